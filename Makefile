@@ -1,0 +1,36 @@
+# Front door: every target installs what is missing first.
+BUILD       ?= build
+BUILD_ASAN  ?= build-asan
+BUILD_TSAN  ?= build-tsan
+JOBS        ?= $(shell nproc)
+CONFIGURE    = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CTEST        = ctest --output-on-failure -j $(JOBS) --test-dir
+PROGRAM      = $(BUILD)/src/app/lyrane8
+
+.PHONY: deps build test run bench test-sanitize test-tsan clean
+
+deps:
+	@./scripts/install-deps.sh
+
+build: deps
+	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@$(CTEST) $(BUILD)
+
+run: build
+	@if [ -x $(PROGRAM) ]; then exec $(PROGRAM); \
+	else echo "Lyrane 8 has no program to start yet: the window comes with the application shell."; fi
+
+bench: build
+	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+
+# Headless layers under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	@$(CONFIGURE) -B $(BUILD_ASAN) -DLR8_SANITIZE=address,undefined -DLR8_HEADLESS_ONLY=ON -DLR8_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD_ASAN) -j $(JOBS)
+	@$(CTEST) $(BUILD_ASAN)
+
+clean:
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN)

@@ -1,0 +1,32 @@
+# Helpers shared by every layer, test and benchmark directory.
+
+# Layers in dependency order, lowest first; only app, gui and selftest use JUCE.
+set(LR8_HEADLESS_LAYERS json model wa synths mix session chaos files generator)
+set(LR8_GUI_LAYERS app gui selftest)
+
+function(lr8_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# lr8_add_layer(<layer> [DEPS lib...]): static library lr8_<layer> from every
+# .cpp below src/<layer>/, with includes relative to src/.
+function(lr8_add_layer layer)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(lr8_${layer} STATIC ${sources})
+  target_include_directories(lr8_${layer} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(lr8_${layer} PUBLIC ${ARG_DEPS})
+  lr8_warnings(lr8_${layer})
+endfunction()
+
+# Every layer library that exists in this build, for benchmarks.
+function(lr8_existing_layers out)
+  set(libs)
+  foreach(layer IN LISTS LR8_HEADLESS_LAYERS LR8_GUI_LAYERS)
+    if(TARGET lr8_${layer})
+      list(APPEND libs lr8_${layer})
+    endif()
+  endforeach()
+  set(${out} ${libs} PARENT_SCOPE)
+endfunction()

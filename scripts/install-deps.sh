@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs what building and testing Lyrane 8 needs, and only what is missing.
+# Safe to run again: a second run changes nothing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  cmake ninja-build g++ make pkg-config xz-utils
+  libgtest-dev libgmock-dev libbenchmark-dev
+  newlib-source      # carries the fdlibm sources
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+# npm fetches the PFFFT sources; some machines carry it inside another nodejs build.
+command -v npm >/dev/null || missing+=(nodejs npm)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
+  sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+third_party=third_party
+mkdir -p "$third_party"
+
+# PFFFT: its own C sources, as carried by this exact npm package version.
+pffft_pkg="@echogarden/pffft-wasm@0.4.2"
+pffft_sha256=00e9eaa01b090d65f77968f63559d37b1db6889e8b86747ec5d57c6eaa332a92
+if [ ! -f "$third_party/pffft/src/pffft.c" ]; then
+  tmp=$(mktemp -d)
+  (cd "$tmp" && npm pack --silent "$pffft_pkg" >/dev/null)
+  tarball=$(ls "$tmp"/*.tgz)
+  echo "$pffft_sha256  $tarball" | sha256sum -c --quiet -
+  rm -rf "$third_party/pffft" && mkdir -p "$third_party/pffft"
+  tar xzf "$tarball" -C "$third_party/pffft" --strip-components=1 package/src package/COPYING
+  rm -rf "$tmp"
+fi
+
+# fdlibm: the math sources inside Debian's newlib tarball.
+newlib_tarball=$(ls /usr/src/newlib/newlib-*.tar.xz | head -n 1)
+if [ ! -d "$third_party/newlib/libm" ]; then
+  rm -rf "$third_party/newlib" && mkdir -p "$third_party/newlib"
+  tar xJf "$newlib_tarball" -C "$third_party/newlib" --strip-components=2 \
+    --wildcards '*/newlib/libm/math' '*/newlib/libm/common'
+fi

@@ -1,0 +1,116 @@
+#include "json/number_text.h"
+
+#include "json/c_locale_strtod.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace lr8::json {
+
+std::string numberToString(double x) {
+    if (std::isnan(x)) return "NaN";
+    if (std::isinf(x)) return x < 0 ? "-Infinity" : "Infinity";
+    if (x == 0) return "0";
+
+    // Shortest digits that read back to the same double; of several, the
+    // closest to x, ties to even: the digit choice of ECMAScript. The
+    // shortest form never ends in a zero digit.
+    char buf[64];
+    char* const end = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific).ptr;
+    const char* const e = std::find(buf, end, 'e');
+
+    std::string digits;
+    digits.reserve(17);
+    for (const char* p = buf; p != e; ++p) {
+        if (*p != '.') digits += *p;
+    }
+
+    int exponent = 0;
+    std::from_chars(e[1] == '+' ? e + 2 : e + 1, end, exponent);
+
+    const int k = static_cast<int>(digits.size());
+    const int n = exponent + 1;
+    std::string out = x < 0 ? "-" : "";
+    if (k <= n && n <= 21) {
+        out += digits;
+        out.append(static_cast<std::size_t>(n - k), '0');
+    } else if (0 < n && n <= 21) {
+        out.append(digits, 0, static_cast<std::size_t>(n));
+        out += '.';
+        out.append(digits, static_cast<std::size_t>(n));
+    } else if (-6 < n && n <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-n), '0');
+        out += digits;
+    } else {
+        out += digits[0];
+        if (k > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
+        out += exponent < 0 ? "e-" : "e+";
+        out += std::to_string(std::abs(exponent));
+    }
+    return out;
+}
+
+double parseFloat(const std::string& s) {
+    const char* p = s.c_str();
+    const char* const end = p + s.size();
+    // The white space of the "C" locale, spelled out so that a locale set
+    // later by the process cannot widen it.
+    constexpr std::string_view whiteSpace = " \t\n\v\f\r";
+    while (p != end && whiteSpace.find(*p) != std::string_view::npos) ++p;
+
+    const char* const start = p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+
+    constexpr std::string_view infinity = "Infinity";
+    if (static_cast<std::size_t>(end - p) >= infinity.size() && std::string_view(p, infinity.size()) == infinity)
+        return negative ? -HUGE_VAL : HUGE_VAL;
+
+    const auto isDigit = [&](const char* q) { return q != end && *q >= '0' && *q <= '9'; };
+    bool sawDigit = false;
+    while (isDigit(p)) { ++p; sawDigit = true; }
+    if (p != end && *p == '.') {
+        if (isDigit(p + 1)) {
+            ++p;
+            while (isDigit(p)) ++p;
+        } else if (sawDigit) {
+            ++p;
+        } else {
+            return NAN;
+        }
+    } else if (!sawDigit) {
+        return NAN;
+    }
+
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        if (q != end && (*q == '+' || *q == '-')) ++q;
+        if (isDigit(q)) {
+            while (isDigit(q)) ++q;
+            p = q;
+        }
+    }
+
+    // strtod reads exactly the span found above: it is a plain decimal number
+    // and whatever follows it cannot extend it.
+    const std::string number(start, p);
+    return strtodC(number.c_str(), nullptr);
+}
+
+std::uint32_t toUint32(double x) {
+    if (x > -2147483649.0 && x < 2147483648.0)
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(x));
+    if (!std::isfinite(x)) return 0;
+    double r = std::fmod(std::trunc(x), 4294967296.0);
+    if (r < 0) r += 4294967296.0;
+    return static_cast<std::uint32_t>(r);
+}
+
+}  // namespace lr8::json

@@ -1,0 +1,55 @@
+#include "json/value.h"
+
+#include <cmath>
+#include <utility>
+
+namespace lr8::json {
+
+Value::Value() = default;
+
+Value::Value(bool b) : kind(Bool), boolean(b) {}
+
+Value::Value(double n) : kind(Number), number(n) {}
+
+Value::Value(std::string s) : kind(String), text(std::move(s)) {}
+
+Value::Value(const char* s) : Value(std::string(s)) {}
+
+Value Value::object() {
+    Value v;
+    v.kind = Object;
+    return v;
+}
+
+const Value* Value::find(const std::string& key) const {
+    if (kind != Object) return nullptr;
+    for (const Member& m : members) {
+        if (m.key == key) return &m.value;
+    }
+    return nullptr;
+}
+
+Value* Value::find(const std::string& key) {
+    return const_cast<Value*>(std::as_const(*this).find(key));
+}
+
+Value* Value::set(const std::string& key, Value value) {
+    if (kind != Object) *this = object();
+    if (Value* existing = find(key)) {
+        *existing = std::move(value);
+        return existing;
+    }
+    members.push_back(Member{key, std::move(value)});
+    return &members.back().value;
+}
+
+Value* Value::push(Value value) {
+    items.push_back(std::move(value));
+    return &items.back();
+}
+
+Value jsonNumber(double n) {
+    return std::isfinite(n) ? Value(n) : Value();
+}
+
+}  // namespace lr8::json

@@ -1,0 +1,160 @@
+#include "json/value.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace lr8::json {
+namespace {
+
+std::string nested(int levels) {
+    return std::string(static_cast<std::size_t>(levels), '[') + std::string(static_cast<std::size_t>(levels), ']');
+}
+
+struct ErrorCase {
+    std::string text;
+    const char* message;
+};
+
+TEST(ParseJson, ReportsTheFirstErrorWithItsExactMessage) {
+    const ErrorCase cases[] = {
+        {"", "unexpected end"},
+        {" \t\r\n ", "unexpected end"},
+        {"[", "unexpected end"},
+        {"[1,]", "bad value"},
+        {"tru", "bad value"},
+        {"\xEF\xBB\xBF{}", "bad value"},
+        {"-", "bad value"},
+        {"{\"a\":1,}", "expected string"},
+        {"{a:1}", "expected string"},
+        {"{\"a\" 1}", "expected :"},
+        {"{\"a\"", "expected :"},
+        {"[1 2]", "expected , or ]"},
+        {"[1", "expected , or ]"},
+        {"{\"a\":1", "expected , or }"},
+        {"{\"a\":1 \"b\":2}", "expected , or }"},
+        {"\"abc", "unterminated string"},
+        {"\"abc\\", "bad escape"},
+        {"\"\\x\"", "bad escape"},
+        {"\"\\u12\"", "bad \\u"},
+        {"\"\\u12", "bad \\u"},
+        {"\"\\u12g4\"", "bad \\u"},
+        {"\"\\uD83D\\u12\"", "bad \\u"},
+        {"truex", "trailing characters"},
+        {"{} {}", "trailing characters"},
+        {"1 2", "trailing characters"},
+        {nested(202), "too deep"},
+        // The first error wins, even when the recursion unwinds through
+        // containers that would report their own.
+        {"[[1,]", "bad value"},
+        {"{\"a\":[\"\\q\"]", "bad escape"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        Value out("untouched");
+        std::string error;
+        EXPECT_FALSE(parseJson(c.text, out, &error));
+        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(out.kind, Value::String);
+        EXPECT_EQ(out.text, "untouched");
+    }
+}
+
+TEST(ParseJson, FailsWithoutAnErrorString) {
+    Value out;
+    EXPECT_FALSE(parseJson("[", out));
+}
+
+struct RoundCase {
+    std::string text;
+    std::string compact;  // stringifyJson(parsed, 0)
+};
+
+TEST(ParseJson, AcceptsJsonAndTheLeniencesOfStrtod) {
+    const RoundCase cases[] = {
+        {"42", "42"},
+        {"\"lone\"", "\"lone\""},
+        {" { \"a\" : [ 1 , true , false , null ] } ", "{\"a\":[1,true,false,null]}"},
+        {"+1", "1"},
+        {".5", "0.5"},
+        {"1.", "1"},
+        {"007", "7"},
+        {"0x10", "16"},
+        {"-2.5e3", "-2500"},
+        {"1e400", "null"},
+        {"NaN", "null"},
+        {"-Infinity", "null"},
+        {"[inf,nan,INFINITY]", "[null,null,null]"},
+        {"[true,false]", "[true,false]"},
+        {"[]", "[]"},
+        {"{}", "{}"},
+        {"[[],{}]", "[[],{}]"},
+        {"{\"a\":1,\"a\":2,\"b\":3}", "{\"a\":2,\"b\":3}"},
+        {"\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"", "\"\\\"\\\\/\\b\\f\\n\\r\\t\""},
+        {"\"raw\ttab\nand line\"", "\"raw\\ttab\\nand line\""},
+        {"\"\\u0001\"", "\"\\u0001\""},
+        {nested(201), nested(201)},
+    };
+    for (const RoundCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        Value out;
+        std::string error;
+        ASSERT_TRUE(parseJson(c.text, out, &error)) << error;
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(stringifyJson(out, 0), c.compact);
+    }
+}
+
+TEST(ParseJson, ReadsNonFiniteNumbersIntoMemory) {
+    Value nan, minusInf;
+    ASSERT_TRUE(parseJson("NaN", nan));
+    ASSERT_TRUE(parseJson("-Infinity", minusInf));
+    EXPECT_EQ(nan.kind, Value::Number);
+    EXPECT_TRUE(std::isnan(nan.number));
+    EXPECT_EQ(minusInf.kind, Value::Number);
+    EXPECT_EQ(minusInf.number, -INFINITY);
+}
+
+TEST(ParseJson, RepeatedKeyKeepsFirstPlaceAndTakesLastValue) {
+    Value out;
+    ASSERT_TRUE(parseJson("{\"a\":1,\"b\":3,\"a\":2}", out));
+    ASSERT_EQ(out.members.size(), 2u);
+    EXPECT_EQ(out.members[0].key, "a");
+    EXPECT_EQ(out.members[0].value.number, 2);
+    EXPECT_EQ(out.members[1].key, "b");
+}
+
+struct EscapeCase {
+    std::string text;
+    std::string bytes;
+};
+
+TEST(ParseJson, DecodesUnicodeEscapesToUtf8) {
+    const EscapeCase cases[] = {
+        {"\"\\u0041\"", "A"},
+        {"\"\\u00e9\"", "\xC3\xA9"},
+        {"\"\\u00E9\"", "\xC3\xA9"},
+        {"\"\\u20AC\"", "\xE2\x82\xAC"},
+        {"\"\\uD83D\\uDE00\"", "\xF0\x9F\x98\x80"},
+        {"\"\\uD83D\"", "\xED\xA0\xBD"},
+        {"\"\\uD83Dx\"", "\xED\xA0\xBDx"},
+        {"\"\\uDE00\"", "\xED\xB8\x80"},
+        // A high surrogate followed by an escape that is no low surrogate
+        // keeps both code points.
+        {"\"\\uD83D\\u0041\"", "\xED\xA0\xBD" "A"},
+        {"\"\\uD83D\\uD83D\"", "\xED\xA0\xBD\xED\xA0\xBD"},
+        {"\"a\\u0000b\"", std::string("a\0b", 3)},
+        {"\"caf\xC3\xA9 \x80\xFF\"", "caf\xC3\xA9 \x80\xFF"},
+    };
+    for (const EscapeCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        Value out;
+        ASSERT_TRUE(parseJson(c.text, out));
+        EXPECT_EQ(out.kind, Value::String);
+        EXPECT_EQ(out.text, c.bytes);
+    }
+}
+
+}  // namespace
+}  // namespace lr8::json

@@ -1,0 +1,216 @@
+#include "model/key_value_storage.h"
+
+#include "json/value.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lr8::model {
+namespace {
+
+namespace fs = std::filesystem;
+
+class KeyValueStorageTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(testing::TempDir()) / ("kv-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "storage.json").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static std::string readFile(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void writeFile(const std::string& p, const std::string& bytes) {
+        std::ofstream(p, std::ios::binary) << bytes;
+    }
+    std::set<std::string> filesInDir() const {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+        return names;
+    }
+
+    fs::path dir;
+    std::string path;
+};
+
+TEST_F(KeyValueStorageTest, MissingFileGivesACleanEmptyStoreThatWritesNothing) {
+    KeyValueStorage store(path);
+    EXPECT_EQ(store.get("a"), std::nullopt);
+    EXPECT_TRUE(store.save());
+    EXPECT_TRUE(filesInDir().empty());
+}
+
+TEST_F(KeyValueStorageTest, WritesTheExactBytesInInsertionOrder) {
+    {
+        KeyValueStorage store(path);
+        store.set("v3-bench:zeta", "1");
+        store.set("v3-bench:alpha", "line\nbreak \"quoted\" caf\xC3\xA9");
+        store.set("v3-bench:zeta", "2");
+        EXPECT_TRUE(store.save());
+    }
+    EXPECT_EQ(readFile(path),
+              "{\n \"v3-bench:zeta\": \"2\",\n \"v3-bench:alpha\": \"line\\nbreak \\\"quoted\\\" caf\xC3\xA9\"\n}");
+    EXPECT_EQ(filesInDir(), std::set<std::string>{"storage.json"});
+}
+
+TEST_F(KeyValueStorageTest, LoadsOnlyStringMembersInFileOrder) {
+    writeFile(path, "{\"a\":\"1\",\"b\":2,\"c\":\"3\",\"a\":\"5\"}");
+    {
+        KeyValueStorage store(path);
+        EXPECT_EQ(store.get("a"), "5");
+        EXPECT_EQ(store.get("b"), std::nullopt);
+        EXPECT_EQ(store.get("c"), "3");
+        store.set("d", "4");
+        EXPECT_TRUE(store.save());
+    }
+    EXPECT_EQ(readFile(path), "{\n \"a\": \"5\",\n \"c\": \"3\",\n \"d\": \"4\"\n}");
+}
+
+TEST_F(KeyValueStorageTest, SettingTheSameValueLeavesTheStoreClean) {
+    const std::string original = "{\"a\":\"1\",\"b\":\"2\"}";
+    writeFile(path, original);
+    KeyValueStorage store(path);
+    store.set("a", "1");
+    EXPECT_TRUE(store.save());
+    EXPECT_EQ(readFile(path), original);  // not rewritten
+
+    store.set("a", "changed");
+    EXPECT_TRUE(store.save());
+    EXPECT_EQ(readFile(path), "{\n \"a\": \"changed\",\n \"b\": \"2\"\n}");
+}
+
+TEST_F(KeyValueStorageTest, ValuesComeBackUnchangedAfterSaveAndLoad) {
+    const std::pair<std::string, std::string> entries[] = {
+        {"lines", "one\ntwo\r\nthree\t"},
+        {"quotes", "say \"hi\" \\ back"},
+        {"json", "{\"notes\":[1,2.5,{\"x\":null}],\"s\":\"\\u0001\"}"},
+        {"utf8", "\xF0\x9F\x98\x80 \xC3\xA9"},
+        {"control", std::string("\0\x01\x1f\x7f", 4)},
+        {"", "empty key"},
+        {"empty value", ""},
+    };
+    {
+        KeyValueStorage store(path);
+        for (const auto& [k, v] : entries) store.set(k, v);
+        ASSERT_TRUE(store.save());
+    }
+    KeyValueStorage reloaded(path);
+    for (const auto& [k, v] : entries) EXPECT_EQ(reloaded.get(k), v) << k;
+}
+
+TEST_F(KeyValueStorageTest, EmptyPathNeverWrites) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    {
+        KeyValueStorage store("");
+        store.set("a", "1");
+        EXPECT_EQ(store.get("a"), "1");
+        EXPECT_TRUE(store.save());
+    }
+    fs::current_path(previous);
+    EXPECT_TRUE(filesInDir().empty());
+}
+
+TEST_F(KeyValueStorageTest, FailedSaveStaysDirtyAndTheNextSaveWrites) {
+    const std::string inMissingDir = (dir / "later" / "storage.json").string();
+    KeyValueStorage store(inMissingDir);
+    store.set("a", "1");
+    EXPECT_FALSE(store.save());
+    fs::create_directories(dir / "later");
+    EXPECT_TRUE(store.save());
+    EXPECT_EQ(readFile(inMissingDir), "{\n \"a\": \"1\"\n}");
+}
+
+// The temporary file is a FIFO here, so the save blocks in its write until the
+// test reads it: a set made before that read lands in the middle of the save.
+TEST_F(KeyValueStorageTest, SetDuringASaveLeavesTheStoreDirty) {
+    const std::string temporary = path + ".tmp";
+    ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0);
+    KeyValueStorage store(path);
+    store.set("big", std::string(256 * 1024, 'x'));  // more than a pipe holds
+    store.set("k", "old");
+
+    bool firstSave = false;
+    std::thread saver([&] { firstSave = store.save(); });
+    const int fd = ::open(temporary.c_str(), O_RDONLY);  // returns once the save writes
+    ASSERT_GE(fd, 0);
+    store.set("k", "new");
+    std::string written;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) written.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    saver.join();
+
+    EXPECT_TRUE(firstSave);
+    json::Value document;
+    ASSERT_TRUE(json::parseJson(written, document));
+    EXPECT_EQ(document.find("k")->text, "old");
+
+    EXPECT_TRUE(store.save());
+    ASSERT_TRUE(fs::is_regular_file(path)) << "the second save did not write";
+    EXPECT_EQ(KeyValueStorage(path).get("k"), "new");
+    EXPECT_FALSE(fs::exists(temporary));
+}
+
+TEST_F(KeyValueStorageTest, UnreadableFileIsKeptAsideBeforeItIsReplaced) {
+    const std::string brokenFiles[] = {"[\"an array\"]", "not json", "", "{\"cut\":\"off", "\"a string\""};
+    for (const std::string& broken : brokenFiles) {
+        SCOPED_TRACE(broken);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        writeFile(path, broken);
+
+        KeyValueStorage store(path);
+        EXPECT_EQ(store.get("cut"), std::nullopt);
+        EXPECT_TRUE(store.save());  // nothing changed: the file stays as it is
+        EXPECT_EQ(readFile(path), broken);
+        EXPECT_EQ(filesInDir(), std::set<std::string>{"storage.json"});
+
+        store.set("a", "1");
+        EXPECT_TRUE(store.save());
+        EXPECT_EQ(readFile(path), "{\n \"a\": \"1\"\n}");
+        EXPECT_EQ(readFile(path + ".unreadable"), broken);
+
+        store.set("a", "2");  // later saves replace only our own file
+        EXPECT_TRUE(store.save());
+        EXPECT_EQ(filesInDir(), (std::set<std::string>{"storage.json", "storage.json.unreadable"}));
+    }
+}
+
+TEST_F(KeyValueStorageTest, EarlierKeptCopiesAreNeverOverwritten) {
+    const std::string versions[] = {"first broken", "second broken", "third broken"};
+    for (const std::string& broken : versions) {
+        writeFile(path, broken);
+        KeyValueStorage store(path);
+        store.set("a", "1");
+        ASSERT_TRUE(store.save());
+    }
+    EXPECT_EQ(readFile(path + ".unreadable"), "first broken");
+    EXPECT_EQ(readFile(path + ".unreadable.1"), "second broken");
+    EXPECT_EQ(readFile(path + ".unreadable.2"), "third broken");
+}
+
+TEST_F(KeyValueStorageTest, ReadableFileIsNotKeptAside) {
+    writeFile(path, "{\"a\":\"1\"}");
+    KeyValueStorage store(path);
+    store.set("b", "2");
+    EXPECT_TRUE(store.save());
+    EXPECT_EQ(filesInDir(), std::set<std::string>{"storage.json"});
+}
+
+}  // namespace
+}  // namespace lr8::model

@@ -1,0 +1,193 @@
+#include "wa/audio_graph.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "wa/audio_param.h"
+#include "wa/destination.h"
+#include "wa/gain_node.h"
+#include "wa/node.h"
+
+namespace lr8::wa {
+
+namespace {
+
+template <class T>
+void eraseValue(std::vector<T>& list, const T& value) {
+    list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+template <class T>
+bool contains(const std::vector<T>& list, const T& value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// A channel-count update gives up after this many passes (feedback loops).
+constexpr int kMaxChannelCountPasses = 16;
+
+}  // namespace
+
+AudioGraph::AudioGraph(double sampleRate) : sampleRate_(sampleRate) {
+    destination_ = createNode<Destination>();
+}
+
+AudioGraph::~AudioGraph() {
+    closing_.store(true, std::memory_order_relaxed);
+    deletionQueue_.clear();
+    for (auto& node : nodes_) node.reset();
+}
+
+// createCompressor and createBiquad are in audio_graph_factories.cpp.
+GainNode* AudioGraph::createGain() { return createNode<GainNode>(); }
+
+Node* AudioGraph::addNode(std::unique_ptr<Node> node) {
+    Node* raw = node.get();
+    if (!raw) return nullptr;
+    nodes_.push_back(std::move(node));
+    markDirty();
+    return raw;
+}
+
+void AudioGraph::connect(Node* source, Node* destination, int outputIndex, int inputIndex) {
+    if (!source || !destination) return;
+    if (outputIndex < 0 || outputIndex >= source->numberOfOutputs()) return;
+    if (inputIndex < 0 || inputIndex >= destination->numberOfInputs()) return;
+    NodeOutput* output = &source->output(outputIndex);
+    NodeInput* input = &destination->input(inputIndex);
+    if (contains(input->connections_, output)) return;
+    input->connections_.push_back(output);
+    input->renderingConnections_.reserve(input->connections_.size());
+    output->inputs_.push_back(input);
+    markDirty();
+}
+
+void AudioGraph::connectParam(Node* source, AudioParam* param, int outputIndex) {
+    if (!source || !param) return;
+    if (outputIndex < 0 || outputIndex >= source->numberOfOutputs()) return;
+    NodeOutput* output = &source->output(outputIndex);
+    if (contains(param->connections_, output)) return;
+    param->connections_.push_back(output);
+    param->renderingConnections_.reserve(param->connections_.size());
+    output->params_.push_back(param);
+    markDirty();
+}
+
+void AudioGraph::disconnect(Node* node) {
+    if (!node) return;
+    for (int o = 0; o < node->numberOfOutputs(); ++o) {
+        NodeOutput* output = &node->output(o);
+        for (NodeInput* input : output->inputs_) eraseValue(input->connections_, output);
+        for (AudioParam* param : output->params_) eraseValue(param->connections_, output);
+        output->inputs_.clear();
+        output->params_.clear();
+    }
+    markDirty();
+}
+
+void AudioGraph::disconnect(Node* source, Node* destination) {
+    if (!source || !destination) return;
+    for (int o = 0; o < source->numberOfOutputs(); ++o) {
+        NodeOutput* output = &source->output(o);
+        for (int i = 0; i < destination->numberOfInputs(); ++i) {
+            NodeInput* input = &destination->input(i);
+            eraseValue(input->connections_, output);
+            eraseValue(output->inputs_, input);
+        }
+    }
+    markDirty();
+}
+
+void AudioGraph::removeNode(Node* node) {
+    if (!node) return;
+    disconnect(node);
+    for (int i = 0; i < node->numberOfInputs(); ++i) {
+        NodeInput* input = &node->input(i);
+        for (NodeOutput* output : input->connections_) eraseValue(output->inputs_, input);
+        input->connections_.clear();
+    }
+    // The Destination is unlinked like any node but stays: the graph renders
+    // into it for its whole life.
+    auto it = std::find_if(nodes_.begin(), nodes_.end(), [node](const auto& owned) { return owned.get() == node; });
+    if (it != nodes_.end() && node != destination_) {
+        deletionQueue_.push_back(std::move(*it));
+        nodes_.erase(it);
+    }
+    markDirty();
+}
+
+void AudioGraph::registerParam(AudioParam* param) {
+    params_.push_back(param);
+    markDirty();
+}
+
+void AudioGraph::unregisterParam(AudioParam* param) {
+    eraseValue(params_, param);
+    markDirty();
+}
+
+void AudioGraph::preRender() {
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return;
+    if (dirty_.load(std::memory_order_relaxed)) {
+        updateChannelCounts();
+        takeRenderingCopies();
+        dirty_.store(false, std::memory_order_relaxed);
+    }
+    // Deleted here, on the audio thread and after the copies above, so that
+    // no rendering copy can still refer to them.
+    deletionQueue_.clear();
+}
+
+void AudioGraph::updateChannelCounts() {
+    for (int pass = 0; pass < kMaxChannelCountPasses; ++pass) {
+        bool anyOutput = false;
+        for (auto& node : nodes_) {
+            for (int o = 0; o < node->numberOfOutputs(); ++o) {
+                NodeOutput& output = node->output(o);
+                output.numberOfChannelsAtPassStart_ = output.numberOfChannels();
+                anyOutput = true;
+            }
+        }
+        for (auto& node : nodes_) {
+            for (int i = 0; i < node->numberOfInputs(); ++i) node->checkNumberOfChannelsForInput(node->input(i));
+        }
+        if (!anyOutput) return;
+        bool changed = false;
+        for (auto& node : nodes_) {
+            for (int o = 0; o < node->numberOfOutputs(); ++o) {
+                const NodeOutput& output = node->output(o);
+                changed = changed || output.numberOfChannels() != output.numberOfChannelsAtPassStart_;
+            }
+        }
+        if (!changed) return;
+    }
+}
+
+void AudioGraph::takeRenderingCopies() {
+    for (auto& node : nodes_) {
+        for (int i = 0; i < node->numberOfInputs(); ++i) {
+            NodeInput& input = node->input(i);
+            input.renderingConnections_.refresh(input.connections_);
+        }
+        for (int o = 0; o < node->numberOfOutputs(); ++o) {
+            NodeOutput& output = node->output(o);
+            output.renderingInputCount_ = static_cast<int>(output.inputs_.size());
+            output.renderingParamCount_ = static_cast<int>(output.params_.size());
+        }
+    }
+    for (AudioParam* param : params_) param->renderingConnections_.refresh(param->connections_);
+}
+
+void AudioGraph::pullDestination(float* left, float* right) {
+    AudioBus& bus = destination_->input(0).pull();
+    AudioBus& own = destination_->ownBus();
+    if (&bus != &own) {
+        own.zero();
+        own.sumFrom(bus, ChannelInterpretation::Speakers);
+    }
+    std::memcpy(left, own.channel(0), sizeof(float) * kQuantumFrames);
+    std::memcpy(right, own.channel(own.numberOfChannels() >= 2 ? 1 : 0), sizeof(float) * kQuantumFrames);
+    frameCounter_.fetch_add(kQuantumFrames, std::memory_order_acq_rel);
+}
+
+}  // namespace lr8::wa

@@ -1,0 +1,183 @@
+#include "wa/audio_param.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "wa/audio_graph.h"
+#include "wa/node.h"
+#include "wa/vector_kernels.h"
+
+namespace lr8::wa {
+
+AudioParam::AudioParam(AudioGraph& graph, float defaultValue, float minValue, float maxValue,
+                       AutomationRate rate)
+    : graph_(graph),
+      defaultValue_(defaultValue),
+      minValue_(minValue),
+      maxValue_(maxValue),
+      rate_(rate),
+      intrinsicValue_(defaultValue),
+      lastComputedValue_(defaultValue) {
+    graph_.registerParam(this);
+}
+
+AudioParam::~AudioParam() {
+    if (graph_.isClosing()) return;
+    for (NodeOutput* output : connections_) {
+        auto& params = output->params_;
+        params.erase(std::remove(params.begin(), params.end(), this), params.end());
+    }
+    graph_.unregisterParam(this);
+}
+
+double AudioParam::now() const { return graph_.currentTime(); }
+
+float AudioParam::clampToRange(float v) const {
+    // NaN passes unchanged.
+    if (v < minValue_) return minValue_;
+    if (v > maxValue_) return maxValue_;
+    return v;
+}
+
+// ---- Control side ----
+
+void AudioParam::insertEvent(ParamEvent event) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (events_.empty() && event.isRamp()) {
+        // A ramp needs a start: the value the parameter holds now.
+        events_.push_back(ParamEvent{ParamEvent::Kind::SetValue, event.initialValue, now()});
+    }
+    auto position = std::upper_bound(events_.begin(), events_.end(), event.time,
+                                     [](double time, const ParamEvent& e) { return time < e.time; });
+    event.needsTimeClamp = true;
+    newEvents_ = true;
+    events_.insert(position, event);
+}
+
+void AudioParam::setValue(float value) {
+    const float clamped = clampToRange(value);
+    intrinsicValue_.store(clamped, std::memory_order_relaxed);
+    setValueAtTime(clamped, now());
+}
+
+void AudioParam::setValueAtTime(float value, double time) {
+    if (!(time >= 0.0)) return;
+    insertEvent(ParamEvent{ParamEvent::Kind::SetValue, value, std::max(now(), time)});
+}
+
+void AudioParam::linearRampToValueAtTime(float value, double endTime) {
+    if (!(endTime >= 0.0)) return;
+    insertEvent(ParamEvent{ParamEvent::Kind::LinearRamp, value, std::max(now(), endTime), intrinsicValue()});
+}
+
+void AudioParam::exponentialRampToValueAtTime(float value, double endTime) {
+    if (!(endTime >= 0.0) || value == 0.0f) return;
+    insertEvent(ParamEvent{ParamEvent::Kind::ExponentialRamp, value, std::max(now(), endTime), intrinsicValue()});
+}
+
+void AudioParam::setTargetAtTime(float target, double startTime, double timeConstant) {
+    if (!(startTime >= 0.0) || !(timeConstant >= 0.0)) return;
+    const double time = std::max(now(), startTime);
+    if (timeConstant == 0.0) {
+        setValueAtTime(target, time);
+        return;
+    }
+    insertEvent(ParamEvent{ParamEvent::Kind::SetTarget, target, time, 0.0f, timeConstant});
+}
+
+void AudioParam::cancelScheduledValues(double cancelTime) {
+    if (!(cancelTime >= 0.0)) return;
+    const double from = std::max(now(), cancelTime);
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.erase(std::remove_if(events_.begin(), events_.end(), [from](const ParamEvent& e) { return e.time >= from; }),
+                  events_.end());
+}
+
+// ---- Audio side ----
+
+void AudioParam::computeValues(float* values, int count) {
+    computeValues(values, count, rate_ == AutomationRate::ARate);
+}
+
+void AudioParam::computeValues(float* values, int count, bool sampleAccurate) {
+    if (count <= 0) return;
+    automationValues(values, count, sampleAccurate);
+    if (renderingConnections_.items().empty()) return;
+    addConnectedInputs(values, count, sampleAccurate);
+    if (!sampleAccurate) std::fill(values + 1, values + count, values[0]);
+    for (int i = 0; i < count; ++i) {
+        if (std::isnan(values[i])) values[i] = defaultValue_;
+    }
+    clampVector(values, minValue_, maxValue_, values, count);
+}
+
+void AudioParam::automationValues(float* values, int count, bool sampleAccurate) {
+    if (!sampleAccurate) {
+        std::fill(values, values + count, kRateAutomationValue());
+        return;
+    }
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        std::fill(values, values + count, clampToRange(intrinsicValue()));
+        return;
+    }
+    const std::uint64_t frame = graph_.currentFrame();
+    valuesForFrameRange(frame, frame + count, intrinsicValue(), values, count, graph_.sampleRate());
+    clampVector(values, minValue_, maxValue_, values, count);
+    intrinsicValue_.store(values[count - 1], std::memory_order_relaxed);
+}
+
+float AudioParam::kRateAutomationValue() {
+    float v = intrinsicValue();
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (lock.owns_lock() && !events_.empty()) {
+        const std::uint64_t frame = graph_.currentFrame();
+        if (events_.front().time <= static_cast<double>(frame) / graph_.sampleRate()) {
+            float unused;
+            valuesForFrameRange(frame, frame + 1, v, &unused, 1, graph_.sampleRate() / kQuantumFrames);
+            v = lastComputedValue_;
+        }
+    }
+    v = clampToRange(v);
+    intrinsicValue_.store(v, std::memory_order_relaxed);
+    return v;
+}
+
+void AudioParam::addConnectedInputs(float* values, int count, bool sampleAccurate) {
+    const int frames = sampleAccurate ? count : 1;
+    for (NodeOutput* output : renderingConnections_.items()) {
+        output->owner().processIfNecessary();
+        const AudioBus& bus = output->bus();
+        if (bus.numberOfChannels() == 1) {
+            if (!bus.isSilent(0)) addVectors(values, bus.channel(0), values, frames);
+        } else {
+            multiplyAdd(bus.channel(0), 0.5f, values, frames);
+            multiplyAdd(bus.channel(1), 0.5f, values, frames);
+        }
+    }
+}
+
+float AudioParam::automationValue() { return kRateAutomationValue(); }
+
+float AudioParam::value() {
+    float v;
+    computeValues(&v, 1, false);
+    return v;
+}
+
+bool AudioParam::hasSampleAccurateValues() {
+    if (!renderingConnections_.items().empty()) return true;
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return true;
+    if (events_.empty()) return false;
+    const std::uint64_t frame = graph_.currentFrame();
+    const double sr = graph_.sampleRate();
+    const ParamEvent& first = events_.front();
+    const bool holds = first.kind == ParamEvent::Kind::SetValue || first.kind == ParamEvent::Kind::SetTarget;
+    if (first.time > static_cast<double>(frame + kQuantumFrames) / sr && holds) return false;
+    if (events_.size() >= 2) return true;
+    if (first.kind == ParamEvent::Kind::SetTarget) return true;
+    return static_cast<double>(frame) / sr <= first.time;
+}
+
+}  // namespace lr8::wa

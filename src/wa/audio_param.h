@@ -1,0 +1,100 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "wa/param_event.h"
+#include "wa/rendering_list.h"
+
+namespace lr8::wa {
+
+class AudioGraph;
+class NodeOutput;
+
+// a-rate: a value per frame; k-rate: one value per quantum.
+enum class AutomationRate : int { KRate = 0, ARate = 1 };
+
+// An automatable quantity of a node: an intrinsic value, a timeline of
+// scheduled events and the node outputs that modulate it.
+//
+// Control threads schedule with the graph mutex held and take the parameter's
+// own mutex inside it; the audio side only try-locks that mutex and keeps the
+// previous value for a quantum when it is busy. No operation throws: invalid
+// times and time constants are ignored.
+class AudioParam {
+public:
+    AudioParam(AudioGraph& graph, float defaultValue, float minValue, float maxValue,
+               AutomationRate rate);
+    ~AudioParam();
+    AudioParam(const AudioParam&) = delete;
+    AudioParam& operator=(const AudioParam&) = delete;
+
+    float defaultValue() const { return defaultValue_; }
+    float minValue() const { return minValue_; }
+    float maxValue() const { return maxValue_; }
+    AutomationRate automationRate() const { return rate_; }
+    AudioGraph& graph() const { return graph_; }
+    // The value the parameter holds between events (clamped last computed value).
+    float intrinsicValue() const { return intrinsicValue_.load(std::memory_order_relaxed); }
+
+    // ---- Control side ----
+    void setValue(float value);
+    void setValueAtTime(float value, double time);
+    void linearRampToValueAtTime(float value, double endTime);
+    void exponentialRampToValueAtTime(float value, double endTime);
+    void setTargetAtTime(float target, double startTime, double timeConstant);
+    void cancelScheduledValues(double cancelTime);
+
+    // ---- Audio side (never blocks) ----
+    // The final values of the current quantum by the parameter's rate:
+    // automation, then connected outputs added, NaN to default, clamped.
+    void computeValues(float* values, int count);
+    // The same with the rate given by the caller (true = a-rate).
+    void computeValues(float* values, int count, bool sampleAccurate);
+    // The k-rate final value of the current quantum, inputs included.
+    float value();
+    // The k-rate automation value of the current quantum, inputs excluded.
+    float automationValue();
+    // Whether the value may change within the current quantum.
+    bool hasSampleAccurateValues();
+
+    const std::vector<NodeOutput*>& connections() const { return connections_; }
+    const std::vector<NodeOutput*>& renderingConnections() const { return renderingConnections_.items(); }
+
+private:
+    friend class AudioGraph;
+
+    double now() const;
+    float clampToRange(float v) const;
+    void insertEvent(ParamEvent event);
+    void automationValues(float* values, int count, bool sampleAccurate);
+    float kRateAutomationValue();
+    void addConnectedInputs(float* values, int count, bool sampleAccurate);
+
+    // Timeline computation (mutex held): fills out[0..count) for the frames
+    // [startFrame, endFrame) from base, at controlRate updates per second.
+    void valuesForFrameRange(std::uint64_t startFrame, std::uint64_t endFrame, float base,
+                             float* out, int count, double controlRate);
+    void clampPendingEventTimes(double startTime);
+    bool pastShortcut(std::uint64_t startFrame, float base, float* out, int count);
+    void removeEventsBefore(int count);
+
+    AudioGraph& graph_;
+    const float defaultValue_;
+    const float minValue_;
+    const float maxValue_;
+    const AutomationRate rate_;
+    std::atomic<float> intrinsicValue_;
+
+    std::mutex mutex_;
+    std::vector<ParamEvent> events_;
+    bool newEvents_ = false;
+    float lastComputedValue_;
+
+    std::vector<NodeOutput*> connections_;
+    RenderingList<NodeOutput*> renderingConnections_;
+};
+
+}  // namespace lr8::wa

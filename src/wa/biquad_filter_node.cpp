@@ -1,0 +1,130 @@
+#include "wa/biquad_filter_node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "wa/audio_graph.h"
+
+namespace lr8::wa {
+
+namespace {
+
+constexpr float kFloatMax = std::numeric_limits<float>::max();
+// 40 log10(FLT_MAX): the largest gain whose shelf amplitude squared is finite.
+const float kMaxGainDb = static_cast<float>(40.0 * std::log10(static_cast<double>(kFloatMax)));
+// 1200 log2(FLT_MAX): the largest detune that keeps the frequency finite.
+const float kMaxDetune = static_cast<float>(1200.0 * std::log2(static_cast<double>(kFloatMax)));
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+bool allEqual(const float* values, int count) {
+    for (int i = 1; i < count; ++i) {
+        if (!(values[i] == values[0])) return false;
+    }
+    return values[0] == values[0];
+}
+
+}  // namespace
+
+BiquadFilterNode::BiquadFilterNode(AudioGraph& graph)
+    : Node(graph, 1, 1, 1),
+      frequency(graph, 350.0f, 0.0f, static_cast<float>(graph.sampleRate() / 2.0), AutomationRate::ARate),
+      Q(graph, 1.0f, -kFloatMax, kFloatMax, AutomationRate::ARate),
+      gain(graph, 0.0f, -kFloatMax, kMaxGainDb, AutomationRate::ARate),
+      detune(graph, 0.0f, -kMaxDetune, kMaxDetune, AutomationRate::ARate),
+      previousValues_{kNaN, kNaN, kNaN, kNaN} {}
+
+void BiquadFilterNode::setType(int type) {
+    if (type_.exchange(type, std::memory_order_relaxed) == type) return;
+    // The audio thread owns the filter state; it clears it at its next quantum.
+    statePending_.store(true, std::memory_order_release);
+}
+
+void BiquadFilterNode::resetKernels(int channels) {
+    kernelChannels_ = channels;
+    for (auto& kernel : kernels_) kernel = BiquadKernel();
+    hasJustReset_ = true;
+}
+
+void BiquadFilterNode::checkNumberOfChannelsForInput(NodeInput& input) {
+    const int channels = input.computedNumberOfChannels();
+    if (channels != output(0).numberOfChannels()) {
+        output(0).setNumberOfChannels(channels);
+        resetKernels(channels);
+    }
+    Node::checkNumberOfChannelsForInput(input);
+}
+
+void BiquadFilterNode::pullInputs() { input(0).pull(); }
+
+double BiquadFilterNode::tailTime() const { return kernelChannels_ > 0 ? kernels_[0].tailTime() : 0.0; }
+
+void BiquadFilterNode::processOnlyAudioParams() {
+    frequency.computeValues(frequencyValues_, kQuantumFrames);
+    Q.computeValues(qValues_, kQuantumFrames);
+    gain.computeValues(gainValues_, kQuantumFrames);
+    detune.computeValues(detuneValues_, kQuantumFrames);
+}
+
+void BiquadFilterNode::updateKernelCoefficients(BiquadKernel& kernel) {
+    const double sampleRate = graph().sampleRate();
+    if (hasSampleAccurateValues_ && isAudioRate_) {
+        processOnlyAudioParams();
+        const bool constant = allEqual(frequencyValues_, kQuantumFrames) && allEqual(qValues_, kQuantumFrames) &&
+                              allEqual(gainValues_, kQuantumFrames) && allEqual(detuneValues_, kQuantumFrames);
+        const BiquadParamValues values{frequencyValues_, qValues_, gainValues_, detuneValues_};
+        kernel.updateCoefficients(type(), sampleRate, values, constant ? 1 : kQuantumFrames);
+        return;
+    }
+    const float f = frequency.value();
+    const float q = Q.value();
+    const float g = gain.value();
+    const float d = detune.value();
+    kernel.updateCoefficients(type(), sampleRate, BiquadParamValues{&f, &q, &g, &d}, 1);
+}
+
+void BiquadFilterNode::process() {
+    AudioBus& out = output(0).bus();
+    if (kernelChannels_ != output(0).numberOfChannels()) {
+        out.zero();
+        return;
+    }
+    NodeInput& in = input(0);
+    if (!in.isConnected()) in.bus().zero();
+
+    if (statePending_.exchange(false, std::memory_order_acquire)) {
+        for (auto& kernel : kernels_) kernel.resetState();
+        hasJustReset_ = true;
+    }
+
+    coefficientsDirty_ = false;
+    hasSampleAccurateValues_ = false;
+    AudioParam* params[] = {&frequency, &Q, &gain, &detune};
+    if (std::any_of(std::begin(params), std::end(params), [](AudioParam* p) { return p->hasSampleAccurateValues(); })) {
+        coefficientsDirty_ = true;
+        hasSampleAccurateValues_ = true;
+        isAudioRate_ = std::any_of(std::begin(params), std::end(params),
+                                   [](AudioParam* p) { return p->automationRate() == AutomationRate::ARate; });
+    } else if (hasJustReset_) {
+        previousValues_.fill(kNaN);
+        coefficientsDirty_ = true;
+        hasJustReset_ = false;
+    } else {
+        const std::array<float, 4> values{frequency.value(), Q.value(), gain.value(), detune.value()};
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (!(values[i] == previousValues_[i])) coefficientsDirty_ = true;
+        }
+        if (coefficientsDirty_) previousValues_ = values;
+    }
+
+    const AudioBus& inBus = in.bus();
+    for (int c = 0; c < kernelChannels_; ++c) {
+        out.markNonSilent(c);
+        BiquadKernel& kernel = kernels_[c];
+        if (coefficientsDirty_) updateKernelCoefficients(kernel);
+        const int source = std::min(c, inBus.numberOfChannels() - 1);
+        kernel.process(inBus.channel(source), out.channel(c), kQuantumFrames);
+    }
+}
+
+}  // namespace lr8::wa

@@ -1,0 +1,39 @@
+#include "wa/gain_node.h"
+
+#include <cfloat>
+
+namespace lr8::wa {
+
+GainNode::GainNode(AudioGraph& graph)
+    : Node(graph, 1, 1, 1), gain(graph, 1.0f, -FLT_MAX, FLT_MAX, AutomationRate::ARate) {}
+
+void GainNode::checkNumberOfChannelsForInput(NodeInput& in) {
+    const int channels = in.computedNumberOfChannels();
+    if (channels != output(0).numberOfChannels()) output(0).setNumberOfChannels(channels);
+    Node::checkNumberOfChannelsForInput(in);
+}
+
+void GainNode::process() {
+    AudioBus& out = output(0).bus();
+    NodeInput& in = input(0);
+    if (!in.isConnected()) {
+        out.zero();
+        return;
+    }
+    const bool sampleAccurate = gain.hasSampleAccurateValues();
+    if (sampleAccurate && gain.automationRate() == AutomationRate::ARate) {
+        gain.computeValues(gains_, kQuantumFrames);
+        out.copyWithSampleAccurateGain(in.bus(), gains_, kQuantumFrames);
+        return;
+    }
+    const float g = sampleAccurate ? gain.value() : gain.automationValue();
+    if (g == 0.0f) {
+        out.zero();
+    } else {
+        out.copyWithGain(in.bus(), g);
+    }
+}
+
+void GainNode::processOnlyAudioParams() { gain.computeValues(gains_, kQuantumFrames); }
+
+}  // namespace lr8::wa

@@ -1,0 +1,132 @@
+#include "wa/node.h"
+
+#include <algorithm>
+
+#include "wa/audio_graph.h"
+
+namespace lr8::wa {
+
+namespace {
+int clampChannels(int n) { return std::clamp(n, 1, AudioBus::kMaxChannels); }
+}  // namespace
+
+// ---- NodeInput ----
+
+NodeInput::NodeInput(Node& owner) : owner_(owner) {}
+
+bool NodeInput::readsSourceDirectly() const {
+    return renderingConnections_.items().size() == 1 && owner_.channelCountMode() == ChannelCountMode::Max;
+}
+
+AudioBus& NodeInput::pull() {
+    const std::vector<NodeOutput*>& sources = renderingConnections_.items();
+    if (readsSourceDirectly()) {
+        sources.front()->owner().processIfNecessary();
+        return sources.front()->bus();
+    }
+    bus_.zero();
+    const ChannelInterpretation interpretation = owner_.channelInterpretation();
+    for (NodeOutput* source : sources) {
+        source->owner().processIfNecessary();
+        bus_.sumFrom(source->bus(), interpretation);
+    }
+    return bus_;
+}
+
+AudioBus& NodeInput::bus() {
+    return readsSourceDirectly() ? renderingConnections_.items().front()->bus() : bus_;
+}
+
+int NodeInput::computedNumberOfChannels() const {
+    const ChannelCountMode mode = owner_.channelCountMode();
+    if (mode == ChannelCountMode::Explicit) return clampChannels(owner_.channelCount());
+    int count = 1;
+    for (const NodeOutput* source : connections_) count = std::max(count, source->numberOfChannels());
+    if (mode == ChannelCountMode::ClampedMax) count = std::min(count, owner_.channelCount());
+    return clampChannels(count);
+}
+
+void NodeInput::updateNumberOfChannels() { bus_.setNumberOfChannels(computedNumberOfChannels()); }
+
+// ---- NodeOutput ----
+
+NodeOutput::NodeOutput(Node& owner, int numberOfChannels)
+    : owner_(owner),
+      numberOfChannels_(clampChannels(numberOfChannels)),
+      desiredNumberOfChannels_(numberOfChannels_),
+      bus_(numberOfChannels_) {}
+
+void NodeOutput::setNumberOfChannels(int n) {
+    n = clampChannels(n);
+    desiredNumberOfChannels_ = n;
+    if (n == numberOfChannels_) return;
+    numberOfChannels_ = n;
+    bus_.setNumberOfChannels(n);
+    for (NodeInput* input : inputs_) input->owner().checkNumberOfChannelsForInput(*input);
+}
+
+// ---- Node ----
+
+Node::Node(AudioGraph& graph, int numberOfInputs, int numberOfOutputs, int outputChannelCount)
+    : graph_(graph) {
+    inputs_.reserve(numberOfInputs);
+    for (int i = 0; i < numberOfInputs; ++i) inputs_.push_back(std::make_unique<NodeInput>(*this));
+    outputs_.reserve(numberOfOutputs);
+    for (int i = 0; i < numberOfOutputs; ++i)
+        outputs_.push_back(std::make_unique<NodeOutput>(*this, outputChannelCount));
+}
+
+Node::~Node() = default;
+
+void Node::checkNumberOfChannelsForInput(NodeInput& input) { input.updateNumberOfChannels(); }
+
+void Node::processOnlyAudioParams() {}
+
+void Node::pullInputs() {
+    for (auto& input : inputs_) input->pull();
+}
+
+double Node::tailTime() const { return 0.0; }
+
+double Node::latencyTime() const { return 0.0; }
+
+bool Node::propagatesSilence() const {
+    return graph_.currentTime() > lastNonSilentTime_ + latencyTime() + tailTime();
+}
+
+double Node::sampleRate() const { return graph_.sampleRate(); }
+
+bool Node::anyInputHasSound() {
+    for (auto& input : inputs_) {
+        if (!input->bus().isSilent()) return true;
+    }
+    return false;
+}
+
+void Node::silenceConnectedOutputs() {
+    for (auto& output : outputs_) {
+        if (output->isConnected()) output->bus().zero();
+    }
+}
+
+void Node::processIfNecessary() {
+    const std::uint64_t frame = graph_.currentFrame();
+    const double now = static_cast<double>(frame) / graph_.sampleRate();
+    if (lastRenderTime_ == now) return;
+    lastRenderTime_ = now;
+
+    pullInputs();
+    const bool hasSound = anyInputHasSound();
+    if (!hasSound && propagatesSilence()) {
+        silenceConnectedOutputs();
+        processOnlyAudioParams();
+        return;
+    }
+    for (auto& output : outputs_) {
+        for (int c = 0; c < output->numberOfChannels(); ++c) output->bus().markNonSilent(c);
+    }
+    process();
+    if (hasSound) lastNonSilentTime_ = static_cast<double>(frame + kQuantumFrames) / graph_.sampleRate();
+}
+
+}  // namespace lr8::wa

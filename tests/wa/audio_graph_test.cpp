@@ -1,0 +1,237 @@
+#include "wa/audio_graph.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "support/wav_writer.h"
+#include "wa/destination.h"
+#include "wa/gain_node.h"
+#include "wa/graph_test_util.h"
+
+namespace lr8::wa {
+namespace {
+
+using test::addTestSource;
+using test::ProbeNode;
+using test::renderQuanta;
+using test::testSample;
+
+constexpr double kSampleRate = 48000.0;
+
+// Runs a few quanta on another thread, as the audio thread would while the
+// test thread holds the graph mutex.
+test::Rendered renderOnAudioThread(AudioGraph& graph, int quanta) {
+    test::Rendered out;
+    std::thread audio([&] { out = renderQuanta(graph, quanta); });
+    audio.join();
+    return out;
+}
+
+TEST(AudioGraph, ProcessorThroughGainRendersExactSamples) {
+    AudioGraph graph(kSampleRate);
+    ProcessorNode* source = addTestSource(graph, 2);
+    GainNode* gain = graph.createGain();
+    gain->gain.setValue(0.5f);
+    graph.connect(source, gain);
+    graph.connect(gain, &graph.destination());
+
+    const test::Rendered out = renderQuanta(graph, 4);
+    for (std::size_t i = 0; i < out.left.size(); ++i) {
+        ASSERT_EQ(out.left[i], 0.5f * testSample(static_cast<long>(i), 0)) << "frame " << i;
+        ASSERT_EQ(out.right[i], 0.5f * testSample(static_cast<long>(i), 1)) << "frame " << i;
+    }
+    lr8::test::writeWav("graph_processor_gain.wav", out.left, out.right, static_cast<int>(kSampleRate));
+}
+
+TEST(AudioGraph, FrameCounterAdvancesWithNothingConnected) {
+    AudioGraph graph(kSampleRate);
+    EXPECT_EQ(graph.currentFrame(), 0u);
+    const test::Rendered out = renderQuanta(graph, 3);
+    EXPECT_EQ(graph.currentFrame(), 3u * kQuantumFrames);
+    EXPECT_DOUBLE_EQ(graph.currentTime(), 3.0 * kQuantumFrames / kSampleRate);
+    for (float v : out.left) ASSERT_EQ(v, 0.0f);
+    for (float v : out.right) ASSERT_EQ(v, 0.0f);
+}
+
+TEST(AudioGraph, NodeFeedingTwoConsumersIsProcessedOncePerQuantum) {
+    AudioGraph graph(kSampleRate);
+    int calls = 0;
+    ProcessorNode* source = addTestSource(graph, 1, &calls);
+    GainNode* a = graph.createGain();
+    GainNode* b = graph.createGain();
+    graph.connect(source, a);
+    graph.connect(source, b);
+    graph.connect(a, &graph.destination());
+    graph.connect(b, &graph.destination());
+
+    const test::Rendered out = renderQuanta(graph, 5);
+    EXPECT_EQ(calls, 5);
+    // Both consumers saw this quantum's data: the sum is twice the source.
+    for (std::size_t i = 0; i < out.left.size(); ++i) {
+        ASSERT_FLOAT_EQ(out.left[i], 2.0f * testSample(static_cast<long>(i), 0));
+    }
+}
+
+TEST(AudioGraph, RepeatedConnectAndSelectiveDisconnect) {
+    AudioGraph graph(kSampleRate);
+    GainNode* a = graph.createGain();
+    GainNode* b = graph.createGain();
+    GainNode* c = graph.createGain();
+    graph.connect(a, b);
+    graph.connect(a, b);
+    graph.connect(a, c);
+    graph.connectParam(a, &c->gain);
+    graph.connectParam(a, &c->gain);
+    EXPECT_EQ(b->input(0).connections().size(), 1u);
+    EXPECT_EQ(a->output(0).inputs().size(), 2u);
+    EXPECT_EQ(c->gain.connections().size(), 1u);
+
+    graph.disconnect(a, b);
+    EXPECT_TRUE(b->input(0).connections().empty());
+    EXPECT_EQ(c->input(0).connections().size(), 1u);
+    EXPECT_EQ(c->gain.connections().size(), 1u);
+
+    graph.disconnect(a);
+    EXPECT_TRUE(c->input(0).connections().empty());
+    EXPECT_TRUE(c->gain.connections().empty());
+    EXPECT_TRUE(a->output(0).inputs().empty());
+    EXPECT_TRUE(a->output(0).params().empty());
+}
+
+TEST(AudioGraph, RemovedNodeLivesUntilTheNextSuccessfulPreRender) {
+    AudioGraph graph(kSampleRate);
+    bool destroyed = false;
+    ProcessorNode* source = addTestSource(graph, 1);
+    ProbeNode* probe = graph.createNode<ProbeNode>(&destroyed);
+    graph.connect(source, probe);
+    graph.connect(probe, &graph.destination());
+    renderQuanta(graph, 1);
+    EXPECT_EQ(probe->processCalls, 1);
+
+    {
+        std::lock_guard<std::mutex> writer(graph.mutex());
+        graph.removeNode(probe);
+        // Quanta rendered while the writer holds the lock keep the old
+        // topology: the probe is still processed and still sounds.
+        const test::Rendered held = renderOnAudioThread(graph, 2);
+        EXPECT_FALSE(destroyed);
+        EXPECT_EQ(probe->processCalls, 3);
+        EXPECT_EQ(held.left[5], testSample(kQuantumFrames + 5, 0));
+    }
+
+    const test::Rendered after = renderQuanta(graph, 2);
+    EXPECT_TRUE(destroyed);
+    for (float v : after.left) ASSERT_EQ(v, 0.0f);
+}
+
+TEST(AudioGraph, ConnectionMadeUnderHeldLockTakesEffectAfterRelease) {
+    AudioGraph graph(kSampleRate);
+    ProcessorNode* source = addTestSource(graph, 1);
+    renderQuanta(graph, 1);
+
+    std::unique_lock<std::mutex> writer(graph.mutex());
+    graph.connect(source, &graph.destination());
+    const test::Rendered held = renderOnAudioThread(graph, 2);
+    for (float v : held.left) ASSERT_EQ(v, 0.0f);
+    writer.unlock();
+
+    // The source was never reached before: this is its first quantum.
+    const test::Rendered after = renderQuanta(graph, 1);
+    EXPECT_EQ(after.left[0], testSample(0, 0));
+}
+
+TEST(AudioGraph, MonoAndStereoSourcesAreMixedByTheConsumersRules) {
+    // Frame 10 of the source: channel 0 holds s0, channel 1 holds s1.
+    const float s0 = testSample(10, 0);
+    const float s1 = testSample(10, 1);
+    const float half = 0.5f * s0 + 0.5f * s1;
+    const struct Case {
+        const char* name;
+        int sourceChannels;
+        ChannelCountMode mode;
+        int channelCount;
+        ChannelInterpretation interpretation;
+        float left;
+        float right;
+    } cases[] = {
+        {"mono up-mixed to both speakers", 1, ChannelCountMode::Max, 2, ChannelInterpretation::Speakers, s0, s0},
+        {"stereo kept", 2, ChannelCountMode::Max, 2, ChannelInterpretation::Speakers, s0, s1},
+        {"stereo down-mixed by speakers", 2, ChannelCountMode::Explicit, 1, ChannelInterpretation::Speakers, half, half},
+        {"stereo discrete drops right", 2, ChannelCountMode::Explicit, 1, ChannelInterpretation::Discrete, s0, s0},
+        {"clamped max limits to one", 2, ChannelCountMode::ClampedMax, 1, ChannelInterpretation::Speakers, half, half},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        AudioGraph graph(kSampleRate);
+        ProcessorNode* source = addTestSource(graph, tc.sourceChannels);
+        GainNode* gain = graph.createGain();
+        gain->setChannelCountMode(tc.mode);
+        gain->setChannelCount(tc.channelCount);
+        gain->setChannelInterpretation(tc.interpretation);
+        graph.connect(source, gain);
+        graph.connect(gain, &graph.destination());
+        const test::Rendered out = renderQuanta(graph, 1);
+        EXPECT_FLOAT_EQ(out.left[10], tc.left);
+        EXPECT_FLOAT_EQ(out.right[10], tc.right);
+    }
+}
+
+TEST(AudioGraph, SilentInputKeepsNodeProcessingForItsTail) {
+    // Tail of two quanta: after the last sounding quantum the node must be
+    // processed while graph time <= last sound + tail, i.e. three more times.
+    AudioGraph graph(kSampleRate);
+    ProcessorNode* source = addTestSource(graph, 1);
+    ProbeNode* probe = graph.createNode<ProbeNode>(nullptr, 2.0 * kQuantumFrames / kSampleRate);
+    graph.connect(source, probe);
+    graph.connect(probe, &graph.destination());
+    renderQuanta(graph, 2);
+    EXPECT_EQ(probe->processCalls, 2);
+    EXPECT_DOUBLE_EQ(probe->lastNonSilentTime(), 2.0 * kQuantumFrames / kSampleRate);
+
+    graph.disconnect(source);
+    renderQuanta(graph, 6);
+    EXPECT_EQ(probe->processCalls, 5);
+    EXPECT_TRUE(probe->output(0).bus().isSilent());
+}
+
+// Flips its output between one and two channels at every channel check, so
+// the channel-count update never settles.
+class FlipNode : public Node {
+public:
+    explicit FlipNode(AudioGraph& graph) : Node(graph, 1, 1, 1) {}
+    void checkNumberOfChannelsForInput(NodeInput& in) override {
+        ++checks;
+        output(0).setNumberOfChannels(3 - output(0).numberOfChannels());
+        Node::checkNumberOfChannelsForInput(in);
+    }
+    void process() override {}
+    int checks = 0;
+};
+
+TEST(AudioGraph, ChannelCountUpdateStopsAfterSixteenPasses) {
+    AudioGraph graph(kSampleRate);
+    FlipNode* flip = graph.createNode<FlipNode>();
+    graph.connect(flip, &graph.destination());
+    graph.preRender();
+    EXPECT_EQ(flip->checks, 16);
+    // Not dirty any more: the next pre-render does not run the update.
+    graph.preRender();
+    EXPECT_EQ(flip->checks, 16);
+}
+
+TEST(AudioGraph, OutputChannelsFollowTheSourceAfterPreRender) {
+    AudioGraph graph(kSampleRate);
+    ProcessorNode* source = addTestSource(graph, 2);
+    GainNode* first = graph.createGain();
+    GainNode* second = graph.createGain();
+    graph.connect(source, first);
+    graph.connect(first, second);
+    EXPECT_EQ(second->output(0).numberOfChannels(), 1);
+    graph.preRender();
+    EXPECT_EQ(first->output(0).numberOfChannels(), 2);
+    EXPECT_EQ(second->output(0).numberOfChannels(), 2);
+}
+
+}  // namespace
+}  // namespace lr8::wa

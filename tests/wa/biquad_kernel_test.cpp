@@ -1,0 +1,264 @@
+#include "wa/biquad_kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <vector>
+
+namespace lr8::wa {
+namespace {
+
+constexpr double kSampleRate = 48000.0;
+constexpr double kPi = std::numbers::pi;
+
+// The W3C biquad formulas before normalisation, written out independently of
+// the code under test: {b0, b1, b2, a0, a1, a2}.
+std::array<double, 6> w3cCoefficients(int type, double f0, double q, double gainDb) {
+    const double w0 = 2.0 * kPi * f0 / kSampleRate;
+    const double cw = std::cos(w0);
+    const double sw = std::sin(w0);
+    const double a = std::pow(10.0, gainDb / 40.0);
+    const double alphaQ = sw / (2.0 * q);
+    const double alphaQdB = sw / (2.0 * std::pow(10.0, q / 20.0));
+    constexpr double shelfSlope = 1.0;
+    const double alphaS = sw / 2.0 * std::sqrt((a + 1.0 / a) * (1.0 / shelfSlope - 1.0) + 2.0);
+    const double sqrtA2alpha = 2.0 * std::sqrt(a) * alphaS;
+    switch (type) {
+        case kLowpass: return {(1 - cw) / 2, 1 - cw, (1 - cw) / 2, 1 + alphaQdB, -2 * cw, 1 - alphaQdB};
+        case kHighpass: return {(1 + cw) / 2, -(1 + cw), (1 + cw) / 2, 1 + alphaQdB, -2 * cw, 1 - alphaQdB};
+        case kBandpass: return {alphaQ, 0, -alphaQ, 1 + alphaQ, -2 * cw, 1 - alphaQ};
+        case kNotch: return {1, -2 * cw, 1, 1 + alphaQ, -2 * cw, 1 - alphaQ};
+        case kAllpass: return {1 - alphaQ, -2 * cw, 1 + alphaQ, 1 + alphaQ, -2 * cw, 1 - alphaQ};
+        case kPeaking: return {1 + alphaQ * a, -2 * cw, 1 - alphaQ * a, 1 + alphaQ / a, -2 * cw, 1 - alphaQ / a};
+        case kLowshelf:
+            return {a * ((a + 1) - (a - 1) * cw + sqrtA2alpha), 2 * a * ((a - 1) - (a + 1) * cw),
+                    a * ((a + 1) - (a - 1) * cw - sqrtA2alpha), (a + 1) + (a - 1) * cw + sqrtA2alpha,
+                    -2 * ((a - 1) + (a + 1) * cw), (a + 1) + (a - 1) * cw - sqrtA2alpha};
+        default:  // highshelf
+            return {a * ((a + 1) + (a - 1) * cw + sqrtA2alpha), -2 * a * ((a - 1) + (a + 1) * cw),
+                    a * ((a + 1) + (a - 1) * cw - sqrtA2alpha), (a + 1) - (a - 1) * cw + sqrtA2alpha,
+                    2 * ((a - 1) - (a + 1) * cw), (a + 1) - (a - 1) * cw - sqrtA2alpha};
+    }
+}
+
+double w3cMagnitude(int type, double f0, double q, double gainDb, double frequency) {
+    const auto c = w3cCoefficients(type, f0, q, gainDb);
+    const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * frequency / kSampleRate);
+    const std::complex<double> z2 = z1 * z1;
+    return std::abs((c[0] + c[1] * z1 + c[2] * z2) / (c[3] + c[4] * z1 + c[5] * z2));
+}
+
+BiquadKernel makeKernel(int type, float f0, float q, float gainDb, float detune = 0.0f) {
+    BiquadKernel kernel;
+    kernel.updateCoefficients(type, kSampleRate, BiquadParamValues{&f0, &q, &gainDb, &detune}, 1);
+    return kernel;
+}
+
+// Steady-state amplitude of a unit sine at frequency (a multiple of 2 Hz, so
+// that the half second measured holds whole periods) through the kernel.
+double measuredMagnitude(BiquadKernel kernel, double frequency) {
+    constexpr int kSettle = 24000;
+    constexpr int kMeasure = 24000;
+    std::vector<float> x(kSettle + kMeasure);
+    for (std::size_t n = 0; n < x.size(); ++n) {
+        x[n] = static_cast<float>(std::sin(2.0 * kPi * frequency * double(n) / kSampleRate));
+    }
+    std::vector<float> y(x.size());
+    for (std::size_t start = 0; start < x.size(); start += kQuantumFrames) {
+        kernel.process(x.data() + start, y.data() + start, kQuantumFrames);
+    }
+    double s = 0.0, c = 0.0;
+    for (int n = kSettle; n < kSettle + kMeasure; ++n) {
+        const double phase = 2.0 * kPi * frequency * double(n) / kSampleRate;
+        s += y[n] * std::sin(phase);
+        c += y[n] * std::cos(phase);
+    }
+    return std::hypot(s, c) * 2.0 / kMeasure;
+}
+
+double toDb(double magnitude) { return 20.0 * std::log10(magnitude); }
+
+TEST(BiquadKernel, EveryTypeMatchesTheW3cResponseAtTwentyFrequencies) {
+    struct Case {
+        const char* name;
+        int type;
+        float q;
+    };
+    constexpr Case kCases[] = {
+        {"lowpass", kLowpass, 3.0f}, {"highpass", kHighpass, 3.0f}, {"bandpass", kBandpass, 2.0f},
+        {"lowshelf", kLowshelf, 1.0f}, {"highshelf", kHighshelf, 1.0f}, {"peaking", kPeaking, 2.0f},
+        {"notch", kNotch, 2.0f}, {"allpass", kAllpass, 2.0f},
+    };
+    constexpr double f0 = 1000.0;
+    constexpr double gainDb = 6.0;
+    for (const Case& c : kCases) {
+        const BiquadKernel kernel = makeKernel(c.type, f0, c.q, gainDb);
+        for (int i = 0; i < 20; ++i) {
+            // 20 Hz .. 20 kHz, logarithmically, rounded to an even frequency.
+            const double frequency = 2.0 * std::round(10.0 * std::pow(1000.0, i / 19.0));
+            const double expected = w3cMagnitude(c.type, f0, c.q, gainDb, frequency);
+            const double measured = measuredMagnitude(kernel, frequency);
+            if (expected > 1e-3) {
+                EXPECT_NEAR(toDb(measured), toDb(expected), 0.01) << c.name << " at " << frequency << " Hz";
+            } else {
+                EXPECT_NEAR(measured, expected, 2e-5) << c.name << " at " << frequency << " Hz";
+            }
+        }
+    }
+}
+
+TEST(BiquadKernel, LowpassQInDecibelsSetsTheGainAtTheCutoff) {
+    struct Case {
+        float qDb;
+        double expectedDb;
+    };
+    constexpr Case kCases[] = {{0.0f, 0.0}, {-3.0103f, -3.0103}, {6.0f, 6.0}};
+    for (const Case& c : kCases) {
+        EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(kLowpass, 1000.0f, c.qDb, 0.0f), 1000.0)), c.expectedDb, 0.01)
+            << c.qDb;
+    }
+}
+
+TEST(BiquadKernel, AnchorsOfTheShelvesAndPeak) {
+    // A peaking filter reaches its gain at the centre; a notch removes it.
+    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(kPeaking, 1000.0f, 1.0f, 9.0f), 1000.0)), 9.0, 0.01);
+    EXPECT_LT(measuredMagnitude(makeKernel(kNotch, 1000.0f, 1.0f, 0.0f), 1000.0), 1e-4);
+    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(kBandpass, 1000.0f, 1.0f, 0.0f), 1000.0)), 0.0, 0.01);
+    // Shelves: the full gain on their side, unity far on the other.
+    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(kLowshelf, 1000.0f, 1.0f, 12.0f), 20.0)), 12.0, 0.05);
+    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(kLowshelf, 1000.0f, 1.0f, 12.0f), 20000.0)), 0.0, 0.05);
+    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(kHighshelf, 1000.0f, 1.0f, -12.0f), 20000.0)), -12.0, 0.05);
+}
+
+// Limits at the ends of the frequency range and at Q <= 0: pure gains.
+TEST(BiquadKernel, LimitCasesBecomePureGains) {
+    constexpr float kNyquist = 24000.0f;
+    const double a2 = std::pow(10.0, 6.0 / 20.0);  // A^2 for 6 dB
+    struct Case {
+        const char* name;
+        int type;
+        float frequency;
+        float q;
+        double gain;
+    };
+    const Case kCases[] = {
+        {"lowpass at Nyquist", kLowpass, kNyquist, 1.0f, 1.0},
+        {"lowpass at 0", kLowpass, 0.0f, 1.0f, 0.0},
+        {"highpass at Nyquist", kHighpass, kNyquist, 1.0f, 0.0},
+        {"highpass at 0", kHighpass, 0.0f, 1.0f, 1.0},
+        {"bandpass Q 0", kBandpass, 1000.0f, 0.0f, 1.0},
+        {"bandpass at 0", kBandpass, 0.0f, 1.0f, 0.0},
+        {"notch Q 0", kNotch, 1000.0f, 0.0f, 0.0},
+        {"notch at Nyquist", kNotch, kNyquist, 1.0f, 1.0},
+        {"allpass Q 0", kAllpass, 1000.0f, 0.0f, -1.0},
+        {"allpass negative Q", kAllpass, 1000.0f, -2.0f, -1.0},
+        {"peaking Q 0", kPeaking, 1000.0f, 0.0f, a2},
+        {"peaking at 0", kPeaking, 0.0f, 1.0f, 1.0},
+        {"lowshelf at Nyquist", kLowshelf, kNyquist, 1.0f, a2},
+        {"lowshelf at 0", kLowshelf, 0.0f, 1.0f, 1.0},
+        {"highshelf at Nyquist", kHighshelf, kNyquist, 1.0f, 1.0},
+        {"highshelf at 0", kHighshelf, 0.0f, 1.0f, a2},
+    };
+    for (const Case& c : kCases) {
+        const BiquadCoefficients k = makeKernel(c.type, c.frequency, c.q, 6.0f).coefficients(0);
+        EXPECT_NEAR(k.b0, c.gain, 1e-12) << c.name;
+        EXPECT_EQ(k.b1, 0.0) << c.name;
+        EXPECT_EQ(k.b2, 0.0) << c.name;
+        EXPECT_EQ(k.a1, 0.0) << c.name;
+        EXPECT_EQ(k.a2, 0.0) << c.name;
+    }
+}
+
+TEST(BiquadKernel, DefaultLowpassUsesQInDecibels) {
+    const BiquadCoefficients k = makeKernel(kLowpass, 350.0f, 1.0f, 0.0f).coefficients(0);
+    const double w = kPi * 350.0 / 24000.0;
+    const double alpha = std::sin(w) / (2.0 * std::pow(10.0, 1.0 / 20.0));
+    EXPECT_NEAR(k.a2, (1.0 - alpha) / (1.0 + alpha), 1e-15);
+    EXPECT_NEAR(k.b0, (1.0 - std::cos(w)) / 2.0 / (1.0 + alpha), 1e-15);
+}
+
+TEST(BiquadKernel, DetuneOf1200CentsDoublesTheFrequency) {
+    const BiquadCoefficients detuned = makeKernel(kBandpass, 1000.0f, 2.0f, 0.0f, 1200.0f).coefficients(0);
+    const BiquadCoefficients doubled = makeKernel(kBandpass, 2000.0f, 2.0f, 0.0f).coefficients(0);
+    EXPECT_NEAR(detuned.a1, doubled.a1, 1e-12);
+    EXPECT_NEAR(detuned.b0, doubled.b0, 1e-12);
+}
+
+TEST(BiquadKernel, UnknownTypeKeepsTheCoefficients) {
+    BiquadKernel kernel = makeKernel(kLowpass, 1000.0f, 1.0f, 0.0f);
+    const BiquadCoefficients before = kernel.coefficients(0);
+    float f = 5000.0f, q = 1.0f, g = 0.0f, d = 0.0f;
+    kernel.updateCoefficients(8, kSampleRate, BiquadParamValues{&f, &q, &g, &d}, 1);
+    EXPECT_EQ(kernel.coefficients(0).a1, before.a1);
+}
+
+TEST(BiquadKernel, TailEstimateCoversTheAudibleImpulseResponse) {
+    // A new kernel rings forever until it has coefficients.
+    EXPECT_TRUE(std::isinf(BiquadKernel().tailTime()));
+    struct Case {
+        int type;
+        float frequency;
+        float q;
+    };
+    constexpr Case kCases[] = {
+        {kLowpass, 350.0f, 1.0f},  {kLowpass, 50.0f, 20.0f}, {kHighpass, 5000.0f, 0.0f},
+        {kBandpass, 200.0f, 30.0f}, {kPeaking, 1000.0f, 4.0f}, {kLowshelf, 100.0f, 1.0f},
+    };
+    for (const Case& c : kCases) {
+        BiquadKernel kernel = makeKernel(c.type, c.frequency, c.q, 6.0f);
+        const double tail = kernel.tailTime();
+        ASSERT_TRUE(std::isfinite(tail));
+        ASSERT_GE(tail, 0.0);
+        ASSERT_LE(tail, 30.0);
+        // Render the impulse response: past the estimate it stays below -90 dB.
+        const int tailFrames = static_cast<int>(std::ceil(tail * kSampleRate));
+        const int total = (tailFrames / kQuantumFrames + 40) * kQuantumFrames;
+        std::vector<float> x(total, 0.0f), y(total);
+        x[0] = 1.0f;
+        for (int start = 0; start < total; start += kQuantumFrames) {
+            kernel.process(x.data() + start, y.data() + start, kQuantumFrames);
+        }
+        float lateMax = 0.0f, earlyMax = 0.0f;
+        for (int n = 0; n < total; ++n) {
+            float& peak = n > tailFrames + 2 ? lateMax : earlyMax;
+            peak = std::max(peak, std::abs(y[n]));
+        }
+        EXPECT_LT(lateMax, 1.0f / 32768.0f * 1.5f) << c.type << " " << c.frequency;
+        EXPECT_GT(earlyMax, 1.0f / 32768.0f) << c.type << " " << c.frequency;
+    }
+}
+
+TEST(BiquadKernel, DoublePoleTailIsFiniteAndBounded) {
+    // a1^2 = 4 a2 exactly: a double pole at 0.5 and at -0.5.
+    for (double a1 : {-1.0, 1.0}) {
+        const BiquadCoefficients c{1.0, 0.0, 0.0, a1, 0.25};
+        const double frames = biquadTailFrames(c, 30.0 * kSampleRate);
+        EXPECT_TRUE(std::isfinite(frames)) << a1;
+        // (n + 1) 0.5^n falls below 2^-15 between frames 19 and 21.
+        EXPECT_GT(frames, 15.0) << a1;
+        EXPECT_LT(frames, 25.0) << a1;
+    }
+    EXPECT_EQ(biquadTailFrames(BiquadCoefficients{1.0, 0.0, 0.0, 0.0, 0.0}, 1e6), 2.0);
+}
+
+TEST(BiquadKernel, PerFrameCoefficientsFollowTheFrequencyWithinAQuantum) {
+    std::vector<float> frequency(kQuantumFrames), q(kQuantumFrames, 1.0f), gain(kQuantumFrames, 0.0f),
+        detune(kQuantumFrames, 0.0f);
+    for (int i = 0; i < kQuantumFrames; ++i) frequency[i] = 100.0f + 50.0f * i;
+    BiquadKernel kernel;
+    kernel.updateCoefficients(kLowpass, kSampleRate,
+                              BiquadParamValues{frequency.data(), q.data(), gain.data(), detune.data()},
+                              kQuantumFrames);
+    EXPECT_TRUE(kernel.hasSampleAccurateCoefficients());
+    for (int i : {0, 64, 127}) {
+        const BiquadCoefficients expected = makeKernel(kLowpass, frequency[i], 1.0f, 0.0f).coefficients(0);
+        EXPECT_DOUBLE_EQ(kernel.coefficients(i).a1, expected.a1) << i;
+    }
+}
+
+}  // namespace
+}  // namespace lr8::wa

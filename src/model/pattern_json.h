@@ -1,0 +1,18 @@
+#pragma once
+
+#include "json/value.h"
+#include "model/pattern.h"
+
+// The one writer and reader of a pattern's JSON object.
+namespace lr8::model {
+
+// With `compact` set, "next" and "drums" are left out.
+json::Value patternToJson(const Pattern& pattern, bool compact);
+
+// False (pattern untouched) for a value that is not an object. Every member
+// falls back on its own; the stored "direction" and the "prob" of the "xf"
+// block are deliberately not read (patterns read back forward, prob 100).
+// Callers start from makePattern(index) so that missing members keep defaults.
+bool patternFromJson(const json::Value& value, Pattern& pattern);
+
+}  // namespace lr8::model

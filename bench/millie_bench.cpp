@@ -1,0 +1,61 @@
+// Cost of one 128-frame quantum of the millie engine at 48 kHz (time column:
+// microseconds per quantum) with held notes in mono (one voice heard), poly
+// pools and a four-voice unison stack.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+
+#include "synths/millie.h"
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int kQuantum = 128;
+
+struct Setup {
+    bool poly;
+    double polyVoices;
+    double unison;
+    int notes;
+};
+
+void renderQuanta(benchmark::State& state, const Setup& setup) {
+    lr8::synths::Millie engine;
+    engine.prepare(kRate, kQuantum);
+    engine.queueParam("poly_mode", setup.poly ? 1.0 : 0.0);
+    engine.queueParam("poly_voices", setup.polyVoices);
+    engine.queueParam("uni_voices", setup.unison);
+    std::array<float, kQuantum> left{}, right{};
+    engine.process(left.data(), right.data(), kQuantum);
+    const int chord[] = {48, 52, 55, 59, 62, 65, 69, 72};
+    for (int i = 0; i < setup.notes; ++i) engine.noteOn(chord[i], 100);
+    for (int i = 0; i < 200; ++i) engine.process(left.data(), right.data(), kQuantum);
+
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        engine.process(left.data(), right.data(), kQuantum);
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    // Share of a quantum's real-time budget (128 / 48000 s) that one quantum takes.
+    const double budget = static_cast<double>(state.iterations()) * kQuantum / kRate;
+    state.counters["budget_percent"] = 100.0 * elapsed.count() / budget;
+}
+
+void BM_MillieMonoOneVoice(benchmark::State& state) { renderQuanta(state, {false, 1.0, 0.0, 1}); }
+void BM_MilliePolyFourVoices(benchmark::State& state) {
+    renderQuanta(state, {true, 1.0 / 3.0, 0.0, 4});
+}
+void BM_MilliePolyEightVoices(benchmark::State& state) {
+    renderQuanta(state, {true, 1.0, 0.0, 8});
+}
+void BM_MillieUnisonFour(benchmark::State& state) { renderQuanta(state, {false, 1.0, 1.0, 1}); }
+
+BENCHMARK(BM_MillieMonoOneVoice)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MilliePolyFourVoices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MilliePolyEightVoices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MillieUnisonFour)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

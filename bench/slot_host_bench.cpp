@@ -1,0 +1,71 @@
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "synths/slot_synth.h"
+
+namespace {
+
+using lr8::synths::SlotSynth;
+using lr8::synths::SynthEngine;
+
+// A 220 Hz sine, so the host's own work is what gets measured.
+class SineEngine final : public SynthEngine {
+public:
+    SineEngine() { installParams({}); }
+    std::string id() const override { return "sine"; }
+    std::string displayName() const override { return "SINE"; }
+    void prepare(double sampleRate, int) override {
+        step = 2.0 * 3.141592653589793 * 220.0 / sampleRate;
+        applyAllParams();
+    }
+    void noteOn(int, int) override {}
+    void noteOff(int) override {}
+    void pitchBend(int) override {}
+    void allNotesOff() override {}
+    void setTempo(double) override {}
+    void setParam(int, double) override {}
+    void render(float* left, float* right, int frames) override {
+        for (int n = 0; n < frames; ++n) {
+            left[n] = right[n] = static_cast<float>(0.5 * std::sin(phase));
+            phase = std::fmod(phase + step, 2.0 * 3.141592653589793);
+        }
+    }
+
+private:
+    double phase = 0.0;
+    double step = 0.0;
+};
+
+void BM_SlotHostQuantumChipAndReverb(benchmark::State& state) {
+    constexpr double kRate = 48000.0;
+    std::vector<std::unique_ptr<SynthEngine>> engines;
+    engines.push_back(std::make_unique<SineEngine>());
+    SlotSynth host(kRate, std::move(engines));
+    lr8::synths::ChipSettings chip;
+    chip.on = true;
+    chip.arp = 1;
+    chip.vibrato = 0.5;
+    host.setChip(chip);
+    host.setReverb({true, 0.6, 0.4, 0.25});
+    host.queueEvent({lr8::synths::NoteOn, 60, 0.8, 0.0});
+    host.queueEvent({lr8::synths::NoteOn, 64, 0.8, 0.0});
+
+    std::array<float, SlotSynth::kQuantum> left{}, right{};
+    float* outputs[] = {left.data(), right.data()};
+    double now = 0.0;
+    for (auto _ : state) {
+        host.render(outputs, 2, now);
+        now += SlotSynth::kQuantum / kRate;
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SlotHostQuantumChipAndReverb);
+
+}  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+
+namespace lr8::synths {
+
+// The fixed filters in front of the ladder: a 5.7 Hz DC blocker and a 4-pole
+// Butterworth low-pass (two state-variable sections) against aliasing.
+struct BrownPrefilter {
+    double dcState = 0.0;
+    std::array<double, 4> lowpass{};  // s1, s2 of each section
+
+    // h1: DC-blocker gain; y: low-pass gain tan(pi fc T).
+    double process(double x, double h1, double y);
+};
+
+// Resonance set-up shared by every voice for a block.
+struct BrownResonance {
+    double resonance = 0.0;  // "vcf_res" clamped to 0..1
+    double k = 0.0;          // ladder feedback gain, bumps included
+    double bumps = 0.0;      // 0.1 bumpA + 0.05 bumpB
+    double cents = 0.0;      // resonance cents curve
+    double inputGain = 1.0;  // ladder input gain
+
+    static BrownResonance make(double res, bool volumeCompensation);
+};
+
+// The filter frequency for the cutoff knob alone (Hz): the measured curve from
+// 0.3 up, an exponential extension below.
+double brownBaseCutoffHz(double smoothedKnob);
+
+// The cutoff kept in range: 1 Hz below 1 Hz, else at most 20600 Hz and 0.47 of
+// the working rate.
+double brownLimitCutoff(double hz, double workingRate);
+
+// What the ladder tuning needs of the sample rate.
+struct BrownLadderTuning {
+    double workingRate = 96000.0;
+    double correctionBlend = 0.0;  // 0 at 48 kHz .. 1 from 96 kHz: 48k to 96k corrections
+    double prewarpTan = 0.0;       // tan of the prewarp reference frequency
+
+    static BrownLadderTuning make(double sampleRate, double workingRate);
+};
+
+// The tuned ladder coefficient g' for the limited cutoff m, with the measured
+// frequency corrections.
+double brownLadderCoefficient(double m, const BrownResonance& r, const BrownLadderTuning& tuning);
+
+// Soft gain reduction of a ladder stage, 1 / (1 + |v / L|^2.5)^(1 / 2.5): 1 for
+// small signals, falling as |v| passes the level L; exactly 1 for |v| <= 1e-15.
+double brownSaturation(double v, double level);
+
+// The nonlinear four-stage ladder, solved in two passes per sample with the
+// stage saturations of the previous pass.
+class BrownLadder {
+public:
+    struct Output {
+        double twoPole;
+        double fourPole;
+    };
+    // u: ladder input; g: tuned coefficient; k: feedback gain; stageLevel and
+    // feedbackLevel: saturation levels.
+    Output process(double u, double g, double k, double stageLevel, double feedbackLevel);
+    void clear() { *this = BrownLadder{}; }
+
+private:
+    std::array<double, 4> s_{};
+    std::array<double, 4> gain_{1.0, 1.0, 1.0, 1.0};
+    double feedbackGain_ = 1.0;
+};
+
+}  // namespace lr8::synths

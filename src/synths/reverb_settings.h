@@ -1,0 +1,13 @@
+#pragma once
+
+namespace lr8::synths {
+
+// A slot's reverb settings, all values 0..1.
+struct ReverbSettings {
+    bool on = false;
+    double size = 0.6;
+    double decay = 0.4;
+    double mix = 0.25;
+};
+
+}  // namespace lr8::synths

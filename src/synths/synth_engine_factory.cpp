@@ -1,0 +1,16 @@
+#include "synths/bobby.h"
+#include "synths/brown.h"
+#include "synths/millie.h"
+#include "synths/synth_engine.h"
+
+namespace lr8::synths {
+
+// The one place where engines are registered by id.
+std::unique_ptr<SynthEngine> createEngine(const std::string& engineId) {
+    if (engineId == "bobby") return std::make_unique<Bobby>();
+    if (engineId == "millie") return std::make_unique<Millie>();
+    if (engineId == "brown") return std::make_unique<Brown>();
+    return nullptr;
+}
+
+}  // namespace lr8::synths

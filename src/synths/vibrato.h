@@ -1,0 +1,35 @@
+#pragma once
+
+#include "synths/synth_engine.h"
+
+namespace lr8::synths {
+
+// Chip-mode vibrato: a triangle of about 6 Hz sent to the engine as pitch
+// bends around the bend last received, starting a quarter second after the
+// last note on. Also keeps the received and the last sent bend.
+class Vibrato {
+public:
+    // Chip mode switched on: update at the next segment.
+    void restart() { countdown = 0; }
+    void noteStarted() { framesSinceNoteOn = 0.0; }
+    // A bend event: both the target and the sent bend become the clamped value.
+    void receiveBend(double value);
+    // Chip mode switched off: the received bend once more, if it differs.
+    void restoreBend(SynthEngine& engine);
+
+    // Updates when the countdown has run out; returns frames until the next update.
+    int tick(SynthEngine& engine, double vibrato, double sampleRate);
+    void advance(int frames);
+
+private:
+    void update(SynthEngine& engine, double vibrato, double sampleRate);
+    void send(SynthEngine& engine, double bend);
+
+    int countdown = 0;
+    double phase = 0.0;
+    double framesSinceNoteOn = 0.0;
+    double bendTarget = 0.0;
+    double bendSent = 0.0;
+};
+
+}  // namespace lr8::synths

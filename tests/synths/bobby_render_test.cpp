@@ -1,0 +1,145 @@
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/wav_writer.h"
+#include "synths/bobby.h"
+#include "synths/slot_synth.h"
+
+namespace lr8::synths {
+namespace {
+
+constexpr double kRate = 48000.0;
+
+struct Stereo {
+    std::vector<float> left;
+    std::vector<float> right;
+};
+
+// One second of note 69 on bobby (engine index 0) through a slot host, with
+// BOBBY_CAL set to `calibration` (unset when empty) while the host is built.
+Stereo renderNote69(const std::string& calibration = "") {
+    if (calibration.empty()) {
+        unsetenv("BOBBY_CAL");
+    } else {
+        setenv("BOBBY_CAL", calibration.c_str(), 1);
+    }
+    SlotSynth slot(kRate);
+    unsetenv("BOBBY_CAL");
+    slot.selectEngine(0);
+    slot.queueEvent(SlotEvent{NoteOn, 69, 1.0, 0.0});
+
+    constexpr int kQuanta = 375;  // 1 s
+    Stereo out{std::vector<float>(kQuanta * 128), std::vector<float>(kQuanta * 128)};
+    for (int q = 0; q < kQuanta; ++q) {
+        float* outputs[2] = {out.left.data() + q * 128, out.right.data() + q * 128};
+        slot.render(outputs, 2, q * 128 / kRate);
+    }
+    return out;
+}
+
+// Mean frequency from the rising zero crossings after `skip` samples, each
+// crossing placed by linear interpolation.
+double zeroCrossingFrequency(const std::vector<float>& x, int skip) {
+    double first = -1.0, last = -1.0;
+    int crossings = 0;
+    for (int i = skip + 1; i < static_cast<int>(x.size()); ++i) {
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f) {
+            const double t = (i - 1) + x[i - 1] / (x[i - 1] - x[i]);
+            if (first < 0.0) first = t;
+            last = t;
+            ++crossings;
+        }
+    }
+    return crossings < 2 ? 0.0 : (crossings - 1) * kRate / (last - first);
+}
+
+// About half a second of one key on a fresh engine with some parameters and a bend.
+Stereo renderEngine(int key, const std::vector<std::pair<const char*, double>>& params,
+                    int bend = 8192) {
+    unsetenv("BOBBY_CAL");
+    Bobby bobby;
+    for (const auto& [id, value] : params) bobby.queueParam(id, value);
+    bobby.prepare(kRate, 128);
+    bobby.pitchBend(bend);
+    bobby.noteOn(key, 100);
+    constexpr int kFrames = 188 * 128;
+    Stereo out{std::vector<float>(kFrames), std::vector<float>(kFrames)};
+    for (int start = 0; start < kFrames; start += 128) {
+        bobby.process(out.left.data() + start, out.right.data() + start, 128);
+    }
+    return out;
+}
+
+TEST(BobbyRender, BendTuneAndRangeSetThePitch) {
+    struct Case {
+        const char* what;
+        int bend;
+        std::vector<std::pair<const char*, double>> params;
+        double hz;
+    };
+    const Case cases[] = {
+        {"bend up two semitones", 16383, {}, 440.0 * std::pow(2.0, 2.0 / 12.0)},
+        {"bend down two semitones", 0, {}, 440.0 * std::pow(2.0, -2.0 / 12.0)},
+        {"bend range of twelve", 16383, {{"bend_dco", 1.0}}, 880.0},
+        {"tune up", 8192, {{"tune", 1.0}}, 480.0},
+        {"tune down", 8192, {{"tune", 0.0}}, 400.0},
+        {"16 foot", 8192, {{"dco_range", 0.0}}, 220.0},
+        {"4 foot", 8192, {{"dco_range", 1.0}}, 880.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Stereo out = renderEngine(69, c.params, c.bend);
+        const double hz = zeroCrossingFrequency(out.left, 4800);
+        EXPECT_LT(std::fabs(1200.0 * std::log2(hz / c.hz)), 1.0) << hz << " Hz";
+    }
+}
+
+TEST(BobbyRender, ChorusOnAloneGivesChorusOneOnAFreshEngine) {
+    const Stereo dry = renderEngine(60, {});
+    const Stereo chorus = renderEngine(60, {{"chorus_on", 1.0}});
+    EXPECT_EQ(dry.left, dry.right);
+    EXPECT_NE(chorus.left, chorus.right);
+}
+
+TEST(BobbyRender, SlotHostPlaysNote69AtConcertPitch) {
+    const Stereo out = renderNote69();
+    test::writeWav("bobby_note69.wav", out.left, out.right, static_cast<int>(kRate));
+
+    float peak = 0.0f;
+    for (std::size_t i = 0; i < out.left.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << i;
+        ASSERT_LE(std::fabs(out.left[i]), 3.981f);
+        ASSERT_LE(std::fabs(out.right[i]), 3.981f);
+        peak = std::max(peak, std::fabs(out.left[i]));
+    }
+    EXPECT_GT(peak, 0.05f);
+    EXPECT_EQ(out.left, out.right);  // chorus and delay are off by default
+
+    const double frequency = zeroCrossingFrequency(out.left, 4800);
+    const double cents = 1200.0 * std::log2(frequency / 440.0);
+    EXPECT_LT(std::fabs(cents), 1.0) << frequency << " Hz";
+}
+
+TEST(BobbyRender, OutGainCalibrationScalesTheOutput) {
+    const Stereo plain = renderNote69();
+    const Stereo doubled = renderNote69("outGain=2.06");
+    double largestError = 0.0;
+    for (std::size_t i = 0; i < plain.left.size(); ++i) {
+        largestError = std::max(largestError, std::fabs(doubled.left[i] - 2.0 * plain.left[i]));
+    }
+    EXPECT_LT(largestError, 1e-5);
+}
+
+TEST(BobbyRender, MalformedCalibrationPiecesChangeNothing) {
+    const Stereo plain = renderNote69();
+    const Stereo skipped = renderNote69("nonsense=5,,=3,outGain, outGain=9,outgain=7");
+    EXPECT_EQ(skipped.left, plain.left);
+    EXPECT_EQ(skipped.right, plain.right);
+}
+
+}  // namespace
+}  // namespace lr8::synths

@@ -1,0 +1,169 @@
+#include "wa/oscillator_node.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "wa/audio_graph.h"
+#include "wa/periodic_wave_cache.h"
+#include "wa/periodic_wave_interpolation.h"
+
+namespace lr8::wa {
+
+namespace {
+
+// About +-153600 cents: the detune whose factor still fits a float.
+const float kDetuneLimit = 1200.0f * std::log2(FLT_MAX);
+// 1 / 1200 as the per-frame detune factor rounds it.
+constexpr float kOctavesPerCent = 0.00083333335f;
+
+// Limits a frequency (or phase step) to +-limit; NaN becomes +limit.
+float limitToNyquist(float value, float limit) {
+    if (std::isnan(value)) return limit;
+    return std::fmin(std::fmax(value, -limit), limit);
+}
+
+// x reduced modulo size into [0, size).
+double wrapPhase(double x, double size) {
+    if (x >= size) {
+        x -= size;
+    } else if (x < 0.0) {
+        x += size;
+    }
+    if (x >= size || x < 0.0) x -= std::floor(x / size) * size;
+    return x;
+}
+
+template <WaveInterpolation kind>
+double renderFixedStep(const PeriodicWave::WaveData& data, int mask, double x, double increment, float* out,
+                       int count) {
+    const double size = mask + 1;
+    for (int j = 0; j < count; ++j) {
+        out[j] = waveSample<kind>(data, mask, x);
+        x = wrapPhase(x + increment, size);
+    }
+    return x;
+}
+
+}  // namespace
+
+OscillatorNode::OscillatorNode(AudioGraph& graph, int type)
+    : ScheduledSourceNode(graph, 1),
+      frequency(graph, 440.0f, -static_cast<float>(graph.sampleRate()) / 2.0f,
+                static_cast<float>(graph.sampleRate()) / 2.0f, AutomationRate::ARate),
+      detune(graph, 0.0f, -kDetuneLimit, kDetuneLimit, AutomationRate::ARate),
+      wave_(sharedPeriodicWave(static_cast<float>(graph.sampleRate()), type)),
+      nyquist_(static_cast<float>(graph.sampleRate()) / 2.0f) {}
+
+bool OscillatorNode::propagatesSilence() const {
+    const int state = playbackState();
+    return state == kUnscheduled || state == kFinished;
+}
+
+bool OscillatorNode::computePhaseIncrements() {
+    float scale = wave_->rateScale();
+    bool sampleAccurate = false;
+    if (frequency.hasSampleAccurateValues() && frequency.automationRate() == AutomationRate::ARate) {
+        frequency.computeValues(phaseIncrements_, kQuantumFrames);
+        sampleAccurate = true;
+    } else {
+        kRateFrequency_ = frequency.value();
+        scale *= kRateFrequency_;
+    }
+
+    if (detune.hasSampleAccurateValues() && detune.automationRate() == AutomationRate::ARate) {
+        float* factors = sampleAccurate ? detuneValues_ : phaseIncrements_;
+        detune.computeValues(factors, kQuantumFrames);
+        for (int j = 0; j < kQuantumFrames; ++j) factors[j] = std::exp2(factors[j] * kOctavesPerCent);
+        if (sampleAccurate) {
+            for (int j = 0; j < kQuantumFrames; ++j) phaseIncrements_[j] *= detuneValues_[j];
+        }
+        sampleAccurate = true;
+    } else {
+        if (!sampleAccurate) return false;
+        scale *= std::exp2(detune.value() / 1200.0f);
+    }
+
+    for (float& increment : phaseIncrements_) increment = limitToNyquist(increment, nyquist_) * scale;
+    return true;
+}
+
+float OscillatorNode::kRateFrequency() {
+    return limitToNyquist(kRateFrequency_ * std::exp2(detune.value() / 1200.0f), nyquist_);
+}
+
+void OscillatorNode::process() {
+    QuantumSpan span = scheduleQuantum();
+    if (span.count == 0) return;
+    AudioBus& bus = output(0).bus();
+    bus.markNonSilent(0);
+    float* out = bus.channel(0);
+
+    const bool sampleAccurate = computePhaseIncrements();
+    const float f = sampleAccurate ? 0.0f : kRateFrequency();
+    const double step = static_cast<double>(f) * wave_->rateScale();
+    if (span.startOffset > 0.0) {
+        // The exact start lies just past this frame: leave it silent.
+        out[span.offset] = 0.0f;
+        ++span.offset;
+        --span.count;
+        readIndex_ += (1.0 - span.startOffset) * step;
+    } else if (span.startOffset < 0.0) {
+        readIndex_ = -span.startOffset * step;
+    }
+    readIndex_ = wrapPhase(readIndex_, wave_->size());
+
+    if (sampleAccurate) {
+        renderARate(out + span.offset, span.count, phaseIncrements_ + span.offset);
+    } else {
+        renderKRate(out + span.offset, span.count, f);
+    }
+    for (int c = 0; c < bus.numberOfChannels(); ++c) bus.markNonSilent(c);
+}
+
+void OscillatorNode::renderKRate(float* out, int count, float f) {
+    const PeriodicWave::WaveData data = wave_->waveDataForFrequency(f);
+    const float increment = f * wave_->rateScale();
+    const int mask = wave_->size() - 1;
+    switch (interpolationFor(std::fabs(increment))) {
+        case WaveInterpolation::Linear:
+            readIndex_ = renderFixedStep<WaveInterpolation::Linear>(data, mask, readIndex_, increment, out, count);
+            break;
+        case WaveInterpolation::ThreePoint:
+            readIndex_ = renderFixedStep<WaveInterpolation::ThreePoint>(data, mask, readIndex_, increment, out, count);
+            break;
+        case WaveInterpolation::FivePoint:
+            readIndex_ = renderFixedStep<WaveInterpolation::FivePoint>(data, mask, readIndex_, increment, out, count);
+            break;
+    }
+}
+
+void OscillatorNode::renderARate(float* out, int count, const float* increments) {
+    if (count <= 0) return;
+    const PeriodicWave& wave = *wave_;
+    const int mask = wave.size() - 1;
+    const double size = wave.size();
+    double x = readIndex_;
+    // Neighbouring frames usually share a step: choose tables only on change.
+    float tableIncrement = increments[0];
+    PeriodicWave::WaveData data = wave.waveDataForFrequency(tableIncrement / wave.rateScale());
+    for (int j = 0; j < count; ++j) {
+        const float increment = increments[j];
+        if (increment != tableIncrement) {
+            tableIncrement = increment;
+            data = wave.waveDataForFrequency(increment / wave.rateScale());
+        }
+        switch (interpolationFor(std::fabs(increment))) {
+            case WaveInterpolation::Linear: out[j] = waveSample<WaveInterpolation::Linear>(data, mask, x); break;
+            case WaveInterpolation::ThreePoint:
+                out[j] = waveSample<WaveInterpolation::ThreePoint>(data, mask, x);
+                break;
+            case WaveInterpolation::FivePoint:
+                out[j] = waveSample<WaveInterpolation::FivePoint>(data, mask, x);
+                break;
+        }
+        x = wrapPhase(x + increment, size);
+    }
+    readIndex_ = x;
+}
+
+}  // namespace lr8::wa

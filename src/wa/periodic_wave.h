@@ -1,0 +1,63 @@
+#pragma once
+
+#include <vector>
+
+namespace lr8::wa {
+
+// The basic waveforms an oscillator can play.
+enum OscillatorType : int { kSine = 0, kSquare = 1, kSawtooth = 2, kTriangle = 3 };
+
+// Band-limited wave tables of one waveform at one sample rate: one table per
+// third of an octave, each holding only the partials that stay below Nyquist
+// for the frequencies it serves. Immutable once built, so oscillators on any
+// thread share it.
+class PeriodicWave {
+public:
+    // Builds every table (numberOfRanges inverse FFTs of size N): not for the
+    // audio thread. Unknown types build silent tables.
+    PeriodicWave(float sampleRate, int type);
+
+    // The two tables to read for a frequency and how much of the lower one
+    // (fewer partials) to mix in.
+    struct WaveData {
+        const float* lower;
+        const float* higher;
+        float factor;
+    };
+    // Chosen by |frequency|; 0 Hz reads the richest tables.
+    WaveData waveDataForFrequency(float frequency) const;
+
+    float sampleRate() const { return sampleRate_; }
+    int type() const { return type_; }
+    // Table length N: 2048 up to 24 kHz, 4096 up to 88.2 kHz, else 16384.
+    int size() const { return size_; }
+    // Partials of the richest table (N / 2).
+    int halfSize() const { return size_ / 2; }
+    // The frequency whose period is one table: (sampleRate / 2) / halfSize.
+    float lowestFundamental() const { return lowestFundamental_; }
+    // Table samples per second per hertz: N / sampleRate.
+    float rateScale() const { return rateScale_; }
+    int numberOfRanges() const { return numberOfRanges_; }
+    const float* table(int range) const { return tables_.data() + static_cast<std::size_t>(range) * size_; }
+    // The highest partial number table `range` holds.
+    int partialsInRange(int range) const;
+
+    static constexpr float kCentsPerRange = 400.0f;
+
+private:
+    void buildTables();
+
+    float sampleRate_;
+    int type_;
+    int size_;
+    float lowestFundamental_;
+    float rateScale_;
+    int numberOfRanges_;
+    std::vector<float> tables_;
+};
+
+// The sine coefficient b(n) of partial n >= 1 of a waveform (the waves have no
+// cosine terms and no constant term).
+float sineCoefficient(int type, int partial);
+
+}  // namespace lr8::wa

@@ -1,0 +1,215 @@
+#include "wa/oscillator_node.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "support/wav_writer.h"
+#include "wa/audio_graph.h"
+#include "wa/destination.h"
+#include "wa/graph_test_util.h"
+#include "wa/periodic_wave_interpolation.h"
+#include "wa/processor_node.h"
+
+namespace lr8::wa {
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// One oscillator straight into the destination, started at 0.
+struct OscillatorGraph {
+    explicit OscillatorGraph(int type, float frequency, double sampleRate = 48000.0) : graph(sampleRate) {
+        osc = graph.createNode<OscillatorNode>(type);
+        osc->frequency.setValue(frequency);
+        graph.connect(osc, &graph.destination());
+    }
+    std::vector<float> render(int frames) {
+        std::vector<float> out = test::renderQuanta(graph, (frames + kQuantumFrames - 1) / kQuantumFrames).left;
+        out.resize(frames);
+        return out;
+    }
+    AudioGraph graph;
+    OscillatorNode* osc;
+};
+
+// Frequency from the first and last upward zero crossings, interpolated.
+double measuredFrequency(const std::vector<float>& x, double sampleRate) {
+    double first = -1.0, last = -1.0;
+    int crossings = 0;
+    for (std::size_t i = 1; i < x.size(); ++i) {
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f) {
+            const double at = (i - 1) + x[i - 1] / (x[i - 1] - x[i]);
+            if (first < 0.0) first = at;
+            last = at;
+            ++crossings;
+        }
+    }
+    return (crossings - 1) * sampleRate / (last - first);
+}
+
+// Level of the component at a whole number of hertz in a one-second signal.
+double levelAt(const std::vector<float>& x, int hertz) {
+    std::complex<double> sum = 0.0;
+    const double w = kTwoPi * hertz / static_cast<double>(x.size());
+    for (std::size_t n = 0; n < x.size(); ++n) sum += static_cast<double>(x[n]) * std::polar(1.0, -w * n);
+    return 2.0 * std::abs(sum) / static_cast<double>(x.size());
+}
+
+// The strongest non-harmonic component of a one-second signal whose
+// fundamental is 1 kHz, in dB below the fundamental (aliases of a 1 kHz
+// wave at 44.1 kHz land on multiples of 100 Hz).
+double aliasLevelDb(const std::vector<float>& x) {
+    double worst = 0.0;
+    for (int hertz = 100; hertz < 22050; hertz += 100) {
+        if (hertz % 1000 != 0) worst = std::max(worst, levelAt(x, hertz));
+    }
+    return 20.0 * std::log10(worst / levelAt(x, 1000));
+}
+
+TEST(OscillatorNode, FourHundredFortyHertzReadsLinearly) {
+    OscillatorGraph g(kSine, 440.0f);
+    const PeriodicWave& wave = g.osc->wave();
+    EXPECT_EQ(wave.size(), 4096);
+    EXPECT_EQ(wave.numberOfRanges(), 36);
+    EXPECT_EQ(wave.lowestFundamental(), 11.71875f);
+    const float increment = 440.0f * wave.rateScale();
+    EXPECT_NEAR(increment, 37.5467, 1e-3);
+    EXPECT_EQ(interpolationFor(increment), WaveInterpolation::Linear);
+    const PeriodicWave::WaveData data = wave.waveDataForFrequency(440.0f);
+    const float pitchRange = 1.0f + 3.0f * std::log2(440.0f / 11.71875f);
+    EXPECT_EQ(data.higher, wave.table(static_cast<int>(pitchRange)));
+    EXPECT_NEAR(data.factor, pitchRange - std::floor(pitchRange), 1e-5);
+}
+
+TEST(OscillatorNode, EveryInterpolationPathPlaysACleanSine) {
+    struct Case {
+        float frequency;
+        WaveInterpolation path;
+    };
+    // Phase steps of about 37.5, 0.17 and 0.085 table samples per frame.
+    const Case kCases[] = {{440.0f, WaveInterpolation::Linear},
+                           {2.0f, WaveInterpolation::ThreePoint},
+                           {1.0f, WaveInterpolation::FivePoint}};
+    EXPECT_EQ(interpolationFor(0.3f), WaveInterpolation::Linear);
+    EXPECT_EQ(interpolationFor(0.29f), WaveInterpolation::ThreePoint);
+    EXPECT_EQ(interpolationFor(0.16f), WaveInterpolation::ThreePoint);
+    EXPECT_EQ(interpolationFor(0.159f), WaveInterpolation::FivePoint);
+    for (const Case& c : kCases) {
+        OscillatorGraph g(kSine, c.frequency);
+        EXPECT_EQ(interpolationFor(c.frequency * g.osc->wave().rateScale()), c.path) << c.frequency;
+        g.osc->start(0.0);
+        // From a quarter period on, where the phase steps cross table samples.
+        const int from = static_cast<int>(48000.0f / c.frequency / 4.0f);
+        std::vector<float> out;
+        for (int q = 0; q < from / kQuantumFrames + 16; ++q) {
+            const std::vector<float> quantum = test::renderQuanta(g.graph, 1).left;
+            out.insert(out.end(), quantum.begin(), quantum.end());
+        }
+        for (std::size_t n = static_cast<std::size_t>(from); n < out.size(); ++n) {
+            ASSERT_NEAR(out[n], std::sin(kTwoPi * c.frequency * n / 48000.0), 1e-5)
+                << c.frequency << " Hz, frame " << n;
+        }
+    }
+}
+
+TEST(OscillatorNode, FrequencyAndDetuneAreExact) {
+    struct Case {
+        float frequency;
+        float detune;
+        double expected;
+    };
+    const Case kCases[] = {{1234.5f, 0.0f, 1234.5}, {440.0f, 1200.0f, 880.0}, {440.0f, -700.0f, 293.6648}};
+    for (const Case& c : kCases) {
+        OscillatorGraph g(kSine, c.frequency);
+        g.osc->detune.setValue(c.detune);
+        g.osc->start(0.0);
+        const std::vector<float> out = g.render(48000);
+        EXPECT_NEAR(measuredFrequency(out, 48000.0), c.expected, 0.1) << c.frequency << " Hz " << c.detune;
+    }
+}
+
+TEST(OscillatorNode, SawtoothIsBandLimited) {
+    constexpr double kRate = 44100.0;
+    OscillatorGraph g(kSawtooth, 1000.0f, kRate);
+    g.osc->start(0.0);
+    const std::vector<float> bandLimited = g.render(44100);
+    lr8::test::writeWavMono("oscillator_saw_1k.wav", bandLimited, static_cast<int>(kRate));
+
+    std::vector<float> naive(44100);
+    for (std::size_t n = 0; n < naive.size(); ++n) {
+        const double phase = n * 1000.0 / kRate;
+        naive[n] = static_cast<float>(2.0 * (phase - std::floor(phase)) - 1.0);
+    }
+    EXPECT_LT(aliasLevelDb(bandLimited), -50.0);
+    EXPECT_GT(aliasLevelDb(naive), -50.0);
+}
+
+TEST(OscillatorNode, StartInsideAQuantumBeginsAtTheFractionalPhase) {
+    OscillatorGraph g(kSine, 440.0f);
+    g.osc->start(421.25 / 48000.0);
+    const std::vector<float> out = g.render(1024);
+    for (int n = 0; n < 422; ++n) ASSERT_EQ(out[n], 0.0f) << n;
+    // The exact start lies 0.75 frames before frame 422.
+    for (int n = 422; n < 1024; ++n) {
+        ASSERT_NEAR(out[n], std::sin(kTwoPi * 440.0 * (n - 421.25) / 48000.0), 1e-5) << n;
+    }
+}
+
+TEST(OscillatorNode, StopSilencesTheRestForGood) {
+    OscillatorGraph g(kSquare, 440.0f);
+    EXPECT_TRUE(g.osc->propagatesSilence());
+    g.osc->start(0.0);
+    EXPECT_FALSE(g.osc->propagatesSilence());
+    g.osc->stop(1000.0 / 48000.0);
+    const std::vector<float> out = g.render(2048);
+    EXPECT_NE(out[999], 0.0f);
+    for (int n = 1000; n < 2048; ++n) ASSERT_EQ(out[n], 0.0f) << n;
+    EXPECT_EQ(g.osc->playbackState(), kFinished);
+    EXPECT_TRUE(g.osc->propagatesSilence());
+    EXPECT_TRUE(g.osc->output(0).bus().isSilent());
+}
+
+TEST(OscillatorNode, NegativeFrequencyPlaysBackwards) {
+    for (int type : {kSine, kSawtooth, kTriangle}) {
+        OscillatorGraph forwards(type, 330.0f);
+        OscillatorGraph backwards(type, -330.0f);
+        forwards.osc->start(0.0);
+        backwards.osc->start(0.0);
+        const std::vector<float> a = forwards.render(4096);
+        const std::vector<float> b = backwards.render(4096);
+        // These waves are odd: played backwards from phase 0 they are negated.
+        for (int n = 0; n < 4096; ++n) ASSERT_NEAR(b[n], -a[n], 1e-5) << "type " << type << " frame " << n;
+    }
+}
+
+TEST(OscillatorNode, ARateFollowsAFrequencyStepWithinAQuantum) {
+    OscillatorGraph g(kSine, 440.0f);
+    g.osc->frequency.setValueAtTime(880.0f, 64.0 / 48000.0);
+    g.osc->start(0.0);
+    const std::vector<float> out = g.render(4 * kQuantumFrames);
+    double phase = 0.0;
+    for (int n = 0; n < 4 * kQuantumFrames; ++n) {
+        ASSERT_NEAR(out[n], std::sin(kTwoPi * phase), 1e-5) << n;
+        phase += (n < 64 ? 440.0 : 880.0) / 48000.0;
+    }
+}
+
+TEST(OscillatorNode, ModulatedByZeroMatchesThePlainOscillator) {
+    // A connected input makes detune sample-accurate: the a-rate path.
+    OscillatorGraph plain(kSawtooth, 523.25f);
+    OscillatorGraph modulated(kSawtooth, 523.25f);
+    auto* zero = modulated.graph.createNode<ProcessorNode>(1, [](float* const*, int) {});
+    modulated.graph.connectParam(zero, &modulated.osc->detune);
+    plain.osc->start(0.0);
+    modulated.osc->start(0.0);
+    const std::vector<float> a = plain.render(8 * kQuantumFrames);
+    const std::vector<float> b = modulated.render(8 * kQuantumFrames);
+    for (int n = 0; n < 8 * kQuantumFrames; ++n) ASSERT_NEAR(b[n], a[n], 1e-5) << n;
+}
+
+}  // namespace
+}  // namespace lr8::wa

@@ -1,0 +1,130 @@
+#include "wa/periodic_wave.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <barrier>
+#include <cmath>
+#include <numbers>
+#include <thread>
+#include <vector>
+
+#include "wa/periodic_wave_cache.h"
+#include "wa/real_fft.h"
+
+namespace lr8::wa {
+namespace {
+
+TEST(PeriodicWave, TableGeometryFollowsTheSampleRate) {
+    struct Case {
+        float sampleRate;
+        int size;
+        int ranges;
+    };
+    constexpr Case kCases[] = {{22050.0f, 2048, 33}, {24000.0f, 2048, 33}, {44100.0f, 4096, 36},
+                               {48000.0f, 4096, 36}, {88200.0f, 4096, 36}, {96000.0f, 16384, 42}};
+    for (const Case& c : kCases) {
+        const auto wave = sharedPeriodicWave(c.sampleRate, kSine);
+        EXPECT_EQ(wave->size(), c.size) << c.sampleRate;
+        EXPECT_EQ(wave->numberOfRanges(), c.ranges) << c.sampleRate;
+        EXPECT_FLOAT_EQ(wave->lowestFundamental(), c.sampleRate / static_cast<float>(c.size));
+    }
+    const auto wave = sharedPeriodicWave(48000.0f, kSawtooth);
+    EXPECT_EQ(wave->lowestFundamental(), 11.71875f);
+    EXPECT_EQ(wave->rateScale(), 4096.0f / 48000.0f);
+}
+
+TEST(PeriodicWave, RichestTablePeaksAtOneAndTheSineIsASine) {
+    for (int type : {kSine, kSquare, kSawtooth, kTriangle}) {
+        const auto wave = sharedPeriodicWave(48000.0f, type);
+        const float* table = wave->table(0);
+        float peak = 0.0f;
+        for (int i = 0; i < wave->size(); ++i) peak = std::max(peak, std::fabs(table[i]));
+        EXPECT_FLOAT_EQ(peak, 1.0f) << "type " << type;
+    }
+    const auto sine = sharedPeriodicWave(48000.0f, kSine);
+    for (int range : {0, 20, 33}) {
+        for (int i = 0; i < sine->size(); i += 97) {
+            const double expected = std::sin(2.0 * std::numbers::pi * i / sine->size());
+            ASSERT_NEAR(sine->table(range)[i], expected, 2e-6) << "range " << range << " sample " << i;
+        }
+    }
+}
+
+TEST(PeriodicWave, EachTableHoldsOnlyItsPartials) {
+    const auto wave = sharedPeriodicWave(48000.0f, kSawtooth);
+    RealFft fft(static_cast<unsigned>(wave->size()));
+    for (int range : {0, 5, 16, 30}) {
+        const int partials = wave->partialsInRange(range);
+        fft.forward(wave->table(range));
+        // Partial n of the sawtooth has magnitude proportional to 1/n.
+        const double unit = std::hypot(fft.realData()[1], fft.imagData()[1]);
+        for (int n = 1; n < wave->halfSize(); ++n) {
+            const double magnitude = std::hypot(fft.realData()[n], fft.imagData()[n]);
+            if (n <= partials) {
+                ASSERT_NEAR(magnitude / unit, 1.0 / n, 1e-3) << "range " << range << " partial " << n;
+            } else {
+                ASSERT_LT(magnitude / unit, 1e-5) << "range " << range << " partial " << n;
+            }
+        }
+    }
+    EXPECT_EQ(wave->partialsInRange(0), 2047);
+    EXPECT_EQ(wave->partialsInRange(3), 1024);
+    EXPECT_EQ(wave->partialsInRange(16), 50);
+}
+
+TEST(PeriodicWave, TableChoiceByFrequency) {
+    const auto wave = sharedPeriodicWave(48000.0f, kSquare);
+    const float range440 = 1.0f + 3.0f * std::log2(440.0f / 11.71875f);
+    struct Case {
+        float frequency;
+        int higher;
+        int lower;
+        float factor;
+    };
+    const Case kCases[] = {
+        {440.0f, 16, 17, range440 - 16.0f},
+        {-440.0f, 16, 17, range440 - 16.0f},  // chosen by |f|
+        {11.71875f, 1, 2, 0.0f},
+        {0.0f, 0, 1, 0.0f},  // ratio 0.5: below the first range
+        {24000.0f, 34, 35, 0.0f},
+        {1e9f, 35, 35, 0.0f},  // beyond the last range
+    };
+    for (const Case& c : kCases) {
+        const PeriodicWave::WaveData data = wave->waveDataForFrequency(c.frequency);
+        EXPECT_EQ(data.higher, wave->table(c.higher)) << c.frequency;
+        EXPECT_EQ(data.lower, wave->table(c.lower)) << c.frequency;
+        EXPECT_NEAR(data.factor, c.factor, 1e-5) << c.frequency;
+    }
+}
+
+TEST(PeriodicWaveCache, SharesOneWavePerRateAndType) {
+    const auto a = sharedPeriodicWave(48000.0f, kTriangle);
+    EXPECT_EQ(a, sharedPeriodicWave(48000.0f, kTriangle));
+    EXPECT_NE(a, sharedPeriodicWave(48000.0f, kSquare));
+    EXPECT_NE(a, sharedPeriodicWave(44100.0f, kTriangle));
+    EXPECT_EQ(a->type(), kTriangle);
+    EXPECT_EQ(a->sampleRate(), 48000.0f);
+}
+
+TEST(PeriodicWaveCache, TwoThreadsAskingAtOnceGetTheSameWave) {
+    // A rate no other test uses, so both threads race to build it.
+    constexpr float kRate = 32000.0f;
+    std::barrier ready(2);
+    std::shared_ptr<const PeriodicWave> first, second;
+    std::thread t1([&] {
+        ready.arrive_and_wait();
+        first = sharedPeriodicWave(kRate, kSawtooth);
+    });
+    std::thread t2([&] {
+        ready.arrive_and_wait();
+        second = sharedPeriodicWave(kRate, kSawtooth);
+    });
+    t1.join();
+    t2.join();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+}
+
+}  // namespace
+}  // namespace lr8::wa

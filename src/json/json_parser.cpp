@@ -43,6 +43,12 @@ private:
             ++cursor_;
     }
 
+    bool consume(char c) {
+        if (cursor_ == end_ || *cursor_ != c) return false;
+        ++cursor_;
+        return true;
+    }
+
     bool consumeWord(std::string_view word) {
         if (remaining() < word.size() || std::string_view(cursor_, word.size()) != word) return false;
         cursor_ += word.size();
@@ -86,26 +92,20 @@ private:
         ++cursor_;
         Value object = Value::object();
         skipWhitespace();
-        if (cursor_ != end_ && *cursor_ == '}') {
-            ++cursor_;
-            out = std::move(object);
-            return true;
-        }
-        for (;;) {
-            skipWhitespace();
-            std::string key;
-            if (!parseString(key)) return false;
-            skipWhitespace();
-            if (cursor_ == end_ || *cursor_ != ':') return fail("expected :");
-            ++cursor_;
-            Value member;
-            if (!parseValue(member, depth + 1)) return false;
-            object.set(key, std::move(member));
-            skipWhitespace();
-            if (cursor_ == end_) return fail("expected , or }");
-            const char c = *cursor_++;
-            if (c == '}') break;
-            if (c != ',') return fail("expected , or }");
+        if (!consume('}')) {
+            for (;;) {
+                skipWhitespace();
+                std::string key;
+                if (!parseString(key)) return false;
+                skipWhitespace();
+                if (!consume(':')) return fail("expected :");
+                Value member;
+                if (!parseValue(member, depth + 1)) return false;
+                object.set(key, std::move(member));
+                skipWhitespace();
+                if (consume('}')) break;
+                if (!consume(',')) return fail("expected , or }");
+            }
         }
         out = std::move(object);
         return true;
@@ -116,20 +116,15 @@ private:
         Value array;
         array.kind = Value::Array;
         skipWhitespace();
-        if (cursor_ != end_ && *cursor_ == ']') {
-            ++cursor_;
-            out = std::move(array);
-            return true;
-        }
-        for (;;) {
-            Value item;
-            if (!parseValue(item, depth + 1)) return false;
-            array.push(std::move(item));
-            skipWhitespace();
-            if (cursor_ == end_) return fail("expected , or ]");
-            const char c = *cursor_++;
-            if (c == ']') break;
-            if (c != ',') return fail("expected , or ]");
+        if (!consume(']')) {
+            for (;;) {
+                Value item;
+                if (!parseValue(item, depth + 1)) return false;
+                array.push(std::move(item));
+                skipWhitespace();
+                if (consume(']')) break;
+                if (!consume(',')) return fail("expected , or ]");
+            }
         }
         out = std::move(array);
         return true;

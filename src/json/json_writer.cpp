@@ -59,32 +59,33 @@ private:
         out_ += '"';
     }
 
-    void writeArray(const Value& v, int depth) {
-        out_ += '[';
+    // The layout shared by arrays and objects: a comma between elements,
+    // each on its own line when indenting, the closing character on a line
+    // of its own after a non-empty container.
+    template <typename Elements, typename WriteElement>
+    void writeContainer(char open, char close, const Elements& elements, int depth, WriteElement writeElement) {
+        out_ += open;
         bool first = true;
-        for (const Value& item : v.items) {
+        for (const auto& element : elements) {
             if (!first) out_ += ',';
             first = false;
             newLine(depth + 1);
-            write(item, depth + 1);
+            writeElement(element);
         }
-        if (!v.items.empty()) newLine(depth);
-        out_ += ']';
+        if (!elements.empty()) newLine(depth);
+        out_ += close;
+    }
+
+    void writeArray(const Value& v, int depth) {
+        writeContainer('[', ']', v.items, depth, [&](const Value& item) { write(item, depth + 1); });
     }
 
     void writeObject(const Value& v, int depth) {
-        out_ += '{';
-        bool first = true;
-        for (const Member& m : v.members) {
-            if (!first) out_ += ',';
-            first = false;
-            newLine(depth + 1);
+        writeContainer('{', '}', v.members, depth, [&](const Member& m) {
             writeString(m.key);
             out_ += indent_ > 0 ? ": " : ":";
             write(m.value, depth + 1);
-        }
-        if (!v.members.empty()) newLine(depth);
-        out_ += '}';
+        });
     }
 };
 

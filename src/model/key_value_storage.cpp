@@ -95,8 +95,10 @@ bool KeyValueStorage::keepUnreadableFileAside() const {
         if (::link(path.c_str(), aside.c_str()) == 0) return true;
         if (errno == ENOENT) return true;  // the file is gone: nothing left to keep
         if (errno == EEXIST) continue;
-        std::error_code ec;  // no hard links here: copy, still never over an existing file
-        return std::filesystem::copy_file(path, aside, std::filesystem::copy_options::none, ec);
+        // No hard links here: copy, still never over an existing file.
+        std::error_code ec;
+        if (std::filesystem::copy_file(path, aside, std::filesystem::copy_options::none, ec)) return true;
+        if (ec != std::errc::file_exists) return false;
     }
 }
 

@@ -66,21 +66,21 @@ void BiquadFilterNode::processOnlyAudioParams() {
     detune.computeValues(detuneValues_, kQuantumFrames);
 }
 
-void BiquadFilterNode::updateKernelCoefficients(BiquadKernel& kernel) {
+void BiquadFilterNode::updateKernelCoefficients(BiquadKernel& kernel, int type) {
     const double sampleRate = graph().sampleRate();
     if (hasSampleAccurateValues_ && isAudioRate_) {
         processOnlyAudioParams();
         const bool constant = allEqual(frequencyValues_, kQuantumFrames) && allEqual(qValues_, kQuantumFrames) &&
                               allEqual(gainValues_, kQuantumFrames) && allEqual(detuneValues_, kQuantumFrames);
         const BiquadParamValues values{frequencyValues_, qValues_, gainValues_, detuneValues_};
-        kernel.updateCoefficients(type(), sampleRate, values, constant ? 1 : kQuantumFrames);
+        kernel.updateCoefficients(type, sampleRate, values, constant ? 1 : kQuantumFrames);
         return;
     }
     const float f = frequency.value();
     const float q = Q.value();
     const float g = gain.value();
     const float d = detune.value();
-    kernel.updateCoefficients(type(), sampleRate, BiquadParamValues{&f, &q, &g, &d}, 1);
+    kernel.updateCoefficients(type, sampleRate, BiquadParamValues{&f, &q, &g, &d}, 1);
 }
 
 void BiquadFilterNode::process() {
@@ -117,11 +117,14 @@ void BiquadFilterNode::process() {
         if (coefficientsDirty_) previousValues_ = values;
     }
 
+    // One reading per quantum, so that every channel gets the same type even
+    // when setType runs meanwhile.
+    const int currentType = type();
     const AudioBus& inBus = in.bus();
     for (int c = 0; c < kernelChannels_; ++c) {
         out.markNonSilent(c);
         BiquadKernel& kernel = kernels_[c];
-        if (coefficientsDirty_) updateKernelCoefficients(kernel);
+        if (coefficientsDirty_) updateKernelCoefficients(kernel, currentType);
         const int source = std::min(c, inBus.numberOfChannels() - 1);
         kernel.process(inBus.channel(source), out.channel(c), kQuantumFrames);
     }

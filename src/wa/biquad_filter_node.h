@@ -40,7 +40,7 @@ public:
     AudioParam detune;
 
 private:
-    void updateKernelCoefficients(BiquadKernel& kernel);
+    void updateKernelCoefficients(BiquadKernel& kernel, int type);
     void resetKernels(int channels);
 
     std::atomic<int> type_{kLowpass};

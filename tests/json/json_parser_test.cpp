@@ -8,8 +8,16 @@
 namespace lr8::json {
 namespace {
 
-std::string nested(int levels) {
-    return std::string(static_cast<std::size_t>(levels), '[') + std::string(static_cast<std::size_t>(levels), ']');
+// `levels` arrays, one inside the other, around `inner`.
+std::string nested(int levels, const std::string& inner = "") {
+    return std::string(static_cast<std::size_t>(levels), '[') + inner + std::string(static_cast<std::size_t>(levels), ']');
+}
+
+// `levels` objects, one inside the other through the member "a".
+std::string nestedObjects(int levels) {
+    std::string text;
+    for (int i = 1; i < levels; ++i) text += "{\"a\":";
+    return text + "{}" + std::string(static_cast<std::size_t>(levels - 1), '}');
 }
 
 struct ErrorCase {
@@ -27,6 +35,8 @@ TEST(ParseJson, ReportsTheFirstErrorWithItsExactMessage) {
         {"\xEF\xBB\xBF{}", "bad value"},
         {"-", "bad value"},
         {"{\"a\":1,}", "expected string"},
+        {"{", "expected string"},
+        {"{\"a\":", "unexpected end"},
         {"{a:1}", "expected string"},
         {"{\"a\" 1}", "expected :"},
         {"{\"a\"", "expected :"},
@@ -44,7 +54,12 @@ TEST(ParseJson, ReportsTheFirstErrorWithItsExactMessage) {
         {"truex", "trailing characters"},
         {"{} {}", "trailing characters"},
         {"1 2", "trailing characters"},
+        // The outermost value has depth 0; a value at depth 201 is refused,
+        // whatever it is, before its end or its errors are looked at.
         {nested(202), "too deep"},
+        {nested(201, "1"), "too deep"},
+        {nested(201, "["), "too deep"},
+        {nestedObjects(202), "too deep"},
         // The first error wins, even when the recursion unwinds through
         // containers that would report their own.
         {"[[1,]", "bad value"},
@@ -95,6 +110,8 @@ TEST(ParseJson, AcceptsJsonAndTheLeniencesOfStrtod) {
         {"\"raw\ttab\nand line\"", "\"raw\\ttab\\nand line\""},
         {"\"\\u0001\"", "\"\\u0001\""},
         {nested(201), nested(201)},
+        {nested(200, "1"), nested(200, "1")},
+        {nestedObjects(201), nestedObjects(201)},
     };
     for (const RoundCase& c : cases) {
         SCOPED_TRACE(c.text);

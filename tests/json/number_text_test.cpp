@@ -5,10 +5,14 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <string>
+
+#include <unistd.h>
 
 namespace lr8::json {
 namespace {
@@ -50,6 +54,10 @@ TEST(NumberToString, LaysOutAsEcmaScript) {
         {9.5367431640625e-7, "9.5367431640625e-7"},
         {std::ldexp(1.0, -1074 + 52), "2.2250738585072014e-308"},
         {1e23, "1e+23"},
+        // Fewest digits first: 16 digits read back here, although rounding
+        // the value itself to 16 digits does not (it needs 17).
+        {std::ldexp(1.0, -1017), "7.120236347223045e-307"},
+        {-std::ldexp(1.0, -1007), "-7.291122019556398e-304"},
         {5e-324 * 3, "1.5e-323"},
     };
     for (const ToStringCase& c : cases) {
@@ -161,26 +169,58 @@ TEST(ToUint32, IsTheIntegerPartModulo2To32) {
     }
 }
 
+// Switches the process to a locale whose decimal separator is a comma, and
+// back at the end. When none is installed, one is compiled into a
+// scratch folder with localedef (no root needed) and found through LOCPATH.
+class CommaLocale {
+public:
+    CommaLocale() : previous_(std::setlocale(LC_ALL, nullptr)) {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
+            if (switchTo(name)) return;
+        }
+        if (std::system("command -v localedef >/dev/null 2>&1") != 0) return;
+        scratch_ = std::filesystem::path(testing::TempDir()) / ("comma-locale-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(scratch_);
+        // -c: write the locale even when localedef has warnings about it.
+        const std::string command = "localedef -c -i de_DE -f ISO-8859-1 '" + (scratch_ / "de_DE").string() +
+                                    "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) == -1) return;
+        ::setenv("LOCPATH", scratch_.c_str(), 1);
+        switchTo("de_DE");
+    }
+    ~CommaLocale() {
+        std::setlocale(LC_ALL, previous_.c_str());
+        if (!scratch_.empty()) {
+            ::unsetenv("LOCPATH");
+            std::error_code ec;
+            std::filesystem::remove_all(scratch_, ec);
+        }
+    }
+    bool active() const { return active_; }
+
+private:
+    bool switchTo(const char* name) {
+        active_ = std::setlocale(LC_ALL, name) && std::strcmp(std::localeconv()->decimal_point, ",") == 0;
+        return active_;
+    }
+
+    const std::string previous_;
+    std::filesystem::path scratch_;
+    bool active_ = false;
+};
+
 // A GUI library may switch the process to a locale whose decimal separator is
 // a comma; number text must not follow it.
 TEST(NumberText, IgnoresTheProcessLocale) {
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = previous ? previous : "C";
-    bool switched = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
-        if (std::setlocale(LC_ALL, name)) {
-            switched = true;
-            break;
-        }
-    }
-    if (!switched) GTEST_SKIP() << "no locale with a decimal comma installed";
+    const CommaLocale locale;
+    if (!locale.active()) GTEST_SKIP() << "no locale with a decimal comma available";
     EXPECT_EQ(numberToString(1.5), "1.5");
+    EXPECT_EQ(numberToString(-2.5e-7), "-2.5e-7");
     EXPECT_EQ(parseFloat("1.5"), 1.5);
     EXPECT_EQ(parseFloat("1,5"), 1);
     Value parsed;
     ASSERT_TRUE(parseJson("[1.5,2.5e1]", parsed));
     EXPECT_EQ(stringifyJson(parsed, 0), "[1.5,25]");
-    std::setlocale(LC_ALL, saved.c_str());
 }
 
 }  // namespace

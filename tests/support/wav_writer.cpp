@@ -17,7 +17,8 @@ std::string writeInterleaved(const std::string& name, const std::vector<float>& 
   std::filesystem::path dir = LR8_TEST_OUTPUT_DIR;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  std::filesystem::path path = dir / (name + ".wav");
+  std::filesystem::path path = dir / name;
+  if (path.extension() != ".wav") path += ".wav";
   std::ofstream out(path, std::ios::binary);
   if (!out) return {};
   const std::uint32_t dataBytes = std::uint32_t(frames.size() * sizeof(float));

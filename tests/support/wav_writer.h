@@ -6,7 +6,8 @@
 namespace lr8::test {
 
 // Writes 32-bit float WAV files into the build tree's test-output folder so a
-// person can listen to what a test rendered. Returns the full path written,
+// person can listen to what a test rendered; ".wav" is added to a name that
+// lacks it. Returns the full path written,
 // or an empty string when the file could not be written.
 std::string writeWav(const std::string& name, const std::vector<float>& left,
                      const std::vector<float>& right, int sampleRate);

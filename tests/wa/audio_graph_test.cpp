@@ -41,7 +41,7 @@ TEST(AudioGraph, ProcessorThroughGainRendersExactSamples) {
         ASSERT_EQ(out.left[i], 0.5f * testSample(static_cast<long>(i), 0)) << "frame " << i;
         ASSERT_EQ(out.right[i], 0.5f * testSample(static_cast<long>(i), 1)) << "frame " << i;
     }
-    lr8::test::writeWav("graph_processor_gain.wav", out.left, out.right, static_cast<int>(kSampleRate));
+    lr8::test::writeWav("graph_processor_gain", out.left, out.right, static_cast<int>(kSampleRate));
 }
 
 TEST(AudioGraph, FrameCounterAdvancesWithNothingConnected) {
@@ -123,6 +123,17 @@ TEST(AudioGraph, RemovedNodeLivesUntilTheNextSuccessfulPreRender) {
     const test::Rendered after = renderQuanta(graph, 2);
     EXPECT_TRUE(destroyed);
     for (float v : after.left) ASSERT_EQ(v, 0.0f);
+}
+
+TEST(AudioGraph, RemovingTheDestinationUnlinksItButKeepsRendering) {
+    AudioGraph graph(kSampleRate);
+    ProcessorNode* source = addTestSource(graph, 1);
+    graph.connect(source, &graph.destination());
+    graph.removeNode(&graph.destination());
+    EXPECT_TRUE(source->output(0).inputs().empty());
+    const test::Rendered out = renderQuanta(graph, 2);
+    for (float v : out.left) ASSERT_EQ(v, 0.0f);
+    EXPECT_EQ(graph.currentFrame(), 2u * kQuantumFrames);
 }
 
 TEST(AudioGraph, ConnectionMadeUnderHeldLockTakesEffectAfterRelease) {

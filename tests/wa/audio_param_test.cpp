@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "support/wav_writer.h"
@@ -53,23 +55,38 @@ TEST(AudioParam, WithoutEventsYieldsTheClampedIntrinsicValue) {
     for (float v : f.values(2)) ASSERT_EQ(v, 1.0f);
 }
 
-TEST(AudioParam, SetValueAtTimeSwitchesAtItsFrame) {
-    ParamFixture f;
-    f.param.setValueAtTime(1.0f, 0.5);
-    const std::vector<float> v = f.values(quantaFor(0.6));
-    EXPECT_EQ(v[23999], 0.0f);
-    EXPECT_EQ(v[24000], 1.0f);
-    EXPECT_EQ(v.back(), 1.0f);
-}
-
-TEST(AudioParam, LaterCallWinsForEventsAtTheSameTime) {
-    ParamFixture f;
-    f.param.setValueAtTime(0.3f, 0.01);
-    f.param.setValueAtTime(0.7f, 0.01);
-    const std::vector<float> v = f.values(quantaFor(0.02));
-    EXPECT_EQ(v[479], 0.0f);
-    EXPECT_EQ(v[480], 0.7f);
-    EXPECT_EQ(v.back(), 0.7f);
+// Events that hold the old value up to their frame and switch there: every
+// frame before holds 0 (the default), the frame at ceil(time * sr) on holds
+// the new value.
+TEST(AudioParam, StepEventsSwitchAtTheirFrame) {
+    const struct Case {
+        const char* name;
+        void (*schedule)(AudioParam&);
+        std::size_t frame;
+        float after;
+    } cases[] = {
+        {"setValueAtTime at 0.5 s", [](AudioParam& p) { p.setValueAtTime(1.0f, 0.5); }, 24000, 1.0f},
+        {"two at the same time: the later call wins",
+         [](AudioParam& p) {
+             p.setValueAtTime(0.3f, 0.01);
+             p.setValueAtTime(0.7f, 0.01);
+         },
+         480, 0.7f},
+        {"setTarget with time constant 0", [](AudioParam& p) { p.setTargetAtTime(0.8f, 0.01, 0.0); }, 480, 0.8f},
+        {"exponential ramp from 0 holds 0, then ends on its value",
+         [](AudioParam& p) {
+             p.setValueAtTime(0.0f, 0.0);
+             p.exponentialRampToValueAtTime(1.0f, 0.01);
+         },
+         480, 1.0f},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ParamFixture f;
+        tc.schedule(f.param);
+        const std::vector<float> v = f.values(static_cast<int>(tc.frame / kQuantumFrames) + 3);
+        for (std::size_t n = 0; n < v.size(); ++n) ASSERT_EQ(v[n], n < tc.frame ? 0.0f : tc.after) << "frame " << n;
+    }
 }
 
 TEST(AudioParam, LinearRampMatchesTheClosedFormFrameByFrame) {
@@ -80,58 +97,103 @@ TEST(AudioParam, LinearRampMatchesTheClosedFormFrameByFrame) {
     for (std::size_t n = 0; n < 48000; ++n) ASSERT_NEAR(v[n], timeOf(n), 1e-6) << "frame " << n;
     EXPECT_EQ(v[24000], 0.5f);
     for (std::size_t n = 48000; n < v.size(); ++n) ASSERT_EQ(v[n], 1.0f) << "frame " << n;
-    lr8::test::writeWavMono("param_linear_ramp.wav", v, static_cast<int>(kSampleRate));
+    lr8::test::writeWavMono("param_linear_ramp", v, static_cast<int>(kSampleRate));
 }
 
-TEST(AudioParam, ExponentialRampMatchesTheClosedFormFrameByFrame) {
-    ParamFixture f;
-    const double t1 = 0.1, t2 = 0.35;
-    const float v1 = 0.01f, v2 = 2.0f;
-    f.param.setValueAtTime(v1, t1);
-    f.param.exponentialRampToValueAtTime(v2, t2);
-    const std::vector<float> v = f.values(quantaFor(0.4));
-    for (std::size_t n = 0; n < v.size(); ++n) {
-        const double t = timeOf(n);
-        double expected = 0.0;
-        if (t >= t2) expected = v2;
-        else if (t >= t1) expected = v1 * std::pow(static_cast<double>(v2) / v1, (t - t1) / (t2 - t1));
-        ASSERT_NEAR(v[n], expected, 2e-6 * std::fabs(expected)) << "frame " << n;
+// The closed forms between a setValueAtTime(v0, t0) and a ramp to
+// (v1, t1): the default value before t0, the ramp's own formula from t0, v1
+// from t1 on. Event times between frames and mid-quantum starts included.
+TEST(AudioParam, RampsMatchTheClosedFormFrameByFrame) {
+    const struct Case {
+        const char* name;
+        bool exponential;
+        float v0;
+        double t0;
+        float v1;
+        double t1;
+    } cases[] = {
+        {"linear falling, events between frames", false, 2.0f, 100.3 / kSampleRate, -1.5f, 7000.7 / kSampleRate},
+        {"linear from mid-quantum", false, 0.25f, 1000.0 / kSampleRate, 0.75f, 0.05},
+        {"exponential rising", true, 0.01f, 0.1, 2.0f, 0.35},
+        {"exponential falling, events between frames", true, 1.0f, 333.3 / kSampleRate, 0.001f, 9876.5 / kSampleRate},
+        {"exponential negative", true, -0.5f, 0.02, -4.0f, 0.06},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ParamFixture f;
+        f.param.setValueAtTime(tc.v0, tc.t0);
+        if (tc.exponential) {
+            f.param.exponentialRampToValueAtTime(tc.v1, tc.t1);
+        } else {
+            f.param.linearRampToValueAtTime(tc.v1, tc.t1);
+        }
+        const std::vector<float> v = f.values(quantaFor(tc.t1) + 2);
+        const double v0 = tc.v0, v1 = tc.v1;
+        for (std::size_t n = 0; n < v.size(); ++n) {
+            const double t = timeOf(n);
+            const double x = (t - tc.t0) / (tc.t1 - tc.t0);
+            double expected = 0.0;
+            if (t >= tc.t1) expected = v1;
+            else if (t >= tc.t0) expected = tc.exponential ? v0 * std::pow(v1 / v0, x) : v0 + (v1 - v0) * x;
+            // Float rounding of a value computed in double.
+            const double tolerance = tc.exponential ? 2e-6 * std::fabs(expected) : 1e-6 * std::max(std::fabs(v0), 1.0);
+            ASSERT_NEAR(v[n], expected, tolerance) << "frame " << n;
+        }
     }
 }
 
-TEST(AudioParam, ExponentialRampToZeroIsIgnoredAndFromZeroHolds) {
+TEST(AudioParam, ExponentialRampToZeroIsIgnored) {
     ParamFixture f(AutomationRate::ARate, 0.25f);
     f.param.exponentialRampToValueAtTime(0.0f, 0.01);
     for (float v : f.values(quantaFor(0.02))) ASSERT_EQ(v, 0.25f);
-
-    ParamFixture g;
-    g.param.setValueAtTime(0.0f, 0.0);
-    g.param.exponentialRampToValueAtTime(1.0f, 0.01);
-    const std::vector<float> v = g.values(quantaFor(0.02));
-    EXPECT_EQ(v[479], 0.0f);
-    EXPECT_EQ(v[480], 1.0f);
 }
 
+// setTargetAtTime(target, start, tau) after setValueAtTime(v0, 0) follows the
+// closed form target + (v0 - target) * e^-((t - start) / tau) until it
+// has converged, and is exactly the target from then on.
 TEST(AudioParam, SetTargetMatchesTheClosedFormAndEndsExactlyOnTarget) {
-    ParamFixture f;
-    const double start = 0.1, tau = 0.02;
-    const float v0 = 1.0f, target = 0.25f;
-    f.param.setValueAtTime(v0, 0.0);
-    f.param.setTargetAtTime(target, start, tau);
-    const std::vector<float> v = f.values(quantaFor(start + 12 * tau));
-    // Convergence is checked per quantum: from the first quantum that starts
-    // past ten time constants the value is exactly the target.
-    std::size_t converged = 0;
-    while (timeOf(converged) <= start + 10 * tau) converged += kQuantumFrames;
-    for (std::size_t n = 0; n < converged; ++n) {
-        const double t = timeOf(n);
-        const double expected = t < start ? v0 : target + (v0 - target) * std::exp(-(t - start) / tau);
-        // The float recursion's rounding stays below half an ulp per frame
-        // over the per-frame coefficient (about 1e-3 here).
-        ASSERT_NEAR(v[n], expected, 1e-5) << "frame " << n;
+    const struct Case {
+        const char* name;
+        float v0;
+        float target;
+        double start;
+        double tau;
+    } cases[] = {
+        {"falling", 1.0f, 0.25f, 0.1, 0.02},
+        {"rising from zero, start between frames", 0.0f, 1.0f, 1000.3 / kSampleRate, 0.004},
+        {"through zero from mid-quantum", 0.5f, -2.0f, 0.013, 0.01},
+        {"to zero", 0.8f, 0.0f, 0.0, 0.005},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ParamFixture f;
+        f.param.setValueAtTime(tc.v0, 0.0);
+        f.param.setTargetAtTime(tc.target, tc.start, tc.tau);
+        const std::vector<float> v = f.values(quantaFor(tc.start + 12 * tc.tau));
+        const double v0 = tc.v0, target = tc.target, span = std::fabs(v0 - target);
+        // The float recursion's rounding stays far below this over the
+        // frame counts here.
+        const double tolerance = 1e-5 * std::max(span, 1.0);
+        // Convergence is tested per quantum: the value snaps to the target
+        // once within e^-10 (of the span, or relative to the value), at the
+        // latest from the first quantum that starts past ten time constants.
+        std::size_t latest = 0;
+        while (timeOf(latest) <= tc.start + 10 * tc.tau) latest += kQuantumFrames;
+        std::size_t snapped = 0;
+        while (snapped < v.size() && v[snapped] != tc.target) ++snapped;
+        ASSERT_LE(snapped, latest);
+        for (std::size_t n = 0; n < v.size(); ++n) {
+            const double t = timeOf(n);
+            const double expected = t < tc.start ? v0 : target + (v0 - target) * std::exp(-(t - tc.start) / tc.tau);
+            if (n < snapped) {
+                ASSERT_NEAR(v[n], expected, tolerance) << "frame " << n;
+            } else {
+                ASSERT_EQ(v[n], tc.target) << "frame " << n;
+                ASSERT_NEAR(expected, target, 4.6e-5 * std::max(span, std::fabs(target)) + tolerance) << "frame " << n;
+            }
+        }
+        lr8::test::writeWavMono("param_set_target_" + std::to_string(&tc - cases), v, static_cast<int>(kSampleRate));
     }
-    for (std::size_t n = converged; n < v.size(); ++n) ASSERT_EQ(v[n], target) << "frame " << n;
-    lr8::test::writeWavMono("param_set_target.wav", v, static_cast<int>(kSampleRate));
 }
 
 TEST(AudioParam, SetTargetStartingBetweenFramesIsExactAtTheNextFrame) {
@@ -142,14 +204,6 @@ TEST(AudioParam, SetTargetStartingBetweenFramesIsExactAtTheNextFrame) {
     const std::vector<float> v = f.values(10);
     EXPECT_EQ(v[1000], 1.0f);
     EXPECT_FLOAT_EQ(v[1001], static_cast<float>(std::exp(-(timeOf(1001) - start) / tau)));
-}
-
-TEST(AudioParam, SetTargetWithZeroTimeConstantIsSetValue) {
-    ParamFixture f;
-    f.param.setTargetAtTime(0.8f, 0.01, 0.0);
-    const std::vector<float> v = f.values(quantaFor(0.02));
-    EXPECT_EQ(v[479], 0.0f);
-    EXPECT_EQ(v[480], 0.8f);
 }
 
 TEST(AudioParam, InvalidTimesAndTimeConstantsAreIgnored) {
@@ -164,14 +218,33 @@ TEST(AudioParam, InvalidTimesAndTimeConstantsAreIgnored) {
     EXPECT_FALSE(f.param.hasSampleAccurateValues());
 }
 
+// Cancelling restores the value from before the removed automation: the
+// parameter falls back to the last remaining event's value rather than
+// freezing where the running ramp was cut. The cancel comes at frame 24064.
 TEST(AudioParam, CancelDuringARampFallsBackToTheLastRemainingEvent) {
-    ParamFixture f;
-    f.param.setValueAtTime(0.2f, 0.0);
-    f.param.linearRampToValueAtTime(1.0f, 1.0);
-    const std::vector<float> ramping = f.values(quantaFor(0.5));
-    EXPECT_GT(ramping.back(), 0.55f);
-    f.param.cancelScheduledValues(0.0);
-    for (float v : f.values(4)) ASSERT_EQ(v, 0.2f);
+    const struct Case {
+        const char* name;
+        double start;          // of setValueAtTime(0.2)
+        double firstRampEnd;   // of a first ramp to 1; 0 for none
+        float expected;
+    } cases[] = {
+        {"one ramp, cancelled long after its start", 0.0, 0.0, 0.2f},
+        {"one ramp, cancelled right after its start", 23914.0 / kSampleRate, 0.0, 0.2f},
+        {"second of two ramps", 0.0, 0.2, 1.0f},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ParamFixture f;
+        f.param.setValueAtTime(0.2f, tc.start);
+        if (tc.firstRampEnd > 0.0) f.param.linearRampToValueAtTime(1.0f, tc.firstRampEnd);
+        f.param.linearRampToValueAtTime(-1.0f, 1.0);
+        const std::vector<float> ramping = f.values(quantaFor(0.5));
+        ASSERT_EQ(f.graph.currentFrame(), 24064u);
+        EXPECT_NE(ramping.back(), tc.expected);
+        f.param.cancelScheduledValues(0.0);
+        for (float v : f.values(4)) ASSERT_EQ(v, tc.expected);
+        EXPECT_EQ(f.param.intrinsicValue(), tc.expected);
+    }
 }
 
 TEST(AudioParam, EventsInThePastStartAtTheCurrentQuantum) {

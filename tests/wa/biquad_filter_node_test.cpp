@@ -22,6 +22,15 @@ struct BiquadRig {
         std::lock_guard lock(rig.graph.mutex());
         filter = rig.graph.createBiquad();
     }
+    // Excites a narrow bandpass with noise, then takes its input away.
+    void ringBandpass(float frequency, float q, int quanta) {
+        filter->setType(kBandpass);
+        filter->frequency.setValue(frequency);
+        filter->Q.setValue(q);
+        rig.chain(filter);
+        rig.render(quanta);
+        rig.disconnectSource();
+    }
     SignalGraph rig;
     BiquadFilterNode* filter;
 };
@@ -63,12 +72,7 @@ TEST(BiquadFilterNode, DetuneOf1200CentsActsAsTwiceTheFrequency) {
 TEST(BiquadFilterNode, ChangingTheTypeClearsTheStateAndTheSameTypeKeepsIt) {
     for (bool change : {true, false}) {
         BiquadRig r;
-        r.filter->setType(kBandpass);
-        r.filter->frequency.setValue(300.0f);
-        r.filter->Q.setValue(20.0f);
-        r.rig.chain(r.filter);
-        r.rig.render(8);
-        r.rig.disconnectSource();
+        r.ringBandpass(300.0f, 20.0f, 8);
         r.filter->setType(change ? kPeaking : kBandpass);
         const auto out = r.rig.render(1);
         float peak = 0.0f;
@@ -83,24 +87,22 @@ TEST(BiquadFilterNode, ChangingTheTypeClearsTheStateAndTheSameTypeKeepsIt) {
 
 TEST(BiquadFilterNode, RingsForItsTailAfterDisconnectThenFallsSilent) {
     BiquadRig r;
-    r.filter->setType(kBandpass);
-    r.filter->frequency.setValue(100.0f);
-    r.filter->Q.setValue(50.0f);
-    r.rig.chain(r.filter);
-    r.rig.render(16);
-    r.rig.disconnectSource();
+    r.ringBandpass(100.0f, 50.0f, 16);
     const double tail = r.filter->tailTime();
     ASSERT_TRUE(std::isfinite(tail));
     ASSERT_GT(tail, 0.05);
     ASSERT_LE(tail, 30.0);
 
+    // Still rendering one quantum before the tail runs out, silent a few
+    // quanta after it.
     const int tailQuanta = static_cast<int>(tail * 48000.0 / kQuantumFrames);
-    const auto ringing = r.rig.render(tailQuanta + 4);
+    const auto ringing = r.rig.render(tailQuanta - 1);
     lr8::test::writeWavMono("biquad_bandpass_tail", ringing.left, 48000);
+    EXPECT_FALSE(r.filter->output(0).bus().isSilent());
     EXPECT_GT(std::abs(ringing.left[(tailQuanta / 2) * kQuantumFrames]) +
                   std::abs(ringing.left[(tailQuanta / 2) * kQuantumFrames + 120]),
               0.0f);
-    r.rig.render(2);
+    r.rig.render(4);
     EXPECT_TRUE(r.filter->output(0).bus().isSilent());
 }
 
@@ -142,6 +144,27 @@ TEST(BiquadFilterNode, AutomatedFrequencyUsesPerFrameCoefficientsOnlyWhileItMove
     EXPECT_NE(during, r.filter->kernel(0).coefficients(127).a1);
     r.rig.render(4);
     EXPECT_FALSE(r.filter->kernel(0).hasSampleAccurateCoefficients());
+}
+
+// A jump away and back within one quantum ends on the value the filter had
+// before: the next quantum must still leave the per-frame sets behind, or
+// every later quantum would replay the jump.
+TEST(BiquadFilterNode, AfterAutomationEndsOnTheOldValueTheCoefficientsAreConstantAgain) {
+    BiquadRig r;
+    r.rig.chain(r.filter);
+    r.rig.render(2);
+    const double quantumStart = 2.0 * kQuantumFrames / 48000.0;
+    r.filter->frequency.setValueAtTime(5000.0f, quantumStart + 10.0 / 48000.0);
+    r.filter->frequency.setValueAtTime(350.0f, quantumStart + 64.0 / 48000.0);
+    r.rig.render(1);
+    ASSERT_TRUE(r.filter->kernel(0).hasSampleAccurateCoefficients());
+    r.rig.render(1);
+    EXPECT_FALSE(r.filter->kernel(0).hasSampleAccurateCoefficients());
+
+    BiquadRig plain;
+    plain.rig.chain(plain.filter);
+    plain.rig.render(1);
+    EXPECT_EQ(r.filter->kernel(0).coefficients(0).a1, plain.filter->kernel(0).coefficients(0).a1);
 }
 
 TEST(BiquadFilterNode, ParameterDefaultsAndRanges) {

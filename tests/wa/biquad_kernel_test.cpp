@@ -82,30 +82,49 @@ double measuredMagnitude(BiquadKernel kernel, double frequency) {
 
 double toDb(double magnitude) { return 20.0 * std::log10(magnitude); }
 
+// |H| of a normalised coefficient set at frequency.
+double coefficientMagnitude(const BiquadCoefficients& c, double frequency) {
+    const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * frequency / kSampleRate);
+    const std::complex<double> z2 = z1 * z1;
+    return std::abs((c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2));
+}
+
+// Two settings per type. The coefficients must give the W3C response within
+// 0.01 dB at every frequency, however deep the stop band; the rendered
+// response must too wherever the float output can resolve it.
 TEST(BiquadKernel, EveryTypeMatchesTheW3cResponseAtTwentyFrequencies) {
     struct Case {
         const char* name;
         int type;
+        float f0;
         float q;
+        float gainDb;
     };
     constexpr Case kCases[] = {
-        {"lowpass", kLowpass, 3.0f}, {"highpass", kHighpass, 3.0f}, {"bandpass", kBandpass, 2.0f},
-        {"lowshelf", kLowshelf, 1.0f}, {"highshelf", kHighshelf, 1.0f}, {"peaking", kPeaking, 2.0f},
-        {"notch", kNotch, 2.0f}, {"allpass", kAllpass, 2.0f},
+        {"lowpass", kLowpass, 1000.0f, 3.0f, 6.0f},       {"lowpass", kLowpass, 8000.0f, -6.0f, 0.0f},
+        {"highpass", kHighpass, 1000.0f, 3.0f, 6.0f},     {"highpass", kHighpass, 150.0f, 12.0f, 0.0f},
+        {"bandpass", kBandpass, 1000.0f, 2.0f, 6.0f},     {"bandpass", kBandpass, 6000.0f, 0.3f, 0.0f},
+        {"lowshelf", kLowshelf, 1000.0f, 1.0f, 6.0f},     {"lowshelf", kLowshelf, 300.0f, 1.0f, -15.0f},
+        {"highshelf", kHighshelf, 1000.0f, 1.0f, 6.0f},   {"highshelf", kHighshelf, 5000.0f, 1.0f, -9.0f},
+        {"peaking", kPeaking, 1000.0f, 2.0f, 6.0f},       {"peaking", kPeaking, 3000.0f, 0.7f, -18.0f},
+        {"notch", kNotch, 1000.0f, 2.0f, 6.0f},           {"notch", kNotch, 12000.0f, 8.0f, 0.0f},
+        {"allpass", kAllpass, 1000.0f, 2.0f, 6.0f},       {"allpass", kAllpass, 200.0f, 0.5f, 0.0f},
     };
-    constexpr double f0 = 1000.0;
-    constexpr double gainDb = 6.0;
     for (const Case& c : kCases) {
-        const BiquadKernel kernel = makeKernel(c.type, f0, c.q, gainDb);
+        const BiquadKernel kernel = makeKernel(c.type, c.f0, c.q, c.gainDb);
         for (int i = 0; i < 20; ++i) {
             // 20 Hz .. 20 kHz, logarithmically, rounded to an even frequency.
             const double frequency = 2.0 * std::round(10.0 * std::pow(1000.0, i / 19.0));
-            const double expected = w3cMagnitude(c.type, f0, c.q, gainDb, frequency);
+            const double expected = w3cMagnitude(c.type, c.f0, c.q, c.gainDb, frequency);
+            const double fromCoefficients = coefficientMagnitude(kernel.coefficients(0), frequency);
+            EXPECT_NEAR(toDb(fromCoefficients), toDb(expected), 0.01)
+                << c.name << " " << c.f0 << " Hz, at " << frequency << " Hz";
             const double measured = measuredMagnitude(kernel, frequency);
             if (expected > 1e-3) {
-                EXPECT_NEAR(toDb(measured), toDb(expected), 0.01) << c.name << " at " << frequency << " Hz";
+                EXPECT_NEAR(toDb(measured), toDb(expected), 0.01)
+                    << c.name << " " << c.f0 << " Hz, rendered at " << frequency << " Hz";
             } else {
-                EXPECT_NEAR(measured, expected, 2e-5) << c.name << " at " << frequency << " Hz";
+                EXPECT_NEAR(measured, expected, 2e-5) << c.name << " " << c.f0 << " Hz, rendered at " << frequency;
             }
         }
     }
@@ -134,9 +153,12 @@ TEST(BiquadKernel, AnchorsOfTheShelvesAndPeak) {
     EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(kHighshelf, 1000.0f, 1.0f, -12.0f), 20000.0)), -12.0, 0.05);
 }
 
-// Limits at the ends of the frequency range and at Q <= 0: pure gains.
+// Limits at the ends of the frequency range and at Q <= 0: pure gains. A
+// detune can carry the frequency past Nyquist; the kernel itself also takes
+// negative frequencies.
 TEST(BiquadKernel, LimitCasesBecomePureGains) {
     constexpr float kNyquist = 24000.0f;
+    constexpr float kOctaveUp = 1200.0f;
     const double a2 = std::pow(10.0, 6.0 / 20.0);  // A^2 for 6 dB
     struct Case {
         const char* name;
@@ -144,27 +166,38 @@ TEST(BiquadKernel, LimitCasesBecomePureGains) {
         float frequency;
         float q;
         double gain;
+        float detune = 0.0f;
     };
     const Case kCases[] = {
         {"lowpass at Nyquist", kLowpass, kNyquist, 1.0f, 1.0},
+        {"lowpass above Nyquist", kLowpass, 20000.0f, 1.0f, 1.0, kOctaveUp},
         {"lowpass at 0", kLowpass, 0.0f, 1.0f, 0.0},
+        {"lowpass below 0", kLowpass, -100.0f, 1.0f, 0.0},
         {"highpass at Nyquist", kHighpass, kNyquist, 1.0f, 0.0},
+        {"highpass above Nyquist", kHighpass, 20000.0f, 1.0f, 0.0, kOctaveUp},
         {"highpass at 0", kHighpass, 0.0f, 1.0f, 1.0},
+        {"highpass below 0", kHighpass, -100.0f, 1.0f, 1.0},
         {"bandpass Q 0", kBandpass, 1000.0f, 0.0f, 1.0},
         {"bandpass at 0", kBandpass, 0.0f, 1.0f, 0.0},
+        {"bandpass above Nyquist", kBandpass, 20000.0f, 1.0f, 0.0, kOctaveUp},
         {"notch Q 0", kNotch, 1000.0f, 0.0f, 0.0},
         {"notch at Nyquist", kNotch, kNyquist, 1.0f, 1.0},
+        {"notch at 0", kNotch, 0.0f, 1.0f, 1.0},
         {"allpass Q 0", kAllpass, 1000.0f, 0.0f, -1.0},
         {"allpass negative Q", kAllpass, 1000.0f, -2.0f, -1.0},
+        {"allpass above Nyquist", kAllpass, 20000.0f, 1.0f, 1.0, kOctaveUp},
         {"peaking Q 0", kPeaking, 1000.0f, 0.0f, a2},
         {"peaking at 0", kPeaking, 0.0f, 1.0f, 1.0},
+        {"peaking above Nyquist", kPeaking, 20000.0f, 1.0f, 1.0, kOctaveUp},
         {"lowshelf at Nyquist", kLowshelf, kNyquist, 1.0f, a2},
+        {"lowshelf above Nyquist", kLowshelf, 20000.0f, 1.0f, a2, kOctaveUp},
         {"lowshelf at 0", kLowshelf, 0.0f, 1.0f, 1.0},
         {"highshelf at Nyquist", kHighshelf, kNyquist, 1.0f, 1.0},
         {"highshelf at 0", kHighshelf, 0.0f, 1.0f, a2},
+        {"highshelf below 0", kHighshelf, -100.0f, 1.0f, a2},
     };
     for (const Case& c : kCases) {
-        const BiquadCoefficients k = makeKernel(c.type, c.frequency, c.q, 6.0f).coefficients(0);
+        const BiquadCoefficients k = makeKernel(c.type, c.frequency, c.q, 6.0f, c.detune).coefficients(0);
         EXPECT_NEAR(k.b0, c.gain, 1e-12) << c.name;
         EXPECT_EQ(k.b1, 0.0) << c.name;
         EXPECT_EQ(k.b2, 0.0) << c.name;

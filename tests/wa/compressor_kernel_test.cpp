@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "signal_graph.h"
 #include "support/wav_writer.h"
 
 namespace lr8::wa {
@@ -30,15 +30,47 @@ Stereo run(CompressorKernel& kernel, const std::vector<float>& left, const std::
     return out;
 }
 
-std::vector<float> sine(double frequency, double amplitude, int frames) {
-    std::vector<float> x(frames);
-    for (int n = 0; n < frames; ++n) {
-        x[n] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * frequency * n / kSampleRate));
-    }
-    return x;
-}
-
 double db(double x) { return 20.0 * std::log10(x); }
+
+// The default static curve worked out in double precision from its
+// definition rather than from the kernel's search: between the threshold T
+// and the knee's end the curve is T + (1 - exp(-k (x - T))) / k, with k the
+// sharpness whose log-log slope at the knee's end is exactly 1 / ratio.
+struct ReferenceDefaultCurve {
+    static constexpr double kThresholdDb = -24.0, kKneeDb = 30.0, kRatio = 12.0;
+    double threshold = std::pow(10.0, kThresholdDb / 20.0);
+    double kneeEnd = std::pow(10.0, (kThresholdDb + kKneeDb) / 20.0);
+    double k = solveSharpness();
+
+    double kneeCurve(double x, double sharpness) const {
+        return threshold + (1.0 - std::exp(-sharpness * (x - threshold))) / sharpness;
+    }
+    double logLogSlopeAtKneeEnd(double sharpness) const {
+        return kneeEnd * std::exp(-sharpness * (kneeEnd - threshold)) / kneeCurve(kneeEnd, sharpness);
+    }
+    double solveSharpness() const {
+        double lo = 0.1, hi = 10000.0;
+        for (int i = 0; i < 200; ++i) {
+            const double mid = std::sqrt(lo * hi);
+            (logLogSlopeAtKneeEnd(mid) < 1.0 / kRatio ? hi : lo) = mid;
+        }
+        return std::sqrt(lo * hi);
+    }
+    // For threshold <= x <= knee end.
+    double saturate(double x) const { return kneeCurve(x, k); }
+    double makeup() const { return std::pow(1.0 / saturate(1.0), 0.6); }
+};
+
+TEST(CompressorKernel, DefaultMakeupFollowsTheStaticCurveAtFullScale) {
+    CompressorKernel kernel(kSampleRate);
+    std::vector<float> silence(kQuantum, 0.0f);
+    run(kernel, silence, silence);
+    const ReferenceDefaultCurve reference;
+    EXPECT_NEAR(reference.makeup(), 1.5244, 1e-4);  // +3.66 dB
+    // The kernel's 15-step search of k lands within 0.05 % of the exact value.
+    EXPECT_NEAR(kernel.makeupGain(), reference.makeup(), 1e-3);
+    EXPECT_NEAR(kernel.saturate(1.0f), reference.saturate(1.0), 5e-4);
+}
 
 TEST(CompressorKernel, LatencyIs256FramesUntilTheFirstQuantumThenSixMilliseconds) {
     CompressorKernel kernel(kSampleRate);
@@ -55,7 +87,7 @@ TEST(CompressorKernel, LatencyIs256FramesUntilTheFirstQuantumThenSixMilliseconds
 
 TEST(CompressorKernel, QuietSignalIsDelayed288FramesAndMadeUp) {
     CompressorKernel kernel(kSampleRate);
-    const auto x = sine(440.0, 0.001, 750 * kQuantum);  // -60 dBFS, far below the threshold
+    const auto x = test::sineWave(440.0, 0.001, 750 * kQuantum);  // -60 dBFS, far below the threshold
     const Stereo y = run(kernel, x, x);
     const float makeup = kernel.makeupGain();
     EXPECT_GT(makeup, 1.0f);
@@ -92,19 +124,30 @@ TEST(CompressorKernel, StaticCurveIsLinearBelowTheThresholdAndHasTheRatioAboveTh
 
 TEST(CompressorKernel, SteadyFullScaleSineSettlesAtTheStaticCurveLevel) {
     CompressorKernel kernel(kSampleRate);
-    const auto x = sine(1000.0, 1.0, 375 * kQuantum);  // one second
+    const auto x = test::sineWave(1000.0, 1.0, 375 * kQuantum);  // one second
     const Stereo y = run(kernel, x, x);
     lr8::test::writeWav("compressor_full_scale_sine", y.left, y.right, static_cast<int>(kSampleRate));
-    float peak = 0.0f;
-    for (std::size_t n = y.left.size() * 3 / 4; n < y.left.size(); ++n) peak = std::max(peak, std::abs(y.left[n]));
-    const double predicted = kernel.saturate(1.0f) * kernel.makeupGain();
-    EXPECT_NEAR(db(peak), db(predicted), 0.5);
+    const auto peakOf = [&](std::size_t from, std::size_t to) {
+        float peak = 0.0f;
+        for (std::size_t n = from; n < to; ++n) peak = std::max(peak, std::abs(y.left[n]));
+        return peak;
+    };
+    const std::size_t quarter = y.left.size() / 4;
+    const float peak = peakOf(3 * quarter, 4 * quarter);
+    // Settled: the third and the last quarter second peak alike.
+    EXPECT_NEAR(db(peakOf(2 * quarter, 3 * quarter)), db(peak), 0.01);
+    // The detector jumps down to each peak's attenuation but creeps up
+    // between peaks, so the gain sits about 0.1 dB above the curve's value
+    // at the peak.
+    const ReferenceDefaultCurve reference;
+    const double predicted = reference.saturate(1.0) * reference.makeup();
+    EXPECT_NEAR(db(peak), db(predicted), 0.15);
     EXPECT_LT(peak, 1.0f);  // well compressed: the input peaks at 1 with makeup above 1
 }
 
 TEST(CompressorKernel, ReleaseReturnsTheGainAfterALoudBurst) {
     CompressorKernel kernel(kSampleRate);
-    auto x = sine(1000.0, 1.0, 400 * kQuantum);
+    auto x = test::sineWave(1000.0, 1.0, 400 * kQuantum);
     for (std::size_t n = 100 * kQuantum; n < x.size(); ++n) x[n] *= 0.001f;
     const Stereo y = run(kernel, x, x);
     // Shortly after the burst the quiet part is still held down; a second

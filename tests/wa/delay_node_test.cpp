@@ -76,7 +76,7 @@ TEST(DelayNode, WholeSampleDelaysShiftTheSignal) {
         ASSERT_NEAR(out.left[n], left, 1e-6) << "frame " << n;
         ASSERT_NEAR(out.right[n], right, 1e-6) << "frame " << n;
     }
-    lr8::test::writeWav("delay_200_frames.wav", out.left, out.right, static_cast<int>(kSampleRate));
+    lr8::test::writeWav("delay_200_frames", out.left, out.right, static_cast<int>(kSampleRate));
 }
 
 TEST(DelayNode, DisconnectedInputPlaysOutItsTailThenFallsSilent) {

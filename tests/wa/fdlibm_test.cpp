@@ -33,7 +33,7 @@ TEST(Fdlibm, MatchesKnownValues) {
     }
     EXPECT_DOUBLE_EQ(fdlibm::pow(2.0, 0.5), 1.4142135623730951);
     EXPECT_EQ(fdlibm::pow(2.0, 10.0), 1024.0);
-    EXPECT_EQ(fdlibm::pow(-8.0, 1.0 / 3.0) != fdlibm::pow(-8.0, 1.0 / 3.0), true);  // NaN
+    EXPECT_TRUE(std::isnan(fdlibm::pow(-8.0, 1.0 / 3.0)));  // negative base, fractional power
 }
 
 TEST(Fdlibm, EdgeValues) {

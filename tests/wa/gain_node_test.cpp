@@ -54,7 +54,7 @@ TEST(GainNode, RampWithinAQuantumScalesEachFrame) {
         ASSERT_FLOAT_EQ(out.left[n], g * testSample(n, 0)) << "frame " << n;
         ASSERT_FLOAT_EQ(out.right[n], g * testSample(n, 1)) << "frame " << n;
     }
-    lr8::test::writeWav("gain_ramp.wav", out.left, out.right, static_cast<int>(kSampleRate));
+    lr8::test::writeWav("gain_ramp", out.left, out.right, static_cast<int>(kSampleRate));
 }
 
 TEST(GainNode, AutomationKeepsTimeWhileTheNodeIsSilent) {

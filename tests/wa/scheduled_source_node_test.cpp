@@ -78,7 +78,9 @@ TEST(ScheduledSourceNode, StartAndStopPlayTheRightFrames) {
         const auto [first, last] = playedFrames(f.render(8));
         EXPECT_EQ(first, c.first) << c.name;
         EXPECT_EQ(last, c.last) << c.name;
-        if (c.stop != kNone) EXPECT_EQ(f.source->playbackState(), kFinished) << c.name;
+        if (c.stop != kNone) {
+            EXPECT_EQ(f.source->playbackState(), kFinished) << c.name;
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <numbers>
 #include <vector>
 
 #include "wa/audio_graph.h"
@@ -57,6 +59,25 @@ private:
     Signal signal_;
     std::int64_t frame_ = 0;
 };
+
+// n samples of uniform noise in [-1, 1) from a linear congruential generator.
+inline std::vector<float> lcgNoise(std::size_t n, unsigned seed) {
+    std::vector<float> out(n);
+    for (auto& v : out) {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<float>(seed >> 8) * 0x1p-23f - 1.0f;
+    }
+    return out;
+}
+
+// frames samples of amplitude * sin(2 pi frequency t) at 48 kHz.
+inline std::vector<float> sineWave(double frequency, double amplitude, int frames) {
+    std::vector<float> x(frames);
+    for (int n = 0; n < frames; ++n) {
+        x[n] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * frequency * n / 48000.0));
+    }
+    return x;
+}
 
 inline float testNoise(std::int64_t frame, unsigned seed = 1) {
     std::uint32_t s = static_cast<std::uint32_t>(frame) * 2654435761u + seed * 40503u;

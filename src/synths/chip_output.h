@@ -14,7 +14,8 @@ struct ChipOutputSettings {
 // reduction, level in 3 dB steps and stereo width. Double precision inside.
 class ChipOutput {
 public:
-    // Called when chip mode switches on: the first frame is held at once.
+    // Called when chip mode switches on and after an output fault: the
+    // first frame is held at once and the level envelope starts again.
     void restart();
     void process(float* left, float* right, int frames, double sampleRate,
                  const ChipOutputSettings& settings);

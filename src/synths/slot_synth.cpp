@@ -119,7 +119,8 @@ void SlotSynth::applyChipTransitions() {
 
 void SlotSynth::giveTempo() {
     const double current = tempo.load();
-    if (std::fabs(current - tempoGiven) <= kTempoEpsilon) return;
+    // Written as "not above" so that a NaN tempo is never handed on.
+    if (!(std::fabs(current - tempoGiven) > kTempoEpsilon)) return;
     tempoGiven = current;
     for (auto& each : engineList) each->setTempo(current);
 }
@@ -237,6 +238,9 @@ void SlotSynth::guardOutput() {
     blockRight.fill(0.0f);
     engine().prepare(rate, kQuantum);  // a new DSP core with the stored values
     reverb.reset();
+    // A non-finite sample would otherwise stay in the output stage's envelope
+    // and silence every later quantum.
+    chipOutput.restart();
     engine().setTempo(tempoGiven);
 }
 

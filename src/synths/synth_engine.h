@@ -109,6 +109,9 @@ const std::vector<std::string>& engineIds();
 // A new engine for the id (exact match); null for any other text.
 std::unique_ptr<SynthEngine> createEngine(const std::string& engineId);
 
+// A new bobby engine on its own, for callers that need no other kind.
+std::unique_ptr<SynthEngine> makeBobby();
+
 // 0, step, 2*step, ... (count entries), for the engines' curve tables.
 std::vector<double> makeRamp(double step, int count);
 

@@ -7,10 +7,12 @@ namespace lr8::synths {
 
 // The one place where engines are registered by id.
 std::unique_ptr<SynthEngine> createEngine(const std::string& engineId) {
-    if (engineId == "bobby") return std::make_unique<Bobby>();
+    if (engineId == "bobby") return makeBobby();
     if (engineId == "millie") return std::make_unique<Millie>();
     if (engineId == "brown") return std::make_unique<Brown>();
     return nullptr;
 }
+
+std::unique_ptr<SynthEngine> makeBobby() { return std::make_unique<Bobby>(); }
 
 }  // namespace lr8::synths

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,15 +37,15 @@ protected:
     }
 
     // Chip mode with a transparent output stage unless the test sets one.
-    void chipOn(int arp, double vibrato = 0.0) {
+    void chipOn(int arp, double vibrato = 0.0, ChipOutputSettings output = {}) {
         ChipSettings settings;
         settings.on = true;
         settings.arp = arp;
         settings.vibrato = vibrato;
-        settings.bits = 0.0;
-        settings.rate = 0.0;
-        settings.steps = 0.0;
-        settings.width = 0.5;
+        settings.bits = output.bits;
+        settings.rate = output.rate;
+        settings.steps = output.steps;
+        settings.width = output.width;
         host.setChip(settings);
     }
 
@@ -111,8 +112,9 @@ TEST_F(ChipModeTest, OneHeldKeyNeverRetriggers) {
         chipOn(mode);
         send(NoteOn, 62, 0.5);
         renderFor(0.5);
-        EXPECT_EQ(engine->calls("noteOn"), (std::vector<std::string>{engine->calls("noteOn")[0]}));
-        EXPECT_EQ(engine->calls("noteOn")[0].substr(0, 13), "noteOn 62 64 ");
+        const auto ons = engine->calls("noteOn");
+        ASSERT_EQ(ons.size(), 1u) << "mode " << mode;
+        EXPECT_EQ(ons[0].substr(0, 13), "noteOn 62 64 ");
         send(NoteOff, 62);
         render();
         EXPECT_EQ(engine->calls("noteOff").size(), 1u);
@@ -269,19 +271,25 @@ TEST(ChipOutputTest, WidthScalesTheSideSignal) {
 }
 
 TEST_F(ChipModeTest, ChipStageRunsOnTheHostBlock) {
-    ChipSettings settings;
-    settings.on = true;
-    settings.bits = 1.0;
-    settings.rate = 0.0;
-    settings.steps = 0.0;
-    settings.width = 0.5;
-    host.setChip(settings);
+    chipOn(ArpOff, 0.0, {1.0, 0.0, 0.0, 0.5});
     engine->level = 0.3f;
     render();
     EXPECT_EQ(left[10], 0.25f);
     host.setChip({});
     render();
     EXPECT_EQ(left[10], 0.3f);
+}
+
+TEST_F(ChipModeTest, OutputStageRecoversFromAnInfiniteSample) {
+    chipOn(ArpOff, 0.0, {0.0, 0.0, 1.0, 0.5});
+    engine->log.clear();
+    engine->level = std::numeric_limits<float>::infinity();
+    render();
+    EXPECT_EQ(left[0], 0.0f) << "the guard silences the quantum";
+    engine->level = 0.25f;
+    for (int i = 0; i < 10; ++i) render();
+    EXPECT_EQ(engine->calls("prepare").size(), 1u) << "only the broken quantum re-prepares";
+    EXPECT_NEAR(left[127], std::pow(10.0, -12.0 / 20.0), 1e-3);  // -12.04 dB steps to -12 dB
 }
 
 }  // namespace

@@ -70,6 +70,19 @@ TEST_F(SlotSynthTest, EventsAreAppliedAtTheirFrameWithinTheQuantum) {
     EXPECT_EQ(logOf(0, "noteOn").back(), "noteOn 63 127 @128");
 }
 
+TEST_F(SlotSynthTest, EventWithNanTimeIsDueAtOnceAndLeavesNothingPending) {
+    send(NoteOn, 60, 1.0, now + 10.0 * kFrame);
+    send(NoteOn, 61, 1.0, std::numeric_limits<double>::quiet_NaN());
+    send(NoteOn, 62, 1.0, now + 200.0 * kFrame);
+    render();
+    EXPECT_EQ(logOf(0, "noteOn"),
+              (std::vector<std::string>{"noteOn 61 127 @0", "noteOn 60 127 @10"}));
+    render();
+    render();
+    EXPECT_EQ(logOf(0, "noteOn"), (std::vector<std::string>{"noteOn 61 127 @0", "noteOn 60 127 @10",
+                                                            "noteOn 62 127 @200"}));
+}
+
 TEST_F(SlotSynthTest, EqualTimesKeepRingOrderWithNothingRenderedBetween) {
     const double t = now + 10.0 * kFrame;
     send(NoteOn, 64, 1.0, now + 20.0 * kFrame);
@@ -185,6 +198,12 @@ TEST_F(SlotSynthTest, TempoGoesToEveryEngineOnlyWhenItChanges) {
     render();
     EXPECT_EQ(logOf(1, "setTempo").back(), "setTempo 96 @0");
     EXPECT_EQ(logOf(0, "setTempo").size(), 2u);
+    host.tempo.exchange(std::numeric_limits<double>::quiet_NaN());
+    render();
+    EXPECT_EQ(logOf(2, "setTempo").size(), 2u) << "a NaN tempo is never handed on";
+    host.tempo.exchange(90.0);
+    render();
+    EXPECT_EQ(logOf(2, "setTempo").back(), "setTempo 90 @0");
 }
 
 TEST_F(SlotSynthTest, ChannelCountLimitsWhatIsCopiedOut) {

@@ -136,6 +136,7 @@ TEST(SynthEngineFactoryTest, EveryEngineIdMakesAnEngineAndOtherTextsNone) {
         EXPECT_EQ(engine->id(), id);
         EXPECT_EQ(engine->paramTable().back().id, "trim");
     }
+    EXPECT_EQ(makeBobby()->id(), "bobby");
     EXPECT_EQ(createEngine("Bobby"), nullptr);
     EXPECT_EQ(createEngine(""), nullptr);
 }

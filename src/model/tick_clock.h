@@ -13,8 +13,10 @@ struct TickTimes {
     double next = 0;            // the first time after them
 };
 
-// The tick times to book now. An interval that is not a positive number, or
-// a start time that is not finite, books nothing and keeps `next`.
+// The tick times to book now. An interval that is not a positive number, a
+// start time that is not finite or too large for the interval to move it on,
+// or an end time (now + lookahead) that is not finite books nothing and keeps
+// `next`.
 TickTimes collectTickTimes(double next, double now, double lookahead, double interval);
 
 }  // namespace lr8::model

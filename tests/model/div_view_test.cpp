@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/hash4.h"
@@ -38,10 +39,11 @@ bool operator==(const Placed& a, const Placed& b) { return a.s == b.s && a.l == 
 std::ostream& operator<<(std::ostream& os, const Placed& p) { return os << "{" << p.s << ", " << p.l << "}"; }
 
 TEST(DivViewTest, Hash4ValuesAndUint32Inputs) {
+    // The decimal values read back as exactly these doubles.
     EXPECT_EQ(hash4(0, 0, 0, 0), 0x88BED1ECu / 4294967296.0);
-    EXPECT_NEAR(hash4(0, 0, 0, 0), 0.534161682240665, 1e-15);
+    EXPECT_EQ(hash4(0, 0, 0, 0), 0.534161682240665);
     EXPECT_EQ(hash4(1, 0, 60, 7), 0xDAB29386u / 4294967296.0);
-    EXPECT_NEAR(hash4(1, 0, 60, 7), 0.8542873575352132, 1e-16);
+    EXPECT_EQ(hash4(1, 0, 60, 7), 0.8542873575352132);
     EXPECT_EQ(hash4(-0.5, 0, 0, 0), hash4(0, 0, 0, 0));
     EXPECT_EQ(hash4(0, 0, 4294967296, 0), hash4(0, 0, 0, 0));
     EXPECT_EQ(hash4(0, std::nan(""), 0, 0), hash4(0, 0, 0, 0));
@@ -182,7 +184,12 @@ TEST(DivViewTest, NaNKeyValuesKeepTheViewSoHeldListsStayValid) {
     EXPECT_EQ(pattern.divViewCache, built);
     ASSERT_EQ(view.size(), 3u);  // the unplaceable note is kept, outside the window
     EXPECT_EQ(view[0], pattern.part.notes[0]);
-    for (const NotePtr& n : view) EXPECT_TRUE(kept->count(n.get()) <= 1);
+    // The density choice names notes of the list the caller already holds.
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->size(), 2u);
+    for (const Note* chosen : *kept) {
+        EXPECT_TRUE(std::any_of(view.begin(), view.end(), [&](const NotePtr& n) { return n.get() == chosen; }));
+    }
 }
 
 TEST(DivViewTest, DensityKeepsTheBestScoredNotes) {

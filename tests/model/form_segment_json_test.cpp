@@ -3,19 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "model/chaos_state_json.h"
+#include "model/json_test_text.h"
 
 namespace lr8::model {
 namespace {
 
 using json::Value;
-
-Value parse(const std::string& text) {
-    Value value;
-    EXPECT_TRUE(json::parseJson(text, value)) << text;
-    return value;
-}
-
-std::string text(const Value& value) { return json::stringifyJson(value, 0); }
+using json_test::parse;
+using json_test::text;
 
 TEST(FormSegmentJsonTest, ReadsPositionsKindsAndSources) {
     const struct Case {

@@ -7,22 +7,16 @@
 #include <random>
 
 #include "json/value.h"
+#include "model/json_test_text.h"
 
 namespace lr8::model {
 namespace {
 
 using json::Value;
+using json_test::parse;
+using json_test::text;
 
-Value parse(const std::string& text) {
-    Value value;
-    std::string error;
-    EXPECT_TRUE(json::parseJson(text, value, &error)) << error << " in " << text;
-    return value;
-}
-
-std::string text(const Pattern& pattern, bool compact = false) {
-    return json::stringifyJson(patternToJson(pattern, compact), 0);
-}
+std::string text(const Pattern& pattern, bool compact = false) { return text(patternToJson(pattern, compact)); }
 
 // Reads a pattern text into a fresh pattern 1.
 Pattern readPattern(const std::string& document) {
@@ -197,11 +191,11 @@ TEST(PatternJsonTest, AutomationLaneKeepsItsOtherMembersWithPointsLast) {
 
     const Value written = patternToJson(pattern, true);
     const std::string points = "[0.5,null,null,null,null,null,null,null,null,null,null,null,null,null,null,null]";
-    EXPECT_EQ(json::stringifyJson(*written.find("automation"), 0),
+    EXPECT_EQ(text(*written.find("automation")),
               "{\"knobPitchBend\":{\"color\":\"red\",\"points\":" + points + "}}");
 
     pattern.automation[0].extra = parse(R"({"points": 3, "a": 1})");
-    EXPECT_EQ(json::stringifyJson(*patternToJson(pattern, true).find("automation"), 0),
+    EXPECT_EQ(text(*patternToJson(pattern, true).find("automation")),
               "{\"knobPitchBend\":{\"points\":" + points + ",\"a\":1}}");
 }
 
@@ -375,7 +369,7 @@ TEST(PatternJsonTest, RandomPatternsRoundTripByTheTable) {
         const int index = round % 16;
         const bool compact = round % 3 == 0;
         const Pattern original = filler.pattern(index);
-        const std::string written = json::stringifyJson(patternToJson(original, compact), 0);
+        const std::string written = text(original, compact);
 
         Pattern read = *makePattern(index);
         ASSERT_TRUE(patternFromJson(parse(written), read));

@@ -316,6 +316,9 @@ TEST(StepPlayerTest, TickTimes) {
         EXPECT_EQ(times.next, 10);
     }
     EXPECT_TRUE(collectTickTimes(-kInf, 10, 1, 0.25).times.empty());
+    // Cases in which the loop could never reach the end time.
+    EXPECT_TRUE(collectTickTimes(10, kInf, 1, 0.25).times.empty());
+    EXPECT_TRUE(collectTickTimes(1e17, 1e17, 1, 0.02).times.empty());
     EXPECT_EQ(collectTickTimes(10, 10, 1, tickInterval(0)).times.size(), 1u);
 }
 

@@ -1,0 +1,167 @@
+// The whole engine per 128-frame quantum at 48 kHz, as the audio device host
+// renders it: idle, one voice, and a full session (four slots holding 4-note
+// chords, drums on every lane in 16ths, echo and slot reverbs on), each with
+// 0 and 3 pool workers. "rt_factor" is audio time rendered per wall-clock
+// time (above 1 is faster than real time).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mix/audio_engine.h"
+#include "mix/drum_defaults.h"
+#include "mix/engine_bridge.h"
+#include "mix/render_pool.h"
+#include "synths/slot_synth.h"
+#include "synths/synth_engine.h"
+#include "wa/audio_graph.h"
+#include "wa/processor_node.h"
+
+namespace {
+
+using lr8::app::EngineBridge;
+using lr8::mix::AudioEngine;
+using lr8::mix::RenderPool;
+
+constexpr double kRate = 48000.0;
+constexpr double kQuantumSeconds = AudioEngine::kQuantumFrames / kRate;
+constexpr double kSixteenth = 60.0 / 120.0 / 4.0;
+constexpr double kUpdateInterval = 0.05;
+
+enum class Scenario { Idle, OneVoice, FullSession };
+
+// Helper threads running the pool's worker loop for one benchmark run.
+class Workers {
+public:
+    Workers(RenderPool& renderPool, int count) : pool(renderPool) {
+        pool.clearStop();
+        for (int i = 0; i < count; ++i) threads.emplace_back([this] { pool.workerLoop(); });
+        while (pool.workerCount() < count) std::this_thread::yield();
+    }
+    ~Workers() {
+        pool.stop();
+        for (std::thread& thread : threads) thread.join();
+    }
+
+private:
+    RenderPool& pool;
+    std::vector<std::thread> threads;
+};
+
+class Session {
+public:
+    Session(Scenario scenario, int engineIndex) : scenario(scenario) {
+        for (int slot = 0; slot < AudioEngine::kSlots; ++slot) bridge.slotSynth(slot)->selectEngine(engineIndex);
+        if (scenario == Scenario::OneVoice) bridge.sendEvent(0, {lr8::synths::NoteOn, 57, 0.8, 0.0});
+        if (scenario == Scenario::FullSession) startFullSession();
+    }
+
+    // Schedules what the session controller would have sent by now.
+    void feed() {
+        const double now = bridge.currentTime();
+        if (now >= nextUpdate) {
+            bridge.update(now);
+            nextUpdate += kUpdateInterval;
+        }
+        if (scenario != Scenario::FullSession || now + kSixteenth < nextHit) return;
+        for (int lane = 0; lane < lr8::mix::kDrumLanes; ++lane) bridge.triggerDrum(lane, nextHit, 0.8);
+        nextHit += kSixteenth;
+    }
+
+    void render() { engine->render(left, right, pool); }
+
+    std::shared_ptr<AudioEngine> engine = std::make_shared<AudioEngine>(kRate, 120.0);
+    EngineBridge bridge{engine};
+    RenderPool* pool = nullptr;
+
+private:
+    void startFullSession() {
+        const lr8::synths::ReverbSettings reverb{true, 0.6, 0.4, 0.25};
+        for (int slot = 0; slot < AudioEngine::kSlots; ++slot) {
+            bridge.slotSynth(slot)->setReverb(reverb);
+            const int root = 40 + 7 * slot;
+            for (int interval : {0, 4, 7, 11}) bridge.sendEvent(slot, {lr8::synths::NoteOn, root + interval, 0.7, 0.0});
+        }
+        bridge.setEcho(static_cast<int>(lr8::app::EchoSetting::Wet), 0.4);
+    }
+
+    Scenario scenario;
+    double nextHit = 0.01;
+    double nextUpdate = 0.0;
+    float left[AudioEngine::kQuantumFrames];
+    float right[AudioEngine::kQuantumFrames];
+};
+
+void renderEngine(benchmark::State& state, Scenario scenario) {
+    const int engineIndex = static_cast<int>(state.range(0));
+    const int workerCount = static_cast<int>(state.range(1));
+    RenderPool pool;
+    Workers workers(pool, workerCount);
+    Session session(scenario, engineIndex);
+    session.pool = &pool;
+    // Let the notes and the first drum hits start before measuring.
+    for (int q = 0; q < 100; ++q) {
+        session.feed();
+        session.render();
+    }
+    int sinceFeed = 0;
+    for (auto _ : state) {
+        if (++sinceFeed == 8) {  // 8 quanta = 21 ms of scheduling granularity
+            state.PauseTiming();
+            session.feed();
+            state.ResumeTiming();
+            sinceFeed = 0;
+        }
+        session.render();
+    }
+    state.counters["rt_factor"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kQuantumSeconds, benchmark::Counter::kIsRate);
+    state.SetLabel(lr8::synths::engineIds()[engineIndex] + ", " + std::to_string(workerCount) + " workers");
+}
+
+void engineArgs(benchmark::internal::Benchmark* b, int engines) {
+    for (int engine = 0; engine < engines; ++engine) {
+        for (int workers : {0, 3}) b->Args({engine, workers});
+    }
+    b->ArgNames({"engine", "workers"})->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+
+void BM_EngineIdle(benchmark::State& state) { renderEngine(state, Scenario::Idle); }
+void BM_EngineOneVoice(benchmark::State& state) { renderEngine(state, Scenario::OneVoice); }
+void BM_EngineFullSession(benchmark::State& state) { renderEngine(state, Scenario::FullSession); }
+
+// The pool's own cost: five jobs that do almost nothing, dispatched once per
+// quantum, so the time is the hand-over to the workers and back.
+void BM_PoolDispatchOverhead(benchmark::State& state) {
+    const int workerCount = static_cast<int>(state.range(0));
+    RenderPool pool;
+    Workers workers(pool, workerCount);
+    lr8::wa::AudioGraph graph(kRate);
+    std::vector<lr8::wa::Node*> jobs;
+    {
+        std::lock_guard<std::mutex> lock(graph.mutex());
+        for (int i = 0; i < 5; ++i) {
+            jobs.push_back(graph.createNode<lr8::wa::ProcessorNode>(1, [](float* const* channels, int) {
+                channels[0][0] = 1.0f;
+            }));
+        }
+    }
+    float left[AudioEngine::kQuantumFrames];
+    float right[AudioEngine::kQuantumFrames];
+    for (auto _ : state) {
+        graph.preRender();
+        pool.dispatch(jobs.data(), static_cast<int>(jobs.size()));
+        graph.pullDestination(left, right);
+    }
+}
+BENCHMARK(BM_PoolDispatchOverhead)->ArgName("workers")->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+const int kEngines = static_cast<int>(lr8::synths::engineIds().size());
+BENCHMARK(BM_EngineIdle)->Apply([](auto* b) { engineArgs(b, 1); });
+BENCHMARK(BM_EngineOneVoice)->Apply([](auto* b) { engineArgs(b, kEngines); });
+BENCHMARK(BM_EngineFullSession)->Apply([](auto* b) { engineArgs(b, kEngines); });
+
+}  // namespace

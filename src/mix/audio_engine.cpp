@@ -1,0 +1,164 @@
+#include "mix/audio_engine.h"
+
+#include <cmath>
+#include <mutex>
+#include <string>
+
+#include "mix/drum_synth.h"
+#include "mix/echo_effect.h"
+#include "mix/render_pool.h"
+#include "mix/render_pool_denormals.h"
+#include "wa/analyser_node.h"
+#include "wa/destination.h"
+#include "wa/dynamics_compressor_node.h"
+#include "wa/gain_node.h"
+
+namespace lr8::mix {
+
+namespace {
+
+// Settings of the two limiters.
+struct LimiterSettings {
+    float threshold;  // dB
+    float knee;       // dB
+    float ratio;
+    float attack;   // seconds
+    float release;  // seconds
+};
+
+constexpr LimiterSettings kDrumLimiter{-3.0f, 6.0f, 12.0f, 0.001f, 0.1f};
+constexpr LimiterSettings kSumLimiter{-2.0f, 0.0f, 20.0f, 0.001f, 0.12f};
+
+// The trim after the sum limiter, -1.14 dB.
+constexpr double kSumTrimExponent = -0.057;
+// The slots' out gain is a percentage of 100.
+constexpr double kSlotOutPercent = 100.0;
+
+// Echo defaults, applied through its setters in this order.
+constexpr double kEchoDivision = 2;
+constexpr double kEchoFeedback = 0.35;
+constexpr double kEchoTone = 0.5;
+constexpr double kEchoWow = 0.35;
+constexpr double kEchoWet = 0.3;
+
+wa::DynamicsCompressorNode* createLimiter(wa::AudioGraph& graph, const char* name,
+                                          const LimiterSettings& settings) {
+    wa::DynamicsCompressorNode* limiter = graph.createCompressor();
+    limiter->setName(name);
+    limiter->threshold.setValue(settings.threshold);
+    limiter->knee.setValue(settings.knee);
+    limiter->ratio.setValue(settings.ratio);
+    limiter->attack.setValue(settings.attack);
+    limiter->release.setValue(settings.release);
+    return limiter;
+}
+
+wa::GainNode* createNamedGain(wa::AudioGraph& graph, std::string name, double gain) {
+    wa::GainNode* node = graph.createGain();
+    node->setName(std::move(name));
+    node->gain.setValue(static_cast<float>(gain));
+    return node;
+}
+
+std::string slotNodeName(int slot, const char* suffix) {
+    return "slot" + std::to_string(slot + 1) + suffix;
+}
+
+}  // namespace
+
+AudioEngine::AudioEngine(double sampleRate, double tempoBpm) : tempo(tempoBpm), graph(sampleRate) {
+    std::lock_guard<std::mutex> lock(graph.mutex());
+    instrumentMaster = createNamedGain(graph, "instrumentMaster", 1.0);
+    buildDrumBranch();
+    for (int slot = 0; slot < kSlots; ++slot) buildSlot(slot);
+    buildMasterChain();
+    applyEchoDefaults();
+}
+
+// Members go in reverse order: the drum machine, the echo, then the graph
+// with every node.
+AudioEngine::~AudioEngine() = default;
+
+void AudioEngine::buildDrumBranch() {
+    drumBus = createNamedGain(graph, "drumBus", 1.0);
+    drumLimiter = createLimiter(graph, "drumLimiter", kDrumLimiter);
+    graph.connect(drumBus, drumLimiter);
+    graph.connect(drumLimiter, instrumentMaster);
+    echo = std::make_unique<EchoEffect>(graph, tempo);
+    graph.connect(echo->out, drumBus);
+    drums = std::make_unique<DrumSynth>(graph, *drumBus, *echo->in);
+}
+
+void AudioEngine::buildSlot(int slot) {
+    SlotRoute& route = slots[slot];
+    route.bus = graph.createNode<wa::GainNode>();
+    route.bus->setName(slotNodeName(slot, ".bus"));
+    route.bus->gain.setValue(route.muted ? 0.0f : static_cast<float>(route.level));
+    graph.connect(route.bus, instrumentMaster);
+
+    route.out = createNamedGain(graph, slotNodeName(slot, ".out"), kSlotOutPercent / 100.0);
+    route.target = route.bus;
+    graph.connect(route.out, route.target);
+}
+
+void AudioEngine::buildMasterChain() {
+    sumLim = createLimiter(graph, "sumLim", kSumLimiter);
+    sumTrim = createNamedGain(graph, "sumTrim", std::pow(10.0, kSumTrimExponent));
+    analyser = graph.createNode<wa::AnalyserNode>();
+    analyser->setName("analyser");
+    graph.connect(instrumentMaster, sumLim);
+    graph.connect(sumLim, sumTrim);
+    graph.connect(sumTrim, analyser);
+    graph.connect(analyser, &graph.destination());
+}
+
+void AudioEngine::applyEchoDefaults() {
+    echo->setDivision(kEchoDivision);
+    echo->setFeedback(kEchoFeedback);
+    echo->setTone(kEchoTone);
+    echo->setWow(kEchoWow);
+    echo->setWet(kEchoWet);
+}
+
+void AudioEngine::render(float* left, float* right, RenderPool* pool) {
+    DenormalsOff denormalsOff;
+    graph.preRender();
+    if (pool != nullptr && pool->workerCount() > 0) {
+        // At most the four slot chains and the drum branch: disjoint branches
+        // that share no node.
+        std::array<wa::Node*, kSlots + 1> jobs{};
+        int count = 0;
+        for (SlotRoute& route : slots) {
+            if (route.out->output(0).isConnected()) jobs[count++] = route.out;
+        }
+        jobs[count++] = drumLimiter;
+        pool->dispatch(jobs.data(), count);
+    }
+    graph.pullDestination(left, right);
+}
+
+void AudioEngine::setSlotEnabled(int slot, bool on) {
+    SlotRoute& route = slots[slot];
+    if (on == !route.asleep) return;
+    if (on) {
+        graph.connect(route.out, route.target);
+    } else {
+        graph.disconnect(route.out);
+    }
+    route.asleep = !on;
+}
+
+void AudioEngine::setSlotSource(int slot, wa::ProcessorNode::RenderFunction render) {
+    SlotRoute& route = slots[slot];
+    if (route.source != nullptr) graph.removeNode(route.source);
+    route.source = graph.createNode<wa::ProcessorNode>(2, std::move(render));
+    route.source->setName(slotNodeName(slot, ".source"));
+    graph.connect(route.source, route.out);
+}
+
+void AudioEngine::update(double now) {
+    echo->update(now);
+    drums->cleanup();
+}
+
+}  // namespace lr8::mix

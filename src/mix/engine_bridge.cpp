@@ -1,0 +1,199 @@
+#include "mix/engine_bridge.h"
+
+#include <utility>
+
+#include "mix/drum_defaults.h"
+#include "mix/drum_synth.h"
+#include "mix/echo_effect.h"
+#include "synths/slot_synth.h"
+#include "wa/gain_node.h"
+
+namespace lr8::app {
+
+namespace {
+
+using Lock = std::lock_guard<std::mutex>;
+
+constexpr int kLastSlotEventType = synths::Sustain;
+
+bool isSlot(int slot) { return static_cast<unsigned>(slot) < static_cast<unsigned>(EngineBridge::kSlots); }
+bool isLane(int lane) { return static_cast<unsigned>(lane) < static_cast<unsigned>(mix::kDrumLanes); }
+
+// The gain node an automation target names, or null.
+wa::GainNode* automationNode(mix::AudioEngine& engine, int target, int index) {
+    switch (static_cast<AutomationTarget>(target)) {
+        case AutomationTarget::SlotOut: return isSlot(index) ? engine.slots[index].out : nullptr;
+        case AutomationTarget::SlotBus: return isSlot(index) ? engine.slots[index].bus : nullptr;
+        case AutomationTarget::InstrumentMaster: return engine.instrumentMaster;
+        case AutomationTarget::DrumBus: return engine.drumBus;
+        case AutomationTarget::DrumSend: return isLane(index) ? engine.drums->sends[index] : nullptr;
+    }
+    return nullptr;
+}
+
+void applyAutomation(wa::AudioParam& gain, int kind, float value, double time, double timeConstant) {
+    switch (static_cast<AutomationKind>(kind)) {
+        case AutomationKind::SetNow: gain.setValue(value); break;
+        case AutomationKind::SetValueAtTime: gain.setValueAtTime(value, time); break;
+        case AutomationKind::SetTargetAtTime: gain.setTargetAtTime(value, time, timeConstant); break;
+        case AutomationKind::LinearRamp: gain.linearRampToValueAtTime(value, time); break;
+        case AutomationKind::Cancel: gain.cancelScheduledValues(time); break;
+    }
+}
+
+void applyEchoSetting(mix::EchoEffect& echo, int kind, double value) {
+    switch (static_cast<EchoSetting>(kind)) {
+        case EchoSetting::Div: echo.setDivision(value); break;
+        case EchoSetting::Fb: echo.setFeedback(value); break;
+        case EchoSetting::Tone: echo.setTone(value); break;
+        case EchoSetting::Wow: echo.setWow(value); break;
+        case EchoSetting::Wet: echo.setWet(value); break;
+        case EchoSetting::Resync: echo.resync(); break;
+        case EchoSetting::Reapply: echo.reapply(); break;
+    }
+}
+
+}  // namespace
+
+EngineBridge::EngineBridge(std::shared_ptr<mix::AudioEngine> engine, const double* tempo)
+    : tempoSource(tempo != nullptr ? tempo : &kOwnTempo), engine_(engine) {
+    bindEngine(engine);
+}
+
+// Members go in reverse order: the engine pointer, then the four hosts; the
+// base's onSlotWake last.
+EngineBridge::~EngineBridge() = default;
+
+void EngineBridge::setEngine(std::shared_ptr<mix::AudioEngine> engine) {
+    bindEngine(engine);
+    engine_.store(std::move(engine));
+}
+
+void EngineBridge::bindEngine(const std::shared_ptr<mix::AudioEngine>& engine) {
+    // The hosts are installed under the graph mutex alone and handed over
+    // under the bridge mutex alone: update() nests the bridge mutex inside the
+    // graph mutex, so the two are never taken the other way round.
+    std::array<std::shared_ptr<synths::SlotSynth>, kSlots> bound;
+    if (engine) {
+        wa::AudioGraph& graph = engine->graph;
+        Lock graphLock(graph.mutex());
+        for (int slot = 0; slot < kSlots; ++slot) {
+            auto synth = std::make_shared<synths::SlotSynth>(graph.sampleRate());
+            // The source node holds its host for as long as the node exists.
+            engine->setSlotSource(slot, [synth, &graph](float* const* channels, int channelCount) {
+                synth->render(channels, channelCount, graph.currentTime());
+            });
+            bound[slot] = std::move(synth);
+        }
+    }
+    Lock bridgeLock(bridgeMutex_);
+    synths_.swap(bound);
+}
+
+double EngineBridge::currentTime() {
+    const auto engine = engine_.load();
+    return engine ? engine->graph.currentTime() : 0.0;
+}
+
+double EngineBridge::sampleRate() {
+    const auto engine = engine_.load();
+    return engine ? engine->sampleRate() : kNoEngineSampleRate;
+}
+
+void EngineBridge::sendEvent(int slot, const SlotEvent& event) {
+    const auto engine = engine_.load();
+    if (!engine || !isSlot(slot)) return;
+
+    const double now = engine->graph.currentTime();
+    lastEventTimes_[slot] = now;
+    if (engine->slots[slot].asleep && onSlotWake) onSlotWake(slot);
+
+    if (event.type == synths::NoteOn && event.time > 0.0) recordLead((event.time - now) * 1000.0);
+
+    synths::SlotSynth* host = slotSynth(slot);
+    if (host == nullptr) return;
+    // Only the known types reach the host. 8 and 9 are accepted and
+    // discarded; any other value is garbage and must not play a note.
+    if (event.type < synths::NoteOn || event.type > kLastSlotEventType) return;
+    host->queueEvent(event);  // a full ring drops the event
+}
+
+void EngineBridge::recordLead(double leadMs) {
+    double least = minLeadMs.load();
+    while (least > leadMs && !minLeadMs.compare_exchange_weak(least, leadMs)) {
+    }
+    leadCount.fetch_add(1);
+}
+
+synths::SlotSynth* EngineBridge::slotSynth(int slot) {
+    Lock lock(bridgeMutex_);
+    return isSlot(slot) ? synths_[slot].get() : nullptr;
+}
+
+void EngineBridge::automate(int target, int index, int kind, double value, double time,
+                            double timeConstant) {
+    const auto engine = engine_.load();
+    if (!engine) return;
+    Lock lock(engine->graph.mutex());
+    wa::GainNode* node = automationNode(*engine, target, index);
+    if (node != nullptr) applyAutomation(node->gain, kind, static_cast<float>(value), time, timeConstant);
+}
+
+void EngineBridge::setEcho(int kind, double value) {
+    const auto engine = engine_.load();
+    if (!engine) return;
+    Lock lock(engine->graph.mutex());
+    engine->tempo = *tempoSource;
+    applyEchoSetting(*engine->echo, kind, value);
+}
+
+void EngineBridge::triggerDrum(int lane, double time, double velocity) {
+    const auto engine = engine_.load();
+    if (!engine || !isLane(lane)) return;
+    Lock lock(engine->graph.mutex());
+    engine->drums->trigger(lane, time, velocity);
+}
+
+void EngineBridge::setDrumLane(int lane, const DrumLaneMix& mix) {
+    const auto engine = engine_.load();
+    if (!engine || !isLane(lane)) return;
+    Lock lock(engine->graph.mutex());
+    engine->drums->laneMix[lane] = mix;
+}
+
+void EngineBridge::setDrumVoice(int lane, const DrumVoice& voice) {
+    const auto engine = engine_.load();
+    if (!engine || !isLane(lane)) return;
+    Lock lock(engine->graph.mutex());
+    engine->drums->voice[lane] = voice;
+}
+
+void EngineBridge::setDrumChip(const DrumChip& chip) {
+    const auto engine = engine_.load();
+    if (!engine) return;
+    Lock lock(engine->graph.mutex());
+    engine->drums->setChip(chip);
+}
+
+void EngineBridge::setSlotActive(int slot, bool on) {
+    const auto engine = engine_.load();
+    if (!engine || !isSlot(slot)) return;
+    Lock lock(engine->graph.mutex());
+    engine->setSlotEnabled(slot, on);
+}
+
+void EngineBridge::update(double now) {
+    const auto engine = engine_.load();
+    if (!engine) return;
+    Lock graphLock(engine->graph.mutex());
+    engine->tempo = *tempoSource;
+    engine->update(now);
+    Lock bridgeLock(bridgeMutex_);
+    for (const auto& synth : synths_) {
+        if (synth) synth->tempo.store(*tempoSource);
+    }
+}
+
+double EngineBridge::lastEventTime(int slot) { return isSlot(slot) ? lastEventTimes_[slot] : 0.0; }
+
+}  // namespace lr8::app

@@ -1,0 +1,195 @@
+#include "mix/render_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "support/pool_workers.h"
+#include "wa/audio_graph.h"
+#include "wa/processor_node.h"
+
+namespace lr8::mix {
+namespace {
+
+// What one job saw while it ran. Plain fields: the pool itself must make the
+// worker's writes visible to the dispatcher.
+struct JobRecord {
+    int runs = 0;
+    std::thread::id thread;
+    int order = -1;
+};
+
+// A graph with `count` source nodes whose render functions record each run.
+class JobGraph {
+public:
+    explicit JobGraph(int count) : graph(48000.0), records(count) {
+        std::lock_guard<std::mutex> lock(graph.mutex());
+        for (int i = 0; i < count; ++i) {
+            nodes.push_back(graph.createNode<wa::ProcessorNode>(
+                1, [this, i](float* const* channels, int) {
+                    JobRecord& record = records[i];
+                    ++record.runs;
+                    record.thread = std::this_thread::get_id();
+                    channels[0][0] = static_cast<float>(record.runs);
+                }));
+        }
+    }
+
+    // One quantum: pre-render, dispatch every node, then advance the clock.
+    void renderQuantum(RenderPool& pool, int count = -1) {
+        graph.preRender();
+        pool.dispatch(nodes.data(), count < 0 ? static_cast<int>(nodes.size()) : count);
+        float left[128];
+        float right[128];
+        graph.pullDestination(left, right);
+    }
+
+    int totalRuns() const {
+        int total = 0;
+        for (const JobRecord& record : records) total += record.runs;
+        return total;
+    }
+
+    wa::AudioGraph graph;
+    std::vector<wa::Node*> nodes;
+    std::vector<JobRecord> records;
+};
+
+TEST(RenderPool, RunsOnTheCallingThreadWithOneJobOrWithoutWorkers) {
+    struct Case {
+        int workers;
+        int jobs;
+    };
+    for (const Case c : {Case{0, 5}, Case{2, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.jobs << " jobs");
+        RenderPool pool;
+        test::PoolWorkers workers(pool);
+        workers.start(c.workers);
+        JobGraph jobs(c.jobs);
+        jobs.renderQuantum(pool);
+        for (const JobRecord& record : jobs.records) {
+            EXPECT_EQ(record.runs, 1);
+            EXPECT_EQ(record.thread, std::this_thread::get_id());
+        }
+    }
+}
+
+TEST(RenderPool, HandsOutOnlySixteenOfSeventeenJobs) {
+    for (int workerCount : {0, 3}) {
+        SCOPED_TRACE(testing::Message() << workerCount << " workers");
+        RenderPool pool;
+        test::PoolWorkers workers(pool);
+        workers.start(workerCount);
+        JobGraph jobs(17);
+        jobs.renderQuantum(pool);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(jobs.records[i].runs, 1) << "job " << i;
+        EXPECT_EQ(jobs.records[16].runs, 0);
+    }
+}
+
+TEST(RenderPool, WorkersTakeJobsAndEachJobRunsOncePerQuantum) {
+    RenderPool pool;
+    test::PoolWorkers workers(pool);
+    workers.start(3);
+    JobGraph jobs(5);
+    for (int q = 1; q <= 400; ++q) {
+        jobs.renderQuantum(pool);
+        for (const JobRecord& record : jobs.records) ASSERT_EQ(record.runs, q);
+    }
+}
+
+TEST(RenderPool, JobsOfOneDispatchRunInParallel) {
+    RenderPool pool;
+    test::PoolWorkers workers(pool);
+    workers.start(1);
+    wa::AudioGraph graph(48000.0);
+    // Each job waits (bounded) until the other has started: both can only
+    // finish in time when two threads run them at once.
+    std::array<std::atomic<bool>, 2> started{};
+    std::array<std::atomic<bool>, 2> sawOther{};
+    std::vector<wa::Node*> nodes;
+    {
+        std::lock_guard<std::mutex> lock(graph.mutex());
+        for (int i = 0; i < 2; ++i) {
+            nodes.push_back(graph.createNode<wa::ProcessorNode>(1, [&, i](float* const*, int) {
+                started[i].store(true);
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+                while (!started[1 - i].load() && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::yield();
+                }
+                sawOther[i].store(started[1 - i].load());
+            }));
+        }
+    }
+    graph.preRender();
+    pool.dispatch(nodes.data(), 2);
+    EXPECT_TRUE(sawOther[0].load());
+    EXPECT_TRUE(sawOther[1].load());
+}
+
+TEST(RenderPool, StopDrainsSleepingWorkersAndClearStopAllowsNewOnes) {
+    RenderPool pool;
+    test::PoolWorkers workers(pool);
+    workers.start(3);
+    // Long enough for every worker to pass its spin, fall asleep and wake at
+    // least once by time-out without new work.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    JobGraph jobs(4);
+    jobs.renderQuantum(pool);
+    EXPECT_EQ(jobs.totalRuns(), 4);
+
+    const auto before = std::chrono::steady_clock::now();
+    workers.stop();
+    EXPECT_EQ(pool.workerCount(), 0);
+    // Woken at once, not at their 100 ms time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(90));
+
+    workers.start(2);
+    EXPECT_EQ(pool.workerCount(), 2);
+    jobs.renderQuantum(pool);
+    EXPECT_EQ(jobs.totalRuns(), 8);
+}
+
+// Thousands of quanta while workers come and go; run under ThreadSanitizer
+// by `make test-tsan`.
+TEST(RenderPoolStress, QuantaWhileWorkersStartAndStop) {
+    RenderPool pool;
+    test::PoolWorkers workers(pool);
+    JobGraph jobs(5);
+    constexpr int kRounds = 24;
+    constexpr int kQuantaPerRound = 150;
+    int quanta = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        workers.start(round % 4);
+        for (int q = 0; q < kQuantaPerRound; ++q) {
+            jobs.renderQuantum(pool);
+            ++quanta;
+            for (const JobRecord& record : jobs.records) ASSERT_EQ(record.runs, quanta);
+        }
+        if (round % 3 == 0) workers.stop();
+    }
+}
+
+TEST(RenderPoolStress, WorkersJoiningMidStreamWaitForTheNextDispatch) {
+    RenderPool pool;
+    JobGraph jobs(5);
+    std::vector<std::thread> late;
+    pool.clearStop();
+    for (int q = 1; q <= 2000; ++q) {
+        if (q % 500 == 0) late.emplace_back([&pool] { pool.workerLoop(); });
+        jobs.renderQuantum(pool);
+        for (const JobRecord& record : jobs.records) ASSERT_EQ(record.runs, q);
+    }
+    pool.stop();
+    for (std::thread& thread : late) thread.join();
+    EXPECT_EQ(pool.workerCount(), 0);
+}
+
+}  // namespace
+}  // namespace lr8::mix

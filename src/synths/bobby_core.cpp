@@ -69,6 +69,12 @@ constexpr double kAttackTauScale = 1.8298261665141813;
 
 double onePoleCoef(double tau, double dt) { return 1.0 - std::exp(-dt / tau); }
 
+// The output limit; a NaN (from a nonsensical calibration such as a negative
+// time constant or VCF point) leaves as silence rather than poisoning the mix.
+float boundedSample(double x) {
+    return std::isnan(x) ? 0.0f : static_cast<float>(std::clamp(x, -kOutputLimit, kOutputLimit));
+}
+
 }  // namespace
 
 BobbyCore::BobbyCore(double sampleRate)
@@ -188,7 +194,7 @@ void BobbyCore::render(float* left, float* right, int frames) {
                 if (v.stage != BobbyStage::Idle || v.vcaLevel >= 1e-7) {
                     sum += renderVoice(v, pitchBase[k], lfo);
                 } else {
-                    // Idle oscillators keep running, as in the analog original.
+                    // Idle oscillators keep running, as in an analog instrument.
                     v.advancePhase(v.lastIncrement);
                 }
             }
@@ -203,8 +209,8 @@ void BobbyCore::render(float* left, float* right, int frames) {
         double l, r;
         chorus.process(y, l, r);
         if (delayRunning) delayRunning = delay.processFrame(l, r);
-        left[i] = static_cast<float>(std::clamp(l, -kOutputLimit, kOutputLimit));
-        right[i] = static_cast<float>(std::clamp(r, -kOutputLimit, kOutputLimit));
+        left[i] = boundedSample(l);
+        right[i] = boundedSample(r);
     }
 }
 

@@ -102,8 +102,9 @@ double BobbyCore::renderVoice(BobbyVoice& v, double pitchBase, double lfo) {
     // Mixer saturation.
     double x = floorNoise + sub + pulse + saw + noise;
     if (cal.mixDrive0 > 0.0) x = std::tanh(cal.mixDrive0 * x) / cal.mixDrive0;
+    // A drive of 0 is the limit of the soft knee: no limiting (not a division by 0).
     const double ax = std::fabs(x);
-    if (ax > cal.mixKnee) {
+    if (ax > cal.mixKnee && cal.mixDrive != 0.0) {
         x = std::copysign(cal.mixKnee + std::tanh((ax - cal.mixKnee) * cal.mixDrive) / cal.mixDrive, x);
     }
     x += cal.mixAsym * x * x;

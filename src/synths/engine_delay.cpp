@@ -35,7 +35,10 @@ void EngineDelay::clear() {
 bool EngineDelay::beginBlock(const DelaySettings& s) {
     if (lineL.empty()) return false;
     const double size = static_cast<double>(lineL.size());
-    targetTime = std::clamp(s.time * sampleRate, 1.0, size - 4.0);
+    // A time that is not a number keeps the previous one: it would otherwise
+    // reach the line index.
+    const double samples = s.time * sampleRate;
+    targetTime = std::clamp(std::isnan(samples) ? targetTime : samples, 1.0, size - 4.0);
     feedback = std::clamp(s.feedback, 0.0, 1.0) * 1.02;
     stereo = std::clamp(s.stereo, 0.0, 1.0);
     targetWet = std::min(1.0, 2.0 * s.mix);

@@ -32,8 +32,8 @@ public:
     void process(float* left, float* right, int frames, const DelaySettings& settings);
 
     // Per-frame form for engines that run their own sample loop: call
-    // beginBlock once per block; processFrame only while it returns true and
-    // then on every frame until it returns false again.
+    // beginBlock once per block and, when it returns true, processFrame on
+    // every frame until one returns false (the delay has just gone idle).
     bool beginBlock(const DelaySettings& settings);
     bool processFrame(double& left, double& right) { return step(left, right, left + right); }
 

@@ -19,6 +19,9 @@ enum : int {
     kVolume = 0,
     kVcfRes = 15,
     kVcaMode = 21,
+    kDcoSaw = 10,
+    kDcoSub = 12,
+    kDcoNoise = 13,
     kDlyOn = 22,
     kDlyTime = 25,
     kDlyFb = 26,
@@ -223,6 +226,45 @@ TEST(BobbyCore, OutputLowPassAndDualChorusHighPassFollowTheCalibration) {
     const std::vector<std::pair<int, double>> dual{{kChorusOn, 1.0}, {kChorusMode, 1.0}};
     EXPECT_EQ(playNote(modeOne, 2400, {{"cho3Hp", 200.0}}).left, playNote(modeOne, 2400).left);
     EXPECT_NE(playNote(dual, 2400, {{"cho3Hp", 200.0}}).left, playNote(dual, 2400).left);
+}
+
+TEST(BobbyCore, MixDriveZeroMeansNoSoftLimitInsteadOfADivisionByZero) {
+    // Every source at full level drives the mix far above the knee.
+    const std::vector<std::pair<int, double>> loud{{kDcoSaw, 1.0}, {kDcoSub, 1.0}, {kDcoNoise, 1.0}};
+    const Stereo limited = playNote(loud, 4800);
+    const Stereo driveZero = playNote(loud, 4800, {{"mixDrive", 0.0}});
+    const Stereo kneeOutOfReach = playNote(loud, 4800, {{"mixKnee", 1e9}});
+    EXPECT_GT(peak(driveZero.left), 0.05f);
+    EXPECT_EQ(driveZero.left, kneeOutOfReach.left);
+    EXPECT_NE(driveZero.left, limited.left);
+}
+
+TEST(BobbyCore, NonsensicalCalibrationIsStoredButTheOutputStaysBounded) {
+    struct Case {
+        const char* name;
+        double value;
+    };
+    // A VCF point below 0 and negative time constants make the model itself
+    // produce NaN or diverge.
+    const Case cases[] = {{"f3Top", -1.0}, {"vcaGateMs", -0.001}, {"chorusLp", -5000.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto core = freshCore();
+        *core->controlSlot(kChorusOn) = 1.0;
+        *core->controlSlot(kChorusMode) = 1.0 / 3;
+        *core->controlSlot(kVcaMode) = 0.5;  // GATE
+        ASSERT_TRUE(core->setCalibration(c.name, c.value));
+        core->noteOn(60, 100);
+        const Stereo out = render(*core, 9600);
+        for (std::size_t i = 0; i < out.left.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << i;
+            ASSERT_LE(std::fabs(out.left[i]), 3.981f) << i;
+            ASSERT_LE(std::fabs(out.right[i]), 3.981f) << i;
+        }
+    }
+    auto core = freshCore();
+    core->setCalibration("mixDrive", 0.0);
+    EXPECT_EQ(core->calibration().mixDrive, 0.0);  // kept as given
 }
 
 TEST(BobbyCore, LongestDelayEchoesAfter96000Samples) {

@@ -101,8 +101,13 @@ TEST(BobbyRender, BendTuneAndRangeSetThePitch) {
 TEST(BobbyRender, ChorusOnAloneGivesChorusOneOnAFreshEngine) {
     const Stereo dry = renderEngine(60, {});
     const Stereo chorus = renderEngine(60, {{"chorus_on", 1.0}});
+    const Stereo modeOne = renderEngine(60, {{"chorus_on", 1.0}, {"chorus_mode", 1.0 / 3}});
+    const Stereo modeTwo = renderEngine(60, {{"chorus_on", 1.0}, {"chorus_mode", 2.0 / 3}});
     EXPECT_EQ(dry.left, dry.right);
     EXPECT_NE(chorus.left, chorus.right);
+    EXPECT_EQ(chorus.left, modeOne.left);
+    EXPECT_EQ(chorus.right, modeOne.right);
+    EXPECT_NE(chorus.left, modeTwo.left);
 }
 
 TEST(BobbyRender, SlotHostPlaysNote69AtConcertPitch) {

@@ -99,6 +99,22 @@ TEST(EngineDelay, TimeKnobSpansTwoMillisecondsToTwoSeconds) {
     }
 }
 
+TEST(EngineDelay, ATimeThatIsNotANumberKeepsThePreviousTime) {
+    const DelaySettings tenMs{true, 0.01, 0.0, 0.0, 1.0};
+    DelaySettings broken = tenMs;
+    broken.time = std::nan("");
+    EngineDelay reference, delay;
+    reference.prepare(kRate);
+    delay.prepare(kRate);
+    const int impulseAt = 12000;
+    run(reference, tenMs, 128);
+    run(delay, tenMs, 128);
+    const Stereo expected = run(reference, tenMs, impulseAt + 960, impulseAt);
+    const Stereo out = run(delay, broken, impulseAt + 960, impulseAt);
+    EXPECT_EQ(out.left, expected.left);
+    EXPECT_EQ(out.right, expected.right);
+}
+
 TEST(EngineDelay, FullFeedbackStaysBoundedByTheSaturation) {
     EngineDelay delay;
     delay.prepare(kRate);

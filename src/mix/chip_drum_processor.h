@@ -1,11 +1,9 @@
 #pragma once
 
-#include <array>
 #include <atomic>
-#include <cstdint>
-#include <mutex>
 
 #include "mix/chip_drum_voice.h"
+#include "mix/drum_hit_queue.h"
 
 namespace lr8::mix {
 
@@ -22,7 +20,7 @@ public:
     ChipDrumProcessor& operator=(const ChipDrumProcessor&) = delete;
 
     // Control side: queues a message; dropped silently when 127 are waiting.
-    void push(const ChipDrumHit& hit);
+    void push(const ChipDrumHit& hit) { queue_.push(hit); }
     // Any thread: bit depth (1..16 used) and sample-hold rate in Hz (at least
     // 1, at most the sample rate used); the next render reads them.
     void setBits(double bits) { bits_.store(bits, std::memory_order_relaxed); }
@@ -33,20 +31,16 @@ public:
     // Audio side: adds frames of sound into out; now is the graph time of out[0].
     void render(float* out, int frames, double now);
 
+    // Inspection for tests (audio side).
     const ChipDrumVoice& voice() const { return voice_; }
+    int pendingCount() const { return queue_.pendingCount(); }
 
 private:
-    void drainRing();
     void apply(const ChipDrumHit& hit);
 
     const double sampleRate_;
     ChipDrumVoice voice_;
-    std::array<ChipDrumHit, kPendingSize> pending_;
-    int pendingCount_ = 0;
-    std::array<ChipDrumHit, kRingSize> ring_;
-    std::atomic<std::int32_t> writeIndex_{0};
-    std::atomic<std::int32_t> readIndex_{0};
-    std::mutex writerMutex_;
+    DrumHitQueue<ChipDrumHit, kRingSize, kPendingSize> queue_;
     std::atomic<double> bits_{16.0};
     std::atomic<double> rate_{48000.0};
     double ratePhase_ = 1.0;

@@ -11,6 +11,10 @@ namespace {
 
 constexpr double kControlRate = 240.0;  // envelope and pitch steps per second
 constexpr double kChokeSeconds = 0.005;
+// Register clocks per sample are capped: far above any useful noise rate the
+// noise is white anyway, and an absurd tone setting (the rate follows it
+// unbounded, up to infinity) cannot stall the audio thread.
+constexpr double kMaxNoiseClocks = 64.0;
 
 // Preset rows by voice type (BD, SD, toms, RS, HC, CH, OH, CY, RD).
 constexpr std::array<ChipVoicePreset, 9> kPresets = {{
@@ -27,8 +31,10 @@ constexpr std::array<ChipVoicePreset, 9> kPresets = {{
 }};
 constexpr ChipVoicePreset kOtherPreset = {0.2, 1.0, 1.0, 0.0, false};
 
-// 16-level triangle over 32 steps per cycle, -1 .. +1.
+// 16-level triangle over 32 steps per cycle, -1 .. +1. A NaN phase (from a
+// NaN or infinite pitch) gives silence rather than an undefined conversion.
 double tri(double x) {
+    if (std::isnan(x)) return 0.0;
     const int k = static_cast<int>(x * 32.0);
     int c = k & 31;
     if (k & 16) c = 31 - c;
@@ -89,9 +95,10 @@ float ChipDrumVoice::sample() {
 
     if (noiseRate_ > 0.0) {
         noisePhase_ += noiseRate_ / sampleRate_;
-        while (noisePhase_ >= 1.0) {
-            noisePhase_ -= 1.0;
-            clockNoise();
+        if (noisePhase_ >= 1.0) {
+            const double clocks = std::floor(noisePhase_);
+            noisePhase_ = std::isfinite(clocks) ? noisePhase_ - clocks : 0.0;
+            for (double n = std::min(clocks, kMaxNoiseClocks); n > 0.0; n -= 1.0) clockNoise();
         }
     }
 

@@ -76,6 +76,20 @@ void metalBank(ClassicVoiceBuilder& b, const double* partials, int count, const 
     }
 }
 
+// Noise through one filter into a gain with its envelope (level, falling to
+// 0.001 at t + fall); the noise plays from t to stop.
+void filteredNoise(ClassicVoiceBuilder& b, const ClassicHit& h, int filterType, double frequency, double level,
+                   double fall, double stop, wa::Node* out) {
+    wa::ScheduledSourceNode* n = b.noise();
+    BiquadFilterNode* f = b.filter(filterType, frequency);
+    GainNode* g = b.gain();
+    b.envelope(g, level, h.t, fall);
+    b.connect(n, f);
+    b.connect(f, g);
+    b.connect(g, out);
+    b.play(n, h.t, stop);
+}
+
 void bassDrum(ClassicVoiceBuilder& b, const ClassicHit& h, wa::Node* out) {
     OscillatorNode* body = b.oscillator(wa::kSine);
     body->frequency.setValueAtTime(static_cast<float>(200.0 * h.P), h.t);
@@ -86,14 +100,7 @@ void bassDrum(ClassicVoiceBuilder& b, const ClassicHit& h, wa::Node* out) {
     b.connect(bodyGain, out);
     b.play(body, h.t, h.t + 0.4 * h.D);
 
-    wa::ScheduledSourceNode* click = b.noise();
-    BiquadFilterNode* hp = b.filter(wa::kHighpass, 2000.0 * h.T3);
-    GainNode* clickGain = b.gain();
-    b.envelope(clickGain, 0.6 * h.A, h.t, 0.02);
-    b.connect(click, hp);
-    b.connect(hp, clickGain);
-    b.connect(clickGain, out);
-    b.play(click, h.t, h.t + 0.03);
+    filteredNoise(b, h, wa::kHighpass, 2000.0 * h.T3, 0.6 * h.A, 0.02, h.t + 0.03, out);  // click
     b.setEnd(h.t + std::max(0.03, 0.4 * h.D));
 }
 
@@ -106,14 +113,7 @@ void snareDrum(ClassicVoiceBuilder& b, const ClassicHit& h, wa::Node* out) {
         b.connect(o, toneGain);
         b.play(o, h.t, h.t + 0.2 * h.D);
     }
-    wa::ScheduledSourceNode* n = b.noise();
-    BiquadFilterNode* hp = b.filter(wa::kHighpass, 1000.0 * h.T3);
-    GainNode* noiseGain = b.gain();
-    b.envelope(noiseGain, 0.5 * h.A, h.t, 0.15 * h.D);
-    b.connect(n, hp);
-    b.connect(hp, noiseGain);
-    b.connect(noiseGain, out);
-    b.play(n, h.t, h.t + 0.15 * h.D);
+    filteredNoise(b, h, wa::kHighpass, 1000.0 * h.T3, 0.5 * h.A, 0.15 * h.D, h.t + 0.15 * h.D, out);
     b.setEnd(h.t + 0.2 * h.D);
 }
 
@@ -139,14 +139,7 @@ void rimShot(ClassicVoiceBuilder& b, const ClassicHit& h, wa::Node* out) {
     b.connect(toneGain, out);
     b.play(o, h.t, h.t + 0.05 * h.D);
 
-    wa::ScheduledSourceNode* n = b.noise();
-    BiquadFilterNode* bp = b.filter(wa::kBandpass, 2000.0 * h.T3);
-    GainNode* noiseGain = b.gain();
-    b.envelope(noiseGain, 0.3 * h.A, h.t, 0.03 * h.D);
-    b.connect(n, bp);
-    b.connect(bp, noiseGain);
-    b.connect(noiseGain, out);
-    b.play(n, h.t, h.t + 0.04 * h.D);
+    filteredNoise(b, h, wa::kBandpass, 2000.0 * h.T3, 0.3 * h.A, 0.03 * h.D, h.t + 0.04 * h.D, out);
     b.setEnd(h.t + 0.05 * h.D);
 }
 

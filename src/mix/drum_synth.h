@@ -52,6 +52,8 @@ public:
     FmDrumProcessor& fmProcessor(int lane) { return *fm_[lane]; }
     ChipDrumProcessor& chipProcessor(int lane) { return *chip_[lane]; }
     const std::vector<ClassicVoice>& classicVoices() const { return voices_; }
+    // Shared by every classic noise source still alive.
+    const std::shared_ptr<const std::vector<float>>& noiseBuffer() const { return noise_; }
 
 private:
     void buildLaneOutputs(wa::Node& drumBus, wa::Node& echoInput);

@@ -1,6 +1,7 @@
 #include "mix/fm_drum_processor.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "json/ecma_math.h"
@@ -30,56 +31,25 @@ FmDrumProcessor::FmDrumProcessor(double sampleRate, RandomSource random)
     voices_.fill(FmDrumVoice(sampleRate));
 }
 
-void FmDrumProcessor::push(const FmDrumHit& hit) {
-    std::lock_guard<std::mutex> lock(writerMutex_);
-    const std::int32_t write = writeIndex_.load(std::memory_order_relaxed);
-    const std::int32_t next = (write + 1) % kRingSize;
-    if (next == readIndex_.load(std::memory_order_acquire)) return;
-    ring_[write] = hit;
-    writeIndex_.store(next, std::memory_order_release);
-}
-
-void FmDrumProcessor::drainRing() {
-    std::int32_t read = readIndex_.load(std::memory_order_relaxed);
-    const std::int32_t write = writeIndex_.load(std::memory_order_acquire);
-    while (read != write) {
-        const FmDrumHit& hit = ring_[read];
-        // A NaN time would sort behind every later hit and hold the lane forever.
-        const double due = hit.timed && hit.time == hit.time ? hit.time : 0.0;
-        if (hit.kind == 0 || hit.kind == 1) insertPending(hit, due);
-        read = (read + 1) % kRingSize;
-    }
-    readIndex_.store(read, std::memory_order_release);
-}
-
-// Keeps pending sorted by due time; equal times keep their arrival order.
-void FmDrumProcessor::insertPending(const FmDrumHit& hit, double due) {
-    if (pendingCount_ >= kPendingSize) return;
-    int at = pendingCount_;
-    while (at > 0 && pending_[at - 1].due > due) --at;
-    std::move_backward(pending_.begin() + at, pending_.begin() + pendingCount_,
-                       pending_.begin() + pendingCount_ + 1);
-    pending_[at] = Pending{due, hit};
-    ++pendingCount_;
-}
-
 void FmDrumProcessor::render(float* out, int frames, double now) {
-    drainRing();
-    const auto frameOf = [&](const Pending& p) { return json::mathRound((p.due - now) * sampleRate_); };
+    queue_.drain([](const FmDrumHit& hit) -> std::optional<double> {
+        if (hit.kind != 0 && hit.kind != 1) return std::nullopt;
+        // A NaN time would sort behind every later hit and hold the lane forever.
+        return hit.timed && hit.time == hit.time ? hit.time : 0.0;
+    });
+    const auto frameOf = [&](int index) { return json::mathRound((queue_.pending(index).due - now) * sampleRate_); };
     int start = 0;
     for (;;) {
+        const int count = queue_.pendingCount();
         int end = frames;
-        if (pendingCount_ > 0 && frameOf(pending_[0]) < frames) {
-            end = static_cast<int>(std::max(frameOf(pending_[0]), static_cast<double>(start)));
-        }
+        if (count > 0 && frameOf(0) < frames) end = static_cast<int>(std::max(frameOf(0), static_cast<double>(start)));
         for (FmDrumVoice& v : voices_) {
             if (v.active()) v.render(out, start, end);
         }
         if (end >= frames) return;
         int taken = 0;
-        while (taken < pendingCount_ && frameOf(pending_[taken]) <= end) apply(pending_[taken++].hit);
-        std::move(pending_.begin() + taken, pending_.begin() + pendingCount_, pending_.begin());
-        pendingCount_ -= taken;
+        while (taken < count && frameOf(taken) <= end) apply(queue_.pending(taken++).hit);
+        queue_.removeFront(taken);
         start = end;
     }
 }

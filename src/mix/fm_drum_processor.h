@@ -1,11 +1,10 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 
+#include "mix/drum_hit_queue.h"
 #include "mix/fm_drum_voice.h"
 
 namespace lr8::mix {
@@ -38,36 +37,24 @@ public:
     FmDrumProcessor& operator=(const FmDrumProcessor&) = delete;
 
     // Control side: queues a message; dropped silently when 255 are waiting.
-    void push(const FmDrumHit& hit);
+    void push(const FmDrumHit& hit) { queue_.push(hit); }
     // Audio side: adds frames of sound into out; now is the graph time of
     // out[0].
     void render(float* out, int frames, double now);
 
     // Inspection for tests and meters (audio side).
     const FmDrumVoice& voice(int index) const { return voices_[index]; }
-    int pendingCount() const { return pendingCount_; }
+    int pendingCount() const { return queue_.pendingCount(); }
 
 private:
-    void drainRing();
-    void insertPending(const FmDrumHit& hit, double due);
     void apply(const FmDrumHit& hit);
     void choke();
     void startHit(const FmDrumParams& params);
 
-    struct Pending {
-        double due;
-        FmDrumHit hit;
-    };
-
     const double sampleRate_;
     RandomSource random_;
     std::array<FmDrumVoice, kVoiceCount> voices_;
-    std::array<Pending, kPendingSize> pending_;
-    int pendingCount_ = 0;
-    std::array<FmDrumHit, kRingSize> ring_;
-    std::atomic<std::int32_t> writeIndex_{0};
-    std::atomic<std::int32_t> readIndex_{0};
-    std::mutex writerMutex_;
+    DrumHitQueue<FmDrumHit, kRingSize, kPendingSize> queue_;
 };
 
 }  // namespace lr8::mix

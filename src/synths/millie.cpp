@@ -204,14 +204,14 @@ void Millie::mixPoly(float* left, float* right, int frames) {
         MillieVoiceSlot& entry = allocations[j];
         if (!entry.active) continue;
         voices[j]->render(scratchLeft.data(), scratchRight.data(), frames);
-        float peak = 0.0f;
+        double peak = 0.0;
         for (int i = 0; i < frames; ++i) {
             left[i] += scratchLeft[i];
             right[i] += scratchRight[i];
-            peak = std::max(peak, std::fabs(scratchLeft[i]));
+            peak = std::max(peak, static_cast<double>(std::fabs(scratchLeft[i])));
         }
         if (entry.key != -1) continue;
-        entry.silentFrames = peak < 1e-6f ? entry.silentFrames + frames : 0;
+        entry.silentFrames = peak < 1e-6 ? entry.silentFrames + frames : 0;
         if (entry.silentFrames > quietLimit) entry.active = false;
     }
 }

@@ -57,7 +57,8 @@ MillieVoice::MillieVoice(double sr)
 
 void MillieVoice::setControl(int id, double value) {
     if (id < 0 || id >= kMillieVoiceSlotCount) return;
-    slots[static_cast<std::size_t>(id)] = std::clamp(value, 0.0, 1.0);
+    // A NaN would pass a clamp and later index the bend and sync tables; it reads as 0.
+    slots[static_cast<std::size_t>(id)] = value > 0.0 ? std::min(value, 1.0) : 0.0;
 }
 
 int MillieVoice::pickKey() const {

@@ -15,13 +15,6 @@ using namespace millie_detail;
 // log2 of the frequency of a pitch in cents, the axis of the pitch-dependent tables.
 double log2HzOfCents(double cents) { return std::log2(440.0) + (cents - 6900.0) / 1200.0; }
 
-// 2^(cents / 1200) for the drift, which stays within a few cents: the series
-// is exact to double precision there and far cheaper than exp2.
-double driftRatio(double cents) {
-    const double x = cents * (std::numbers::ln2 / 1200.0);
-    return 1.0 + x * (1.0 + x * (0.5 + x * (1.0 / 6.0 + x * (1.0 / 24.0 + x / 120.0))));
-}
-
 double dbToGain(double db) { return std::pow(10.0, db / 20.0); }
 
 double rollOffGain(double cents) {

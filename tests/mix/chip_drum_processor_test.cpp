@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
+#include "support/quantum_render.h"
 #include "support/wav_writer.h"
 
 namespace lr8::mix {
@@ -12,6 +14,10 @@ namespace {
 
 constexpr double kSr = 48000.0;
 constexpr int kQuantum = 128;
+
+std::vector<float> renderQuanta(ChipDrumProcessor& p, int quanta, double startTime = 0.0) {
+    return test::renderQuanta(p, quanta, kSr, startTime);
+}
 
 ChipDrumHit hitAt(double time, int type = 0, double freq = 52.0) {
     ChipDrumHit h;
@@ -27,12 +33,6 @@ ChipDrumHit chokeAt(double time) {
     h.kind = 1;
     h.time = time;
     return h;
-}
-
-std::vector<float> renderQuanta(ChipDrumProcessor& p, int quanta, double startTime = 0.0) {
-    std::vector<float> out(static_cast<size_t>(quanta) * kQuantum, 0.0f);
-    for (int q = 0; q < quanta; ++q) p.render(out.data() + q * kQuantum, kQuantum, startTime + q * kQuantum / kSr);
-    return out;
 }
 
 // The unquantised voice, sample by sample from the hit.
@@ -186,6 +186,32 @@ TEST(ChipDrumProcessor, FullQueuesDropHitsSilently) {
     ChipDrumProcessor kept(kSr);
     for (int i = 0; i < 127; ++i) kept.push(hitAt(0.001 * i));
     EXPECT_EQ(out, renderQuanta(kept, 60));
+
+    ChipDrumProcessor future(kSr);
+    for (int i = 0; i < 127; ++i) future.push(hitAt(100.0 + i));
+    renderQuanta(future, 1);
+    EXPECT_EQ(future.pendingCount(), 127);
+    for (int i = 0; i < 10; ++i) future.push(hitAt(50.0));
+    renderQuanta(future, 1);
+    EXPECT_EQ(future.pendingCount(), 128);  // pending holds at most 128
+}
+
+// The lane settings reach the voice unbounded: a NaN or infinite pitch and an
+// infinite noise rate must neither hang the renderer nor give NaN samples.
+TEST(ChipDrumProcessor, UnboundedSettingsStayFiniteAndReturn) {
+    struct Case {
+        int type;
+        double freq;
+        double tone;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Case c : {Case{0, std::nan(""), 1.0}, Case{2, inf, 1.0}, Case{4, 1000.0, inf}, Case{8, 2600.0, 1e300}}) {
+        ChipDrumProcessor p(kSr);
+        ChipDrumHit h = hitAt(0.0, c.type, c.freq);
+        h.tone = c.tone;
+        p.push(h);
+        for (float v : renderQuanta(p, 20)) ASSERT_TRUE(std::isfinite(v)) << c.type;
+    }
 }
 
 }  // namespace

@@ -166,6 +166,28 @@ TEST(DrumSynth, CleanupWaitsForEndPlusOneSecond) {
     EXPECT_TRUE(allFinite(rig.render(4)));
 }
 
+TEST(DrumSynth, CleanupDestroysTheVoicesNodes) {
+    DrumRig rig;
+    // Each noise source holds the shared noise buffer until it is destroyed.
+    const long idle = rig.drums->noiseBuffer().use_count();
+    rig.trigger(6, 0.0);  // HC: four noise sources, last stop at 0.29 s
+    rig.trigger(1, 0.5);  // SD: one noise source, ends at 0.7 s
+    EXPECT_EQ(rig.drums->noiseBuffer().use_count(), idle + 5);
+
+    rig.renderUntil(1.35);
+    rig.cleanup();
+    rig.render(1);  // the graph deletes removed nodes at its next quantum
+    EXPECT_EQ(rig.drums->noiseBuffer().use_count(), idle + 1);
+    EXPECT_EQ(outInputs(rig, 6), 2u);
+    EXPECT_EQ(outInputs(rig, 1), 4u);
+
+    rig.renderUntil(1.75);
+    rig.cleanup();
+    rig.render(1);
+    EXPECT_EQ(rig.drums->noiseBuffer().use_count(), idle);
+    EXPECT_EQ(outInputs(rig, 1), 2u);
+}
+
 TEST(DrumSynth, CleanupKeepsVoicesWhoseSourcesHaveNotFinished) {
     DrumRig rig(false);  // nothing pulls the drum bus, so no source advances
     rig.trigger(1, 0.0);
@@ -222,14 +244,19 @@ TEST(DrumSynth, FmHatChokesThePartnerAndTheClassicHat) {
     lone.renderUntil(0.075);
     EXPECT_TRUE(lone.drums->fmProcessor(kOH).voice(0).active());
 
-    // An FM closed hat fades a classic open hat.
-    DrumRig mixed;
-    mixed.drums->voice[kCH].engine = 1;
-    mixed.trigger(kOH, 0.0);
-    wa::GainNode* classic = lastGain(mixed.drums->classicVoices()[0]);
-    mixed.trigger(kCH, 0.02);
-    mixed.renderUntil(0.03);
-    EXPECT_EQ(classic->gain.intrinsicValue(), 0.0f);
+    // A closed hat without a classic part (FM, or blend 1) fades a classic
+    // open hat and forgets it.
+    for (const int engine : {1, 2}) {
+        DrumRig mixed;
+        mixed.drums->voice[kCH].engine = engine;
+        mixed.drums->voice[kCH].blend = 1.0;
+        mixed.trigger(kOH, 0.0);
+        wa::GainNode* classic = lastGain(mixed.drums->classicVoices()[0]);
+        mixed.trigger(kCH, 0.02);
+        mixed.renderUntil(0.03);
+        EXPECT_EQ(classic->gain.intrinsicValue(), 0.0f) << engine;
+        EXPECT_EQ(mixed.drums->classicVoices().size(), 1u) << engine;
+    }
 }
 
 TEST(DrumSynth, ClassicOpenHatDoesNotChokeAClassicPartnersFm) {

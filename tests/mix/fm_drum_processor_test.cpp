@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "support/quantum_render.h"
 #include "support/wav_writer.h"
 
 namespace lr8::mix {
@@ -12,6 +13,10 @@ namespace {
 
 constexpr double kSr = 48000.0;
 constexpr int kQuantum = 128;
+
+std::vector<float> renderQuanta(FmDrumProcessor& p, int quanta, double startTime = 0.0) {
+    return test::renderQuanta(p, quanta, kSr, startTime);
+}
 
 double fixedRandom() { return 0.25; }
 
@@ -31,13 +36,6 @@ FmDrumHit hitAt(double time, const FmDrumParams& params = plainParams()) {
     h.time = time;
     h.params = params;
     return h;
-}
-
-// Renders quanta from graph time 0 and returns every frame.
-std::vector<float> renderQuanta(FmDrumProcessor& p, int quanta, double startTime = 0.0) {
-    std::vector<float> out(static_cast<size_t>(quanta) * kQuantum, 0.0f);
-    for (int q = 0; q < quanta; ++q) p.render(out.data() + q * kQuantum, kQuantum, startTime + q * kQuantum / kSr);
-    return out;
 }
 
 double rms(const std::vector<float>& x, int from, int to) {

@@ -125,6 +125,28 @@ const std::vector<Row>& expectedRows() {
     return rows;
 }
 
+// The choice values of every row with choices, in single precision as stored.
+std::vector<float> choiceValuesOf(const std::string& id, const std::vector<std::string>& labels) {
+    if (labels.empty()) return {};
+    if (labels == std::vector<std::string>{"Off", "On"}) return {0.0f, 1.0f};
+    if (id == "lfo_syncrate") {
+        return {0.0f, 0.05f, 0.1f, 0.2f, 0.25f, 0.35f, 0.4f, 0.45f,
+                0.5f, 0.6f,  0.65f, 0.75f, 0.8f, 0.85f, 0.9f, 1.0f};
+    }
+    if (id == "bend_range") {
+        std::vector<float> values;
+        for (int i = 0; i <= 20; ++i) values.push_back(static_cast<float>(i * 0.05));
+        return values;
+    }
+    if (id == "lfo_shape") return {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f};
+    if (id == "vco3_lfomode") return {0.0f, 0.5f};
+    if (id == "poly_mode" || id == "key_mode") return {0.0f, 1.0f};
+    if (id == "poly_voices") return {0.0f, 1.0f / 6, 1.0f / 3, 0.5f, 2.0f / 3, 5.0f / 6, 1.0f};
+    if (id == "uni_voices") return {0.0f, 1.0f / 3, 2.0f / 3, 1.0f};
+    if (id == "key_octave") return {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+    return {0.0f, 0.5f, 1.0f};  // the three-way switches
+}
+
 TEST(MillieParams, TableHoldsTheSeventyRowsPlusTrimWithWidenedDefaults) {
     Millie engine;
     const std::vector<ParamInfo>& table = engine.paramTable();
@@ -143,11 +165,16 @@ TEST(MillieParams, TableHoldsTheSeventyRowsPlusTrimWithWidenedDefaults) {
         EXPECT_EQ(engine.paramValue(row.id), p.defaultValue);
         EXPECT_EQ(p.controlId, row.controlId);
         EXPECT_EQ(p.choiceLabels, row.labels);
-        ASSERT_EQ(p.choiceValues.size(), row.labels.size());
-        for (double v : p.choiceValues) {
-            EXPECT_EQ(v, static_cast<double>(static_cast<float>(v))) << "single-precision choice";
-        }
+        const std::vector<float> values = choiceValuesOf(row.id, row.labels);
+        ASSERT_EQ(values.size(), row.labels.size());
+        EXPECT_EQ(p.choiceValues, std::vector<double>(values.begin(), values.end()));
     }
+    // The defaults given as fractions are those fractions in single precision;
+    // "vib_rate" keeps its stated 0.411764741, one step above 7/17.
+    EXPECT_EQ(engine.paramValue("lfo_rate"), static_cast<double>(19.0f / 119.0f));
+    EXPECT_EQ(engine.paramValue("vcf_centre"), static_cast<double>(63.0f / 127.0f));
+    EXPECT_EQ(engine.paramValue("vib_rate"), 0.4117647409439087);
+    EXPECT_EQ(engine.paramValue("dly_time"), 0.40486955642700195);
     EXPECT_EQ(engine.findParam("tempo"), -1);
     EXPECT_EQ(table[engine.findParam("vco1_mix")].defaultValue, 0.0);
     EXPECT_EQ(engine.paramValue("uni_detune"), 0.30000001192092896);

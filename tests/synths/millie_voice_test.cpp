@@ -9,6 +9,7 @@
 #include "support/wav_writer.h"
 #include "synths/millie_params.h"
 #include "synths/millie_signal.h"
+#include "synths/millie_voice_detail.h"
 
 namespace lr8::synths {
 namespace {
@@ -219,6 +220,29 @@ TEST(MillieVoice, TrackCentreMattersOnlyWithKeyTracking) {
     EXPECT_EQ(play(0.5, 0.0), play(0.5, 1.0));
     EXPECT_NE(play(1.0, 0.0), play(1.0, 1.0));
     EXPECT_NE(play(0.2, 0.0), play(0.2, 1.0));
+}
+
+TEST(MillieVoice, DriftSeriesMatchesExp2OverTheWholeDriftRange) {
+    // The drift of a 192 kHz voice can reach 29 cents; the series must not be
+    // the reason a pitch differs from 2^(cents / 1200).
+    for (int i = -60000; i <= 60000; ++i) {
+        const double cents = i * 0.001;
+        const double exact = std::exp2(cents / 1200.0);
+        ASSERT_LE(std::fabs(millie_detail::driftRatio(cents) - exact), 0x1p-52 * exact) << cents;
+    }
+}
+
+TEST(MillieVoice, NonFiniteControlsReadAsZero) {
+    MillieVoice voice(kRate);
+    set(voice, "bend_range", std::nan(""));
+    set(voice, "lfo_syncrate", std::nan(""));
+    set(voice, "lfo_sync", 1.0);
+    EXPECT_EQ(voice.control(slotOf("bend_range")), 0.0);
+    voice.pitchBend(0);
+    EXPECT_EQ(voice.bendSemitones(), 0.0);
+    voice.noteOn(60, 100);
+    EXPECT_TRUE(signal::allFinite(render(voice, frames(0.05))));
+    EXPECT_NEAR(voice.lfoPhaseNow(), 0.05 * 0.125, 1e-9) << "16/4 at 120 BPM";
 }
 
 TEST(MillieVoice, RendersASawWithEveryModulationFinite) {

@@ -84,7 +84,8 @@ void BrownCore::setSampleRate(double rate) {
 }
 
 void BrownCore::setControl(int index, double value) {
-    if (index < 0 || index >= static_cast<int>(kBrownSlotCount)) return;
+    // A NaN has no place in [0, 1]; it would reach integer casts (the LFO sync index).
+    if (index < 0 || index >= static_cast<int>(kBrownSlotCount) || std::isnan(value)) return;
     controls_[static_cast<std::size_t>(index)] = std::clamp(value, 0.0, 1.0);
 }
 

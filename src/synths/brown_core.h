@@ -24,7 +24,7 @@ public:
     // Controls to their defaults, no notes held, every voice idle and fresh.
     void reset();
     void setSampleRate(double rate);
-    // Slots outside 0..75 are ignored; the value is clamped to [0, 1].
+    // Slots outside 0..75 and NaN values are ignored; the value is clamped to [0, 1].
     void setControl(int slot, double value);
     double control(int slot) const { return controls_[static_cast<std::size_t>(slot)]; }
     // Only the sustain-pedal release (64, 0) is ever sent; it changes nothing.

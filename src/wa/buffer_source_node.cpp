@@ -109,11 +109,17 @@ bool BufferSourceNode::renderBuffer(float* out, int offset, int count, double st
     } else {
         for (; write < stop; ++write) {
             const double whole = std::floor(t);
+            // Checked before the cast: a position off the buffer (an empty
+            // one has no frames at all) ends the quantum's rendering.
+            if (!(whole >= 0.0 && whole < static_cast<double>(length))) {
+                zeroRange(out, write, stop);
+                break;
+            }
             const std::size_t i = static_cast<std::size_t>(whole);
             const double f = t - whole;
             std::size_t i2 = i + 1;
             if (i2 >= length) i2 = looping ? static_cast<std::size_t>(std::max(0.0, t + 1.0 - bounds.delta)) : i;
-            if (t < 0.0 || i >= length || i2 >= length) {
+            if (i2 >= length) {
                 zeroRange(out, write, stop);
                 break;
             }

@@ -44,6 +44,47 @@ struct EchoFixture {
     EchoEffect echo{graph, tempo};
 };
 
+TEST(EchoEffect, ConstructionBuildsTheQuietChain) {
+    double tempo = 120.0;
+    wa::AudioGraph graph(kSampleRate);
+    const EchoEffect echo(graph, tempo);
+
+    const std::pair<const wa::Node*, const char*> kNames[] = {
+        {echo.in, "echo.in"},          {echo.out, "echo.out"},          {echo.delay(), "echo.delay"},
+        {echo.feedbackGain(), "echo.fb"}, {echo.wetGain(), "echo.wet"}, {echo.highpass(), "echo.hp"},
+        {echo.lowpass(), "echo.lp"},    {echo.saturator(), "echo.sat"},
+    };
+    for (const auto& [node, name] : kNames) EXPECT_EQ(node->name(), name);
+
+    EXPECT_EQ(echo.highpass()->type(), wa::kHighpass);
+    EXPECT_EQ(echo.highpass()->frequency.intrinsicValue(), 160.0f);
+    EXPECT_EQ(echo.lowpass()->type(), wa::kLowpass);
+    EXPECT_EQ(echo.lowpass()->frequency.intrinsicValue(), 3200.0f);
+    for (const wa::GainNode* gain : {echo.feedbackGain(), echo.wetGain(), echo.wowDepth1(), echo.wowDepth2()}) {
+        EXPECT_EQ(gain->gain.intrinsicValue(), 0.0f);
+    }
+    EXPECT_FALSE(echo.wetConnected());
+    EXPECT_EQ(echo.out->input(0).connections().size(), 0u);
+
+    // tanh(1.6 x) / tanh(1.6) over x = -1 .. 1, two times oversampled.
+    const std::vector<float>& curve = echo.saturator()->curve();
+    ASSERT_EQ(curve.size(), 1024u);
+    EXPECT_EQ(curve.front(), -1.0f);
+    EXPECT_EQ(curve.back(), 1.0f);
+    for (int i : {1, 300, 511, 512, 700, 1022}) {
+        const double x = i / 1023.0 * 2.0 - 1.0;
+        EXPECT_NEAR(curve[i], std::tanh(1.6 * x) / std::tanh(1.6), 1e-7) << i;
+    }
+    EXPECT_EQ(echo.saturator()->oversample(), wa::kOverSample2x);
+
+    const std::pair<const wa::OscillatorNode*, float> kLfos[] = {{echo.lfo1(), 0.7f}, {echo.lfo2(), 7.5f}};
+    for (const auto& [lfo, hertz] : kLfos) {
+        EXPECT_EQ(lfo->frequency.intrinsicValue(), hertz);
+        EXPECT_EQ(lfo->wave().type(), wa::kSine);
+        EXPECT_EQ(lfo->playbackState(), wa::kScheduled);
+    }
+}
+
 TEST(EchoEffect, DelayFollowsTempoAndDivision) {
     struct Case {
         double tempo;
@@ -179,22 +220,61 @@ TEST(EchoEffect, ReapplyMutesThenReturnsAfterTwoPointOneSeconds) {
     EXPECT_EQ(f.echo.delay()->delayTime.intrinsicValue(), 0.25f);
 }
 
-// Renders an impulse into the echo (wow off, so the delay stays put) at
-// the given feedback; returns one second after the impulse.
-std::vector<float> impulseResponse(double feedback) {
-    EchoFixture f;
-    f.echo.setWow(0.0);
-    f.echo.setFeedback(feedback);
-    f.echo.setWet(1.0);
-    const std::int64_t impulseFrame = kQuantaPerSecond * wa::kQuantumFrames;
-    std::int64_t frame = 0;
-    auto* impulse = f.graph.createNode<wa::ProcessorNode>(1, [&frame, impulseFrame](float* const* out, int) {
-        if (impulseFrame >= frame && impulseFrame < frame + wa::kQuantumFrames) out[0][impulseFrame - frame] = 0.1f;
+constexpr float kImpulseLevel = 0.1f;
+// 0.25 s, the delay of an eighth at 120 bpm.
+constexpr int kDelayFrames = 12000;
+
+// A source that writes one sample of kImpulseLevel at `at` (graph frames).
+wa::ProcessorNode* addImpulse(wa::AudioGraph& graph, std::int64_t at) {
+    return graph.createNode<wa::ProcessorNode>(1, [at, frame = std::int64_t{0}](float* const* out, int) mutable {
+        if (at >= frame && at < frame + wa::kQuantumFrames) out[0][at - frame] = kImpulseLevel;
         frame += wa::kQuantumFrames;
     });
-    f.graph.connect(impulse, f.echo.in);
+}
+
+// An impulse into the echo with wet 1 at the given feedback and wow
+// settings (wow off keeps the delay put); returns the second that follows
+// the impulse, which comes at 1 s.
+std::vector<float> impulseResponse(double feedback, double wow = 0.0) {
+    EchoFixture f;
+    f.echo.setWow(wow);
+    f.echo.setFeedback(feedback);
+    f.echo.setWet(1.0);
+    f.graph.connect(addImpulse(f.graph, kQuantaPerSecond * wa::kQuantumFrames), f.echo.in);
     f.settle();
     return f.render(kQuantaPerSecond);
+}
+
+// The loop of a settled echo without its delay line: an impulse through
+// `passes` copies of its high-pass, tone low-pass and oversampled saturator,
+// with `gain` between the copies.
+std::vector<float> loopWithoutDelay(const EchoEffect& echo, int passes, float gain, int frames) {
+    wa::AudioGraph graph(kSampleRate);
+    wa::Node* last = addImpulse(graph, 0);
+    for (int pass = 0; pass < passes; ++pass) {
+        if (pass > 0) {
+            wa::GainNode* fb = graph.createGain();
+            fb->gain.setValue(gain);
+            graph.connect(last, fb);
+            last = fb;
+        }
+        for (const wa::BiquadFilterNode* filter : {echo.highpass(), echo.lowpass()}) {
+            wa::BiquadFilterNode* copy = graph.createBiquad();
+            copy->setType(filter->type());
+            copy->frequency.setValue(filter->frequency.intrinsicValue());
+            graph.connect(last, copy);
+            last = copy;
+        }
+        auto* sat = graph.createNode<wa::WaveShaperNode>();
+        sat->setCurve(echo.saturator()->curve());
+        sat->setOversample(echo.saturator()->oversample());
+        graph.connect(last, sat);
+        last = sat;
+    }
+    graph.connect(last, &graph.destination());
+    std::vector<float> out = wa::test::renderQuanta(graph, frames / wa::kQuantumFrames + 1).left;
+    out.resize(frames);
+    return out;
 }
 
 // Peak magnitude and its frame within [from, to).
@@ -205,34 +285,57 @@ std::pair<float, int> peak(const std::vector<float>& x, int from, int to) {
 }
 
 TEST(EchoEffect, ImpulseRepeatsAtTheSetTimeFallingByTheFeedbackCurve) {
-    const std::vector<float> strong = impulseResponse(0.5);
-    const std::vector<float> weak = impulseResponse(0.2);
-    lr8::test::writeWavMono("echo_impulse_feedback_0_5", strong, static_cast<int>(kSampleRate));
+    constexpr double kFeedback = 0.5;
+    const std::vector<float> out = impulseResponse(kFeedback);
+    lr8::test::writeWavMono("echo_impulse_feedback_0_5", out, static_cast<int>(kSampleRate));
 
-    constexpr int kRepeat = 12000;  // 0.25 s: an eighth at 120 bpm
-    // The filters and the oversampler smear each pass by a few milliseconds.
-    constexpr int kSmear = 300;
-    EXPECT_LT(peak(strong, 0, kRepeat).first, 1e-6f);
-    const double ratio = feedbackCurve(0.5) / feedbackCurve(0.2);
-    int previousAt = 0;
-    float previousLevel = 0.0f;
-    for (int k = 1; k <= 3; ++k) {
-        const auto [level, at] = peak(strong, k * kRepeat, k * (kRepeat + kSmear));
-        const auto [weakLevel, weakAt] = peak(weak, k * kRepeat, k * (kRepeat + kSmear));
-        EXPECT_EQ(at, weakAt) << "repeat " << k;
-        // Every pass repeats the set time, plus the filters' delay and the
-        // one quantum by which the graph breaks the feedback cycle.
-        EXPECT_GE(at - previousAt, kRepeat) << "repeat " << k;
-        EXPECT_LT(at - previousAt, kRepeat + kSmear) << "repeat " << k;
-        // The loop is linear at this level: repeat k scales with gain^(k-1),
-        // the filters and the saturator's slope being the same for both.
-        EXPECT_NEAR(level / weakLevel, std::pow(ratio, k - 1), 0.01 * std::pow(ratio, k - 1)) << "repeat " << k;
-        if (k > 1) {
-            EXPECT_LT(level, previousLevel) << "repeat " << k;
-        }
-        previousAt = at;
+    // Repeat k leaves the delay line after k times the set 0.25 s (an eighth
+    // at 120 bpm), and every trip back round the loop takes one quantum more:
+    // the graph breaks the feedback cycle at the saturator, whose output of
+    // the previous quantum feeds the delay line. On top comes the response
+    // of k passes through the filters and the oversampler, whose latency
+    // the reference carries too.
+    EchoFixture settled;  // the same filter and saturator settings
+    settled.settle();
+    const auto gain = static_cast<float>(feedbackCurve(kFeedback));
+    const int frames = static_cast<int>(out.size());
+    std::vector<float> expected(out.size(), 0.0f);
+    std::vector<int> repeatStarts;
+    for (int k = 1; k * kDelayFrames < frames; ++k) {
+        const int start = k * kDelayFrames + (k - 1) * wa::kQuantumFrames;
+        repeatStarts.push_back(start);
+        const std::vector<float> repeat = loopWithoutDelay(settled.echo, k, gain, frames - start);
+        for (int n = start; n < frames; ++n) expected[n] += repeat[n - start];
+    }
+    ASSERT_EQ(repeatStarts.size(), 3u);
+    for (int n = 0; n < frames; ++n) ASSERT_NEAR(out[n], expected[n], 1e-6) << "frame " << n;
+
+    // The repeats fall: each is the one before through the feedback gain.
+    repeatStarts.push_back(frames);
+    float previousLevel = kImpulseLevel;
+    for (std::size_t k = 0; k + 1 < repeatStarts.size(); ++k) {
+        const float level = peak(out, repeatStarts[k], repeatStarts[k + 1]).first;
+        EXPECT_GT(level, 1e-3f) << "repeat " << k + 1;
+        EXPECT_LT(level, previousLevel) << "repeat " << k + 1;
         previousLevel = level;
     }
+}
+
+TEST(EchoEffect, WowSwingsTheDelayTime) {
+    const std::vector<float> steady = impulseResponse(0.0);
+    const std::vector<float> wobbling = impulseResponse(0.0, 1.0);
+    // The repeat leaves the delay line at the frame n after the impulse
+    // where n = delayTime(n) · sr, the delay time swung by both sine LFOs
+    // at their full depth.
+    const double kTwoPi = 2.0 * std::acos(-1.0);
+    double n = kDelayFrames;
+    for (int i = 0; i < 20; ++i) {
+        const double t = 1.0 + n / kSampleRate;
+        n = kSampleRate * (0.25 + 0.0035 * std::sin(kTwoPi * 0.7f * t) + 0.0012 * std::sin(kTwoPi * 7.5f * t));
+    }
+    const int shift = peak(wobbling, 0, 2 * kDelayFrames).second - peak(steady, 0, 2 * kDelayFrames).second;
+    EXPECT_GT(std::abs(n - kDelayFrames), 20.0);
+    EXPECT_NEAR(shift, n - kDelayFrames, 1.0);
 }
 
 }  // namespace

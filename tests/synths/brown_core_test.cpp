@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "synths/brown_test_render.h"
+
 namespace lr8::synths {
 namespace {
 
@@ -18,13 +20,7 @@ class BrownCoreTest : public ::testing::Test {
 protected:
     BrownCoreTest() { core.setSampleRate(48000.0); }
 
-    std::vector<float> render(int frames) {
-        std::vector<float> out(static_cast<std::size_t>(frames));
-        for (int pos = 0; pos < frames; pos += 128) {
-            core.render(out.data() + pos, nullptr, std::min(128, frames - pos));
-        }
-        return out;
-    }
+    std::vector<float> render(int frames) { return test::brown::renderCore(core, frames); }
     // Renders until voice 0 is in its decay (a fast attack).
     void settleIntoDecay() { render(4800); }
 
@@ -54,21 +50,36 @@ TEST_F(BrownCoreTest, PolyReusesAKeysVoiceAndStealsTheOldest) {
 }
 
 TEST_F(BrownCoreTest, MonoReturnsToAHeldKeyWithoutRetrigger) {
-    for (const double envMode : {0.0, 0.5, 1.0}) {
-        SCOPED_TRACE(envMode);
+    struct Case {
+        double envMode;
+        double portaMode;
+        bool glides;
+    };
+    const Case cases[] = {
+        {0.0, 1.0, true}, {0.5, 1.0, true}, {1.0, 1.0, true},  // every "env_mode", glide "On"
+        {1.0, 0.0, true},                                      // "Auto": the return is legato
+        {1.0, 0.5, false},                                     // "Off"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.envMode);
+        SCOPED_TRACE(c.portaMode);
         core.reset();
-        core.setControl(slot::EnvMode, envMode);
-        core.setControl(slot::PortaMode, 1.0);  // "On"
+        core.setControl(slot::EnvMode, c.envMode);
+        core.setControl(slot::PortaMode, c.portaMode);
         core.setControl(slot::PortaAmount, 0.5);
         core.noteOn(0, kC, 100);
         core.noteOn(0, kE, 100);
-        render(48000);  // in the decay, the glide up to E done
+        render(48000);  // in the decay, any glide up to E done
         core.noteOff(0, kE);
         EXPECT_EQ(mono().key, kC);
         EXPECT_TRUE(mono().gate);
         EXPECT_EQ(mono().envelope.stage(), BrownEnvelope::Decay);
         render(1);
-        EXPECT_GT(mono().glide.pitch(), kC + 3.0);  // gliding down from E
+        if (c.glides) {
+            EXPECT_GT(mono().glide.pitch(), kC + 3.0);  // gliding down from E
+        } else {
+            EXPECT_EQ(mono().glide.pitch(), kC);
+        }
     }
 }
 
@@ -189,6 +200,7 @@ TEST_F(BrownCoreTest, ControlsAreClampedAndOutOfRangeSlotsIgnored) {
     const BrownControls before = brownResetControls();
     core.setControl(76, 0.5);
     core.setControl(-1, 0.5);
+    core.setControl(slot::LfoRate, std::nan(""));  // would feed the LFO sync index cast
     for (int i = 0; i < 76; ++i) {
         if (i == slot::VcfResonance) continue;
         EXPECT_EQ(core.control(i), before[static_cast<std::size_t>(i)]);

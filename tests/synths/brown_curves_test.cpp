@@ -53,6 +53,8 @@ TEST(BrownCurves, LogSegmentWithAZeroPointIsReadLinearly) {
     const CurveTable curve{{0.0, 1.0, 2.0}, {0.0, 10.0, 40.0}, true};
     EXPECT_DOUBLE_EQ(curve.at(0.5), 5.0);              // y0 = 0: linear
     EXPECT_DOUBLE_EQ(curve.at(1.5), std::sqrt(400.0));  // both above 0: log domain
+    const CurveTable negative{{0.0, 1.0}, {-1.0, 10.0}, true};
+    EXPECT_DOUBLE_EQ(negative.at(0.5), 4.5);  // y0 below 0: linear
 }
 
 TEST(BrownCurves, AttackShapeReadBackwardsInvertsTheCurve) {

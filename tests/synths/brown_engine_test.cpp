@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "synths/brown_controls.h"
+#include "synths/brown_test_render.h"
 
 namespace lr8::synths {
 namespace {
@@ -155,12 +156,7 @@ class PreparedBrown : public ::testing::Test {
 protected:
     PreparedBrown() { engine.prepare(48000.0, 128); }
     const BrownCore& core() const { return *engine.core(); }
-    void render(int frames) {
-        std::vector<float> l(static_cast<std::size_t>(frames)), r(l.size());
-        for (int pos = 0; pos < frames; pos += 128) {
-            engine.process(l.data() + pos, r.data() + pos, std::min(128, frames - pos));
-        }
-    }
+    void render(int frames) { test::brown::renderEngine(engine, frames); }
     Brown engine;
 };
 
@@ -237,15 +233,15 @@ double tailRms(bool delayOn) {
     Brown engine;
     engine.queueParam("dly_on", delayOn ? 1.0 : 0.0);
     engine.prepare(48000.0, 128);
-    std::vector<float> l(48000), r(48000);
     engine.noteOn(60, 100);
-    engine.process(l.data(), r.data(), 2400);
+    test::brown::renderEngine(engine, 2400);
     engine.noteOff(60);
-    for (int pos = 2400; pos < 48000; pos += 128) {
-        engine.process(l.data() + pos, r.data() + pos, std::min(128, 48000 - pos));
-    }
+    // 150 ms to 350 ms after the note off: the note itself has long gone.
+    const test::brown::Stereo tail = test::brown::renderEngine(engine, 16800);
     double sum = 0.0;
-    for (int i = 9600; i < 19200; ++i) sum += static_cast<double>(l[i]) * l[i] + r[i] * r[i];
+    for (std::size_t i = 7200; i < 16800; ++i) {
+        sum += static_cast<double>(tail.left[i]) * tail.left[i] + tail.right[i] * tail.right[i];
+    }
     return std::sqrt(sum / 19200.0);
 }
 

@@ -6,25 +6,16 @@
 
 #include "support/wav_writer.h"
 #include "synths/brown.h"
+#include "synths/brown_test_render.h"
 
 namespace lr8::synths {
 namespace {
 
-struct Rendered {
-    std::vector<float> left;
-    std::vector<float> right;
-};
+using test::brown::Stereo;
 
-// Renders `seconds` of a prepared engine in 128-frame quanta.
-Rendered renderFor(Brown& engine, double seconds, double rate) {
-    const int frames = static_cast<int>(seconds * rate);
-    Rendered out{std::vector<float>(static_cast<std::size_t>(frames)),
-                 std::vector<float>(static_cast<std::size_t>(frames))};
-    for (int pos = 0; pos < frames; pos += 128) {
-        const int n = std::min(128, frames - pos);
-        engine.process(out.left.data() + pos, out.right.data() + pos, n);
-    }
-    return out;
+// Renders `seconds` of a prepared engine.
+Stereo renderFor(Brown& engine, double seconds, double rate) {
+    return test::brown::renderEngine(engine, static_cast<int>(seconds * rate));
 }
 
 // Frequency from the rising zero crossings after the first `skip` seconds.
@@ -72,9 +63,9 @@ TEST(BrownRender, MonoAndPolyChordsStayFinite) {
         engine.queueParam("dly_on", 1.0);
         engine.prepare(48000.0, 128);
         for (int key : {48, 55, 60, 64, 67}) engine.noteOn(key, 100);
-        Rendered held = renderFor(engine, 1.0, 48000.0);
+        Stereo held = renderFor(engine, 1.0, 48000.0);
         engine.allNotesOff();
-        Rendered tail = renderFor(engine, 1.0, 48000.0);
+        Stereo tail = renderFor(engine, 1.0, 48000.0);
         held.left.insert(held.left.end(), tail.left.begin(), tail.left.end());
         held.right.insert(held.right.end(), tail.right.begin(), tail.right.end());
         EXPECT_TRUE(allFinite(held.left));
@@ -106,7 +97,7 @@ TEST(BrownRender, Key69SoundsAt220HzInTheDefaultRangeAnd440HzAtFourFeet) {
         engine.queueParam("mix_sub", 0.0);
         engine.prepare(c.rate, 128);
         engine.noteOn(69, 100);
-        const Rendered out = renderFor(engine, 1.0, c.rate);
+        const Stereo out = renderFor(engine, 1.0, c.rate);
         EXPECT_NEAR(cents(measureFrequency(out.left, c.rate, 0.1), c.expectedHz), 0.0, 1.0);
     }
 }

@@ -7,19 +7,14 @@
 
 #include "support/wav_writer.h"
 #include "synths/brown_core.h"
+#include "synths/brown_test_render.h"
 
 namespace lr8::synths {
 namespace {
 
 namespace slot = brown_slot;
 
-std::vector<float> render(BrownCore& core, int frames) {
-    std::vector<float> out(static_cast<std::size_t>(frames));
-    for (int pos = 0; pos < frames; pos += 128) {
-        core.render(out.data() + pos, nullptr, std::min(128, frames - pos));
-    }
-    return out;
-}
+using test::brown::renderCore;
 
 double rms(const std::vector<float>& x, std::size_t from) {
     double sum = 0.0;
@@ -166,11 +161,11 @@ struct Pair {
 TEST(BrownVoice, KeyboardTrackingPivotsOnKey48) {
     Pair at48(slot::VcfKeyboard, 0.0, 1.0);
     at48.play(48);
-    EXPECT_EQ(render(at48.a, 4800), render(at48.b, 4800));
+    EXPECT_EQ(renderCore(at48.a, 4800), renderCore(at48.b, 4800));
 
     Pair at60(slot::VcfKeyboard, 0.0, 1.0);
     at60.play(60);
-    EXPECT_NE(render(at60.a, 4800), render(at60.b, 4800));
+    EXPECT_NE(renderCore(at60.a, 4800), renderCore(at60.b, 4800));
 }
 
 TEST(BrownVoice, FmSwitchesDoNothingAtZeroIntensity) {
@@ -179,7 +174,7 @@ TEST(BrownVoice, FmSwitchesDoNothingAtZeroIntensity) {
         pair.b.setControl(fm, 1.0);
     }
     pair.play(57);
-    EXPECT_EQ(render(pair.a, 4800), render(pair.b, 4800));
+    EXPECT_EQ(renderCore(pair.a, 4800), renderCore(pair.b, 4800));
 }
 
 TEST(BrownVoice, FullResonanceSelfOscillatesFromTheStartupClick) {
@@ -191,15 +186,15 @@ TEST(BrownVoice, FullResonanceSelfOscillatesFromTheStartupClick) {
     core.setControl(slot::VcfCutoff, 0.6);
     core.setControl(slot::VcfResonance, 1.0);
     core.noteOn(0, 48, 100);
-    const std::vector<float> first = render(core, 48000);
+    const std::vector<float> first = renderCore(core, 48000);
     test::writeWavMono("brown_self_oscillation", first, 48000);
     EXPECT_GT(rms(first, 24000), 1e-3);
 
     // A later note finds the filter already ringing.
     core.noteOff(0, 48);
-    render(core, 4800);
+    renderCore(core, 4800);
     core.noteOn(0, 48, 100);
-    EXPECT_GT(rms(render(core, 4800), 0), 1e-3);
+    EXPECT_GT(rms(renderCore(core, 4800), 0), 1e-3);
 
     // Without resonance the click dies away and nothing else sounds.
     BrownCore quiet;
@@ -208,7 +203,48 @@ TEST(BrownVoice, FullResonanceSelfOscillatesFromTheStartupClick) {
         quiet.setControl(mix, 0.0);
     }
     quiet.noteOn(0, 48, 100);
-    EXPECT_LT(rms(render(quiet, 48000), 24000), 1e-9);
+    EXPECT_LT(rms(renderCore(quiet, 48000), 24000), 1e-9);
+}
+
+// The gate VCA closes on its own short fall whatever the envelope does; the
+// envelope VCA lasts as long as the envelope's release.
+TEST(BrownVoice, VcaModeDecidesWhenAReleasedVoiceStops) {
+    constexpr double kRate = 48000.0;
+    const int gateFall = static_cast<int>(std::ceil(std::log(1e9) * 0.0006 * kRate));
+    const int declickFall = static_cast<int>(std::ceil(std::log(1.155 / 0.155) * 0.0059 * kRate));
+    struct Case {
+        double vcaMode;
+        bool declick;
+        int minSamples;  // from the note off until the voice is inactive
+        int maxSamples;
+    };
+    const Case cases[] = {
+        {0.0, false, gateFall - 1, gateFall + 1},
+        {0.0, true, declickFall - 1, declickFall + 1},
+        {1.0, false, static_cast<int>(0.5 * kRate), static_cast<int>(3.0 * kRate)},
+        {1.0, true, static_cast<int>(0.5 * kRate), static_cast<int>(3.0 * kRate)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vcaMode);
+        SCOPED_TRACE(c.declick);
+        BrownCore core;
+        core.setSampleRate(kRate);
+        core.setControl(slot::VcaMode, c.vcaMode);
+        core.setControl(slot::Declick, c.declick ? 1.0 : 0.0);
+        core.setControl(slot::EnvSustain, 0.6);
+        core.setControl(slot::EnvRelease, 0.3);  // about a second
+        core.noteOn(0, 60, 100);
+        renderCore(core, static_cast<int>(0.2 * kRate));
+        core.noteOff(0, 60);
+        int samples = 0;
+        while (core.voice(0).active && samples < 4 * kRate) {
+            renderCore(core, 1);
+            ++samples;
+        }
+        EXPECT_GE(samples, c.minSamples);
+        EXPECT_LE(samples, c.maxSamples);
+        EXPECT_EQ(core.voice(0).envelope.stage(), BrownEnvelope::Idle);
+    }
 }
 
 }  // namespace

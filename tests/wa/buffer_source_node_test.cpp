@@ -77,11 +77,22 @@ TEST(BufferSourceNode, LoopRegionWrapsKeepingTheFraction) {
 }
 
 TEST(BufferSourceNode, WholeBufferLoopsWithoutARegion) {
-    BufferGraph g(48000.0, rampBuffer(100), 48000.0);
-    g.source->loop = true;
-    g.source->start(0.0);
-    const std::vector<float> out = g.render(2);
-    for (int n = 0; n < 2 * kQuantumFrames; ++n) ASSERT_EQ(out[n], static_cast<float>(n % 100)) << n;
+    // At the buffer's own rate whole frames are copied; slower, the last
+    // frame is interpolated towards the first.
+    for (double graphRate : {44100.0, 48000.0}) {
+        BufferGraph g(graphRate, rampBuffer(100), 44100.0);
+        g.source->loop = true;
+        g.source->start(0.0);
+        const std::vector<float> out = g.render(2);
+        const double rate = 44100.0 / graphRate;
+        double t = 0.0;
+        for (int n = 0; n < 2 * kQuantumFrames; ++n) {
+            const double expected = t < 99.0 ? t : (100.0 - t) * 99.0;
+            ASSERT_NEAR(out[n], expected, 1e-3) << graphRate << " Hz, frame " << n;
+            t += rate;
+            if (t >= 100.0) t -= 100.0;
+        }
+    }
 }
 
 TEST(BufferSourceNode, ShortOneShotPlaysOnceAndFinishes) {
@@ -134,6 +145,14 @@ TEST(BufferSourceNode, WithoutABufferOrANumberItStaysSilentAndInside) {
         g.source->start(0.0);
         for (float v : g.render(2)) ASSERT_EQ(v, 0.0f);
         EXPECT_EQ(g.source->readIndex(), 0.0);
+    }
+    {
+        // An empty looping buffer held still has no frame to read.
+        BufferGraph g(48000.0, rampBuffer(0), 48000.0);
+        g.source->loop = true;
+        g.source->playbackRate.setValue(0.0f);
+        g.source->start(0.0);
+        for (float v : g.render(2)) ASSERT_EQ(v, 0.0f);
     }
 }
 

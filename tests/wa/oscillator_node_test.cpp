@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -116,6 +118,61 @@ TEST(OscillatorNode, EveryInterpolationPathPlaysACleanSine) {
     }
 }
 
+// The wave read at phase x through the Lagrange polynomial over `points`
+// neighbouring table samples (2: i, i + 1; 3: i - 1 .. i + 1; 5: i - 2 ..
+// i + 2), cross-faded between the two tables as the oscillator does.
+double lagrangeSample(const PeriodicWave::WaveData& data, int size, double x, int points) {
+    const int i = static_cast<int>(x);
+    // The two-point read takes its fraction from x rounded to float.
+    const double t = points == 2 ? static_cast<double>(static_cast<float>(x) - static_cast<float>(i)) : x - i;
+    const int first = points == 2 ? 0 : -(points / 2);
+    double higher = 0.0, lower = 0.0;
+    for (int j = first; j < first + points; ++j) {
+        double weight = 1.0;
+        for (int m = first; m < first + points; ++m) {
+            if (m != j) weight *= (t - m) / (j - m);
+        }
+        const int index = (i + j + size) % size;
+        higher += weight * data.higher[index];
+        lower += weight * data.lower[index];
+    }
+    return (1.0 - data.factor) * higher + data.factor * lower;
+}
+
+TEST(OscillatorNode, EachPhaseStepReadsWithItsInterpolation) {
+    struct Case {
+        float frequency;
+        int points;
+    };
+    // Phase steps of about 37.5 (440 Hz), 0.43, 0.17 and 0.085 table samples
+    // per frame; the low ones read the richest, sharpest table, where the
+    // interpolations differ most.
+    const Case kCases[] = {{440.0f, 2}, {5.0f, 2}, {2.0f, 3}, {1.0f, 5}};
+    for (const Case& c : kCases) {
+        OscillatorGraph g(kSawtooth, c.frequency);
+        g.osc->start(0.0);
+        // Past the sawtooth's jump at half a period.
+        const int frames = std::max(32 * kQuantumFrames, static_cast<int>(0.6f * 48000.0f / c.frequency));
+        const std::vector<float> out = g.render(frames);
+        const PeriodicWave& wave = g.osc->wave();
+        const PeriodicWave::WaveData data = wave.waveDataForFrequency(c.frequency);
+        const float increment = c.frequency * wave.rateScale();
+        double worstOther = 0.0;
+        double x = 0.0;
+        for (int n = 0; n < frames; ++n) {
+            ASSERT_NEAR(out[n], lagrangeSample(data, wave.size(), x, c.points), 1e-6)
+                << c.frequency << " Hz, frame " << n;
+            for (int other : {2, 3, 5}) {
+                if (other == c.points) continue;
+                worstOther = std::max(worstOther, std::fabs(out[n] - lagrangeSample(data, wave.size(), x, other)));
+            }
+            x = std::fmod(x + increment, wave.size());
+        }
+        // The check tells the interpolations apart.
+        EXPECT_GT(worstOther, 1e-4) << c.frequency << " Hz";
+    }
+}
+
 TEST(OscillatorNode, FrequencyAndDetuneAreExact) {
     struct Case {
         float frequency;
@@ -183,6 +240,25 @@ TEST(OscillatorNode, NegativeFrequencyPlaysBackwards) {
         const std::vector<float> b = backwards.render(4096);
         // These waves are odd: played backwards from phase 0 they are negated.
         for (int n = 0; n < 4096; ++n) ASSERT_NEAR(b[n], -a[n], 1e-5) << "type " << type << " frame " << n;
+    }
+}
+
+TEST(OscillatorNode, NaNFrequencyPlaysAtNyquist) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    for (int type : {kSine, kSquare}) {
+        OscillatorGraph nyquist(type, 24000.0f);
+        OscillatorGraph nanFrequency(type, kNaN);
+        OscillatorGraph nanDetune(type, 440.0f);
+        nanDetune.osc->detune.setValue(kNaN);
+        for (OscillatorGraph* g : {&nyquist, &nanFrequency, &nanDetune}) g->osc->start(0.0);
+        const std::vector<float> expected = nyquist.render(4 * kQuantumFrames);
+        const std::vector<float> byFrequency = nanFrequency.render(4 * kQuantumFrames);
+        const std::vector<float> byDetune = nanDetune.render(4 * kQuantumFrames);
+        for (int n = 0; n < 4 * kQuantumFrames; ++n) {
+            ASSERT_TRUE(std::isfinite(expected[n])) << "type " << type << " frame " << n;
+            ASSERT_EQ(byFrequency[n], expected[n]) << "type " << type << " frame " << n;
+            ASSERT_EQ(byDetune[n], expected[n]) << "type " << type << " frame " << n;
+        }
     }
 }
 

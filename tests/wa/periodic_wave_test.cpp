@@ -54,11 +54,15 @@ TEST(PeriodicWave, RichestTablePeaksAtOneAndTheSineIsASine) {
 TEST(PeriodicWave, EachTableHoldsOnlyItsPartials) {
     const auto wave = sharedPeriodicWave(48000.0f, kSawtooth);
     RealFft fft(static_cast<unsigned>(wave->size()));
+    double richestUnit = 0.0;
     for (int range : {0, 5, 16, 30}) {
         const int partials = wave->partialsInRange(range);
         fft.forward(wave->table(range));
         // Partial n of the sawtooth has magnitude proportional to 1/n.
         const double unit = std::hypot(fft.realData()[1], fft.imagData()[1]);
+        // Every table is scaled alike, so thinner tables are not louder.
+        if (range == 0) richestUnit = unit;
+        EXPECT_NEAR(unit / richestUnit, 1.0, 1e-5) << "range " << range;
         for (int n = 1; n < wave->halfSize(); ++n) {
             const double magnitude = std::hypot(fft.realData()[n], fft.imagData()[n]);
             if (n <= partials) {

@@ -104,7 +104,7 @@ void AudioParam::computeValues(float* values, int count, bool sampleAccurate) {
     automationValues(values, count, sampleAccurate);
     if (renderingConnections_.items().empty()) return;
     addConnectedInputs(values, count, sampleAccurate);
-    if (!sampleAccurate) std::fill(values + 1, values + count, values[0]);
+    if (!sampleAccurate) fillVector(values[0], values + 1, count - 1);
     for (int i = 0; i < count; ++i) {
         if (std::isnan(values[i])) values[i] = defaultValue_;
     }
@@ -113,17 +113,22 @@ void AudioParam::computeValues(float* values, int count, bool sampleAccurate) {
 
 void AudioParam::automationValues(float* values, int count, bool sampleAccurate) {
     if (!sampleAccurate) {
-        std::fill(values, values + count, kRateAutomationValue());
+        fillVector(kRateAutomationValue(), values, count);
         return;
     }
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
     if (!lock.owns_lock()) {
-        std::fill(values, values + count, clampToRange(intrinsicValue()));
+        fillVector(clampToRange(intrinsicValue()), values, count);
         return;
     }
     const std::uint64_t frame = graph_.currentFrame();
-    valuesForFrameRange(frame, frame + count, intrinsicValue(), values, count, graph_.sampleRate());
-    clampVector(values, minValue_, maxValue_, values, count);
+    if (valuesForFrameRange(frame, frame + count, intrinsicValue(), values, count, graph_.sampleRate())) {
+        // One value over the whole quantum: clamp it once, then copy it.
+        clampVector(values, minValue_, maxValue_, values, 1);
+        fillVector(values[0], values + 1, count - 1);
+    } else {
+        clampVector(values, minValue_, maxValue_, values, count);
+    }
     intrinsicValue_.store(values[count - 1], std::memory_order_relaxed);
 }
 

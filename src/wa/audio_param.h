@@ -73,12 +73,14 @@ private:
     float kRateAutomationValue();
     void addConnectedInputs(float* values, int count, bool sampleAccurate);
 
-    // Timeline computation (mutex held): fills out[0..count) for the frames
+    // Timeline computation (mutex held): the values for the frames
     // [startFrame, endFrame) from base, at controlRate updates per second.
-    void valuesForFrameRange(std::uint64_t startFrame, std::uint64_t endFrame, float base,
+    // Fills out[0..count), or returns true having written only out[0] when
+    // that one value holds over the whole range.
+    bool valuesForFrameRange(std::uint64_t startFrame, std::uint64_t endFrame, float base,
                              float* out, int count, double controlRate);
     void clampPendingEventTimes(double startTime);
-    bool pastShortcut(std::uint64_t startFrame, float base, float* out, int count);
+    bool pastShortcut(std::uint64_t startFrame, float base, float* out);
     void removeEventsBefore(int count);
 
     AudioGraph& graph_;

@@ -10,6 +10,7 @@
 #include "wa/audio_graph.h"
 #include "wa/audio_param.h"
 #include "wa/fdlibm.h"
+#include "wa/vector_kernels.h"
 
 namespace lr8::wa {
 
@@ -30,7 +31,7 @@ bool setTargetHasConverged(const ParamEvent& event, float value, double time) {
 }
 
 void fill(float* out, int from, int to, float value) {
-    for (int w = from; w < to; ++w) out[w] = value;
+    if (to > from) fillVector(value, out + from, to - from);
 }
 
 // out[j] = first + j * perFrame in double, rounded to float; four at a time.
@@ -73,7 +74,7 @@ void AudioParam::clampPendingEventTimes(double startTime) {
     if (raised) insertionSortByTime(events_);
 }
 
-bool AudioParam::pastShortcut(std::uint64_t startFrame, float base, float* out, int count) {
+bool AudioParam::pastShortcut(std::uint64_t startFrame, float base, float* out) {
     const double sr = graph_.sampleRate();
     const double startTime = static_cast<double>(startFrame) / sr;
     const ParamEvent& last = events_.back();
@@ -84,7 +85,7 @@ bool AudioParam::pastShortcut(std::uint64_t startFrame, float base, float* out, 
     // not, and the parameter must return to the remaining event's value
     // rather than freeze where the ramp was cut.
     const float v = last.value;
-    fill(out, 0, count, v);
+    out[0] = v;
     removeEventsBefore(static_cast<int>(events_.size()) - 1);
     lastComputedValue_ = v;
     return true;
@@ -94,16 +95,16 @@ void AudioParam::removeEventsBefore(int count) {
     if (count > 0) events_.erase(events_.begin(), events_.begin() + count);
 }
 
-void AudioParam::valuesForFrameRange(std::uint64_t startFrame, std::uint64_t endFrame, float base, float* out,
+bool AudioParam::valuesForFrameRange(std::uint64_t startFrame, std::uint64_t endFrame, float base, float* out,
                                      int count, double controlRate) {
     const double sr = graph_.sampleRate();
     auto timeOf = [sr](double frame) { return frame / sr; };
 
     // 1. Nothing scheduled before the end of the range.
     if (events_.empty() || events_.front().time >= timeOf(static_cast<double>(endFrame))) {
-        fill(out, 0, count, base);
+        out[0] = base;
         lastComputedValue_ = base;
-        return;
+        return true;
     }
     // 2. Events inserted with a time in the past start at this range.
     if (newEvents_) {
@@ -111,7 +112,7 @@ void AudioParam::valuesForFrameRange(std::uint64_t startFrame, std::uint64_t end
         newEvents_ = false;
     }
     // 3. Everything lies well in the past.
-    if (pastShortcut(startFrame, base, out, count)) return;
+    if (pastShortcut(startFrame, base, out)) return true;
 
     // 4. Hold the base value up to the first event.
     std::uint64_t frame = startFrame;
@@ -235,6 +236,7 @@ void AudioParam::valuesForFrameRange(std::uint64_t startFrame, std::uint64_t end
     // 7. Hold the last value to the end of the range.
     fill(out, w, count, value);
     lastComputedValue_ = out[count - 1];
+    return false;
 }
 
 }  // namespace lr8::wa

@@ -37,6 +37,17 @@ template <WaveInterpolation kind>
 double renderFixedStep(const PeriodicWave::WaveData& data, int mask, double x, double increment, float* out,
                        int count) {
     const double size = mask + 1;
+    if (increment >= 0.0 && increment <= 0.5 * size) {
+        // The usual forward step (at most Nyquist) from a wrapped phase:
+        // x + increment stays below 1.5 * size, so one exact subtraction is
+        // all wrapPhase would do.
+        for (int j = 0; j < count; ++j) {
+            out[j] = waveSample<kind>(data, mask, x);
+            x += increment;
+            if (x >= size) x -= size;
+        }
+        return x;
+    }
     for (int j = 0; j < count; ++j) {
         out[j] = waveSample<kind>(data, mask, x);
         x = wrapPhase(x + increment, size);

@@ -49,4 +49,11 @@ void clampVector(const float* src, float lo, float hi, float* dst, int count) {
     }
 }
 
+void fillVector(float value, float* dst, int count) {
+    const __m128 value4 = _mm_set1_ps(value);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) _mm_storeu_ps(dst + i, value4);
+    for (; i < count; ++i) dst[i] = value;
+}
+
 }  // namespace lr8::wa

@@ -16,5 +16,7 @@ void scaleVector(const float* src, float k, float* dst, int count);
 void multiplyAdd(const float* src, float k, float* dst, int count);
 // dst[i] = max(min(src[i], hi), lo)
 void clampVector(const float* src, float lo, float hi, float* dst, int count);
+// dst[i] = value
+void fillVector(float value, float* dst, int count);
 
 }  // namespace lr8::wa

@@ -53,6 +53,17 @@ struct SineSource {
     }
 };
 
+// Gives every slot a sine source, slot n at (n + 1) x 220 Hz. The caller
+// holds the graph mutex.
+std::vector<SineSource> installSines(AudioEngine& engine) {
+    std::vector<SineSource> sources;
+    for (int slot = 0; slot < AudioEngine::kSlots; ++slot) {
+        sources.push_back({220.0 * (slot + 1), engine.sampleRate()});
+        engine.setSlotSource(slot, sources.back().function());
+    }
+    return sources;
+}
+
 TEST(AudioEngine, BuildsTheFixedMixer) {
     AudioEngine engine(48000.0, 120.0);
     Lock lock(engine.graph.mutex());
@@ -166,10 +177,7 @@ TEST(AudioEngine, SleepingSlotIsNeitherPulledNorDispatched) {
         std::vector<SineSource> sources;
         {
             Lock lock(engine.graph.mutex());
-            for (int slot = 0; slot < AudioEngine::kSlots; ++slot) {
-                sources.push_back({220.0 * (slot + 1), 48000.0});
-                engine.setSlotSource(slot, sources.back().function());
-            }
+            sources = installSines(engine);
             engine.setSlotEnabled(1, false);
         }
         RenderPool pool;
@@ -235,10 +243,7 @@ TEST(AudioEngine, SamplesAreTheSameWithAndWithoutPoolWorkers) {
         std::vector<SineSource> sources;
         {
             Lock lock(engine.graph.mutex());
-            for (int slot = 0; slot < AudioEngine::kSlots; ++slot) {
-                sources.push_back({110.0 * (slot + 2), 48000.0});
-                engine.setSlotSource(slot, sources.back().function());
-            }
+            sources = installSines(engine);
             engine.setSlotEnabled(3, false);
             for (int lane = 0; lane < kDrumLanes; ++lane) engine.drums->trigger(lane, 0.01 + 0.02 * lane, 0.8);
         }

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mix/drum_synth.h"
@@ -193,6 +196,22 @@ TEST(EngineBridge, RingHoldsAtMost2047EventsAndDropsTheRest) {
     }
 }
 
+TEST(EngineBridge, TheEventThatFindsTheRingFullIsTheOneDropped) {
+    // 2047 harmless note-offs fill the ring; a note-on last in line plays only
+    // when it still fitted, so the 2048th must stay silent.
+    for (const int noteOnPosition : {2047, 2048}) {
+        Fixture f;
+        for (int i = 1; i < noteOnPosition; ++i) f.bridge.sendEvent(3, {synths::NoteOff, 60, 0.0, 0.0});
+        f.bridge.sendEvent(3, noteOn(60, 0.0));
+        const float peak = peakOf(test::renderEngine(*f.engine, 40).left);
+        if (noteOnPosition == 2047) {
+            EXPECT_GT(peak, 0.0f) << "the 2047th event is queued";
+        } else {
+            EXPECT_EQ(peak, 0.0f) << "the 2048th event is dropped";
+        }
+    }
+}
+
 TEST(EngineBridge, EventForSleepingSlotWakesItBeforeItIsQueued) {
     Fixture f;
     f.bridge.setSlotActive(1, false);
@@ -369,6 +388,26 @@ TEST(EngineBridge, SetEngineBindsFourNewHostsToTheNewEngine) {
     }
     f.bridge.sendEvent(0, noteOn(60, 0.0));
     EXPECT_GT(peakOf(test::renderEngine(*newEngine, 40).left), 0.0f);
+}
+
+TEST(EngineBridge, SetEngineBindsTheNewHostsBeforeItSwapsThePointer) {
+    Fixture f;
+    const auto newEngine = std::make_shared<AudioEngine>(44100.0, 120.0);
+    // Binding needs the new engine's graph mutex: while it is held here, the
+    // bridge must still hand out the old engine.
+    std::unique_lock<std::mutex> graphLock(newEngine->graph.mutex());
+    std::atomic<bool> returned{false};
+    std::thread replacing([&] {
+        f.bridge.setEngine(newEngine);
+        returned.store(true);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(returned.load());
+    EXPECT_EQ(f.bridge.engine(), f.engine) << "swapped before the hosts were bound";
+    graphLock.unlock();
+    replacing.join();
+    EXPECT_EQ(f.bridge.engine(), newEngine);
+    for (int slot = 0; slot < 4; ++slot) EXPECT_NE(newEngine->slots[slot].source, nullptr);
 }
 
 // The audio thread renders whatever engine its host holds, with pool workers,

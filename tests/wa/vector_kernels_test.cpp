@@ -38,6 +38,8 @@ TEST(VectorKernels, EqualTheirScalarDefinitions) {
          [](float s, float, float old) { return old + -1.5f * s; }},
         {"clamp", [](const float* s, float* d) { clampVector(s, -0.5f, 0.8f, d, kCount); },
          [](float s, float, float) { return std::max(std::min(s, 0.8f), -0.5f); }},
+        {"fill", [](const float*, float* d) { fillVector(-0.25f, d, kCount); },
+         [](float, float, float) { return -0.25f; }},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);

@@ -1,7 +1,6 @@
-#include <array>
-
 #include <benchmark/benchmark.h>
 
+#include "engine_bench_util.h"
 #include "synths/bobby.h"
 
 namespace {
@@ -14,12 +13,7 @@ void BM_BobbyQuantum(benchmark::State& state) {
     bobby.prepare(48000.0, 128);
     const int voices = static_cast<int>(state.range(0));
     for (int i = 0; i < voices; ++i) bobby.noteOn(48 + 5 * i, 100);
-    std::array<float, 128> left{}, right{};
-    for (auto _ : state) {
-        bobby.process(left.data(), right.data(), 128);
-        benchmark::DoNotOptimize(left.data());
-        benchmark::DoNotOptimize(right.data());
-    }
+    lr8::bench::renderEngineQuanta(state, bobby);
 }
 BENCHMARK(BM_BobbyQuantum)->Arg(1)->Arg(3)->Arg(6)->Unit(benchmark::kMicrosecond);
 
@@ -35,12 +29,7 @@ void BM_BobbyQuantumChorusDelay(benchmark::State& state) {
     bobby.prepare(48000.0, 128);
     const int voices = static_cast<int>(state.range(0));
     for (int i = 0; i < voices; ++i) bobby.noteOn(48 + 5 * i, 100);
-    std::array<float, 128> left{}, right{};
-    for (auto _ : state) {
-        bobby.process(left.data(), right.data(), 128);
-        benchmark::DoNotOptimize(left.data());
-        benchmark::DoNotOptimize(right.data());
-    }
+    lr8::bench::renderEngineQuanta(state, bobby);
 }
 BENCHMARK(BM_BobbyQuantumChorusDelay)->Arg(1)->Arg(6)->Unit(benchmark::kMicrosecond);
 

@@ -11,6 +11,7 @@
 #include <numbers>
 #include <vector>
 
+#include "graph_bench_util.h"
 #include "wa/audio_graph.h"
 #include "wa/biquad_filter_node.h"
 #include "wa/destination.h"
@@ -43,13 +44,7 @@ void renderLoop(benchmark::State& state, AudioGraph& graph, Node* source, Node* 
         graph.connect(source, node != nullptr ? node : &graph.destination());
         if (node != nullptr) graph.connect(node, &graph.destination());
     }
-    std::vector<float> left(kQuantumFrames), right(kQuantumFrames);
-    for (auto _ : state) {
-        graph.preRender();
-        graph.pullDestination(left.data(), right.data());
-        benchmark::DoNotOptimize(left.data());
-    }
-    state.SetItemsProcessed(state.iterations());
+    lr8::bench::renderGraphQuanta(state, graph);
 }
 
 void Passthrough(benchmark::State& state) {

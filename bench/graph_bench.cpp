@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graph_bench_util.h"
 #include "wa/audio_graph.h"
 #include "wa/destination.h"
 #include "wa/gain_node.h"
@@ -36,13 +37,7 @@ void automate(GainNode* gain) {
 }
 
 void renderLoop(benchmark::State& state, AudioGraph& graph, int nodes) {
-    float left[kQuantumFrames];
-    float right[kQuantumFrames];
-    for (auto _ : state) {
-        graph.preRender();
-        graph.pullDestination(left, right);
-        benchmark::DoNotOptimize(left);
-    }
+    lr8::bench::renderGraphQuanta(state, graph);
     state.counters["per_node"] =
         benchmark::Counter(nodes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

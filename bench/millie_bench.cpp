@@ -6,12 +6,13 @@
 #include <array>
 #include <chrono>
 
+#include "engine_bench_util.h"
 #include "synths/millie.h"
 
 namespace {
 
 constexpr double kRate = 48000.0;
-constexpr int kQuantum = 128;
+constexpr int kQuantum = lr8::bench::kEngineQuantum;
 
 struct Setup {
     bool poly;
@@ -33,11 +34,7 @@ void renderQuanta(benchmark::State& state, const Setup& setup) {
     for (int i = 0; i < 200; ++i) engine.process(left.data(), right.data(), kQuantum);
 
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        engine.process(left.data(), right.data(), kQuantum);
-        benchmark::DoNotOptimize(left.data());
-        benchmark::DoNotOptimize(right.data());
-    }
+    lr8::bench::renderEngineQuanta(state, engine);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     // Share of a quantum's real-time budget (128 / 48000 s) that one quantum takes.
     const double budget = static_cast<double>(state.iterations()) * kQuantum / kRate;

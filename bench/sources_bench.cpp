@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mix/echo_effect.h"
+#include "graph_bench_util.h"
 #include "wa/audio_graph.h"
 #include "wa/buffer_source_node.h"
 #include "wa/destination.h"
@@ -32,19 +33,9 @@ std::vector<float> noise(std::size_t frames) {
     return samples;
 }
 
-void renderLoop(benchmark::State& state, AudioGraph& graph) {
-    std::vector<float> left(kQuantumFrames), right(kQuantumFrames);
-    for (auto _ : state) {
-        graph.preRender();
-        graph.pullDestination(left.data(), right.data());
-        benchmark::DoNotOptimize(left.data());
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
 void EmptyGraph(benchmark::State& state) {
     AudioGraph graph(kSampleRate);
-    renderLoop(state, graph);
+    lr8::bench::renderGraphQuanta(state, graph);
 }
 BENCHMARK(EmptyGraph);
 
@@ -59,7 +50,7 @@ void OscillatorKRate(benchmark::State& state) {
         osc->start(0.0);
         graph.connect(osc, &graph.destination());
     }
-    renderLoop(state, graph);
+    lr8::bench::renderGraphQuanta(state, graph);
 }
 BENCHMARK(OscillatorKRate)->Args({kSine, 440})->Args({kSawtooth, 440})->Args({kSawtooth, 1});
 
@@ -74,7 +65,7 @@ void OscillatorARate(benchmark::State& state) {
         osc->start(0.0);
         graph.connect(osc, &graph.destination());
     }
-    renderLoop(state, graph);
+    lr8::bench::renderGraphQuanta(state, graph);
 }
 BENCHMARK(OscillatorARate);
 
@@ -91,7 +82,7 @@ void BufferSource(benchmark::State& state) {
         source->start(0.0);
         graph.connect(source, &graph.destination());
     }
-    renderLoop(state, graph);
+    lr8::bench::renderGraphQuanta(state, graph);
 }
 BENCHMARK(BufferSource)->Arg(48000)->Arg(44100);
 
@@ -115,7 +106,7 @@ void Echo(benchmark::State& state) {
         graph.connect(source, echo->in);
         graph.connect(echo->out, &graph.destination());
     }
-    renderLoop(state, graph);
+    lr8::bench::renderGraphQuanta(state, graph);
 }
 BENCHMARK(Echo);
 

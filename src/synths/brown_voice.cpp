@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "synths/brown_curves.h"
+#include "synths/poly_blep.h"
 
 namespace lr8::synths {
 
@@ -44,28 +45,14 @@ constexpr double kLowpassCorner = 14500.0;
 
 double frac(double x) { return x - std::floor(x); }
 
-// polyBLEP step correction around a discontinuity at phase 0.
-double blep(double t, double w) {
-    if (w <= 0.0) return 0.0;
-    if (t < w) {
-        const double u = t / w;
-        return 2.0 * u - u * u - 1.0;
-    }
-    if (t > 1.0 - w) {
-        const double u = (t - 1.0) / w;
-        return u * u + 2.0 * u + 1.0;
-    }
-    return 0.0;
-}
-
 // -A: the one-octave square, -B: the two-octave square, over the sub counter.
 constexpr std::array<double, 4> kOneOctave = {1, -1, 1, -1};
 constexpr std::array<double, 4> kTwoOctaves = {1, 1, -1, -1};
 
 double smoothedSquare(const std::array<double, 4>& v, int n, double p, double w) {
     const double here = v[static_cast<std::size_t>(n & 3)];
-    if (p > 1.0 - w) return here + blep(p, w) * (v[static_cast<std::size_t>((n + 1) & 3)] - here) / 2.0;
-    if (p < w) return here + blep(p, w) * (here - v[static_cast<std::size_t>((n + 3) & 3)]) / 2.0;
+    if (p > 1.0 - w) return here + polyBlep(p, w) * (v[static_cast<std::size_t>((n + 1) & 3)] - here) / 2.0;
+    if (p < w) return here + polyBlep(p, w) * (here - v[static_cast<std::size_t>((n + 3) & 3)]) / 2.0;
     return here;
 }
 
@@ -206,8 +193,8 @@ double BrownVoice::process(const BrownVoiceBlock& b, const BrownVoiceFrame& f,
     BrownLadder::Output out{};
     for (int i = 0; i < b.oversample; ++i) {
         const double p = intensity > 0.0 ? frac(phase_ + fmOffset_) : phase_;
-        const double saw = 2.0 * p - 1.0 - blep(p, w);
-        const double pulse = (p >= rise ? 1.0 : -1.0) - blep(p, w) + blep(frac(p - rise + 1.0), w);
+        const double saw = 2.0 * p - 1.0 - polyBlep(p, w);
+        const double pulse = (p >= rise ? 1.0 : -1.0) - polyBlep(p, w) + polyBlep(frac(p - rise + 1.0), w);
         const double sub = brownSubWave(subCounter_, phase_, w, b.subMode);
 
         const double d = noise.next() * kNoiseScale;

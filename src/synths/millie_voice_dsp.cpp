@@ -5,6 +5,7 @@
 #include "synths/millie_voice.h"
 #include "synths/millie_voice_detail.h"
 #include "synths/millie_voice_tables.h"
+#include "synths/poly_blep.h"
 
 namespace lr8::synths {
 
@@ -26,21 +27,6 @@ double pow4(double x) {
     return x2 * x2;
 }
 
-// PolyBLEP residual for a wave that steps at phase 0.
-double blep(double x, double h) {
-    if (x < h) {
-        const double q = x / h;
-        return 2.0 * q - q * q - 1.0;
-    }
-    if (x > 1.0 - h) {
-        const double q = (x - 1.0) / h;
-        return q * q + 2.0 * q + 1.0;
-    }
-    return 0.0;
-}
-
-double wrapUnit(double x) { return x >= 1.0 ? x - 1.0 : x; }
-
 // Advances a phase by its increment; returns true when it wrapped.
 bool advancePhase(double& phase, double increment) {
     phase += increment;
@@ -56,10 +42,10 @@ double sawPulse(double phase, double increment, double width, double mix) {
     const double sawLevel = std::max(1.0 - 2.0 * mix, 0.0);
     const double pulseLevel = std::max(2.0 * mix - 1.0, 0.0);
     double out = 0.0;
-    if (sawLevel > 0.0) out += (1.0 - 2.0 * phase + blep(phase, h)) * sawLevel;
+    if (sawLevel > 0.0) out += (1.0 - 2.0 * phase + polyBlep(phase, h)) * sawLevel;
     if (pulseLevel > 0.0) {
         const double pulse =
-            (phase < width ? 1.0 : -1.0) + blep(phase, h) - blep(wrapUnit(phase - width + 1.0), h);
+            (phase < width ? 1.0 : -1.0) + polyBlep(phase, h) - polyBlep(wrapUnit(phase - width + 1.0), h);
         out += pulse * pulseLevel;
     }
     return out;
@@ -176,12 +162,12 @@ void MillieVoice::advanceVco3(StepSignals& s) {
     const double h = 2.0 * f3 * dt;
     const double shape = slot(Vco3Shape);
     if (shape < kFirstChoice) {
-        s.vco3 = 1.0 - 2.0 * phase3 + (s.vco3Audio ? blep(phase3, h) : 0.0);
+        s.vco3 = 1.0 - 2.0 * phase3 + (s.vco3Audio ? polyBlep(phase3, h) : 0.0);
     } else if (shape < kLastChoice) {
         s.vco3 = std::sin(kTwoPi * phase3);
     } else {
         s.vco3 = (phase3 < 0.5 ? 1.0 : -1.0) +
-                 (s.vco3Audio ? blep(phase3, h) - blep(wrapUnit(phase3 + 0.5), h) : 0.0);
+                 (s.vco3Audio ? polyBlep(phase3, h) - polyBlep(wrapUnit(phase3 + 0.5), h) : 0.0);
     }
 
     // As a modulator VCO 3 may be shaped by an envelope.

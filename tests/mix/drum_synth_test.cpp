@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/signal_checks.h"
 #include "support/wav_writer.h"
 #include "wa/audio_graph.h"
 #include "wa/biquad_filter_node.h"
@@ -69,18 +70,8 @@ constexpr int kCH = 7;
 constexpr int kOH = 8;
 constexpr double kSr = DrumRig::kSampleRate;
 
-float peakOf(const std::vector<float>& x) {
-    float peak = 0.0f;
-    for (float v : x) peak = std::max(peak, std::fabs(v));
-    return peak;
-}
-
-bool allFinite(const std::vector<float>& x) {
-    for (float v : x) {
-        if (!std::isfinite(v)) return false;
-    }
-    return true;
-}
+using test::signal::allFinite;
+using test::signal::peak;
 
 // Connections into a lane's out gain: the FM and chip nodes plus one per
 // classic gain still in the graph.
@@ -115,10 +106,10 @@ TEST_P(EveryLaneEveryMode, RendersFiniteAudibleAndBounded) {
         const std::vector<float> out = rig.renderUntil(1.5);
         const std::string where = std::string(mode.name) + " lane " + model::kDrumLaneIds[lane];
         EXPECT_TRUE(allFinite(out)) << where;
-        EXPECT_GT(peakOf(out), 0.02f) << where;
+        EXPECT_GT(peak(out), 0.02f) << where;
         // Chip: |sample| <= 1.5 at the loudest lane level 0.9. Others: the
         // envelopes' sums, the drive's makeup and the high-pass overshoot.
-        EXPECT_LT(peakOf(out), mode.chip ? 1.5f * 0.9f + 1e-4f : 2.0f) << where;
+        EXPECT_LT(peak(out), mode.chip ? 1.5f * 0.9f + 1e-4f : 2.0f) << where;
         EXPECT_EQ(rig.drums->classicVoices().size(), mode.chip || mode.engine == 1 || mode.blend == 1.0 ? 0u : 1u)
             << where;
         all.insert(all.end(), out.begin(), out.end());

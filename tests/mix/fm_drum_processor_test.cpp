@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/quantum_render.h"
+#include "support/signal_checks.h"
 #include "support/wav_writer.h"
 
 namespace lr8::mix {
@@ -38,11 +39,7 @@ FmDrumHit hitAt(double time, const FmDrumParams& params = plainParams()) {
     return h;
 }
 
-double rms(const std::vector<float>& x, int from, int to) {
-    double sum = 0.0;
-    for (int i = from; i < to; ++i) sum += static_cast<double>(x[i]) * x[i];
-    return std::sqrt(sum / (to - from));
-}
+using test::signal::rms;
 
 TEST(FmDrumProcessor, HitsStartOnTheNearestFrameHalvesUp) {
     struct Case {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/signal_checks.h"
+#include "support/synth_render.h"
 #include "support/wav_writer.h"
 
 namespace lr8::synths {
@@ -33,10 +35,7 @@ enum : int {
     kChorusMode = 55,
 };
 
-struct Stereo {
-    std::vector<float> left;
-    std::vector<float> right;
-};
+using test::Stereo;
 
 std::unique_ptr<BobbyCore> freshCore() {
     unsetenv("BOBBY_CAL");
@@ -62,12 +61,7 @@ Stereo playNote(const std::vector<std::pair<int, double>>& settings, int frames,
     return render(*core, frames);
 }
 
-float peak(const std::vector<float>& x, int from = 0, int to = -1) {
-    if (to < 0) to = static_cast<int>(x.size());
-    float p = 0.0f;
-    for (int i = from; i < to; ++i) p = std::max(p, std::fabs(x[i]));
-    return p;
-}
+using test::signal::peak;
 
 // Least-squares gain of b over a.
 double gainOver(const std::vector<float>& a, const std::vector<float>& b) {

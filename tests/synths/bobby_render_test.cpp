@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/signal_checks.h"
+#include "support/synth_render.h"
 #include "support/wav_writer.h"
 #include "synths/bobby.h"
 #include "synths/slot_synth.h"
@@ -14,10 +16,7 @@ namespace {
 
 constexpr double kRate = 48000.0;
 
-struct Stereo {
-    std::vector<float> left;
-    std::vector<float> right;
-};
+using test::Stereo;
 
 // One second of note 69 on bobby (engine index 0) through a slot host, with
 // BOBBY_CAL set to `calibration` (unset when empty) while the host is built.
@@ -41,22 +40,6 @@ Stereo renderNote69(const std::string& calibration = "") {
     return out;
 }
 
-// Mean frequency from the rising zero crossings after `skip` samples, each
-// crossing placed by linear interpolation.
-double zeroCrossingFrequency(const std::vector<float>& x, int skip) {
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
-    for (int i = skip + 1; i < static_cast<int>(x.size()); ++i) {
-        if (x[i - 1] < 0.0f && x[i] >= 0.0f) {
-            const double t = (i - 1) + x[i - 1] / (x[i - 1] - x[i]);
-            if (first < 0.0) first = t;
-            last = t;
-            ++crossings;
-        }
-    }
-    return crossings < 2 ? 0.0 : (crossings - 1) * kRate / (last - first);
-}
-
 // About half a second of one key on a fresh engine with some parameters and a bend.
 Stereo renderEngine(int key, const std::vector<std::pair<const char*, double>>& params,
                     int bend = 8192) {
@@ -66,12 +49,7 @@ Stereo renderEngine(int key, const std::vector<std::pair<const char*, double>>& 
     bobby.prepare(kRate, 128);
     bobby.pitchBend(bend);
     bobby.noteOn(key, 100);
-    constexpr int kFrames = 188 * 128;
-    Stereo out{std::vector<float>(kFrames), std::vector<float>(kFrames)};
-    for (int start = 0; start < kFrames; start += 128) {
-        bobby.process(out.left.data() + start, out.right.data() + start, 128);
-    }
-    return out;
+    return test::renderSynth(bobby, 188 * 128);
 }
 
 TEST(BobbyRender, BendTuneAndRangeSetThePitch) {
@@ -93,7 +71,7 @@ TEST(BobbyRender, BendTuneAndRangeSetThePitch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Stereo out = renderEngine(69, c.params, c.bend);
-        const double hz = zeroCrossingFrequency(out.left, 4800);
+        const double hz = test::signal::crossingFrequency(out.left, kRate, 4800);
         EXPECT_LT(std::fabs(1200.0 * std::log2(hz / c.hz)), 1.0) << hz << " Hz";
     }
 }
@@ -124,7 +102,7 @@ TEST(BobbyRender, SlotHostPlaysNote69AtConcertPitch) {
     EXPECT_GT(peak, 0.05f);
     EXPECT_EQ(out.left, out.right);  // chorus and delay are off by default
 
-    const double frequency = zeroCrossingFrequency(out.left, 4800);
+    const double frequency = test::signal::crossingFrequency(out.left, kRate, 4800);
     const double cents = 1200.0 * std::log2(frequency / 440.0);
     EXPECT_LT(std::fabs(cents), 1.0) << frequency << " Hz";
 }

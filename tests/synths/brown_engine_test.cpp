@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/synth_render.h"
 #include "synths/brown_controls.h"
-#include "synths/brown_test_render.h"
 
 namespace lr8::synths {
 namespace {
@@ -156,7 +156,7 @@ class PreparedBrown : public ::testing::Test {
 protected:
     PreparedBrown() { engine.prepare(48000.0, 128); }
     const BrownCore& core() const { return *engine.core(); }
-    void render(int frames) { test::brown::renderEngine(engine, frames); }
+    void render(int frames) { test::renderSynth(engine, frames); }
     Brown engine;
 };
 
@@ -234,10 +234,10 @@ double tailRms(bool delayOn) {
     engine.queueParam("dly_on", delayOn ? 1.0 : 0.0);
     engine.prepare(48000.0, 128);
     engine.noteOn(60, 100);
-    test::brown::renderEngine(engine, 2400);
+    test::renderSynth(engine, 2400);
     engine.noteOff(60);
     // 150 ms to 350 ms after the note off: the note itself has long gone.
-    const test::brown::Stereo tail = test::brown::renderEngine(engine, 16800);
+    const test::Stereo tail = test::renderSynth(engine, 16800);
     double sum = 0.0;
     for (std::size_t i = 7200; i < 16800; ++i) {
         sum += static_cast<double>(tail.left[i]) * tail.left[i] + tail.right[i] * tail.right[i];

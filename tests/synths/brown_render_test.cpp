@@ -4,48 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include "support/signal_checks.h"
+#include "support/synth_render.h"
 #include "support/wav_writer.h"
 #include "synths/brown.h"
-#include "synths/brown_test_render.h"
 
 namespace lr8::synths {
 namespace {
 
-using test::brown::Stereo;
+using test::Stereo;
+using test::signal::allFinite;
+using test::signal::cents;
+using test::signal::peak;
 
 // Renders `seconds` of a prepared engine.
 Stereo renderFor(Brown& engine, double seconds, double rate) {
-    return test::brown::renderEngine(engine, static_cast<int>(seconds * rate));
-}
-
-// Frequency from the rising zero crossings after the first `skip` seconds.
-double measureFrequency(const std::vector<float>& x, double rate, double skip) {
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
-    for (std::size_t i = static_cast<std::size_t>(skip * rate) + 1; i < x.size(); ++i) {
-        if (x[i - 1] < 0.0f && x[i] >= 0.0f) {
-            const double t = (static_cast<double>(i) - 1.0 + x[i - 1] / (x[i - 1] - x[i])) / rate;
-            if (first < 0.0) first = t;
-            last = t;
-            ++crossings;
-        }
-    }
-    return crossings > 1 ? (crossings - 1) / (last - first) : 0.0;
-}
-
-double cents(double f, double reference) { return 1200.0 * std::log2(f / reference); }
-
-bool allFinite(const std::vector<float>& x) {
-    for (float v : x) {
-        if (!std::isfinite(v)) return false;
-    }
-    return true;
-}
-
-double peak(const std::vector<float>& x) {
-    double p = 0.0;
-    for (float v : x) p = std::max(p, static_cast<double>(std::fabs(v)));
-    return p;
+    return test::renderSynth(engine, static_cast<int>(seconds * rate));
 }
 
 TEST(BrownRender, MonoAndPolyChordsStayFinite) {
@@ -98,7 +72,8 @@ TEST(BrownRender, Key69SoundsAt220HzInTheDefaultRangeAnd440HzAtFourFeet) {
         engine.prepare(c.rate, 128);
         engine.noteOn(69, 100);
         const Stereo out = renderFor(engine, 1.0, c.rate);
-        EXPECT_NEAR(cents(measureFrequency(out.left, c.rate, 0.1), c.expectedHz), 0.0, 1.0);
+        const auto settled = static_cast<std::size_t>(0.1 * c.rate);
+        EXPECT_NEAR(cents(test::signal::crossingFrequency(out.left, c.rate, settled), c.expectedHz), 0.0, 1.0);
     }
 }
 

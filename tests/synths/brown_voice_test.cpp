@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/signal_checks.h"
 #include "support/wav_writer.h"
 #include "synths/brown_core.h"
 #include "synths/brown_test_render.h"
@@ -16,11 +17,7 @@ namespace slot = brown_slot;
 
 using test::brown::renderCore;
 
-double rms(const std::vector<float>& x, std::size_t from) {
-    double sum = 0.0;
-    for (std::size_t i = from; i < x.size(); ++i) sum += static_cast<double>(x[i]) * x[i];
-    return std::sqrt(sum / static_cast<double>(x.size() - from));
-}
+using test::signal::rms;
 
 TEST(BrownVoice, RunsTwoSubSamplesBelow80kHzAndOneAbove) {
     struct Case {

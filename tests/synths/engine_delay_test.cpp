@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/synth_render.h"
 #include "support/wav_writer.h"
 
 namespace lr8::synths {
@@ -13,10 +14,7 @@ namespace {
 
 constexpr double kRate = 48000.0;
 
-struct Stereo {
-    std::vector<float> left;
-    std::vector<float> right;
-};
+using test::Stereo;
 
 // Runs `frames` frames through the delay in 128-frame blocks, with an
 // impulse of `height` at frame `impulseAt` (or none when negative).

@@ -8,34 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "support/signal_checks.h"
+#include "support/synth_render.h"
 #include "support/wav_writer.h"
-#include "synths/millie_signal.h"
 #include "synths/millie_voice.h"
 
 namespace lr8::synths {
 namespace {
 
-namespace signal = lr8::test::millie;
+namespace signal = lr8::test::signal;
 
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 128;
 
 int frames(double seconds) { return static_cast<int>(std::lround(seconds * kRate)); }
 
-struct Stereo {
-    std::vector<float> left;
-    std::vector<float> right;
-};
-
-// Renders through the base's process() in host-sized blocks, as a slot does.
-Stereo run(SynthEngine& engine, int count) {
-    Stereo out{std::vector<float>(count), std::vector<float>(count)};
-    for (int start = 0; start < count; start += kBlock) {
-        const int n = std::min(kBlock, count - start);
-        engine.process(out.left.data() + start, out.right.data() + start, n);
-    }
-    return out;
-}
+using test::Stereo;
 
 std::vector<float> runVoice(MillieVoice& voice, int count) {
     std::vector<float> left(count), right(count);
@@ -85,14 +73,14 @@ TEST(MillieFactory, DoesNothingBeforePrepare) {
 
 TEST_F(MillieEngine, FreshEngineSoundsVco1SawAtA4) {
     engine.noteOn(69, 100);
-    const Stereo out = run(engine, frames(1.0));
+    const Stereo out = test::renderSynth(engine, frames(1.0));
     lr8::test::writeWav("millie_fresh_a4", out.left, out.right, static_cast<int>(kRate));
     EXPECT_EQ(out.left, out.right);
 
     // VCO 1 carries its measured tuning error: at A4 it reads -3.2 cents
     // (between the points at notes 67 and 72).
     const double error = -3.128777132647858 + (-3.3064388676947813 + 3.128777132647858) * 0.4;
-    const double hz = signal::fallingCrossingFrequency(out.left, kRate, frames(0.05));
+    const double hz = signal::crossingFrequency(out.left, kRate, frames(0.05), signal::Crossing::Falling);
     EXPECT_NEAR(signal::cents(hz, 440.0 * std::exp2(error / 1200.0)), 0.0, 1.0) << hz << " Hz";
 
     // A falling ramp: most samples step down.
@@ -107,7 +95,7 @@ TEST_F(MillieEngine, FreshEngineSoundsVco1SawAtA4) {
     quiet.prepare(kRate, kBlock);
     quiet.queueParam("vco1_mix", 0.5);
     quiet.noteOn(69, 100);
-    EXPECT_EQ(signal::peak(run(quiet, frames(0.2)).left), 0.0f);
+    EXPECT_EQ(signal::peak(test::renderSynth(quiet, frames(0.2)).left), 0.0f);
 }
 
 TEST_F(MillieEngine, RendersInEveryModeStayFiniteAndBounded) {
@@ -140,11 +128,11 @@ TEST_F(MillieEngine, RendersInEveryModeStayFiniteAndBounded) {
         e.queueParam("env2_s", 0.3);
         e.queueParam("dly_on", 1.0);
         e.queueParam("dly_fb", 1.0);
-        run(e, kBlock);
+        test::renderSynth(e, kBlock);
         for (int key : {48, 55, 60, 64, 67, 71, 74, 79}) e.noteOn(key, 120);
-        Stereo out = run(e, frames(1.5));
+        Stereo out = test::renderSynth(e, frames(1.5));
         for (int key : {48, 55, 60, 64, 67, 71, 74, 79}) e.noteOff(key);
-        const Stereo tail = run(e, frames(1.0));
+        const Stereo tail = test::renderSynth(e, frames(1.0));
         out.left.insert(out.left.end(), tail.left.begin(), tail.left.end());
         out.right.insert(out.right.end(), tail.right.begin(), tail.right.end());
         lr8::test::writeWav(std::string("millie_") + c.name, out.left, out.right,
@@ -179,7 +167,7 @@ TEST_F(MillieEngine, PolyReusesTheKeysEntryElseTheOneReleasedLongestAgo) {
 
     engine.noteOn(62, 100);  // entry 1
     engine.noteOn(64, 100);  // entry 2
-    run(engine, frames(0.05));
+    test::renderSynth(engine, frames(0.05));
     engine.noteOff(62);
     engine.noteOff(60);
     // Entry 3 was never used (release stamp 0), then entry 1 went free before entry 0.
@@ -196,7 +184,7 @@ TEST_F(MillieEngine, PolyReusesTheKeysEntryElseTheOneReleasedLongestAgo) {
 TEST_F(MillieEngine, PolyEntryStopsRenderingAQuarterSecondAfterItsVoiceWentQuiet) {
     poly(2);
     engine.noteOn(60, 100);
-    run(engine, frames(0.1));
+    test::renderSynth(engine, frames(0.1));
     engine.noteOff(60);
     EXPECT_TRUE(engine.allocation(0).active);
 
@@ -215,7 +203,7 @@ TEST_F(MillieEngine, PolyEntryStopsRenderingAQuarterSecondAfterItsVoiceWentQuiet
     // An inactive voice is no longer rendered: its state stands still.
     const double level = engine.voice(0)->envelopeLevel(0);
     ASSERT_GT(level, 0.0);
-    run(engine, frames(0.1));
+    test::renderSynth(engine, frames(0.1));
     EXPECT_EQ(engine.voice(0)->envelopeLevel(0), level);
 }
 
@@ -224,7 +212,7 @@ TEST_F(MillieEngine, UnisonStackDetunesAndPansTheFirstVoices) {
     engine.queueParam("uni_detune", 1.0);
     engine.queueParam("uni_spread", 1.0);
     engine.noteOn(60, 100);
-    const Stereo out = run(engine, frames(0.2));
+    const Stereo out = test::renderSynth(engine, frames(0.2));
 
     // Voices at -25, 0, +25 cents panned full left, centre, full right.
     const double gain = std::sqrt(2.0 / 3.0);
@@ -254,7 +242,7 @@ TEST_F(MillieEngine, UnisonStackDetunesAndPansTheFirstVoices) {
 
 TEST_F(MillieEngine, UnisonOffPlaysVoiceZeroOnly) {
     engine.noteOn(57, 100);
-    const Stereo out = run(engine, frames(0.1));
+    const Stereo out = test::renderSynth(engine, frames(0.1));
     MillieVoice reference(kRate);
     reference.noteOn(57, 100);
     EXPECT_EQ(out.left, runVoice(reference, frames(0.1)));
@@ -272,10 +260,10 @@ TEST_F(MillieEngine, LeavingUnisonRetunesEveryVoiceBeforeTheNextBlock) {
         e.queueParam("tune", 0.25);
         e.queueParam("uni_voices", 1.0);
         e.queueParam("uni_detune", 1.0);
-        run(e, kBlock);
+        test::renderSynth(e, kBlock);
         EXPECT_NE(e.voice(0)->control(kMillieTuneSlot), 0.25);
         e.queueParam(leave, leave == std::string("uni_voices") ? 0.0 : 1.0);
-        run(e, kBlock);
+        test::renderSynth(e, kBlock);
         for (int j = 0; j < Millie::kVoiceCount; ++j) {
             EXPECT_EQ(e.voice(j)->control(kMillieTuneSlot), 0.25) << j;
         }
@@ -284,20 +272,20 @@ TEST_F(MillieEngine, LeavingUnisonRetunesEveryVoiceBeforeTheNextBlock) {
 
 TEST_F(MillieEngine, ChangingThePoolReleasesEveryNote) {
     poly(4);
-    run(engine, kBlock);
+    test::renderSynth(engine, kBlock);
     for (int key : {60, 64, 67}) engine.noteOn(key, 100);
-    run(engine, frames(0.05));
+    test::renderSynth(engine, frames(0.05));
     EXPECT_EQ(keys(), (std::vector<int>{60, 64, 67, -1, -1, -1, -1, -1}));
 
     engine.queueParam("poly_voices", 2.0 / 3.0);  // 4 -> 6
-    run(engine, kBlock);
+    test::renderSynth(engine, kBlock);
     EXPECT_EQ(keys(), std::vector<int>(Millie::kVoiceCount, -1));
     for (int j = 0; j < 3; ++j) EXPECT_FALSE(engine.voice(j)->gateOn()) << j;
 }
 
 TEST_F(MillieEngine, SwitchingToPolyReleasesMonoNotesAtTheNextNote) {
     engine.noteOn(60, 100);
-    run(engine, kBlock);
+    test::renderSynth(engine, kBlock);
     engine.queueParam("poly_mode", 1.0);
     EXPECT_TRUE(engine.voice(1)->gateOn()) << "the switch itself touches no voice";
     engine.noteOn(64, 100);
@@ -310,7 +298,7 @@ TEST_F(MillieEngine, DelayRunsWithTheTablesSettings) {
     engine.queueParam("dly_on", 1.0);
     engine.queueParam("dly_mix", 1.0);  // wet only, once the dry gain has faded
     engine.noteOn(69, 100);
-    const Stereo out = run(engine, frames(0.4));
+    const Stereo out = test::renderSynth(engine, frames(0.4));
     const auto peakBetween = [&](double from, double to) {
         return signal::peak(
             std::vector<float>(out.left.begin() + frames(from), out.left.begin() + frames(to)));
@@ -324,7 +312,7 @@ TEST_F(MillieEngine, TempoAndBendReachEveryVoice) {
     engine.queueParam("lfo_sync", 1.0);  // "1/4" by default
     engine.queueParam("bend_range", 1.0);
     engine.setTempo(60.0);
-    run(engine, frames(0.1));
+    test::renderSynth(engine, frames(0.1));
     EXPECT_NEAR(engine.voice(0)->lfoPhaseNow(), 0.1, 1e-9);
     engine.pitchBend(0);
     for (int j = 0; j < Millie::kVoiceCount; ++j) {

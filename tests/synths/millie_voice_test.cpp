@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "support/signal_checks.h"
 #include "support/wav_writer.h"
 #include "synths/millie_params.h"
-#include "synths/millie_signal.h"
 #include "synths/millie_voice_detail.h"
 
 namespace lr8::synths {
 namespace {
 
-namespace signal = lr8::test::millie;
+namespace signal = lr8::test::signal;
 
 constexpr double kRate = 48000.0;
 

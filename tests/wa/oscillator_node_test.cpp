@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/signal_checks.h"
 #include "support/wav_writer.h"
 #include "wa/audio_graph.h"
 #include "wa/destination.h"
@@ -37,21 +38,6 @@ struct OscillatorGraph {
     AudioGraph graph;
     OscillatorNode* osc;
 };
-
-// Frequency from the first and last upward zero crossings, interpolated.
-double measuredFrequency(const std::vector<float>& x, double sampleRate) {
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
-    for (std::size_t i = 1; i < x.size(); ++i) {
-        if (x[i - 1] < 0.0f && x[i] >= 0.0f) {
-            const double at = (i - 1) + x[i - 1] / (x[i - 1] - x[i]);
-            if (first < 0.0) first = at;
-            last = at;
-            ++crossings;
-        }
-    }
-    return (crossings - 1) * sampleRate / (last - first);
-}
 
 // Level of the component at a whole number of hertz in a one-second signal.
 double levelAt(const std::vector<float>& x, int hertz) {
@@ -185,7 +171,7 @@ TEST(OscillatorNode, FrequencyAndDetuneAreExact) {
         g.osc->detune.setValue(c.detune);
         g.osc->start(0.0);
         const std::vector<float> out = g.render(48000);
-        EXPECT_NEAR(measuredFrequency(out, 48000.0), c.expected, 0.1) << c.frequency << " Hz " << c.detune;
+        EXPECT_NEAR(lr8::test::signal::crossingFrequency(out, 48000.0), c.expected, 0.1) << c.frequency << " Hz " << c.detune;
     }
 }
 

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+// Measurements the sound tests make on rendered samples.
+namespace lr8::test::signal {
+
+inline constexpr std::size_t kToEnd = std::numeric_limits<std::size_t>::max();
+
+enum class Crossing { Rising, Falling };
+
+// Average frequency from the zero crossings of one direction in
+// samples[from..], each placed by linear interpolation; 0 when there are
+// fewer than two of them.
+inline double crossingFrequency(const std::vector<float>& samples, double sampleRate, std::size_t from = 0,
+                                Crossing edge = Crossing::Rising) {
+    // A falling crossing is a rising one of the negated signal.
+    const double sign = edge == Crossing::Rising ? 1.0 : -1.0;
+    double first = -1.0, last = -1.0;
+    int crossings = 0;
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < samples.size(); ++i) {
+        const double a = sign * samples[i - 1], b = sign * samples[i];
+        if (a < 0.0 && b >= 0.0) {
+            const double t = static_cast<double>(i - 1) + a / (a - b);
+            if (crossings == 0) first = t;
+            last = t;
+            ++crossings;
+        }
+    }
+    if (crossings < 2) return 0.0;
+    return (crossings - 1) * sampleRate / (last - first);
+}
+
+// Distance of hz from reference in cents.
+inline double cents(double hz, double reference) { return 1200.0 * std::log2(hz / reference); }
+
+// Largest magnitude in samples[from..to).
+inline float peak(const std::vector<float>& samples, std::size_t from = 0, std::size_t to = kToEnd) {
+    to = std::min(to, samples.size());
+    float p = 0.0f;
+    for (std::size_t i = from; i < to; ++i) p = std::max(p, std::fabs(samples[i]));
+    return p;
+}
+
+// Root mean square of samples[from..to).
+inline double rms(const std::vector<float>& samples, std::size_t from = 0, std::size_t to = kToEnd) {
+    to = std::min(to, samples.size());
+    double sum = 0.0;
+    for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(samples[i]) * samples[i];
+    return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+inline bool allFinite(const std::vector<float>& samples) {
+    return std::all_of(samples.begin(), samples.end(), [](float s) { return std::isfinite(s); });
+}
+
+}  // namespace lr8::test::signal

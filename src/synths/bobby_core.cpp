@@ -137,7 +137,7 @@ void BobbyCore::computeBlockValues() {
     b.gateCoef = onePoleCoef(cal.vcaGateMs * 0.001, dt);
 
     b.lfoDelayStart = curves.lfoDelayStart.at(c[kLfoDelay]);
-    b.lfoFadeTime = curves.lfoFadeTime.at(c[kLfoDelay]);
+    b.lfoFadeTime = std::max(curves.lfoFadeTime.at(c[kLfoDelay]), 0.0001);
     b.bendRange = std::round(c[kBendDco] * 12.0);
     b.lfoPitchDepth = curves.lfoToPitchCents.at(c[kDcoLfo]) * 0.5;
 
@@ -152,6 +152,7 @@ void BobbyCore::computeBlockValues() {
     b.vcfBase = std::log2(curves.vcfHz.at(c[kVcfFreq]));
     b.resonance = curves.resonanceFeedback.at(c[kVcfRes]);
     b.makeup = std::pow(10.0, curves.resonanceMakeupDb.at(c[kVcfRes]) / 20.0);
+    b.inputSaturation = cal.inSat * b.resonance / 1.685;
     b.lfoIncrement = curves.lfoRate.at(c[kLfoRate]) / voiceRate;
 
     b.outLowPass = cal.outLp > 0.0;
@@ -160,18 +161,22 @@ void BobbyCore::computeBlockValues() {
     b.sustain = c[kEnvS];
     b.saw = c[kDcoSaw] >= 0.5;
     b.pulse = c[kDcoPulse] >= 0.5;
-    b.pwmAmount = c[kDcoPwm];
+    b.pwmAmount = c[kDcoPwm] * 0.4555;
     b.pwmMode = c[kDcoPwmMode];
     b.vcfKybd = c[kVcfKybd];
     b.vcfEnvAmount = (c[kVcfEnvPol] >= 0.5 ? -11.0 : 8.7) * c[kVcfEnv];
     b.vcfLfo = c[kVcfLfo] * 3.135;
     b.vcfBend = c[kBendVcf] * 4.1;
     b.gateVca = c[kVcaMode] >= 0.25;
+    b.lfoInUse = b.lfoPitchDepth != 0.0 || b.vcfLfo != 0.0 || (b.pulse && b.pwmMode > 0.75);
 
     chorus.beginBlock(c[kChorusOn], c[kChorusMode], c[kChorusNoise], cal);
 
     // Notes and bend change only between render calls.
     for (int i = 0; i < kVoices; ++i) {
+        coefficients[i].keyOctaves = (voices[i].note - 36) * b.vcfKybd / 12.0 + b.vcfBase;
+        coefficients[i].pitchValid = false;
+        coefficients[i].filterValid = false;
         const double n = voices[i].note + 12.0 * b.octave;
         pitchBase[i] = curves.keyTuningCents.at(n) / 100.0 + n + bend * b.bendRange;
     }
@@ -183,18 +188,34 @@ void BobbyCore::render(float* left, float* right, int frames) {
                                       controls[kDlyFb], controls[kDlyStereo], controls[kDlyMix]};
     bool delayRunning = delay.beginBlock(delaySettings);
 
+    // Notes start only between blocks, so a voice silent now stays silent for
+    // the whole block: only the others are visited per step.
+    std::array<int, kVoices> sounding{};
+    int soundingCount = 0;
+    std::array<bool, kVoices> silent{};
+    for (int k = 0; k < kVoices; ++k) {
+        if (voices[k].isSounding()) sounding[soundingCount++] = k;
+        else silent[k] = true;
+    }
+
     for (int i = 0; i < frames; ++i) {
         for (int step = 0; step < 2; ++step) {
             lfoPhase += block.lfoIncrement;
             if (lfoPhase >= 1.0) lfoPhase -= 1.0;
-            const double lfo = std::sin(2.0 * kPi * lfoPhase);
+            // Only sounding voices read the LFO; silence skips the sine.
+            bool lfoReady = !block.lfoInUse;
+            double lfo = 0.0;
             double sum = 0.0;
-            for (int k = 0; k < kVoices; ++k) {
+            for (int n = 0; n < soundingCount; ++n) {
+                const int k = sounding[n];
                 BobbyVoice& v = voices[k];
-                if (v.stage != BobbyStage::Idle || v.vcaLevel >= 1e-7) {
-                    sum += renderVoice(v, pitchBase[k], lfo);
+                if (v.isSounding()) {
+                    if (!lfoReady) {
+                        lfo = std::sin(2.0 * kPi * lfoPhase);
+                        lfoReady = true;
+                    }
+                    sum += renderVoice(v, coefficients[k], pitchBase[k], lfo);
                 } else {
-                    // Idle oscillators keep running, as in an analog instrument.
                     v.advancePhase(v.lastIncrement);
                 }
             }
@@ -211,6 +232,14 @@ void BobbyCore::render(float* left, float* right, int frames) {
         if (delayRunning) delayRunning = delay.processFrame(l, r);
         left[i] = boundedSample(l);
         right[i] = boundedSample(r);
+    }
+
+    // Silent oscillators keep running, as in an analog instrument; nothing
+    // reads them within the block, so they catch up here.
+    for (int k = 0; k < kVoices; ++k) {
+        if (!silent[k]) continue;
+        BobbyVoice& v = voices[k];
+        for (int n = 0; n < 2 * frames; ++n) v.advancePhase(v.lastIncrement);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "synths/bobby_calibration.h"
 #include "synths/bobby_chorus.h"
@@ -58,7 +59,7 @@ private:
         double releaseCoef = 0.0;
         double gateCoef = 0.0;
         double lfoDelayStart = 0.0;
-        double lfoFadeTime = 0.0;
+        double lfoFadeTime = 0.0;  // at least 0.1 ms: the fade divides by it
         double bendRange = 0.0;
         double lfoPitchDepth = 0.0;
         double subLevel = 0.0;
@@ -68,6 +69,7 @@ private:
         double vcfBase = 0.0;
         double resonance = 0.0;
         double makeup = 1.0;
+        double inputSaturation = 0.0;  // the ladder input's tanh drive
         double lfoIncrement = 0.0;
         bool outLowPass = false;
         double outLowPassCoef = 0.0;
@@ -75,13 +77,39 @@ private:
         double sustain = 0.0;
         bool saw = false;
         bool pulse = false;
-        double pwmAmount = 0.0;
+        double pwmAmount = 0.0;  // the width taken off at full depth
         double pwmMode = 0.0;
         double vcfKybd = 0.0;
         double vcfEnvAmount = 0.0;
         double vcfLfo = 0.0;
         double vcfBend = 0.0;
         bool gateVca = false;
+        // Whether any LFO depth is set. With every depth at exactly 0 the
+        // LFO's share is a zero that only ever reaches exp2 (giving 1 for
+        // either sign), so the voices get 0 in place of the sine.
+        bool lfoInUse = false;
+    };
+
+    // Per voice, the pitch and filter coefficients of the last sample with
+    // the arguments they were computed from: while an argument stays
+    // bit-identical (held notes, no modulation) its exp2/tan is reused.
+    // Everything else they depend on changes only between blocks, which
+    // clear the flags.
+    struct VoiceCoefficients {
+        // The filter cutoff's key tracking plus base, fixed for a block.
+        double keyOctaves = 0.0;
+        bool pitchValid = false;
+        std::uint64_t semitoneBits = 0;
+        double increment = 0.0;
+        bool filterValid = false;
+        std::uint64_t octaveBits = 0;
+        double gain = 0.0;  // G: the one-pole stages' gain
+        double ladder1Weight = 0.0;
+        double ladder2Weight = 0.0;
+        double ladder3Weight = 0.0;
+        double ladder4Weight = 0.0;
+        double inputWeight = 0.0;
+        double denominator = 0.0;
     };
 
     const double* findSlot(int controlId) const;
@@ -89,7 +117,10 @@ private:
     void startVoice(BobbyVoice& v, int key);
     BobbyVoice& chooseVoice();
     void releaseVoice(BobbyVoice& v);
-    double renderVoice(BobbyVoice& v, double pitchBase, double lfo);
+    double renderVoice(BobbyVoice& v, VoiceCoefficients& c, double pitchBase, double lfo);
+    // The ladder's stage gain and the weights of its solved feedback loop for
+    // a cutoff control of `octaves` (log2 of the cutoff scale).
+    void updateFilterCoefficients(VoiceCoefficients& c, double octaves) const;
     double voiceEnvelope(BobbyVoice& v) const;
 
     BobbyCalibration cal;
@@ -103,6 +134,7 @@ private:
     // Per voice, the part of its pitch in semitones that is fixed for a block
     // (note, octave, key tuning and bend).
     std::array<double, kVoices> pitchBase{};
+    std::array<VoiceCoefficients, kVoices> coefficients{};
     int startCounter = 0;
     double bend = 0.0;
     double lfoPhase = 0.0;

@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "synths/bobby_core.h"
+#include "synths/poly_blep.h"
 
 namespace lr8::synths {
 
@@ -12,21 +15,6 @@ constexpr double kPi = std::numbers::pi;
 // The envelope aims a little past its targets so that it reaches them in
 // finite time.
 constexpr double kEnvOvershoot = 0.0073;
-
-// PolyBLEP residual of a unit step at phase 0 for phase x and increment h.
-double blep(double x, double h) {
-    if (x < h) {
-        const double q = x / h;
-        return 2.0 * q - q * q - 1.0;
-    }
-    if (x > 1.0 - h) {
-        const double q = (x - 1.0) / h;
-        return q * q + 2.0 * q + 1.0;
-    }
-    return 0.0;
-}
-
-double wrapUnit(double x) { return x >= 1.0 ? x - 1.0 : x; }
 
 }  // namespace
 
@@ -64,20 +52,41 @@ double BobbyCore::voiceEnvelope(BobbyVoice& v) const {
     return v.level;
 }
 
-double BobbyCore::renderVoice(BobbyVoice& v, double pitchBase, double lfo) {
+void BobbyCore::updateFilterCoefficients(VoiceCoefficients& c, double octaves) const {
+    const double fc = std::min(std::exp2(octaves) / 0.4349, 0.45 * voiceRate);
+    const double g = std::tan(kPi * fc / voiceRate);
+    const double G = g / (1.0 + g);
+    const double Y = 1.0 / (1.0 + g);
+    const double G2 = G * G;
+    const double G4 = G2 * G2;
+    c.gain = G;
+    c.ladder1Weight = G2 * G * Y;
+    c.ladder2Weight = G2 * Y;
+    c.ladder3Weight = G * Y;
+    c.ladder4Weight = Y;
+    c.inputWeight = G4 * block.makeup;
+    c.denominator = 1.0 + block.resonance * G4;
+}
+
+double BobbyCore::renderVoice(BobbyVoice& v, VoiceCoefficients& c, double pitchBase, double lfo) {
     const BlockValues& b = block;
     const double env = voiceEnvelope(v);
 
     v.age += dt;
-    const double fade =
-        std::clamp((v.age - b.lfoDelayStart) / std::max(b.lfoFadeTime, 0.0001), 0.0, 1.0);
+    const double fade = std::clamp((v.age - b.lfoDelayStart) / b.lfoFadeTime, 0.0, 1.0);
     const double lfoAmount = fade * lfo;
 
     // Pitch.
     const double semitones = pitchBase + lfoAmount * b.lfoPitchDepth / 100.0 + b.tune;
-    double frequency = 440.0 * std::exp2((semitones - 69.0) / 12.0);
-    if (v.detuneSign != 0) frequency *= 1.0 + v.detuneSign * b.unisonDetune;
-    const double inc = frequency / voiceRate;
+    const std::uint64_t semitoneBits = std::bit_cast<std::uint64_t>(semitones);
+    if (!c.pitchValid || c.semitoneBits != semitoneBits) {
+        double frequency = 440.0 * std::exp2((semitones - 69.0) / 12.0);
+        if (v.detuneSign != 0) frequency *= 1.0 + v.detuneSign * b.unisonDetune;
+        c.increment = frequency / voiceRate;
+        c.semitoneBits = semitoneBits;
+        c.pitchValid = true;
+    }
+    const double inc = c.increment;
     v.lastIncrement = inc;
 
     // Oscillators.
@@ -85,17 +94,17 @@ double BobbyCore::renderVoice(BobbyVoice& v, double pitchBase, double lfo) {
     const double u = v.subState;
     v.advancePhase(inc);
 
-    const double saw = b.saw ? 2.0 * t - 1.0 - blep(t, inc) : 0.0;
+    const double saw = b.saw ? 2.0 * t - 1.0 - polyBlep(t, inc) : 0.0;
     double pulse = 0.0;
     if (b.pulse) {
         const double depth =
             b.pwmMode < 0.25 ? env : (b.pwmMode > 0.75 ? (lfo + 1.0) * 0.5 * fade : 1.0);
-        const double w = std::clamp(0.4905 - b.pwmAmount * 0.4555 * depth, 0.01, 0.5);
-        pulse = ((t < 1.0 - w ? -1.0 : 1.0) - blep(t, inc) + blep(wrapUnit(t + w), inc)) * 0.99;
+        const double w = std::clamp(0.4905 - b.pwmAmount * depth, 0.01, 0.5);
+        pulse = ((t < 1.0 - w ? -1.0 : 1.0) - polyBlep(t, inc) + polyBlep(wrapUnit(t + w), inc)) * 0.99;
     }
     const double h = inc * 0.5;
     const double p = (t + (u >= 0.25 ? 1.0 : 0.0)) * 0.5;
-    const double sub = (blep(p, h) + (p < 0.5 ? 1.0 : -1.0) - blep(wrapUnit(p + 0.5), h)) * b.subLevel;
+    const double sub = (polyBlep(p, h) + (p < 0.5 ? 1.0 : -1.0) - polyBlep(wrapUnit(p + 0.5), h)) * b.subLevel;
     const double noise = voiceNoise.next() * b.noiseLevel;
     const double floorNoise = voiceNoise.next() * b.floorLevel;
 
@@ -116,30 +125,30 @@ double BobbyCore::renderVoice(BobbyVoice& v, double pitchBase, double lfo) {
     x -= hlp;
 
     // Ladder low-pass with resonance, solved without a unit delay in the loop.
-    const double octaves = (v.note - 36) * b.vcfKybd / 12.0 + b.vcfBase + b.vcfEnvAmount * env +
-                           b.vcfLfo * lfoAmount + b.vcfBend * bend;
-    const double fc = std::min(std::exp2(octaves) / 0.4349, 0.45 * voiceRate);
-    const double g = std::tan(kPi * fc / voiceRate);
-    const double G = g / (1.0 + g);
-    const double Y = 1.0 / (1.0 + g);
-    const double G2 = G * G;
-    const double G4 = G2 * G2;
+    const double octaves = c.keyOctaves + b.vcfEnvAmount * env + b.vcfLfo * lfoAmount + b.vcfBend * bend;
+    const std::uint64_t octaveBits = std::bit_cast<std::uint64_t>(octaves);
+    if (!c.filterValid || c.octaveBits != octaveBits) {
+        updateFilterCoefficients(c, octaves);
+        c.octaveBits = octaveBits;
+        c.filterValid = true;
+    }
+    const double G = c.gain;
     const double k = b.resonance;
-    double estimate = (G2 * G * Y * v.ladder1 + G2 * Y * v.ladder2 + G * Y * v.ladder3 +
-                       Y * v.ladder4 + G4 * b.makeup * x) /
-                      (1.0 + k * G4);
+    double estimate = (c.ladder1Weight * v.ladder1 + c.ladder2Weight * v.ladder2 +
+                       c.ladder3Weight * v.ladder3 + c.ladder4Weight * v.ladder4 + c.inputWeight * x) /
+                      c.denominator;
     if (cal.fbSat > 0.0) estimate = std::tanh(cal.fbSat * estimate) / cal.fbSat;
     double in = b.makeup * x - k * estimate;
     if (cal.inSat > 0.0 && k > 0.0) {
-        const double a = cal.inSat * k / 1.685;
-        in = std::tanh(a * in) / a;
+        in = std::tanh(b.inputSaturation * in) / b.inputSaturation;
     }
-    for (double* stage : {&v.ladder1, &v.ladder2, &v.ladder3, &v.ladder4}) {
-        const double sv = (in - *stage) * G;
-        const double sy = *stage + sv;
-        *stage = sy + sv;
-        in = sy;
-    }
+    const auto stage = [G](double& state, double input) {
+        const double sv = (input - state) * G;
+        const double sy = state + sv;
+        state = sy + sv;
+        return sy;
+    };
+    in = stage(v.ladder4, stage(v.ladder3, stage(v.ladder2, stage(v.ladder1, in))));
 
     // VCA.
     const double vca = b.gateVca ? v.vcaLevel + ((v.gate ? 1.0 : 0.0) - v.vcaLevel) * b.gateCoef : env;

@@ -28,6 +28,10 @@ struct BobbyVoice {
     double age = 0.0;
     double lastIncrement = 0.0;
 
+    // Whether the voice is rendered: its envelope runs or its VCA has not
+    // yet closed.
+    bool isSounding() const { return stage != BobbyStage::Idle || vcaLevel >= 1e-7; }
+
     // Advances the oscillator by one step; the sub-oscillator flip-flop
     // toggles at every wrap.
     void advancePhase(double increment) {

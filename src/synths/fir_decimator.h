@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 namespace lr8::synths {
@@ -17,15 +18,20 @@ public:
     static const std::array<double, kTaps>& kernel();
 
     void push(double x) {
+        // Counts trailing exact zeros (either sign) up to a full window.
+        zeroRun_ = x == 0.0 ? std::min(zeroRun_ + 1, kTaps) : 0;
         history_[write_] = x;
         history_[write_ + kTaps] = x;
         write_ = write_ + 1 == kTaps ? 0 : write_ + 1;
     }
 
-    // Sum over the last 47 pushed values, oldest first.
+    // Sum over the last 47 pushed values, oldest first. A window of zeros
+    // sums to +0 whatever the signs of its zeros, so silence skips the sum.
     double output() const {
+        if (zeroRun_ == kTaps) return 0.0;
         const double* h = &history_[write_];
         double y = 0.0;
+#pragma GCC unroll kTaps
         for (int k = 0; k < kTaps; ++k) y += h[k] * kernel_[k];
         return y;
     }
@@ -35,6 +41,7 @@ private:
     // Every value is stored twice so the newest 47 are always contiguous.
     std::array<double, 2 * kTaps> history_{};
     int write_ = 0;
+    int zeroRun_ = kTaps;  // the history starts as zeros
 };
 
 }  // namespace lr8::synths

@@ -24,19 +24,34 @@ constexpr std::array<float, SlotReverb::kLines> kModulationHz{0.11f, 0.17f, 0.23
 
 void smoothTowards(float& smoothed, float target) { smoothed += (target - smoothed) * kSmoothing; }
 
-// Sylvester-order 8x8 Hadamard transform in place, scaled to keep energy.
-void hadamard(std::array<float, SlotReverb::kLines>& v) {
-    for (int span = 1; span < SlotReverb::kLines; span *= 2) {
-        for (int start = 0; start < SlotReverb::kLines; start += 2 * span) {
-            for (int i = start; i < start + span; ++i) {
-                const float a = v[i];
-                const float b = v[i + span];
-                v[i] = a + b;
-                v[i + span] = a - b;
-            }
+// One stage of the Hadamard butterfly: pairs `span` apart within each group.
+template <int Span>
+void butterflies(std::array<float, SlotReverb::kLines>& v) {
+    for (int start = 0; start < SlotReverb::kLines; start += 2 * Span) {
+        for (int i = start; i < start + Span; ++i) {
+            const float a = v[i];
+            const float b = v[i + Span];
+            v[i] = a + b;
+            v[i + Span] = a - b;
         }
     }
+}
+
+// Sylvester-order 8x8 Hadamard transform in place, scaled to keep energy.
+void hadamard(std::array<float, SlotReverb::kLines>& v) {
+    butterflies<1>(v);
+    butterflies<2>(v);
+    butterflies<4>(v);
     for (float& x : v) x *= kHadamardScale;
+}
+
+// The next position of a circular buffer of `size` entries.
+int nextPosition(int position, int size) { return position + 1 == size ? 0 : position + 1; }
+
+// The position `distance` entries (at most `size`) behind `position`.
+int positionBehind(int position, int distance, int size) {
+    const int p = position - distance;
+    return p < 0 ? p + size : p;
 }
 
 }  // namespace
@@ -64,9 +79,9 @@ void SlotReverb::init(double rate) {
 void SlotReverb::reset() {
     for (Line& line : lines) {
         std::fill(line.buffer.begin(), line.buffer.end(), 0.0f);
-        line.writePosition = 0;
         line.filterState = 0.0f;
     }
+    lineWritePosition = 0;
     for (Delay& diffuser : diffusers) {
         std::fill(diffuser.buffer.begin(), diffuser.buffer.end(), 0.0f);
         diffuser.position = 0;
@@ -131,42 +146,44 @@ void SlotReverb::process(float* left, float* right, int frames) {
 SlotReverb::Wet SlotReverb::processFrame(float inL, float inR, int preDelayFrames,
                                          const std::array<float, kLines>& readOffsets) {
     const int preDelaySize = static_cast<int>(preDelay.buffer.size());
-    preDelay.buffer[preDelay.position] = (inL + inR) * 0.5f;
-    float y = preDelay.buffer[(preDelay.position - preDelayFrames + preDelaySize) % preDelaySize];
-    preDelay.position = (preDelay.position + 1) % preDelaySize;
+    float* const preDelayData = preDelay.buffer.data();
+    preDelayData[preDelay.position] = (inL + inR) * 0.5f;
+    float y = preDelayData[positionBehind(preDelay.position, preDelayFrames, preDelaySize)];
+    preDelay.position = nextPosition(preDelay.position, preDelaySize);
 
     for (int k = 0; k < kDiffusers; ++k) {
         Delay& diffuser = diffusers[k];
         const int size = static_cast<int>(diffuser.buffer.size());
-        const float d = diffuser.buffer[(diffuser.position - diffuserLengths[k] + size) % size];
+        float* const data = diffuser.buffer.data();
+        const float d = data[positionBehind(diffuser.position, diffuserLengths[k], size)];
         const float v = y + kDiffuserCoefficient * d;
-        diffuser.buffer[diffuser.position] = v;
-        diffuser.position = (diffuser.position + 1) % size;
+        data[diffuser.position] = v;
+        diffuser.position = nextPosition(diffuser.position, size);
         y = d - kDiffuserCoefficient * v;
     }
     const float diffused = y;
 
-    std::array<float, kLines> o{};
+    const int size = lineBufferSize();
+    const auto sizeF = static_cast<float>(size);
+    const auto writeF = static_cast<float>(lineWritePosition);
+    std::array<float, kLines> o;
     for (int j = 0; j < kLines; ++j) {
         Line& line = lines[j];
-        const int size = static_cast<int>(line.buffer.size());
-        float r = static_cast<float>(line.writePosition) - readOffsets[j];
-        while (r < 0.0f) r += static_cast<float>(size);
+        const float* const data = line.buffer.data();
+        float r = writeF - readOffsets[j];
+        while (r < 0.0f) r += sizeF;
         int i = static_cast<int>(r);
         const float f = r - static_cast<float>(i);
         if (i >= size) i -= size;  // r rounded up to the buffer size
-        const float s = (1.0f - f) * line.buffer[i] + f * line.buffer[(i + 1) % size];
+        const float s = (1.0f - f) * data[i] + f * data[nextPosition(i, size)];
         line.filterState += (s - line.filterState) * dampingCoefficient;
         o[j] = line.filterState * lineGains[j];
     }
     const Wet wet{(o[0] - o[2] + o[4] - o[6]) * kWetScale, (o[1] - o[3] + o[5] - o[7]) * kWetScale};
 
     hadamard(o);
-    for (int j = 0; j < kLines; ++j) {
-        Line& line = lines[j];
-        line.buffer[line.writePosition] = kInputToLines * diffused + o[j];
-        line.writePosition = (line.writePosition + 1) % static_cast<int>(line.buffer.size());
-    }
+    for (int j = 0; j < kLines; ++j) lines[j].buffer.data()[lineWritePosition] = kInputToLines * diffused + o[j];
+    lineWritePosition = nextPosition(lineWritePosition, size);
     return wet;
 }
 

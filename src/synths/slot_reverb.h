@@ -43,7 +43,6 @@ public:
 private:
     struct Line {
         std::vector<float> buffer;
-        int writePosition = 0;
         float filterState = 0.0f;
     };
     struct Delay {
@@ -64,6 +63,8 @@ private:
     Params smoothed;
     bool active = false;
     std::array<Line, kLines> lines;
+    // All lines have the same buffer size and are written in step.
+    int lineWritePosition = 0;
     std::array<float, kLines> lineLengths{};
     std::array<float, kLines> lineGains{};
     std::array<float, kLines> modulationPhases{};

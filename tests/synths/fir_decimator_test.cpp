@@ -52,5 +52,29 @@ TEST(FirDecimator, OutputIsTheKernelOverTheLast47Values) {
     }
 }
 
+// Silence is not filtered at all once a whole window of zeros has been pushed:
+// every output around that point must still equal the full sum, bit for bit,
+// including zeros of either sign.
+TEST(FirDecimator, OutputThroughSilenceMatchesTheFullSum) {
+    FirDecimator fir;
+    EngineNoise noise(7u);
+    double history[300] = {};
+    for (int n = 0; n < 300; ++n) {
+        if (n < 60 || (n >= 200 && n < 205)) history[n] = noise.next();
+        else history[n] = n % 3 == 0 ? -0.0 : 0.0;
+    }
+    for (int n = 0; n < 300; ++n) {
+        fir.push(history[n]);
+        double expected = 0.0;
+        for (int k = 0; k < FirDecimator::kTaps; ++k) {
+            const int i = n - FirDecimator::kTaps + 1 + k;
+            expected += (i >= 0 ? history[i] : 0.0) * FirDecimator::kernel()[k];
+        }
+        const double y = fir.output();
+        ASSERT_EQ(y, expected) << n;
+        ASSERT_EQ(std::signbit(y), std::signbit(expected)) << n;
+    }
+}
+
 }  // namespace
 }  // namespace lr8::synths

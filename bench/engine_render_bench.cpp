@@ -8,13 +8,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "mix/audio_engine.h"
 #include "mix/drum_defaults.h"
 #include "mix/engine_bridge.h"
 #include "mix/render_pool.h"
+#include "support/pool_workers.h"
 #include "synths/slot_synth.h"
 #include "synths/synth_engine.h"
 #include "wa/audio_graph.h"
@@ -32,24 +32,6 @@ constexpr double kSixteenth = 60.0 / 120.0 / 4.0;
 constexpr double kUpdateInterval = 0.05;
 
 enum class Scenario { Idle, OneVoice, FullSession };
-
-// Helper threads running the pool's worker loop for one benchmark run.
-class Workers {
-public:
-    Workers(RenderPool& renderPool, int count) : pool(renderPool) {
-        pool.clearStop();
-        for (int i = 0; i < count; ++i) threads.emplace_back([this] { pool.workerLoop(); });
-        while (pool.workerCount() < count) std::this_thread::yield();
-    }
-    ~Workers() {
-        pool.stop();
-        for (std::thread& thread : threads) thread.join();
-    }
-
-private:
-    RenderPool& pool;
-    std::vector<std::thread> threads;
-};
 
 class Session {
 public:
@@ -99,7 +81,8 @@ void renderEngine(benchmark::State& state, Scenario scenario) {
     const int engineIndex = static_cast<int>(state.range(0));
     const int workerCount = static_cast<int>(state.range(1));
     RenderPool pool;
-    Workers workers(pool, workerCount);
+    lr8::test::PoolWorkers workers(pool);
+    workers.start(workerCount);
     Session session(scenario, engineIndex);
     session.pool = &pool;
     // Let the notes and the first drum hits start before measuring.
@@ -138,7 +121,8 @@ void BM_EngineFullSession(benchmark::State& state) { renderEngine(state, Scenari
 void BM_PoolDispatchOverhead(benchmark::State& state) {
     const int workerCount = static_cast<int>(state.range(0));
     RenderPool pool;
-    Workers workers(pool, workerCount);
+    lr8::test::PoolWorkers workers(pool);
+    workers.start(workerCount);
     lr8::wa::AudioGraph graph(kRate);
     std::vector<lr8::wa::Node*> jobs;
     {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ public:
     std::string id() const override { return "sine"; }
     std::string displayName() const override { return "SINE"; }
     void prepare(double sampleRate, int) override {
-        step = 2.0 * 3.141592653589793 * 220.0 / sampleRate;
+        step = 2.0 * std::numbers::pi * 220.0 / sampleRate;
         applyAllParams();
     }
     void noteOn(int, int) override {}
@@ -32,7 +33,7 @@ public:
     void render(float* left, float* right, int frames) override {
         for (int n = 0; n < frames; ++n) {
             left[n] = right[n] = static_cast<float>(0.5 * std::sin(phase));
-            phase = std::fmod(phase + step, 2.0 * 3.141592653589793);
+            phase = std::fmod(phase + step, 2.0 * std::numbers::pi);
         }
     }
 

@@ -9,6 +9,7 @@
 #include "mix/render_pool.h"
 #include "mix/render_pool_denormals.h"
 #include "wa/analyser_node.h"
+#include "wa/compressor_kernel.h"
 #include "wa/destination.h"
 #include "wa/dynamics_compressor_node.h"
 #include "wa/gain_node.h"
@@ -18,16 +19,8 @@ namespace lr8::mix {
 namespace {
 
 // Settings of the two limiters.
-struct LimiterSettings {
-    float threshold;  // dB
-    float knee;       // dB
-    float ratio;
-    float attack;   // seconds
-    float release;  // seconds
-};
-
-constexpr LimiterSettings kDrumLimiter{-3.0f, 6.0f, 12.0f, 0.001f, 0.1f};
-constexpr LimiterSettings kSumLimiter{-2.0f, 0.0f, 20.0f, 0.001f, 0.12f};
+constexpr wa::CompressorSettings kDrumLimiter{-3.0f, 6.0f, 12.0f, 0.001f, 0.1f};
+constexpr wa::CompressorSettings kSumLimiter{-2.0f, 0.0f, 20.0f, 0.001f, 0.12f};
 
 // The trim after the sum limiter, -1.14 dB.
 constexpr double kSumTrimExponent = -0.057;
@@ -42,7 +35,7 @@ constexpr double kEchoWow = 0.35;
 constexpr double kEchoWet = 0.3;
 
 wa::DynamicsCompressorNode* createLimiter(wa::AudioGraph& graph, const char* name,
-                                          const LimiterSettings& settings) {
+                                          const wa::CompressorSettings& settings) {
     wa::DynamicsCompressorNode* limiter = graph.createCompressor();
     limiter->setName(name);
     limiter->threshold.setValue(settings.threshold);
@@ -91,9 +84,7 @@ void AudioEngine::buildDrumBranch() {
 
 void AudioEngine::buildSlot(int slot) {
     SlotRoute& route = slots[slot];
-    route.bus = graph.createNode<wa::GainNode>();
-    route.bus->setName(slotNodeName(slot, ".bus"));
-    route.bus->gain.setValue(route.muted ? 0.0f : static_cast<float>(route.level));
+    route.bus = createNamedGain(graph, slotNodeName(slot, ".bus"), route.muted ? 0.0 : route.level);
     graph.connect(route.bus, instrumentMaster);
 
     route.out = createNamedGain(graph, slotNodeName(slot, ".out"), kSlotOutPercent / 100.0);

@@ -56,7 +56,7 @@ void applyEchoSetting(mix::EchoEffect& echo, int kind, double value) {
 }  // namespace
 
 EngineBridge::EngineBridge(std::shared_ptr<mix::AudioEngine> engine, const double* tempo)
-    : tempoSource(tempo != nullptr ? tempo : &kOwnTempo), engine_(engine) {
+    : tempoSource(tempo != nullptr ? tempo : &kDefaultTempo), engine_(engine) {
     bindEngine(engine);
 }
 

@@ -76,7 +76,6 @@ private:
     std::mutex bridgeMutex_;  // guards synths_
     std::array<double, kSlots> lastEventTimes_{};
     std::atomic<std::shared_ptr<mix::AudioEngine>> engine_;
-    static constexpr double kOwnTempo = kDefaultTempo;
 };
 
 }  // namespace lr8::app

@@ -23,4 +23,9 @@ using SharedNotes = std::vector<NotePtr>;
 // A stored division count: kept only when it really divides.
 inline double divisionCount(double r) { return r > 1 ? r : 0; }
 
+// The note's s, l, p, v and real division count, with both flags cleared.
+inline Note plainNote(const Note& note) {
+    return Note{note.s, note.l, note.p, note.v, divisionCount(note.r), false, false};
+}
+
 }  // namespace lr8::model

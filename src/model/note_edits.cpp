@@ -11,9 +11,7 @@ using json::numberToString;
 std::vector<Note> noteValues(const SharedNotes& notes) {
     std::vector<Note> values;
     values.reserve(notes.size());
-    for (const NotePtr& note : notes) {
-        values.push_back(Note{note->s, note->l, note->p, note->v, divisionCount(note->r), false, false});
-    }
+    for (const NotePtr& note : notes) values.push_back(plainNote(*note));
     return values;
 }
 
@@ -66,10 +64,7 @@ const XfState& Pattern::xfOrDefault() const {
 void Pattern::setNotes(const NoteList& list, bool applyDirection) {
     XfState& block = xf();
     part.notes.clear();
-    for (const Note& note : list.notes) {
-        part.notes.push_back(
-            std::make_shared<Note>(Note{note.s, note.l, note.p, note.v, divisionCount(note.r), false, false}));
-    }
+    for (const Note& note : list.notes) part.notes.push_back(std::make_shared<Note>(plainNote(note)));
     part.usesNotes = true;
     block.density = list.density;
     block.prob = list.prob;

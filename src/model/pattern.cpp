@@ -20,15 +20,7 @@ PatternSet makeDefaultPatterns() {
 SharedNotes copyNotes(const SharedNotes& notes) {
     SharedNotes copies;
     copies.reserve(notes.size());
-    for (const NotePtr& note : notes) {
-        auto copy = std::make_shared<Note>();
-        copy->s = note->s;
-        copy->l = note->l;
-        copy->p = note->p;
-        copy->v = note->v;
-        copy->r = divisionCount(note->r);
-        copies.push_back(std::move(copy));
-    }
+    for (const NotePtr& note : notes) copies.push_back(std::make_shared<Note>(plainNote(*note)));
     return copies;
 }
 

@@ -67,7 +67,7 @@ double computePlayStep(double direction, double start, double length, double cou
         if (json::mathMin(4, length) <= 1) return start;
         offset = windowedPingPongOffset(length, count);
     } else {  // forward, and every other value
-        offset = std::fmod(count, length);
+        return forwardStep(start, length, count);
     }
     return wrap16(offset + start - 1) + 1;
 }

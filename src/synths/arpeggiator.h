@@ -34,7 +34,6 @@ public:
     int tick(SynthEngine& engine, int mode, int stepLength);
     void advance(int frames) { countdown -= frames; }
     bool sounding() const { return arpKey >= 0; }
-    int soundingKey() const { return arpKey; }
 
 private:
     void step(SynthEngine& engine, int mode);

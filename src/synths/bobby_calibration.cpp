@@ -1,8 +1,10 @@
 #include "synths/bobby_calibration.h"
 
-#include <cctype>
-#include <cstdlib>
+#include <algorithm>
+#include <cmath>
 #include <string>
+
+#include "json/number_text.h"
 
 namespace lr8::synths {
 
@@ -36,41 +38,17 @@ constexpr CalibrationField kFields[] = {
     {"cho3Hp", &BobbyCalibration::cho3Hp},
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Length of the longest prefix of the form [sign] digits [. digits] [e [sign] digits]
-// that holds at least one digit before the exponent; 0 when there is none.
-std::size_t decimalPrefixLength(std::string_view s) {
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < s.size() && isDigit(s[i])) ++i, ++digits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && isDigit(s[i])) ++i, ++digits;
-    }
-    if (digits == 0) return 0;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-        if (j < s.size() && isDigit(s[j])) {
-            while (j < s.size() && isDigit(s[j])) ++j;
-            i = j;
-        }
-    }
-    return i;
-}
-
 }  // namespace
 
 double leadingDecimal(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
-    const std::string_view rest = text.substr(start);
-    const std::size_t length = decimalPrefixLength(rest);
-    if (length == 0) return 0.0;
-    const std::string number(rest.substr(0, length));
-    return std::strtod(number.c_str(), nullptr);
+    // parseFloat's reading, except that only digits make a number here: a
+    // text starting with "Infinity" counts as having none.
+    constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+    std::string_view rest = text.substr(std::min(text.find_first_not_of(kWhiteSpace), text.size()));
+    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) rest.remove_prefix(1);
+    if (rest.starts_with("Infinity")) return 0.0;
+    const double value = json::parseFloat(std::string(text));
+    return std::isnan(value) ? 0.0 : value;
 }
 
 bool BobbyCalibration::set(std::string_view name, double value) {

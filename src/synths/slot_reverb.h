@@ -30,7 +30,6 @@ public:
     void process(float* left, float* right, int frames);
     // Clears buffers, positions and filter states; parameters stay.
     void reset();
-    void updateCoefficients();
 
     void setTargets(const Params& params) { target = params; }
 
@@ -57,6 +56,7 @@ private:
     Wet processFrame(float inL, float inR, int preDelayFrames,
                      const std::array<float, kLines>& readOffsets);
     void advanceModulation(int frames);
+    void updateCoefficients();
 
     double sampleRate = 48000.0;
     Params target;

@@ -13,16 +13,17 @@ void zeroFrames(float* data) { std::memset(data, 0, sizeof(float) * kQuantumFram
 
 AudioBus::AudioBus(int numberOfChannels)
     : numberOfChannels_(std::clamp(numberOfChannels, 1, kMaxChannels)) {
-    for (Channel& channel : channels_) {
-        zeroFrames(channel.data);
-        channel.silent = true;
-    }
+    clearAll();
 }
 
 void AudioBus::setNumberOfChannels(int n) {
     n = std::clamp(n, 1, kMaxChannels);
     if (n == numberOfChannels_) return;
     numberOfChannels_ = n;
+    clearAll();
+}
+
+void AudioBus::clearAll() {
     for (Channel& channel : channels_) {
         zeroFrames(channel.data);
         channel.silent = true;

@@ -47,6 +47,9 @@ public:
     void copyWithSampleAccurateGain(const AudioBus& source, const float* gains, int count);
 
 private:
+    // Zeroes both channels, whatever their flags, and marks them silent.
+    void clearAll();
+
     struct Channel {
         alignas(32) float data[kQuantumFrames];
         bool silent;

@@ -181,10 +181,7 @@ void AudioGraph::takeRenderingCopies() {
 void AudioGraph::pullDestination(float* left, float* right) {
     AudioBus& bus = destination_->input(0).pull();
     AudioBus& own = destination_->ownBus();
-    if (&bus != &own) {
-        own.zero();
-        own.sumFrom(bus, ChannelInterpretation::Speakers);
-    }
+    own.copyFrom(bus);
     std::memcpy(left, own.channel(0), sizeof(float) * kQuantumFrames);
     std::memcpy(right, own.channel(own.numberOfChannels() >= 2 ? 1 : 0), sizeof(float) * kQuantumFrames);
     frameCounter_.fetch_add(kQuantumFrames, std::memory_order_acq_rel);

@@ -41,8 +41,8 @@ void DelayNode::process() {
     // The delay times are computed once per quantum and shared by every
     // channel: computing them again per channel would advance a setTarget
     // glide once more for each extra channel.
-    const float* times = lines_[0]->delayTimes();
-    delayTime.computeValues(lines_[0]->delayTimes(), kQuantumFrames);
+    float* const times = lines_[0]->delayTimes();
+    delayTime.computeValues(times, kQuantumFrames);
     for (int c = 0; c < lineCount(); ++c) {
         DelayLine& line = *lines_[c];
         if (c > 0) std::memcpy(line.delayTimes(), times, sizeof(float) * kQuantumFrames);

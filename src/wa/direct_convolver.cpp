@@ -1,6 +1,7 @@
 #include "wa/direct_convolver.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace lr8::wa {
@@ -10,15 +11,40 @@ DirectConvolver::DirectConvolver(int blockSize, std::vector<float> kernel)
 
 namespace {
 
-// out[i] += h * x[i] for a run of frames; restrict and the fixed inner width
-// let the compiler turn it into SIMD code.
-constexpr int kLanes = 8;
-void accumulateScaled(float h, const float* __restrict x, float* __restrict out, int count) {
-    int i = 0;
-    for (; i + kLanes <= count; i += kLanes) {
-        for (int j = 0; j < kLanes; ++j) out[i + j] += h * x[i + j];
+// Sixteen outputs summed over every tap in registers: each output still
+// starts from zero and adds the taps in order, so the result is the same as
+// one tap at a time over the whole block, without storing and reloading the
+// block after every tap.
+using Float4 = float __attribute__((vector_size(16)));
+constexpr int kRun = 16;
+
+Float4 load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void convolveRun(const float* kernel, int taps, const float* x, float* out) {
+    Float4 s0{}, s1{}, s2{}, s3{};
+    for (int k = 0; k < taps; ++k) {
+        const float hk = kernel[k];
+        const Float4 h = {hk, hk, hk, hk};
+        const float* tap = x - k;
+        s0 += h * load4(tap);
+        s1 += h * load4(tap + 4);
+        s2 += h * load4(tap + 8);
+        s3 += h * load4(tap + 12);
     }
-    for (; i < count; ++i) out[i] += h * x[i];
+    std::memcpy(out, &s0, sizeof s0);
+    std::memcpy(out + 4, &s1, sizeof s1);
+    std::memcpy(out + 8, &s2, sizeof s2);
+    std::memcpy(out + 12, &s3, sizeof s3);
+}
+
+float convolveOne(const float* kernel, int taps, const float* x) {
+    float sum = 0.0f;
+    for (int k = 0; k < taps; ++k) sum += kernel[k] * x[-k];
+    return sum;
 }
 
 }  // namespace
@@ -26,11 +52,12 @@ void accumulateScaled(float h, const float* __restrict x, float* __restrict out,
 void DirectConvolver::process(const float* in, float* out) {
     float* current = history_.data() + blockSize_;
     std::copy(in, in + blockSize_, current);
-    std::fill(out, out + blockSize_, 0.0f);
-    // Tap by tap over the whole block; samples before the block start come
-    // from the previous block in the first half of the history.
+    // Samples before the block start come from the previous block in the
+    // first half of the history.
     const int taps = static_cast<int>(kernel_.size());
-    for (int k = 0; k < taps; ++k) accumulateScaled(kernel_[k], current - k, out, blockSize_);
+    int i = 0;
+    for (; i + kRun <= blockSize_; i += kRun) convolveRun(kernel_.data(), taps, current + i, out + i);
+    for (; i < blockSize_; ++i) out[i] = convolveOne(kernel_.data(), taps, current + i);
     std::copy(current, current + blockSize_, history_.data());
 }
 

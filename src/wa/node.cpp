@@ -53,12 +53,10 @@ void NodeInput::updateNumberOfChannels() { bus_.setNumberOfChannels(computedNumb
 NodeOutput::NodeOutput(Node& owner, int numberOfChannels)
     : owner_(owner),
       numberOfChannels_(clampChannels(numberOfChannels)),
-      desiredNumberOfChannels_(numberOfChannels_),
       bus_(numberOfChannels_) {}
 
 void NodeOutput::setNumberOfChannels(int n) {
     n = clampChannels(n);
-    desiredNumberOfChannels_ = n;
     if (n == numberOfChannels_) return;
     numberOfChannels_ = n;
     bus_.setNumberOfChannels(n);

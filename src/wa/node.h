@@ -70,14 +70,12 @@ public:
     const AudioBus& bus() const { return bus_; }
 
     int numberOfChannels() const { return numberOfChannels_; }
-    int desiredNumberOfChannels() const { return desiredNumberOfChannels_; }
     // Graph mutex held (channel-count update): changes the bus and lets every
     // connected input's owner re-check that input's channel count.
     void setNumberOfChannels(int n);
 
-    // As of the last pre-render: how many inputs / parameters this feeds.
+    // As of the last pre-render: how many inputs this feeds.
     int renderingInputCount() const { return renderingInputCount_; }
-    int renderingParamCount() const { return renderingParamCount_; }
     bool isConnected() const { return renderingInputCount_ > 0 || renderingParamCount_ > 0; }
 
     const std::vector<NodeInput*>& inputs() const { return inputs_; }
@@ -89,7 +87,6 @@ private:
 
     Node& owner_;
     int numberOfChannels_;
-    int desiredNumberOfChannels_;
     AudioBus bus_;
     std::vector<NodeInput*> inputs_;
     std::vector<AudioParam*> params_;
@@ -156,8 +153,6 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
 
-    // Graph time (seconds) of the quantum last processed; -1 before the first.
-    double lastRenderTime() const { return lastRenderTime_; }
     // End time of the last quantum in which some input carried sound; -1 before.
     double lastNonSilentTime() const { return lastNonSilentTime_; }
 
@@ -172,6 +167,7 @@ private:
     AudioGraph& graph_;
     std::vector<std::unique_ptr<NodeInput>> inputs_;
     std::vector<std::unique_ptr<NodeOutput>> outputs_;
+    // Graph time (seconds) of the quantum last processed; -1 before the first.
     double lastRenderTime_ = -1.0;
     double lastNonSilentTime_ = -1.0;
 };

@@ -32,8 +32,7 @@ PFFFT_Setup* makeSetup(unsigned size) {
     return pffft_new_setup(static_cast<int>(size), PFFFT_REAL);
 }
 
-}  // namespace
-
+// out = a * b bin by bin on split complex arrays; out may be a (in place).
 void multiplyComplex(const float* aReal, const float* aImag, const float* bReal,
                      const float* bImag, float* outReal, float* outImag, unsigned count) {
     // Every bin reads both operands before writing, so in-place use is safe;
@@ -47,6 +46,8 @@ void multiplyComplex(const float* aReal, const float* aImag, const float* bReal,
         outImag[i] = ar * bi + ai * br;
     }
 }
+
+}  // namespace
 
 RealFft::RealFft(unsigned size) : size_(size), log2Size_(integerLog2(size)), setup_(makeSetup(size)) {
     if (size_ > 1) {

@@ -57,8 +57,4 @@ private:
     AlignedFloatArray scratch_;
 };
 
-// out = a * b bin by bin on split complex arrays; out may be a (in place).
-void multiplyComplex(const float* aReal, const float* aImag, const float* bReal,
-                     const float* bImag, float* outReal, float* outImag, unsigned count);
-
 }  // namespace lr8::wa

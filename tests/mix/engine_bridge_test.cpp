@@ -16,6 +16,7 @@
 #include "mix/render_pool.h"
 #include "support/engine_render.h"
 #include "support/pool_workers.h"
+#include "support/signal_checks.h"
 #include "support/wav_writer.h"
 #include "synths/slot_synth.h"
 #include "wa/dynamics_compressor_node.h"
@@ -43,12 +44,6 @@ int firstNonZero(const std::vector<float>& samples) {
         if (samples[i] != 0.0f) return static_cast<int>(i);
     }
     return -1;
-}
-
-float peakOf(const std::vector<float>& samples, std::size_t from = 0) {
-    float peak = 0.0f;
-    for (std::size_t i = from; i < samples.size(); ++i) peak = std::max(peak, std::fabs(samples[i]));
-    return peak;
 }
 
 struct Fixture {
@@ -96,11 +91,11 @@ TEST(EngineBridge, PlayedNoteAndDrumHitSoundOnTheirFrames) {
     const int drumStart = firstNonZero(run.drumLane);
     EXPECT_GE(drumStart, kDrumFrame);
     EXPECT_LT(drumStart, kDrumFrame + 8);
-    EXPECT_GT(peakOf(run.drumLane), 0.1f);
+    EXPECT_GT(test::signal::peak(run.drumLane), 0.1f);
 
     // The master carries the note once the sum limiter's look-ahead has passed.
     EXPECT_EQ(firstNonZero(run.master.left), noteStart + run.masterLatency);
-    EXPECT_GT(peakOf(run.master.left, kNoteFrame + run.masterLatency), 0.01f);
+    EXPECT_GT(test::signal::peak(run.master.left, kNoteFrame + run.masterLatency), 0.01f);
     for (std::size_t i = 0; i < run.master.left.size(); ++i) {
         ASSERT_TRUE(std::isfinite(run.master.left[i]) && std::isfinite(run.master.right[i])) << "frame " << i;
     }
@@ -181,7 +176,7 @@ TEST(EngineBridge, GarbageEventTypePlaysNoNote) {
     Fixture f;
     f.bridge.sendEvent(0, {42, 60, 1.0, 0.0});
     const test::StereoRender out = test::renderEngine(*f.engine, 100);
-    EXPECT_EQ(peakOf(out.left), 0.0f);
+    EXPECT_EQ(test::signal::peak(out.left), 0.0f);
 }
 
 TEST(EngineBridge, RingHoldsAtMost2047EventsAndDropsTheRest) {
@@ -203,7 +198,7 @@ TEST(EngineBridge, TheEventThatFindsTheRingFullIsTheOneDropped) {
         Fixture f;
         for (int i = 1; i < noteOnPosition; ++i) f.bridge.sendEvent(3, {synths::NoteOff, 60, 0.0, 0.0});
         f.bridge.sendEvent(3, noteOn(60, 0.0));
-        const float peak = peakOf(test::renderEngine(*f.engine, 40).left);
+        const float peak = test::signal::peak(test::renderEngine(*f.engine, 40).left);
         if (noteOnPosition == 2047) {
             EXPECT_GT(peak, 0.0f) << "the 2047th event is queued";
         } else {
@@ -221,13 +216,13 @@ TEST(EngineBridge, EventForSleepingSlotWakesItBeforeItIsQueued) {
         woken.push_back(slot);
         f.bridge.setSlotActive(slot, true);
         // The slot renders again, but the note must not be in its ring yet.
-        peakWhileWaking = peakOf(test::renderEngine(*f.engine, 20).left);
+        peakWhileWaking = test::signal::peak(test::renderEngine(*f.engine, 20).left);
     };
     f.bridge.sendEvent(1, noteOn(57, 0.0));
     EXPECT_EQ(woken, std::vector<int>{1});
     EXPECT_FALSE(f.engine->slots[1].asleep);
     EXPECT_EQ(peakWhileWaking, 0.0f);
-    EXPECT_GT(peakOf(test::renderEngine(*f.engine, 40).left), 0.0f);
+    EXPECT_GT(test::signal::peak(test::renderEngine(*f.engine, 40).left), 0.0f);
 
     // An awake slot is not woken again.
     f.bridge.sendEvent(1, {synths::NoteOff, 57, 0.0, 0.0});
@@ -239,9 +234,9 @@ TEST(EngineBridge, EventForSleepingSlotIsQueuedWithoutAWakeCallback) {
     f.bridge.setSlotActive(0, false);
     f.bridge.sendEvent(0, noteOn(60, 0.0));
     EXPECT_TRUE(f.engine->slots[0].asleep);
-    EXPECT_EQ(peakOf(test::renderEngine(*f.engine, 20).left), 0.0f) << "a sleeping slot is not rendered";
+    EXPECT_EQ(test::signal::peak(test::renderEngine(*f.engine, 20).left), 0.0f) << "a sleeping slot is not rendered";
     f.bridge.setSlotActive(0, true);
-    EXPECT_GT(peakOf(test::renderEngine(*f.engine, 40).left), 0.0f);
+    EXPECT_GT(test::signal::peak(test::renderEngine(*f.engine, 40).left), 0.0f);
 }
 
 TEST(EngineBridge, AutomateReachesTheTargetGain) {
@@ -387,7 +382,7 @@ TEST(EngineBridge, SetEngineBindsFourNewHostsToTheNewEngine) {
         EXPECT_NE(newEngine->slots[slot].source, nullptr);
     }
     f.bridge.sendEvent(0, noteOn(60, 0.0));
-    EXPECT_GT(peakOf(test::renderEngine(*newEngine, 40).left), 0.0f);
+    EXPECT_GT(test::signal::peak(test::renderEngine(*newEngine, 40).left), 0.0f);
 }
 
 TEST(EngineBridge, SetEngineBindsTheNewHostsBeforeItSwapsThePointer) {

@@ -72,7 +72,7 @@ TEST(BobbyRender, BendTuneAndRangeSetThePitch) {
         SCOPED_TRACE(c.what);
         const Stereo out = renderEngine(69, c.params, c.bend);
         const double hz = test::signal::crossingFrequency(out.left, kRate, 4800);
-        EXPECT_LT(std::fabs(1200.0 * std::log2(hz / c.hz)), 1.0) << hz << " Hz";
+        EXPECT_LT(std::fabs(test::signal::cents(hz, c.hz)), 1.0) << hz << " Hz";
     }
 }
 
@@ -103,7 +103,7 @@ TEST(BobbyRender, SlotHostPlaysNote69AtConcertPitch) {
     EXPECT_EQ(out.left, out.right);  // chorus and delay are off by default
 
     const double frequency = test::signal::crossingFrequency(out.left, kRate, 4800);
-    const double cents = 1200.0 * std::log2(frequency / 440.0);
+    const double cents = test::signal::cents(frequency, 440.0);
     EXPECT_LT(std::fabs(cents), 1.0) << frequency << " Hz";
 }
 

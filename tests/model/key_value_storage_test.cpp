@@ -4,15 +4,74 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// The storage's calls to fsync, rename and link, seen from the test. Defined
+// in this program, these take the place of the C library's and forward to it;
+// they record only while a test asks for it, and link can be made to fail as
+// it does on file systems without hard links.
+namespace {
+
+std::mutex recordedMutex;
+std::vector<std::string> recordedCalls;
+std::atomic<bool> recording{false};
+std::atomic<bool> hardLinksFail{false};
+
+void record(std::string call) {
+    if (!recording) return;
+    std::lock_guard<std::mutex> lock(recordedMutex);
+    recordedCalls.push_back(std::move(call));
+}
+
+std::string pathOfDescriptor(int fd) {
+    char target[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+    return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : "?";
+}
+
+template <typename F>
+F* realFunction(const char* name) {
+    return reinterpret_cast<F*>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+    static auto* const real = realFunction<int(int)>("fsync");
+    record("fsync " + pathOfDescriptor(fd));
+    return real(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+    static auto* const real = realFunction<int(const char*, const char*)>("rename");
+    record(std::string("rename ") + from + " -> " + to);
+    return real(from, to);
+}
+
+extern "C" int link(const char* from, const char* to) noexcept {
+    static auto* const real = realFunction<int(const char*, const char*)>("link");
+    if (hardLinksFail) {
+        errno = EPERM;
+        return -1;
+    }
+    return real(from, to);
+}
 
 namespace lr8::model {
 namespace {
@@ -202,6 +261,45 @@ TEST_F(KeyValueStorageTest, EarlierKeptCopiesAreNeverOverwritten) {
     EXPECT_EQ(readFile(path + ".unreadable"), "first broken");
     EXPECT_EQ(readFile(path + ".unreadable.1"), "second broken");
     EXPECT_EQ(readFile(path + ".unreadable.2"), "third broken");
+}
+
+// Without the flush a power cut shortly after the rename can leave an empty
+// file at the path: the rename may reach the disk before the data does.
+TEST_F(KeyValueStorageTest, FlushesTheTemporaryFileBeforeItReplacesTheFile) {
+    writeFile(path, "{\"a\":\"1\"}");
+    KeyValueStorage store(path);
+    store.set("a", "2");
+
+    recordedCalls.clear();
+    recording = true;
+    const bool saved = store.save();
+    recording = false;
+
+    ASSERT_TRUE(saved);
+    const std::string temporary = (fs::canonical(dir) / "storage.json.tmp").string();
+    ASSERT_EQ(recordedCalls.size(), 2u);
+    EXPECT_EQ(recordedCalls[0], "fsync " + temporary);
+    EXPECT_EQ(recordedCalls[1].rfind("rename ", 0), 0u) << recordedCalls[1];
+    EXPECT_NE(recordedCalls[1].find("storage.json.tmp -> "), std::string::npos) << recordedCalls[1];
+    EXPECT_EQ(readFile(path), "{\n \"a\": \"2\"\n}");
+}
+
+// Where hard links are refused the bytes are copied aside instead, still
+// never over a copy kept earlier.
+TEST_F(KeyValueStorageTest, KeepsUnreadableFilesAsideByCopyWithoutHardLinks) {
+    hardLinksFail = true;
+    for (const std::string broken : {"first broken", "second broken"}) {
+        writeFile(path, broken);
+        KeyValueStorage store(path);
+        store.set("a", "1");
+        EXPECT_TRUE(store.save());
+        EXPECT_EQ(readFile(path), "{\n \"a\": \"1\"\n}");
+    }
+    hardLinksFail = false;
+    EXPECT_EQ(readFile(path + ".unreadable"), "first broken");
+    EXPECT_EQ(readFile(path + ".unreadable.1"), "second broken");
+    EXPECT_EQ(filesInDir(), (std::set<std::string>{"storage.json", "storage.json.unreadable",
+                                                   "storage.json.unreadable.1"}));
 }
 
 TEST_F(KeyValueStorageTest, ReadableFileIsNotKeptAside) {

@@ -24,7 +24,7 @@ run: build
 	else echo "Lyrane 8 has no program to start yet: the window comes with the application shell."; fi
 
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+	@for b in $(BUILD)/bench/*_bench; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
 # Headless layers under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps

@@ -1,11 +1,46 @@
 #include "synths/brown_curves.h"
 
 #include <cmath>
+#include <latch>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "synths/brown_core.h"
+
 namespace lr8::synths {
 namespace {
+
+// Kept first in the file: in its own process (as ctest runs it) these threads
+// are the first readers of the curves built on first use. They all get the
+// one finished set, whichever of them builds it; under ThreadSanitizer a
+// build that is not guarded shows up as a race.
+TEST(BrownCurves, LateCurvesAreBuiltOnceWhenThreadsReadFirstTogether) {
+    constexpr int kThreads = 8;
+    std::latch start(kThreads);
+    std::vector<const BrownLateCurves*> seen(kThreads, nullptr);
+    std::vector<double> resonanceAtOne(kThreads, 0.0), driveAtHalf(kThreads, 0.0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            if (t % 2 == 1) BrownCore core;  // a core builds them too
+            const BrownLateCurves& late = brownLateCurves();
+            seen[t] = &late;
+            resonanceAtOne[t] = late.resonanceGain.at(1.0);
+            driveAtHalf[t] = late.distortionDrive.at(0.5);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(seen[t], &brownLateCurves());
+        EXPECT_EQ(resonanceAtOne[t], 5.68);
+        EXPECT_EQ(driveAtHalf[t], 4.75);
+    }
+    EXPECT_EQ(brownLateCurves().shortGlideFactor.xs.size(), 5u);
+}
 
 TEST(BrownCurves, ReadsMeasuredPointsAndInterpolatesInTheirDomain) {
     const BrownCurves& curves = brownCurves();

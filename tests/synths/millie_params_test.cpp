@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "synths/millie.h"
@@ -145,6 +147,38 @@ std::vector<float> choiceValuesOf(const std::string& id, const std::vector<std::
     if (id == "uni_voices") return {0.0f, 1.0f / 3, 2.0f / 3, 1.0f};
     if (id == "key_octave") return {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
     return {0.0f, 0.5f, 1.0f};  // the three-way switches
+}
+
+// Kept first in the file: in its own process (as ctest runs it) these threads
+// are the first to build the shared descriptor list and the voice curves.
+// Every engine must get the same table and play the same note.
+TEST(MillieParams, EnginesBuiltOnSeveralThreadsAtOnceShareOneDescriptorList) {
+    constexpr int kThreads = 6;
+    std::latch start(kThreads);
+    std::vector<const std::vector<MillieDescriptor>*> lists(kThreads, nullptr);
+    std::vector<std::size_t> rows(kThreads, 0);
+    std::vector<std::vector<float>> sound(kThreads, std::vector<float>(256));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            lists[t] = &millieDescriptors();
+            Millie engine;
+            rows[t] = engine.paramTable().size();
+            engine.prepare(48000.0, 256);
+            engine.noteOn(60, 100);
+            std::vector<float> right(256);
+            engine.process(sound[t].data(), right.data(), 256);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(lists[t], &millieDescriptors());
+        EXPECT_EQ(rows[t], 71u);
+        EXPECT_EQ(sound[t], sound[0]);
+    }
+    EXPECT_GT(std::fabs(sound[0].back()), 0.0f);
 }
 
 TEST(MillieParams, TableHoldsTheSeventyRowsPlusTrimWithWidenedDefaults) {

@@ -105,6 +105,14 @@ TEST(BobbyRender, SlotHostPlaysNote69AtConcertPitch) {
     const double frequency = test::signal::crossingFrequency(out.left, kRate, 4800);
     const double cents = test::signal::cents(frequency, 440.0);
     EXPECT_LT(std::fabs(cents), 1.0) << frequency << " Hz";
+    // The measurement resolves far finer than the cent: note 69 lies on the
+    // key tuning curve between 66 (-0.49 cent) and 72 (-0.45 cent), and the
+    // 0.47 cent it is flat by shows up here (a dropped or inverted key
+    // tuning would still be within 1 cent of 440 Hz).
+    EXPECT_NEAR(cents, -0.47, 0.05) << frequency << " Hz";
+    const double falling =
+        test::signal::crossingFrequency(out.left, kRate, 4800, test::signal::Crossing::Falling);
+    EXPECT_NEAR(test::signal::cents(falling, 440.0), -0.47, 0.05) << falling << " Hz";
 }
 
 TEST(BobbyRender, OutGainCalibrationScalesTheOutput) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -68,6 +69,33 @@ TEST_F(SlotSynthTest, EventsAreAppliedAtTheirFrameWithinTheQuantum) {
     EXPECT_EQ(engines[0]->renderCalls, (std::vector<int>{64, 64}));
     render();
     EXPECT_EQ(logOf(0, "noteOn").back(), "noteOn 63 127 @128");
+}
+
+TEST_F(SlotSynthTest, OffsetIsTheWholeFramesSinceTheQuantumStart) {
+    struct Case {
+        double frames;  // event time after `now`, in frames (negative: already past)
+        int applied;    // frame of the quantum it is applied at
+    };
+    const Case cases[] = {
+        {-1000.0, 0}, {0.0, 0}, {0.6, 0}, {1.25, 1}, {63.9, 63}, {126.75, 126}, {127.999, 127},
+    };
+    for (const Case& c : cases) {
+        engines[0]->log.clear();
+        const long long start = engines[0]->framesRendered;
+        send(NoteOn, 60, 1.0, now + c.frames * kFrame);
+        render();
+        EXPECT_EQ(logOf(0, "noteOn"),
+                  (std::vector<std::string>{"noteOn 60 127 @" + std::to_string(start + c.applied)}))
+            << c.frames;
+    }
+    // The last time before the quantum's end still belongs to it.
+    engines[0]->log.clear();
+    const long long start = engines[0]->framesRendered;
+    const double end = now + SlotSynth::kQuantum / kRate;
+    send(NoteOn, 60, 1.0, std::nextafter(end, 0.0));
+    render();
+    EXPECT_EQ(logOf(0, "noteOn"),
+              (std::vector<std::string>{"noteOn 60 127 @" + std::to_string(start + 127)}));
 }
 
 TEST_F(SlotSynthTest, EventWithNanTimeIsDueAtOnceAndLeavesNothingPending) {
@@ -174,6 +202,96 @@ TEST_F(SlotSynthTest, OutputGuardPasses32AndSilencesAnythingAbove) {
     render();
     EXPECT_EQ(left[5], 0.0f);
     EXPECT_EQ(logOf(0, "prepare").size(), 2u);
+}
+
+// The guard looks at the final block (after the chip stage) sample by sample,
+// on both channels and in both directions; a block is only as good as its
+// worst sample.
+TEST(SlotSynthGuardTest, EverySampleOfBothChannelsIsCheckedAfterTheChipStage) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        float level;
+        float slope;       // per frame, on the left channel
+        float rightScale;  // right = left x rightScale
+        bool chipWidest;   // chip mode on with width 1: the side signal doubled
+        bool silenced;
+    };
+    const Case cases[] = {
+        {"exactly 32 on both sides", 32.0f, 0.0f, 1.0f, false, false},
+        {"exactly -32", -32.0f, 0.0f, 1.0f, false, false},
+        {"left 32, right -32", 32.0f, 0.0f, -1.0f, false, false},
+        // Left rises to 31.75 at the last frame; only the right's last sample is out.
+        {"last right sample at -32.0001", 0.0f, 0.25f, -32.0001f / 31.75f, false, true},
+        {"NaN", nan, 0.0f, 1.0f, false, true},
+        {"infinite right only", 1.0f, 0.0f, inf, false, true},
+        {"chip width lifts 16 to exactly 32", 16.0f, 0.0f, -1.0f, true, false},
+        {"chip width lifts 20 to 40", 20.0f, 0.0f, -1.0f, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto owned = std::make_unique<LoggingEngine>("test", c.level);
+        LoggingEngine& engine = *owned;
+        engine.slope = c.slope;
+        engine.rightScale = c.rightScale;
+        std::vector<std::unique_ptr<SynthEngine>> list;
+        list.push_back(std::move(owned));
+        SlotSynth host(kRate, std::move(list));
+        if (c.chipWidest) {
+            ChipSettings chip;
+            chip.on = true;
+            chip.bits = 0.0;  // 16 bits: 16, 20 and 32 stay exact
+            chip.rate = 0.0;
+            chip.steps = 0.0;
+            chip.width = 1.0;
+            host.setChip(chip);
+        }
+        engine.log.clear();
+        std::array<float, SlotSynth::kQuantum> left{}, right{};
+        float* outputs[] = {left.data(), right.data()};
+        host.render(outputs, 2, 0.0);
+
+        float largest = 0.0f;
+        for (int n = 0; n < SlotSynth::kQuantum; ++n) {
+            largest = std::max({largest, std::fabs(left[n]), std::fabs(right[n])});
+        }
+        if (c.silenced) {
+            EXPECT_EQ(largest, 0.0f);
+            EXPECT_EQ(engine.calls("prepare").size(), 1u);
+        } else {
+            EXPECT_EQ(largest, 32.0f);
+            EXPECT_TRUE(engine.calls("prepare").empty());
+        }
+    }
+}
+
+TEST_F(SlotSynthTest, OutputFaultRepreparesTheCurrentEngineAndClearsTheReverbTail) {
+    host.selectEngine(1);
+    host.setReverb({true, 0.6, 0.4, 0.5});
+    engines[1]->level = 0.5f;
+    for (int i = 0; i < 60; ++i) render();  // 160 ms: the reverb is full of a tail
+    engines[1]->level = 0.0f;
+    render();
+    ASSERT_NE(left[64], 0.0f) << "the tail rings on after the input stops";
+
+    engines[1]->level = 50.0f;  // 35 after the reverb's dry gain of sqrt(0.5)
+    render();
+    EXPECT_EQ(left[0], 0.0f);
+    EXPECT_EQ(logOf(1, "prepare").size(), 1u);
+    EXPECT_TRUE(logOf(0, "prepare").empty());
+    EXPECT_TRUE(logOf(2, "prepare").empty());
+    EXPECT_EQ(logOf(1, "setTempo").back(),
+              "setTempo 120 @" + std::to_string(engines[1]->framesRendered));
+
+    engines[1]->level = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        render();
+        for (int n = 0; n < SlotSynth::kQuantum; ++n) {
+            ASSERT_EQ(left[n], 0.0f) << "no old tail after the fault, frame " << n;
+            ASSERT_EQ(right[n], 0.0f) << n;
+        }
+    }
 }
 
 TEST_F(SlotSynthTest, EngineSwitchReleasesTheOldEngineAtTheNextQuantum) {

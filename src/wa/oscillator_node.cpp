@@ -94,7 +94,15 @@ bool OscillatorNode::computePhaseIncrements() {
         scale *= std::exp2(detune.value() / 1200.0f);
     }
 
-    for (float& increment : phaseIncrements_) increment = limitToNyquist(increment, nyquist_) * scale;
+    // The scale multiplies after the limit, so a NaN frequency or a detune
+    // beyond the float range makes it NaN or infinite; such a step would leave
+    // the phase NaN for good. It plays at Nyquist instead, as a NaN frequency
+    // does on the per-quantum path.
+    const float nyquistStep = nyquist_ * wave_->rateScale();
+    for (float& increment : phaseIncrements_) {
+        increment = limitToNyquist(increment, nyquist_) * scale;
+        if (!std::isfinite(increment)) increment = limitToNyquist(increment, nyquistStep);
+    }
     return true;
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,6 +16,7 @@
 #include "wa/biquad_filter_node.h"
 #include "wa/destination.h"
 #include "wa/gain_node.h"
+#include "wa/periodic_wave_cache.h"
 
 namespace lr8::mix {
 namespace {
@@ -114,7 +117,10 @@ TEST_P(EveryLaneEveryMode, RendersFiniteAudibleAndBounded) {
             << where;
         all.insert(all.end(), out.begin(), out.end());
     }
-    lr8::test::writeWavMono(std::string("mix_drums_") + mode.name, all, static_cast<int>(kSr));
+    // Every lane in turn, 1.5 s each, to listen to in the build tree.
+    const std::string path = lr8::test::writeWavMono(std::string("mix_drums_") + mode.name, all, static_cast<int>(kSr));
+    ASSERT_FALSE(path.empty()) << mode.name;
+    EXPECT_EQ(std::filesystem::file_size(path), 44 + all.size() * sizeof(float)) << path;
 }
 
 INSTANTIATE_TEST_SUITE_P(DrumSynth, EveryLaneEveryMode,
@@ -140,20 +146,31 @@ TEST(DrumSynth, BuildsNamedLaneOutputsWithDefaultSends) {
 
 TEST(DrumSynth, CleanupWaitsForEndPlusOneSecond) {
     DrumRig rig;
+    // Live graph nodes of the hit, counted by what they hold: every
+    // oscillator shares its wave, every noise source the noise buffer, and
+    // every gain of the hit feeds the lane's out gain.
+    const std::shared_ptr<const wa::PeriodicWave> sine = wa::sharedPeriodicWave(static_cast<float>(kSr), wa::kSine);
+    const auto liveNodes = [&, idleSines = sine.use_count(), idleNoise = rig.drums->noiseBuffer().use_count()] {
+        return std::array<long, 3>{sine.use_count() - idleSines, rig.drums->noiseBuffer().use_count() - idleNoise,
+                                   static_cast<long>(outInputs(rig, 0)) - 2};
+    };
+    using Counts = std::array<long, 3>;
     rig.trigger(0, 0.0);  // BD, decay 0.5: ends at 0.4 s
     ASSERT_EQ(rig.drums->classicVoices().size(), 1u);
     EXPECT_DOUBLE_EQ(rig.drums->classicVoices()[0].end, 0.4);
-    EXPECT_EQ(outInputs(rig, 0), 4u);  // body and click gains
+    EXPECT_EQ(liveNodes(), (Counts{1, 1, 2}));  // body oscillator, click noise, body and click gains
 
     rig.renderUntil(1.38);
     rig.cleanup();
+    rig.render(1);  // removed nodes are deleted at the next quantum
     EXPECT_EQ(rig.drums->classicVoices().size(), 1u);
-    EXPECT_EQ(outInputs(rig, 0), 4u);
+    EXPECT_EQ(liveNodes(), (Counts{1, 1, 2}));
 
     rig.renderUntil(1.41);
     rig.cleanup();
+    rig.render(1);
     EXPECT_TRUE(rig.drums->classicVoices().empty());
-    EXPECT_EQ(outInputs(rig, 0), 2u);
+    EXPECT_EQ(liveNodes(), (Counts{0, 0, 0}));
     EXPECT_TRUE(allFinite(rig.render(4)));
 }
 

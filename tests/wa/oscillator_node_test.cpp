@@ -236,14 +236,30 @@ TEST(OscillatorNode, NaNFrequencyPlaysAtNyquist) {
         OscillatorGraph nanFrequency(type, kNaN);
         OscillatorGraph nanDetune(type, 440.0f);
         nanDetune.osc->detune.setValue(kNaN);
-        for (OscillatorGraph* g : {&nyquist, &nanFrequency, &nanDetune}) g->osc->start(0.0);
+        // The per-frame path, taken when a parameter has a connected input:
+        // a NaN frequency with a modulated detune, and a detune whose factor
+        // overflows the float range on a modulated frequency.
+        OscillatorGraph nanFrequencyARate(type, kNaN);
+        OscillatorGraph hugeDetuneARate(type, 440.0f);
+        hugeDetuneARate.osc->detune.setValue(153600.0f);
+        for (OscillatorGraph* g : {&nanFrequencyARate, &hugeDetuneARate}) {
+            auto* zero = g->graph.createNode<ProcessorNode>(1, [](float* const*, int) {});
+            g->graph.connectParam(zero, g == &nanFrequencyARate ? &g->osc->detune : &g->osc->frequency);
+        }
+        for (OscillatorGraph* g : {&nyquist, &nanFrequency, &nanDetune, &nanFrequencyARate, &hugeDetuneARate}) {
+            g->osc->start(0.0);
+        }
         const std::vector<float> expected = nyquist.render(4 * kQuantumFrames);
         const std::vector<float> byFrequency = nanFrequency.render(4 * kQuantumFrames);
         const std::vector<float> byDetune = nanDetune.render(4 * kQuantumFrames);
+        const std::vector<float> byFrequencyARate = nanFrequencyARate.render(4 * kQuantumFrames);
+        const std::vector<float> byDetuneARate = hugeDetuneARate.render(4 * kQuantumFrames);
         for (int n = 0; n < 4 * kQuantumFrames; ++n) {
             ASSERT_TRUE(std::isfinite(expected[n])) << "type " << type << " frame " << n;
             ASSERT_EQ(byFrequency[n], expected[n]) << "type " << type << " frame " << n;
             ASSERT_EQ(byDetune[n], expected[n]) << "type " << type << " frame " << n;
+            ASSERT_EQ(byFrequencyARate[n], expected[n]) << "type " << type << " frame " << n;
+            ASSERT_EQ(byDetuneARate[n], expected[n]) << "type " << type << " frame " << n;
         }
     }
 }

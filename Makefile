@@ -32,14 +32,17 @@ test-sanitize: deps
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
 	@$(CTEST) $(BUILD_ASAN)
 
-# The thread stress tests of the render pool, engine bridge and event rings under
-# ThreadSanitizer; only their programs are built.
-TSAN_TARGETS = mix_render_pool_test mix_engine_bridge_test mix_audio_engine_test synths_slot_event_ring_test
+# The thread stress tests of the render pool, engine bridge and event rings, and the
+# tables built on first use from several threads, under ThreadSanitizer; only their
+# programs are built.
+TSAN_TARGETS = mix_render_pool_test mix_engine_bridge_test mix_audio_engine_test synths_slot_event_ring_test \
+	wa_periodic_wave_test synths_brown_curves_test synths_millie_params_test
+TSAN_TESTS = RenderPool|EngineBridgeStress|PoolWorkers|SlotEventRing|PeriodicWaveCache|LateCurvesAreBuiltOnce|EnginesBuiltOnSeveralThreads
 
 test-tsan: deps
 	@$(CONFIGURE) -B $(BUILD_TSAN) -DLR8_SANITIZE=thread -DLR8_HEADLESS_ONLY=ON -DLR8_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD_TSAN) -j $(JOBS) --target $(TSAN_TARGETS)
-	@$(CTEST) $(BUILD_TSAN) -R 'RenderPool|EngineBridgeStress|PoolWorkers|SlotEventRing'
+	@$(CTEST) $(BUILD_TSAN) -R '$(TSAN_TESTS)'
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN)

@@ -34,6 +34,8 @@ double computePlayStep(double direction, double start, double length, double cou
 
 bool isRandomDirection(double direction);
 bool isPassEnd(double direction, double length, double count);
+// Like computePlayStep, these give NaN or a fraction for unusable numbers:
+// turn a result into an index only through stepIndex (step_player.h).
 double forwardStep(double start, double length, double count);
 double shiftStep(double step, double offset);
 

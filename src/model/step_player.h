@@ -63,7 +63,8 @@ struct PlayTick {
 };
 
 // 254 ties, 255 rests, 253 draws a degree 0..47 from appDraw, any other value
-// is a degree.
+// is a degree. A note's pitch is NaN when the part's numbers give no degree
+// (see degreeToPitch); whoever sounds the notes must skip such a pitch.
 StepResult evaluateStep(double value, const PatternPart& part, const Draw& appDraw, bool accent, bool slide,
                         double velocity);
 

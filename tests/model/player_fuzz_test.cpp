@@ -4,6 +4,7 @@
 // number becomes a bad index.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -101,6 +102,153 @@ TEST(PlayerFuzzTest, WildPatternsPlayWithoutFault) {
             ASSERT_TRUE(patternAt(patterns, state.cursor.pattern)) << state.cursor.pattern;
         }
     }
+}
+
+// A number for a field that the editors or a file could set: mostly in the
+// usual range, often hostile.
+double wildNumber(WildNumbers& wild, int lo, int hi) {
+    static const double hostile[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e300, 2147483648.0,
+                                     -2147483649.0, 4294967296.0, 0.0, -0.0, 0.5, 2.5, 17, -3, 1e-300};
+    if (wild.pick(3) == 0) return hostile[wild.pick(std::size(hostile))];
+    return lo + static_cast<double>(wild.pick(static_cast<std::size_t>(hi - lo + 1)));
+}
+
+// One change as the editors, the undo list or a file reload could make it
+// between two ticks.
+void editPattern(WildNumbers& wild, PatternSet& patterns, double& undoCounter) {
+    PatternPtr& slot = patterns[wild.pick(patterns.size())];
+    Pattern& p = *slot;
+    const auto anyNote = [&]() -> Note* {
+        return p.part.notes.empty() ? nullptr : p.part.notes[wild.pick(p.part.notes.size())].get();
+    };
+    switch (wild.pick(16)) {
+        case 0: p.start = wildNumber(wild, 1, 16); break;
+        case 1: p.length = wildNumber(wild, 1, 16); break;
+        case 2: p.direction = wildNumber(wild, 0, 6); break;
+        case 3: p.next = wildNumber(wild, 1, 16); p.loop = wildNumber(wild, 0, 2); break;
+        case 4: p.stepLength[wild.pick(16)] = wildNumber(wild, 0, 8); break;
+        case 5: p.part.steps[wild.pick(16)] = wildNumber(wild, 0, 255); break;
+        case 6:
+            p.part.gateLength = wildNumber(wild, 0, 12);
+            p.part.scale = wildNumber(wild, 0, 6);
+            p.part.octaveSpan = wildNumber(wild, 0, 8);
+            break;
+        case 7:
+            if (Note* n = anyNote()) {
+                double* fields[] = {&n->s, &n->l, &n->p, &n->v, &n->r};
+                *fields[wild.pick(5)] = wildNumber(wild, 0, 15);
+                n->rec = wild.pick(4) == 0;
+            }
+            break;
+        case 8:
+            p.editWithUndo(
+                [&] {
+                    p.part.usesNotes = true;
+                    p.part.notes.push_back(std::make_shared<Note>(
+                        Note{wildNumber(wild, 0, 15), wildNumber(wild, 1, 8), wildNumber(wild, 30, 90), 1, 0,
+                             false, false}));
+                },
+                false, undoCounter);
+            break;
+        case 9:
+            if (!p.part.notes.empty()) p.part.notes.erase(p.part.notes.begin() + wild.pick(p.part.notes.size()));
+            break;
+        case 10: p.xf().div = wildNumber(wild, 0, 16); break;
+        case 11:
+            p.editWithUndo([&] { p.xf().density = wildNumber(wild, 0, 100); }, true, undoCounter);
+            break;
+        case 12:
+            p.xf().prob = wildNumber(wild, 0, 100);
+            p.xf().seed = wildNumber(wild, 1, 99);
+            break;
+        case 13: p.xf().divVel[static_cast<int>(wild.pick(16))] = wildNumber(wild, 0, 1); break;
+        case 14: p.undo(); break;
+        case 15: {  // reloaded from its own JSON, or replaced by a clone
+            if (wild.pick(2) == 0) {
+                slot = clonePattern(p);
+            } else {
+                const json::Value written = patternToJson(p, false);
+                patternFromJson(written, p);
+            }
+            break;
+        }
+    }
+}
+
+TEST(PlayerFuzzTest, ViewAndPlayerTickTogetherWhilePatternsChange) {
+    WildNumbers wild(90210);
+    int dividedSteps = 0;
+    int thinnedSteps = 0;
+    int gatedNotes = 0;
+    for (int round = 0; round < 24; ++round) {
+        PatternSet patterns = makeDefaultPatterns();
+        for (const PatternPtr& pattern : patterns) {
+            json::Value document;
+            ASSERT_TRUE(json::parseJson(wild.pattern(), document));
+            ASSERT_TRUE(patternFromJson(document, *pattern));
+            pattern->direction = wild.direction();
+        }
+        const double stepTicks = round % 6 == 5 ? wildNumber(wild, 1, 6) : static_cast<double>(1 + wild.pick(6));
+        // The application draw may even answer outside its range.
+        const Draw appDraw = [&](double n) {
+            return wild.pick(10) == 0 ? wildNumber(wild, 0, 100)
+                                      : std::floor(static_cast<double>(wild.pick(1000)) / 1000 * n);
+        };
+        PlayState state = makePlayState(patterns, static_cast<double>(1 + wild.pick(16)), true);
+        PlayCounts counts;
+        double undoCounter = 0;
+
+        for (int tick = 0; tick < 2000; ++tick) {
+            if (wild.pick(8) == 0) editPattern(wild, patterns, undoCounter);
+            if (wild.pick(100) == 0) cueNextPattern(state.cursor, wildNumber(wild, 1, 16));
+            const bool stepStarts = state.tickInStep == 0;
+            const PlayTick next = advancePlayState(patterns, stepTicks, state, appDraw);
+            ASSERT_LE(next.events.size(), 2u);
+            state = next.state;
+            const Pattern* played = patternAt(patterns, state.cursor.pattern);
+            ASSERT_TRUE(played) << state.cursor.pattern;
+            if (!stepStarts) continue;
+
+            // As the sequencer does at a step: the view is held while the
+            // density choice asks for it again, then each note is gated.
+            Pattern& p = *patterns[static_cast<std::size_t>(state.cursor.pattern) - 1];
+            const SharedNotes& view = p.divView();
+            const auto kept = densityKeepSet(p);
+            ASSERT_LE(view.size(), 16 * p.part.notes.size());
+            for (const NotePtr& note : view) {
+                ASSERT_TRUE(note);
+                if (kept && !kept->count(note.get())) continue;
+                gatedNotes += notePassesProb(counts, p, note) ? 1 : 0;
+            }
+            thinnedSteps += kept ? 1 : 0;
+            if (kept) {
+                for (const Note* chosen : *kept) {
+                    ASSERT_TRUE(
+                        std::any_of(view.begin(), view.end(), [&](const NotePtr& n) { return n.get() == chosen; }));
+                }
+            }
+            if (&view != &p.part.notes) {
+                // Every note as played maps back to a note of the pattern.
+                ++dividedSteps;
+                const std::vector<Note*>& sources = p.divViewCache->sources;
+                ASSERT_EQ(sources.size(), view.size());
+                for (const Note* source : sources) {
+                    ASSERT_TRUE(std::any_of(p.part.notes.begin(), p.part.notes.end(),
+                                            [&](const NotePtr& n) { return n.get() == source; }));
+                }
+            }
+            // The drum lanes play the forward step of the window; only a real
+            // step may index them.
+            if (const auto index = stepIndex(forwardStep(p.start, p.length, std::max(0.0, state.cursor.count)))) {
+                ASSERT_LT(*index, 16u);
+                (void)p.drums[0].on[*index];
+            }
+        }
+    }
+    // The run reached every part of the view, not only its short cuts.
+    EXPECT_GT(dividedSteps, 100);
+    EXPECT_GT(thinnedSteps, 100);
+    EXPECT_GT(gatedNotes, 100);
 }
 
 TEST(PlayerFuzzTest, CursorOnNoPatternOnlyCountsAndRests) {

@@ -76,8 +76,14 @@ void AudioGraph::disconnect(Node* node) {
     if (!node) return;
     for (int o = 0; o < node->numberOfOutputs(); ++o) {
         NodeOutput* output = &node->output(o);
-        for (NodeInput* input : output->inputs_) eraseValue(input->connections_, output);
-        for (AudioParam* param : output->params_) eraseValue(param->connections_, output);
+        for (NodeInput* input : output->inputs_) {
+            eraseValue(input->connections_, output);
+            input->renderingConnections_.reserve(input->connections_.size());
+        }
+        for (AudioParam* param : output->params_) {
+            eraseValue(param->connections_, output);
+            param->renderingConnections_.reserve(param->connections_.size());
+        }
         output->inputs_.clear();
         output->params_.clear();
     }
@@ -91,6 +97,7 @@ void AudioGraph::disconnect(Node* source, Node* destination) {
         for (int i = 0; i < destination->numberOfInputs(); ++i) {
             NodeInput* input = &destination->input(i);
             eraseValue(input->connections_, output);
+            input->renderingConnections_.reserve(input->connections_.size());
             eraseValue(output->inputs_, input);
         }
     }

@@ -63,6 +63,10 @@ public:
     const std::vector<NodeOutput*>& connections() const { return connections_; }
     const std::vector<NodeOutput*>& renderingConnections() const { return renderingConnections_.items(); }
 
+    // Guards the schedule. Every scheduling call takes it itself; whoever
+    // holds it for a while makes the audio side keep the previous value.
+    std::mutex& mutex() { return mutex_; }
+
 private:
     friend class AudioGraph;
 

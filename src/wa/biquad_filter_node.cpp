@@ -66,21 +66,18 @@ void BiquadFilterNode::processOnlyAudioParams() {
     detune.computeValues(detuneValues_, kQuantumFrames);
 }
 
-void BiquadFilterNode::updateKernelCoefficients(BiquadKernel& kernel, int type) {
-    const double sampleRate = graph().sampleRate();
+int BiquadFilterNode::computeCoefficientInputs() {
     if (hasSampleAccurateValues_ && isAudioRate_) {
         processOnlyAudioParams();
         const bool constant = allEqual(frequencyValues_, kQuantumFrames) && allEqual(qValues_, kQuantumFrames) &&
                               allEqual(gainValues_, kQuantumFrames) && allEqual(detuneValues_, kQuantumFrames);
-        const BiquadParamValues values{frequencyValues_, qValues_, gainValues_, detuneValues_};
-        kernel.updateCoefficients(type, sampleRate, values, constant ? 1 : kQuantumFrames);
-        return;
+        return constant ? 1 : kQuantumFrames;
     }
-    const float f = frequency.value();
-    const float q = Q.value();
-    const float g = gain.value();
-    const float d = detune.value();
-    kernel.updateCoefficients(type, sampleRate, BiquadParamValues{&f, &q, &g, &d}, 1);
+    frequencyValues_[0] = frequency.value();
+    qValues_[0] = Q.value();
+    gainValues_[0] = gain.value();
+    detuneValues_[0] = detune.value();
+    return 1;
 }
 
 void BiquadFilterNode::process() {
@@ -120,11 +117,18 @@ void BiquadFilterNode::process() {
     // One reading per quantum, so that every channel gets the same type even
     // when setType runs meanwhile.
     const int currentType = type();
+    // The parameters are evaluated once per quantum and shared by every
+    // channel: a second evaluation would advance a setTarget glide again, so
+    // the channels would get different coefficients and the glide would run
+    // faster with more channels.
+    const int setCount = coefficientsDirty_ ? computeCoefficientInputs() : 0;
+    const BiquadParamValues values{frequencyValues_, qValues_, gainValues_, detuneValues_};
+    const double sampleRate = graph().sampleRate();
     const AudioBus& inBus = in.bus();
     for (int c = 0; c < kernelChannels_; ++c) {
         out.markNonSilent(c);
         BiquadKernel& kernel = kernels_[c];
-        if (coefficientsDirty_) updateKernelCoefficients(kernel, currentType);
+        if (coefficientsDirty_) kernel.updateCoefficients(currentType, sampleRate, values, setCount);
         const int source = std::min(c, inBus.numberOfChannels() - 1);
         kernel.process(inBus.channel(source), out.channel(c), kQuantumFrames);
     }

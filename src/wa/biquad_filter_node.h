@@ -40,7 +40,9 @@ public:
     AudioParam detune;
 
 private:
-    void updateKernelCoefficients(BiquadKernel& kernel, int type);
+    // Fills the parameter arrays for this quantum's coefficient update and
+    // returns how many coefficient sets they hold (1 or 128).
+    int computeCoefficientInputs();
     void resetKernels(int channels);
 
     std::atomic<int> type_{kLowpass};

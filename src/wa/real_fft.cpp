@@ -12,6 +12,10 @@ namespace {
 
 // PFFFT's SIMD real transform works on multiples of 2 * 4 * 4 samples.
 constexpr unsigned kPffftRealMultiple = 32;
+// PFFFT keeps at most 13 factors of N / 4 and takes N as an int; above this
+// size a factor list such as 4 * 2 * 3^12 overruns its setup. 2^22 keeps
+// every multiple of 32 within 12 factors, far beyond the sizes in use.
+constexpr unsigned kLargestSize = 1u << 22;
 
 bool isSimdAligned(const float* p) {
     return reinterpret_cast<std::uintptr_t>(p) % 16 == 0;
@@ -27,7 +31,7 @@ int integerLog2(unsigned n) {
 }
 
 PFFFT_Setup* makeSetup(unsigned size) {
-    if (size == 0 || size % kPffftRealMultiple != 0) return nullptr;
+    if (size == 0 || size % kPffftRealMultiple != 0 || size > kLargestSize) return nullptr;
     // Returns null when the size has a prime factor PFFFT cannot handle.
     return pffft_new_setup(static_cast<int>(size), PFFFT_REAL);
 }
@@ -50,6 +54,8 @@ void multiplyComplex(const float* aReal, const float* aImag, const float* bReal,
 }  // namespace
 
 RealFft::RealFft(unsigned size) : size_(size), log2Size_(integerLog2(size)), setup_(makeSetup(size)) {
+    // A refused size far beyond any transform gets no storage either.
+    if (size_ > kLargestSize) return;
     if (size_ > 1) {
         real_.allocate(size_ / 2);
         imag_.allocate(size_ / 2);
@@ -110,7 +116,7 @@ void RealFft::inverse(float* output) {
 }
 
 void RealFft::multiply(const RealFft& other) {
-    if (other.size_ != size_ || size_ < 2) return;
+    if (other.size_ != size_ || size_ < 2 || real_.data() == nullptr || other.real_.data() == nullptr) return;
     const float dcProduct = real_[0] * other.real_[0];
     const float nyquistProduct = imag_[0] * other.imag_[0];
     multiplyComplex(real_.data(), imag_.data(), other.real_.data(), other.imag_.data(),

@@ -14,8 +14,8 @@ namespace lr8::wa {
 // scaled by 1/N, so forward followed by inverse gives back the input.
 //
 // PFFFT's real transform needs N to be a positive multiple of 32 with no
-// prime factor above 5. For any other size the object is not valid():
-// forward leaves the spectrum untouched and inverse writes silence.
+// prime factor above 5, at most 2^22. For any other size the object is not
+// valid(): forward leaves the spectrum untouched and inverse writes silence.
 class RealFft {
 public:
     explicit RealFft(unsigned size);

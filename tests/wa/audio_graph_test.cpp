@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "support/wav_writer.h"
+#include "wa/allocation_counter.h"
 #include "wa/destination.h"
 #include "wa/gain_node.h"
 #include "wa/graph_test_util.h"
@@ -204,6 +205,54 @@ TEST(AudioGraph, SilentInputKeepsNodeProcessingForItsTail) {
     renderQuanta(graph, 6);
     EXPECT_EQ(probe->processCalls, 5);
     EXPECT_TRUE(probe->output(0).bus().isSilent());
+}
+
+// Pre-render refreshes its copies of the connection lists in storage the
+// writers made room for, also when a list shrank; rendering itself, with
+// automation running, allocates nothing.
+TEST(AudioGraph, RenderingAllocatesNothingAfterTopologyChanges) {
+    AudioGraph graph(kSampleRate);
+    ProcessorNode* source = addTestSource(graph, 2);
+    ProcessorNode* modulator = addTestSource(graph, 1);
+    GainNode* a = graph.createGain();
+    GainNode* b = graph.createGain();
+    graph.connect(source, a);
+    graph.connect(source, b);
+    graph.connect(a, &graph.destination());
+    graph.connect(b, &graph.destination());
+    graph.connectParam(modulator, &b->gain);
+    b->gain.setValueAtTime(0.5f, 0.0);
+    b->gain.setTargetAtTime(0.0f, 0.0, 0.01);
+    renderQuanta(graph, 2);
+
+    const struct Step {
+        const char* name;
+        void (*change)(AudioGraph&, Node* source, Node* modulator, GainNode* a, GainNode* b);
+    } steps[] = {
+        {"a consumer list shrinks", [](AudioGraph& g, Node*, Node*, GainNode* a, GainNode*) { g.disconnect(a); }},
+        {"a parameter loses its input", [](AudioGraph& g, Node*, Node* m, GainNode*, GainNode*) { g.disconnect(m); }},
+        {"a list grows back", [](AudioGraph& g, Node*, Node*, GainNode* a, GainNode*) {
+             g.connect(a, &g.destination());
+         }},
+        {"one pair is disconnected",
+         [](AudioGraph& g, Node* s, Node*, GainNode*, GainNode* b) { g.disconnect(s, b); }},
+        {"a node is removed", [](AudioGraph& g, Node*, Node*, GainNode*, GainNode* b) { g.removeNode(b); }},
+    };
+    float left[kQuantumFrames];
+    float right[kQuantumFrames];
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        {
+            std::lock_guard<std::mutex> writer(graph.mutex());
+            step.change(graph, source, modulator, a, b);
+        }
+        test::CountAllocations allocations;
+        for (int q = 0; q < 3; ++q) {
+            graph.preRender();
+            graph.pullDestination(left, right);
+        }
+        EXPECT_EQ(allocations.count(), 0);
+    }
 }
 
 // Flips its output between one and two channels at every channel check, so

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/wav_writer.h"
@@ -196,6 +197,26 @@ TEST(AudioParam, SetTargetMatchesTheClosedFormAndEndsExactlyOnTarget) {
     }
 }
 
+// A ramp scheduled while a setTarget runs starts from the value the glide
+// has at the current time and runs linearly from there to its own end.
+TEST(AudioParam, RampAfterARunningSetTargetStartsFromTheGlidesCurrentValue) {
+    ParamFixture f;
+    const double tau = 0.01, rampEnd = 0.05;
+    f.param.setValueAtTime(0.0f, 0.0);
+    f.param.setTargetAtTime(1.0f, 0.0, tau);
+    f.skipQuanta(8);
+    const std::size_t start = f.graph.currentFrame();
+    f.param.linearRampToValueAtTime(0.0f, rampEnd);
+    const std::vector<float> v = f.values(quantaFor(rampEnd) - 8 + 2);
+    const double t0 = timeOf(start);
+    const double v0 = 1.0 - std::exp(-t0 / tau);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const double t = timeOf(start + i);
+        const double expected = t >= rampEnd ? 0.0 : v0 * (rampEnd - t) / (rampEnd - t0);
+        ASSERT_NEAR(v[i], expected, 1e-5) << "frame " << start + i;
+    }
+}
+
 TEST(AudioParam, SetTargetStartingBetweenFramesIsExactAtTheNextFrame) {
     ParamFixture f;
     const double start = (1000.0 + 0.3) / kSampleRate, tau = 0.01;
@@ -316,6 +337,41 @@ TEST(AudioParam, HasSampleAccurateValuesFollowsTheTimeline) {
         ParamFixture f;
         tc.schedule(f.param, inQuantum, later);
         EXPECT_EQ(f.param.hasSampleAccurateValues(), tc.expected);
+    }
+}
+
+// While a writer holds the parameter's mutex for a whole quantum, the audio
+// side keeps the previous (clamped) intrinsic value and treats the parameter
+// as changing; the schedule takes over again from the next quantum.
+TEST(AudioParam, WithItsMutexHeldAQuantumKeepsThePreviousValue) {
+    for (AutomationRate rate : {AutomationRate::ARate, AutomationRate::KRate}) {
+        SCOPED_TRACE(rate == AutomationRate::ARate ? "a-rate" : "k-rate");
+        ParamFixture f(rate, 0.0f, -1.0f, 1.0f);
+        f.param.setValueAtTime(0.0f, 0.0);
+        f.param.linearRampToValueAtTime(1.0f, 0.1);
+        f.skipQuanta(10);
+        const float held = f.param.intrinsicValue();
+        ASSERT_GT(held, 0.2f);
+
+        std::vector<float> during;
+        bool sampleAccurate = false;
+        float k = 0.0f;
+        {
+            std::lock_guard<std::mutex> writer(f.param.mutex());
+            // The audio side never runs on a thread that holds the lock.
+            std::thread audio([&] {
+                sampleAccurate = f.param.hasSampleAccurateValues();
+                k = f.param.automationValue();
+                during = f.values(1);
+            });
+            audio.join();
+        }
+        EXPECT_TRUE(sampleAccurate);
+        EXPECT_EQ(k, held);
+        for (float v : during) ASSERT_EQ(v, held);
+        const std::vector<float> after = f.values(1);
+        const std::size_t frame = 11 * kQuantumFrames;
+        EXPECT_NEAR(after.front(), timeOf(frame) / 0.1, 1e-6);
     }
 }
 

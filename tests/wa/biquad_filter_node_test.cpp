@@ -146,6 +146,25 @@ TEST(BiquadFilterNode, AutomatedFrequencyUsesPerFrameCoefficientsOnlyWhileItMove
     EXPECT_FALSE(r.filter->kernel(0).hasSampleAccurateCoefficients());
 }
 
+// A glide computed from the previous value (setTarget) must be evaluated
+// once per quantum: a second evaluation for the second channel would advance
+// it again, filter the channels differently and glide twice as fast.
+TEST(BiquadFilterNode, StereoChannelsFollowAFrequencyGlideTogetherAtItsOwnPace) {
+    const auto glide = [](BiquadRig& r) {
+        r.filter->frequency.setValueAtTime(300.0f, 0.0);
+        r.filter->frequency.setTargetAtTime(6000.0f, 0.0, 0.01);
+        r.rig.chain(r.filter);
+        return r.rig.render(12);
+    };
+    BiquadRig stereo(2, [](int, std::int64_t frame) { return noiseSignal(0, frame); });
+    BiquadRig mono;
+    const auto s = glide(stereo);
+    const auto m = glide(mono);
+    EXPECT_EQ(s.left, s.right);
+    EXPECT_EQ(s.left, m.left);
+    EXPECT_EQ(stereo.filter->frequency.intrinsicValue(), mono.filter->frequency.intrinsicValue());
+}
+
 // A jump away and back within one quantum ends on the value the filter had
 // before: the next quantum must still leave the per-frame sets behind, or
 // every later quantum would replay the jump.

@@ -173,5 +173,19 @@ TEST(RealFft, SizesPffftCannotDoAreRefusedWithoutCrashing) {
     }
 }
 
+// Sizes whose factor list overflows PFFFT's setup (8 * 3^12 / 4 factors) or
+// that do not fit its int length are refused before PFFFT sees them, and
+// without allocating their arrays.
+TEST(RealFft, HugeSizesAreRefusedWithoutCrashing) {
+    for (unsigned size : {32u * 531441u, 1u << 31, 4294967264u}) {
+        RealFft fft(size);
+        EXPECT_FALSE(fft.valid()) << size;
+        EXPECT_EQ(fft.realData(), nullptr) << size;
+        RealFft other(size);
+        fft.multiply(other);
+    }
+    EXPECT_TRUE(RealFft(1u << 16).valid());
+}
+
 }  // namespace
 }  // namespace lr8::wa

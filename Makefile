@@ -26,9 +26,10 @@ run: build
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
-# Headless layers under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Headless layers under AddressSanitizer and UndefinedBehaviorSanitizer (with the
+# float-to-integer overflow check, which catches a NaN turned into an index).
 test-sanitize: deps
-	@$(CONFIGURE) -B $(BUILD_ASAN) -DLR8_SANITIZE=address,undefined -DLR8_HEADLESS_ONLY=ON -DLR8_BUILD_BENCH=OFF >/dev/null
+	@$(CONFIGURE) -B $(BUILD_ASAN) -DLR8_SANITIZE=address,undefined,float-cast-overflow -DLR8_HEADLESS_ONLY=ON -DLR8_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
 	@$(CTEST) $(BUILD_ASAN)
 
@@ -37,7 +38,7 @@ test-sanitize: deps
 # programs are built.
 TSAN_TARGETS = mix_render_pool_test mix_engine_bridge_test mix_audio_engine_test synths_slot_event_ring_test \
 	wa_periodic_wave_test synths_brown_curves_test synths_millie_params_test
-TSAN_TESTS = RenderPool|EngineBridgeStress|PoolWorkers|SlotEventRing|PeriodicWaveCache|LateCurvesAreBuiltOnce|EnginesBuiltOnSeveralThreads
+TSAN_TESTS = RenderPool|AudioEngine|EngineBridge|SlotEventRing|PeriodicWaveCache|LateCurvesAreBuiltOnce|EnginesBuiltOnSeveralThreads
 
 test-tsan: deps
 	@$(CONFIGURE) -B $(BUILD_TSAN) -DLR8_SANITIZE=thread -DLR8_HEADLESS_ONLY=ON -DLR8_BUILD_BENCH=OFF >/dev/null

@@ -14,11 +14,13 @@
 #include "mix/drum_synth.h"
 #include "mix/echo_effect.h"
 #include "mix/render_pool.h"
+#include "support/allocation_counter.h"
 #include "support/engine_render.h"
 #include "support/pool_workers.h"
 #include "support/signal_checks.h"
 #include "support/wav_writer.h"
 #include "synths/slot_synth.h"
+#include "synths/synth_engine.h"
 #include "wa/dynamics_compressor_node.h"
 #include "wa/gain_node.h"
 
@@ -85,9 +87,11 @@ TEST(EngineBridge, PlayedNoteAndDrumHitSoundOnTheirFrames) {
 
     constexpr int kNoteFrame = 4800;   // 0.1 s
     constexpr int kDrumFrame = 24000;  // 0.5 s
+    // Both start on their own frame, not at a quantum boundary: 4800 lies in
+    // the middle of a quantum.
     const int noteStart = firstNonZero(run.slotSource);
     EXPECT_GE(noteStart, kNoteFrame);
-    EXPECT_LT(noteStart, kNoteFrame + AudioEngine::kQuantumFrames);
+    EXPECT_LT(noteStart, kNoteFrame + 8);
     const int drumStart = firstNonZero(run.drumLane);
     EXPECT_GE(drumStart, kDrumFrame);
     EXPECT_LT(drumStart, kDrumFrame + 8);
@@ -405,13 +409,73 @@ TEST(EngineBridge, SetEngineBindsTheNewHostsBeforeItSwapsThePointer) {
     for (int slot = 0; slot < 4; ++slot) EXPECT_NE(newEngine->slots[slot].source, nullptr);
 }
 
+// Every engine kind plays in parallel chains: slots 0..3 on bobby, millie,
+// brown and bobby, with the slot reverb on two of them and chip mode on one.
+void varySlotHosts(EngineBridge& bridge) {
+    const int engineCount = static_cast<int>(synths::engineIds().size());
+    for (int slot = 0; slot < 4; ++slot) {
+        synths::SlotSynth* host = bridge.slotSynth(slot);
+        host->selectEngine(slot % engineCount);
+        if (slot % 2 == 1) host->setReverb({true, 0.6, 0.4, 0.25});
+    }
+    synths::ChipSettings chip;
+    chip.on = true;
+    chip.arp = 1;
+    bridge.slotSynth(3)->setChip(chip);
+}
+
+TEST(EngineBridge, RenderingWithPoolWorkersAllocatesNothing) {
+    // Everything sounding at once, while the control side keeps sending
+    // events, hits, automation and slot switches between the quanta: the
+    // pre-render picks up each change, and no quantum may touch the heap.
+    for (int engineIndex = 0; engineIndex < static_cast<int>(synths::engineIds().size()); ++engineIndex) {
+        SCOPED_TRACE(synths::engineIds()[engineIndex]);
+        Fixture f;
+        mix::RenderPool pool;
+        test::PoolWorkers workers(pool);
+        workers.start(3);
+        for (int slot = 0; slot < 4; ++slot) {
+            synths::SlotSynth* host = f.bridge.slotSynth(slot);
+            host->selectEngine(engineIndex);
+            host->setReverb({true, 0.6, 0.4, 0.25});
+            for (int interval : {0, 4, 7, 11}) f.bridge.sendEvent(slot, noteOn(40 + 7 * slot + interval, 0.01));
+        }
+        synths::ChipSettings chip;
+        chip.on = true;
+        chip.arp = 1;
+        f.bridge.slotSynth(3)->setChip(chip);
+
+        float left[AudioEngine::kQuantumFrames];
+        float right[AudioEngine::kQuantumFrames];
+        f.engine->render(left, right, &pool);
+        long allocations = 0;
+        for (int q = 0; q < 600; ++q) {
+            if (q % 40 == 0) {
+                const double now = f.bridge.currentTime();
+                for (int lane = 0; lane < mix::kDrumLanes; ++lane) f.bridge.triggerDrum(lane, now + 0.005, 0.9);
+                f.bridge.sendEvent(q % 4, noteOn(60, now + 0.003));
+                f.bridge.automate(1, q % 4, 2, 0.5, now, 0.01);
+                f.bridge.setSlotActive(q % 4, (q / 40) % 2 == 0);
+                f.bridge.update(now);
+            }
+            test::CountAllocations counter;
+            f.engine->render(left, right, &pool);
+            allocations += counter.count();
+        }
+        EXPECT_EQ(allocations, 0);
+        EXPECT_GT(test::signal::peak(std::vector<float>(left, left + AudioEngine::kQuantumFrames)), 0.0f);
+    }
+}
+
 // The audio thread renders whatever engine its host holds, with pool workers,
-// while the control side sends, automates, switches slots and swaps engines;
-// run under ThreadSanitizer by `make test-tsan`.
+// while the control side sends, automates, switches slots, changes the sound
+// and the drums and swaps engines; run under ThreadSanitizer by
+// `make test-tsan`.
 TEST(EngineBridgeStress, ControlCallsWhileTheAudioThreadRenders) {
     std::atomic<std::shared_ptr<AudioEngine>> hostEngine{std::make_shared<AudioEngine>(kRate, 120.0)};
     EngineBridge bridge(hostEngine.load());
     bridge.onSlotWake = [&](int slot) { bridge.setSlotActive(slot, true); };
+    varySlotHosts(bridge);
     mix::RenderPool pool;
     test::PoolWorkers workers(pool);
     workers.start(3);
@@ -438,10 +502,15 @@ TEST(EngineBridgeStress, ControlCallsWhileTheAudioThreadRenders) {
         if (step % 7 == 0) bridge.setSlotActive((slot + 1) % 4, false);
         if (step % 25 == 0) bridge.setEcho(step % 5, 0.4);
         if (step % 10 == 0) bridge.update(step * 0.05);
+        if (step % 15 == 0) {
+            bridge.setDrumLane(step % mix::kDrumLanes, {0.8, 1.0, 0.6, 0.5, 0.5});
+            bridge.setDrumChip({step % 30 == 0, 0.5, 0.5, 0.5});
+        }
         if (step % 40 == 39) {
             auto next = std::make_shared<AudioEngine>(kRate, 120.0);
             bridge.setEngine(next);
             hostEngine.store(next);
+            varySlotHosts(bridge);
         }
         const int target = quanta.load() + 2;
         while (quanta.load() < target) std::this_thread::yield();

@@ -36,6 +36,7 @@ public:
                     JobRecord& record = records[i];
                     ++record.runs;
                     record.thread = std::this_thread::get_id();
+                    record.order = nextOrder.fetch_add(1);
                     channels[0][0] = static_cast<float>(record.runs);
                 }));
         }
@@ -59,6 +60,7 @@ public:
     wa::AudioGraph graph;
     std::vector<wa::Node*> nodes;
     std::vector<JobRecord> records;
+    std::atomic<int> nextOrder{0};
 };
 
 TEST(RenderPool, RunsOnTheCallingThreadWithOneJobOrWithoutWorkers) {
@@ -73,9 +75,11 @@ TEST(RenderPool, RunsOnTheCallingThreadWithOneJobOrWithoutWorkers) {
         workers.start(c.workers);
         JobGraph jobs(c.jobs);
         jobs.renderQuantum(pool);
-        for (const JobRecord& record : jobs.records) {
+        for (int i = 0; i < c.jobs; ++i) {
+            const JobRecord& record = jobs.records[i];
             EXPECT_EQ(record.runs, 1);
             EXPECT_EQ(record.thread, std::this_thread::get_id());
+            EXPECT_EQ(record.order, i) << "jobs run in list order";
         }
     }
 }

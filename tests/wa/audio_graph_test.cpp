@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "support/wav_writer.h"
-#include "wa/allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "wa/destination.h"
 #include "wa/gain_node.h"
 #include "wa/graph_test_util.h"
@@ -246,7 +246,7 @@ TEST(AudioGraph, RenderingAllocatesNothingAfterTopologyChanges) {
             std::lock_guard<std::mutex> writer(graph.mutex());
             step.change(graph, source, modulator, a, b);
         }
-        test::CountAllocations allocations;
+        lr8::test::CountAllocations allocations;
         for (int q = 0; q < 3; ++q) {
             graph.preRender();
             graph.pullDestination(left, right);

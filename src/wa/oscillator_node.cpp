@@ -40,12 +40,15 @@ double renderFixedStep(const PeriodicWave::WaveData& data, int mask, double x, d
     if (increment >= 0.0 && increment <= 0.5 * size) {
         // The usual forward step (at most Nyquist) from a wrapped phase:
         // x + increment stays below 1.5 * size, so one exact subtraction is
-        // all wrapPhase would do.
+        // all wrapPhase would do. The phases are laid out first: the table
+        // reads then no longer wait on the running phase and overlap freely.
+        double phases[kQuantumFrames];
         for (int j = 0; j < count; ++j) {
-            out[j] = waveSample<kind>(data, mask, x);
+            phases[j] = x;
             x += increment;
             if (x >= size) x -= size;
         }
+        for (int j = 0; j < count; ++j) out[j] = waveSample<kind>(data, mask, phases[j]);
         return x;
     }
     for (int j = 0; j < count; ++j) {

@@ -51,4 +51,17 @@ json::Value padDirectionToJson(const PadDirection& entry, int direction) {
     return block;
 }
 
+void forEachDirectionBlock(
+    const json::Value& pads,
+    const std::function<void(int pad, int direction, const json::Value& block)>& visit) {
+    for (int pad = 0; pad < synths::kPadCount; ++pad) {
+        const json::Value* padBlock = pads.find(std::string(padNames[pad]));
+        if (padBlock == nullptr || padBlock->kind != json::Value::Object) continue;
+        for (int direction = 0; direction < 4; ++direction) {
+            const json::Value* block = padBlock->find(std::string(padDirectionNames[direction]));
+            if (block != nullptr) visit(pad, direction, *block);
+        }
+    }
+}
+
 }  // namespace lr8::files

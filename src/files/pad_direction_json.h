@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "files/sound.h"
 #include "json/value.h"
 
@@ -13,5 +15,12 @@ namespace lr8::files {
 bool readPadDirection(const json::Value& value, int direction, PadDirection& entry);
 
 json::Value padDirectionToJson(const PadDirection& entry, int direction);
+
+// Walks {"<pad word>": {"<direction word>": block}}: calls visit for every
+// direction word present under a pad word whose member is an object, pads and
+// directions in index order.
+void forEachDirectionBlock(
+    const json::Value& pads,
+    const std::function<void(int pad, int direction, const json::Value& block)>& visit);
 
 }  // namespace lr8::files

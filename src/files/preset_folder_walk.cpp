@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "files/format_document.h"
 #include "files/sound_preset.h"
 
 namespace lr8::files {
@@ -24,15 +25,6 @@ std::vector<fs::path> presetFilesUnder(const fs::path& folder) {
     std::sort(found.begin(), found.end());
     return found;
 }
-
-namespace {
-
-bool refuse(std::string* error, std::string reason) {
-    if (error != nullptr) *error = std::move(reason);
-    return false;
-}
-
-}  // namespace
 
 bool readPresetFile(const fs::path& path, Sound& sound, std::string* error) {
     const std::string tooLarge = "larger than 16 MB: " + path.string();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "files/format_document.h"
 #include "files/json_fields.h"
 #include "files/pad_direction_json.h"
 #include "json/number_text.h"
@@ -14,11 +15,6 @@ namespace {
 
 constexpr int kNewestVersion = 2;
 constexpr std::size_t kMaxMacros = 4;
-
-bool refuse(std::string* error, std::string reason) {
-    if (error != nullptr) *error = std::move(reason);
-    return false;
-}
 
 json::Value padsToJson(const PadPositions& pads) {
     json::Value o = json::Value::object();
@@ -125,17 +121,10 @@ void readPads(const json::Value& pads, Sound& sound) {
 
 void readOverrides(const json::Value& overrides, Sound& sound) {
     sound.padOverrides.clear();
-    for (int pad = 0; pad < synths::kPadCount; ++pad) {
-        const json::Value* padBlock = overrides.find(std::string(padNames[pad]));
-        if (padBlock == nullptr || padBlock->kind != json::Value::Object) continue;
-        for (int direction = 0; direction < 4; ++direction) {
-            const json::Value* block = padBlock->find(std::string(padDirectionNames[direction]));
-            PadDirection entry;
-            if (block != nullptr && readPadDirection(*block, direction, entry)) {
-                sound.padOverrides[{pad, direction}] = std::move(entry);
-            }
-        }
-    }
+    forEachDirectionBlock(overrides, [&](int pad, int direction, const json::Value& block) {
+        PadDirection entry;
+        if (readPadDirection(block, direction, entry)) sound.padOverrides[{pad, direction}] = entry;
+    });
 }
 
 bool knownEngine(const std::string& id) {
@@ -168,18 +157,11 @@ std::string soundPresetText(const Sound& sound) {
 
 bool readSoundPreset(const std::string& text, Sound& sound, std::string* error) {
     json::Value root;
-    std::string parseError;
-    if (!json::parseJson(text, root, &parseError)) return refuse(error, "not JSON: " + parseError);
-    if (root.kind != json::Value::Object) return refuse(error, "not JSON: ");
-
-    const json::Value* format = root.find("format");
-    if (format == nullptr || format->kind != json::Value::String ||
-        format->text != "lyrane8.sound") {
-        return refuse(error, "not an Lyrane 8 sound preset");
+    if (!parseFormatDocument(text, "lyrane8.sound", "not an Lyrane 8 sound preset", root, error)) {
+        return false;
     }
     const json::Value* version = root.find("version");
-    if (version == nullptr ||
-        (version->kind == json::Value::Number && version->number > kNewestVersion)) {
+    if (versionTooNew(version, kNewestVersion)) {
         const double shown = version == nullptr ? 0.0 : version->number;
         return refuse(error, "a preset from a newer Lyrane (format version " +
                                  json::numberToString(shown) + ")");

@@ -1,17 +1,12 @@
 #pragma once
 
-#include "files/voice_settings.h"
+#include "files/slot_settings.h"
 #include "json/value.h"
-#include "synths/chip_settings.h"
-#include "synths/reverb_settings.h"
 
 // The JSON blocks of a slot's voice, chip and reverb records, as projects, the
 // session and styles store them beside the slot's sound. The readers never
 // fail: a bad or missing member keeps its default.
 namespace lr8::files {
-
-using synths::ChipSettings;
-using synths::ReverbSettings;
 
 // Read over the given defaults; a value that is not an object gives them back.
 VoiceSettings readVoiceSettings(const json::Value* value, const VoiceSettings& defaults);

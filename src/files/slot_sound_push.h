@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "files/slot_settings_json.h"
+#include "files/slot_settings.h"
 #include "files/sound.h"
 #include "synths/slot_synth.h"
 #include "synths/synth_engine.h"

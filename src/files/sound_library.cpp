@@ -32,20 +32,16 @@ void SoundLibrary::rebuild() {
 }
 
 std::string SoundLibrary::userName(const Sound& sound) const {
-    const bool clash = std::any_of(factory.begin(), factory.end(), [&](const Sound& f) {
-        return sameSound(f, sound.engine, sound.name);
-    });
+    const bool clash = indexOfSound(factory, sound.engine, sound.name) >= 0;
     return clash ? sound.name + " (user)" : sound.name;
 }
 
 Sound SoundLibrary::addUserSound(Sound sound) {
     sound.sanitize();
     sound.name = userName(sound);
-    const auto same = std::find_if(user.begin(), user.end(), [&](const Sound& u) {
-        return sameSound(u, sound.engine, sound.name);
-    });
-    if (same != user.end()) {
-        *same = sound;
+    const int same = indexOfSound(user, sound.engine, sound.name);
+    if (same >= 0) {
+        user[same] = sound;
     } else {
         user.push_back(sound);
     }
@@ -59,6 +55,13 @@ void SoundLibrary::removeUserSound(int u) {
     if (u < 0 || u >= userCount()) return;
     user.erase(user.begin() + u);
     rebuild();
+}
+
+int indexOfSound(const std::vector<Sound>& sounds, const std::string& engine,
+                 const std::string& name) {
+    const auto found = std::find_if(sounds.begin(), sounds.end(),
+                                    [&](const Sound& s) { return sameSound(s, engine, name); });
+    return found == sounds.end() ? -1 : static_cast<int>(found - sounds.begin());
 }
 
 std::vector<Sound> loadFactorySounds() {

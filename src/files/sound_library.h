@@ -58,6 +58,10 @@ private:
     int revisionCount = 0;
 };
 
+// Index of the first sound with this engine and name, or -1.
+int indexOfSound(const std::vector<Sound>& sounds, const std::string& engine,
+                 const std::string& name);
+
 // The factory table's presets with their category tags, sorted by name, then
 // engine id; rows that do not read are skipped.
 std::vector<Sound> loadFactorySounds();

@@ -100,22 +100,69 @@ public:
     void setInstrumentMaster(double percent);
     void resetPitchBend();
 
-    // ---- drum mix reaching the engine (drum_engine.cpp)
+    // ---- drum mix reaching the engine (drums.cpp)
     bool drumsSilenced() const;
     void applyDrumBusLevel();
     void sendDrumLane(int lane);
     void restoreDrums();
 
-    // ---- slot mix and activity (slot_mix.cpp)
+    // ---- slot mix (slot_mix.cpp). Slot indices outside 0..3 change nothing.
+    static constexpr const char* kSlotMixName = "lyrane.v1.lr8.slotmix";
+    static constexpr std::array<const char*, kSlots> kSlotRoles = {"BASS", "CHORDS", "LEAD", "PAD"};
+    static bool isSlotIndex(int slot) { return slot >= 0 && slot < kSlots; }
     void readSlotMix();
+    void saveSlotMix();
+    void setSlotMuted(int slot, bool muted);
+    void setSlotSolo(int slot, bool solo);
+    void setSlotOff(int slot, bool off);
+    void setSlotVolume(int slot, double volume);
     void applyMuteSolo();
+    void silenceSlot(int slot);
+    void silenceSlotIfSetUp(int slot);
+    void sendSlotLevel(int slot);
     void loadSlotsIntoEngine();
+
+    // ---- slot rendering sleep (slot_activity.cpp)
+    static constexpr double kSlotSleepSeconds = 10;
     void setSlotAwake(int slot, bool awake);
     void updateSlotActivity();
+    void updateSlotActivityIfLive();
+    bool slotHasNotes(int slot) const;
 
-    // ---- pattern settings (pattern_settings.cpp)
-    void convertStepGridToNotes();
+    // ---- active slot and PANIC (active_slot.cpp)
+    void setActiveSlot(int slot);
+    void allSoundOff();
+
+    // ---- live note input (live_input.cpp); notes outside 0..127 are ignored
+    static constexpr double kNoteDisplayMs = 320;
+    void handleMidiMessage(const unsigned char* bytes, int length);
+    void setNoteHeld(int note, bool down);
+    void noteOn(int note, double velocity);
+    void noteOff(int note);
+    void sendNoteOn(int note, double velocity, std::optional<double> time = {});
+    void sendNoteRelease(std::optional<int> note = {}, std::optional<double> time = {});
+    void allNotesOff();
+
+    // ---- recording (recording.cpp)
+    void recordLiveNote(int note, double velocity);
+    void recordStepNote(int note, double velocity);
+    void endLiveNote(int note);
+    void releaseStepChordKey(int note);
+
+    // ---- preview player (preview_player.cpp)
+    void togglePreviewPlayer(const std::string& mode);
+    void startPreviewPlayer(const std::string& mode, bool musical);
+    void stopPreviewPlayer();
+    void setPreviewOctave(int octave);
+
+    // ---- pattern lists, selection and settings (pattern_settings.cpp)
+    model::PatternSet& playedSet(Slot& slot);
+    model::PatternSet& viewedSet(Slot& slot);
+    double drumPatternNumber() const;
+    void setPatternSelection(double a, double b);
+    void fitSelection();
     void notifyChanged();
+    void convertStepGridToNotes();
 
     // ---- transport (transport.cpp)
     void stopPlayback();
@@ -131,6 +178,8 @@ public:
 
     // ---- slot sounds and pads (slot_sounds.cpp)
     void registerPadParams();
+    void syncPadParams();
+    void pushSlotSound(int slot);
     void syncDelayTimes();
     void setUserPresetFolder(const std::string& folder);
 
@@ -251,6 +300,8 @@ public:
     std::recursive_mutex lock;
 
 private:
+    void clearNoteDisplayTimer();
+    void restartNoteDisplayTimer();
     static std::array<double, kPositions> filled(double value);
     static std::array<mix::DrumVoice, kDrumLanes> defaultDrumVoices();
 };

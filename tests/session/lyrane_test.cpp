@@ -40,6 +40,7 @@ TEST(Lyrane, EmptyStoreGivesTheConstructionDefaults) {
         EXPECT_EQ(slot.sound.name, "Init");
         EXPECT_EQ(slot.sound.engine, "bobby");
         EXPECT_EQ(slot.volume, 1.0);
+        EXPECT_EQ(slot.role, Lyrane::kSlotRoles[k]);
     }
     // The four slots own separate pattern lists.
     EXPECT_NE(a.slots[0].original[0], a.slots[1].original[0]);
@@ -49,7 +50,7 @@ TEST(Lyrane, EmptyStoreGivesTheConstructionDefaults) {
     }
     // Built but silent: nothing reached the engine, the views heard one change.
     EXPECT_TRUE(h.io.log.empty());
-    EXPECT_EQ(h.hooks.log, (std::vector<std::string>{"changed"}));
+    EXPECT_EQ(h.hooks.log, (std::vector<std::string>{"selectionChanged", "selectionChanged", "changed"}));
 }
 
 TEST(Lyrane, StoredSettingsAreReadWithTheirDefaultsAndRanges) {
@@ -100,7 +101,7 @@ TEST(Lyrane, EnsureEngineSendsTheWholeStateOnce) {
     h.app->ensureEngine();
     h.app->ensureEngine();
     const std::vector<std::string>& log = h.io.log;
-    ASSERT_EQ(log.size(), 2u + 11 + 5 + 2 + 1 + 22 + 1);
+    ASSERT_EQ(log.size(), 2u + 11 + 5 + 4 + 2 + 1 + 22 + 1);
     EXPECT_EQ(log[0], "automate 2 0 0 1 0 0");
     EXPECT_EQ(log[1], "automate 3 0 0 0.7 0 0");
     EXPECT_EQ(log[2], "automate 4 0 0 0 0 0");
@@ -108,13 +109,18 @@ TEST(Lyrane, EnsureEngineSendsTheWholeStateOnce) {
     EXPECT_EQ(std::vector<std::string>(log.begin() + 13, log.begin() + 18),
               (std::vector<std::string>{"setEcho 0 4", "setEcho 1 0.3", "setEcho 2 0.5", "setEcho 3 0.35",
                                         "setEcho 4 0.28"}));
-    EXPECT_EQ(log[18], "sendEvent 0 6 0 0.25 0");  // mod wheel to the active slot
-    EXPECT_EQ(log[19], "sendEvent 0 7 0 1 0");     // sustain down
-    EXPECT_EQ(log[20], "automate 3 0 2 0.7 0 0.01");
-    EXPECT_EQ(log[21], "setDrumLane 0 1 0 0.5 0.5 0");
-    EXPECT_EQ(log[22], "setDrumVoice 0 0 0");
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 18, log.begin() + 22),
+              (std::vector<std::string>{"automate 0 0 0 1 0 0", "automate 0 1 0 1 0 0", "automate 0 2 0 1 0 0",
+                                        "automate 0 3 0 1 0 0"}));  // the slots' source gains
+    EXPECT_EQ(log[22], "sendEvent 0 6 0 0.25 0");  // mod wheel to the active slot
+    EXPECT_EQ(log[23], "sendEvent 0 7 0 1 0");     // sustain down
+    EXPECT_EQ(log[24], "automate 3 0 2 0.7 0 0.01");
+    EXPECT_EQ(log[25], "setDrumLane 0 1 0 0.5 0.5 0");
+    EXPECT_EQ(log[26], "setDrumVoice 0 0 0");
     EXPECT_EQ(log.back(), "setDrumChip 0 0.5 0.33 0.3");
-    EXPECT_EQ(h.hooks.log, (std::vector<std::string>{"drumVoicesChanged", "mixChanged"}));
+    EXPECT_EQ(h.hooks.log, (std::vector<std::string>{"mixChanged", "drumVoicesChanged", "mixChanged"}));
+    for (const Slot& slot : h.app->slots) EXPECT_TRUE(slot.setUp);
+    EXPECT_FALSE(h.app->loadingSounds);
     EXPECT_TRUE(h.app->engineLive);
     EXPECT_TRUE(h.app->drumVoicesPushed);
     // Settings pushed at connection are not stored again.

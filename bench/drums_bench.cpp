@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-#include "mix/drum_synth.h"
+#include "mix/drums/drum_synth.h"
 #include "wa/audio_graph.h"
 #include "wa/destination.h"
 #include "wa/gain_node.h"

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "mix/audio_engine.h"
-#include "mix/drum_defaults.h"
+#include "mix/drums/drum_defaults.h"
 #include "mix/engine_bridge.h"
 #include "mix/render_pool.h"
 #include "support/pool_workers.h"
-#include "synths/slot_synth.h"
+#include "synths/slot/slot_synth.h"
 #include "synths/synth_engine.h"
 #include "wa/audio_graph.h"
 #include "wa/processor_node.h"
@@ -27,7 +27,7 @@ using lr8::mix::AudioEngine;
 using lr8::mix::RenderPool;
 
 constexpr double kRate = 48000.0;
-constexpr double kQuantumSeconds = AudioEngine::kQuantumFrames / kRate;
+constexpr double kQuantumSeconds = lr8::wa::kQuantumFrames / kRate;
 constexpr double kSixteenth = 60.0 / 120.0 / 4.0;
 constexpr double kUpdateInterval = 0.05;
 
@@ -73,8 +73,8 @@ private:
     Scenario scenario;
     double nextHit = 0.01;
     double nextUpdate = 0.0;
-    float left[AudioEngine::kQuantumFrames];
-    float right[AudioEngine::kQuantumFrames];
+    float left[lr8::wa::kQuantumFrames];
+    float right[lr8::wa::kQuantumFrames];
 };
 
 void renderEngine(benchmark::State& state, Scenario scenario) {
@@ -133,8 +133,8 @@ void BM_PoolDispatchOverhead(benchmark::State& state) {
             }));
         }
     }
-    float left[AudioEngine::kQuantumFrames];
-    float right[AudioEngine::kQuantumFrames];
+    float left[lr8::wa::kQuantumFrames];
+    float right[lr8::wa::kQuantumFrames];
     for (auto _ : state) {
         graph.preRender();
         pool.dispatch(jobs.data(), static_cast<int>(jobs.size()));

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "mix/drum_defaults.h"
-#include "mix/drum_synth.h"
+#include "mix/drums/drum_defaults.h"
+#include "mix/drums/drum_synth.h"
 #include "mix/echo_effect.h"
-#include "synths/slot_synth.h"
+#include "synths/slot/slot_synth.h"
 #include "wa/gain_node.h"
 
 namespace lr8::app {

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "mix/drum_records.h"
-#include "synths/slot_event.h"
+#include "mix/drums/drum_records.h"
+#include "synths/slot/slot_event.h"
 
 namespace lr8::synths {
 class SlotSynth;

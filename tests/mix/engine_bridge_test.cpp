@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "mix/drum_synth.h"
+#include "mix/drums/drum_synth.h"
 #include "mix/echo_effect.h"
 #include "mix/render_pool.h"
 #include "support/allocation_counter.h"
@@ -19,7 +19,7 @@
 #include "support/pool_workers.h"
 #include "support/signal_checks.h"
 #include "support/wav_writer.h"
-#include "synths/slot_synth.h"
+#include "synths/slot/slot_synth.h"
 #include "synths/synth_engine.h"
 #include "wa/dynamics_compressor_node.h"
 #include "wa/gain_node.h"
@@ -69,9 +69,9 @@ NoteAndDrumRun playNoteAndDrum(mix::RenderPool* pool) {
     NoteAndDrumRun run;
     const auto tap = [&](std::size_t) {
         const float* source = f.engine->slots[0].source->output(0).bus().channel(0);
-        run.slotSource.insert(run.slotSource.end(), source, source + AudioEngine::kQuantumFrames);
+        run.slotSource.insert(run.slotSource.end(), source, source + wa::kQuantumFrames);
         const float* lane = f.engine->drums->out(0)->output(0).bus().channel(0);
-        run.drumLane.insert(run.drumLane.end(), lane, lane + AudioEngine::kQuantumFrames);
+        run.drumLane.insert(run.drumLane.end(), lane, lane + wa::kQuantumFrames);
     };
     test::renderEngine(*f.engine, test::quantaFor(2.0, kRate), pool, run.master, tap);
     run.masterLatency = f.engine->sumLim->kernel().latencyFrames();
@@ -445,8 +445,8 @@ TEST(EngineBridge, RenderingWithPoolWorkersAllocatesNothing) {
         chip.arp = 1;
         f.bridge.slotSynth(3)->setChip(chip);
 
-        float left[AudioEngine::kQuantumFrames];
-        float right[AudioEngine::kQuantumFrames];
+        float left[wa::kQuantumFrames];
+        float right[wa::kQuantumFrames];
         f.engine->render(left, right, &pool);
         long allocations = 0;
         for (int q = 0; q < 600; ++q) {
@@ -463,7 +463,7 @@ TEST(EngineBridge, RenderingWithPoolWorkersAllocatesNothing) {
             allocations += counter.count();
         }
         EXPECT_EQ(allocations, 0);
-        EXPECT_GT(test::signal::peak(std::vector<float>(left, left + AudioEngine::kQuantumFrames)), 0.0f);
+        EXPECT_GT(test::signal::peak(std::vector<float>(left, left + wa::kQuantumFrames)), 0.0f);
     }
 }
 
@@ -483,8 +483,8 @@ TEST(EngineBridgeStress, ControlCallsWhileTheAudioThreadRenders) {
     std::atomic<bool> running{true};
     std::atomic<int> quanta{0};
     std::thread audio([&] {
-        float left[AudioEngine::kQuantumFrames];
-        float right[AudioEngine::kQuantumFrames];
+        float left[wa::kQuantumFrames];
+        float right[wa::kQuantumFrames];
         while (running.load()) {
             const std::shared_ptr<AudioEngine> engine = hostEngine.load();
             engine->render(left, right, &pool);

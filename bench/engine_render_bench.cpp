@@ -37,7 +37,7 @@ class Session {
 public:
     Session(Scenario scenario, int engineIndex) : scenario(scenario) {
         for (int slot = 0; slot < AudioEngine::kSlots; ++slot) bridge.slotSynth(slot)->selectEngine(engineIndex);
-        if (scenario == Scenario::OneVoice) bridge.sendEvent(0, {lr8::synths::NoteOn, 57, 0.8, 0.0});
+        if (scenario == Scenario::OneVoice) bridge.sendEvent(0, {lr8::synths::SlotEventType::NoteOn, 57, 0.8, 0.0});
         if (scenario == Scenario::FullSession) startFullSession();
     }
 
@@ -65,9 +65,9 @@ private:
         for (int slot = 0; slot < AudioEngine::kSlots; ++slot) {
             bridge.slotSynth(slot)->setReverb(reverb);
             const int root = 40 + 7 * slot;
-            for (int interval : {0, 4, 7, 11}) bridge.sendEvent(slot, {lr8::synths::NoteOn, root + interval, 0.7, 0.0});
+            for (int interval : {0, 4, 7, 11}) bridge.sendEvent(slot, {lr8::synths::SlotEventType::NoteOn, root + interval, 0.7, 0.0});
         }
-        bridge.setEcho(static_cast<int>(lr8::app::EchoSetting::Wet), 0.4);
+        bridge.setEcho(lr8::app::EchoSetting::Wet, 0.4);
     }
 
     Scenario scenario;

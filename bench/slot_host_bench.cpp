@@ -54,8 +54,8 @@ void BM_SlotHostQuantumChipAndReverb(benchmark::State& state) {
     chip.vibrato = 0.5;
     host.setChip(chip);
     host.setReverb({true, 0.6, 0.4, 0.25});
-    host.queueEvent({lr8::synths::NoteOn, 60, 0.8, 0.0});
-    host.queueEvent({lr8::synths::NoteOn, 64, 0.8, 0.0});
+    host.queueEvent({lr8::synths::SlotEventType::NoteOn, 60, 0.8, 0.0});
+    host.queueEvent({lr8::synths::SlotEventType::NoteOn, 64, 0.8, 0.0});
 
     std::array<float, lr8::wa::kQuantumFrames> left{}, right{};
     float* outputs[] = {left.data(), right.data()};

@@ -9,9 +9,9 @@ namespace lr8::mix {
 ChipDrumProcessor::ChipDrumProcessor(double sampleRate) : sampleRate_(sampleRate), voice_(sampleRate) {}
 
 void ChipDrumProcessor::apply(const ChipDrumHit& hit) {
-    if (hit.kind == 0) {
+    if (hit.kind == DrumHitKind::Hit) {
         voice_.start(hit);
-    } else if (hit.kind == 1) {
+    } else if (hit.kind == DrumHitKind::Choke) {
         voice_.choke();
     }
 }

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 
+#include "mix/drums/drum_hit_kind.h"
+
 namespace lr8::mix {
 
 // A message to a chip drum processor: a hit, or a choke of its voice.
 struct ChipDrumHit {
-    std::uint8_t kind = 0;  // 0 hit, 1 choke
+    DrumHitKind kind = DrumHitKind::Hit;
     double time = 0.0;      // seconds on the graph clock
     std::uint8_t type = 0;  // voice type 0..8
     double freq = 0.0;      // Hz

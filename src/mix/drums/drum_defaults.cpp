@@ -32,8 +32,8 @@ constexpr std::array<double, kDrumLanes> kDefaultSends = {0,   0.55, 0.3,  0.3, 
 
 DrumVoice defaultDrumFm(int lane) {
     const DefaultVoiceRow& r = kDefaultVoices[lane];
-    return DrumVoice{0,       r.algo, r.pEnv,  r.pTime, r.ratio, r.fmAmt, r.fmDec,
-                     r.fb,    r.warp, r.noise, r.dec,   r.drive, r.blend};
+    return DrumVoice{DrumEngine::Classic, r.algo, r.pEnv,  r.pTime, r.ratio, r.fmAmt, r.fmDec,
+                     r.fb,                r.warp, r.noise, r.dec,   r.drive, r.blend};
 }
 
 double defaultDrumSend(int lane) { return kDefaultSends[lane]; }

@@ -13,9 +13,13 @@ struct DrumLaneMix {
     double send = 0.0;   // echo send level; kept here, applied by the engine bridge
 };
 
+// The voice engine of a drum lane. A stored number outside these plays as FM
+// and keeps its number.
+enum class DrumEngine : std::int32_t { Classic = 0, Fm = 1, Blend = 2 };
+
 // How one drum lane sounds: the voice engine and the FM voice's settings.
 struct DrumVoice {
-    std::int32_t engine = 0;  // 0 classic, 1 FM, 2 blend; any other value plays as FM
+    DrumEngine engine = DrumEngine::Classic;
     std::int32_t algo = 0;    // FM algorithm 0 "Deep", 1 "Clang", 2 "Ring", 3 "Crush"
     double pEnv = 0.0;
     double pTime = 0.01;

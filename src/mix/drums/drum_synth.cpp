@@ -112,13 +112,13 @@ void DrumSynth::buildProcessors() {
 void DrumSynth::trigger(int lane, double time, double velocity) {
     const int partner = chokePartner(lane);
     if (chipSettings_.on) {
-        if (partner >= 0) chip_[partner]->push(ChipDrumHit{1, time, 0, 0.0, 1.0, 1.0, 0.0});
+        if (partner >= 0) chip_[partner]->push(ChipDrumHit{DrumHitKind::Choke, time, 0, 0.0, 1.0, 1.0, 0.0});
         triggerChip(lane, time, velocity);
         return;
     }
-    if (partner >= 0 && voice[partner].engine != 0) {
+    if (partner >= 0 && voice[partner].engine != DrumEngine::Classic) {
         FmDrumHit choke;
-        choke.kind = 1;
+        choke.kind = DrumHitKind::Choke;
         choke.timed = 1;
         choke.time = time;
         fm_[partner]->push(choke);
@@ -126,11 +126,11 @@ void DrumSynth::trigger(int lane, double time, double velocity) {
 
     double fmGain = 1.0;
     const DrumVoice& v = voice[lane];
-    if (v.engine == 0) {
+    if (v.engine == DrumEngine::Classic) {
         playClassic(lane, laneMix[lane], time, velocity);
         return;
     }
-    if (v.engine == 2) {
+    if (v.engine == DrumEngine::Blend) {
         const double angle = v.blend * std::numbers::pi / 2.0;
         const double c = std::cos(angle);
         const double s = std::sin(angle);
@@ -180,7 +180,7 @@ void DrumSynth::triggerFm(int lane, double time, double velocity, double gain) {
     const ClassicHit f = hitFactors(mix, time, velocity);
 
     FmDrumHit hit;
-    hit.kind = 0;
+    hit.kind = DrumHitKind::Hit;
     hit.timed = 1;
     hit.time = time;
     FmDrumParams& p = hit.params;
@@ -214,7 +214,7 @@ void DrumSynth::triggerChip(int lane, double time, double velocity) {
     const ChipLaneRow& r = kChipLanes[lane];
     const ClassicHit f = hitFactors(mix, time, velocity);
     ChipDrumHit hit;
-    hit.kind = 0;
+    hit.kind = DrumHitKind::Hit;
     hit.time = time;
     hit.type = static_cast<std::uint8_t>(r.voiceType);
     hit.freq = std::pow(2.0, mix.tune / 12.0) * r.baseFrequency;

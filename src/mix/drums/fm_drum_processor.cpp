@@ -33,7 +33,7 @@ FmDrumProcessor::FmDrumProcessor(double sampleRate, RandomSource random)
 
 void FmDrumProcessor::render(float* out, int frames, double now) {
     queue_.drain([](const FmDrumHit& hit) -> std::optional<double> {
-        if (hit.kind != 0 && hit.kind != 1) return std::nullopt;
+        if (hit.kind != DrumHitKind::Hit && hit.kind != DrumHitKind::Choke) return std::nullopt;
         // A NaN time would sort behind every later hit and hold the lane forever.
         return hit.timed && hit.time == hit.time ? hit.time : 0.0;
     });
@@ -55,7 +55,7 @@ void FmDrumProcessor::render(float* out, int frames, double now) {
 }
 
 void FmDrumProcessor::apply(const FmDrumHit& hit) {
-    if (hit.kind == 1) {
+    if (hit.kind == DrumHitKind::Choke) {
         choke();
     } else {
         startHit(hit.params);

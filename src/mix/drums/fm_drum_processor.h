@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "mix/drums/drum_hit_kind.h"
 #include "mix/drums/drum_hit_queue.h"
 #include "mix/drums/fm_drum_voice.h"
 
@@ -11,7 +12,7 @@ namespace lr8::mix {
 
 // A message to an FM drum processor: a hit, or a choke of every voice.
 struct FmDrumHit {
-    std::uint8_t kind = 0;   // 0 hit, 1 choke
+    DrumHitKind kind = DrumHitKind::Hit;
     std::uint8_t timed = 1;  // 0: due at once
     double time = 0.0;       // seconds on the graph clock
     FmDrumParams params;     // ignored by a choke

@@ -3,7 +3,7 @@
 namespace lr8::synths {
 
 // What a slot event asks of the slot instrument host.
-enum SlotEventType : int {
+enum class SlotEventType : int {
     NoteOn = 0,
     NoteOff = 1,
     AllNotesOff = 2,
@@ -16,7 +16,7 @@ enum SlotEventType : int {
 
 // One timed event for a slot, copied into the slot's event ring.
 struct SlotEvent {
-    int type = NoteOn;
+    SlotEventType type = SlotEventType::NoteOn;
     int key = 0;
     // Velocity 0..1 for NoteOn, -1..1 for PitchBend, 0..1 for ModWheel, 0 or 1 for Sustain.
     double value = 0.0;

@@ -126,6 +126,7 @@ void SlotSynth::giveTempo() {
 }
 
 void SlotSynth::drainRing(double now) {
+    using enum SlotEventType;
     SlotEvent event;
     while (ring.pop(event)) {
         if (event.type == DropPending) {
@@ -191,6 +192,7 @@ void SlotSynth::renderSegment(int from, int to) {
 }
 
 void SlotSynth::applyEvent(const SlotEvent& event) {
+    using enum SlotEventType;
     if (!std::isfinite(event.value)) return;
     if (chip.arpActive && (event.type == NoteOn || event.type == NoteOff)) {
         if (event.type == NoteOff) {

@@ -30,7 +30,7 @@ ChipDrumHit hitAt(double time, int type = 0, double freq = 52.0) {
 
 ChipDrumHit chokeAt(double time) {
     ChipDrumHit h;
-    h.kind = 1;
+    h.kind = DrumHitKind::Choke;
     h.time = time;
     return h;
 }

@@ -17,7 +17,7 @@ TEST(DrumDefaults, LaneVoicesComeFromTheTableWithTheClassicEngine) {
     };
     for (const Case& c : cases) {
         const DrumVoice v = defaultDrumFm(c.lane);
-        EXPECT_EQ(v.engine, 0) << c.lane;
+        EXPECT_EQ(v.engine, DrumEngine::Classic) << c.lane;
         EXPECT_EQ(v.algo, c.algo) << c.lane;
         EXPECT_DOUBLE_EQ(v.pEnv, c.pEnv) << c.lane;
         EXPECT_DOUBLE_EQ(v.ratio, c.ratio) << c.lane;
@@ -42,10 +42,10 @@ TEST(DrumDefaults, SendsPerLane) {
 TEST(DrumDefaults, InitDrumVoicesFillsTheCommonValues) {
     std::array<DrumVoice, kDrumLanes> voices;
     voices.fill(defaultDrumFm(0));
-    voices[3].engine = 2;
+    voices[3].engine = DrumEngine::Blend;
     initDrumVoices(voices);
     for (const DrumVoice& v : voices) {
-        EXPECT_EQ(v.engine, 0);
+        EXPECT_EQ(v.engine, DrumEngine::Classic);
         EXPECT_EQ(v.algo, 0);
         EXPECT_DOUBLE_EQ(v.pEnv, 0.0);
         EXPECT_DOUBLE_EQ(v.pTime, 0.01);

@@ -90,7 +90,7 @@ wa::GainNode* lastGain(const ClassicVoice& v) {
 
 struct Mode {
     const char* name;
-    int engine;
+    DrumEngine engine;
     double blend;
     bool chip;
 };
@@ -113,7 +113,7 @@ TEST_P(EveryLaneEveryMode, RendersFiniteAudibleAndBounded) {
         // Chip: |sample| <= 1.5 at the loudest lane level 0.9. Others: the
         // envelopes' sums, the drive's makeup and the high-pass overshoot.
         EXPECT_LT(peak(out), mode.chip ? 1.5f * 0.9f + 1e-4f : 2.0f) << where;
-        EXPECT_EQ(rig.drums->classicVoices().size(), mode.chip || mode.engine == 1 || mode.blend == 1.0 ? 0u : 1u)
+        EXPECT_EQ(rig.drums->classicVoices().size(), mode.chip || mode.engine == DrumEngine::Fm || mode.blend == 1.0 ? 0u : 1u)
             << where;
         all.insert(all.end(), out.begin(), out.end());
     }
@@ -124,9 +124,9 @@ TEST_P(EveryLaneEveryMode, RendersFiniteAudibleAndBounded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DrumSynth, EveryLaneEveryMode,
-                         ::testing::Values(Mode{"classic", 0, 0.5, false}, Mode{"fm", 1, 0.5, false},
-                                           Mode{"blend0", 2, 0.0, false}, Mode{"blend050", 2, 0.5, false},
-                                           Mode{"blend1", 2, 1.0, false}, Mode{"chip", 0, 0.5, true}),
+                         ::testing::Values(Mode{"classic", DrumEngine::Classic, 0.5, false}, Mode{"fm", DrumEngine::Fm, 0.5, false},
+                                           Mode{"blend0", DrumEngine::Blend, 0.0, false}, Mode{"blend050", DrumEngine::Blend, 0.5, false},
+                                           Mode{"blend1", DrumEngine::Blend, 1.0, false}, Mode{"chip", DrumEngine::Classic, 0.5, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DrumSynth, BuildsNamedLaneOutputsWithDefaultSends) {
@@ -230,11 +230,12 @@ TEST(DrumSynth, ClassicHatChokesTheRememberedHat) {
 
 TEST(DrumSynth, FmHatChokesThePartnerAndTheClassicHat) {
     struct Case {
-        int ohEngine;
-        int chEngine;
+        DrumEngine ohEngine;
+        DrumEngine chEngine;
         bool ohFmReleased;
     };
-    const Case cases[] = {{1, 0, true}, {1, 1, true}, {2, 2, true}, {1, 2, true}};
+    constexpr DrumEngine kClassic = DrumEngine::Classic, kFm = DrumEngine::Fm, kBlend = DrumEngine::Blend;
+    const Case cases[] = {{kFm, kClassic, true}, {kFm, kFm, true}, {kBlend, kBlend, true}, {kFm, kBlend, true}};
     for (const Case& c : cases) {
         DrumRig rig;
         rig.drums->voice[kOH].engine = c.ohEngine;
@@ -243,18 +244,18 @@ TEST(DrumSynth, FmHatChokesThePartnerAndTheClassicHat) {
         rig.trigger(kOH, 0.0);
         rig.trigger(kCH, 0.05);
         rig.renderUntil(0.075);
-        EXPECT_EQ(!rig.drums->fmProcessor(kOH).voice(0).active(), c.ohFmReleased) << c.ohEngine << c.chEngine;
+        EXPECT_EQ(!rig.drums->fmProcessor(kOH).voice(0).active(), c.ohFmReleased) << static_cast<int>(c.ohEngine) << static_cast<int>(c.chEngine);
     }
     // Without a choke the open hat's FM voice still sounds at that time.
     DrumRig lone;
-    lone.drums->voice[kOH].engine = 1;
+    lone.drums->voice[kOH].engine = DrumEngine::Fm;
     lone.trigger(kOH, 0.0);
     lone.renderUntil(0.075);
     EXPECT_TRUE(lone.drums->fmProcessor(kOH).voice(0).active());
 
     // A closed hat without a classic part (FM, or blend 1) fades a classic
     // open hat and forgets it.
-    for (const int engine : {1, 2}) {
+    for (const DrumEngine engine : {DrumEngine::Fm, DrumEngine::Blend}) {
         DrumRig mixed;
         mixed.drums->voice[kCH].engine = engine;
         mixed.drums->voice[kCH].blend = 1.0;
@@ -262,16 +263,16 @@ TEST(DrumSynth, FmHatChokesThePartnerAndTheClassicHat) {
         wa::GainNode* classic = lastGain(mixed.drums->classicVoices()[0]);
         mixed.trigger(kCH, 0.02);
         mixed.renderUntil(0.03);
-        EXPECT_EQ(classic->gain.intrinsicValue(), 0.0f) << engine;
-        EXPECT_EQ(mixed.drums->classicVoices().size(), 1u) << engine;
+        EXPECT_EQ(classic->gain.intrinsicValue(), 0.0f) << static_cast<int>(engine);
+        EXPECT_EQ(mixed.drums->classicVoices().size(), 1u) << static_cast<int>(engine);
     }
 }
 
 TEST(DrumSynth, ClassicOpenHatDoesNotChokeAClassicPartnersFm) {
     DrumRig rig;  // the closed hat's engine is 0: no FM choke is sent to it
-    rig.drums->voice[kCH].engine = 1;
+    rig.drums->voice[kCH].engine = DrumEngine::Fm;
     rig.trigger(kCH, 0.0);
-    rig.drums->voice[kCH].engine = 0;
+    rig.drums->voice[kCH].engine = DrumEngine::Classic;
     rig.trigger(kOH, 0.001);
     rig.renderUntil(0.03);
     EXPECT_TRUE(rig.drums->fmProcessor(kCH).voice(0).active());
@@ -298,7 +299,7 @@ TEST(DrumSynth, BlendEndsPlayOnlyOneSide) {
     };
     for (const Case c : {Case{0.0, 1, false}, Case{0.5, 1, true}, Case{1.0, 0, true}}) {
         DrumRig rig;
-        rig.drums->voice[0].engine = 2;
+        rig.drums->voice[0].engine = DrumEngine::Blend;
         rig.drums->voice[0].blend = c.blend;
         rig.trigger(0, 0.0);
         rig.render(2);

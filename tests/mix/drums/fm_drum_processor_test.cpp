@@ -106,7 +106,7 @@ TEST(FmDrumProcessor, ChokeFadesEveryVoiceOverEightMilliseconds) {
     FmDrumProcessor p(kSr, fixedRandom);
     p.push(hitAt(0.0));
     FmDrumHit choke;
-    choke.kind = 1;
+    choke.kind = DrumHitKind::Choke;
     choke.time = 0.0;
     p.push(choke);
     renderQuanta(p, 1);

@@ -14,6 +14,8 @@
 namespace lr8::synths {
 namespace {
 
+using enum SlotEventType;
+
 constexpr double kRate = 48000.0;
 
 using test::Stereo;

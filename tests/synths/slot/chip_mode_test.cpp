@@ -19,6 +19,8 @@
 namespace lr8::synths {
 namespace {
 
+using enum SlotEventType;
+
 using test::LoggingEngine;
 
 constexpr double kRate = 48000.0;
@@ -61,7 +63,7 @@ protected:
         while (now < end) render();
     }
 
-    void send(int type, int key, double value = 1.0) {
+    void send(SlotEventType type, int key, double value = 1.0) {
         ASSERT_TRUE(host.queueEvent({type, key, value, 0.0}));
     }
 

@@ -9,6 +9,8 @@
 namespace lr8::synths {
 namespace {
 
+using enum SlotEventType;
+
 TEST(SlotEventRingTest, KeepsOrderAndRefusesTheEventThatWouldFillIt) {
     SlotEventRing ring;
     for (int i = 0; i < SlotEventRing::kCapacity - 1; ++i) ASSERT_TRUE(ring.push({NoteOn, i, 0.5, i * 1.0}));
@@ -35,7 +37,7 @@ TEST(SlotEventRingTest, ConcurrentWritersLoseNothingTheReaderHasRoomFor) {
             while (!go.load()) {
             }
             for (int i = 0; i < kEach; ++i) {
-                while (!ring.push({w, i, static_cast<double>(i), 0.0})) std::this_thread::yield();
+                while (!ring.push({static_cast<SlotEventType>(w), i, static_cast<double>(i), 0.0})) std::this_thread::yield();
             }
         });
     }
@@ -45,9 +47,10 @@ TEST(SlotEventRingTest, ConcurrentWritersLoseNothingTheReaderHasRoomFor) {
     SlotEvent event;
     while (received < kWriters * kEach) {
         if (!ring.pop(event)) continue;
-        ASSERT_EQ(event.key, next[event.type]) << "writer " << event.type;
+        const int writer = static_cast<int>(event.type);
+        ASSERT_EQ(event.key, next[writer]) << "writer " << writer;
         ASSERT_EQ(event.value, static_cast<double>(event.key));
-        ++next[event.type];
+        ++next[writer];
         ++received;
     }
     for (std::thread& writer : writers) writer.join();

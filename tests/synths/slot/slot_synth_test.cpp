@@ -16,6 +16,8 @@
 namespace lr8::synths {
 namespace {
 
+using enum SlotEventType;
+
 using test::LoggingEngine;
 
 constexpr double kRate = 48000.0;
@@ -44,7 +46,7 @@ protected:
         now += wa::kQuantumFrames * kFrame;
     }
 
-    void send(int type, int key, double value, double time) {
+    void send(SlotEventType type, int key, double value, double time) {
         ASSERT_TRUE(host.queueEvent({type, key, value, time}));
     }
 
@@ -126,7 +128,7 @@ TEST_F(SlotSynthTest, EqualTimesKeepRingOrderWithNothingRenderedBetween) {
 
 TEST_F(SlotSynthTest, VelocityAndBendValuesMapToEngineUnits) {
     struct Case {
-        int type;
+        SlotEventType type;
         double value;
         std::string expected;
     };
@@ -152,7 +154,7 @@ TEST_F(SlotSynthTest, NonFiniteValuesModWheelAndSustainReachNoEngine) {
     send(AllNotesOff, 0, std::numeric_limits<double>::infinity(), 0.0);
     send(ModWheel, 0, 0.5, 0.0);
     send(Sustain, 0, 1.0, 0.0);
-    send(42, 0, 1.0, 0.0);
+    send(static_cast<SlotEventType>(42), 0, 1.0, 0.0);
     render();
     EXPECT_EQ(logOf(0), (std::vector<std::string>{"setTempo 120 @0"}));
 }

@@ -26,19 +26,6 @@ PickResult failure(std::string recipeId, bool blocked, const Keep& keep) {
     return r;
 }
 
-// The auto order: each recipe that auto may use draws its sort key.
-std::vector<int> autoOrder(const RecipeTable& table, const std::string& family, double seed) {
-    Generator rng = makeMulberry32(deriveSeed(seed, 41072, familyIndex(family)));
-    std::vector<std::pair<double, int>> keyed;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (!autoOnly(table[i].id)) keyed.emplace_back(rng(), static_cast<int>(i));
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<int> order;
-    for (const auto& entry : keyed) order.push_back(entry.second);
-    return order;
-}
-
 double octaveInto(double p, double lowest, double highest) {
     if (!std::isfinite(p)) return p;
     if (std::isfinite(lowest)) {
@@ -78,6 +65,18 @@ double stepShare(const Analysis& a) {
 }
 
 }  // namespace
+
+std::vector<int> autoOrder(const RecipeTable& table, const std::string& family, double seed) {
+    Generator rng = makeMulberry32(deriveSeed(seed, 41072, familyIndex(family)));
+    std::vector<std::pair<double, int>> keyed;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (!autoOnly(table[i].id)) keyed.emplace_back(rng(), static_cast<int>(i));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<int> order;
+    for (const auto& entry : keyed) order.push_back(entry.second);
+    return order;
+}
 
 PickResult pickRecipe(const Analysis& line, const std::string& family, const std::string& id, double amount,
                       const Keep& keep, double seed, const IntervalCorpus& corpus) {
@@ -125,20 +124,24 @@ std::optional<std::vector<Event>> applyKeep(const Analysis& line, std::vector<Ev
     return events;
 }
 
+FamilyWeights familyWeights(const Analysis& a, const Keep& keep) {
+    FamilyWeights w;
+    w.rhythm = 0.35;
+    if (a.offGridShare < 0.15) w.rhythm += 0.35;
+    if (gapSpread(a) < 0.6) w.rhythm += 0.2;
+    w.melody = 0.35;
+    if (a.pitchClasses.size() <= 3) w.melody += 0.35;
+    if (stepShare(a) > 0.7) w.melody += 0.15;
+    if (keep.pitch && keep.contour) w.melody -= 0.2;
+    w.motif = a.motif && !a.motif->assumed ? 0.55 : a.count < 5 ? 0.1 : 0.3;
+    return w;
+}
+
 std::vector<std::string> orderFamilies(const std::vector<LineNote>& notes, double loopLength, const Keep& keep,
                                        double seedA, double seedB) {
-    const Analysis a = analyseLine(notes, loopLength);
-    double rhythm = 0.35;
-    if (a.offGridShare < 0.15) rhythm += 0.35;
-    if (gapSpread(a) < 0.6) rhythm += 0.2;
-    double melody = 0.35;
-    if (a.pitchClasses.size() <= 3) melody += 0.35;
-    if (stepShare(a) > 0.7) melody += 0.15;
-    if (keep.pitch && keep.contour) melody -= 0.2;
-    const double motif = a.motif && !a.motif->assumed ? 0.55 : a.count < 5 ? 0.1 : 0.3;
-
+    const FamilyWeights w = familyWeights(analyseLine(notes, loopLength), keep);
     std::vector<std::pair<std::string, double>> candidates;
-    const std::pair<const char*, double> weights[] = {{"rhythm", rhythm}, {"melody", melody}, {"motif", motif}};
+    const std::pair<const char*, double> weights[] = {{"rhythm", w.rhythm}, {"melody", w.melody}, {"motif", w.motif}};
     for (const auto& [name, weight] : weights) {
         if (weight > 0) candidates.emplace_back(name, weight);
     }

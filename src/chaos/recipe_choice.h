@@ -20,6 +20,20 @@ PickResult pickRecipe(const Analysis& line, const std::string& family, const std
 std::optional<std::vector<Event>> applyKeep(const Analysis& line, std::vector<Event> events, const Keep& keep,
                                             const std::string& family);
 
+// The order in which "auto" tries a family's recipes (table positions):
+// sorted by one seeded draw each, widen, mirror and reverse left out.
+std::vector<int> autoOrder(const RecipeTable& table, const std::string& family, double seed);
+
+struct FamilyWeights {
+    double rhythm = 0;
+    double melody = 0;
+    double motif = 0;
+};
+
+// How strongly a line asks for each family: an even, on-grid rhythm for
+// rhythm, few pitch classes and steps for melody, a real repeat for motif.
+FamilyWeights familyWeights(const Analysis& line, const Keep& keep);
+
 // The family names in a weighted seeded order, the line's character deciding
 // the weights.
 std::vector<std::string> orderFamilies(const std::vector<LineNote>& line, double loopLength, const Keep& keep,

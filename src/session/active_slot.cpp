@@ -1,4 +1,3 @@
-#include "session/engine_calls.h"
 #include "session/lyrane.h"
 
 namespace lr8::app {
@@ -11,7 +10,7 @@ void Lyrane::setActiveSlot(int slot) {
         heldNotes.clear();
         hooks->allKeysReleased();
     }
-    if (sustain && engineLive) sendSlotEvent(*io, activeSlot, synths::Sustain, 0, 0, 0);
+    if (sustain && engineLive) io->sendEvent(activeSlot, {synths::SlotEventType::Sustain, 0, 0, 0});
     activeSlot = slot;
     setSlotAwake(slot, true);
     viewList = &viewedSet(slots[slot]);
@@ -26,13 +25,13 @@ void Lyrane::setActiveSlot(int slot) {
 }
 
 void Lyrane::allSoundOff() {
-    if (engineLive) setEcho(*io, EchoSetting::Reapply, 0);
+    if (engineLive) io->setEcho(EchoSetting::Reapply, 0);
     for (int i = 0; i < kSlots; ++i) {
         if (slots[i].setUp && engineLive) {
-            sendSlotEvent(*io, i, synths::DropPending, 0, 0, 0);
-            sendSlotEvent(*io, i, synths::Sustain, 0, 0, 0);
-            sendSlotEvent(*io, i, synths::AllNotesOff, 0, 0, 0);
-            sendSlotEvent(*io, i, synths::AllNotesOffNow, 0, 0, 0);
+            io->sendEvent(i, {synths::SlotEventType::DropPending, 0, 0, 0});
+            io->sendEvent(i, {synths::SlotEventType::Sustain, 0, 0, 0});
+            io->sendEvent(i, {synths::SlotEventType::AllNotesOff, 0, 0, 0});
+            io->sendEvent(i, {synths::SlotEventType::AllNotesOffNow, 0, 0, 0});
         }
         slots[i].player.sounding.clear();
     }

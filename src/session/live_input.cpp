@@ -1,5 +1,4 @@
 #include "json/ecma_math.h"
-#include "session/engine_calls.h"
 #include "session/lyrane.h"
 
 namespace lr8::app {
@@ -45,7 +44,7 @@ void Lyrane::noteOn(int note, double velocity) {
     if (!isNote(note)) return;
     setNoteHeld(note, true);
     if (slots[activeSlot].silenced || !engineLive) return;
-    sendSlotEvent(*io, activeSlot, synths::NoteOn, note, unitVelocity(velocity), 0);
+    io->sendEvent(activeSlot, {synths::SlotEventType::NoteOn, note, unitVelocity(velocity), 0});
     hooks->noteShown(note, true);
     clearNoteDisplayTimer();
 }
@@ -54,14 +53,14 @@ void Lyrane::noteOff(int note) {
     if (!isNote(note)) return;
     setNoteHeld(note, false);
     if (!engineLive) return;
-    sendSlotEvent(*io, activeSlot, synths::NoteOff, note, 0, 0);
+    io->sendEvent(activeSlot, {synths::SlotEventType::NoteOff, note, 0, 0});
     restartNoteDisplayTimer();
 }
 
 void Lyrane::sendNoteOn(int note, double velocity, std::optional<double> time) {
     // A silenced slot stays silent while recording; the notes are still written.
     if (!engineLive || slots[activeSlot].silenced) return;
-    sendSlotEvent(*io, activeSlot, synths::NoteOn, note, unitVelocity(velocity), time.value_or(0));
+    io->sendEvent(activeSlot, {synths::SlotEventType::NoteOn, note, unitVelocity(velocity), time.value_or(0)});
     hooks->noteShown(note, true);
     clearNoteDisplayTimer();
 }
@@ -69,9 +68,9 @@ void Lyrane::sendNoteOn(int note, double velocity, std::optional<double> time) {
 void Lyrane::sendNoteRelease(std::optional<int> note, std::optional<double> time) {
     if (!engineLive) return;
     if (note) {
-        sendSlotEvent(*io, activeSlot, synths::NoteOff, *note, 0, time.value_or(0));
+        io->sendEvent(activeSlot, {synths::SlotEventType::NoteOff, *note, 0, time.value_or(0)});
     } else {
-        sendSlotEvent(*io, activeSlot, synths::AllNotesOff, 0, 0, time.value_or(0));
+        io->sendEvent(activeSlot, {synths::SlotEventType::AllNotesOff, 0, 0, time.value_or(0)});
     }
     restartNoteDisplayTimer();
 }
@@ -85,11 +84,11 @@ void Lyrane::allNotesOff() {
     }
     if (sustain) {
         sustain = false;
-        if (engineLive) sendSlotEvent(*io, activeSlot, synths::Sustain, 0, 0, 0);
+        if (engineLive) io->sendEvent(activeSlot, {synths::SlotEventType::Sustain, 0, 0, 0});
     }
     if (engineLive) {
         for (int i = 0; i < kSlots; ++i) {
-            if (slots[i].setUp) sendSlotEvent(*io, i, synths::AllNotesOff, 0, 0, 0);
+            if (slots[i].setUp) io->sendEvent(i, {synths::SlotEventType::AllNotesOff, 0, 0, 0});
         }
     }
     heldNotes.clear();
@@ -133,10 +132,10 @@ void Lyrane::handleMidiMessage(const unsigned char* bytes, int length) {
                 default: return;
             }
         case 0xD0:
-            if (engineLive) sendSlotEvent(*io, activeSlot, kChannelPressure, data1, data1 / 127.0, 0);
+            if (engineLive) io->sendEvent(activeSlot, {kChannelPressure, data1, data1 / 127.0, 0});
             return;
         case 0xA0:
-            if (engineLive) sendSlotEvent(*io, activeSlot, kKeyPressure, data1, data2 / 127.0, 0);
+            if (engineLive) io->sendEvent(activeSlot, {kKeyPressure, data1, data2 / 127.0, 0});
             return;
         default:
             return;

@@ -1,5 +1,4 @@
 #include "json/ecma_math.h"
-#include "session/engine_calls.h"
 #include "session/lyrane.h"
 
 namespace lr8::app {
@@ -25,7 +24,7 @@ void Lyrane::updateSlotActivity() {
             Slot& slot = slots[i];
             if (slot.levelSent) continue;
             slot.levelSent = true;
-            automateGain(*io, AutomationTarget::SlotBus, i, AutomationKind::SetNow, slot.off ? 0 : slot.volume, 0, 0);
+            io->automate(AutomationTarget::SlotBus, i, AutomationKind::SetNow, slot.off ? 0 : slot.volume, 0, 0);
         }
     }
     const bool live = io->isLive();

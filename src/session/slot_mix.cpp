@@ -1,6 +1,5 @@
 #include "files/sound_library.h"
 #include "json/ecma_math.h"
-#include "session/engine_calls.h"
 #include "session/lyrane.h"
 
 namespace lr8::app {
@@ -108,9 +107,9 @@ void Lyrane::applyMuteSolo() {
 
 void Lyrane::silenceSlot(int slot) {
     if (!engineLive || !isSlotIndex(slot)) return;
-    sendSlotEvent(*io, slot, synths::DropPending, 0, 0, 0);
-    sendSlotEvent(*io, slot, synths::Sustain, 0, 0, 0);
-    sendSlotEvent(*io, slot, synths::AllNotesOff, 0, 0, 0);
+    io->sendEvent(slot, {synths::SlotEventType::DropPending, 0, 0, 0});
+    io->sendEvent(slot, {synths::SlotEventType::Sustain, 0, 0, 0});
+    io->sendEvent(slot, {synths::SlotEventType::AllNotesOff, 0, 0, 0});
 }
 
 void Lyrane::silenceSlotIfSetUp(int slot) {
@@ -119,7 +118,7 @@ void Lyrane::silenceSlotIfSetUp(int slot) {
 
 void Lyrane::sendSlotLevel(int slot) {
     if (!isSlotIndex(slot) || !slots[slot].levelSent || !engineLive) return;
-    automateGain(*io, AutomationTarget::SlotBus, slot, AutomationKind::SetTargetAtTime,
+    io->automate(AutomationTarget::SlotBus, slot, AutomationKind::SetTargetAtTime,
                  slots[slot].off ? 0 : slots[slot].volume, io->currentTime(), kSlotLevelTimeConstant);
 }
 
@@ -127,7 +126,7 @@ void Lyrane::loadSlotsIntoEngine() {
     loadingSounds = true;
     for (int i = 0; i < kSlots; ++i) {
         slots[i].setUp = true;
-        automateGain(*io, AutomationTarget::SlotOut, i, AutomationKind::SetNow, 1, 0, 0);
+        io->automate(AutomationTarget::SlotOut, i, AutomationKind::SetNow, 1, 0, 0);
         pushSlotSound(i);
     }
     loadingSounds = false;

@@ -14,7 +14,7 @@ namespace lr8::app {
 namespace {
 
 constexpr double kRate = 48000;
-constexpr int kQuantum = mix::AudioEngine::kQuantumFrames;
+constexpr int kQuantum = wa::kQuantumFrames;
 
 // The real engine and bridge under a headless application object whose timers
 // follow the rendered time, as the timer thread would.

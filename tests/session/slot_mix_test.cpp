@@ -155,7 +155,7 @@ TEST(SlotMix, LiveSlotsSleepTenSecondsAfterTheirLastEventUnlessPlayingOrActive) 
 
     // An event to a sleeping slot wakes it at once, before the event is queued.
     h.clearLogs();
-    h.io.sendEvent(2, SlotEvent{synths::NoteOff, 60, 0, 0});
+    h.io.sendEvent(2, SlotEvent{synths::SlotEventType::NoteOff, 60, 0, 0});
     EXPECT_EQ(h.io.log, (Lines{"setSlotActive 2 1", "sendEvent 2 1 60 0 0"}));
     EXPECT_EQ(h.app->lastActivity[2], 10.2);
     EXPECT_FALSE(h.app->slotAsleep[2]);

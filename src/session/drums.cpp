@@ -1,4 +1,3 @@
-#include "session/engine_calls.h"
 #include "session/lyrane.h"
 
 namespace lr8::app {
@@ -13,7 +12,7 @@ bool Lyrane::drumsSilenced() const {
 
 void Lyrane::applyDrumBusLevel() {
     if (!engineLive) return;
-    automateGain(*io, AutomationTarget::DrumBus, 0, AutomationKind::SetTargetAtTime,
+    io->automate(AutomationTarget::DrumBus, 0, AutomationKind::SetTargetAtTime,
                  drumsSilenced() ? 0 : drumVolume / 100, io->currentTime(), 0.01);
 }
 

@@ -3,7 +3,6 @@
 
 #include "json/ecma_math.h"
 #include "json/number_text.h"
-#include "session/engine_calls.h"
 #include "session/lyrane.h"
 
 namespace lr8::app {
@@ -52,12 +51,12 @@ void Lyrane::restoreLiveSettings() {
         "knobPitchBend", -1, 1, 0, 0, [](double v) { return numberToString(mathRound(v * 200)) + " ct"; },
         [this](double v) {
             pitchBend = v * 100;
-            if (engineLive) sendSlotEvent(*io, activeSlot, synths::PitchBend, 0, mathMax(-1, mathMin(1, v)), 0);
+            if (engineLive) io->sendEvent(activeSlot, {synths::SlotEventType::PitchBend, 0, mathMax(-1, mathMin(1, v)), 0});
         });
 
     Param* wheel = addParam("knobModWheel", 0, 1, 0, 0, percentLabel, [this](double v) {
         modWheel = mathRound(v * 100);
-        if (engineLive) sendSlotEvent(*io, activeSlot, synths::ModWheel, 0, clampUnit(v), 0);
+        if (engineLive) io->sendEvent(activeSlot, {synths::SlotEventType::ModWheel, 0, clampUnit(v), 0});
         saveNumberSetting("modWheel", v);
     });
     wheel->value = clampUnit(modWheel / 100);
@@ -70,7 +69,7 @@ void Lyrane::restoreLiveSettings() {
                      double sent = v;
                      const Param* on = findParam("knobDrumEchoOn");
                      if (setting == EchoSetting::Wet && !(on && on->value > 0.5)) sent = 0;
-                     if (engineLive) setEcho(*io, setting, sent);
+                     if (engineLive) io->setEcho(setting, sent);
                      saveNumberSetting("drumEcho" + name, v);
                  });
     }
@@ -81,7 +80,7 @@ void Lyrane::restoreLiveSettings() {
         [this](double v) {
             if (engineLive) {
                 const Param* wet = findParam("knobDrumEchoWet");
-                setEcho(*io, EchoSetting::Wet, v > 0.5 && wet ? wet->value : 0);
+                io->setEcho(EchoSetting::Wet, v > 0.5 && wet ? wet->value : 0);
             }
             saveNumberSetting("drumEchoOn", v);
         });
@@ -95,7 +94,7 @@ void Lyrane::addTempoParam() {
         [](double v) { return numberToString(mathRound(v)) + " BPM"; },
         [this](double v) {
             bpm = v;
-            if (engineLive) setEcho(*io, EchoSetting::Resync, 0);
+            if (engineLive) io->setEcho(EchoSetting::Resync, 0);
             syncDelayTimes();
             saveNumberSetting("seqTempo", v);
         });
@@ -104,12 +103,12 @@ void Lyrane::addTempoParam() {
 
 void Lyrane::setSustainPedal(bool down, bool silent) {
     sustain = down;
-    if (engineLive) sendSlotEvent(*io, activeSlot, synths::Sustain, 0, down ? 1 : 0, 0);
+    if (engineLive) io->sendEvent(activeSlot, {synths::SlotEventType::Sustain, 0, down ? 1.0 : 0.0, 0});
     if (!silent) saveNumberSetting("sustainPedal", down ? 1 : 0);
 }
 
 void Lyrane::setModWheel(double x, bool silent) {
-    if (engineLive) sendSlotEvent(*io, activeSlot, synths::ModWheel, 0, clampUnit(x), 0);
+    if (engineLive) io->sendEvent(activeSlot, {synths::SlotEventType::ModWheel, 0, clampUnit(x), 0});
     if (!silent) saveNumberSetting("modWheel", x);
 }
 
@@ -117,7 +116,7 @@ void Lyrane::setInstrumentMaster(double percent) {
     if (!std::isfinite(percent)) return;
     instrumentMaster = percent;
     if (engineLive) {
-        automateGain(*io, AutomationTarget::InstrumentMaster, 0, AutomationKind::SetTargetAtTime, percent / 100,
+        io->automate(AutomationTarget::InstrumentMaster, 0, AutomationKind::SetTargetAtTime, percent / 100,
                      io->currentTime(), 0.01);
     }
     saveNumberSetting("instrumentMaster", percent);

@@ -1,6 +1,5 @@
 #include "session/lyrane.h"
 
-#include "session/engine_calls.h"
 #include "session/random.h"
 
 namespace lr8::app {
@@ -59,10 +58,10 @@ void Lyrane::ensureEngine() {
         lastActivity[static_cast<std::size_t>(slot)] = io->currentTime();
         setSlotAwake(slot, true);
     };
-    automateGain(*io, AutomationTarget::InstrumentMaster, 0, AutomationKind::SetNow, instrumentMaster / 100, 0, 0);
-    automateGain(*io, AutomationTarget::DrumBus, 0, AutomationKind::SetNow, drumVolume / 100, 0, 0);
+    io->automate(AutomationTarget::InstrumentMaster, 0, AutomationKind::SetNow, instrumentMaster / 100, 0, 0);
+    io->automate(AutomationTarget::DrumBus, 0, AutomationKind::SetNow, drumVolume / 100, 0, 0);
     for (int lane = 0; lane < kDrumLanes; ++lane) {
-        automateGain(*io, AutomationTarget::DrumSend, lane, AutomationKind::SetNow, drumLanes[lane].send, 0, 0);
+        io->automate(AutomationTarget::DrumSend, lane, AutomationKind::SetNow, drumLanes[lane].send, 0, 0);
     }
     static constexpr std::array<std::pair<EchoSetting, const char*>, 5> kEchoKnobs = {{
         {EchoSetting::Div, "knobDrumEchoDiv"},
@@ -76,7 +75,7 @@ void Lyrane::ensureEngine() {
         const Param* knob = findParam(id);
         double value = knob ? knob->value : 0;
         if (setting == EchoSetting::Wet && !(echoOn && echoOn->value > 0.5)) value = 0;
-        setEcho(*io, setting, value);
+        io->setEcho(setting, value);
     }
     loadSlotsIntoEngine();
     setModWheel(modWheel / 100, true);

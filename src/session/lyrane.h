@@ -12,8 +12,8 @@
 
 #include "files/project_meta.h"
 #include "json/value.h"
-#include "mix/drum_defaults.h"
-#include "mix/drum_records.h"
+#include "mix/drums/drum_defaults.h"
+#include "mix/drums/drum_records.h"
 #include "mix/engine_io.h"
 #include "model/key_value_storage.h"
 #include "model/note.h"

@@ -25,14 +25,18 @@ public:
     double sampleRate() override { return 48000.0; }
     void sendEvent(int slot, const app::SlotEvent& e) override {
         if (slot >= 0 && slot < 4 && asleep[static_cast<std::size_t>(slot)] && onSlotWake) onSlotWake(slot);
-        record("sendEvent", {double(slot), double(e.type), double(e.key), e.value, e.time});
+        record("sendEvent", {double(slot), double(static_cast<int>(e.type)), double(e.key), e.value, e.time});
         if (slot >= 0 && slot < 4) lastEvent[static_cast<std::size_t>(slot)] = currentTime();
     }
     synths::SlotSynth* slotSynth(int) override { return nullptr; }
-    void automate(int target, int index, int kind, double value, double t, double timeConstant) override {
-        record("automate", {double(target), double(index), double(kind), value, t, timeConstant});
+    void automate(app::AutomationTarget target, int index, app::AutomationKind kind, double value, double t,
+                  double timeConstant) override {
+        record("automate", {double(static_cast<int>(target)), double(index), double(static_cast<int>(kind)), value, t,
+                            timeConstant});
     }
-    void setEcho(int kind, double value) override { record("setEcho", {double(kind), value}); }
+    void setEcho(app::EchoSetting setting, double value) override {
+        record("setEcho", {double(static_cast<int>(setting)), value});
+    }
     void triggerDrum(int lane, double t, double velocity) override {
         record("triggerDrum", {double(lane), t, velocity});
     }

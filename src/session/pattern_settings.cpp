@@ -83,6 +83,7 @@ void Lyrane::notifyChanged() {
 }
 
 void Lyrane::setLoopRange(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return;
     double lo = mathMax(1, mathMin(16, mathRound(a)));
     double hi = mathMax(1, mathMin(16, mathRound(b)));
     if (lo > hi) std::swap(lo, hi);

@@ -198,6 +198,7 @@ TEST(Transport, RepeatedPitchIsReleasedBeforeItStartsAgainAndRecordedNotesNeverP
     s.addNote(0, 1, 1, 1, 60);
     s.addNote(0, 1, 2, 1, 64);
     s.pattern(0, 1).part.notes.back()->rec = true;
+    s.addNote(0, 1, 2, 1, NAN);  // a pitch that is no number is never sent
     s.app->startPlayback();
     s.queue.advance(3 * kStep120 * 1000);
     std::vector<std::string> order;

@@ -7,6 +7,7 @@
 #include "chaos/line_analysis.h"
 #include "chaos/recipe_choice.h"
 #include "chaos/recipe_tables.h"
+#include "chaos/twist_engine.h"
 
 namespace {
 
@@ -51,6 +52,38 @@ void analyseBusyLine(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(analyseLine(notes, 64));
 }
 BENCHMARK(analyseBusyLine);
+
+// Three other slots, 64 notes each: a bass on the beats, a pad of held
+// triads and a chord part on the off-beats.
+Context fullContext() {
+    Context c;
+    c.role = "LEAD";
+    c.scale = {0, 2, 4, 5, 7, 9, 11};
+    c.kickSteps = {0, 4, 8, 12};
+    for (int i = 0; i < 64; ++i) {
+        c.others.push_back({i * 1.0, 1, 36.0 + (i % 8), 1.2, true});
+        c.others.push_back({(i / 4) * 4.0, 4, 60.0 + (i % 4) * 3, 1.5, false});
+        c.others.push_back({i + 0.5, 0.5, 64.0 + (i % 5), 1.5, false});
+    }
+    return c;
+}
+
+// A press of TWIST IT: every family on auto, listening to three full slots.
+void twistBusyLine(benchmark::State& state) {
+    const std::vector<LineNote> notes = busyLine();
+    TwistRequest request;
+    request.rhythm = request.melody = request.motif = true;
+    request.amount = 0.7;
+    request.intervalCorpus = corpus();
+    request.context = fullContext();
+    request.role = "LEAD";
+    for (auto _ : state) {
+        TwistResult r = twistIt(notes, 64, request);
+        benchmark::DoNotOptimize(r);
+        request.seed += 1;
+    }
+}
+BENCHMARK(twistBusyLine)->Unit(benchmark::kMillisecond);
 
 const bool registered = [] {
     for (const char* family : {"rhythm", "melody", "motif"}) {

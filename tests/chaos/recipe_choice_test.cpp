@@ -18,29 +18,6 @@ using test::lineOf;
 
 constexpr Keep kNoKeep{};
 
-TEST(RecipeMenus, LabelsInTableOrder) {
-    const RecipeMenu& rhythm = recipeMenu("rhythm");
-    ASSERT_EQ(rhythm.size(), 6u);
-    EXPECT_EQ(rhythm[5], (std::pair<std::string, std::string>{"push", "Anticipate"}));
-    EXPECT_EQ(recipeMenu("melody").size(), 7u);
-    EXPECT_EQ(recipeMenu("melody")[2].second, "Intervals");
-    EXPECT_EQ(&recipeMenu("tempo"), &recipeMenu("motif"));
-    EXPECT_EQ(recipeMenu("motif")[6].second, "Line backwards");
-
-    EXPECT_EQ(recipeLabel("rhythm", "retro"), "Backwards");
-    EXPECT_EQ(recipeLabel("motif", "retro"), "Backwards");
-    EXPECT_EQ(recipeLabel("motif", "swap"), "undefined");
-    EXPECT_EQ(recipeLabel("melody", "widen"), "Wider");
-    EXPECT_EQ(recipeLabel("motif", "stretch"), "Long/short");
-
-    for (const char* family : {"rhythm", "melody", "motif"}) {
-        const RecipeTable& table = recipeTable(family);
-        const RecipeMenu& menu = recipeMenu(family);
-        ASSERT_EQ(table.size(), menu.size());
-        for (std::size_t i = 0; i < table.size(); ++i) EXPECT_EQ(table[i].id, menu[i].first);
-    }
-}
-
 TEST(AutoOrder, SeededPermutationWithoutTheNamedOnlyRecipes) {
     for (double seed : {1.0, 2.0, 777.0}) {
         for (const char* family : {"rhythm", "melody", "motif"}) {

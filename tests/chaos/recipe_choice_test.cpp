@@ -278,6 +278,18 @@ TEST(PickRecipe, NamedAutoAndFailures) {
         EXPECT_FALSE(viaAuto.failed);
     }
 
+    // The recipes auto leaves out still run by name.
+    const Analysis melody = analyseLine(evenLine({60, 64, 62, 67, 65}, 2), 16);
+    const PickResult widen = pickRecipe(melody, "melody", "widen", 1, kNoKeep, 4, {});
+    ASSERT_FALSE(widen.failed);
+    EXPECT_EQ(widen.recipeId, "widen");
+    EXPECT_EQ(widen.sentence.rfind("Rhythm kept; your intervals widened \u00D7", 0), 0u) << widen.sentence;
+    for (double seed = 1; seed <= 40; ++seed) {
+        const std::string id = pickRecipe(melody, "melody", "auto", 1, kNoKeep, seed, {}).recipeId;
+        EXPECT_NE(id, "widen");
+        EXPECT_NE(id, "mirror");
+    }
+
     // Nothing can act on a single note at the loop start: no recipe ran.
     const Analysis lone = analyseLine(lineOf({0}, {60}), 1);
     const PickResult none = pickRecipe(lone, "rhythm", "auto", 1, kNoKeep, 1, {});

@@ -13,16 +13,19 @@ namespace {
 
 using namespace lr8::chaos;
 
-// A busy 64-note line over a 64-step loop: 56 onsets, a four-note figure that
-// comes back transposed, a longer gap every seventh note and four chords.
+// A busy 64-note line over a 64-step loop: 56 onsets of a C major figure that
+// comes back a step higher, a longer gap every seventh note and four C major
+// chords.
 std::vector<LineNote> busyLine() {
+    const double scale[] = {60, 62, 64, 65, 67, 69, 71, 72, 74, 76};
+    const int figure[] = {0, 2, 4, 1};
     std::vector<LineNote> notes;
-    const double figure[] = {0, 2, 4, -1};
     double start = 0;
     for (int i = 0; i < 56; ++i) {
-        const double pitch = 60 + figure[i % 4] + 2 * ((i / 4) % 3);
+        const bool chord = i % 14 == 0;
+        const double pitch = chord ? 60 : scale[figure[i % 4] + (i / 4) % 3];
         notes.push_back({start, 1, pitch, 0.8});
-        if (i % 14 == 0) {
+        if (chord) {
             for (double above : {4.0, 7.0}) notes.push_back({start, 1, pitch + above, 0.7});
         }
         start += i % 7 == 6 ? 2 : 1;

@@ -1,3 +1,4 @@
+#include "model/play_direction.h"
 #include "session/lyrane.h"
 
 namespace lr8::app {
@@ -14,6 +15,24 @@ model::SharedNotes& Lyrane::enterNoteMode(model::Pattern& pattern) {
         pattern.part.usesNotes = true;
     }
     return pattern.part.notes;
+}
+
+void Lyrane::setRecording(bool on) {
+    recording = on;
+    if (on && !transportRunning()) {
+        const double n = rollPatternNumber();
+        if (n != editingSeq) {
+            editingSeq = n;
+            if (const model::Pattern* pattern = model::patternAt(*viewList, n)) {
+                selectedStep = model::shiftStep(pattern->start, 0);
+            }
+            setPatternSelection(n, n);
+            notifyChanged();
+        }
+    }
+    if (!on && nextChain && play) play->cursor.cue.reset();
+    hooks->transportOptionsChanged();
+    hooks->selectedStepChanged();
 }
 
 }  // namespace lr8::app

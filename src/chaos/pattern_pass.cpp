@@ -14,6 +14,7 @@ namespace lr8::chaos {
 namespace {
 
 constexpr double kMaxPassSteps = 64;
+constexpr std::size_t kMaxPassNotes = 64;
 
 std::vector<double> passSteps(const model::Pattern& p, double direction, double seed, PassCursor& cursor) {
     const model::Draw draw = [&cursor, seed](double n) {
@@ -37,16 +38,37 @@ std::vector<double> passSteps(const model::Pattern& p, double direction, double 
     return steps;
 }
 
-// The note split into its DIV pieces, placed at pass step i.
-void emitPieces(const model::Note& n, double i, model::SharedNotes& out) {
-    const double pieces = std::isnan(n.r) ? 1 : json::mathMax(n.r, 1);
-    const double g = n.l / pieces;
-    for (double h = 0; h < pieces; ++h) {
+// A note that passed the gates, with the pass step it lands on.
+struct PassNote {
+    const model::Note* note;
+    double step;
+    double pieces;  // its DIV pieces, at least 1
+};
+
+// A pattern holds at most 64 notes: the DIV pieces are cut down evenly (the
+// most pieces any note gets drops until the pass fits), and what still does
+// not fit is left out.
+void fitPieces(std::vector<PassNote>& notes) {
+    const auto total = [&notes](double most) {
+        double sum = 0;
+        for (const PassNote& n : notes) sum += std::min(n.pieces, most);
+        return sum;
+    };
+    double most = 1;
+    for (const PassNote& n : notes) most = std::max(most, n.pieces);
+    while (most > 1 && total(most) > kMaxPassNotes) most -= 1;
+    for (PassNote& n : notes) n.pieces = std::min(n.pieces, most);
+}
+
+// The note split into its DIV pieces, placed at its pass step.
+void emitPieces(const PassNote& n, model::SharedNotes& out) {
+    const double g = n.note->l / n.pieces;
+    for (double h = 0; h < n.pieces && out.size() < kMaxPassNotes; ++h) {
         auto note = std::make_shared<model::Note>();
-        note->s = roundThousandths(h * g + (n.s - std::floor(n.s)) + i);
-        note->l = roundThousandths(h < pieces - 1 ? g * 0.85 : g);
-        note->p = n.p;
-        note->v = n.v;
+        note->s = roundThousandths(h * g + (n.note->s - std::floor(n.note->s)) + n.step);
+        note->l = roundThousandths(h < n.pieces - 1 ? g * 0.85 : g);
+        note->p = n.note->p;
+        note->v = n.note->v;
         out.push_back(std::move(note));
     }
 }
@@ -80,7 +102,7 @@ model::PatternPtr renderPatternPass(const model::Pattern& p, int index, PassCurs
     const std::vector<double> steps = passSteps(p, direction, seed, state);
     const std::optional<std::set<const model::Note*>> keep = model::densityKeepSet(p);
 
-    model::SharedNotes emitted;
+    std::vector<PassNote> passed;
     const model::SharedNotes& played = p.divView();
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const double s = steps[i] - 1;
@@ -92,9 +114,12 @@ model::PatternPtr renderPatternPass(const model::Pattern& p, int index, PassCurs
                 state.plays[n.get()] = c + 1;
                 if (!(prob > 100 * model::hash4(seed, n->s, n->p, c + 1000))) continue;
             }
-            emitPieces(*n, static_cast<double>(i), emitted);
+            passed.push_back({n.get(), static_cast<double>(i), std::isnan(n->r) ? 1 : json::mathMax(n->r, 1)});
         }
     }
+    fitPieces(passed);
+    model::SharedNotes emitted;
+    for (const PassNote& n : passed) emitPieces(n, emitted);
 
     model::PatternPtr q = model::makePattern(index);
     q->assignKeepingDrums(*model::clonePatternAsNotes(p));

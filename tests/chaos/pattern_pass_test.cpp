@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "chaos/note_list_functions.h"
 #include "chaos/pattern_pass.h"
 #include "model/play_direction.h"
 
@@ -65,6 +66,23 @@ TEST(PatternPass, DivisionsAndRecordedNotes) {
         EXPECT_DOUBLE_EQ(q->part.notes[k]->s, starts[k]);
         EXPECT_DOUBLE_EQ(q->part.notes[k]->l, lengths[k]);
         EXPECT_EQ(q->part.notes[k]->r, 0);
+    }
+}
+
+TEST(PatternPass, DivisionsAreCutDownToSixtyFourNotes) {
+    struct Case {
+        int notes;
+        double r;
+        std::size_t expected;
+        double pieces;
+    };
+    // 20 notes in 3 make 60; 40 in 3 would make 120, in 2 still 80, so whole.
+    for (const Case& c : {Case{20, 3, 60, 3}, Case{40, 3, 40, 1}, Case{30, 4, 60, 2}}) {
+        std::vector<model::Note> notes;
+        for (int k = 0; k < c.notes; ++k) notes.push_back({k * 0.375, 0.3, 60.0 + k % 12, 1, c.r});
+        const model::PatternPtr q = renderPatternPass(*patternWith(1, 16, model::kForward, notes), 0, nullptr, nullptr);
+        EXPECT_EQ(q->part.notes.size(), c.expected) << c.notes << " in " << c.r;
+        EXPECT_DOUBLE_EQ(q->part.notes[0]->l, c.pieces == 1 ? 0.3 : roundThousandths(0.3 / c.pieces * 0.85));
     }
 }
 

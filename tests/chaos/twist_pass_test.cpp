@@ -31,7 +31,9 @@ TEST(TwistPass, LoopLineWrapsRelativeStarts) {
     for (const Case& c : cases) {
         const std::vector<LineNote> line = loopLine({{c.noteStart, 1, 60, 1}}, window(c.start, c.length));
         ASSERT_EQ(line.size(), c.inLine ? 1u : 0u) << c.what;
-        if (c.inLine) EXPECT_EQ(line[0].start, c.relative) << c.what;
+        if (c.inLine) {
+            EXPECT_EQ(line[0].start, c.relative) << c.what;
+        }
     }
 }
 

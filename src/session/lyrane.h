@@ -269,9 +269,25 @@ public:
     void workOnCaptured();
     void openTwistPanel();
 
-    // ---- FORM into CAPTURED (form.cpp)
+    // ---- FORM (form.cpp): segments of the active slot, their rendering of
+    // ORIGINAL and its writing into CAPTURED, which keeps the user's work.
+    // What the last render of a slot depended on (a JSON text) and gave.
+    struct FormRenderCache {
+        std::string inputs;
+        std::array<std::string, kPositions> fingerprints;
+    };
+    const std::vector<model::FormSegment>& formSegments() const;
+    bool setFormSegment(model::FormSegment segment);
+    bool removeFormSegment(int position);
+    bool applyForm(Slot& slot, std::vector<model::FormSegment> segments);
     model::PatternSet renderForm(Slot& slot);
+    std::array<std::string, kPositions> formFingerprints(Slot& slot);
     bool writeFormIntoCaptured(Slot& slot, bool snapshot, int lo, int hi);
+    // Per CAPTURED position: -1 never written and empty, 0 as FORM renders
+    // it, 1 different, 2 different and transformed.
+    std::array<int, kPositions> formStates();
+    bool undoSetsChange();
+    bool canUndoSetsChange() const;
 
     // ---- transport (transport.cpp)
     static constexpr double kTicksPerBeat = 24;
@@ -443,6 +459,8 @@ public:
     int freshTimerId = 0;
     std::shared_ptr<model::Pattern> velocityEditPattern;
     bool velocityEditActive = false;
+    // 16b. FORM render cache per slot, never saved
+    std::array<FormRenderCache, kSlots> formCache;
     // 17. generator
     std::shared_ptr<GenState> gen;
     // 18. timers and clock (TimerQueue ids; 0: none)

@@ -431,6 +431,8 @@ private:
     void wrapForLanes(Param& param);
     // The timer queue's clock in whole milliseconds.
     double laneClockMs() const;
+    // A recorded note heard on the active slot for kRecordedNoteSoundMs.
+    void soundRecordedNote(int note);
     static std::array<double, kPositions> filled(double value);
     static std::array<mix::DrumVoice, kDrumLanes> defaultDrumVoices();
 };

@@ -42,7 +42,10 @@ void Lyrane::keyboardNoteOff(int note) {
 
 void Lyrane::recordLiveNote(int note, bool sound, double velocity) {
     beginLiveNote(note, velocity);
-    if (!sound || !isNote(note)) return;
+    if (sound && isNote(note)) soundRecordedNote(note);
+}
+
+void Lyrane::soundRecordedNote(int note) {
     sendNoteOn(note, 100);
     timers->setTimeout([this, note] { sendNoteRelease(note); }, kRecordedNoteSoundMs);
 }

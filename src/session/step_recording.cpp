@@ -37,9 +37,7 @@ void Lyrane::recordStepNote(int note, bool sound, double velocity) {
     insertNote(*pattern, entry);
     stepChord.insert(note);
     hooks->sequenceChanged();
-    if (!sound) return;
-    sendNoteOn(note, 100);
-    timers->setTimeout([this, note] { sendNoteRelease(note); }, kRecordedNoteSoundMs);
+    if (sound) soundRecordedNote(note);
 }
 
 void Lyrane::releaseStepChordKey(int note) {

@@ -1,6 +1,6 @@
 #include "session/drum_library_entries.h"
 
-#include "mix/drum_defaults.h"
+#include "mix/drums/drum_defaults.h"
 #include "session/drum_settings.h"
 
 namespace lr8::app {
@@ -48,7 +48,7 @@ DrumLaneSound kitLaneSound(const json::Value* voices, int lane) {
             readDrumVoiceValues(*fm, sound.voice, false);
         }
     }
-    sound.voice.engine = 1;
+    sound.voice.engine = mix::DrumEngine::Fm;
     return sound;
 }
 

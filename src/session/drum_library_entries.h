@@ -1,7 +1,7 @@
 #pragma once
 
 #include "json/value.h"
-#include "mix/drum_records.h"
+#include "mix/drums/drum_records.h"
 #include "model/drum_lanes.h"
 
 namespace lr8::app {

@@ -57,10 +57,10 @@ double storedNumber(const json::Value& v) {
     }
 }
 
-const char* engineName(int engine) {
+const char* engineName(mix::DrumEngine engine) {
     switch (engine) {
-        case 1: return "fm";
-        case 2: return "hybrid";
+        case mix::DrumEngine::Fm: return "fm";
+        case mix::DrumEngine::Blend: return "hybrid";
         default: return "analog";
     }
 }
@@ -138,7 +138,7 @@ DrumVoices drumVoicesFromJson(const json::Value& stored) {
     DrumVoices voices;
     for (int l = 0; l < mix::kDrumLanes; ++l) {
         DrumVoice voice = mix::defaultDrumFm(l);
-        voice.engine = 1;
+        voice.engine = mix::DrumEngine::Fm;
         const json::Value* member = stored.find(model::kDrumLaneIds[l]);
         const bool readable = member && member->kind != json::Value::Null &&
                               !(member->kind == json::Value::Bool && !member->boolean);

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "json/value.h"
-#include "mix/drum_defaults.h"
-#include "mix/drum_records.h"
+#include "mix/drums/drum_defaults.h"
+#include "mix/drums/drum_records.h"
 
 namespace lr8::app {
 

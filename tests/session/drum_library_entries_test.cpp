@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mix/drum_defaults.h"
+#include "mix/drums/drum_defaults.h"
 #include "resources/builtin_library.h"
 
 namespace lr8::app {
@@ -57,7 +57,7 @@ TEST(DrumLibraryEntries, KitParamsStandWhileFmValuesClamp) {
     EXPECT_EQ(sd.mix.tune, -40);
     EXPECT_EQ(sd.mix.tone, 0.5);
     EXPECT_EQ(sd.mix.send, mix::defaultDrumSend(1));  // a text is not a number
-    EXPECT_EQ(sd.voice.engine, 1);
+    EXPECT_EQ(sd.voice.engine, mix::DrumEngine::Fm);
     EXPECT_EQ(sd.voice.algo, 3);
     EXPECT_EQ(sd.voice.pEnv, 60);
     EXPECT_EQ(sd.voice.dec, 0.015);
@@ -70,7 +70,7 @@ TEST(DrumLibraryEntries, KitParamsStandWhileFmValuesClamp) {
         EXPECT_EQ(bd.mix.level, 1);
         EXPECT_EQ(bd.mix.decay, 0.5);
         EXPECT_EQ(bd.mix.send, mix::defaultDrumSend(0));
-        EXPECT_EQ(bd.voice.engine, 1);
+        EXPECT_EQ(bd.voice.engine, mix::DrumEngine::Fm);
         EXPECT_EQ(bd.voice.pEnv, mix::defaultDrumFm(0).pEnv);
     }
 }
@@ -83,7 +83,7 @@ TEST(DrumLibraryEntries, FirstBuiltInKitSnare) {
     EXPECT_EQ(sd.mix.send, 0.25);
     EXPECT_EQ(sd.voice.algo, 2);
     EXPECT_EQ(sd.voice.ratio, 0.294);
-    EXPECT_EQ(sd.voice.engine, 1);
+    EXPECT_EQ(sd.voice.engine, mix::DrumEngine::Fm);
 }
 
 }  // namespace

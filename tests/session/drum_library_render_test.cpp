@@ -39,12 +39,12 @@ std::string wavName(std::size_t index, const json::Value& beat) {
 // default 70 %.
 void sendFactorySound(EngineBridge& io) {
     const DrumVoices voices = drumVoicesFromJson(json::Value());
-    io.automate(static_cast<int>(AutomationTarget::DrumBus), 0, 0, 0.7, 0, 0);
+    io.automate(AutomationTarget::DrumBus, 0, AutomationKind::SetNow, 0.7, 0, 0);
     for (int l = 0; l < mix::kDrumLanes; ++l) {
         const DrumLaneSound sound = kitLaneSound(nullptr, l);
         io.setDrumLane(l, sound.mix);
         io.setDrumVoice(l, voices[l]);
-        io.automate(static_cast<int>(AutomationTarget::DrumSend), l, 0, sound.mix.send, 0, 0);
+        io.automate(AutomationTarget::DrumSend, l, AutomationKind::SetNow, sound.mix.send, 0, 0);
     }
 }
 

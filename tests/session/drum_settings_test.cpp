@@ -15,7 +15,7 @@ json::Value parse(const std::string& text) {
 
 mix::DrumVoice fmDefault(int lane) {
     mix::DrumVoice v = mix::defaultDrumFm(lane);
-    v.engine = 1;
+    v.engine = mix::DrumEngine::Fm;
     return v;
 }
 
@@ -88,8 +88,8 @@ TEST(DrumSettings, AnythingButAnObjectRestoresEveryDefault) {
 TEST(DrumSettings, StoredVoicesKeepTheirFormatAndReadBack) {
     DrumVoices voices;
     for (int l = 0; l < 11; ++l) voices[l] = mix::defaultDrumFm(l);
-    voices[0].engine = 1;
-    voices[1].engine = 2;
+    voices[0].engine = mix::DrumEngine::Fm;
+    voices[1].engine = mix::DrumEngine::Blend;
     voices[1].algo = 3;
     voices[1].fmAmt = 0.123;
     const std::string text = json::stringifyJson(drumVoicesToJson(voices), 0);
@@ -102,7 +102,7 @@ TEST(DrumSettings, StoredVoicesKeepTheirFormatAndReadBack) {
     const DrumVoices back = drumVoicesFromJson(parse(text));
     for (int l = 0; l < 11; ++l) {
         mix::DrumVoice expected = voices[l];
-        expected.engine = 1;  // every restored lane plays fm
+        expected.engine = mix::DrumEngine::Fm;  // every restored lane plays fm
         expectVoice(back[l], expected);
     }
 }

@@ -5,14 +5,12 @@
 #include "mix/drums/drum_defaults.h"
 #include "resources/builtin_library.h"
 
+#include "model/json_test_text.h"
+
 namespace lr8::app {
 namespace {
 
-json::Value parse(const std::string& text) {
-    json::Value v;
-    EXPECT_TRUE(json::parseJson(text, v)) << text;
-    return v;
-}
+using model::json_test::parse;
 
 TEST(DrumLibraryEntries, BeatLaneTextBecomesSteps) {
     const json::Value lanes =

@@ -4,14 +4,12 @@
 
 #include <cmath>
 
+#include "model/json_test_text.h"
+
 namespace lr8::app {
 namespace {
 
-json::Value parse(const std::string& text) {
-    json::Value v;
-    EXPECT_TRUE(json::parseJson(text, v)) << text;
-    return v;
-}
+using model::json_test::parse;
 
 mix::DrumVoice fmDefault(int lane) {
     mix::DrumVoice v = mix::defaultDrumFm(lane);

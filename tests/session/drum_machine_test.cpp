@@ -7,30 +7,21 @@
 
 #include "mix/drums/drum_defaults.h"
 #include "session/lyrane.h"
+#include "support/drum_voices.h"
 #include "support/headless_lyrane.h"
 
 namespace lr8::app {
 namespace {
 
+using test::fmDefaultVoice;
 using test::HeadlessLyrane;
+using test::sameVoice;
 
 // The steps of slot 1's ORIGINAL pattern n, lane l, as text: "x" on, "." off.
 std::string lane(const Lyrane& a, int n, int l) {
     std::string text;
     for (const bool on : a.slots[0].original[n - 1]->drums[l].on) text += on ? 'x' : '.';
     return text;
-}
-
-mix::DrumVoice fmDefault(int l) {
-    mix::DrumVoice v = mix::defaultDrumFm(l);
-    v.engine = mix::DrumEngine::Fm;
-    return v;
-}
-
-bool sameVoice(const mix::DrumVoice& a, const mix::DrumVoice& b) {
-    return a.engine == b.engine && a.algo == b.algo && a.pEnv == b.pEnv && a.pTime == b.pTime &&
-           a.ratio == b.ratio && a.fmAmt == b.fmAmt && a.fmDec == b.fmDec && a.fb == b.fb && a.warp == b.warp &&
-           a.noise == b.noise && a.dec == b.dec && a.drive == b.drive && a.blend == b.blend;
 }
 
 void expectFactoryLane(const Lyrane& a, int l) {
@@ -40,7 +31,7 @@ void expectFactoryLane(const Lyrane& a, int l) {
     EXPECT_EQ(m.tone, 0.5) << l;
     EXPECT_EQ(m.decay, 0.5) << l;
     EXPECT_EQ(m.send, mix::defaultDrumSend(l)) << l;
-    EXPECT_TRUE(sameVoice(a.drumVoices[l], fmDefault(l))) << l;
+    EXPECT_TRUE(sameVoice(a.drumVoices[l], fmDefaultVoice(l))) << l;
 }
 
 TEST(DrumMachine, EmptyStoreRestoresTheFactoryDrums) {
@@ -93,7 +84,7 @@ TEST(DrumMachine, StoredSettingsAreRestored) {
     EXPECT_EQ(sd.pEnv, 60);
     EXPECT_EQ(sd.dec, 0.2);
     EXPECT_EQ(sd.fb, 1);
-    EXPECT_TRUE(sameVoice(a.drumVoices[0], fmDefault(0)));
+    EXPECT_TRUE(sameVoice(a.drumVoices[0], fmDefaultVoice(0)));
     EXPECT_TRUE(a.drumChip.on);
     EXPECT_EQ(a.drumChip.bits, 0.5);
     EXPECT_EQ(a.drumChip.rate, 0.3);
@@ -104,7 +95,7 @@ TEST(DrumMachine, StoredSettingsAreRestored) {
 
 TEST(DrumMachine, UnparsableStoredVoicesAndChipKeepTheDefaults) {
     HeadlessLyrane h({{"drumFm.v2", "{\"SD\": "}, {"drumChip.v1", "[1,"}, {"drumVolume", "x"}});
-    for (int l = 0; l < Lyrane::kDrumLanes; ++l) EXPECT_TRUE(sameVoice(h.app->drumVoices[l], fmDefault(l))) << l;
+    for (int l = 0; l < Lyrane::kDrumLanes; ++l) EXPECT_TRUE(sameVoice(h.app->drumVoices[l], fmDefaultVoice(l))) << l;
     EXPECT_FALSE(h.app->drumChip.on);
     EXPECT_EQ(h.app->drumVolume, 70);
 }

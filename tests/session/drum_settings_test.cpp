@@ -5,26 +5,15 @@
 #include <cmath>
 
 #include "model/json_test_text.h"
+#include "support/drum_voices.h"
 
 namespace lr8::app {
 namespace {
 
 using model::json_test::parse;
 
-mix::DrumVoice fmDefault(int lane) {
-    mix::DrumVoice v = mix::defaultDrumFm(lane);
-    v.engine = mix::DrumEngine::Fm;
-    return v;
-}
-
-void expectVoice(const mix::DrumVoice& a, const mix::DrumVoice& b) {
-    EXPECT_EQ(a.engine, b.engine);
-    EXPECT_EQ(a.algo, b.algo);
-    for (const char* name : {"pEnv", "pTime", "ratio", "fmAmt", "fmDec", "fb", "warp", "noise", "dec",
-                             "drive", "blend"}) {
-        mix::DrumVoice x = a, y = b;
-        EXPECT_EQ(drumVoiceField(x, name), drumVoiceField(y, name)) << name;
-    }
+void expectVoice(const mix::DrumVoice& actual, const mix::DrumVoice& expected) {
+    EXPECT_TRUE(test::sameVoice(actual, expected)) << json::stringifyJson(drumVoicesToJson({actual}), 0);
 }
 
 TEST(DrumSettings, FieldsByNameFallBackToSendAndBlend) {
@@ -48,12 +37,12 @@ TEST(DrumSettings, StoredVoicesReadLenientlyAndClamp) {
         R"( "LT": false, "MT": null, "HT": 7, "RS": {"algo": "2", "pTime": 1e-9, "blend": 0.25},)"
         R"( "HC": {"algo": -0.5}, "CH": {"algo": 0.99})"
         "}"));
-    mix::DrumVoice bd = fmDefault(0);
+    mix::DrumVoice bd = test::fmDefaultVoice(0);
     bd.pEnv = 0;      // clamped up to its minimum
     bd.ratio = 0.25;  // null reads as 0, clamped
     expectVoice(voices[0], bd);  // engine stays fm, algo 4 ignored, the array skipped
 
-    mix::DrumVoice sd = fmDefault(1);
+    mix::DrumVoice sd = test::fmDefaultVoice(1);
     sd.algo = 3;
     sd.pEnv = 60;
     sd.dec = 0.2;
@@ -61,25 +50,25 @@ TEST(DrumSettings, StoredVoicesReadLenientlyAndClamp) {
     sd.warp = 0;
     expectVoice(voices[1], sd);  // "loud" is not a number: drive keeps its default
 
-    expectVoice(voices[2], fmDefault(2));  // false keeps the default voice
-    expectVoice(voices[3], fmDefault(3));
-    expectVoice(voices[4], fmDefault(4));  // a number holds no members
+    expectVoice(voices[2], test::fmDefaultVoice(2));  // false keeps the default voice
+    expectVoice(voices[3], test::fmDefaultVoice(3));
+    expectVoice(voices[4], test::fmDefaultVoice(4));  // a number holds no members
 
-    mix::DrumVoice rs = fmDefault(5);
+    mix::DrumVoice rs = test::fmDefaultVoice(5);
     rs.pTime = 0.001;
     rs.blend = 0.25;
     expectVoice(voices[5], rs);  // algo as text is not taken
-    expectVoice(voices[6], fmDefault(6));
-    mix::DrumVoice ch = fmDefault(7);
+    expectVoice(voices[6], test::fmDefaultVoice(6));
+    mix::DrumVoice ch = test::fmDefaultVoice(7);
     ch.algo = 0;
     expectVoice(voices[7], ch);
-    for (int l = 8; l < 11; ++l) expectVoice(voices[l], fmDefault(l));
+    for (int l = 8; l < 11; ++l) expectVoice(voices[l], test::fmDefaultVoice(l));
 }
 
 TEST(DrumSettings, AnythingButAnObjectRestoresEveryDefault) {
     for (const char* text : {"[]", "null", "\"x\"", "3"}) {
         const DrumVoices voices = drumVoicesFromJson(parse(text));
-        for (int l = 0; l < 11; ++l) expectVoice(voices[l], fmDefault(l));
+        for (int l = 0; l < 11; ++l) expectVoice(voices[l], test::fmDefaultVoice(l));
     }
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "resources/builtin_library.h"
 #include "session/drum_library_entries.h"
 #include "session/drum_settings.h"
@@ -19,7 +21,7 @@ void Lyrane::applyDrumBeat(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= beats.items.size()) return;
     const json::Value* lanes = beats.items[static_cast<std::size_t>(index)].find("lanes");
     if (!lanes || lanes->kind != json::Value::Object) return;
-    for (double n = selLo; n <= selHi; ++n) {
+    for (double n = std::max(1.0, selLo); n <= std::min(16.0, selHi); ++n) {
         model::Pattern* pattern = drumPattern(n);
         if (!pattern) continue;
         for (int l = 0; l < kDrumLanes; ++l) pattern->drums[l] = beatLaneSteps(*lanes, l);
@@ -36,8 +38,7 @@ void Lyrane::applyDrumKit(int index) {
         DrumLaneSound sound = kitLaneSound(voices, l);
         for (const char* name : kDrumLaneMixNames) setDrumLaneParam(l, name, drumLaneField(sound.mix, name));
         drumVoices[l] = sound.voice;
-        io->setDrumLane(l, drumLanes[l]);
-        io->setDrumVoice(l, drumVoices[l]);
+        sendDrumLane(l);
     }
 
     const json::Value* echo = kit ? kit->find("echo") : nullptr;

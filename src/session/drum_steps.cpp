@@ -6,7 +6,6 @@
 namespace lr8::app {
 namespace {
 
-bool isLane(int lane) { return lane >= 0 && lane < Lyrane::kDrumLanes; }
 bool isStep(int step) { return step >= 0 && step < 16; }
 
 // A lane taken into use starts with no hit, every velocity 1.0.
@@ -28,7 +27,7 @@ model::Pattern* Lyrane::drumPattern(double n) const {
 
 void Lyrane::setDrumStep(int n, int lane, int step, bool on) {
     model::Pattern* p = drumPattern(n);
-    if (!p || !isLane(lane) || !isStep(step)) return;
+    if (!p || !isDrumLane(lane) || !isStep(step)) return;
     model::DrumLaneSteps& steps = p->drums[lane];
     setUp(steps);
     steps.on[step] = on;
@@ -36,7 +35,7 @@ void Lyrane::setDrumStep(int n, int lane, int step, bool on) {
 
 void Lyrane::clearDrumStep(int n, int lane, int step) {
     model::Pattern* p = drumPattern(n);
-    if (!p || !isLane(lane) || !isStep(step)) return;
+    if (!p || !isDrumLane(lane) || !isStep(step)) return;
     model::DrumLaneSteps& steps = p->drums[lane];
     setUp(steps);
     steps.on[step] = false;
@@ -45,13 +44,13 @@ void Lyrane::clearDrumStep(int n, int lane, int step) {
 
 void Lyrane::setDrumVelocity(int n, int lane, int step, double velocity) {
     model::Pattern* p = drumPattern(n);
-    if (!p || !isLane(lane) || !isStep(step) || !std::isfinite(velocity)) return;
+    if (!p || !isDrumLane(lane) || !isStep(step) || !std::isfinite(velocity)) return;
     if (p->drums[lane].used) p->drums[lane].velocity[step] = velocity;
 }
 
 Lyrane::DrumStep Lyrane::drumStep(int n, int lane, int step) const {
     const model::Pattern* p = drumPattern(n);
-    if (!p || !isLane(lane) || !isStep(step) || !p->drums[lane].used) return {};
+    if (!p || !isDrumLane(lane) || !isStep(step) || !p->drums[lane].used) return {};
     return {p->drums[lane].on[step], p->drums[lane].velocity[step]};
 }
 

@@ -1,19 +1,13 @@
 #include <cmath>
 
-#include "json/number_text.h"
 #include "model/drum_lanes.h"
 #include "session/drum_settings.h"
 #include "session/lyrane.h"
 
 namespace lr8::app {
-namespace {
-
-bool isLane(int lane) { return lane >= 0 && lane < Lyrane::kDrumLanes; }
-
-}  // namespace
 
 void Lyrane::setDrumLaneParam(int lane, const std::string& name, double x) {
-    if (!isLane(lane) || !std::isfinite(x)) return;
+    if (!isDrumLane(lane) || !std::isfinite(x)) return;
     drumLaneField(drumLanes[lane], name) = x;
     if (name == "send" && engineLive) {
         io->automate(AutomationTarget::DrumSend, lane, AutomationKind::SetTargetAtTime, x, io->currentTime(), 0.01);
@@ -30,7 +24,7 @@ void Lyrane::sendDrumLane(int lane) {
 void Lyrane::setDrumAlgo(int lane, double value) {
     // The four algorithms are 0..3; anything else would be saved and then
     // dropped by the next restore.
-    if (!isLane(lane) || !(value >= 0 && value < 4)) return;
+    if (!isDrumLane(lane) || !(value >= 0 && value < 4)) return;
     drumVoices[lane].algo = static_cast<int>(value);
     sendDrumLane(lane);
     saveDrumsSoon();
@@ -38,14 +32,14 @@ void Lyrane::setDrumAlgo(int lane, double value) {
 }
 
 void Lyrane::setDrumVoiceParam(int lane, const std::string& name, double x) {
-    if (!isLane(lane) || !std::isfinite(x)) return;
+    if (!isDrumLane(lane) || !std::isfinite(x)) return;
     drumVoiceField(drumVoices[lane], name) = x;
     sendDrumLane(lane);
     saveDrumsSoon();
 }
 
 void Lyrane::resetDrumVoice(int lane) {
-    if (!isLane(lane)) return;
+    if (!isDrumLane(lane)) return;
     mix::DrumVoice voice = mix::defaultDrumFm(lane);
     voice.engine = drumVoices[lane].engine;
     drumVoices[lane] = voice;
@@ -65,11 +59,11 @@ void Lyrane::setDrumChip(const mix::DrumChip& chip) {
 }
 
 void Lyrane::toggleDrumLaneMute(int lane) {
-    if (isLane(lane)) laneMute[lane] = !laneMute[lane];
+    if (isDrumLane(lane)) laneMute[lane] = !laneMute[lane];
 }
 
 void Lyrane::toggleDrumLaneSolo(int lane) {
-    if (isLane(lane)) laneSolo[lane] = !laneSolo[lane];
+    if (isDrumLane(lane)) laneSolo[lane] = !laneSolo[lane];
 }
 
 bool Lyrane::drumsSilenced() const {
@@ -106,7 +100,7 @@ void Lyrane::setDrumVolume(double percent) {
 }
 
 void Lyrane::triggerDrum(int lane, double time, double velocity) {
-    if (!isLane(lane)) return;
+    if (!isDrumLane(lane)) return;
     if (playedSink) {
         PlayedEvent hit;
         hit.type = PlayedEvent::DrumHit;

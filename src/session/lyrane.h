@@ -103,6 +103,7 @@ public:
     // ---- drum machine (drum_steps.cpp, drums.cpp, drum_storage.cpp, drum_library.cpp)
     // Lanes are 0..10 (BD .. RD), pattern numbers 1..16 of slot 1's ORIGINAL
     // list, steps 0..15; an index out of range changes nothing.
+    static bool isDrumLane(int lane) { return lane >= 0 && lane < kDrumLanes; }
     struct DrumStep {
         bool on = false;
         double velocity = 1.0;

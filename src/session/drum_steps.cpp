@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/step_player.h"
 #include "session/lyrane.h"
 
 namespace lr8::app {
@@ -19,11 +20,7 @@ void setUp(model::DrumLaneSteps& lane) {
 }  // namespace
 
 // Pattern n of slot 1's ORIGINAL list, or null when n is no pattern number.
-model::Pattern* Lyrane::drumPattern(double n) const {
-    const model::PatternSet& list = slots[0].original;
-    if (!(n >= 1 && n <= static_cast<double>(list.size())) || n != std::trunc(n)) return nullptr;
-    return list[static_cast<std::size_t>(n) - 1].get();
-}
+model::Pattern* Lyrane::drumPattern(double n) const { return model::patternAt(slots[0].original, n); }
 
 void Lyrane::setDrumStep(int n, int lane, int step, bool on) {
     model::Pattern* p = drumPattern(n);

@@ -38,7 +38,7 @@ test-sanitize: deps
 # only their programs are built.
 TSAN_TARGETS = mix_render_pool_test mix_engine_bridge_test mix_audio_engine_test synths_slot_event_ring_test \
 	wa_periodic_wave_test synths_brown_curves_test synths_millie_params_test session_runtime_host_test \
-	resources_builtin_library_test
+	session_builtin_library_test
 TSAN_TESTS = RenderPool|AudioEngine|EngineBridge|SlotEventRing|PeriodicWaveCache|LateCurvesAreBuiltOnce|EnginesBuiltOnSeveralThreads|RuntimeHost|BuiltinLibrary
 
 test-tsan: deps

@@ -1,7 +1,8 @@
 # Helpers shared by every layer, test and benchmark directory.
 
 # Layers in dependency order, lowest first; only app, gui and selftest use JUCE.
-set(LR8_HEADLESS_LAYERS json resources model wa synths mix session chaos files generator)
+# resources holds the data files compiled in (Lr8Embed.cmake).
+set(LR8_HEADLESS_LAYERS resources json model wa synths mix session chaos files generator)
 set(LR8_GUI_LAYERS app gui selftest)
 
 function(lr8_warnings target)
@@ -38,20 +39,4 @@ function(lr8_existing_layers out)
   set(${out} ${libs} PARENT_SCOPE)
 endfunction()
 
-# lr8_embed_files(<target> FILES file...): compiles the files into <target> as
-# byte arrays, found at run time through resources/embedded_file.h by the file
-# name without its last extension. Editing a file rebuilds the arrays.
-function(lr8_embed_files target)
-  cmake_parse_arguments(ARG "" "" "FILES" ${ARGN})
-  set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_embedded_files.cpp)
-  # A list would split the command line; "|" never appears in a file path here.
-  list(JOIN ARG_FILES "|" files)
-  add_custom_command(
-    OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} "-DOUTPUT=${output}" "-DFILES=${files}"
-            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedFiles.cmake
-    DEPENDS ${ARG_FILES} ${PROJECT_SOURCE_DIR}/cmake/EmbedFiles.cmake
-    COMMENT "Embedding data files into ${target}"
-    VERBATIM)
-  target_sources(${target} PRIVATE ${output})
-endfunction()
+include(Lr8Embed)

@@ -1,6 +1,4 @@
-#include <algorithm>
-
-#include "resources/builtin_library.h"
+#include "session/builtin_library.h"
 #include "session/drum_library_entries.h"
 #include "session/drum_settings.h"
 #include "session/lyrane.h"
@@ -21,7 +19,7 @@ void Lyrane::applyDrumBeat(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= beats.items.size()) return;
     const json::Value* lanes = beats.items[static_cast<std::size_t>(index)].find("lanes");
     if (!lanes || lanes->kind != json::Value::Object) return;
-    for (double n = std::max(1.0, selLo); n <= std::min(16.0, selHi); ++n) {
+    for (double n : selectedPatternNumbers()) {
         model::Pattern* pattern = drumPattern(n);
         if (!pattern) continue;
         for (int l = 0; l < kDrumLanes; ++l) pattern->drums[l] = beatLaneSteps(*lanes, l);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "files/project_meta.h"
+#include "files/slot_sound_push.h"
+#include "files/sound_library.h"
 #include "json/value.h"
 #include "mix/drums/drum_defaults.h"
 #include "mix/drums/drum_records.h"
@@ -20,6 +22,7 @@
 #include "model/pattern.h"
 #include "model/step_player.h"
 #include "session/param.h"
+#include "session/seq_settings.h"
 #include "session/slot.h"
 #include "session/timer_queue.h"
 #include "session/ui_hooks.h"
@@ -188,10 +191,11 @@ public:
     void allNotesOff();
 
     // ---- recording (recording.cpp)
-    void recordLiveNote(int note, double velocity);
-    void recordStepNote(int note, double velocity);
+    void recordLiveNote(int note, bool sound, double velocity);
+    void recordStepNote(int note, bool sound, double velocity);
     void endLiveNote(int note);
     void releaseStepChordKey(int note);
+    model::SharedNotes& enterNoteMode(model::Pattern& pattern);
 
     // ---- preview player (preview_player.cpp)
     void togglePreviewPlayer(const std::string& mode);
@@ -202,14 +206,59 @@ public:
     // ---- pattern lists, selection and settings (pattern_settings.cpp)
     model::PatternSet& playedSet(Slot& slot);
     model::PatternSet& viewedSet(Slot& slot);
+    model::PatternSet& setByName(Slot& slot, const std::string& name);
+    model::PatternSet& drumPatterns();
     double drumPatternNumber() const;
+    void selectPattern(int n, bool cue);
     void setPatternSelection(double a, double b);
+    std::vector<double> selectedPatternNumbers() const;
     void fitSelection();
     void notifyChanged();
+    void setLoopRange(double a, double b);
+    void adjustSeqParam(const std::string& name, double delta);
+    static double seqParamValue(const model::Pattern& pattern, const std::string& name);
+    static void setSeqParamValue(model::Pattern& pattern, const std::string& name, double value);
+    static SeqSettings captureSeqSettings(const model::Pattern& pattern);
+    void applySeqSettings(const SeqSettings& settings, model::Pattern& pattern);
+    void copySettingsToAllPatterns();
+    void copyPattern(const std::string& fromSet, int a, const std::string& toSet, int b);
     void convertStepGridToNotes();
 
+    // ---- tempo, clock division and KEY (key.cpp)
+    // 24, 12, 6, 3, 8 or 4 ticks of 1/24 beat per step.
+    static bool isClockDivision(double division);
+    void setTempo(double bpm);
+    void setClockDiv(double division);
+    void setKey(double root, double scale);
+    bool hasKeyScale() const;
+    std::vector<double> keyPitchClasses(const model::Pattern& pattern) const;
+    double soundingPitch(const model::Pattern& pattern, double pitch) const;
+    double snapToPatternScale(const model::Pattern& pattern, double pitch) const;
+
     // ---- transport (transport.cpp)
+    static constexpr double kTicksPerBeat = 24;
+    static constexpr double kBookingPeriodMs = 25;
+    static constexpr double kLookAheadSeconds = 0.1;
+    static constexpr double kEventLeadSeconds = 0.03;
+    void startPlayback();
     void stopPlayback();
+    void togglePlay();
+    void rewind();
+    void toggleNextChain();
+    void scheduleTicks();
+    void clockTick(double t);
+    void resetSlotPlayers();
+    void advanceSlotPlayer(int slot, bool atStep);
+    double slotPlayStep(int slot);
+    double playheadStep(model::Pattern& pattern);
+    model::PlayCursor playCursorAt(double pattern);
+
+    // ---- slot note playback (slot_playback.cpp)
+    void tickSlot(int slot, bool atStep, double step, double pattern, std::optional<double> time);
+    void sequencerNoteOn(int slot, int pitch, double velocity, std::optional<double> time);
+    void sequencerNoteOff(int slot, const SoundingNote& note, std::optional<double> time);
+    void playDivisions(int slot, const SoundingNote& entry, const model::Note& note, double velocity, double time);
+    void stopSequencerNotes();
 
     // ---- session document (session_document.cpp)
     static constexpr const char* kSessionName = "lyrane8.session";
@@ -219,13 +268,39 @@ public:
 
     // ---- automation lanes (automation.cpp)
     void registerAutomatableParams();
+    void playLanes(double pattern, double step);
+    void recordArmedParams();
+    void playPadLanes(double pattern);
 
-    // ---- slot sounds and pads (slot_sounds.cpp)
-    void registerPadParams();
-    void syncPadParams();
+    // ---- slot sounds (slot_sounds.cpp): a slot's sound with its voice, chip
+    // and reverb records on the way to the slot host, and back. Pushes are
+    // skipped without a synth; the records stay for a later push.
+    void loadSoundIntoSlot(int slot, const files::Sound& sound, bool takeVoice);
     void pushSlotSound(int slot);
+    // The setters store and push only when a field differs from the stored one.
+    void setSlotVoice(int slot, const files::VoiceSettings& voice);
+    void setSlotChip(int slot, const files::ChipSettings& chip);
+    void setSlotReverb(int slot, const files::ReverbSettings& reverb);
+    // After a tempo change: every synced slot delay gets its time again.
     void syncDelayTimes();
+    files::Sound captureSlotSound(int slot) const;
+    std::string exportSlotSound() const;
+    bool isSlotSoundChanged(int slot) const;
+
+    // ---- character pads (character_pads.cpp)
+    void registerPadParams();
+    void setPadPosition(int slot, int pad, int axis, double value);
+    void syncPadParams();
+    bool padHasTargets(int pad) const;
+
+    // ---- the sound library's changes (user_sounds.cpp)
     void setUserPresetFolder(const std::string& folder);
+    files::KeepResult saveUserSound(const files::Sound& sound);
+    files::KeepResult importPreset(const std::string& text);
+    files::KeepResult keepSoundAsPreset();
+    bool deleteUserSound(int index);
+    void loadLibrarySound(int index);
+    int slotSoundIndex(int slot) const;
 
     // 1. output sink and project texts
     std::function<void(const PlayedEvent&)> playedSink;
@@ -341,6 +416,7 @@ public:
     std::vector<int> tickTimers;
     double nextTickTime = 0;  // engine seconds
     double tickTime = 0;      // event time of the tick being processed
+    double lastTickDueMs = 0;  // queue time at which the last booked tick is due
     bool engineLive = false;
     int noteDisplayTimer = 0;
     // 19. the model lock
@@ -349,6 +425,9 @@ public:
 private:
     // Pattern n of slot 1's ORIGINAL list, or null when n is no pattern number.
     model::Pattern* drumPattern(double n) const;
+    files::SlotSoundRecords slotSoundRecords(int slot) const;
+    // The step slot 1..3 is at in the pattern for the master position.
+    double slotStepIn(int slot, const model::Pattern& pattern) const;
     void clearNoteDisplayTimer();
     void restartNoteDisplayTimer();
     static std::array<double, kPositions> filled(double value);

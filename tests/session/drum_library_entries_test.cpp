@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mix/drums/drum_defaults.h"
-#include "resources/builtin_library.h"
+#include "session/builtin_library.h"
 
 #include "model/json_test_text.h"
 

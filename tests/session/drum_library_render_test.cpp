@@ -12,7 +12,7 @@
 
 #include "mix/engine_bridge.h"
 #include "model/key_value_storage.h"
-#include "resources/builtin_library.h"
+#include "session/builtin_library.h"
 #include "session/lyrane.h"
 #include "session/timer_queue.h"
 #include "support/engine_render.h"

@@ -39,7 +39,7 @@ const std::vector<Beat>& drumBeats();
 // The kit library.
 const std::vector<Kit>& drumKits();
 
-// The library texts as carried in src/resources/data. They throw
+// The library texts as carried in src/resources/drums. They throw
 // std::invalid_argument naming the beat or kit when the table breaks a rule of
 // the format (a lane text not 16 of "Xxo.", an unknown or repeated lane, no BD).
 std::string drumBeatsText(const std::vector<Beat>& beats);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/drum_lanes.h"
-#include "resources/builtin_library.h"
+#include "session/builtin_library.h"
 
 namespace lr8::app {
 namespace {

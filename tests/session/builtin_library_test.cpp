@@ -1,4 +1,4 @@
-#include "resources/builtin_library.h"
+#include "session/builtin_library.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ TEST(BuiltinLibrary, BothLibrariesParseToTheirCounts) {
 
 TEST(BuiltinLibrary, TextIsTheEmbeddedFileWhole) {
     const std::string text = builtinLibraryText("drum_beats");
-    EXPECT_EQ(text, std::string(resources::embeddedFile("drum_beats")));
+    EXPECT_EQ(text, std::string(resources::embeddedFile("drums/drum_beats.json")));
     EXPECT_EQ(text.front(), '[');
     EXPECT_EQ(text.back(), '\n');
 }

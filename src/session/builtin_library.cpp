@@ -1,4 +1,4 @@
-#include "resources/builtin_library.h"
+#include "session/builtin_library.h"
 
 #include <map>
 #include <mutex>
@@ -7,6 +7,16 @@
 
 namespace lr8::app {
 namespace {
+
+// The built-in libraries by name, and the data file that holds each.
+struct LibraryFile {
+    std::string_view name;
+    std::string_view path;
+};
+constexpr LibraryFile kLibraries[] = {
+    {"drum_beats", "drums/drum_beats.json"},
+    {"drum_kits", "drums/drum_kits.json"},
+};
 
 // Parsed libraries by name. std::map never moves its values, which is what lets
 // callers keep references while other names are added.
@@ -23,7 +33,10 @@ LibraryCache& cache() {
 }  // namespace
 
 std::string builtinLibraryText(const char* name) {
-    return std::string(resources::embeddedFile(name));
+    for (const LibraryFile& library : kLibraries) {
+        if (library.name == name) return std::string(resources::embeddedFile(library.path));
+    }
+    return {};
 }
 
 const json::Value& loadBuiltinLibrary(const char* name) {

@@ -1,5 +1,6 @@
-// Renders beats of the built-in library through the application object and the
-// real engine into WAVs in the build tree, so a person can listen to them:
+// Renders beats of the built-in library through the application object, its
+// sequencer and the real engine into WAVs in the build tree, so a person can
+// listen to them:
 // beats 0 and 1, and the first beat of every style, two bars each at the
 // beat's own tempo with the factory drums; beat 0 also with each kit.
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ namespace lr8::app {
 namespace {
 
 constexpr double kRate = 48000.0;
-constexpr double kStart = 0.05;  // seconds before the first step
+constexpr double kStart = Lyrane::kEventLeadSeconds;  // the first step's time
 constexpr double kTail = 1.0;    // seconds of ring-out after the second bar
 
 // A file name from the beat's number, style and name: letters and digits kept.
@@ -39,28 +40,29 @@ std::string wavName(std::size_t index, const json::Value& beat, const std::strin
     return name;
 }
 
-// Two bars of beat `index`, applied to pattern 1 and played hit by hit through
-// the application object; kit -1 keeps the factory drums.
+// Two bars of beat `index`, applied to pattern 1 and played by the sequencer
+// at the beat's tempo through the real engine, the timers following the
+// rendered time as the timer thread would; kit -1 keeps the factory drums.
 test::StereoRender renderTwoBars(int index, int kit) {
     const json::Value& beat = builtinDrumBeats().items[static_cast<std::size_t>(index)];
-    const double bpm = beat.find("bpm")->number;
-    auto engine = std::make_shared<mix::AudioEngine>(kRate, bpm);
+    auto engine = std::make_shared<mix::AudioEngine>(kRate, 120.0);
     EngineBridge io(engine);
     TimerQueue queue;
     model::KeyValueStorage storage("");
-    Lyrane a(&io, &queue, &storage, nullptr, [] { return 0.5; });
-    a.ensureEngine();
+    Lyrane a(&io, &queue, &storage);
+    io.tempoSource = &a.bpm;
+    a.setTempo(beat.find("bpm")->number);
     if (kit >= 0) a.applyDrumKit(kit);
     a.applyDrumBeat(index);  // into the selection, pattern 1
-    const model::Pattern& pattern = *a.slots[0].original[0];
-    const double step = 60.0 / bpm / 4.0;
-    for (int s = 0; s < 32; ++s) {
-        for (int l = 0; l < Lyrane::kDrumLanes; ++l) {
-            const model::DrumLaneSteps& lane = pattern.drums[l];
-            if (lane.on[s % 16]) a.triggerDrum(l, kStart + s * step, lane.velocity[s % 16]);
-        }
-    }
-    return test::renderEngine(*engine, test::quantaFor(kStart + 32 * step + kTail, kRate));
+    a.startPlayback();
+    test::StereoRender out;
+    const auto followTimers = [&](std::size_t) { queue.runUntil(engine->graph.currentTime() * 1000); };
+    const double bar = 4 * 60.0 / a.bpm;
+    // Stop just before the third bar's first tick is booked.
+    test::renderEngine(*engine, test::quantaFor(2 * bar - 0.1, kRate), nullptr, out, followTimers);
+    a.stopPlayback();
+    test::renderEngine(*engine, test::quantaFor(0.1 + kTail, kRate), nullptr, out, followTimers);
+    return out;
 }
 
 void checkAndWrite(int index, int kit) {

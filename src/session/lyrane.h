@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chaos/twist_context.h"
 #include "files/project_meta.h"
 #include "files/slot_sound_push.h"
 #include "files/sound_library.h"
@@ -234,6 +235,11 @@ public:
     std::vector<double> keyPitchClasses(const model::Pattern& pattern) const;
     double soundingPitch(const model::Pattern& pattern, double pitch) const;
     double snapToPatternScale(const model::Pattern& pattern, double pitch) const;
+
+    // ---- twist context (twist_context.cpp)
+    // What a twist of `pattern` at slot index 0..3 and position 0..15 hears of
+    // the other slots, the kick and the KEY; the empty context out of range.
+    chaos::Context buildTwistContext(int slot, int position, const model::Pattern& pattern) const;
 
     // ---- transport (transport.cpp)
     static constexpr double kTicksPerBeat = 24;

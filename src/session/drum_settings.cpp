@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "files/json_fields.h"
 #include "json/number_text.h"
 #include "model/drum_lanes.h"
 
@@ -79,20 +80,14 @@ double& drumVoiceField(DrumVoice& voice, const std::string& name) {
     return voice.*voiceRange(name).field;
 }
 
-double readUnitNumber(const json::Value& object, const char* name, double fallback) {
-    const json::Value* v = object.find(name);
-    if (!v || v->kind != json::Value::Number || !std::isfinite(v->number)) return fallback;
-    return std::clamp(v->number, 0.0, 1.0);
-}
-
 mix::DrumChip drumChipFromJson(const json::Value& value) {
     mix::DrumChip chip;
     if (value.kind != json::Value::Object) return chip;
     const json::Value* on = value.find("on");
     if (on && on->kind == json::Value::Bool) chip.on = on->boolean;
-    chip.era = readUnitNumber(value, "era", chip.era);
-    chip.bits = readUnitNumber(value, "bits", chip.bits);
-    chip.rate = readUnitNumber(value, "rate", chip.rate);
+    chip.era = files::readUnitNumber(value, "era", chip.era);
+    chip.bits = files::readUnitNumber(value, "bits", chip.bits);
+    chip.rate = files::readUnitNumber(value, "rate", chip.rate);
     return chip;
 }
 

@@ -22,12 +22,9 @@ double& drumLaneField(mix::DrumLaneMix& mix, const std::string& name);
 // or drive; any other name gives blend.
 double& drumVoiceField(mix::DrumVoice& voice, const std::string& name);
 
-// The object's member when it is a finite number, clamped to 0..1; otherwise
-// the fallback.
-double readUnitNumber(const json::Value& object, const char* name, double fallback);
-
 // "drumChip.v1": {"on", "era", "bits", "rate"}. Reading starts from the chip's
-// defaults and takes each member that is readable.
+// defaults and takes "on" when it is a boolean and each other member when it
+// is a finite number (clamped to 0..1, as files::readUnitNumber reads it).
 mix::DrumChip drumChipFromJson(const json::Value& value);
 json::Value drumChipToJson(const mix::DrumChip& chip);
 

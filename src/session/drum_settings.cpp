@@ -83,8 +83,7 @@ double& drumVoiceField(DrumVoice& voice, const std::string& name) {
 mix::DrumChip drumChipFromJson(const json::Value& value) {
     mix::DrumChip chip;
     if (value.kind != json::Value::Object) return chip;
-    const json::Value* on = value.find("on");
-    if (on && on->kind == json::Value::Bool) chip.on = on->boolean;
+    chip.on = files::readBoolMember(value, "on", chip.on);
     chip.era = files::readUnitNumber(value, "era", chip.era);
     chip.bits = files::readUnitNumber(value, "bits", chip.bits);
     chip.rate = files::readUnitNumber(value, "rate", chip.rate);

@@ -25,8 +25,8 @@ bool anySet(const model::AutomationPoints& points) {
 double Lyrane::laneClockMs() const { return std::floor(timers->base + timers->now); }
 
 void Lyrane::recordParamMove(const std::string& id, Param* param, double value) {
-    // Playback does not record itself.
-    if (applyingAutomation || !param) return;
+    // Neither playback nor a drum kit's echo settings are knob moves.
+    if (applyingAutomation || applyingKit || !param) return;
     LaneInfo* lane = findLane(id);
     if (!lane) {
         // Only a character-pad axis gets its lane from a live move.

@@ -166,6 +166,18 @@ TEST(AutomationLanes, KnobMovesWithRecAndPlayAreWrittenAtThePlayingStep) {
     EXPECT_EQ(l.points(0, 1, "knobFlat"), nullptr);
 }
 
+TEST(AutomationLanes, ADrumKitSettingTheEchoIsNoKnobMove) {
+    Lanes l;
+    l.app->addLane("knobDrumEchoWet");
+    l.playAndRecord();
+    l.ticks(1);
+    l.app->applyDrumKit(0);
+    EXPECT_EQ(l.value("knobDrumEchoWet"), 0.2);
+    EXPECT_EQ(l.points(0, 1, "knobDrumEchoWet"), nullptr);
+    l.app->setParam("knobDrumEchoWet", 0.5);
+    EXPECT_NE(l.points(0, 1, "knobDrumEchoWet"), nullptr);
+}
+
 TEST(AutomationLanes, WithRecOnTheKnobWinsForAQuarterSecondAfterAMove) {
     struct Case {
         bool rec;

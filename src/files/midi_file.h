@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,13 @@ struct MidiTrack {
     std::vector<MidiControl> controls;
     std::vector<MidiPitchBend> pitchBends;
 };
+
+// The order a track keeps its notes in: by start, then key, equal ones as they came.
+inline void sortNotesByStartAndKey(std::vector<MidiNote>& notes) {
+    std::stable_sort(notes.begin(), notes.end(), [](const MidiNote& a, const MidiNote& b) {
+        return a.start != b.start ? a.start < b.start : a.key < b.key;
+    });
+}
 
 struct MidiFile {
     std::int32_t division = 480;  // ticks per quarter note

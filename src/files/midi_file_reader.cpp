@@ -50,9 +50,7 @@ public:
         while (pos_ < body_.size() && readEvent()) {
         }
         closeOpenNotes();
-        std::stable_sort(track_.notes.begin(), track_.notes.end(), [](const MidiNote& a, const MidiNote& b) {
-            return a.start != b.start ? a.start < b.start : a.key < b.key;
-        });
+        sortNotesByStartAndKey(track_.notes);
         return std::move(track_);
     }
 

@@ -35,6 +35,19 @@ double capTone(const Analysis& line, std::size_t eventIndex, std::size_t toneInd
     return json::mathMax(root, json::mathMin(prev, highest));
 }
 
+// Every note of an event whose pitch moved stays a MIDI note: a wide chord
+// lifted with its lowest note could otherwise climb past 127.
+bool movedChordsPlayable(const Analysis& line, const std::vector<Event>& events) {
+    for (std::size_t m = 0; m < events.size(); ++m) {
+        if (events[m].pitch == line.events[m].pitch) continue;
+        for (const Tone& t : events[m].tones) {
+            const double pitch = events[m].pitch + t.offset;
+            if (!(pitch >= 0 && pitch <= 127)) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<Recipe> runRecipe(double seed, const std::string& family, const std::string& id,
@@ -63,6 +76,10 @@ std::optional<PickResult> tryRecipe(double seed, const std::string& family, cons
             continue;
         }
         if (family != "rhythm") revoiceChords(line, *kept, recipeScale(line, strength, keep), keep);
+        if (!movedChordsPlayable(line, *kept)) {
+            blocked = true;  // refused, and it did change the line: the pitch moved
+            continue;
+        }
         if (eventsDiffer(line, *kept)) return PickResult{false, false, false, id, std::move(*kept), recipe->sentence};
     }
     return std::nullopt;

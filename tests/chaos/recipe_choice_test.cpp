@@ -234,6 +234,26 @@ TEST(TryRecipe, FallsBackToSmallerAmountsAndReportsRanAndBlocked) {
     }
 }
 
+TEST(TryRecipe, RefusesAWideChordLiftedPastTheTopOfTheKeyboard) {
+    // A chord from 30 to 100: lifting its lowest note to 70 would put its top near 140.
+    const Analysis a = analyseLine({{0, 1, 30, 1}, {0, 1, 100, 1}, {4, 1, 62, 1}, {8, 1, 64, 1}}, 16);
+    RecordingTable lift([](const Analysis& l) {
+        auto e = l.events;
+        e[0].pitch = 70;
+        return e;
+    });
+    bool ran = false, blocked = false;
+    EXPECT_FALSE(tryRecipe(5, "melody", "probe", lift.table, a, 1, kNoKeep, {}, ran, blocked));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(blocked);
+    RecordingTable lower([](const Analysis& l) {
+        auto e = l.events;
+        e[0].pitch = 24;
+        return e;
+    });
+    EXPECT_TRUE(tryRecipe(5, "melody", "probe", lower.table, a, 1, kNoKeep, {}, ran, blocked));
+}
+
 TEST(RevoiceChords, ChordsFollowTheirNewRootInsideTheScale) {
     const std::vector<double> major = {0, 2, 4, 5, 7, 9, 11};
     const Analysis a = analyseLine({{0, 2, 60, 1}, {0, 2, 64, 1}, {0, 2, 67, 1}, {4, 1, 62, 1}, {8, 1, 72, 1}}, 16);

@@ -1,9 +1,11 @@
-// Files our writer makes, read by an independent Standard MIDI File reader
+// Files our writer and export make, read by an independent Standard MIDI File reader
 // (Debian's python3-mido, which scripts/install-deps.sh installs): it must
 // find the same tracks, notes (time, pitch, velocity, length, channel),
 // controls, pitch bends, time signature, tempos and track ends as the model
 // that was written.
+#include "files/midi_export_recorder.h"
 #include "files/midi_file_writer.h"
+#include "played_pattern.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -112,20 +114,23 @@ std::string joined(const std::vector<std::string>& lines) {
 
 class MidiFileMidoCrossCheck : public ::testing::Test {
 protected:
-    void expectMidoReads(const MidiFile& file) {
+    void expectMidoReads(const MidiFile& file) { expectMidoReads(writeMidiFile(file), file); }
+
+    // `bytes` must read as `expected` written by our writer would.
+    void expectMidoReads(const std::string& bytes, const MidiFile& expected) {
         const test::ScratchDir dir("midi-crosscheck");
         ASSERT_FALSE(dir.path().empty()) << "cannot create a temp directory";
         const auto script = dir.path() / "read.py";
         const auto midi = dir.path() / "written.mid";
         const auto answer = dir.path() / "answer.txt";
         test::writeWholeFile(script, kMidoScript);
-        test::writeWholeFile(midi, writeMidiFile(file));
+        test::writeWholeFile(midi, bytes);
         std::string command = kPython;
         for (const auto& argument : {script, midi}) command += " '" + argument.string() + "'";
         command += " > '" + answer.string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0)
             << command << " failed: this check needs Debian's python3-mido (scripts/install-deps.sh installs it)";
-        EXPECT_EQ(joined(sortedLines(test::readWholeFile(answer))), joined(expectedLines(file)));
+        EXPECT_EQ(joined(sortedLines(test::readWholeFile(answer))), joined(expectedLines(expected)));
     }
 };
 
@@ -156,6 +161,15 @@ TEST_F(MidiFileMidoCrossCheck, FormatZeroSingleTrackInThreeFour) {
     file.denominator = 4;
     file.tracks = {{"SLOT 2 LEAD", {{0, 96, 1, 60, 100}, {96, 48, 1, 62, 90}, {288, 1, 1, 64, 80}}, {}, {}}};
     expectMidoReads(file);
+}
+
+// What the export makes of a played pattern, against the notes, controls and
+// tempo the sequencer played.
+TEST_F(MidiFileMidoCrossCheck, ExportOfAPlayedPattern) {
+    MidiExportRecorder recorder(1, false);
+    played_pattern::play(recorder);
+    MidiExportResult result;
+    expectMidoReads(recorder.finish(played_pattern::settings(), 99, result), played_pattern::expected());
 }
 
 }  // namespace

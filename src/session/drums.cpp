@@ -21,6 +21,18 @@ void Lyrane::sendDrumLane(int lane) {
     io->setDrumVoice(lane, drumVoices[static_cast<std::size_t>(lane)]);
 }
 
+void Lyrane::triggerDrum(int lane, double time, double velocity) {
+    if (playedSink) {
+        PlayedEvent hit;
+        hit.type = PlayedEvent::DrumHit;
+        hit.slot = lane;
+        hit.time = time;
+        hit.velocity = velocity;
+        playedSink(hit);
+    }
+    io->triggerDrum(lane, time, velocity);
+}
+
 // The drum machine keeps its construction defaults.
 void Lyrane::restoreDrums() {}
 

@@ -20,6 +20,7 @@
 #include "model/pattern.h"
 #include "model/step_player.h"
 #include "session/param.h"
+#include "session/seq_settings.h"
 #include "session/slot.h"
 #include "session/timer_queue.h"
 #include "session/ui_hooks.h"
@@ -105,6 +106,7 @@ public:
     void applyDrumBusLevel();
     void sendDrumLane(int lane);
     void restoreDrums();
+    void triggerDrum(int lane, double time, double velocity);
 
     // ---- slot mix (slot_mix.cpp). Slot indices outside 0..3 change nothing.
     static constexpr const char* kSlotMixName = "lyrane.v1.lr8.slotmix";
@@ -144,10 +146,11 @@ public:
     void allNotesOff();
 
     // ---- recording (recording.cpp)
-    void recordLiveNote(int note, double velocity);
-    void recordStepNote(int note, double velocity);
+    void recordLiveNote(int note, bool sound, double velocity);
+    void recordStepNote(int note, bool sound, double velocity);
     void endLiveNote(int note);
     void releaseStepChordKey(int note);
+    model::SharedNotes& enterNoteMode(model::Pattern& pattern);
 
     // ---- preview player (preview_player.cpp)
     void togglePreviewPlayer(const std::string& mode);
@@ -158,14 +161,59 @@ public:
     // ---- pattern lists, selection and settings (pattern_settings.cpp)
     model::PatternSet& playedSet(Slot& slot);
     model::PatternSet& viewedSet(Slot& slot);
+    model::PatternSet& setByName(Slot& slot, const std::string& name);
+    model::PatternSet& drumPatterns();
     double drumPatternNumber() const;
+    void selectPattern(int n, bool cue);
     void setPatternSelection(double a, double b);
+    std::vector<double> selectedPatternNumbers() const;
     void fitSelection();
     void notifyChanged();
+    void setLoopRange(double a, double b);
+    void adjustSeqParam(const std::string& name, double delta);
+    static double seqParamValue(const model::Pattern& pattern, const std::string& name);
+    static void setSeqParamValue(model::Pattern& pattern, const std::string& name, double value);
+    static SeqSettings captureSeqSettings(const model::Pattern& pattern);
+    void applySeqSettings(const SeqSettings& settings, model::Pattern& pattern);
+    void copySettingsToAllPatterns();
+    void copyPattern(const std::string& fromSet, int a, const std::string& toSet, int b);
     void convertStepGridToNotes();
 
+    // ---- tempo, clock division and KEY (key.cpp)
+    // 24, 12, 6, 3, 8 or 4 ticks of 1/24 beat per step.
+    static bool isClockDivision(double division);
+    void setTempo(double bpm);
+    void setClockDiv(double division);
+    void setKey(double root, double scale);
+    bool hasKeyScale() const;
+    std::vector<double> keyPitchClasses(const model::Pattern& pattern) const;
+    double soundingPitch(const model::Pattern& pattern, double pitch) const;
+    double snapToPatternScale(const model::Pattern& pattern, double pitch) const;
+
     // ---- transport (transport.cpp)
+    static constexpr double kTicksPerBeat = 24;
+    static constexpr double kBookingPeriodMs = 25;
+    static constexpr double kLookAheadSeconds = 0.1;
+    static constexpr double kEventLeadSeconds = 0.03;
+    void startPlayback();
     void stopPlayback();
+    void togglePlay();
+    void rewind();
+    void toggleNextChain();
+    void scheduleTicks();
+    void clockTick(double t);
+    void resetSlotPlayers();
+    void advanceSlotPlayer(int slot, bool atStep);
+    double slotPlayStep(int slot);
+    double playheadStep(model::Pattern& pattern);
+    model::PlayCursor playCursorAt(double pattern);
+
+    // ---- slot note playback (slot_playback.cpp)
+    void tickSlot(int slot, bool atStep, double step, double pattern, std::optional<double> time);
+    void sequencerNoteOn(int slot, int pitch, double velocity, std::optional<double> time);
+    void sequencerNoteOff(int slot, const SoundingNote& note, std::optional<double> time);
+    void playDivisions(int slot, const SoundingNote& entry, const model::Note& note, double velocity, double time);
+    void stopSequencerNotes();
 
     // ---- session document (session_document.cpp)
     static constexpr const char* kSessionName = "lyrane8.session";
@@ -175,6 +223,9 @@ public:
 
     // ---- automation lanes (automation.cpp)
     void registerAutomatableParams();
+    void playLanes(double pattern, double step);
+    void recordArmedParams();
+    void playPadLanes(double pattern);
 
     // ---- slot sounds and pads (slot_sounds.cpp)
     void registerPadParams();
@@ -294,12 +345,15 @@ public:
     std::vector<int> tickTimers;
     double nextTickTime = 0;  // engine seconds
     double tickTime = 0;      // event time of the tick being processed
+    double lastTickDueMs = 0;  // queue time at which the last booked tick is due
     bool engineLive = false;
     int noteDisplayTimer = 0;
     // 19. the model lock
     std::recursive_mutex lock;
 
 private:
+    // The step slot 1..3 is at in the pattern for the master position.
+    double slotStepIn(int slot, const model::Pattern& pattern) const;
     void clearNoteDisplayTimer();
     void restartNoteDisplayTimer();
     static std::array<double, kPositions> filled(double value);

@@ -1,6 +1,6 @@
 #include "files/midi_export_automation.h"
 
-#include "files/midi_test_files.h"
+#include "support/midi_test_files.h"
 
 #include <gtest/gtest.h>
 

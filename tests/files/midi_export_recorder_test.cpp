@@ -1,7 +1,7 @@
 #include "files/midi_export_recorder.h"
 
 #include "files/midi_file_reader.h"
-#include "files/midi_test_files.h"
+#include "support/midi_test_files.h"
 #include "played_pattern.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 // the reader accepts again.
 #include "files/midi_file_reader.h"
 #include "files/midi_file_writer.h"
-#include "files/midi_test_files.h"
+#include "support/midi_test_files.h"
 
 #include <gtest/gtest.h>
 

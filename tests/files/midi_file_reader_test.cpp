@@ -1,6 +1,6 @@
 #include "files/midi_file_reader.h"
 
-#include "files/midi_test_files.h"
+#include "support/midi_test_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "files/midi_file_writer.h"
 
 #include "files/midi_file_reader.h"
-#include "files/midi_test_files.h"
+#include "support/midi_test_files.h"
 
 #include <gtest/gtest.h>
 

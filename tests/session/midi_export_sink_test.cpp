@@ -6,6 +6,7 @@
 
 #include "files/midi_file_reader.h"
 #include "support/headless_lyrane.h"
+#include "support/midi_test_files.h"
 #include "support/mido_reader.h"
 
 #include <gtest/gtest.h>
@@ -70,22 +71,11 @@ TEST(MidiExportSink, OnePatternAtOneTwenty) {
     std::string error;
     ASSERT_TRUE(files::readMidiFile(bytes, file, error)) << error;
     ASSERT_EQ(file.tracks.size(), 6u);  // the conductor, four slots and the drums
-    std::string text;
-    for (const files::MidiTrack& track : file.tracks) {
-        text += track.name + ":";
-        for (const files::MidiNote& n : track.notes) {
-            text += " " + std::to_string(n.start) + "+" + std::to_string(n.length) + "/" + std::to_string(n.channel) +
-                    "/" + std::to_string(n.key) + "/" + std::to_string(n.velocity);
-        }
-        text += "\n";
-    }
-    EXPECT_EQ(text,
-              "Lyrane 8:\n"
-              "SLOT 1 BASS: 0+240/0/36/100 480+120/0/40/100 1680+240/0/48/100\n"  // the last one cut at the end
-              "SLOT 2 CHORDS:\n"
-              "SLOT 3 LEAD:\n"
-              "SLOT 4 PAD:\n"
-              "DRUMS: 0+120/9/36/127 480+120/9/36/127 960+120/9/36/127 1440+120/9/36/127\n");
+    EXPECT_EQ(files::midi_test::describeTracks(file),
+              "\"Lyrane 8\" | "
+              "\"SLOT 1 BASS\" N0+240:0/36/100 N480+120:0/40/100 N1680+240:0/48/100 | "  // the last one cut at the end
+              "\"SLOT 2 CHORDS\" | \"SLOT 3 LEAD\" | \"SLOT 4 PAD\" | "
+              "\"DRUMS\" N0+120:9/36/127 N480+120:9/36/127 N960+120:9/36/127 N1440+120:9/36/127");
     ASSERT_EQ(file.tempos.size(), 1u);
     EXPECT_EQ(file.tempos[0].bpm, 120);
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 // Hand-made Standard MIDI File bytes and a compact text of what was read, for
-// the codec tests.
+// MIDI file tests.
 namespace lr8::files::midi_test {
 
 inline std::string bytes(std::initializer_list<int> values) {

@@ -1,7 +1,8 @@
 # Helpers shared by every layer, test and benchmark directory.
 
 # Layers in dependency order, lowest first; only app, gui and selftest use JUCE.
-set(LR8_HEADLESS_LAYERS json model wa synths mix session chaos files generator)
+# resources holds the data files compiled in (Lr8Embed.cmake).
+set(LR8_HEADLESS_LAYERS resources json model wa synths mix session chaos files generator)
 set(LR8_GUI_LAYERS app gui selftest)
 
 function(lr8_warnings target)
@@ -37,3 +38,5 @@ function(lr8_existing_layers out)
   endforeach()
   set(${out} ${libs} PARENT_SCOPE)
 endfunction()
+
+include(Lr8Embed)

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "chaos/twist_context.h"
 #include "files/project_meta.h"
+#include "files/slot_sound_push.h"
+#include "files/sound_library.h"
 #include "json/value.h"
 #include "mix/drums/drum_defaults.h"
 #include "mix/drums/drum_records.h"
@@ -190,6 +193,11 @@ public:
     double soundingPitch(const model::Pattern& pattern, double pitch) const;
     double snapToPatternScale(const model::Pattern& pattern, double pitch) const;
 
+    // ---- twist context (twist_context.cpp)
+    // What a twist of `pattern` at slot index 0..3 and position 0..15 hears of
+    // the other slots, the kick and the KEY; the empty context out of range.
+    chaos::Context buildTwistContext(int slot, int position, const model::Pattern& pattern) const;
+
     // ---- transport (transport.cpp)
     static constexpr double kTicksPerBeat = 24;
     static constexpr double kBookingPeriodMs = 25;
@@ -227,12 +235,35 @@ public:
     void recordArmedParams();
     void playPadLanes(double pattern);
 
-    // ---- slot sounds and pads (slot_sounds.cpp)
-    void registerPadParams();
-    void syncPadParams();
+    // ---- slot sounds (slot_sounds.cpp): a slot's sound with its voice, chip
+    // and reverb records on the way to the slot host, and back. Pushes are
+    // skipped without a synth; the records stay for a later push.
+    void loadSoundIntoSlot(int slot, const files::Sound& sound, bool takeVoice);
     void pushSlotSound(int slot);
+    // The setters store and push only when a field differs from the stored one.
+    void setSlotVoice(int slot, const files::VoiceSettings& voice);
+    void setSlotChip(int slot, const files::ChipSettings& chip);
+    void setSlotReverb(int slot, const files::ReverbSettings& reverb);
+    // After a tempo change: every synced slot delay gets its time again.
     void syncDelayTimes();
+    files::Sound captureSlotSound(int slot) const;
+    std::string exportSlotSound() const;
+    bool isSlotSoundChanged(int slot) const;
+
+    // ---- character pads (character_pads.cpp)
+    void registerPadParams();
+    void setPadPosition(int slot, int pad, int axis, double value);
+    void syncPadParams();
+    bool padHasTargets(int pad) const;
+
+    // ---- the sound library's changes (user_sounds.cpp)
     void setUserPresetFolder(const std::string& folder);
+    files::KeepResult saveUserSound(const files::Sound& sound);
+    files::KeepResult importPreset(const std::string& text);
+    files::KeepResult keepSoundAsPreset();
+    bool deleteUserSound(int index);
+    void loadLibrarySound(int index);
+    int slotSoundIndex(int slot) const;
 
     // 1. output sink and project texts
     std::function<void(const PlayedEvent&)> playedSink;
@@ -352,6 +383,7 @@ public:
     std::recursive_mutex lock;
 
 private:
+    files::SlotSoundRecords slotSoundRecords(int slot) const;
     // The step slot 1..3 is at in the pattern for the master position.
     double slotStepIn(int slot, const model::Pattern& pattern) const;
     void clearNoteDisplayTimer();

@@ -1,4 +1,5 @@
-#include "files/sound_library.h"
+#include "files/sound_roles.h"
+#include "files/voice_settings.h"
 #include "json/ecma_math.h"
 #include "session/lyrane.h"
 

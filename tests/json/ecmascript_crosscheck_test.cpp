@@ -5,7 +5,7 @@
 
 #include "json/ecma_math.h"
 #include "json/number_text.h"
-#include "support/scratch_dir.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -398,18 +398,15 @@ TEST(EcmaScriptCrossCheck, EveryAnswerMatchesNode) {
     addMaxMinSamples(sampler, checks);
     addPowSamples(sampler, checks);
 
-    const test::ScratchDir dir("ecma-crosscheck");
-    ASSERT_FALSE(dir.path().empty()) << "cannot create a temp directory";
-    const auto script = dir.path() / "answer.js";
-    const auto requests = dir.path() / "requests.txt";
-    const auto answers = dir.path() / "answers.txt";
-    test::writeWholeFile(script, kNodeScript);
-    test::writeWholeFile(requests, checks.requests());
+    const test::TempFolder folder;
+    const auto script = folder.write("answer.js", kNodeScript);
+    const auto requests = folder.write("requests.txt", checks.requests());
+    const auto answers = folder.path() / "answers.txt";
 
     const std::string command = "node '" + script.string() + "' '" + requests.string() + "' '" + answers.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << "node failed: " << command;
 
-    const std::string answerText = test::readWholeFile(answers);
+    const std::string answerText = folder.read("answers.txt");
     std::size_t pos = 0;
     std::map<char, int> mismatchesByOp;
     std::size_t compared = 0;

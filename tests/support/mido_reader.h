@@ -1,9 +1,9 @@
 #pragma once
 
 // An independent reader for the MIDI files we write: Debian's python3-mido,
-// which scripts/install-deps.sh installs, run on a file in a scratch folder.
+// which scripts/install-deps.sh installs, run on a file in a temporary folder.
 #include "files/midi_file.h"
-#include "support/scratch_dir.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -133,19 +133,15 @@ inline std::vector<std::string> expectedLines(const files::MidiFile& file) {
 // tempos and track ends.
 inline void expectMidoReads(const std::string& bytes, const files::MidiFile& expected) {
     using namespace mido_detail;
-    const ScratchDir dir("midi-crosscheck");
-    ASSERT_FALSE(dir.path().empty()) << "cannot create a temp directory";
-    const auto script = dir.path() / "read.py";
-    const auto midi = dir.path() / "written.mid";
-    const auto answer = dir.path() / "answer.txt";
-    writeWholeFile(script, kMidoScript);
-    writeWholeFile(midi, bytes);
+    const TempFolder folder;
     std::string command = kPython;
-    for (const auto& argument : {script, midi}) command += " '" + argument.string() + "'";
-    command += " > '" + answer.string() + "'";
+    for (const auto& argument : {folder.write("read.py", kMidoScript), folder.write("written.mid", bytes)}) {
+        command += " '" + argument.string() + "'";
+    }
+    command += " > '" + (folder.path() / "answer.txt").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0)
         << command << " failed: this check needs Debian's python3-mido (scripts/install-deps.sh installs it)";
-    EXPECT_EQ(joined(sortedLines(readWholeFile(answer))), joined(expectedLines(expected)));
+    EXPECT_EQ(joined(sortedLines(folder.read("answer.txt"))), joined(expectedLines(expected)));
 }
 
 }  // namespace lr8::test

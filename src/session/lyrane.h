@@ -104,12 +104,55 @@ public:
     void setInstrumentMaster(double percent);
     void resetPitchBend();
 
-    // ---- drum mix reaching the engine (drums.cpp)
+    // ---- drum machine (drum_steps.cpp, drums.cpp, drum_storage.cpp, drum_library.cpp)
+    // Lanes are 0..10 (BD .. RD), pattern numbers 1..16 of slot 1's ORIGINAL
+    // list, steps 0..15; an index out of range changes nothing.
+    static bool isDrumLane(int lane) { return lane >= 0 && lane < kDrumLanes; }
+    struct DrumStep {
+        bool on = false;
+        double velocity = 1.0;
+    };
+    // A lane not in use is set up (16 steps off at velocity 1.0) first.
+    void setDrumStep(int pattern, int lane, int step, bool on);
+    void clearDrumStep(int pattern, int lane, int step);
+    // Only on a lane in use.
+    void setDrumVelocity(int pattern, int lane, int step, double velocity);
+    // {off, 1.0} on a lane not in use.
+    DrumStep drumStep(int pattern, int lane, int step) const;
+    // CLEAR DRUMS: the edited pattern's lanes in use lose every hit.
+    void clearDrums();
+    void copyDrumPattern(int from, int to);
+    // Copy to Range: the edited pattern's lanes into the LOOP range.
+    void copyDrumsToLoopRange();
+
+    // Mix, voice and chip setters; each pushes what changed to the engine.
+    void setDrumLaneParam(int lane, const std::string& name, double x);
+    void sendDrumLane(int lane);
+    void setDrumAlgo(int lane, double value);
+    void setDrumVoiceParam(int lane, const std::string& name, double x);
+    void resetDrumVoice(int lane);
+    void setDrumChip(const mix::DrumChip& chip);
+
+    // Mute, solo, volume and hits.
+    void toggleDrumLaneMute(int lane);
+    void toggleDrumLaneSolo(int lane);
     bool drumsSilenced() const;
     void applyDrumBusLevel();
-    void sendDrumLane(int lane);
-    void restoreDrums();
+    void toggleDrumMute();
+    void toggleDrumSolo();
+    void setDrumVolume(double percent);
     void triggerDrum(int lane, double time, double velocity);
+    void auditionDrum(int lane);
+
+    // Stored drum settings: the voices are written 300 ms after the last edit.
+    void saveDrumsSoon();
+    void saveDrumVoices();
+    void restoreDrums();
+
+    // The built-in library: a beat into the selected patterns, a kit's sound
+    // (an index outside the kits: the factory sound).
+    void applyDrumBeat(int index);
+    void applyDrumKit(int index);
 
     // ---- slot mix (slot_mix.cpp). Slot indices outside 0..3 change nothing.
     static constexpr const char* kSlotMixName = "lyrane.v1.lr8.slotmix";
@@ -343,6 +386,9 @@ public:
     bool drumSync = true;
     double drumPatternShown = 0;
     int selectedDrumLane = 0;
+    // Set while applyDrumKit moves the echo knobs: a kit choice is no knob
+    // move, so the automation recorder must not write it into a lane.
+    bool applyingKit = false;
     // 12. automation
     bool applyingAutomation = false;  // parameter moves are not stored meanwhile
     std::set<std::string> armedParams;
@@ -383,6 +429,8 @@ public:
     std::recursive_mutex lock;
 
 private:
+    // Pattern n of slot 1's ORIGINAL list, or null when n is no pattern number.
+    model::Pattern* drumPattern(double n) const;
     files::SlotSoundRecords slotSoundRecords(int slot) const;
     // The step slot 1..3 is at in the pattern for the master position.
     double slotStepIn(int slot, const model::Pattern& pattern) const;

@@ -55,11 +55,13 @@ TEST(MidiExportSink, OnePatternAtOneTwenty) {
     run.addNote(0, 2, 36);
     run.addNote(4, 1, 40);
     run.addNote(14, 4, 48);  // still sounding at the end
+    // The first pattern's drums: four kicks and nothing else.
+    auto& drums = run.app->drumPatterns()[0]->drums;
+    for (model::DrumLaneSteps& lane : drums) lane.on.fill(false);
     for (int step : {0, 4, 8, 12}) {
-        model::DrumLaneSteps& kick = run.app->drumPatterns()[0]->drums[0];
-        kick.on[static_cast<std::size_t>(step)] = true;
-        kick.velocity[static_cast<std::size_t>(step)] = 1;
-        kick.used = true;
+        drums[0].on[static_cast<std::size_t>(step)] = true;
+        drums[0].velocity[static_cast<std::size_t>(step)] = 1;
+        drums[0].used = true;
     }
     files::MidiExportResult result;
     const std::string bytes = run.play(result);

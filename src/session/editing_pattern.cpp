@@ -2,11 +2,6 @@
 
 namespace lr8::app {
 
-double Lyrane::rollPatternNumber() const {
-    if (followPlayback && play) return play->cursor.pattern;
-    return editingSeq;
-}
-
 model::PatternPtr Lyrane::sharedCurrentPattern() const {
     if (!viewList) return nullptr;
     const double n = rollPatternNumber();

@@ -22,6 +22,8 @@
 #include "model/note.h"
 #include "model/pattern.h"
 #include "model/step_player.h"
+#include "session/lane_info.h"
+#include "session/live_take.h"
 #include "session/param.h"
 #include "session/seq_settings.h"
 #include "session/slot.h"
@@ -104,12 +106,55 @@ public:
     void setInstrumentMaster(double percent);
     void resetPitchBend();
 
-    // ---- drum mix reaching the engine (drums.cpp)
+    // ---- drum machine (drum_steps.cpp, drums.cpp, drum_storage.cpp, drum_library.cpp)
+    // Lanes are 0..10 (BD .. RD), pattern numbers 1..16 of slot 1's ORIGINAL
+    // list, steps 0..15; an index out of range changes nothing.
+    static bool isDrumLane(int lane) { return lane >= 0 && lane < kDrumLanes; }
+    struct DrumStep {
+        bool on = false;
+        double velocity = 1.0;
+    };
+    // A lane not in use is set up (16 steps off at velocity 1.0) first.
+    void setDrumStep(int pattern, int lane, int step, bool on);
+    void clearDrumStep(int pattern, int lane, int step);
+    // Only on a lane in use.
+    void setDrumVelocity(int pattern, int lane, int step, double velocity);
+    // {off, 1.0} on a lane not in use.
+    DrumStep drumStep(int pattern, int lane, int step) const;
+    // CLEAR DRUMS: the edited pattern's lanes in use lose every hit.
+    void clearDrums();
+    void copyDrumPattern(int from, int to);
+    // Copy to Range: the edited pattern's lanes into the LOOP range.
+    void copyDrumsToLoopRange();
+
+    // Mix, voice and chip setters; each pushes what changed to the engine.
+    void setDrumLaneParam(int lane, const std::string& name, double x);
+    void sendDrumLane(int lane);
+    void setDrumAlgo(int lane, double value);
+    void setDrumVoiceParam(int lane, const std::string& name, double x);
+    void resetDrumVoice(int lane);
+    void setDrumChip(const mix::DrumChip& chip);
+
+    // Mute, solo, volume and hits.
+    void toggleDrumLaneMute(int lane);
+    void toggleDrumLaneSolo(int lane);
     bool drumsSilenced() const;
     void applyDrumBusLevel();
-    void sendDrumLane(int lane);
-    void restoreDrums();
+    void toggleDrumMute();
+    void toggleDrumSolo();
+    void setDrumVolume(double percent);
     void triggerDrum(int lane, double time, double velocity);
+    void auditionDrum(int lane);
+
+    // Stored drum settings: the voices are written 300 ms after the last edit.
+    void saveDrumsSoon();
+    void saveDrumVoices();
+    void restoreDrums();
+
+    // The built-in library: a beat into the selected patterns, a kit's sound
+    // (an index outside the kits: the factory sound).
+    void applyDrumBeat(int index);
+    void applyDrumKit(int index);
 
     // ---- slot mix (slot_mix.cpp). Slot indices outside 0..3 change nothing.
     static constexpr const char* kSlotMixName = "lyrane.v1.lr8.slotmix";
@@ -148,14 +193,30 @@ public:
     void sendNoteRelease(std::optional<int> note = {}, std::optional<double> time = {});
     void allNotesOff();
 
-    // ---- recording (recording.cpp)
+    // ---- recording into ORIGINAL (recording.cpp, step_recording.cpp,
+    // pattern_notes.cpp, recording_options.cpp). Notes outside 0..127 and
+    // steps or patterns outside 1..16 record nothing.
+    static constexpr double kRecordedNoteSoundMs = 160;
+    void keyboardNoteOn(int note);
+    void keyboardNoteOff(int note);
     void recordLiveNote(int note, bool sound, double velocity);
-    void recordStepNote(int note, bool sound, double velocity);
+    void beginLiveNote(int note, double velocity);
     void endLiveNote(int note);
+    // The step (1..16) a live note goes in at; NaN when nothing plays.
+    double recordStep(model::Pattern& pattern);
+    void recordStepNote(int note, bool sound, double velocity);
     void releaseStepChordKey(int note);
+    void advanceRecordStep();
+    void removeNotesAtStep(model::Pattern& pattern, double x, const model::SharedNotes& keep);
+    model::NotePtr insertNote(model::Pattern& pattern, model::NotePtr note);
     model::SharedNotes& enterNoteMode(model::Pattern& pattern);
-    // REC on or off.
+    void addNote(int slot, int pattern, const model::Note& values);
     void setRecording(bool on);
+    void toggleRecMode();
+    void toggleRecQuantize();
+    void toggleVelocityMode();
+    // The pattern the piano roll shows.
+    double rollPatternNumber() const;
 
     // ---- preview player (preview_player.cpp)
     void togglePreviewPlayer(const std::string& mode);
@@ -233,7 +294,6 @@ public:
     void migrateSets();
 
     // ---- the pattern the editors work on (editing_pattern.cpp)
-    double rollPatternNumber() const;
     model::PatternPtr sharedCurrentPattern() const;
     model::Pattern* currentPattern() const;
 
@@ -320,8 +380,21 @@ public:
     bool loadSession();
     void saveSession();
 
-    // ---- automation lanes (automation.cpp)
+    // ---- automation lanes (automation_lanes.cpp, lane_playback.cpp). Ids
+    // without a lane or not automatable, patterns outside 1..16 and steps
+    // outside 0..15 change nothing.
+    static constexpr double kLaneKnobPauseMs = 250;
     void registerAutomatableParams();
+    void registerAutomatable(const std::string& id, const std::string& label, const std::string& group);
+    bool addLane(const std::string& id);
+    void removeLane(const std::string& id);
+    void toggleLaneMode(const std::string& id);
+    void setParamArmed(const std::string& id, bool on);
+    void setLaneStep(const std::string& id, double pattern, int step, double value);
+    void clearLaneInPattern(const std::string& id, double pattern);
+    double lanePatternNumber() const;
+    LaneInfo* findLane(const std::string& id);
+    void recordParamMove(const std::string& id, Param* param, double value);
     void playLanes(double pattern, double step);
     void recordArmedParams();
     void playPadLanes(double pattern);
@@ -434,7 +507,13 @@ public:
     bool drumSync = true;
     double drumPatternShown = 0;
     int selectedDrumLane = 0;
+    // Set while applyDrumKit moves the echo knobs: a kit choice is no knob
+    // move, so the automation recorder must not write it into a lane.
+    bool applyingKit = false;
     // 12. automation
+    std::map<std::string, AutomatableParam> automatableParams;
+    std::vector<std::string> automatableIds;  // in registration order
+    std::vector<LaneInfo> lanes;
     bool applyingAutomation = false;  // parameter moves are not stored meanwhile
     std::set<std::string> armedParams;
     // 14. interfaces
@@ -452,7 +531,9 @@ public:
     std::array<bool, kSlots> slotAsleep{};
     std::array<double, kSlots> lastActivity{};  // engine seconds
     // 16. recording and edit state
+    std::map<int, LiveTake> liveTakes;  // by pitch
     std::set<int> stepChord;
+    std::vector<RecentTake> recentTakes;
     int evolveConfirmTimer = 0;
     bool evolveConfirmArmed = false;
     bool keepViewSet = false;
@@ -476,11 +557,20 @@ public:
     std::recursive_mutex lock;
 
 private:
+    // Pattern n of slot 1's ORIGINAL list, or null when n is no pattern number.
+    model::Pattern* drumPattern(double n) const;
     files::SlotSoundRecords slotSoundRecords(int slot) const;
     // The step slot 1..3 is at in the pattern for the master position.
     double slotStepIn(int slot, const model::Pattern& pattern) const;
     void clearNoteDisplayTimer();
     void restartNoteDisplayTimer();
+    // Wraps the parameter's change function so that every change reaches
+    // recordParamMove.
+    void wrapForLanes(Param& param);
+    // The timer queue's clock in whole milliseconds.
+    double laneClockMs() const;
+    // A recorded note heard on the active slot for kRecordedNoteSoundMs.
+    void soundRecordedNote(int note);
     static std::array<double, kPositions> filled(double value);
     static std::array<mix::DrumVoice, kDrumLanes> defaultDrumVoices();
 };

@@ -52,7 +52,14 @@ void KeyValueStorage::load() {
         unreadableFileAtPath = std::filesystem::exists(path, ec);
         return;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;
+    try {
+        // A read error (a directory at the path, a failing disk) throws here.
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        unreadableFileAtPath = true;
+        return;
+    }
     json::Value document;
     if (in.bad() || !json::parseJson(text, document) || document.kind != json::Value::Object) {
         unreadableFileAtPath = true;

@@ -15,7 +15,8 @@ namespace lr8::model {
 class KeyValueStorage {
 public:
     // Loads the file when it holds a JSON object (its string members, in file
-    // order); anything else gives an empty store. An empty path never writes.
+    // order); anything else, a file that cannot be opened or read included,
+    // gives an empty store. An empty path never writes.
     explicit KeyValueStorage(std::string path);
     ~KeyValueStorage() = default;  // does not save: the owner saves first
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "synths/dsp/engine_math.h"
+
 namespace lr8::synths {
 
 ParamInfo ParamInfo::continuous(std::string id, std::string group, std::string label,
@@ -64,7 +66,7 @@ ParamInfo trimRecord() {
 
 // -24 dB at 0, unity at 0.5, +24 dB at 1.
 float trimGainFor(double value) {
-    return static_cast<float>(std::pow(10.0, (value - 0.5) * 2.0 * 24.0 / 20.0));
+    return static_cast<float>(dbToGain((value - 0.5) * 2.0 * 24.0));
 }
 
 }  // namespace

@@ -21,8 +21,9 @@ enum class AutomationRate : int { KRate = 0, ARate = 1 };
 //
 // Control threads schedule with the graph mutex held and take the parameter's
 // own mutex inside it; the audio side only try-locks that mutex and keeps the
-// previous value for a quantum when it is busy. No operation throws: invalid
-// times and time constants are ignored.
+// previous value for a quantum when it is busy. No operation throws: a value
+// that is not finite, and a negative or non-finite time or time constant, make
+// the call do nothing.
 class AudioParam {
 public:
     AudioParam(AudioGraph& graph, float defaultValue, float minValue, float maxValue,

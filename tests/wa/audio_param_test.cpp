@@ -375,10 +375,37 @@ TEST(AudioParam, WithItsMutexHeldAQuantumKeepsThePreviousValue) {
     }
 }
 
-TEST(AudioParam, NaNPassesAutomationWithoutInputs) {
+// A value that is not finite, or a time or time constant that is not, makes a
+// scheduling call do nothing (one NaN once poisoned every later quantum).
+TEST(AudioParam, NonFiniteValuesAndTimesAreRefused) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr double kBadTimes[] = {std::numeric_limits<double>::quiet_NaN(), kInf, -kInf};
+    using Call = void (*)(AudioParam&, float, double);
+    const Call calls[] = {
+        [](AudioParam& p, float v, double) { p.setValue(v); },
+        [](AudioParam& p, float v, double t) { p.setValueAtTime(v, t); },
+        [](AudioParam& p, float v, double t) { p.linearRampToValueAtTime(v, t); },
+        [](AudioParam& p, float v, double t) { p.exponentialRampToValueAtTime(v, t); },
+        [](AudioParam& p, float v, double t) { p.setTargetAtTime(v, t, 0.01); },
+        [](AudioParam& p, float v, double t) { p.setTargetAtTime(v, 0.0, t); },
+    };
+    for (std::size_t c = 0; c < std::size(calls); ++c) {
+        for (const float bad : {kNaN, kInf, -kInf}) {
+            ParamFixture f(AutomationRate::ARate, 0.5f);
+            calls[c](f.param, bad, 0.0);
+            for (float v : f.values(2)) ASSERT_EQ(v, 0.5f) << "call " << c << " value " << bad;
+        }
+        for (const double bad : kBadTimes) {
+            ParamFixture f(AutomationRate::ARate, 0.5f);
+            calls[c](f.param, 0.25f, bad);
+            if (c == 0) continue;  // setValue takes no time
+            for (float v : f.values(2)) ASSERT_EQ(v, 0.5f) << "call " << c << " time " << bad;
+        }
+    }
     ParamFixture f(AutomationRate::ARate, 0.5f);
-    f.param.setValueAtTime(kNaN, 0.0);
-    for (float v : f.values(1)) ASSERT_TRUE(std::isnan(v));
+    f.param.setValueAtTime(0.25f, 0.0);
+    f.param.cancelScheduledValues(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(f.values(1).back(), 0.25f) << "a NaN cancel time cancels nothing";
 }
 
 // ---- Audio inputs into a parameter ----

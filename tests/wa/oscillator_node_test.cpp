@@ -229,19 +229,24 @@ TEST(OscillatorNode, NegativeFrequencyPlaysBackwards) {
     }
 }
 
+// The parameters refuse NaN, but a frequency of 0 times the infinite factor
+// of a huge detune still makes a NaN phase step, and a huge detune alone an
+// infinite one.
 TEST(OscillatorNode, NaNFrequencyPlaysAtNyquist) {
-    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kHugeDetune = 153600.0f;
     for (int type : {kSine, kSquare}) {
         OscillatorGraph nyquist(type, 24000.0f);
-        OscillatorGraph nanFrequency(type, kNaN);
+        OscillatorGraph nanFrequency(type, 0.0f);
+        nanFrequency.osc->detune.setValue(kHugeDetune);
         OscillatorGraph nanDetune(type, 440.0f);
-        nanDetune.osc->detune.setValue(kNaN);
+        nanDetune.osc->detune.setValue(kHugeDetune);
         // The per-frame path, taken when a parameter has a connected input:
-        // a NaN frequency with a modulated detune, and a detune whose factor
+        // a NaN step with a modulated detune, and a detune whose factor
         // overflows the float range on a modulated frequency.
-        OscillatorGraph nanFrequencyARate(type, kNaN);
+        OscillatorGraph nanFrequencyARate(type, 0.0f);
+        nanFrequencyARate.osc->detune.setValue(kHugeDetune);
         OscillatorGraph hugeDetuneARate(type, 440.0f);
-        hugeDetuneARate.osc->detune.setValue(153600.0f);
+        hugeDetuneARate.osc->detune.setValue(kHugeDetune);
         for (OscillatorGraph* g : {&nanFrequencyARate, &hugeDetuneARate}) {
             auto* zero = g->graph.createNode<ProcessorNode>(1, [](float* const*, int) {});
             g->graph.connectParam(zero, g == &nanFrequencyARate ? &g->osc->detune : &g->osc->frequency);

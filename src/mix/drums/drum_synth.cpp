@@ -8,6 +8,8 @@
 #include "json/ecma_math.h"
 #include "json/number_text.h"
 #include "mix/drums/drum_lane_tables.h"
+#include "mix/drums/drum_record_limits.h"
+#include "synths/dsp/engine_math.h"
 
 namespace lr8::mix {
 namespace {
@@ -27,9 +29,6 @@ bool isHat(int lane) { return chokePartner(lane) >= 0; }
 std::string laneNodeName(const char* prefix, int lane) {
     return std::string(prefix) + model::kDrumLaneIds[lane];
 }
-
-// Limits to [0, 1]; NaN counts as 0.
-double clampUnit(double x) { return x > 0.0 ? (x < 1.0 ? x : 1.0) : 0.0; }
 
 // The lane mix turned into the factors every recipe reads.
 ClassicHit hitFactors(const DrumLaneMix& mix, double time, double velocity) {
@@ -109,7 +108,13 @@ void DrumSynth::buildProcessors() {
     }
 }
 
+void DrumSynth::setLaneMix(int lane, const DrumLaneMix& mix) { laneMix[lane] = acceptedLaneMix(laneMix[lane], mix); }
+
+void DrumSynth::setVoice(int lane, const DrumVoice& v) { voice[lane] = acceptedVoice(voice[lane], v); }
+
 void DrumSynth::trigger(int lane, double time, double velocity) {
+    if (!std::isfinite(velocity)) return;
+    velocity = std::clamp(velocity, 0.0, 1.0);
     const int partner = chokePartner(lane);
     if (chipSettings_.on) {
         if (partner >= 0) chip_[partner]->push(ChipDrumHit{DrumHitKind::Choke, time, 0, 0.0, 1.0, 1.0, 0.0});
@@ -226,8 +231,8 @@ void DrumSynth::triggerChip(int lane, double time, double velocity) {
 
 void DrumSynth::setChip(const DrumChip& chip) {
     chipSettings_ = chip;
-    const double b = clampUnit(chip.bits);
-    const double r = clampUnit(chip.rate);
+    const double b = synths::clampUnit(chip.bits);
+    const double r = synths::clampUnit(chip.rate);
     const double sr = graph_.sampleRate();
     const double bits = 16.0 - 12.0 * b;
     const double rate = sr * json::mathPow(4000.0 / sr, r);

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "synths/bobby/bobby_calibration.h"
+#include "synths/dsp/engine_math.h"
 
 namespace lr8::synths {
 
@@ -26,7 +27,7 @@ void BobbyChorus::beginBlock(double onSlot, double modeSlot, double noiseSlot,
     wet = dual ? cal.cho3Wet : cal.chorusWet;
     sign = dual ? cal.cho3Sign : 1.0;
     tapCoef = 1.0 - std::exp(-kTwoPi * cal.chorusLp / sampleRate);
-    noiseAmplitude = std::pow(10.0, cal.chorusNoiseDb / 20.0) * 1.732;
+    noiseAmplitude = dbToGain(cal.chorusNoiseDb) * 1.732;
     dualHighPass = cal.cho3Hp > 0.0;
     highPassCoef = 1.0 - std::exp(-kTwoPi * cal.cho3Hp / sampleRate);
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "synths/dsp/engine_math.h"
+
 namespace lr8::synths {
 
 namespace {
@@ -151,7 +153,7 @@ void BobbyCore::computeBlockValues() {
 
     b.vcfBase = std::log2(curves.vcfHz.at(c[kVcfFreq]));
     b.resonance = curves.resonanceFeedback.at(c[kVcfRes]);
-    b.makeup = std::pow(10.0, curves.resonanceMakeupDb.at(c[kVcfRes]) / 20.0);
+    b.makeup = dbToGain(curves.resonanceMakeupDb.at(c[kVcfRes]));
     b.inputSaturation = cal.inSat * b.resonance / 1.685;
     b.lfoIncrement = curves.lfoRate.at(c[kLfoRate]) / voiceRate;
 

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "synths/brown/brown_curves.h"
+#include "synths/dsp/engine_math.h"
 #include "synths/dsp/poly_blep.h"
 
 namespace lr8::synths {
@@ -178,7 +179,7 @@ double BrownVoice::process(const BrownVoiceBlock& b, const BrownVoiceFrame& f,
     const double m = brownLimitCutoff(std::exp2(mod + x * depth + tracking + f.log2Cutoff),
                                       b.workingRate);
     const double g = brownLadderCoefficient(m, b.resonance, b.tuning);
-    const double satScale = std::pow(10.0, -brownLateCurves().saturationDb.at(m) / 20.0);
+    const double satScale = dbToGain(-brownLateCurves().saturationDb.at(m));
     const double stageLevel = kStageLevel * satScale;
     const double feedbackLevel = kFeedbackLevel * satScale;
 
@@ -237,7 +238,7 @@ double BrownVoice::process(const BrownVoiceBlock& b, const BrownVoiceFrame& f,
         double click = 0.0;
         if (clickPending_) {
             const double clickDb = brownLateCurves().clickDb.at(std::log2(std::max(m, 1.0)));
-            click = std::pow(10.0, clickDb / 20.0) * kClickAmplitude;
+            click = dbToGain(clickDb) * kClickAmplitude;
             clickPending_ = false;
         }
         const double u = (mix * b.resonance.inputGain + click) * kLadderInputScale;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "synths/dsp/engine_math.h"
 #include "synths/millie/millie_voice_detail.h"
 #include "synths/millie/millie_voice_tables.h"
 
@@ -110,7 +111,7 @@ void MillieVoice::releaseEnvelopes(double hold) {
 
 void MillieVoice::startNote(int key, int newVelocity, bool retrigger) {
     const double glide = millieCurves().glide.at(slot(Portamento));
-    const double target = 100.0 * key;
+    const double target = 100.0 * playableNote(key);
     if (glide > 0.0) {
         const double f = centsToHz(target);
         glideStartRatio = std::exp2(pitch / 1200.0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "synths/millie/millie_voice.h"
+#include "synths/dsp/engine_math.h"
 #include "synths/millie/millie_voice_detail.h"
 #include "synths/millie/millie_voice_tables.h"
 #include "synths/dsp/poly_blep.h"
@@ -16,7 +17,6 @@ using namespace millie_detail;
 // log2 of the frequency of a pitch in cents, the axis of the pitch-dependent tables.
 double log2HzOfCents(double cents) { return std::log2(440.0) + (cents - 6900.0) / 1200.0; }
 
-double dbToGain(double db) { return std::pow(10.0, db / 20.0); }
 
 double rollOffGain(double cents) {
     return dbToGain(millieCurves().rollOff.at(log2HzOfCents(cents)));
@@ -32,7 +32,7 @@ bool advancePhase(double& phase, double increment) {
     phase += increment;
     if (phase < 1.0) return false;
     phase -= 1.0;
-    if (phase >= 1.0) phase -= std::floor(phase);  // increments above one cycle per step
+    if (phase >= 1.0) phase = wrapPhase(phase);  // increments above one cycle per step
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "synths/dsp/engine_math.h"
 #include "synths/slot/engine_values.h"
 
 namespace lr8::synths {
@@ -50,7 +51,7 @@ void Vibrato::update(SynthEngine& engine, double vibrato, double sampleRate) {
     double bend = bendTarget;
     if (depth > 0.0 && framesSinceNoteOn > sampleRate * kDelaySeconds) {
         phase += kPhaseStep;
-        phase -= std::floor(phase);
+        phase = wrapPhase(phase);
         const double t = 4.0 * phase;
         bend = phase < 0.5 ? bendTarget + depth * (t - 1.0) : bendTarget + depth * (3.0 - t);
     } else {

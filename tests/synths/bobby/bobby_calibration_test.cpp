@@ -21,7 +21,7 @@ TEST(BobbyCalibration, ValuesAreReadAsTheirLeadingDecimalNumber) {
     }
 }
 
-TEST(BobbyCalibration, OverridesSetNamedConstantsAndSkipMalformedPieces) {
+TEST(BobbyCalibration, OverridesSetNamedConstantsAndSkipMalformedEntries) {
     BobbyCalibration cal;
     cal.applyOverrides("outLp=0,decScale=1.2,unknown=4,,=2,noEquals,OutGain=3,mixKnee=x,cho3Hp=80");
     EXPECT_EQ(cal.outLp, 0.0);

@@ -127,7 +127,7 @@ TEST(BobbyRender, OutGainCalibrationScalesTheOutput) {
     EXPECT_LT(largestError, 1e-5);
 }
 
-TEST(BobbyRender, MalformedCalibrationPiecesChangeNothing) {
+TEST(BobbyRender, MalformedCalibrationEntriesChangeNothing) {
     const Stereo plain = renderNote69();
     const Stereo skipped = renderNote69("nonsense=5,,=3,outGain, outGain=9,outgain=7");
     EXPECT_EQ(skipped.left, plain.left);

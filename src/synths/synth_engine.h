@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "json/lr8_assert.h"
+
 namespace lr8::synths {
 
 enum class ParamKind : int { Continuous = 0, Toggle = 1, Choice = 2 };
@@ -73,7 +75,10 @@ public:
     // Stored value (possibly queued and not yet delivered); 0.0 for unknown ids.
     double paramValue(const std::string& id) const;
     // Stored value by table index; safe from any thread.
-    double storedValue(int index) const { return values[index].load(); }
+    double storedValue(int index) const {
+        LR8_ASSERT(index >= 0 && index < static_cast<int>(params.size()));
+        return values[index].load();
+    }
     int trimParamIndex() const { return trimIndex; }
     float outputTrimGain() const { return trimGain; }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "json/lr8_assert.h"
 #include "wa/audio_bus.h"
 #include "wa/rendering_list.h"
 
@@ -135,8 +136,14 @@ public:
 
     int numberOfInputs() const { return static_cast<int>(inputs_.size()); }
     int numberOfOutputs() const { return static_cast<int>(outputs_.size()); }
-    NodeInput& input(int index) { return *inputs_[index]; }
-    NodeOutput& output(int index) { return *outputs_[index]; }
+    NodeInput& input(int index) {
+        LR8_ASSERT(index >= 0 && index < static_cast<int>(inputs_.size()));
+        return *inputs_[index];
+    }
+    NodeOutput& output(int index) {
+        LR8_ASSERT(index >= 0 && index < static_cast<int>(outputs_.size()));
+        return *outputs_[index];
+    }
 
     int channelCount() const { return channelCount_.load(std::memory_order_relaxed); }
     void setChannelCount(int count) { channelCount_.store(count, std::memory_order_relaxed); }

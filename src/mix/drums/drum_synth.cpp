@@ -6,6 +6,7 @@
 #include <string>
 
 #include "json/ecma_math.h"
+#include "json/lr8_assert.h"
 #include "json/number_text.h"
 #include "mix/drums/drum_lane_tables.h"
 #include "mix/drums/drum_record_limits.h"
@@ -25,6 +26,8 @@ int chokePartner(int lane) {
 }
 
 bool isHat(int lane) { return chokePartner(lane) >= 0; }
+
+bool isLane(int lane) { return lane >= 0 && lane < kDrumLanes; }
 
 std::string laneNodeName(const char* prefix, int lane) {
     return std::string(prefix) + model::kDrumLaneIds[lane];
@@ -108,11 +111,18 @@ void DrumSynth::buildProcessors() {
     }
 }
 
-void DrumSynth::setLaneMix(int lane, const DrumLaneMix& mix) { laneMix[lane] = acceptedLaneMix(laneMix[lane], mix); }
+void DrumSynth::setLaneMix(int lane, const DrumLaneMix& mix) {
+    LR8_ASSERT(isLane(lane));
+    laneMix[lane] = acceptedLaneMix(laneMix[lane], mix);
+}
 
-void DrumSynth::setVoice(int lane, const DrumVoice& v) { voice[lane] = acceptedVoice(voice[lane], v); }
+void DrumSynth::setVoice(int lane, const DrumVoice& v) {
+    LR8_ASSERT(isLane(lane));
+    voice[lane] = acceptedVoice(voice[lane], v);
+}
 
 void DrumSynth::trigger(int lane, double time, double velocity) {
+    LR8_ASSERT(isLane(lane));
     if (!std::isfinite(velocity)) return;
     velocity = std::clamp(velocity, 0.0, 1.0);
     const int partner = chokePartner(lane);

@@ -1,5 +1,7 @@
 #include "synths/slot/slot_event_ring.h"
 
+#include "json/lr8_assert.h"
+
 namespace lr8::synths {
 
 bool SlotEventRing::push(const SlotEvent& event) {
@@ -7,6 +9,7 @@ bool SlotEventRing::push(const SlotEvent& event) {
     const int write = writeIndex.load(std::memory_order_relaxed);
     const int next = (write + 1) % kCapacity;
     if (next == readIndex.load(std::memory_order_acquire)) return false;
+    LR8_ASSERT(write >= 0 && write < kCapacity);
     entries[write] = event;
     writeIndex.store(next, std::memory_order_release);
     return true;
@@ -15,6 +18,7 @@ bool SlotEventRing::push(const SlotEvent& event) {
 bool SlotEventRing::pop(SlotEvent& out) {
     const int read = readIndex.load(std::memory_order_relaxed);
     if (read == writeIndex.load(std::memory_order_acquire)) return false;
+    LR8_ASSERT(read >= 0 && read < kCapacity);
     out = entries[read];
     readIndex.store((read + 1) % kCapacity, std::memory_order_release);
     return true;

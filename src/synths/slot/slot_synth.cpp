@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "json/lr8_assert.h"
 #include "synths/slot/engine_values.h"
 
 namespace lr8::synths {
@@ -136,6 +137,7 @@ void SlotSynth::drainRing(double now) {
             engine().allNotesOff();
             arpeggiator.clear();
         } else if (pending.size() < kPendingCapacity) {
+            LR8_ASSERT(pending.size() < pending.capacity());  // reserved: no allocation here
             pending.push_back(event);
         }
     }

@@ -69,17 +69,17 @@ void EchoEffect::build() {
         (*gain)->gain.setValue(0.0f);
     }
     hp_ = graph_.createBiquad();
-    hp_->setType(wa::kHighpass);
+    hp_->setType(wa::BiquadFilterType::Highpass);
     hp_->frequency.setValue(160.0f);
     lp_ = graph_.createBiquad();
-    lp_->setType(wa::kLowpass);
+    lp_->setType(wa::BiquadFilterType::Lowpass);
     lp_->frequency.setValue(3200.0f);
     sat_ = graph_.createNode<wa::WaveShaperNode>();
     sat_->setCurve(saturationCurve());
     sat_->setOversample(wa::kOverSample2x);
-    lfo1_ = graph_.createNode<wa::OscillatorNode>(wa::kSine);
+    lfo1_ = graph_.createNode<wa::OscillatorNode>(wa::OscillatorType::Sine);
     lfo1_->frequency.setValue(0.7f);
-    lfo2_ = graph_.createNode<wa::OscillatorNode>(wa::kSine);
+    lfo2_ = graph_.createNode<wa::OscillatorNode>(wa::OscillatorType::Sine);
     lfo2_->frequency.setValue(7.5f);
 
     graph_.connect(in, delay_);

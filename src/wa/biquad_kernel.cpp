@@ -26,7 +26,7 @@ void BiquadKernel::storeCoefficients(int index, const BiquadCoefficients& c) {
     a2_[index] = c.a2;
 }
 
-void BiquadKernel::updateCoefficients(int type, double sampleRate, const BiquadParamValues& values, int setCount) {
+void BiquadKernel::updateCoefficients(BiquadFilterType type, double sampleRate, const BiquadParamValues& values, int setCount) {
     const double nyquist = sampleRate / 2.0;
     BiquadCoefficients c = coefficients(setCount - 1);
     for (int k = 0; k < setCount; ++k) {

@@ -60,7 +60,7 @@ double renderFixedStep(const PeriodicWave::WaveData& data, int mask, double x, d
 
 }  // namespace
 
-OscillatorNode::OscillatorNode(AudioGraph& graph, int type)
+OscillatorNode::OscillatorNode(AudioGraph& graph, OscillatorType type)
     : ScheduledSourceNode(graph, 1),
       frequency(graph, 440.0f, -static_cast<float>(graph.sampleRate()) / 2.0f,
                 static_cast<float>(graph.sampleRate()) / 2.0f, AutomationRate::ARate),

@@ -18,14 +18,14 @@ int tableSizeFor(float sampleRate) {
 
 }  // namespace
 
-float sineCoefficient(int type, int partial) {
+float sineCoefficient(OscillatorType type, int partial) {
     const bool odd = (partial & 1) != 0;
     const float p = 2.0f / (static_cast<float>(partial) * std::numbers::pi_v<float>);
     switch (type) {
-        case kSine: return partial == 1 ? 1.0f : 0.0f;
-        case kSquare: return odd ? 2.0f * p : 0.0f;
-        case kSawtooth: return odd ? p : -p;
-        case kTriangle: {
+        case OscillatorType::Sine: return partial == 1 ? 1.0f : 0.0f;
+        case OscillatorType::Square: return odd ? 2.0f * p : 0.0f;
+        case OscillatorType::Sawtooth: return odd ? p : -p;
+        case OscillatorType::Triangle: {
             if (!odd) return 0.0f;
             const float magnitude = 2.0f * p * p;
             return ((partial - 1) / 2) % 2 == 0 ? magnitude : -magnitude;
@@ -34,7 +34,7 @@ float sineCoefficient(int type, int partial) {
     }
 }
 
-PeriodicWave::PeriodicWave(float sampleRate, int type)
+PeriodicWave::PeriodicWave(float sampleRate, OscillatorType type)
     : sampleRate_(sampleRate),
       type_(type),
       size_(tableSizeFor(sampleRate)),

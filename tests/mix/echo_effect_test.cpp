@@ -56,9 +56,9 @@ TEST(EchoEffect, ConstructionBuildsTheQuietChain) {
     };
     for (const auto& [node, name] : kNames) EXPECT_EQ(node->name(), name);
 
-    EXPECT_EQ(echo.highpass()->type(), wa::kHighpass);
+    EXPECT_EQ(echo.highpass()->type(), wa::BiquadFilterType::Highpass);
     EXPECT_EQ(echo.highpass()->frequency.intrinsicValue(), 160.0f);
-    EXPECT_EQ(echo.lowpass()->type(), wa::kLowpass);
+    EXPECT_EQ(echo.lowpass()->type(), wa::BiquadFilterType::Lowpass);
     EXPECT_EQ(echo.lowpass()->frequency.intrinsicValue(), 3200.0f);
     for (const wa::GainNode* gain : {echo.feedbackGain(), echo.wetGain(), echo.wowDepth1(), echo.wowDepth2()}) {
         EXPECT_EQ(gain->gain.intrinsicValue(), 0.0f);
@@ -80,7 +80,7 @@ TEST(EchoEffect, ConstructionBuildsTheQuietChain) {
     const std::pair<const wa::OscillatorNode*, float> kLfos[] = {{echo.lfo1(), 0.7f}, {echo.lfo2(), 7.5f}};
     for (const auto& [lfo, hertz] : kLfos) {
         EXPECT_EQ(lfo->frequency.intrinsicValue(), hertz);
-        EXPECT_EQ(lfo->wave().type(), wa::kSine);
+        EXPECT_EQ(lfo->wave().type(), wa::OscillatorType::Sine);
         EXPECT_EQ(lfo->playbackState(), wa::kScheduled);
     }
 }

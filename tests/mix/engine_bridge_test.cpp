@@ -167,7 +167,7 @@ TEST(EngineBridge, LeadStatisticCountsOnlyTimedNoteOns) {
 
 TEST(EngineBridge, UnknownAndDiscardedTypesUpdateTheTimeButAreNotQueued) {
     for (int type : {8, 9, 10, 42, -1}) {
-        SCOPED_TRACE(testing::Message() << "type " << type);
+        SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(type));
         Fixture f;
         test::renderEngine(*f.engine, 10);
         f.bridge.sendEvent(2, {static_cast<synths::SlotEventType>(type), 60, 1.0, 0.0});

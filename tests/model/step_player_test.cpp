@@ -205,13 +205,13 @@ TEST(StepPlayerTest, DegreesAndScales) {
 
 TEST(StepPlayerTest, EvaluateStepAndHolds) {
     PatternPart part;
-    EXPECT_EQ(evaluateStep(254, part, kNoDraw, true, true, 0.5).kind, kStepTied);
+    EXPECT_EQ(evaluateStep(254, part, kNoDraw, true, true, 0.5).kind, StepKind::Tied);
     const StepResult rest = evaluateStep(255, part, kNoDraw, true, false, 0.5);
-    EXPECT_EQ(rest.kind, kStepRested);
+    EXPECT_EQ(rest.kind, StepKind::Rested);
     EXPECT_EQ(rest.velocity, 1);
     EXPECT_FALSE(rest.accent);
     const StepResult note = evaluateStep(24, part, kNoDraw, true, false, 0.5);
-    EXPECT_EQ(note.kind, kStepNote);
+    EXPECT_EQ(note.kind, StepKind::Note);
     EXPECT_EQ(note.pitch, 36);
     EXPECT_TRUE(note.accent);
     EXPECT_EQ(note.velocity, 0.5);
@@ -221,10 +221,10 @@ TEST(StepPlayerTest, EvaluateStepAndHolds) {
         EXPECT_EQ(random.pitch, std::fmod(drawn, 48) + 12);
     }
 
-    EXPECT_TRUE(updateHold({false, 3}, kStepNote).active);
-    EXPECT_EQ(updateHold({true, 3}, kStepNote).ticks, 0);
-    EXPECT_EQ(updateHold({true, 3}, kStepTied).ticks, 3);
-    EXPECT_FALSE(updateHold({true, 3}, kStepRested).active);
+    EXPECT_TRUE(updateHold({false, 3}, StepKind::Note).active);
+    EXPECT_EQ(updateHold({true, 3}, StepKind::Note).ticks, 0);
+    EXPECT_EQ(updateHold({true, 3}, StepKind::Tied).ticks, 3);
+    EXPECT_FALSE(updateHold({true, 3}, StepKind::Rested).active);
     EXPECT_EQ(advanceHold({true, 4}, 6).ticks, 5);
     EXPECT_FALSE(advanceHold({true, 5}, 6).active);
     EXPECT_FALSE(advanceHold({false, 9}, 6).active);

@@ -39,11 +39,11 @@ public:
     ClassicVoiceBuilder(wa::AudioGraph& graph, NoiseBuffer noise, ClassicVoice& voice);
 
     // A biquad of the type; Q keeps its default unless given.
-    wa::BiquadFilterNode* filter(int type, double frequency);
-    wa::BiquadFilterNode* filter(int type, double frequency, double q);
+    wa::BiquadFilterNode* filter(wa::BiquadFilterType type, double frequency);
+    wa::BiquadFilterNode* filter(wa::BiquadFilterType type, double frequency, double q);
     // An oscillator; the first form leaves the frequency to the caller.
-    wa::OscillatorNode* oscillator(int type);
-    wa::OscillatorNode* oscillator(int type, double frequency);
+    wa::OscillatorNode* oscillator(wa::OscillatorType type);
+    wa::OscillatorNode* oscillator(wa::OscillatorType type, double frequency);
     // A looping player of the shared noise, from its first sample.
     wa::ScheduledSourceNode* noise();
     wa::GainNode* gain();

@@ -149,7 +149,7 @@ TEST(DrumSynth, CleanupWaitsForEndPlusOneSecond) {
     // Live graph nodes of the hit, counted by what they hold: every
     // oscillator shares its wave, every noise source the noise buffer, and
     // every gain of the hit feeds the lane's out gain.
-    const std::shared_ptr<const wa::PeriodicWave> sine = wa::sharedPeriodicWave(static_cast<float>(kSr), wa::kSine);
+    const std::shared_ptr<const wa::PeriodicWave> sine = wa::sharedPeriodicWave(static_cast<float>(kSr), wa::OscillatorType::Sine);
     const auto liveNodes = [&, idleSines = sine.use_count(), idleNoise = rig.drums->noiseBuffer().use_count()] {
         return std::array<long, 3>{sine.use_count() - idleSines, rig.drums->noiseBuffer().use_count() - idleNoise,
                                    static_cast<long>(outInputs(rig, 0)) - 2};

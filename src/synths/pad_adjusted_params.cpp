@@ -64,7 +64,7 @@ ParamValues padAdjustedParams(const std::vector<ParamInfo>& engineParams,
     }
     for (const auto& [id, total] : offsets) {
         const auto info = std::find_if(engineParams.begin(), engineParams.end(),
-                                       [&](const ParamInfo& p) { return p.id == id; });
+                                       [&name = id](const ParamInfo& p) { return p.id == name; });
         if (info != engineParams.end()) result[id] = info->constrain(result[id] + total);
     }
     return result;

@@ -121,7 +121,7 @@ std::vector<EntryPoint> entryPoints() {
     for (auto [field, name] : {std::pair{&Mix::level, "level"}, std::pair{&Mix::tune, "tune"},
                                std::pair{&Mix::tone, "tone"}, std::pair{&Mix::decay, "decay"},
                                std::pair{&Mix::send, "send"}}) {
-        points.push_back({std::string("setDrumLane ") + name, [field](EngineBridge& b, double v) {
+        points.push_back({std::string("setDrumLane ") + name, [field = field](EngineBridge& b, double v) {
                               for (int lane = 0; lane < mix::kDrumLanes; ++lane) {
                                   b.setDrumLane(lane, withField(Mix{}, field, v));
                                   b.triggerDrum(lane, b.currentTime(), 0.9);
@@ -134,7 +134,7 @@ std::vector<EntryPoint> entryPoints() {
           std::pair{&Voice::fmAmt, "fmAmt"}, std::pair{&Voice::fmDec, "fmDec"}, std::pair{&Voice::fb, "fb"},
           std::pair{&Voice::warp, "warp"}, std::pair{&Voice::noise, "noise"}, std::pair{&Voice::dec, "dec"},
           std::pair{&Voice::drive, "drive"}, std::pair{&Voice::blend, "blend"}}) {
-        points.push_back({std::string("setDrumVoice ") + name, [field](EngineBridge& b, double v) {
+        points.push_back({std::string("setDrumVoice ") + name, [field = field](EngineBridge& b, double v) {
                               for (int lane = 0; lane < mix::kDrumLanes; ++lane) {
                                   Voice voice = withField(mix::defaultDrumFm(lane), field, v);
                                   voice.engine = static_cast<mix::DrumEngine>(1 + lane % 2);
@@ -146,7 +146,7 @@ std::vector<EntryPoint> entryPoints() {
     using Chip = mix::DrumChip;
     for (auto [field, name] :
          {std::pair{&Chip::era, "era"}, std::pair{&Chip::bits, "bits"}, std::pair{&Chip::rate, "rate"}}) {
-        points.push_back({std::string("setDrumChip ") + name, [field](EngineBridge& b, double v) {
+        points.push_back({std::string("setDrumChip ") + name, [field = field](EngineBridge& b, double v) {
                               Chip chip;
                               chip.on = true;
                               b.setDrumChip(withField(chip, field, v));

@@ -27,7 +27,7 @@ int chokePartner(int lane) {
 
 bool isHat(int lane) { return chokePartner(lane) >= 0; }
 
-bool isLane(int lane) { return lane >= 0 && lane < kDrumLanes; }
+[[maybe_unused]] bool isLane(int lane) { return lane >= 0 && lane < kDrumLanes; }
 
 std::string laneNodeName(const char* prefix, int lane) {
     return std::string(prefix) + model::kDrumLaneIds[lane];

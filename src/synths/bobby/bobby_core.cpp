@@ -5,65 +5,30 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "synths/bobby/bobby_controls.h"
 #include "synths/dsp/engine_math.h"
 
 namespace lr8::synths {
 
 namespace {
 
+namespace slot = bobby_slot;
+
 constexpr double kPi = std::numbers::pi;
 constexpr double kOutputLimit = 3.981;
-
-// Control ids of the slots the core reads.
-enum Slot : int {
-    kVolume = 0,
-    kTune = 1,
-    kUnisonDetune = 3,
-    kDcoLfo = 6,
-    kDcoPwm = 7,
-    kDcoPwmMode = 8,
-    kDcoPulse = 9,
-    kDcoSaw = 10,
-    kDcoSub = 12,
-    kDcoNoise = 13,
-    kVcfFreq = 14,
-    kVcfRes = 15,
-    kVcfEnvPol = 16,
-    kVcfEnv = 17,
-    kVcfLfo = 18,
-    kVcfKybd = 19,
-    kHpf = 20,
-    kVcaMode = 21,
-    kDlyOn = 22,
-    kDlyTime = 25,
-    kDlyFb = 26,
-    kDlyStereo = 27,
-    kDlyMix = 28,
-    kEnvA = 35,
-    kEnvD = 36,
-    kEnvS = 37,
-    kEnvR = 38,
-    kLfoRate = 45,
-    kLfoDelay = 47,
-    kChorusOn = 54,
-    kChorusMode = 55,
-    kChorusNoise = 56,
-    kBendDco = 64,
-    kBendVcf = 65,
-};
 
 struct InitialControl {
     int controlId;
     double value;
 };
 
-// What a fresh core holds; the engine's parameter defaults are read from here.
+// What a fresh core holds.
 constexpr InitialControl kInitialControls[] = {
-    {kVolume, 0.415696025},       {kTune, 0.5},        {kUnisonDetune, 0.473684192},
-    {kDcoPwmMode, 0.5},           {kDcoPulse, 1.0},    {kVcfFreq, 1.0},
-    {kDlyTime, 0.404869556},      {kDlyFb, 0.3},       {kDlyStereo, 0.3},
-    {kDlyMix, 0.3},               {kEnvS, 1.0},        {kEnvR, 0.0144777624},
-    {kLfoRate, 0.66625905},       {kBendDco, 0.166666672},
+    {slot::Volume, 0.415696025},       {slot::Tune, 0.5},        {slot::UnisonDetune, 0.473684192},
+    {slot::DcoPwmMode, 0.5},           {slot::DcoPulse, 1.0},    {slot::VcfFreq, 1.0},
+    {slot::DlyTime, 0.404869556},      {slot::DlyFb, 0.3},       {slot::DlyStereo, 0.3},
+    {slot::DlyMix, 0.3},               {slot::EnvS, 1.0},        {slot::EnvR, 0.0144777624},
+    {slot::LfoRate, 0.66625905},       {slot::BendDco, 0.166666672},
 };
 
 // Attack time constants are the measured rise times divided by 0.5465.
@@ -120,7 +85,7 @@ void BobbyCore::computeBlockValues() {
     const auto& c = controls;
     BlockValues& b = block;
 
-    const double v = c[kVolume];
+    const double v = c[slot::Volume];
     double factor = 0.0;
     if (v > 0.0) {
         const double db = v < 0.25 ? -33.91 - 22.7 * std::log(0.25 / v) : curves.volumeDb.at(v);
@@ -128,51 +93,51 @@ void BobbyCore::computeBlockValues() {
     }
     b.outputGain = cal.outGain * 0.134 * factor;
 
-    b.tune = 12.0 * std::log2((c[kTune] * 80.0 + 400.0) / 440.0);
-    b.unisonDetune = (c[kUnisonDetune] * 0.95 + 0.05) * 0.008334;
+    b.tune = 12.0 * std::log2((c[slot::Tune] * 80.0 + 400.0) / 440.0);
+    b.unisonDetune = (c[slot::UnisonDetune] * 0.95 + 0.05) * 0.008334;
     const double range = extraControls[kRangeControl - kExtraControlBase];
     b.octave = range < 1.0 / 3.0 ? -1 : (range < 2.0 / 3.0 ? 0 : 1);
 
-    b.attackCoef = onePoleCoef(curves.attack.at(c[kEnvA]) * kAttackTauScale, dt);
-    b.decayCoef = onePoleCoef(curves.decay.at(c[kEnvD]) * cal.decScale, dt);
-    b.releaseCoef = onePoleCoef(curves.release.at(c[kEnvR]) * cal.relScale, dt);
+    b.attackCoef = onePoleCoef(curves.attack.at(c[slot::EnvA]) * kAttackTauScale, dt);
+    b.decayCoef = onePoleCoef(curves.decay.at(c[slot::EnvD]) * cal.decScale, dt);
+    b.releaseCoef = onePoleCoef(curves.release.at(c[slot::EnvR]) * cal.relScale, dt);
     b.gateCoef = onePoleCoef(cal.vcaGateMs * 0.001, dt);
 
-    b.lfoDelayStart = curves.lfoDelayStart.at(c[kLfoDelay]);
-    b.lfoFadeTime = std::max(curves.lfoFadeTime.at(c[kLfoDelay]), 0.0001);
-    b.bendRange = std::round(c[kBendDco] * 12.0);
-    b.lfoPitchDepth = curves.lfoToPitchCents.at(c[kDcoLfo]) * 0.5;
+    b.lfoDelayStart = curves.lfoDelayStart.at(c[slot::LfoDelay]);
+    b.lfoFadeTime = std::max(curves.lfoFadeTime.at(c[slot::LfoDelay]), 0.0001);
+    b.bendRange = std::round(c[slot::BendDco] * 12.0);
+    b.lfoPitchDepth = curves.lfoToPitchCents.at(c[slot::DcoLfo]) * 0.5;
 
-    b.subLevel = c[kDcoSub] * c[kDcoSub] * 1.083;
-    b.noiseLevel = std::pow(c[kDcoNoise], 1.94) * 1.06;
+    b.subLevel = c[slot::DcoSub] * c[slot::DcoSub] * 1.083;
+    b.noiseLevel = std::pow(c[slot::DcoNoise], 1.94) * 1.06;
     b.floorLevel = std::pow(10.0, (cal.voiceNoiseDb + 73.0) / 20.0) * 0.00516;
 
-    const double hpHz = std::min(curves.highPassHz.at(c[kHpf]), 0.45 * voiceRate);
+    const double hpHz = std::min(curves.highPassHz.at(c[slot::Hpf]), 0.45 * voiceRate);
     const double g = std::tan(kPi * hpHz / voiceRate);
     b.highPassCoef = g / (1.0 + g);
 
-    b.vcfBase = std::log2(curves.vcfHz.at(c[kVcfFreq]));
-    b.resonance = curves.resonanceFeedback.at(c[kVcfRes]);
-    b.makeup = dbToGain(curves.resonanceMakeupDb.at(c[kVcfRes]));
+    b.vcfBase = std::log2(curves.vcfHz.at(c[slot::VcfFreq]));
+    b.resonance = curves.resonanceFeedback.at(c[slot::VcfRes]);
+    b.makeup = dbToGain(curves.resonanceMakeupDb.at(c[slot::VcfRes]));
     b.inputSaturation = cal.inSat * b.resonance / 1.685;
-    b.lfoIncrement = curves.lfoRate.at(c[kLfoRate]) / voiceRate;
+    b.lfoIncrement = curves.lfoRate.at(c[slot::LfoRate]) / voiceRate;
 
     b.outLowPass = cal.outLp > 0.0;
     b.outLowPassCoef = 1.0 - std::exp(-2.0 * kPi * cal.outLp / outputRate);
 
-    b.sustain = c[kEnvS];
-    b.saw = c[kDcoSaw] >= 0.5;
-    b.pulse = c[kDcoPulse] >= 0.5;
-    b.pwmAmount = c[kDcoPwm] * 0.4555;
-    b.pwmMode = c[kDcoPwmMode];
-    b.vcfKybd = c[kVcfKybd];
-    b.vcfEnvAmount = (c[kVcfEnvPol] >= 0.5 ? -11.0 : 8.7) * c[kVcfEnv];
-    b.vcfLfo = c[kVcfLfo] * 3.135;
-    b.vcfBend = c[kBendVcf] * 4.1;
-    b.gateVca = c[kVcaMode] >= 0.25;
+    b.sustain = c[slot::EnvS];
+    b.saw = c[slot::DcoSaw] >= 0.5;
+    b.pulse = c[slot::DcoPulse] >= 0.5;
+    b.pwmAmount = c[slot::DcoPwm] * 0.4555;
+    b.pwmMode = c[slot::DcoPwmMode];
+    b.vcfKybd = c[slot::VcfKybd];
+    b.vcfEnvAmount = (c[slot::VcfEnvPol] >= 0.5 ? -11.0 : 8.7) * c[slot::VcfEnv];
+    b.vcfLfo = c[slot::VcfLfo] * 3.135;
+    b.vcfBend = c[slot::BendVcf] * 4.1;
+    b.gateVca = c[slot::VcaMode] >= 0.25;
     b.lfoInUse = b.lfoPitchDepth != 0.0 || b.vcfLfo != 0.0 || (b.pulse && b.pwmMode > 0.75);
 
-    chorus.beginBlock(c[kChorusOn], c[kChorusMode], c[kChorusNoise], cal);
+    chorus.beginBlock(c[slot::ChorusOn], c[slot::ChorusMode], c[slot::ChorusNoise], cal);
 
     // Notes and bend change only between render calls.
     for (int i = 0; i < kVoices; ++i) {
@@ -186,8 +151,8 @@ void BobbyCore::computeBlockValues() {
 
 void BobbyCore::render(float* left, float* right, int frames) {
     computeBlockValues();
-    const DelaySettings delaySettings{controls[kDlyOn] >= 0.5, delayTimeSeconds(controls[kDlyTime]),
-                                      controls[kDlyFb], controls[kDlyStereo], controls[kDlyMix]};
+    const DelaySettings delaySettings{controls[slot::DlyOn] >= 0.5, delayTimeSeconds(controls[slot::DlyTime]),
+                                      controls[slot::DlyFb], controls[slot::DlyStereo], controls[slot::DlyMix]};
     bool delayRunning = delay.beginBlock(delaySettings);
 
     // Notes start only between blocks, so a voice silent now stays silent for

@@ -1,12 +1,9 @@
 #include <algorithm>
 
+#include "synths/bobby/bobby_controls.h"
 #include "synths/bobby/bobby_core.h"
 
 namespace lr8::synths {
-
-namespace {
-constexpr int kUnisonSlot = 2;
-}  // namespace
 
 void BobbyCore::startVoice(BobbyVoice& v, int key) {
     // Level, oscillator and filter states carry on from where the voice was.
@@ -50,7 +47,7 @@ void BobbyCore::noteOn(int key, int velocity) {
     }
     if (retriggered) return;
 
-    const bool unison = controls[kUnisonSlot] >= 0.5;
+    const bool unison = controls[bobby_slot::Unison] >= 0.5;
     const int count = unison ? 2 : 1;
     for (int i = 0; i < count; ++i) {
         BobbyVoice& v = chooseVoice();

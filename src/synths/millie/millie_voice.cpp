@@ -40,9 +40,7 @@ MillieVoice::MillieVoice(double sr)
       cutoffCeiling(std::min(0.45 * 2.0 * sr, 16750.0 * std::pow(sr / 48000.0, 0.16))) {
     // The engine delivers every slot when it is prepared; until then a voice
     // starts from the parameter defaults, so on its own it plays like a fresh engine.
-    for (const MillieDescriptor& d : millieDescriptors()) {
-        setControl(d.controlId, d.defaultValue);
-    }
+    for (const ParamRow& row : millieParamRows()) setControl(row.controlId, row.defaultValue);
 
     // Second-order Butterworth low-pass at 0.390625 x sr smooths the filter output.
     const double w = 2.454369260617026 * sampleRate / voiceRate;

@@ -14,9 +14,17 @@ namespace {
 
 using namespace millie_detail;
 
+// Calibration of the mixer and the output stage, measured on the model.
+constexpr double kOscillatorMixLevel = 0.236;  // the oscillator sum into the filter
+constexpr double kNoiseLevel = 0.1124;         // the noise at full knob
+constexpr double kPinkNoiseLevel = 0.33;       // the pink source's own level, divided out
+constexpr double kSaturationDrive = 0.53;      // tanh drive after the filter, divided out again
+// The noise LFO: the held random value scaled and offset.
+constexpr double kNoiseLfoScale = 0.258;
+constexpr double kNoiseLfoOffset = 0.186;
+
 // log2 of the frequency of a pitch in cents, the axis of the pitch-dependent tables.
 double log2HzOfCents(double cents) { return std::log2(440.0) + (cents - 6900.0) / 1200.0; }
-
 
 double rollOffGain(double cents) {
     return dbToGain(millieCurves().rollOff.at(log2HzOfCents(cents)));
@@ -63,11 +71,11 @@ double MillieVoice::step() {
     advanceVco3(s);
 
     const double noiseKnob = std::max(2.0 * slot(Vco3Mix) - 1.0, 0.0);
-    const double x = (mainOscillators(s) + vco3Level(s) * s.vco3) * 0.236 +
-                     noiseKnob * 0.1124 * pinkNoiseStep() / 0.33;
+    const double x = (mainOscillators(s) + vco3Level(s) * s.vco3) * kOscillatorMixLevel +
+                     noiseKnob * kNoiseLevel * pinkNoiseStep() / kPinkNoiseLevel;
 
     double y = filter(x, cutoffHz(s));
-    y = std::tanh(0.53 * y) / 0.53;
+    y = std::tanh(kSaturationDrive * y) / kSaturationDrive;
     return vcaGain(vcaGainDb(), dbToGain) * pow4(s.e1) * y * slot(Master) * slot(Volume);
 }
 
@@ -116,7 +124,7 @@ void MillieVoice::advanceLfo(StepSignals& s) {
     } else if (shape < 0.925) {
         s.lfo = lfoPhase < 0.5 ? 1.0 : -1.0;
     } else {
-        s.lfo = lfoHeld * 0.258 - 0.186;  // noise
+        s.lfo = lfoHeld * kNoiseLfoScale - kNoiseLfoOffset;  // noise
     }
 
     fadeTimer += dt;

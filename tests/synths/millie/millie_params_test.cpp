@@ -155,14 +155,14 @@ std::vector<float> choiceValuesOf(const std::string& id, const std::vector<std::
 TEST(MillieParams, EnginesBuiltOnSeveralThreadsAtOnceShareOneDescriptorList) {
     constexpr int kThreads = 6;
     std::latch start(kThreads);
-    std::vector<const std::vector<MillieDescriptor>*> lists(kThreads, nullptr);
+    std::vector<const ParamRow*> lists(kThreads, nullptr);
     std::vector<std::size_t> rows(kThreads, 0);
     std::vector<std::vector<float>> sound(kThreads, std::vector<float>(256));
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             start.arrive_and_wait();
-            lists[t] = &millieDescriptors();
+            lists[t] = millieParamRows().data();
             Millie engine;
             rows[t] = engine.paramTable().size();
             engine.prepare(48000.0, 256);
@@ -174,7 +174,7 @@ TEST(MillieParams, EnginesBuiltOnSeveralThreadsAtOnceShareOneDescriptorList) {
     for (std::thread& thread : threads) thread.join();
     for (int t = 0; t < kThreads; ++t) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(lists[t], &millieDescriptors());
+        EXPECT_EQ(lists[t], millieParamRows().data());
         EXPECT_EQ(rows[t], 71u);
         EXPECT_EQ(sound[t], sound[0]);
     }
@@ -215,10 +215,10 @@ TEST(MillieParams, TableHoldsTheSeventyRowsPlusTrimWithWidenedDefaults) {
 }
 
 TEST(MillieParams, DescriptorListKeepsTheTempoRowThatTheEngineDrops) {
-    const std::vector<MillieDescriptor>& descriptors = millieDescriptors();
+    const std::span<const ParamRow> descriptors = millieParamRows();
     ASSERT_EQ(descriptors.size(), 71u);
     int tempoRows = 0;
-    for (const MillieDescriptor& d : descriptors) {
+    for (const ParamRow& d : descriptors) {
         if (d.controlId == kMillieTempoControlId) {
             ++tempoRows;
             EXPECT_STREQ(d.id, "tempo");
@@ -226,7 +226,7 @@ TEST(MillieParams, DescriptorListKeepsTheTempoRowThatTheEngineDrops) {
         }
     }
     EXPECT_EQ(tempoRows, 1);
-    EXPECT_EQ(&millieDescriptors(), &descriptors) << "built once and shared";
+    EXPECT_EQ(millieParamRows().data(), descriptors.data()) << "built once and shared";
 }
 
 TEST(MillieParams, ChoiceValuesSnapInSinglePrecision) {

@@ -20,7 +20,7 @@ constexpr double kRate = 48000.0;
 
 // The voice slot of a parameter, by its id.
 int slotOf(const std::string& id) {
-    for (const MillieDescriptor& d : millieDescriptors()) {
+    for (const ParamRow& d : millieParamRows()) {
         if (id == d.id) return d.controlId;
     }
     ADD_FAILURE() << "no parameter " << id;

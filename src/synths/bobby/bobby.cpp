@@ -65,36 +65,36 @@ constexpr ParamRow kParamRows[] = {
 Bobby::Bobby() { installParams(paramTableFromRows(kParamRows)); }
 
 void Bobby::prepare(double sampleRate, int /*maxBlock*/) {
-    dsp = std::make_unique<BobbyCore>(sampleRate);
+    dsp_ = std::make_unique<BobbyCore>(sampleRate);
     applyAllParams();
 }
 
 void Bobby::noteOn(int key, int velocity) {
-    if (dsp) dsp->noteOn(key, velocity);
+    if (dsp_) dsp_->noteOn(key, velocity);
 }
 
 void Bobby::noteOff(int key) {
-    if (dsp) dsp->noteOff(key);
+    if (dsp_) dsp_->noteOff(key);
 }
 
 void Bobby::pitchBend(int value) {
-    if (dsp) dsp->setBend(std::clamp((value - 8192) / 8191.0, -1.0, 1.0));
+    if (dsp_) dsp_->setBend(std::clamp((value - 8192) / 8191.0, -1.0, 1.0));
 }
 
 void Bobby::allNotesOff() {
-    if (dsp) dsp->allNotesOff();
+    if (dsp_) dsp_->allNotesOff();
 }
 
 void Bobby::setParam(int index, double value) {
-    if (!dsp || index < 0 || index >= static_cast<int>(paramTable().size())) return;
-    if (double* slot = dsp->controlSlot(paramTable()[index].controlId)) {
+    if (!dsp_ || index < 0 || index >= static_cast<int>(paramTable().size())) return;
+    if (double* slot = dsp_->controlSlot(paramTable()[index].controlId)) {
         *slot = std::clamp(value, 0.0, 1.0);
     }
 }
 
 void Bobby::render(float* left, float* right, int frames) {
-    if (dsp) {
-        dsp->render(left, right, frames);
+    if (dsp_) {
+        dsp_->render(left, right, frames);
     } else {
         std::fill(left, left + frames, 0.0f);
         std::fill(right, right + frames, 0.0f);

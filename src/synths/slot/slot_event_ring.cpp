@@ -5,22 +5,22 @@
 namespace lr8::synths {
 
 bool SlotEventRing::push(const SlotEvent& event) {
-    std::lock_guard<std::mutex> lock(writerMutex);
-    const int write = writeIndex.load(std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lock(writerMutex_);
+    const int write = writeIndex_.load(std::memory_order_relaxed);
     const int next = (write + 1) % kCapacity;
-    if (next == readIndex.load(std::memory_order_acquire)) return false;
+    if (next == readIndex_.load(std::memory_order_acquire)) return false;
     LR8_ASSERT(write >= 0 && write < kCapacity);
-    entries[write] = event;
-    writeIndex.store(next, std::memory_order_release);
+    entries_[write] = event;
+    writeIndex_.store(next, std::memory_order_release);
     return true;
 }
 
 bool SlotEventRing::pop(SlotEvent& out) {
-    const int read = readIndex.load(std::memory_order_relaxed);
-    if (read == writeIndex.load(std::memory_order_acquire)) return false;
+    const int read = readIndex_.load(std::memory_order_relaxed);
+    if (read == writeIndex_.load(std::memory_order_acquire)) return false;
     LR8_ASSERT(read >= 0 && read < kCapacity);
-    out = entries[read];
-    readIndex.store((read + 1) % kCapacity, std::memory_order_release);
+    out = entries_[read];
+    readIndex_.store((read + 1) % kCapacity, std::memory_order_release);
     return true;
 }
 

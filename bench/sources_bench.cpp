@@ -9,8 +9,8 @@
 #include <mutex>
 #include <vector>
 
-#include "mix/echo_effect.h"
 #include "graph_bench_util.h"
+#include "mix/echo_effect.h"
 #include "wa/audio_graph.h"
 #include "wa/buffer_source_node.h"
 #include "wa/destination.h"

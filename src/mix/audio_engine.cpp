@@ -54,9 +54,7 @@ wa::GainNode* createNamedGain(wa::AudioGraph& graph, std::string name, double ga
     return node;
 }
 
-std::string slotNodeName(int slot, const char* suffix) {
-    return "slot" + std::to_string(slot + 1) + suffix;
-}
+std::string slotNodeName(int slot, const char* suffix) { return "slot" + std::to_string(slot + 1) + suffix; }
 
 }  // namespace
 

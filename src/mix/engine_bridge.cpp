@@ -142,8 +142,8 @@ synths::SlotSynth* EngineBridge::slotSynth(int slot) {
     return isSlot(slot) ? synths_[slot].get() : nullptr;
 }
 
-void EngineBridge::automate(AutomationTarget target, int index, AutomationKind kind, double value,
-                            double time, double timeConstant) {
+void EngineBridge::automate(AutomationTarget target, int index, AutomationKind kind, double value, double time,
+                            double timeConstant) {
     const auto engine = engine_.load();
     if (!engine) return;
     Lock lock(engine->graph.mutex());

@@ -24,8 +24,7 @@ void cpuPause() {
 }
 
 std::int64_t monotonicNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -68,12 +67,10 @@ void RenderPool::claimJobs(std::uint32_t generation) {
 void RenderPool::waitForNewGeneration(std::uint32_t seen) {
     const std::int64_t t0 = monotonicNanoseconds();
     for (int spins = 0; generationIs(seen); ++spins) {
-        if (spins % kSpinsPerClockRead == kSpinsPerClockRead - 1 &&
-            monotonicNanoseconds() > t0 + kSpinNanoseconds) {
+        if (spins % kSpinsPerClockRead == kSpinsPerClockRead - 1 && monotonicNanoseconds() > t0 + kSpinNanoseconds) {
             std::unique_lock<std::mutex> lock(sleepMutex_);
-            wake_.wait_for(lock, std::chrono::milliseconds(kSleepTimeoutMs), [&] {
-                return stopping_.load(std::memory_order_acquire) || !generationIs(seen);
-            });
+            wake_.wait_for(lock, std::chrono::milliseconds(kSleepTimeoutMs),
+                           [&] { return stopping_.load(std::memory_order_acquire) || !generationIs(seen); });
             return;
         }
         cpuPause();

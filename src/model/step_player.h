@@ -12,10 +12,10 @@
 namespace lr8::model {
 
 struct PlayCursor {
-    double pattern = 1;  // 1-based number of the pattern being played
-    double count = -1;   // steps advanced in this run; -1 before the first
-    double step = 1;     // the step (1..16) last computed
-    double passes = 0;   // passes of the loop window completed in this run
+    double pattern = 1;            // 1-based number of the pattern being played
+    double count = -1;             // steps advanced in this run; -1 before the first
+    double step = 1;               // the step (1..16) last computed
+    double passes = 0;             // passes of the loop window completed in this run
     std::optional<double> cue;     // pattern cued by the user, taken at the pass end
     std::optional<double> jumpTo;  // pattern taken at the next advance
 };

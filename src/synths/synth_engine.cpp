@@ -8,8 +8,8 @@
 
 namespace lr8::synths {
 
-ParamInfo ParamInfo::continuous(std::string id, std::string group, std::string label,
-                                int controlId, double defaultValue) {
+ParamInfo ParamInfo::continuous(std::string id, std::string group, std::string label, int controlId,
+                                double defaultValue) {
     ParamInfo p;
     p.id = std::move(id);
     p.group = std::move(group);
@@ -20,22 +20,17 @@ ParamInfo ParamInfo::continuous(std::string id, std::string group, std::string l
     return p;
 }
 
-ParamInfo ParamInfo::toggle(std::string id, std::string group, std::string label,
-                            int controlId, double defaultValue) {
-    ParamInfo p = continuous(std::move(id), std::move(group), std::move(label), controlId,
-                             defaultValue);
+ParamInfo ParamInfo::toggle(std::string id, std::string group, std::string label, int controlId, double defaultValue) {
+    ParamInfo p = continuous(std::move(id), std::move(group), std::move(label), controlId, defaultValue);
     p.kind = ParamKind::Toggle;
     p.choiceLabels = {"Off", "On"};
     p.choiceValues = {0.0, 1.0};
     return p;
 }
 
-ParamInfo ParamInfo::choice(std::string id, std::string group, std::string label,
-                            int controlId, double defaultValue,
-                            std::vector<std::string> choiceLabels,
-                            std::vector<double> choiceValues) {
-    ParamInfo p = continuous(std::move(id), std::move(group), std::move(label), controlId,
-                             defaultValue);
+ParamInfo ParamInfo::choice(std::string id, std::string group, std::string label, int controlId, double defaultValue,
+                            std::vector<std::string> choiceLabels, std::vector<double> choiceValues) {
+    ParamInfo p = continuous(std::move(id), std::move(group), std::move(label), controlId, defaultValue);
     p.kind = ParamKind::Choice;
     p.choiceLabels = std::move(choiceLabels);
     p.choiceValues = std::move(choiceValues);
@@ -60,14 +55,10 @@ double ParamInfo::constrain(double x) const {
 
 namespace {
 
-ParamInfo trimRecord() {
-    return ParamInfo::continuous("trim", "OUT", "Trim", kTrimControlId, 0.5);
-}
+ParamInfo trimRecord() { return ParamInfo::continuous("trim", "OUT", "Trim", kTrimControlId, 0.5); }
 
 // -24 dB at 0, unity at 0.5, +24 dB at 1.
-float trimGainFor(double value) {
-    return static_cast<float>(dbToGain((value - 0.5) * 2.0 * 24.0));
-}
+float trimGainFor(double value) { return static_cast<float>(dbToGain((value - 0.5) * 2.0 * 24.0)); }
 
 }  // namespace
 

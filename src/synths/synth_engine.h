@@ -28,14 +28,11 @@ struct ParamInfo {
     // from the value store).
     int controlId = 0;
 
-    static ParamInfo continuous(std::string id, std::string group, std::string label,
-                                int controlId, double defaultValue);
-    static ParamInfo toggle(std::string id, std::string group, std::string label,
-                            int controlId, double defaultValue);
-    static ParamInfo choice(std::string id, std::string group, std::string label,
-                            int controlId, double defaultValue,
-                            std::vector<std::string> choiceLabels,
-                            std::vector<double> choiceValues);
+    static ParamInfo continuous(std::string id, std::string group, std::string label, int controlId,
+                                double defaultValue);
+    static ParamInfo toggle(std::string id, std::string group, std::string label, int controlId, double defaultValue);
+    static ParamInfo choice(std::string id, std::string group, std::string label, int controlId, double defaultValue,
+                            std::vector<std::string> choiceLabels, std::vector<double> choiceValues);
 
     // The nearest choice (the earlier one on a tie) for stepped parameters,
     // otherwise the value clamped to [0, 1].

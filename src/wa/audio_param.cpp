@@ -9,8 +9,7 @@
 
 namespace lr8::wa {
 
-AudioParam::AudioParam(AudioGraph& graph, float defaultValue, float minValue, float maxValue,
-                       AutomationRate rate)
+AudioParam::AudioParam(AudioGraph& graph, float defaultValue, float minValue, float maxValue, AutomationRate rate)
     : graph_(graph),
       defaultValue_(defaultValue),
       minValue_(minValue),
@@ -99,8 +98,9 @@ void AudioParam::cancelScheduledValues(double cancelTime) {
     if (!isTime(cancelTime)) return;
     const double from = std::max(now(), cancelTime);
     std::lock_guard<std::mutex> lock(mutex_);
-    events_.erase(std::remove_if(events_.begin(), events_.end(), [from](const ParamEvent& e) { return e.time >= from; }),
-                  events_.end());
+    events_.erase(
+        std::remove_if(events_.begin(), events_.end(), [from](const ParamEvent& e) { return e.time >= from; }),
+        events_.end());
 }
 
 // ---- Audio side ----

@@ -2,10 +2,10 @@
 // one value per frame. Runs with the parameter's mutex held (try-locked by
 // the audio thread); allocates nothing.
 
+#include <immintrin.h>
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <immintrin.h>
 
 #include "wa/audio_graph.h"
 #include "wa/audio_param.h"
@@ -59,7 +59,6 @@ void insertionSortByTime(std::vector<ParamEvent>& events) {
     }
 }
 
-
 // The part of a range being filled: where writing stands and the value the
 // timeline has reached there.
 struct FillState {
@@ -88,12 +87,15 @@ struct Span {
 };
 
 Span spanOf(const FillState& s, const ParamEvent& event, const ParamEvent* next) {
-    Span span{event.value, event.time, next ? next->value : event.value,
-              next ? next->time : s.timeOf(static_cast<double>(s.endFrame)) + 1.0, 0.0, 0};
+    Span span{event.value,
+              event.time,
+              next ? next->value : event.value,
+              next ? next->time : s.timeOf(static_cast<double>(s.endFrame)) + 1.0,
+              0.0,
+              0};
     const double rangeEnd = static_cast<double>(s.endFrame);
     span.endFrame = span.t2 * s.sampleRate >= rangeEnd ? rangeEnd : std::ceil(span.t2 * s.sampleRate);
-    const double frames =
-        std::min(span.endFrame - static_cast<double>(s.startFrame), static_cast<double>(s.count));
+    const double frames = std::min(span.endFrame - static_cast<double>(s.startFrame), static_cast<double>(s.count));
     span.fillTo = std::max(s.written, static_cast<int>(frames));
     return span;
 }
@@ -102,8 +104,8 @@ Span spanOf(const FillState& s, const ParamEvent& event, const ParamEvent* next)
 void holdUntilFirstEvent(FillState& s, double firstTime) {
     if (!(firstTime > s.timeOf(static_cast<double>(s.startFrame)))) return;
     const double firstFrame = std::ceil(firstTime * s.sampleRate);
-    const int n = static_cast<int>(
-        std::clamp(firstFrame - static_cast<double>(s.startFrame), 0.0, static_cast<double>(s.count)));
+    const int n =
+        static_cast<int>(std::clamp(firstFrame - static_cast<double>(s.startFrame), 0.0, static_cast<double>(s.count)));
     fill(s.out, 0, n, s.value);
     s.frame += n;
     s.written += n;

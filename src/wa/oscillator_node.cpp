@@ -179,9 +179,7 @@ void OscillatorNode::renderARate(float* out, int count, const float* increments)
             case WaveInterpolation::ThreePoint:
                 out[j] = waveSample<WaveInterpolation::ThreePoint>(data, mask, x);
                 break;
-            case WaveInterpolation::FivePoint:
-                out[j] = waveSample<WaveInterpolation::FivePoint>(data, mask, x);
-                break;
+            case WaveInterpolation::FivePoint: out[j] = waveSample<WaveInterpolation::FivePoint>(data, mask, x); break;
         }
         x = wrapPhase(x + increment, size);
     }

@@ -77,8 +77,7 @@ PeriodicWave::WaveData PeriodicWave::waveDataForFrequency(float frequency) const
     const float ratio = magnitude == 0.0f ? 0.5f : magnitude / lowestFundamental_;
     const float lastRange = static_cast<float>(numberOfRanges_ - 1);
     // max(0, x) first, so that a NaN frequency reads the richest tables.
-    const float pitchRange = std::min(
-        std::max(0.0f, 1.0f + 1200.0f * std::log2(ratio) / kCentsPerRange), lastRange);
+    const float pitchRange = std::min(std::max(0.0f, 1.0f + 1200.0f * std::log2(ratio) / kCentsPerRange), lastRange);
     const int higherRange = static_cast<int>(pitchRange);
     const int lowerRange = std::min(higherRange + 1, numberOfRanges_ - 1);
     return {table(lowerRange), table(higherRange), pitchRange - static_cast<float>(higherRange)};

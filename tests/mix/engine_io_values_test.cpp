@@ -89,25 +89,26 @@ std::vector<EntryPoint> entryPoints() {
         points.push_back({name + " value", [type](EngineBridge& b, double v) { b.sendEvent(1, {type, 62, v, 0.0}); }});
         points.push_back({name + " time", [type](EngineBridge& b, double v) { b.sendEvent(1, {type, 62, 0.8, v}); }});
     }
-    for (AutomationTarget target : {AutomationTarget::SlotOut, AutomationTarget::SlotBus,
-                                    AutomationTarget::InstrumentMaster, AutomationTarget::DrumBus,
-                                    AutomationTarget::DrumSend}) {
-        for (AutomationKind kind : {AutomationKind::SetNow, AutomationKind::SetValueAtTime,
-                                    AutomationKind::SetTargetAtTime, AutomationKind::LinearRamp,
-                                    AutomationKind::Cancel}) {
+    for (AutomationTarget target :
+         {AutomationTarget::SlotOut, AutomationTarget::SlotBus, AutomationTarget::InstrumentMaster,
+          AutomationTarget::DrumBus, AutomationTarget::DrumSend}) {
+        for (AutomationKind kind :
+             {AutomationKind::SetNow, AutomationKind::SetValueAtTime, AutomationKind::SetTargetAtTime,
+              AutomationKind::LinearRamp, AutomationKind::Cancel}) {
             const std::string name = "automate target " + std::to_string(static_cast<int>(target)) + " kind " +
                                      std::to_string(static_cast<int>(kind));
             points.push_back({name + " value", [=](EngineBridge& b, double v) {
                                   b.automate(target, 1, kind, v, b.currentTime(), 0.01);
                               }});
-            points.push_back({name + " time", [=](EngineBridge& b, double v) { b.automate(target, 1, kind, 0.5, v, 0.01); }});
+            points.push_back(
+                {name + " time", [=](EngineBridge& b, double v) { b.automate(target, 1, kind, 0.5, v, 0.01); }});
             points.push_back({name + " time constant", [=](EngineBridge& b, double v) {
                                   b.automate(target, 1, kind, 0.5, b.currentTime(), v);
                               }});
         }
     }
-    for (EchoSetting setting : {EchoSetting::Div, EchoSetting::Fb, EchoSetting::Tone, EchoSetting::Wow,
-                                EchoSetting::Wet}) {
+    for (EchoSetting setting :
+         {EchoSetting::Div, EchoSetting::Fb, EchoSetting::Tone, EchoSetting::Wow, EchoSetting::Wet}) {
         points.push_back({"setEcho " + std::to_string(static_cast<int>(setting)),
                           [setting](EngineBridge& b, double v) { b.setEcho(setting, v); }});
     }
@@ -118,9 +119,9 @@ std::vector<EntryPoint> entryPoints() {
                           for (int lane = 0; lane < mix::kDrumLanes; ++lane) b.triggerDrum(lane, b.currentTime(), v);
                       }});
     using Mix = mix::DrumLaneMix;
-    for (auto [field, name] : {std::pair{&Mix::level, "level"}, std::pair{&Mix::tune, "tune"},
-                               std::pair{&Mix::tone, "tone"}, std::pair{&Mix::decay, "decay"},
-                               std::pair{&Mix::send, "send"}}) {
+    for (auto [field, name] :
+         {std::pair{&Mix::level, "level"}, std::pair{&Mix::tune, "tune"}, std::pair{&Mix::tone, "tone"},
+          std::pair{&Mix::decay, "decay"}, std::pair{&Mix::send, "send"}}) {
         points.push_back({std::string("setDrumLane ") + name, [field = field](EngineBridge& b, double v) {
                               for (int lane = 0; lane < mix::kDrumLanes; ++lane) {
                                   b.setDrumLane(lane, withField(Mix{}, field, v));
@@ -150,14 +151,16 @@ std::vector<EntryPoint> entryPoints() {
                               Chip chip;
                               chip.on = true;
                               b.setDrumChip(withField(chip, field, v));
-                              for (int lane = 0; lane < mix::kDrumLanes; ++lane) b.triggerDrum(lane, b.currentTime(), 0.9);
+                              for (int lane = 0; lane < mix::kDrumLanes; ++lane)
+                                  b.triggerDrum(lane, b.currentTime(), 0.9);
                           }});
     }
     points.push_back({"update", [](EngineBridge& b, double v) { b.update(v); }});
     points.push_back({"engine parameter", [](EngineBridge& b, double v) {
                           for (int slot = 0; slot < EngineBridge::kSlots; ++slot) {
                               for (auto& engine : b.slotSynth(slot)->engines()) {
-                                  for (const synths::ParamInfo& param : engine->paramTable()) engine->queueParam(param.id, v);
+                                  for (const synths::ParamInfo& param : engine->paramTable())
+                                      engine->queueParam(param.id, v);
                               }
                           }
                       }});
@@ -182,8 +185,8 @@ TEST(EngineIoValues, NoValueMakesTheOutputNonFinite) {
 // A NaN scheduled on the instrument master once poisoned nearly every later
 // quantum; now the call is refused and the master keeps its value.
 TEST(EngineIoValues, NonFiniteAutomationLeavesTheGainAsItWas) {
-    for (AutomationKind kind : {AutomationKind::SetNow, AutomationKind::SetValueAtTime,
-                                AutomationKind::SetTargetAtTime, AutomationKind::LinearRamp}) {
+    for (AutomationKind kind : {AutomationKind::SetNow, AutomationKind::SetValueAtTime, AutomationKind::SetTargetAtTime,
+                                AutomationKind::LinearRamp}) {
         for (const BadValue& bad : {kBadValues[0], kBadValues[1], kBadValues[2]}) {
             SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " " + bad.name);
             BusyEngine busy;

@@ -322,8 +322,8 @@ TEST_F(KeyValueStorageTest, KeepsUnreadableFilesAsideByCopyWithoutHardLinks) {
     hardLinksFail = false;
     EXPECT_EQ(readFile(path + ".unreadable"), "first broken");
     EXPECT_EQ(readFile(path + ".unreadable.1"), "second broken");
-    EXPECT_EQ(filesInDir(), (std::set<std::string>{"storage.json", "storage.json.unreadable",
-                                                   "storage.json.unreadable.1"}));
+    EXPECT_EQ(filesInDir(),
+              (std::set<std::string>{"storage.json", "storage.json.unreadable", "storage.json.unreadable.1"}));
 }
 
 TEST_F(KeyValueStorageTest, ReadableFileIsNotKeptAside) {

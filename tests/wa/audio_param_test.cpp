@@ -22,8 +22,8 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // A parameter on its own graph; values() renders its final values quantum by
 // quantum while the graph clock advances.
 struct ParamFixture {
-    explicit ParamFixture(AutomationRate rate = AutomationRate::ARate, float defaultValue = 0.0f, float minValue = -10.0f,
-                          float maxValue = 10.0f)
+    explicit ParamFixture(AutomationRate rate = AutomationRate::ARate, float defaultValue = 0.0f,
+                          float minValue = -10.0f, float maxValue = 10.0f)
         : param(graph, defaultValue, minValue, maxValue, rate) {}
 
     std::vector<float> values(int quanta) {
@@ -134,8 +134,10 @@ TEST(AudioParam, RampsMatchTheClosedFormFrameByFrame) {
             const double t = timeOf(n);
             const double x = (t - tc.t0) / (tc.t1 - tc.t0);
             double expected = 0.0;
-            if (t >= tc.t1) expected = v1;
-            else if (t >= tc.t0) expected = tc.exponential ? v0 * std::pow(v1 / v0, x) : v0 + (v1 - v0) * x;
+            if (t >= tc.t1)
+                expected = v1;
+            else if (t >= tc.t0)
+                expected = tc.exponential ? v0 * std::pow(v1 / v0, x) : v0 + (v1 - v0) * x;
             // Float rounding of a value computed in double.
             const double tolerance = tc.exponential ? 2e-6 * std::fabs(expected) : 1e-6 * std::max(std::fabs(v0), 1.0);
             ASSERT_NEAR(v[n], expected, tolerance) << "frame " << n;
@@ -245,8 +247,8 @@ TEST(AudioParam, InvalidTimesAndTimeConstantsAreIgnored) {
 TEST(AudioParam, CancelDuringARampFallsBackToTheLastRemainingEvent) {
     const struct Case {
         const char* name;
-        double start;          // of setValueAtTime(0.2)
-        double firstRampEnd;   // of a first ramp to 1; 0 for none
+        double start;         // of setValueAtTime(0.2)
+        double firstRampEnd;  // of a first ramp to 1; 0 for none
         float expected;
     } cases[] = {
         {"one ramp, cancelled long after its start", 0.0, 0.0, 0.2f},

@@ -41,8 +41,10 @@ TEST(BiquadFilterNode, FrequencyLimitsPassOrSilence) {
         float frequency;
         bool passes;
     };
-    constexpr Case kCases[] = {
-        {BiquadFilterType::Lowpass, 24000.0f, true}, {BiquadFilterType::Lowpass, 0.0f, false}, {BiquadFilterType::Highpass, 24000.0f, false}, {BiquadFilterType::Highpass, 0.0f, true}};
+    constexpr Case kCases[] = {{BiquadFilterType::Lowpass, 24000.0f, true},
+                               {BiquadFilterType::Lowpass, 0.0f, false},
+                               {BiquadFilterType::Highpass, 24000.0f, false},
+                               {BiquadFilterType::Highpass, 0.0f, true}};
     for (const Case& c : kCases) {
         BiquadRig r;
         r.filter->setType(c.type);
@@ -50,7 +52,8 @@ TEST(BiquadFilterNode, FrequencyLimitsPassOrSilence) {
         r.rig.chain(r.filter);
         const auto out = r.rig.render(4);
         for (int n = 0; n < 4 * kQuantumFrames; ++n) {
-            ASSERT_EQ(out.left[n], c.passes ? noiseSignal(0, n) : 0.0f) << static_cast<int>(c.type) << " " << c.frequency << " " << n;
+            ASSERT_EQ(out.left[n], c.passes ? noiseSignal(0, n) : 0.0f)
+                << static_cast<int>(c.type) << " " << c.frequency << " " << n;
         }
     }
 }

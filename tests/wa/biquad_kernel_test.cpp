@@ -28,20 +28,29 @@ std::array<double, 6> w3cCoefficients(BiquadFilterType type, double f0, double q
     const double alphaS = sw / 2.0 * std::sqrt((a + 1.0 / a) * (1.0 / shelfSlope - 1.0) + 2.0);
     const double sqrtA2alpha = 2.0 * std::sqrt(a) * alphaS;
     switch (type) {
-        case BiquadFilterType::Lowpass: return {(1 - cw) / 2, 1 - cw, (1 - cw) / 2, 1 + alphaQdB, -2 * cw, 1 - alphaQdB};
-        case BiquadFilterType::Highpass: return {(1 + cw) / 2, -(1 + cw), (1 + cw) / 2, 1 + alphaQdB, -2 * cw, 1 - alphaQdB};
+        case BiquadFilterType::Lowpass:
+            return {(1 - cw) / 2, 1 - cw, (1 - cw) / 2, 1 + alphaQdB, -2 * cw, 1 - alphaQdB};
+        case BiquadFilterType::Highpass:
+            return {(1 + cw) / 2, -(1 + cw), (1 + cw) / 2, 1 + alphaQdB, -2 * cw, 1 - alphaQdB};
         case BiquadFilterType::Bandpass: return {alphaQ, 0, -alphaQ, 1 + alphaQ, -2 * cw, 1 - alphaQ};
         case BiquadFilterType::Notch: return {1, -2 * cw, 1, 1 + alphaQ, -2 * cw, 1 - alphaQ};
         case BiquadFilterType::Allpass: return {1 - alphaQ, -2 * cw, 1 + alphaQ, 1 + alphaQ, -2 * cw, 1 - alphaQ};
-        case BiquadFilterType::Peaking: return {1 + alphaQ * a, -2 * cw, 1 - alphaQ * a, 1 + alphaQ / a, -2 * cw, 1 - alphaQ / a};
+        case BiquadFilterType::Peaking:
+            return {1 + alphaQ * a, -2 * cw, 1 - alphaQ * a, 1 + alphaQ / a, -2 * cw, 1 - alphaQ / a};
         case BiquadFilterType::Lowshelf:
-            return {a * ((a + 1) - (a - 1) * cw + sqrtA2alpha), 2 * a * ((a - 1) - (a + 1) * cw),
-                    a * ((a + 1) - (a - 1) * cw - sqrtA2alpha), (a + 1) + (a - 1) * cw + sqrtA2alpha,
-                    -2 * ((a - 1) + (a + 1) * cw), (a + 1) + (a - 1) * cw - sqrtA2alpha};
+            return {a * ((a + 1) - (a - 1) * cw + sqrtA2alpha),
+                    2 * a * ((a - 1) - (a + 1) * cw),
+                    a * ((a + 1) - (a - 1) * cw - sqrtA2alpha),
+                    (a + 1) + (a - 1) * cw + sqrtA2alpha,
+                    -2 * ((a - 1) + (a + 1) * cw),
+                    (a + 1) + (a - 1) * cw - sqrtA2alpha};
         default:  // highshelf
-            return {a * ((a + 1) + (a - 1) * cw + sqrtA2alpha), -2 * a * ((a - 1) + (a + 1) * cw),
-                    a * ((a + 1) + (a - 1) * cw - sqrtA2alpha), (a + 1) - (a - 1) * cw + sqrtA2alpha,
-                    2 * ((a - 1) - (a + 1) * cw), (a + 1) - (a - 1) * cw - sqrtA2alpha};
+            return {a * ((a + 1) + (a - 1) * cw + sqrtA2alpha),
+                    -2 * a * ((a - 1) + (a + 1) * cw),
+                    a * ((a + 1) + (a - 1) * cw - sqrtA2alpha),
+                    (a + 1) - (a - 1) * cw + sqrtA2alpha,
+                    2 * ((a - 1) - (a + 1) * cw),
+                    (a + 1) - (a - 1) * cw - sqrtA2alpha};
     }
 }
 
@@ -101,14 +110,22 @@ TEST(BiquadKernel, EveryTypeMatchesTheW3cResponseAtTwentyFrequencies) {
         float gainDb;
     };
     constexpr Case kCases[] = {
-        {"lowpass", BiquadFilterType::Lowpass, 1000.0f, 3.0f, 6.0f},       {"lowpass", BiquadFilterType::Lowpass, 8000.0f, -6.0f, 0.0f},
-        {"highpass", BiquadFilterType::Highpass, 1000.0f, 3.0f, 6.0f},     {"highpass", BiquadFilterType::Highpass, 150.0f, 12.0f, 0.0f},
-        {"bandpass", BiquadFilterType::Bandpass, 1000.0f, 2.0f, 6.0f},     {"bandpass", BiquadFilterType::Bandpass, 6000.0f, 0.3f, 0.0f},
-        {"lowshelf", BiquadFilterType::Lowshelf, 1000.0f, 1.0f, 6.0f},     {"lowshelf", BiquadFilterType::Lowshelf, 300.0f, 1.0f, -15.0f},
-        {"highshelf", BiquadFilterType::Highshelf, 1000.0f, 1.0f, 6.0f},   {"highshelf", BiquadFilterType::Highshelf, 5000.0f, 1.0f, -9.0f},
-        {"peaking", BiquadFilterType::Peaking, 1000.0f, 2.0f, 6.0f},       {"peaking", BiquadFilterType::Peaking, 3000.0f, 0.7f, -18.0f},
-        {"notch", BiquadFilterType::Notch, 1000.0f, 2.0f, 6.0f},           {"notch", BiquadFilterType::Notch, 12000.0f, 8.0f, 0.0f},
-        {"allpass", BiquadFilterType::Allpass, 1000.0f, 2.0f, 6.0f},       {"allpass", BiquadFilterType::Allpass, 200.0f, 0.5f, 0.0f},
+        {"lowpass", BiquadFilterType::Lowpass, 1000.0f, 3.0f, 6.0f},
+        {"lowpass", BiquadFilterType::Lowpass, 8000.0f, -6.0f, 0.0f},
+        {"highpass", BiquadFilterType::Highpass, 1000.0f, 3.0f, 6.0f},
+        {"highpass", BiquadFilterType::Highpass, 150.0f, 12.0f, 0.0f},
+        {"bandpass", BiquadFilterType::Bandpass, 1000.0f, 2.0f, 6.0f},
+        {"bandpass", BiquadFilterType::Bandpass, 6000.0f, 0.3f, 0.0f},
+        {"lowshelf", BiquadFilterType::Lowshelf, 1000.0f, 1.0f, 6.0f},
+        {"lowshelf", BiquadFilterType::Lowshelf, 300.0f, 1.0f, -15.0f},
+        {"highshelf", BiquadFilterType::Highshelf, 1000.0f, 1.0f, 6.0f},
+        {"highshelf", BiquadFilterType::Highshelf, 5000.0f, 1.0f, -9.0f},
+        {"peaking", BiquadFilterType::Peaking, 1000.0f, 2.0f, 6.0f},
+        {"peaking", BiquadFilterType::Peaking, 3000.0f, 0.7f, -18.0f},
+        {"notch", BiquadFilterType::Notch, 1000.0f, 2.0f, 6.0f},
+        {"notch", BiquadFilterType::Notch, 12000.0f, 8.0f, 0.0f},
+        {"allpass", BiquadFilterType::Allpass, 1000.0f, 2.0f, 6.0f},
+        {"allpass", BiquadFilterType::Allpass, 200.0f, 0.5f, 0.0f},
     };
     for (const Case& c : kCases) {
         const BiquadKernel kernel = makeKernel(c.type, c.f0, c.q, c.gainDb);
@@ -137,7 +154,8 @@ TEST(BiquadKernel, LowpassQInDecibelsSetsTheGainAtTheCutoff) {
     };
     constexpr Case kCases[] = {{0.0f, 0.0}, {-3.0103f, -3.0103}, {6.0f, 6.0}};
     for (const Case& c : kCases) {
-        EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(BiquadFilterType::Lowpass, 1000.0f, c.qDb, 0.0f), 1000.0)), c.expectedDb, 0.01)
+        EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(BiquadFilterType::Lowpass, 1000.0f, c.qDb, 0.0f), 1000.0)),
+                    c.expectedDb, 0.01)
             << c.qDb;
     }
 }
@@ -146,11 +164,15 @@ TEST(BiquadKernel, AnchorsOfTheShelvesAndPeak) {
     // A peaking filter reaches its gain at the centre; a notch removes it.
     EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(BiquadFilterType::Peaking, 1000.0f, 1.0f, 9.0f), 1000.0)), 9.0, 0.01);
     EXPECT_LT(measuredMagnitude(makeKernel(BiquadFilterType::Notch, 1000.0f, 1.0f, 0.0f), 1000.0), 1e-4);
-    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(BiquadFilterType::Bandpass, 1000.0f, 1.0f, 0.0f), 1000.0)), 0.0, 0.01);
+    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(BiquadFilterType::Bandpass, 1000.0f, 1.0f, 0.0f), 1000.0)), 0.0,
+                0.01);
     // Shelves: the full gain on their side, unity far on the other.
-    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(BiquadFilterType::Lowshelf, 1000.0f, 1.0f, 12.0f), 20.0)), 12.0, 0.05);
-    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(BiquadFilterType::Lowshelf, 1000.0f, 1.0f, 12.0f), 20000.0)), 0.0, 0.05);
-    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(BiquadFilterType::Highshelf, 1000.0f, 1.0f, -12.0f), 20000.0)), -12.0, 0.05);
+    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(BiquadFilterType::Lowshelf, 1000.0f, 1.0f, 12.0f), 20.0)), 12.0,
+                0.05);
+    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(BiquadFilterType::Lowshelf, 1000.0f, 1.0f, 12.0f), 20000.0)), 0.0,
+                0.05);
+    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(BiquadFilterType::Highshelf, 1000.0f, 1.0f, -12.0f), 20000.0)), -12.0,
+                0.05);
 }
 
 // Limits at the ends of the frequency range and at Q <= 0: pure gains. A
@@ -215,7 +237,8 @@ TEST(BiquadKernel, DefaultLowpassUsesQInDecibels) {
 }
 
 TEST(BiquadKernel, DetuneOf1200CentsDoublesTheFrequency) {
-    const BiquadCoefficients detuned = makeKernel(BiquadFilterType::Bandpass, 1000.0f, 2.0f, 0.0f, 1200.0f).coefficients(0);
+    const BiquadCoefficients detuned =
+        makeKernel(BiquadFilterType::Bandpass, 1000.0f, 2.0f, 0.0f, 1200.0f).coefficients(0);
     const BiquadCoefficients doubled = makeKernel(BiquadFilterType::Bandpass, 2000.0f, 2.0f, 0.0f).coefficients(0);
     EXPECT_NEAR(detuned.a1, doubled.a1, 1e-12);
     EXPECT_NEAR(detuned.b0, doubled.b0, 1e-12);
@@ -238,8 +261,9 @@ TEST(BiquadKernel, TailEstimateCoversTheAudibleImpulseResponse) {
         float q;
     };
     constexpr Case kCases[] = {
-        {BiquadFilterType::Lowpass, 350.0f, 1.0f},  {BiquadFilterType::Lowpass, 50.0f, 20.0f}, {BiquadFilterType::Highpass, 5000.0f, 0.0f},
-        {BiquadFilterType::Bandpass, 200.0f, 30.0f}, {BiquadFilterType::Peaking, 1000.0f, 4.0f}, {BiquadFilterType::Lowshelf, 100.0f, 1.0f},
+        {BiquadFilterType::Lowpass, 350.0f, 1.0f},   {BiquadFilterType::Lowpass, 50.0f, 20.0f},
+        {BiquadFilterType::Highpass, 5000.0f, 0.0f}, {BiquadFilterType::Bandpass, 200.0f, 30.0f},
+        {BiquadFilterType::Peaking, 1000.0f, 4.0f},  {BiquadFilterType::Lowshelf, 100.0f, 1.0f},
     };
     for (const Case& c : kCases) {
         BiquadKernel kernel = makeKernel(c.type, c.frequency, c.q, 6.0f);
@@ -288,7 +312,8 @@ TEST(BiquadKernel, PerFrameCoefficientsFollowTheFrequencyWithinAQuantum) {
                               kQuantumFrames);
     EXPECT_TRUE(kernel.hasSampleAccurateCoefficients());
     for (int i : {0, 64, 127}) {
-        const BiquadCoefficients expected = makeKernel(BiquadFilterType::Lowpass, frequency[i], 1.0f, 0.0f).coefficients(0);
+        const BiquadCoefficients expected =
+            makeKernel(BiquadFilterType::Lowpass, frequency[i], 1.0f, 0.0f).coefficients(0);
         EXPECT_DOUBLE_EQ(kernel.coefficients(i).a1, expected.a1) << i;
     }
 }

@@ -40,12 +40,10 @@ TEST(DelayLine, BufferHoldsMaxDelayPlusOneQuantum) {
         float sampleRate;
         std::uint64_t frames;
     } cases[] = {
-        {1.0, 48000.0f, 48000},
-        {0.5, 44100.0f, 22050},
-        {1.0 / 3.0, 48000.0f, 16000},       // 15999.99999... rounds to 16000 first
-        {0.0000105, 48000.0f, 1},           // 0.504 frames: up to one whole frame
-        {0.0, 48000.0f, 0},
-        {1e300, 48000.0f, std::numeric_limits<std::uint64_t>::max()},
+        {1.0, 48000.0f, 48000},       {0.5, 44100.0f, 22050},
+        {1.0 / 3.0, 48000.0f, 16000},  // 15999.99999... rounds to 16000 first
+        {0.0000105, 48000.0f, 1},      // 0.504 frames: up to one whole frame
+        {0.0, 48000.0f, 0},           {1e300, 48000.0f, std::numeric_limits<std::uint64_t>::max()},
     };
     for (const Case& tc : cases) {
         EXPECT_EQ(DelayLine::framesFor(tc.seconds, tc.sampleRate), tc.frames) << tc.seconds;

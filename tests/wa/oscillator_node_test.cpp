@@ -171,7 +171,8 @@ TEST(OscillatorNode, FrequencyAndDetuneAreExact) {
         g.osc->detune.setValue(c.detune);
         g.osc->start(0.0);
         const std::vector<float> out = g.render(48000);
-        EXPECT_NEAR(lr8::test::signal::crossingFrequency(out, 48000.0), c.expected, 0.1) << c.frequency << " Hz " << c.detune;
+        EXPECT_NEAR(lr8::test::signal::crossingFrequency(out, 48000.0), c.expected, 0.1)
+            << c.frequency << " Hz " << c.detune;
     }
 }
 
@@ -225,7 +226,8 @@ TEST(OscillatorNode, NegativeFrequencyPlaysBackwards) {
         const std::vector<float> a = forwards.render(4096);
         const std::vector<float> b = backwards.render(4096);
         // These waves are odd: played backwards from phase 0 they are negated.
-        for (int n = 0; n < 4096; ++n) ASSERT_NEAR(b[n], -a[n], 1e-5) << "type " << static_cast<int>(type) << " frame " << n;
+        for (int n = 0; n < 4096; ++n)
+            ASSERT_NEAR(b[n], -a[n], 1e-5) << "type " << static_cast<int>(type) << " frame " << n;
     }
 }
 

@@ -35,7 +35,8 @@ TEST(PeriodicWave, TableGeometryFollowsTheSampleRate) {
 }
 
 TEST(PeriodicWave, RichestTablePeaksAtOneAndTheSineIsASine) {
-    for (OscillatorType type : {OscillatorType::Sine, OscillatorType::Square, OscillatorType::Sawtooth, OscillatorType::Triangle}) {
+    for (OscillatorType type :
+         {OscillatorType::Sine, OscillatorType::Square, OscillatorType::Sawtooth, OscillatorType::Triangle}) {
         const auto wave = sharedPeriodicWave(48000.0f, type);
         const float* table = wave->table(0);
         float peak = 0.0f;

@@ -67,8 +67,8 @@ constexpr std::array<double, 7> kMetalPartials = {205.3, 304.4, 522.7, 540.5, 80
 constexpr std::array<double, 4> kRidePartials = {205.3, 304.4, 522.7, 800.0};
 
 // Square oscillators at the partials, each x P, into dest; all play [t, stop).
-void metalBank(ClassicVoiceBuilder& b, const double* partials, int count, const ClassicHit& h,
-               wa::Node* dest, double stop) {
+void metalBank(ClassicVoiceBuilder& b, const double* partials, int count, const ClassicHit& h, wa::Node* dest,
+               double stop) {
     for (int i = 0; i < count; ++i) {
         OscillatorNode* o = b.oscillator(wa::OscillatorType::Square, partials[i] * h.P);
         b.connect(o, dest);
@@ -78,8 +78,8 @@ void metalBank(ClassicVoiceBuilder& b, const double* partials, int count, const 
 
 // Noise through one filter into a gain with its envelope (level, falling to
 // 0.001 at t + fall); the noise plays from t to stop.
-void filteredNoise(ClassicVoiceBuilder& b, const ClassicHit& h, wa::BiquadFilterType filterType, double frequency, double level,
-                   double fall, double stop, wa::Node* out) {
+void filteredNoise(ClassicVoiceBuilder& b, const ClassicHit& h, wa::BiquadFilterType filterType, double frequency,
+                   double level, double fall, double stop, wa::Node* out) {
     wa::ScheduledSourceNode* n = b.noise();
     BiquadFilterNode* f = b.filter(filterType, frequency);
     GainNode* g = b.gain();

@@ -13,9 +13,9 @@ namespace lr8::mix {
 
 // The graph nodes of one classic drum hit, removed together once it is over.
 struct ClassicVoice {
-    std::vector<wa::Node*> nodes;                  // every node of the hit, in creation order
-    std::vector<wa::ScheduledSourceNode*> sources; // its oscillators and noise sources
-    double end = 0.0;                              // seconds on the graph clock
+    std::vector<wa::Node*> nodes;                   // every node of the hit, in creation order
+    std::vector<wa::ScheduledSourceNode*> sources;  // its oscillators and noise sources
+    double end = 0.0;                               // seconds on the graph clock
 };
 
 // What a classic recipe reads of a hit: its time and the lane's mix turned

@@ -15,10 +15,11 @@ struct FieldRange {
 // Wide enough for any setting a musician reaches; tight enough that every
 // product the voices form stays finite.
 constexpr FieldRange<DrumLaneMix> kLaneMixRanges[] = {
-    {&DrumLaneMix::level, 0.0, 4.0}, {&DrumLaneMix::tune, -48.0, 48.0}, {&DrumLaneMix::tone, -1.0, 2.0},
+    {&DrumLaneMix::level, 0.0, 4.0},  {&DrumLaneMix::tune, -48.0, 48.0}, {&DrumLaneMix::tone, -1.0, 2.0},
     {&DrumLaneMix::decay, -1.0, 2.0}, {&DrumLaneMix::send, 0.0, 4.0},
 };
 
+// clang-format off
 constexpr FieldRange<DrumVoice> kVoiceRanges[] = {
     // name                min     max
     {&DrumVoice::pEnv,     0.0,    60.0},
@@ -33,6 +34,7 @@ constexpr FieldRange<DrumVoice> kVoiceRanges[] = {
     {&DrumVoice::drive,    0.0,    1.0},
     {&DrumVoice::blend,    0.0,    1.0},
 };
+// clang-format on
 
 constexpr int kAlgorithms = 4;
 

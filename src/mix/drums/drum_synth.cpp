@@ -29,9 +29,7 @@ bool isHat(int lane) { return chokePartner(lane) >= 0; }
 
 [[maybe_unused]] bool isLane(int lane) { return lane >= 0 && lane < kDrumLanes; }
 
-std::string laneNodeName(const char* prefix, int lane) {
-    return std::string(prefix) + model::kDrumLaneIds[lane];
-}
+std::string laneNodeName(const char* prefix, int lane) { return std::string(prefix) + model::kDrumLaneIds[lane]; }
 
 // The lane mix turned into the factors every recipe reads.
 ClassicHit hitFactors(const DrumLaneMix& mix, double time, double velocity) {
@@ -256,9 +254,8 @@ void DrumSynth::cleanup() {
     const double now = graph_.currentTime();
     const auto finished = [now](const ClassicVoice& v) {
         if (!(now > v.end + 1.0)) return false;
-        return std::all_of(v.sources.begin(), v.sources.end(), [](const wa::ScheduledSourceNode* s) {
-            return s->playbackState() == wa::kFinished;
-        });
+        return std::all_of(v.sources.begin(), v.sources.end(),
+                           [](const wa::ScheduledSourceNode* s) { return s->playbackState() == wa::kFinished; });
     };
     auto kept = voices_.begin();
     for (auto it = voices_.begin(); it != voices_.end(); ++it) {

@@ -16,8 +16,7 @@ constexpr double kDryGain = 0.707;
 BobbyChorus::BobbyChorus(double sr)
     : sampleRate_(sr), line_(4 + static_cast<std::size_t>(std::floor(0.02 * sr)), 0.0) {}
 
-void BobbyChorus::beginBlock(double onSlot, double modeSlot, double noiseSlot,
-                             const BobbyCalibration& cal) {
+void BobbyChorus::beginBlock(double onSlot, double modeSlot, double noiseSlot, const BobbyCalibration& cal) {
     enabled_ = onSlot >= 0.5 && modeSlot > 0.1;
     dual_ = modeSlot >= 0.85;
     modeOne_ = modeSlot < 0.5;

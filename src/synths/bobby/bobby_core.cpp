@@ -24,11 +24,20 @@ struct InitialControl {
 
 // What a fresh core holds.
 constexpr InitialControl kInitialControls[] = {
-    {slot::Volume, 0.415696025},       {slot::Tune, 0.5},        {slot::UnisonDetune, 0.473684192},
-    {slot::DcoPwmMode, 0.5},           {slot::DcoPulse, 1.0},    {slot::VcfFreq, 1.0},
-    {slot::DlyTime, 0.404869556},      {slot::DlyFb, 0.3},       {slot::DlyStereo, 0.3},
-    {slot::DlyMix, 0.3},               {slot::EnvS, 1.0},        {slot::EnvR, 0.0144777624},
-    {slot::LfoRate, 0.66625905},       {slot::BendDco, 0.166666672},
+    {slot::Volume, 0.415696025},
+    {slot::Tune, 0.5},
+    {slot::UnisonDetune, 0.473684192},
+    {slot::DcoPwmMode, 0.5},
+    {slot::DcoPulse, 1.0},
+    {slot::VcfFreq, 1.0},
+    {slot::DlyTime, 0.404869556},
+    {slot::DlyFb, 0.3},
+    {slot::DlyStereo, 0.3},
+    {slot::DlyMix, 0.3},
+    {slot::EnvS, 1.0},
+    {slot::EnvR, 0.0144777624},
+    {slot::LfoRate, 0.66625905},
+    {slot::BendDco, 0.166666672},
 };
 
 // Attack time constants are the measured rise times divided by 0.5465.
@@ -72,9 +81,7 @@ const double* BobbyCore::findSlot(int controlId) const {
     return nullptr;
 }
 
-double* BobbyCore::controlSlot(int controlId) {
-    return const_cast<double*>(findSlot(controlId));
-}
+double* BobbyCore::controlSlot(int controlId) { return const_cast<double*>(findSlot(controlId)); }
 
 double BobbyCore::control(int controlId) const {
     const double* slot = findSlot(controlId);
@@ -161,8 +168,10 @@ void BobbyCore::render(float* left, float* right, int frames) {
     int soundingCount = 0;
     std::array<bool, kVoices> silent{};
     for (int k = 0; k < kVoices; ++k) {
-        if (voices_[k].isSounding()) sounding[soundingCount++] = k;
-        else silent[k] = true;
+        if (voices_[k].isSounding())
+            sounding[soundingCount++] = k;
+        else
+            silent[k] = true;
     }
 
     for (int i = 0; i < frames; ++i) {

@@ -35,9 +35,7 @@ double BobbyCore::voiceEnvelope(BobbyVoice& v) const {
                 v.stage = BobbyStage::Sustain;
             }
             break;
-        case BobbyStage::Sustain:
-            v.level = s;
-            break;
+        case BobbyStage::Sustain: v.level = s; break;
         case BobbyStage::Release:
             v.level += (-kEnvOvershoot * std::max(v.releaseFrom, 1e-6) - v.level) * block_.releaseCoef;
             if (v.level <= 0.0) {
@@ -45,9 +43,7 @@ double BobbyCore::voiceEnvelope(BobbyVoice& v) const {
                 v.stage = BobbyStage::Idle;
             }
             break;
-        case BobbyStage::Idle:
-            v.level = 0.0;
-            break;
+        case BobbyStage::Idle: v.level = 0.0; break;
     }
     return v.level;
 }
@@ -97,8 +93,7 @@ double BobbyCore::renderVoice(BobbyVoice& v, VoiceCoefficients& c, double pitchB
     const double saw = b.saw ? 2.0 * t - 1.0 - polyBlep(t, inc) : 0.0;
     double pulse = 0.0;
     if (b.pulse) {
-        const double depth =
-            b.pwmMode < 0.25 ? env : (b.pwmMode > 0.75 ? (lfo + 1.0) * 0.5 * fade : 1.0);
+        const double depth = b.pwmMode < 0.25 ? env : (b.pwmMode > 0.75 ? (lfo + 1.0) * 0.5 * fade : 1.0);
         const double w = std::clamp(0.4905 - b.pwmAmount * depth, 0.01, 0.5);
         pulse = ((t < 1.0 - w ? -1.0 : 1.0) - polyBlep(t, inc) + polyBlep(wrapUnit(t + w), inc)) * 0.99;
     }
@@ -134,8 +129,8 @@ double BobbyCore::renderVoice(BobbyVoice& v, VoiceCoefficients& c, double pitchB
     }
     const double G = c.gain;
     const double k = b.resonance;
-    double estimate = (c.ladder1Weight * v.ladder1 + c.ladder2Weight * v.ladder2 +
-                       c.ladder3Weight * v.ladder3 + c.ladder4Weight * v.ladder4 + c.inputWeight * x) /
+    double estimate = (c.ladder1Weight * v.ladder1 + c.ladder2Weight * v.ladder2 + c.ladder3Weight * v.ladder3 +
+                       c.ladder4Weight * v.ladder4 + c.inputWeight * x) /
                       c.denominator;
     if (cal_.fbSat > 0.0) estimate = std::tanh(cal_.fbSat * estimate) / cal_.fbSat;
     double in = b.makeup * x - k * estimate;

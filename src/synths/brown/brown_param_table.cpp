@@ -14,8 +14,7 @@ constexpr int kDelay = -2;
 constexpr double kThird = 1.0 / 3.0;
 constexpr double kTwoThirds = 2.0 / 3.0;
 
-constexpr ParamChoice kLfoWave[] = {{"Triangle", 0.0}, {"Square", kThird}, {"Random", kTwoThirds},
-                                    {"Noise", 1.0}};
+constexpr ParamChoice kLfoWave[] = {{"Triangle", 0.0}, {"Square", kThird}, {"Random", kTwoThirds}, {"Noise", 1.0}};
 constexpr ParamChoice kDcoPwmSrc[] = {{"ENV", 0.0}, {"MAN", 0.5}, {"LFO", 1.0}};
 constexpr ParamChoice kDcoRange[] = {{"16'", 0.0}, {"8'", kThird}, {"4'", kTwoThirds}, {"2'", 1.0}};
 constexpr ParamChoice kOctave[] = {{"Low", 0.0}, {"Normal", 0.5}, {"High", 1.0}};

@@ -80,9 +80,8 @@ double EngineDelay::readCubic(const std::vector<double>& line) const {
     const double pm = line[(i + size - 1) % size];
     const double p1 = line[(i + 1) % size];
     const double p2 = line[(i + 2) % size];
-    return p0 + x * (0.5 * (p1 - pm) +
-                     x * (pm - 2.5 * p0 + 2.0 * p1 - 0.5 * p2 +
-                          x * (1.5 * (p0 - p1) + 0.5 * (p2 - pm))));
+    return p0 +
+           x * (0.5 * (p1 - pm) + x * (pm - 2.5 * p0 + 2.0 * p1 - 0.5 * p2 + x * (1.5 * (p0 - p1) + 0.5 * (p2 - pm))));
 }
 
 bool EngineDelay::step(double& left, double& right, double inputSum) {
@@ -107,8 +106,7 @@ bool EngineDelay::step(double& left, double& right, double inputSum) {
     const double x = inputSum * 0.5 * inputGain_;
     const double s = stereo_;
     lineL_[writePos_] = 1.5 * std::tanh((x + feedback_ * ((1.0 - s) * bandL + s * bandR)) / 1.5);
-    lineR_[writePos_] =
-        1.5 * std::tanh(((1.0 - s) * x + feedback_ * ((1.0 - s) * bandR + s * bandL)) / 1.5);
+    lineR_[writePos_] = 1.5 * std::tanh(((1.0 - s) * x + feedback_ * ((1.0 - s) * bandR + s * bandL)) / 1.5);
     if (++writePos_ == lineL_.size()) writePos_ = 0;
 
     left = yL * wetGain_ + dryGain_ * left;

@@ -10,10 +10,9 @@ namespace lr8::synths {
 
 Millie::Millie() {
     installParams(millieParamTable());
-    index_ = {findParam("tune"),       findParam("poly_mode"),  findParam("poly_voices"),
-             findParam("uni_voices"), findParam("uni_detune"), findParam("uni_spread"),
-             findParam("dly_on"),     findParam("dly_time"),   findParam("dly_fb"),
-             findParam("dly_stereo"), findParam("dly_mix")};
+    index_ = {findParam("tune"),       findParam("poly_mode"),  findParam("poly_voices"), findParam("uni_voices"),
+              findParam("uni_detune"), findParam("uni_spread"), findParam("dly_on"),      findParam("dly_time"),
+              findParam("dly_fb"),     findParam("dly_stereo"), findParam("dly_mix")};
 }
 
 bool Millie::polyOn() const { return value(index_.polyMode) >= 0.5; }
@@ -61,8 +60,7 @@ int Millie::chooseEntry(int note, int pool) const {
     // ... else the free entry released longest ago (the earliest on a tie) ...
     for (int j = 0; j < pool; ++j) {
         if (allocations_[j].key != -1) continue;
-        if (chosen < 0 || allocations_[j].releaseStamp < allocations_[chosen].releaseStamp)
-            chosen = j;
+        if (chosen < 0 || allocations_[j].releaseStamp < allocations_[chosen].releaseStamp) chosen = j;
     }
     if (chosen >= 0) return chosen;
     // ... else the one started longest ago.

@@ -28,19 +28,19 @@ constexpr ParamChoice kVco3Lfomode[] = {{"Audio", 0.0f}, {"LFO", 0.5f}};
 
 constexpr ParamChoice kVcfModsrc[] = {{"Env 2", 0.0f}, {"VCO 3", 0.5f}, {"LFO", 1.0f}};
 
-constexpr ParamChoice kLfoShape[] = {{"Triangle", 0.0f}, {"Sine", 0.2f}, {"Ramp", 0.4f}, {"Half Sq.", 0.6f},
-                                     {"Square", 0.8f}, {"Noise", 1.0f}};
+constexpr ParamChoice kLfoShape[] = {{"Triangle", 0.0f}, {"Sine", 0.2f},   {"Ramp", 0.4f},
+                                     {"Half Sq.", 0.6f}, {"Square", 0.8f}, {"Noise", 1.0f}};
 
 // The sixteen note lengths sit at their positions among the 21 cycle lengths
 // the voice reads through round(20 x value).
-constexpr ParamChoice kLfoSyncrate[] = {{"16/4", 0.0f}, {"12/4", 0.05f}, {"8/4", 0.1f}, {"7/4", 0.2f},
-                                        {"6/4", 0.25f}, {"5/4", 0.35f}, {"4/4", 0.4f}, {"3/4", 0.45f},
-                                        {"2/4", 0.5f}, {"3/8", 0.6f}, {"1/4", 0.65f}, {"3/16", 0.75f},
-                                        {"1/8", 0.8f}, {"1/8T", 0.85f}, {"1/16", 0.9f}, {"1/32", 1.0f}};
+constexpr ParamChoice kLfoSyncrate[] = {{"16/4", 0.0f}, {"12/4", 0.05f}, {"8/4", 0.1f},  {"7/4", 0.2f},
+                                        {"6/4", 0.25f}, {"5/4", 0.35f},  {"4/4", 0.4f},  {"3/4", 0.45f},
+                                        {"2/4", 0.5f},  {"3/8", 0.6f},   {"1/4", 0.65f}, {"3/16", 0.75f},
+                                        {"1/8", 0.8f},  {"1/8T", 0.85f}, {"1/16", 0.9f}, {"1/32", 1.0f}};
 
 constexpr ParamChoice kPolyMode[] = {{"Mono", 0.0f}, {"Poly", 1.0f}};
 
-constexpr ParamChoice kPolyVoices[] = {{"2", 0.0f}, {"3", 1.0f / 6.0f}, {"4", 1.0f / 3.0f}, {"5", 0.5f},
+constexpr ParamChoice kPolyVoices[] = {{"2", 0.0f},        {"3", 1.0f / 6.0f}, {"4", 1.0f / 3.0f}, {"5", 0.5f},
                                        {"6", 2.0f / 3.0f}, {"7", 5.0f / 6.0f}, {"8", 1.0f}};
 
 constexpr ParamChoice kUniVoices[] = {{"Off", 0.0f}, {"2", 1.0f / 3.0f}, {"3", 2.0f / 3.0f}, {"4", 1.0f}};
@@ -52,11 +52,10 @@ constexpr ParamChoice kKeyAssign[] = {{"Lowest", 0.0f}, {"Latest", 0.5f}, {"High
 constexpr ParamChoice kKeyOctave[] = {{"-2", 0.0f}, {"-1", 0.25f}, {"0", 0.5f}, {"+1", 0.75f}, {"+2", 1.0f}};
 
 // The label of each bend range is round(48 x value) semitones.
-constexpr ParamChoice kBendRange[] = {{"0", 0.0f}, {"2", 0.05f}, {"5", 0.1f}, {"7", 0.15f}, {"10", 0.2f},
-                                      {"12", 0.25f}, {"14", 0.3f}, {"17", 0.35f}, {"19", 0.4f}, {"22", 0.45f},
-                                      {"24", 0.5f}, {"26", 0.55f}, {"29", 0.6f}, {"31", 0.65f}, {"34", 0.7f},
-                                      {"36", 0.75f}, {"38", 0.8f}, {"41", 0.85f}, {"43", 0.9f}, {"46", 0.95f},
-                                      {"48", 1.0f}};
+constexpr ParamChoice kBendRange[] = {
+    {"0", 0.0f},   {"2", 0.05f},  {"5", 0.1f},   {"7", 0.15f},  {"10", 0.2f},  {"12", 0.25f}, {"14", 0.3f},
+    {"17", 0.35f}, {"19", 0.4f},  {"22", 0.45f}, {"24", 0.5f},  {"26", 0.55f}, {"29", 0.6f},  {"31", 0.65f},
+    {"34", 0.7f},  {"36", 0.75f}, {"38", 0.8f},  {"41", 0.85f}, {"43", 0.9f},  {"46", 0.95f}, {"48", 1.0f}};
 
 // Defaults and choice values are single precision, as the engine stores them.
 // clang-format off

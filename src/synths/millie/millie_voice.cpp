@@ -193,9 +193,7 @@ double MillieVoice::envelopeStep(Envelope& e, int firstSlot, int velocitySlot) {
             }
             break;
         }
-        case Decay:
-            e.level = sustain + (e.level - sustain) * e.decayFactor(decayTau, fall);
-            break;
+        case Decay: e.level = sustain + (e.level - sustain) * e.decayFactor(decayTau, fall); break;
         case Release:
             e.level *= e.decayFactor(decayTau, fall);
             if (e.hold > 0.0) {
@@ -209,8 +207,7 @@ double MillieVoice::envelopeStep(Envelope& e, int firstSlot, int velocitySlot) {
                 e.stage = Idle;
             }
             break;
-        default:
-            break;
+        default: break;
     }
     return e.level;
 }

@@ -27,9 +27,7 @@ inline double driftRatio(double cents) {
     const double x = cents * (std::numbers::ln2 / 1200.0);
     return 1.0 +
            x * (1.0 + x * (1.0 / 2.0 +
-                           x * (1.0 / 6.0 +
-                                x * (1.0 / 24.0 +
-                                     x * (1.0 / 120.0 + x * (1.0 / 720.0 + x / 5040.0))))));
+                           x * (1.0 / 6.0 + x * (1.0 / 24.0 + x * (1.0 / 120.0 + x * (1.0 / 720.0 + x / 5040.0))))));
 }
 
 }  // namespace lr8::synths::millie_detail

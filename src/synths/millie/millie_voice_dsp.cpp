@@ -2,11 +2,11 @@
 // LFO, pitch, oscillators, noise, filter, saturation and VCA.
 #include <algorithm>
 
-#include "synths/millie/millie_voice.h"
 #include "synths/dsp/engine_math.h"
+#include "synths/dsp/poly_blep.h"
+#include "synths/millie/millie_voice.h"
 #include "synths/millie/millie_voice_detail.h"
 #include "synths/millie/millie_voice_tables.h"
-#include "synths/dsp/poly_blep.h"
 
 namespace lr8::synths {
 
@@ -26,9 +26,7 @@ constexpr double kNoiseLfoOffset = 0.186;
 // log2 of the frequency of a pitch in cents, the axis of the pitch-dependent tables.
 double log2HzOfCents(double cents) { return std::log2(440.0) + (cents - 6900.0) / 1200.0; }
 
-double rollOffGain(double cents) {
-    return dbToGain(millieCurves().rollOff.at(log2HzOfCents(cents)));
-}
+double rollOffGain(double cents) { return dbToGain(millieCurves().rollOff.at(log2HzOfCents(cents))); }
 
 double pow4(double x) {
     const double x2 = x * x;
@@ -147,8 +145,7 @@ void MillieVoice::pitchBase(StepSignals& s) {
                        : octaveKnob < 0.6375 ? 0
                        : octaveKnob < 0.8625 ? 1
                                              : 2;
-    const double tune = tuneCents_(
-        slot(Tune), [](double t) { return 1200.0 * std::log2((t * 20.0 + 430.0) / 440.0); });
+    const double tune = tuneCents_(slot(Tune), [](double t) { return 1200.0 * std::log2((t * 20.0 + 430.0) / 440.0); });
     s.bendCents = 100.0 * bend_;
     s.base0 = tune + 1200.0 * octave;
     s.base = s.base0 + pitch_ + s.bendCents;
@@ -161,8 +158,7 @@ void MillieVoice::advanceVco3(StepSignals& s) {
     double cents = s.nominal3 - 0.72;
     const double velocityToPitch = 2.0 * slot(VelVco3) - 1.0;
     if (velocityToPitch > 0.0) {
-        cents += velocityToPitch *
-                 (v <= 64.0 ? (v - 1.0) * 129.0 / 63.0 : (v - 64.0) * 3379.0 / 63.0 + 129.0);
+        cents += velocityToPitch * (v <= 64.0 ? (v - 1.0) * 129.0 / 63.0 : (v - 64.0) * 3379.0 / 63.0 + 129.0);
     }
     const double f3 = s.vco3Audio ? vco3Frequency_(cents, centsToHz) : s.lfoRate;
     advancePhase(phase3_, f3 * dt_);
@@ -229,8 +225,7 @@ double MillieVoice::mainOscillators(const StepSignals& s) {
         const double mod = modulation(s, source, k == 0 ? s.e1 : s.e2);
 
         const double velocityKnob = slot(velocityFmSlot[k]);
-        const double velocityFm =
-            velocityKnob < 0.5 ? (v / 127.0) * 0.43 * (1.0 - 2.0 * velocityKnob) : 0.0;
+        const double velocityFm = velocityKnob < 0.5 ? (v / 127.0) * 0.43 * (1.0 - 2.0 * velocityKnob) : 0.0;
         const double modKnob = slot(modSlot[k]);
         const double fm = fmDepth(modKnob, velocityFm, source < kFirstChoice) * mod * lfoFade;
 
@@ -239,11 +234,9 @@ double MillieVoice::mainOscillators(const StepSignals& s) {
 
         nominal[k] = (slot(freqSlot[k]) - 0.5) * 4800.0 + s.base;
         const double cents = nominal[k] + s.vibrato + fm;
-        const double error = osc.tuningError(cents - s.base0 - s.bendCents, [&](double c) {
-            return tuning[k]->at(log2HzOfCents(c));
-        });
-        const double hz =
-            osc.frequency(error + cents, centsToHz) * driftRatio(osc.driftState * driftScale_);
+        const double error =
+            osc.tuningError(cents - s.base0 - s.bendCents, [&](double c) { return tuning[k]->at(log2HzOfCents(c)); });
+        const double hz = osc.frequency(error + cents, centsToHz) * driftRatio(osc.driftState * driftScale_);
         increment[k] = hz * dt_;
 
         const double widthKnob = slot(widthSlot[k]);
@@ -289,8 +282,7 @@ double MillieVoice::pinkNoiseStep() {
     pink_[4] = 0.55 * pink_[4] + 0.5329522 * white;
     pink_[5] = -0.7616 * pink_[5] - 0.016898 * white;
     const double out =
-        (pink_[0] + pink_[1] + pink_[2] + pink_[3] + pink_[4] + pink_[5] + pink_[6] + 0.5362 * white) *
-        0.11;
+        (pink_[0] + pink_[1] + pink_[2] + pink_[3] + pink_[4] + pink_[5] + pink_[6] + 0.5362 * white) * 0.11;
     pink_[6] = 0.115926 * white;
     return out;
 }
@@ -309,8 +301,7 @@ double MillieVoice::keyTracking() {
         if (positions[i] < knob) low = i;
     }
     const std::size_t high = low + 1;
-    const double t =
-        std::clamp((knob - positions[low]) / (positions[high] - positions[low]), 0.0, 1.0);
+    const double t = std::clamp((knob - positions[low]) / (positions[high] - positions[low]), 0.0, 1.0);
     const double lowValue = millieKeyTrack(static_cast<int>(low), n);
     const double highValue = millieKeyTrack(static_cast<int>(high), n);
     trackValue_ = lowValue + (highValue - lowValue) * t;
@@ -343,26 +334,22 @@ double MillieVoice::cutoffHz(const StepSignals& s) {
     const double source = slot(FilterModSrc);
     double position;
     if (source < kFirstChoice) {
-        const double o = envelopeDepth_(depth, [&](double d) {
-            return d >= 0.5 ? curves.modDepth.at(d) : -curves.modDepth.at(1.0 - d);
-        });
+        const double o = envelopeDepth_(
+            depth, [&](double d) { return d >= 0.5 ? curves.modDepth.at(d) : -curves.modDepth.at(1.0 - d); });
         const double mod = pow4(s.e2) * o / 0.75;
         position = c + (mod >= 0.0 ? (1.0 - c) * mod : c * mod);
     } else {
         position = c + (depth - 0.5) * 0.5 * (source < kLastChoice ? s.vco3Mod : s.lfo);
     }
-    const double baseHz =
-        cutoffBase_(position, [&](double h) { return std::exp2(curves.cutoff.at(h)); });
+    const double baseHz = cutoffBase_(position, [&](double h) { return std::exp2(curves.cutoff.at(h)); });
     const double octaves = velocityToCutoff() + keyTracking() + aftertouchToCutoff();
     const double fc = cutoffShift_(octaves, [](double o) { return std::exp2(o); }) * baseHz * 1.0273;
     return fc < 20.0 ? 20.0 : std::min(fc, cutoffCeiling_);
 }
 
 double MillieVoice::filter(double x, double fc) {
-    const double res =
-        resonance_(slot(Resonance), [](double knob) { return millieCurves().resonance.at(knob); });
-    const double qPower =
-        filterQPower_(fc, [](double f) { return std::pow(f / 1347.0, f < 1347.0 ? 0.156 : 0.276); });
+    const double res = resonance_(slot(Resonance), [](double knob) { return millieCurves().resonance.at(knob); });
+    const double qPower = filterQPower_(fc, [](double f) { return std::pow(f / 1347.0, f < 1347.0 ? 0.156 : 0.276); });
     const double q = std::min(16.0, qPower * (res - 0.46) + 0.46);
     const double g = filterTan_(fc, [this](double f) { return std::tan(kPi * f / voiceRate_); });
 
@@ -384,8 +371,8 @@ double MillieVoice::filter(double x, double fc) {
     bpPrev2_ = bpPrev1_;
     bpPrev1_ = bp;
     if (slot(Bandpass) >= 0.5) return 0.75 * bp + 0.25 * bpTwoStepsAgo;
-    const double mode = std::clamp(
-        slot(FilterMode) + std::max(2.0 * slot(VelMode) - 1.0, 0.0) * vel_.modeCurve, 0.0, 1.0);
+    const double mode =
+        std::clamp(slot(FilterMode) + std::max(2.0 * slot(VelMode) - 1.0, 0.0) * vel_.modeCurve, 0.0, 1.0);
     return (1.0 - mode) * smooth + mode * hp;
 }
 

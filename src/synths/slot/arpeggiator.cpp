@@ -33,8 +33,7 @@ int Arpeggiator::find(int key) const {
     return -1;
 }
 
-bool Arpeggiator::noteOn(SynthEngine& engine, int key, double velocity, int mode,
-                         int stepLength) {
+bool Arpeggiator::noteOn(SynthEngine& engine, int key, double velocity, int mode, int stepLength) {
     if (find(key) >= 0 || heldCount_ == kMaxHeldKeys) return false;
     heldKeys_[heldCount_++] = {key, velocity};
     if (arpKey_ >= 0) return false;
@@ -72,8 +71,7 @@ int Arpeggiator::tick(SynthEngine& engine, int mode, int stepLength) {
 int Arpeggiator::nextPosition(int mode, int n) {
     if (n == 1) return 0;
     switch (mode) {
-        case ArpDown:
-            return arpIndex_ < 0 ? n - 1 : (arpIndex_ - 1 + n) % n;
+        case ArpDown: return arpIndex_ < 0 ? n - 1 : (arpIndex_ - 1 + n) % n;
         case ArpUpDown:
             if (arpIndex_ < 0) {
                 arpDirection_ = 1;
@@ -84,8 +82,7 @@ int Arpeggiator::nextPosition(int mode, int n) {
                 arpDirection_ = -arpDirection_;
             }
             return std::clamp(arpIndex_ + arpDirection_, 0, n - 1);
-        default:
-            return arpIndex_ < 0 ? 0 : (arpIndex_ + 1) % n;
+        default: return arpIndex_ < 0 ? 0 : (arpIndex_ + 1) % n;
     }
 }
 
@@ -95,8 +92,7 @@ void Arpeggiator::step(SynthEngine& engine, int mode) {
     std::array<int, kMaxHeldKeys> sorted{};
     for (int i = 0; i < n; ++i) sorted[i] = i;
     // Held keys are unique, so the order is fully defined; std::sort never allocates.
-    std::sort(sorted.begin(), sorted.begin() + n,
-              [&](int a, int b) { return heldKeys_[a].key < heldKeys_[b].key; });
+    std::sort(sorted.begin(), sorted.begin() + n, [&](int a, int b) { return heldKeys_[a].key < heldKeys_[b].key; });
     arpIndex_ = std::min(nextPosition(mode, n), n - 1);
     const HeldKey& next = heldKeys_[sorted[arpIndex_]];
     if (next.key == arpKey_) return;  // no retrigger of the sounding note

@@ -27,24 +27,21 @@ double ChipOutput::levelGain(double a, double b, double steps, double release, i
         levelCountdown_ = levelPeriod;
         // The envelope rounded to a multiple of 3 dB.
         steppedLevel_ = envelope_ < kSilentEnvelope
-                           ? 0.0
-                           : std::pow(10.0, std::round(20.0 * std::log10(envelope_) / 3.0) * 3.0 / 20.0);
+                            ? 0.0
+                            : std::pow(10.0, std::round(20.0 * std::log10(envelope_) / 3.0) * 3.0 / 20.0);
     }
-    const double g =
-        envelope_ < kSilentEnvelope ? 1.0 : std::clamp(steppedLevel_ / envelope_, 0.0, 4.0);
+    const double g = envelope_ < kSilentEnvelope ? 1.0 : std::clamp(steppedLevel_ / envelope_, 0.0, 4.0);
     appliedGain_ = (g - 1.0) * steps + 1.0;
     return appliedGain_;
 }
 
-void ChipOutput::process(float* left, float* right, int frames, double sampleRate,
-                         const ChipOutputSettings& settings) {
+void ChipOutput::process(float* left, float* right, int frames, double sampleRate, const ChipOutputSettings& settings) {
     const double q = std::pow(2.0, 16.0 - 12.0 * settings.bits - 1.0);
     const double ratio = std::min(1.0, std::pow(kHoldFloorHz / sampleRate, settings.rate));
     const double steps = std::clamp(settings.steps, 0.0, 1.0);
     const double width = std::clamp(settings.width, 0.0, 1.0) * 2.0;
     const double release = std::exp(-1.0 / (sampleRate * kEnvelopeReleaseSeconds));
-    const int levelPeriod =
-        static_cast<int>(std::max(1L, std::lround(sampleRate / kLevelUpdatesPerSecond)));
+    const int levelPeriod = static_cast<int>(std::max(1L, std::lround(sampleRate / kLevelUpdatesPerSecond)));
 
     for (int n = 0; n < frames; ++n) {
         holdPhase_ += ratio;

@@ -17,8 +17,7 @@ public:
     // Called when chip mode switches on and after an output fault: the
     // first frame is held at once and the level envelope starts again.
     void restart();
-    void process(float* left, float* right, int frames, double sampleRate,
-                 const ChipOutputSettings& settings);
+    void process(float* left, float* right, int frames, double sampleRate, const ChipOutputSettings& settings);
 
 private:
     double levelGain(double a, double b, double steps, double release, int levelPeriod);

@@ -17,10 +17,8 @@ constexpr float kHadamardScale = 0.35355338f;  // 1 / sqrt(8)
 constexpr float kModulationDepthSeconds = 0.0006f;
 
 constexpr std::array<float, SlotReverb::kDiffusers> kDiffuserMs{4.77f, 3.59f, 12.73f, 9.31f};
-constexpr std::array<float, SlotReverb::kLines> kLineMs{47.3f, 53.9f, 61.1f, 67.7f,
-                                                        73.9f, 81.2f, 89.6f, 97.3f};
-constexpr std::array<float, SlotReverb::kLines> kModulationHz{0.11f, 0.17f, 0.23f, 0.29f,
-                                                              0.31f, 0.37f, 0.41f, 0.47f};
+constexpr std::array<float, SlotReverb::kLines> kLineMs{47.3f, 53.9f, 61.1f, 67.7f, 73.9f, 81.2f, 89.6f, 97.3f};
+constexpr std::array<float, SlotReverb::kLines> kModulationHz{0.11f, 0.17f, 0.23f, 0.29f, 0.31f, 0.37f, 0.41f, 0.47f};
 
 void smoothTowards(float& smoothed, float target) { smoothed += (target - smoothed) * kSmoothing; }
 
@@ -123,8 +121,8 @@ void SlotReverb::process(float* left, float* right, int frames) {
     const float wetGain = std::sqrt(smoothed_.mix);
     const float dryGain = std::sqrt(1.0f - smoothed_.mix);
     const int preDelaySize = static_cast<int>(preDelay_.buffer.size());
-    const int preDelayFrames = std::clamp(
-        static_cast<int>(smoothed_.preDelay * 200.0f * 0.001f * sr), 0, preDelaySize - 1);
+    const int preDelayFrames =
+        std::clamp(static_cast<int>(smoothed_.preDelay * 200.0f * 0.001f * sr), 0, preDelaySize - 1);
     const float depth = kModulationDepthSeconds * sr;
 
     // The modulation phase only moves between blocks, so each line's read

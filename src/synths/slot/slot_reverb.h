@@ -53,8 +53,7 @@ private:
         float left;
         float right;
     };
-    Wet processFrame(float inL, float inR, int preDelayFrames,
-                     const std::array<float, kLines>& readOffsets);
+    Wet processFrame(float inL, float inR, int preDelayFrames, const std::array<float, kLines>& readOffsets);
     void advanceModulation(int frames);
     void updateCoefficients();
 

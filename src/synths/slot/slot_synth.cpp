@@ -161,10 +161,9 @@ void SlotSynth::renderEvents(double now) {
     for (; applied < pending_.size(); ++applied) {
         const SlotEvent& event = pending_[applied];
         if (event.time >= end) break;
-        const int offset =
-            event.time > now
-                ? std::clamp(static_cast<int>(std::floor((event.time - now) * rate_)), 0, wa::kQuantumFrames - 1)
-                : 0;
+        const int offset = event.time > now ? std::clamp(static_cast<int>(std::floor((event.time - now) * rate_)), 0,
+                                                         wa::kQuantumFrames - 1)
+                                            : 0;
         if (offset > cursor) {
             renderSegment(cursor, offset);
             cursor = offset;
@@ -181,8 +180,7 @@ void SlotSynth::renderSegment(int from, int to) {
         if (chip_.on) {
             const int toVibrato = vibrato_.tick(engine(), chip_.vibrato, rate_);
             if (chip_.arpActive && arpeggiator_.sounding()) {
-                count = std::min(count, arpeggiator_.tick(engine(), chip_.arpMode,
-                                                         arpStepLength(rate_, chip_.speed)));
+                count = std::min(count, arpeggiator_.tick(engine(), chip_.arpMode, arpStepLength(rate_, chip_.speed)));
             }
             count = std::min(count, toVibrato);
             arpeggiator_.advance(count);
@@ -200,7 +198,7 @@ void SlotSynth::applyEvent(const SlotEvent& event) {
         if (event.type == NoteOff) {
             arpeggiator_.noteOff(engine(), event.key);
         } else if (arpeggiator_.noteOn(engine(), event.key, event.value, chip_.arpMode,
-                                      arpStepLength(rate_, chip_.speed))) {
+                                       arpStepLength(rate_, chip_.speed))) {
             vibrato_.noteStarted();
         }
         return;
@@ -210,9 +208,7 @@ void SlotSynth::applyEvent(const SlotEvent& event) {
             if (chip_.on) vibrato_.noteStarted();
             engine().noteOn(event.key, noteVelocity(event.value));
             break;
-        case NoteOff:
-            engine().noteOff(event.key);
-            break;
+        case NoteOff: engine().noteOff(event.key); break;
         case AllNotesOff:
             arpeggiator_.clear();
             engine().allNotesOff();
@@ -221,8 +217,7 @@ void SlotSynth::applyEvent(const SlotEvent& event) {
             vibrato_.receiveBend(event.value);
             engine().pitchBend(bendPosition(event.value));
             break;
-        default:
-            break;  // mod wheel, sustain and unknown types have no effect
+        default: break;  // mod wheel, sustain and unknown types have no effect
     }
 }
 
@@ -231,7 +226,7 @@ void SlotSynth::applyReverbSettings() {
     if (changes == reverbChangesApplied_) return;
     reverbChangesApplied_ = changes;
     reverb_.setTargets({static_cast<float>(reverbMix_.load()), static_cast<float>(reverbSize_.load()),
-                       static_cast<float>(reverbDecay_.load()), kReverbDamping, kReverbPreDelay});
+                        static_cast<float>(reverbDecay_.load()), kReverbDamping, kReverbPreDelay});
 }
 
 void SlotSynth::guardOutput() {

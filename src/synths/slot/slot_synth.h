@@ -12,9 +12,9 @@
 #include "synths/slot/slot_event.h"
 #include "synths/slot/slot_event_ring.h"
 #include "synths/slot/slot_reverb.h"
+#include "synths/slot/vibrato.h"
 #include "synths/synth_engine.h"
 #include "wa/render_quantum.h"
-#include "synths/slot/vibrato.h"
 
 namespace lr8::synths {
 

@@ -35,8 +35,7 @@ void Vibrato::restoreBend(SynthEngine& engine) { send(engine, bendTarget_); }
 int Vibrato::tick(SynthEngine& engine, double vibrato, double sampleRate) {
     if (countdown_ <= 0) {
         update(engine, vibrato, sampleRate);
-        countdown_ =
-            static_cast<int>(std::max(1L, std::lround(sampleRate / kUpdatesPerSecond)));
+        countdown_ = static_cast<int>(std::max(1L, std::lround(sampleRate / kUpdatesPerSecond)));
     }
     return countdown_;
 }

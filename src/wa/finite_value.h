@@ -8,10 +8,11 @@ namespace lr8::wa {
 // passes NaN or an infinity into its state. Where nothing else is said, the
 // setting keeps its previous value.
 
-// Stores value in target when it is finite; otherwise target keeps its value.
+// Stores value in target (a number or an atomic one) when it is finite;
+// otherwise target keeps its value.
 template <class T>
 void keepIfFinite(T& target, double value) {
-    if (std::isfinite(value)) target = static_cast<T>(value);
+    if (std::isfinite(value)) target = value;
 }
 
 // A finite value limited to [low, high]; NaN and the infinities keep the

@@ -2,6 +2,7 @@
 // of the engine interface while every path sounds: the output stays finite.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -155,6 +156,30 @@ std::vector<EntryPoint> entryPoints() {
                                   b.triggerDrum(lane, b.currentTime(), 0.9);
                           }});
     }
+    using ChipSettings = synths::ChipSettings;
+    for (auto [field, name] : {std::pair{&ChipSettings::speed, "speed"}, std::pair{&ChipSettings::vibrato, "vibrato"},
+                               std::pair{&ChipSettings::bits, "bits"}, std::pair{&ChipSettings::rate, "rate"},
+                               std::pair{&ChipSettings::steps, "steps"}, std::pair{&ChipSettings::width, "width"}}) {
+        points.push_back({std::string("slot host chip ") + name, [field = field](EngineBridge& b, double v) {
+                              ChipSettings chip;
+                              chip.on = true;
+                              chip.arp = 1;
+                              for (int slot = 0; slot < EngineBridge::kSlots; ++slot) {
+                                  b.slotSynth(slot)->setChip(withField(chip, field, v));
+                              }
+                          }});
+    }
+    using ReverbSettings = synths::ReverbSettings;
+    for (auto [field, name] : {std::pair{&ReverbSettings::size, "size"}, std::pair{&ReverbSettings::decay, "decay"},
+                               std::pair{&ReverbSettings::mix, "mix"}}) {
+        points.push_back({std::string("slot host reverb ") + name, [field = field](EngineBridge& b, double v) {
+                              ReverbSettings reverb;
+                              reverb.on = true;
+                              for (int slot = 0; slot < EngineBridge::kSlots; ++slot) {
+                                  b.slotSynth(slot)->setReverb(withField(reverb, field, v));
+                              }
+                          }});
+    }
     points.push_back({"update", [](EngineBridge& b, double v) { b.update(v); }});
     points.push_back({"engine parameter", [](EngineBridge& b, double v) {
                           for (int slot = 0; slot < EngineBridge::kSlots; ++slot) {
@@ -167,24 +192,35 @@ std::vector<EntryPoint> entryPoints() {
     return points;
 }
 
-TEST(EngineIoValues, NoValueMakesTheOutputNonFinite) {
+class EngineIoValues : public ::testing::TestWithParam<EntryPoint> {};
+
+TEST_P(EngineIoValues, NoValueMakesTheOutputNonFinite) {
+    const EntryPoint& point = GetParam();
     const int quanta = test::quantaFor(0.15, kRate);
-    for (const EntryPoint& point : entryPoints()) {
-        for (const BadValue& bad : kBadValues) {
-            SCOPED_TRACE(point.name + " " + bad.name);
-            BusyEngine busy;
-            test::renderEngine(*busy.engine, 4);
-            point.send(busy.bridge, bad.value);
-            busy.hitEveryLane(busy.bridge.currentTime() + 0.05);
-            const test::StereoRender out = test::renderEngine(*busy.engine, quanta);
-            EXPECT_TRUE(test::signal::allFinite(out.left) && test::signal::allFinite(out.right));
-        }
+    for (const BadValue& bad : kBadValues) {
+        SCOPED_TRACE(point.name + " " + bad.name);
+        BusyEngine busy;
+        test::renderEngine(*busy.engine, 4);
+        point.send(busy.bridge, bad.value);
+        busy.hitEveryLane(busy.bridge.currentTime() + 0.05);
+        const test::StereoRender out = test::renderEngine(*busy.engine, quanta);
+        EXPECT_TRUE(test::signal::allFinite(out.left) && test::signal::allFinite(out.right));
     }
 }
 
+std::string testName(const ::testing::TestParamInfo<EntryPoint>& info) {
+    std::string name = info.param.name;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEntryPoint, EngineIoValues, ::testing::ValuesIn(entryPoints()), testName);
+
 // A NaN scheduled on the instrument master once poisoned nearly every later
 // quantum; now the call is refused and the master keeps its value.
-TEST(EngineIoValues, NonFiniteAutomationLeavesTheGainAsItWas) {
+TEST(EngineIoValuesRule, NonFiniteAutomationLeavesTheGainAsItWas) {
     for (AutomationKind kind : {AutomationKind::SetNow, AutomationKind::SetValueAtTime, AutomationKind::SetTargetAtTime,
                                 AutomationKind::LinearRamp}) {
         for (const BadValue& bad : {kBadValues[0], kBadValues[1], kBadValues[2]}) {

@@ -7,6 +7,7 @@
 
 #include "json/lr8_assert.h"
 #include "synths/slot/engine_values.h"
+#include "wa/finite_value.h"
 
 namespace lr8::synths {
 
@@ -27,11 +28,6 @@ std::vector<std::unique_ptr<SynthEngine>> factoryEngines() {
 // A NaN time counts as already due, so it sorts to the front.
 double dueTime(const SlotEvent& event) {
     return std::isnan(event.time) ? -std::numeric_limits<double>::infinity() : event.time;
-}
-
-// A non-finite setting would poison the audio path; the stored value stays.
-void storeFinite(std::atomic<double>& target, double value) {
-    if (std::isfinite(value)) target.exchange(value);
 }
 
 bool outOfRange(float sample) { return !std::isfinite(sample) || std::fabs(sample) > kOutputLimit; }
@@ -56,19 +52,19 @@ void SlotSynth::selectEngine(int index) {
 
 void SlotSynth::setChip(const ChipSettings& settings) {
     chipArpMode_.exchange(settings.on ? std::clamp(settings.arp, 0, 3) : 0);
-    storeFinite(chipSpeed_, settings.speed);
-    storeFinite(chipVibrato_, settings.on ? settings.vibrato : 0.0);
-    storeFinite(chipBits_, settings.bits);
-    storeFinite(chipRate_, settings.rate);
-    storeFinite(chipSteps_, settings.steps);
-    storeFinite(chipWidth_, settings.width);
+    wa::keepIfFinite(chipSpeed_, settings.speed);
+    wa::keepIfFinite(chipVibrato_, settings.on ? settings.vibrato : 0.0);
+    wa::keepIfFinite(chipBits_, settings.bits);
+    wa::keepIfFinite(chipRate_, settings.rate);
+    wa::keepIfFinite(chipSteps_, settings.steps);
+    wa::keepIfFinite(chipWidth_, settings.width);
     chipOn_.exchange(settings.on);
 }
 
 void SlotSynth::setReverb(const ReverbSettings& settings) {
-    storeFinite(reverbMix_, settings.on ? std::clamp(settings.mix, 0.0, 1.0) : 0.0);
-    storeFinite(reverbSize_, std::clamp(settings.size, 0.0, 1.0));
-    storeFinite(reverbDecay_, std::clamp(settings.decay, 0.0, 1.0));
+    wa::keepIfFinite(reverbMix_, settings.on ? std::clamp(settings.mix, 0.0, 1.0) : 0.0);
+    wa::keepIfFinite(reverbSize_, std::clamp(settings.size, 0.0, 1.0));
+    wa::keepIfFinite(reverbDecay_, std::clamp(settings.decay, 0.0, 1.0));
     reverbChanges_.fetch_add(1);
 }
 

@@ -81,6 +81,37 @@ TEST(FactorySoundTableTest, EveryPresetIsWrittenAsTheWriterWritesItWithItsCatego
     }
 }
 
+// The browser's words must tell the truth: within one engine, the knob behind
+// a word separates the presets that carry it from those that carry its
+// opposite (or do not carry it).
+TEST(FactorySoundTableTest, DescriptiveTagsAgreeWithTheKnobs) {
+    struct Case {
+        const char* engine;
+        const char* param;
+        const char* tag;
+        const char* below;  // presets with this tag (or, when empty, without tag) lie below
+    };
+    const Case cases[] = {
+        {"bobby", "vcf_freq", "bright", "dark"},  {"brown", "vcf_cutoff", "bright", "dark"},
+        {"millie", "vcf_cutoff", "bright", "dark"},
+        {"brown", "vcf_res", "resonant", ""},     {"millie", "vcf_res", "resonant", ""},
+        {"brown", "distortion", "dirty", ""},     {"bobby", "unison", "detuned", ""},
+    };
+    const std::vector<Sound> sounds = loadFactorySounds();
+    for (const Case& c : cases) {
+        double lowestTagged = 2.0, highestBelow = -1.0;
+        for (const Sound& s : sounds) {
+            if (s.engine != c.engine) continue;
+            const double knob = s.params.at(c.param);
+            if (s.hasTag(c.tag)) lowestTagged = std::min(lowestTagged, knob);
+            const bool below = *c.below ? s.hasTag(c.below) : !s.hasTag(c.tag);
+            if (below) highestBelow = std::max(highestBelow, knob);
+        }
+        EXPECT_LT(lowestTagged, 2.0) << c.engine << " has no preset tagged " << c.tag;
+        EXPECT_GT(lowestTagged, highestBelow) << c.engine << " " << c.param << " " << c.tag;
+    }
+}
+
 TEST(FactorySoundTableTest, TheLibraryHoldsEveryRowSortedByNameThenEngine) {
     const std::vector<Sound> sounds = loadFactorySounds();
     ASSERT_EQ(sounds.size(), 768u);

@@ -23,8 +23,9 @@ const TagRule kRules[] = {
     {"acid", isAcid},
     {"noise", [](const Patch& p) { return p.noise >= 0.5; }},
     {"atonal", [](const Patch& p) { return p.noise >= 0.65; }},
-    {"bright", [](const Patch& p) { return p.cutoffHz >= 2400; }},
-    {"dark", [](const Patch& p) { return p.cutoffHz <= 450 && p.envDepth < 0.5; }},
+    // A sine's colour is the wave's, not the filter's.
+    {"bright", [](const Patch& p) { return p.wave != Wave::Sine && p.cutoffHz >= 2400; }},
+    {"dark", [](const Patch& p) { return p.wave != Wave::Sine && p.cutoffHz <= 450 && p.envDepth < 0.5; }},
     {"resonant", [](const Patch& p) { return p.resonance >= 0.4; }},
     {"dirty", [](const Patch& p) { return p.drive >= 0.3; }},
     {"aggressive", [](const Patch& p) { return p.drive >= 0.6 && (p.resonance >= 0.3 || p.cutoffHz >= 1500); }},
@@ -39,12 +40,14 @@ const TagRule kRules[] = {
      }},
     {"soft", [](const Patch& p) { return p.attack >= 0.03 && p.drive == 0 && p.resonance < 0.3; }},
     {"sharp", [](const Patch& p) { return p.attack <= 0.005 && p.envDepth >= 0.5 && p.filterDecay <= 0.2; }},
-    {"fizzy", [](const Patch& p) { return p.noise >= 0.1 && p.cutoffHz >= 2000; }},
+    {"fizzy", [](const Patch& p) { return p.wave != Wave::Sine && p.noise >= 0.1 && p.cutoffHz >= 2000; }},
     {"metallic", [](const Patch& p) { return p.metal >= 0.3; }},
     {"funky", [](const Patch& p) {
          return !isAcid(p) && p.envDepth >= 0.7 && p.filterDecay <= 0.15 && p.resonance >= 0.3;
      }},
-    {"mellow", [](const Patch& p) { return p.cutoffHz <= 900 && p.attack >= 0.02 && p.resonance < 0.2; }},
+    {"mellow", [](const Patch& p) {
+         return (p.wave == Wave::Sine && p.metal == 0) || (p.cutoffHz <= 900 && p.attack >= 0.02 && p.resonance < 0.2);
+     }},
     {"simple", isSimple},
 };
 

@@ -26,6 +26,10 @@ double knobFor(const CurveTable& curve, double y, double lo = 0.0, double hi = 1
     return std::round(0.5 * (lo + hi) * 1e4) / 1e4;
 }
 
+// The C3 fundamental times 1.3: the square's third harmonic lies 1.2 octaves
+// above the cutoff, about 30 dB down.
+constexpr double kSineCutoffAtC3 = 130.81 * 1.3;
+
 double unit(double x) { return std::round(std::clamp(x, 0.0, 1.0) * 1e4) / 1e4; }
 
 // The pitch-class-keeping choices every engine shares.
@@ -61,7 +65,8 @@ void bobby(ParamValues& p, const Patch& patch) {
     p["dco_noise"] = unit(patch.noise);
     p["dco_range"] = octaveChoice(patch.octave, 0.0, 0.5, 1.0);
     p["hpf"] = patch.highpassHz > 0.0 ? knobFor(c.highPassHz, patch.highpassHz) : 0.0;
-    p["vcf_freq"] = knobFor(c.vcfHz, patch.cutoffHz);
+    // The knob sets the cutoff at C2; key tracking carries it to C3.
+    p["vcf_freq"] = knobFor(c.vcfHz, patch.cutoffHz / std::exp2(patch.keyTrack));
     p["vcf_res"] = unit(0.85 * patch.resonance);
     p["vcf_env"] = unit(0.6 * patch.envDepth);
     p["vcf_kybd"] = unit(patch.keyTrack);
@@ -209,11 +214,16 @@ void millie(ParamValues& p, const Patch& patch) {
 }  // namespace
 
 Patch playedPatch(const std::string& engine, Patch patch) {
-    // A sine is made by a filter sitting just above the fundamental (or is
-    // millie's third oscillator): closing it further would silence the note.
+    // Bobby and brown make a sine of a square with the filter following the
+    // key just above the fundamental; millie plays its third oscillator's sine.
     if (patch.wave == Wave::Sine) {
-        patch.cutoffHz = std::max(patch.cutoffHz, 400.0);
         patch.highpassHz = 0.0;
+        if (engine != "millie") {
+            patch.cutoffHz = kSineCutoffAtC3;
+            patch.keyTrack = 1.0;
+            patch.resonance = 0.0;
+            patch.envDepth = 0.0;
+        }
     }
     if (engine == "bobby") {
         patch.glide = 0.0;
@@ -224,6 +234,14 @@ Patch playedPatch(const std::string& engine, Patch patch) {
         patch.decay = std::min(patch.decay, 1.2);
         if (patch.detune < 0.3) patch.detune = 0.0;
     } else if (engine == "brown") {
+        // Without a second oscillator or a chorus, brown moves its pulse width
+        // where the others would detune.
+        const double spread = std::max(patch.detune, patch.chorus);
+        if (spread > 0.0 && patch.wave != Wave::Sine) {
+            patch.wave = Wave::Pulse;
+            patch.pwm = std::max(patch.pwm, spread);
+            patch.lfoHz = std::min(patch.lfoHz, 1.5);
+        }
         patch.detune = 0.0;
         patch.chorus = 0.0;
     } else {

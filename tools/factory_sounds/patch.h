@@ -19,7 +19,7 @@ struct Patch {
     double drive = 0.0;       // distortion 0..1
     int octave = 0;           // register shift in octaves, -1..1
 
-    double cutoffHz = 2000.0;   // low-pass cutoff
+    double cutoffHz = 2000.0;   // low-pass cutoff at C3
     double highpassHz = 0.0;    // 0: none
     double resonance = 0.0;     // 0..1
     double envDepth = 0.0;      // filter envelope depth 0..1

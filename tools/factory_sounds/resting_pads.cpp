@@ -22,7 +22,7 @@ const RestingPad kRestingPads[] = {
     {"Bass/Clean Bass", Tone, {0.3, 0.0}},
     {"Bass/Cobalt Thump", Shape, {-0.4, 0.0}},      // a shorter thump
     {"Bass/Dark Bass", Tone, {-0.4, 0.0}},
-    {"Bass/Dark Sub", Tone, {-0.5, 0.0}},
+    {"Bass/Dark Sub", Tone, {-0.2, 0.0}},
     {"Bass/Deep Bassline", Tone, {-0.3, -0.2}},
     {"Bass/Deep Bottom", Tone, {-0.3, 0.0}},
     {"Bass/Deep Groove", Motion, {0.3, 0.0}},

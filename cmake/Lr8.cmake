@@ -15,6 +15,13 @@ function(lr8_add_layer layer)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(NOT sources)
+    # A layer of records only: nothing to compile yet.
+    add_library(lr8_${layer} INTERFACE)
+    target_include_directories(lr8_${layer} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(lr8_${layer} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
   add_library(lr8_${layer} STATIC ${sources})
   target_include_directories(lr8_${layer} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(lr8_${layer} PUBLIC ${ARG_DEPS})

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "files/sound.h"
-#include "synths/chip_settings.h"
+#include "synths/slot/chip_settings.h"
 
 namespace lr8::files {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "files/voice_settings.h"
-#include "synths/chip_settings.h"
-#include "synths/reverb_settings.h"
+#include "synths/slot/chip_settings.h"
+#include "synths/slot/reverb_settings.h"
 
 // The three small records each slot keeps beside its sound. Chip and reverb
 // settings are the slot host's own records.

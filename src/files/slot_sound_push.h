@@ -4,7 +4,7 @@
 
 #include "files/slot_settings.h"
 #include "files/sound.h"
-#include "synths/slot_synth.h"
+#include "synths/slot/slot_synth.h"
 #include "synths/synth_engine.h"
 
 // The road from a slot's records (sound, voice, chip, reverb) to its SlotSynth.

@@ -7,6 +7,7 @@
 #include "files/chip_fold.h"
 #include "files/delay_sync.h"
 #include "support/logging_engine.h"
+#include "wa/render_quantum.h"
 
 namespace lr8::files {
 namespace {
@@ -174,7 +175,7 @@ TEST(SlotSoundPushEngineTest, SelectsTheSoundsEngineAndHandsOnTheTempo) {
     pushSlotSoundTo(synth, {sound, voice, chip, reverb}, 97.0);
     EXPECT_EQ(synth.tempo.load(), 97.0);
 
-    std::array<float, synths::SlotSynth::kQuantum> left{}, right{};
+    std::array<float, wa::kQuantumFrames> left{}, right{};
     float* outputs[] = {left.data(), right.data()};
     synth.render(outputs, 2, 0.0);
     EXPECT_TRUE(logging[0]->renderCalls.empty());
@@ -184,7 +185,7 @@ TEST(SlotSoundPushEngineTest, SelectsTheSoundsEngineAndHandsOnTheTempo) {
 
     sound.engine = "organ";  // an id outside the list plays on the first engine
     pushSlotSoundTo(synth, {sound, voice, chip, reverb}, 97.0);
-    synth.render(outputs, 2, 128.0 / kRate);
+    synth.render(outputs, 2, wa::kQuantumFrames / kRate);
     EXPECT_FALSE(logging[0]->renderCalls.empty());
 }
 

@@ -10,7 +10,8 @@
 #include "files/voice_settings.h"
 #include "support/signal_checks.h"
 #include "support/synth_render.h"
-#include "synths/slot_synth.h"
+#include "synths/slot/slot_synth.h"
+#include "wa/render_quantum.h"
 
 // Plays one note of a sound the way a slot plays it: the sound pushed with its
 // own voice settings into a fresh slot host, the key held, then let go.
@@ -27,12 +28,12 @@ inline Stereo auditionSound(const files::Sound& sound, int key, double heldSecon
     const files::ChipSettings chip;
     const files::ReverbSettings reverb;
     files::pushSlotSoundTo(synth, {sound, voice, chip, reverb}, 120.0);
-    synth.queueEvent({synths::NoteOn, key, 0.8, 0.0});
-    synth.queueEvent({synths::NoteOff, key, 0.0, heldSeconds});
+    synth.queueEvent({synths::SlotEventType::NoteOn, key, 0.8, 0.0});
+    synth.queueEvent({synths::SlotEventType::NoteOff, key, 0.0, heldSeconds});
 
     const auto frames = static_cast<std::size_t>((heldSeconds + releaseSeconds) * kAuditionRate);
     Stereo out{std::vector<float>(frames), std::vector<float>(frames)};
-    for (std::size_t pos = 0; pos + synths::SlotSynth::kQuantum <= frames; pos += synths::SlotSynth::kQuantum) {
+    for (std::size_t pos = 0; pos + wa::kQuantumFrames <= frames; pos += wa::kQuantumFrames) {
         float* channels[2] = {out.left.data() + pos, out.right.data() + pos};
         synth.render(channels, 2, static_cast<double>(pos) / kAuditionRate);
     }

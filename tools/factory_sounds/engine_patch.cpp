@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "synths/bobby_curves.h"
-#include "synths/brown_curves.h"
-#include "synths/millie_voice_tables.h"
+#include "synths/bobby/bobby_curves.h"
+#include "synths/brown/brown_curves.h"
+#include "synths/millie/millie_voice_tables.h"
 #include "synths/synth_engine.h"
 
 namespace lr8::tools {

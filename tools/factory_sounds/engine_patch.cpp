@@ -44,6 +44,29 @@ void setDelay(ParamValues& p, const Patch& patch) {
     p["dly_fb"] = 0.35;
 }
 
+// The knobs of bobby's and brown's one oscillator: saw and pulse switched or
+// mixed, the pulse width (manual, or moved by the LFO), sub and noise levels.
+struct DcoKnobs {
+    const char* saw;
+    const char* pulse;
+    const char* width;
+    const char* widthSource;  // choice: 0.5 manual, 1 LFO
+    const char* sub;
+    const char* noise;
+};
+
+void setDco(ParamValues& p, const Patch& patch, const DcoKnobs& knobs) {
+    const bool pulse = patch.wave != Wave::Saw;
+    p[knobs.saw] = pulse ? 0.0 : 1.0;
+    p[knobs.pulse] = pulse ? 1.0 : 0.0;
+    p[knobs.widthSource] = patch.pwm > 0.0 ? 1.0 : 0.5;
+    p[knobs.width] = patch.pwm > 0.0                ? unit(0.2 + 0.5 * patch.pwm)
+                     : patch.wave == Wave::Pulse ? unit(0.2 + 0.6 * patch.pulseWidth)
+                                                 : 0.0;
+    p[knobs.sub] = unit(patch.sub);
+    p[knobs.noise] = unit(patch.noise);
+}
+
 const synths::BobbyCurves& bobbyCurves() {
     static const synths::BobbyCurves curves(10000.0, 50000.0);  // the core's calibration defaults
     return curves;
@@ -53,16 +76,7 @@ const synths::BobbyCurves& bobbyCurves() {
 // a chorus and unison; always polyphonic, no glide, no sync.
 void bobby(ParamValues& p, const Patch& patch) {
     const auto& c = bobbyCurves();
-    const bool pulse = patch.wave != Wave::Saw;
-    p["dco_saw"] = pulse ? 0.0 : 1.0;
-    p["dco_pulse"] = pulse ? 1.0 : 0.0;
-    p["dco_pwm"] = patch.wave == Wave::Pulse ? unit(0.25 + 0.5 * patch.pulseWidth) : 0.0;
-    if (patch.pwm > 0.0) {
-        p["dco_pwm_mode"] = 1.0;
-        p["dco_pwm"] = unit(0.2 + 0.5 * patch.pwm);
-    }
-    p["dco_sub"] = unit(patch.sub);
-    p["dco_noise"] = unit(patch.noise);
+    setDco(p, patch, {"dco_saw", "dco_pulse", "dco_pwm", "dco_pwm_mode", "dco_sub", "dco_noise"});
     p["dco_range"] = octaveChoice(patch.octave, 0.0, 0.5, 1.0);
     p["hpf"] = patch.highpassHz > 0.0 ? knobFor(c.highPassHz, patch.highpassHz) : 0.0;
     // The knob sets the cutoff at C2; key tracking carries it to C3.
@@ -95,16 +109,7 @@ void brown(ParamValues& p, const Patch& patch) {
     const auto& c = synths::brownCurves();
     // "4'" plays at the key's own pitch; "8'" sounds an octave below it.
     p["dco_range"] = octaveChoice(patch.octave, 1.0 / 3.0, 2.0 / 3.0, 1.0);
-    p["mix_saw"] = patch.wave == Wave::Saw ? 1.0 : 0.0;
-    p["mix_pulse"] = patch.wave == Wave::Saw ? 0.0 : 1.0;
-    p["dco_pwm_src"] = 0.5;
-    p["dco_pwm"] = patch.wave == Wave::Pulse ? unit(0.2 + 0.6 * patch.pulseWidth) : 0.0;
-    if (patch.pwm > 0.0) {
-        p["dco_pwm_src"] = 1.0;
-        p["dco_pwm"] = unit(0.2 + 0.5 * patch.pwm);
-    }
-    p["mix_sub"] = unit(patch.sub);
-    p["mix_noise"] = unit(patch.noise);
+    setDco(p, patch, {"mix_saw", "mix_pulse", "dco_pwm", "dco_pwm_src", "mix_sub", "mix_noise"});
     p["vcf_cutoff"] = knobFor(c.cutoff, patch.cutoffHz, 0.3, 1.0);
     p["vcf_res"] = unit(0.7 * patch.resonance);
     p["vcf_env"] = unit(0.5 * patch.envDepth);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chaos/pitch_class.h"
 #include "chaos/recipe_choice.h"
 #include "chaos/recipe_helpers.h"
 #include "json/ecma_math.h"
@@ -11,10 +12,6 @@ namespace lr8::chaos {
 namespace {
 
 constexpr double kAttemptFactors[] = {1, 0.66, 0.33};
-
-bool contains(const std::vector<double>& list, double value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
 
 // A tone that would rise above the line's highest pitch: the next scale step
 // if it stays under, else the highest free scale pitch above the root, else

@@ -11,14 +11,15 @@ double sanePadCoordinate(double value) {
     return std::isfinite(value) ? std::clamp(value, -1.0, 1.0) : 0.0;
 }
 
-}  // namespace
-
+// ASCII lower case, byte by byte.
 std::string asciiLower(std::string text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
 }
+
+}  // namespace
 
 std::string normalizeTag(const std::string& text) {
     const std::string lower = asciiLower(text);

@@ -71,7 +71,4 @@ struct Sound {
 // "lead", "pad"; otherwise an empty text.
 std::string normalizeTag(const std::string& text);
 
-// ASCII lower case, byte by byte.
-std::string asciiLower(std::string text);
-
 }  // namespace lr8::files

@@ -2,7 +2,10 @@
 
 namespace lr8::app {
 
-// No parameter is automatable yet.
+// No parameter is automatable yet, so no lane plays or records.
 void Lyrane::registerAutomatableParams() {}
+void Lyrane::playLanes(double, double) {}
+void Lyrane::recordArmedParams() {}
+void Lyrane::playPadLanes(double) {}
 
 }  // namespace lr8::app

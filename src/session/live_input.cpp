@@ -107,9 +107,9 @@ void Lyrane::handleMidiMessage(const unsigned char* bytes, int length) {
                 if (recording && isNote(data1)) {
                     const double velocity = velocityMode ? data2 / 127.0 : 1.0;
                     if (transportRunning()) {
-                        recordLiveNote(data1, velocity);
+                        recordLiveNote(data1, false, velocity);
                     } else {
-                        recordStepNote(data1, velocity);
+                        recordStepNote(data1, false, velocity);
                     }
                 }
                 return;

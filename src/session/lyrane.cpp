@@ -36,9 +36,7 @@ Lyrane::Lyrane(EngineIo* io, TimerQueue* timers, model::KeyValueStorage* storage
     registerAutomatableParams();
     addTempoParam();
     const double storedDiv = loadNumberSetting("seqClockDiv", 6);
-    for (double allowed : {24.0, 12.0, 6.0, 3.0, 8.0, 4.0}) {
-        if (storedDiv == allowed) clockDiv = storedDiv;
-    }
+    if (isClockDivision(storedDiv)) clockDiv = storedDiv;
     convertStepGridToNotes();
     readSlotMix();
     loadSession();

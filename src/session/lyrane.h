@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chaos/twist_context.h"
 #include "files/project_meta.h"
 #include "files/slot_sound_push.h"
 #include "files/sound_library.h"
@@ -22,6 +23,7 @@
 #include "model/pattern.h"
 #include "model/step_player.h"
 #include "session/param.h"
+#include "session/seq_settings.h"
 #include "session/slot.h"
 #include "session/timer_queue.h"
 #include "session/ui_hooks.h"
@@ -102,11 +104,55 @@ public:
     void setInstrumentMaster(double percent);
     void resetPitchBend();
 
-    // ---- drum mix reaching the engine (drums.cpp)
+    // ---- drum machine (drum_steps.cpp, drums.cpp, drum_storage.cpp, drum_library.cpp)
+    // Lanes are 0..10 (BD .. RD), pattern numbers 1..16 of slot 1's ORIGINAL
+    // list, steps 0..15; an index out of range changes nothing.
+    static bool isDrumLane(int lane) { return lane >= 0 && lane < kDrumLanes; }
+    struct DrumStep {
+        bool on = false;
+        double velocity = 1.0;
+    };
+    // A lane not in use is set up (16 steps off at velocity 1.0) first.
+    void setDrumStep(int pattern, int lane, int step, bool on);
+    void clearDrumStep(int pattern, int lane, int step);
+    // Only on a lane in use.
+    void setDrumVelocity(int pattern, int lane, int step, double velocity);
+    // {off, 1.0} on a lane not in use.
+    DrumStep drumStep(int pattern, int lane, int step) const;
+    // CLEAR DRUMS: the edited pattern's lanes in use lose every hit.
+    void clearDrums();
+    void copyDrumPattern(int from, int to);
+    // Copy to Range: the edited pattern's lanes into the LOOP range.
+    void copyDrumsToLoopRange();
+
+    // Mix, voice and chip setters; each pushes what changed to the engine.
+    void setDrumLaneParam(int lane, const std::string& name, double x);
+    void sendDrumLane(int lane);
+    void setDrumAlgo(int lane, double value);
+    void setDrumVoiceParam(int lane, const std::string& name, double x);
+    void resetDrumVoice(int lane);
+    void setDrumChip(const mix::DrumChip& chip);
+
+    // Mute, solo, volume and hits.
+    void toggleDrumLaneMute(int lane);
+    void toggleDrumLaneSolo(int lane);
     bool drumsSilenced() const;
     void applyDrumBusLevel();
-    void sendDrumLane(int lane);
+    void toggleDrumMute();
+    void toggleDrumSolo();
+    void setDrumVolume(double percent);
+    void triggerDrum(int lane, double time, double velocity);
+    void auditionDrum(int lane);
+
+    // Stored drum settings: the voices are written 300 ms after the last edit.
+    void saveDrumsSoon();
+    void saveDrumVoices();
     void restoreDrums();
+
+    // The built-in library: a beat into the selected patterns, a kit's sound
+    // (an index outside the kits: the factory sound).
+    void applyDrumBeat(int index);
+    void applyDrumKit(int index);
 
     // ---- slot mix (slot_mix.cpp). Slot indices outside 0..3 change nothing.
     static constexpr const char* kSlotMixName = "lyrane.v1.lr8.slotmix";
@@ -146,10 +192,11 @@ public:
     void allNotesOff();
 
     // ---- recording (recording.cpp)
-    void recordLiveNote(int note, double velocity);
-    void recordStepNote(int note, double velocity);
+    void recordLiveNote(int note, bool sound, double velocity);
+    void recordStepNote(int note, bool sound, double velocity);
     void endLiveNote(int note);
     void releaseStepChordKey(int note);
+    model::SharedNotes& enterNoteMode(model::Pattern& pattern);
 
     // ---- preview player (preview_player.cpp)
     void togglePreviewPlayer(const std::string& mode);
@@ -160,14 +207,64 @@ public:
     // ---- pattern lists, selection and settings (pattern_settings.cpp)
     model::PatternSet& playedSet(Slot& slot);
     model::PatternSet& viewedSet(Slot& slot);
+    model::PatternSet& setByName(Slot& slot, const std::string& name);
+    model::PatternSet& drumPatterns();
     double drumPatternNumber() const;
+    void selectPattern(int n, bool cue);
     void setPatternSelection(double a, double b);
+    std::vector<double> selectedPatternNumbers() const;
     void fitSelection();
     void notifyChanged();
+    void setLoopRange(double a, double b);
+    void adjustSeqParam(const std::string& name, double delta);
+    static double seqParamValue(const model::Pattern& pattern, const std::string& name);
+    static void setSeqParamValue(model::Pattern& pattern, const std::string& name, double value);
+    static SeqSettings captureSeqSettings(const model::Pattern& pattern);
+    void applySeqSettings(const SeqSettings& settings, model::Pattern& pattern);
+    void copySettingsToAllPatterns();
+    void copyPattern(const std::string& fromSet, int a, const std::string& toSet, int b);
     void convertStepGridToNotes();
 
+    // ---- tempo, clock division and KEY (key.cpp)
+    // 24, 12, 6, 3, 8 or 4 ticks of 1/24 beat per step.
+    static bool isClockDivision(double division);
+    void setTempo(double bpm);
+    void setClockDiv(double division);
+    void setKey(double root, double scale);
+    bool hasKeyScale() const;
+    std::vector<double> keyPitchClasses(const model::Pattern& pattern) const;
+    double soundingPitch(const model::Pattern& pattern, double pitch) const;
+    double snapToPatternScale(const model::Pattern& pattern, double pitch) const;
+
+    // ---- twist context (twist_context.cpp)
+    // What a twist of `pattern` at slot index 0..3 and position 0..15 hears of
+    // the other slots, the kick and the KEY; the empty context out of range.
+    chaos::Context buildTwistContext(int slot, int position, const model::Pattern& pattern) const;
+
     // ---- transport (transport.cpp)
+    static constexpr double kTicksPerBeat = 24;
+    static constexpr double kBookingPeriodMs = 25;
+    static constexpr double kLookAheadSeconds = 0.1;
+    static constexpr double kEventLeadSeconds = 0.03;
+    void startPlayback();
     void stopPlayback();
+    void togglePlay();
+    void rewind();
+    void toggleNextChain();
+    void scheduleTicks();
+    void clockTick(double t);
+    void resetSlotPlayers();
+    void advanceSlotPlayer(int slot, bool atStep);
+    double slotPlayStep(int slot);
+    double playheadStep(model::Pattern& pattern);
+    model::PlayCursor playCursorAt(double pattern);
+
+    // ---- slot note playback (slot_playback.cpp)
+    void tickSlot(int slot, bool atStep, double step, double pattern, std::optional<double> time);
+    void sequencerNoteOn(int slot, int pitch, double velocity, std::optional<double> time);
+    void sequencerNoteOff(int slot, const SoundingNote& note, std::optional<double> time);
+    void playDivisions(int slot, const SoundingNote& entry, const model::Note& note, double velocity, double time);
+    void stopSequencerNotes();
 
     // ---- session document (session_document.cpp)
     static constexpr const char* kSessionName = "lyrane8.session";
@@ -177,6 +274,9 @@ public:
 
     // ---- automation lanes (automation.cpp)
     void registerAutomatableParams();
+    void playLanes(double pattern, double step);
+    void recordArmedParams();
+    void playPadLanes(double pattern);
 
     // ---- slot sounds (slot_sounds.cpp): a slot's sound with its voice, chip
     // and reverb records on the way to the slot host, and back. Pushes are
@@ -286,6 +386,9 @@ public:
     bool drumSync = true;
     double drumPatternShown = 0;
     int selectedDrumLane = 0;
+    // Set while applyDrumKit moves the echo knobs: a kit choice is no knob
+    // move, so the automation recorder must not write it into a lane.
+    bool applyingKit = false;
     // 12. automation
     bool applyingAutomation = false;  // parameter moves are not stored meanwhile
     std::set<std::string> armedParams;
@@ -319,13 +422,18 @@ public:
     std::vector<int> tickTimers;
     double nextTickTime = 0;  // engine seconds
     double tickTime = 0;      // event time of the tick being processed
+    double lastTickDueMs = 0;  // queue time at which the last booked tick is due
     bool engineLive = false;
     int noteDisplayTimer = 0;
     // 19. the model lock
     std::recursive_mutex lock;
 
 private:
+    // Pattern n of slot 1's ORIGINAL list, or null when n is no pattern number.
+    model::Pattern* drumPattern(double n) const;
     files::SlotSoundRecords slotSoundRecords(int slot) const;
+    // The step slot 1..3 is at in the pattern for the master position.
+    double slotStepIn(int slot, const model::Pattern& pattern) const;
     void clearNoteDisplayTimer();
     void restartNoteDisplayTimer();
     static std::array<double, kPositions> filled(double value);

@@ -105,7 +105,7 @@ TEST(Lyrane, EnsureEngineSendsTheWholeStateOnce) {
     EXPECT_EQ(log[0], "automate 2 0 0 1 0 0");
     EXPECT_EQ(log[1], "automate 3 0 0 0.7 0 0");
     EXPECT_EQ(log[2], "automate 4 0 0 0 0 0");
-    EXPECT_EQ(log[12], "automate 4 10 0 0 0 0");
+    EXPECT_EQ(log[12], "automate 4 10 0 0.2 0 0");  // RD's restored default send
     EXPECT_EQ(std::vector<std::string>(log.begin() + 13, log.begin() + 18),
               (std::vector<std::string>{"setEcho 0 4", "setEcho 1 0.3", "setEcho 2 0.5", "setEcho 3 0.35",
                                         "setEcho 4 0.28"}));
@@ -116,7 +116,7 @@ TEST(Lyrane, EnsureEngineSendsTheWholeStateOnce) {
     EXPECT_EQ(log[23], "sendEvent 0 7 0 1 0");     // sustain down
     EXPECT_EQ(log[24], "automate 3 0 2 0.7 0 0.01");
     EXPECT_EQ(log[25], "setDrumLane 0 1 0 0.5 0.5 0");
-    EXPECT_EQ(log[26], "setDrumVoice 0 0 0");
+    EXPECT_EQ(log[26], "setDrumVoice 0 1 0");  // restored voices play the fm engine
     EXPECT_EQ(log.back(), "setDrumChip 0 0.5 0.33 0.3");
     EXPECT_EQ(h.hooks.log, (std::vector<std::string>{"mixChanged", "drumVoicesChanged", "mixChanged"}));
     for (const Slot& slot : h.app->slots) EXPECT_TRUE(slot.setUp);

@@ -11,6 +11,7 @@
 #include "files/voice_settings.h"
 #include "model/key_value_storage.h"
 #include "session/lyrane.h"
+#include "session/runtime_host.h"
 #include "support/recording_engine_io.h"
 #include "support/recording_ui_hooks.h"
 #include "support/temp_folder.h"
@@ -297,6 +298,32 @@ TEST_F(SlotSoundsTest, KeepImportDeleteAndLoadGoThroughTheLibrary) {
     app->setUserPresetFolder(other.path().string());
     ASSERT_EQ(library.userCount(), 1);
     EXPECT_EQ(library.userSounds()[0].tags, (std::vector<std::string>{"pad"}));
+}
+
+TEST(SlotSoundsHostTest, PresetsBesideTheStorageFileReachTheRealSlotHost) {
+    test::TempFolder folder;
+    files::Sound glass;
+    glass.name = "Glass";
+    glass.engine = "millie";
+    glass.params = {{"vcf_cutoff", 0.25}};
+    folder.write("presets/Keys/Glass.json", files::soundPresetText(glass));
+    {
+        RuntimeHost host(std::make_shared<mix::AudioEngine>(48000.0, 120.0),
+                         (folder.path() / "storage.json").string(), nullptr);
+        host.start();
+        std::lock_guard<std::recursive_mutex> model(host.app->lock);
+        const files::SoundLibrary& library = files::SoundLibrary::instance();
+        const int index = files::indexOfSound(library.all(), "millie", "Glass");
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(library.all()[index].tags, (std::vector<std::string>{"keys"}));
+
+        host.app->loadLibrarySound(index);
+        synths::SlotSynth* synth = host.app->io->slotSynth(host.app->activeSlot);
+        ASSERT_NE(synth, nullptr);
+        EXPECT_EQ(synth->engines()[1]->paramValue("vcf_cutoff"), 0.25);
+        EXPECT_EQ(host.app->slotSoundIndex(host.app->activeSlot), index);
+        host.app->setUserPresetFolder("");
+    }
 }
 
 }  // namespace

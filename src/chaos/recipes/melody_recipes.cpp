@@ -13,10 +13,6 @@ namespace {
 using json::mathMax;
 using json::mathRound;
 
-bool contains(const std::vector<double>& list, double value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
-
 // The distinct event pitches, ascending.
 std::vector<double> distinctPitches(const Analysis& line) {
     std::vector<double> pitches = line.pitches;

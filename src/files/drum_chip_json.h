@@ -13,6 +13,6 @@ json::Value drumChipToJson(const mix::DrumChip& chip);
 // Starts from the defaults and takes each member that reads ("on" a bool, the
 // others numbers clamped to 0..1); a value that is not an object gives the
 // defaults.
-mix::DrumChip drumChipFromJson(const json::Value* value);
+mix::DrumChip drumChipFromJson(const json::Value& value);
 
 }  // namespace lr8::files

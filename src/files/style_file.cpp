@@ -19,13 +19,6 @@ constexpr std::size_t kLongestFileName = 128;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-std::string trimmed(const std::string& text) {
-    std::size_t from = 0, to = text.size();
-    while (from < to && isBlank(text[from])) ++from;
-    while (to > from && isBlank(text[to - 1])) --to;
-    return text.substr(from, to - from);
-}
-
 // Without the characters file systems refuse, and at most 128 bytes (never
 // cutting a UTF-8 sequence).
 std::string legalFileName(const std::string& name) {
@@ -78,8 +71,15 @@ std::string withCrLf(const std::string& text) {
 
 }  // namespace
 
+std::string trimStyleName(const std::string& name) {
+    std::size_t from = 0, to = name.size();
+    while (from < to && isBlank(name[from])) ++from;
+    while (to > from && isBlank(name[to - 1])) --to;
+    return name.substr(from, to - from);
+}
+
 std::filesystem::path styleFile(const std::filesystem::path& folder, const std::string& name) {
-    return folder / (legalFileName(trimmed(name)) + ".json");
+    return folder / (legalFileName(trimStyleName(name)) + ".json");
 }
 
 bool readStyleFile(const std::filesystem::path& file, Style& style) {
@@ -107,7 +107,7 @@ bool readStyleFile(const std::filesystem::path& file, Style& style) {
         }
     }
     if (const json::Value* drumChip = memberOfKind(doc, "drumChip", json::Value::Object)) {
-        read.drumChip = drumChipFromJson(drumChip);
+        read.drumChip = drumChipFromJson(*drumChip);
     }
     style = std::move(read);
     return true;

@@ -9,6 +9,9 @@
 // "Styles" beside the storage file.
 namespace lr8::files {
 
+// The name without blanks (spaces, tabs, line ends) at either end.
+std::string trimStyleName(const std::string& name);
+
 // The file of a style named `name` in the folder: the trimmed name made legal
 // as a file name, then ".json".
 std::filesystem::path styleFile(const std::filesystem::path& folder, const std::string& name);

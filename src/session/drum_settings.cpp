@@ -85,26 +85,6 @@ double readUnitNumber(const json::Value& object, const char* name, double fallba
     return std::clamp(v->number, 0.0, 1.0);
 }
 
-mix::DrumChip drumChipFromJson(const json::Value& value) {
-    mix::DrumChip chip;
-    if (value.kind != json::Value::Object) return chip;
-    const json::Value* on = value.find("on");
-    if (on && on->kind == json::Value::Bool) chip.on = on->boolean;
-    chip.era = readUnitNumber(value, "era", chip.era);
-    chip.bits = readUnitNumber(value, "bits", chip.bits);
-    chip.rate = readUnitNumber(value, "rate", chip.rate);
-    return chip;
-}
-
-json::Value drumChipToJson(const mix::DrumChip& chip) {
-    json::Value v = json::Value::object();
-    v.set("on", chip.on);
-    v.set("era", json::jsonNumber(chip.era));
-    v.set("bits", json::jsonNumber(chip.bits));
-    v.set("rate", json::jsonNumber(chip.rate));
-    return v;
-}
-
 json::Value drumVoicesToJson(const DrumVoices& voices) {
     json::Value all = json::Value::object();
     for (int l = 0; l < mix::kDrumLanes; ++l) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "files/drum_chip_json.h"
 #include "json/value.h"
 #include "mix/drums/drum_defaults.h"
 #include "mix/drums/drum_records.h"
@@ -26,10 +27,9 @@ double& drumVoiceField(mix::DrumVoice& voice, const std::string& name);
 // the fallback.
 double readUnitNumber(const json::Value& object, const char* name, double fallback);
 
-// "drumChip.v1": {"on", "era", "bits", "rate"}. Reading starts from the chip's
-// defaults and takes each member that is readable.
-mix::DrumChip drumChipFromJson(const json::Value& value);
-json::Value drumChipToJson(const mix::DrumChip& chip);
+// "drumChip.v1" holds the block that style files also carry.
+using files::drumChipFromJson;
+using files::drumChipToJson;
 
 // "drumFm.v2": one member per lane name in lane order, each {"engine", "algo",
 // then the eleven voice values}.

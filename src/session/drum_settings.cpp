@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "files/json_fields.h"
 #include "json/number_text.h"
 #include "model/drum_lanes.h"
 
@@ -77,12 +78,6 @@ double& drumLaneField(mix::DrumLaneMix& mix, const std::string& name) {
 
 double& drumVoiceField(DrumVoice& voice, const std::string& name) {
     return voice.*voiceRange(name).field;
-}
-
-double readUnitNumber(const json::Value& object, const char* name, double fallback) {
-    const json::Value* v = object.find(name);
-    if (!v || v->kind != json::Value::Number || !std::isfinite(v->number)) return fallback;
-    return std::clamp(v->number, 0.0, 1.0);
 }
 
 json::Value drumVoicesToJson(const DrumVoices& voices) {

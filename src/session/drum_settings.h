@@ -23,10 +23,6 @@ double& drumLaneField(mix::DrumLaneMix& mix, const std::string& name);
 // or drive; any other name gives blend.
 double& drumVoiceField(mix::DrumVoice& voice, const std::string& name);
 
-// The object's member when it is a finite number, clamped to 0..1; otherwise
-// the fallback.
-double readUnitNumber(const json::Value& object, const char* name, double fallback);
-
 // "drumChip.v1" holds the block that style files also carry.
 using files::drumChipFromJson;
 using files::drumChipToJson;

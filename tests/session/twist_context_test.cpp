@@ -73,6 +73,7 @@ TEST(BuildTwistContext, KickStepsOnlyFromAUsedBassDrumLane) {
     HeadlessLyrane h;
     Lyrane& app = *h.app;
     model::DrumLaneSteps& bd = original(app, 0, 3).drums[0];
+    bd.used = false;  // the restored drum machine has every lane in use
     bd.on[0] = bd.on[10] = true;
     model::Pattern twisted;
     EXPECT_TRUE(app.buildTwistContext(2, 3, twisted).kickSteps.empty());

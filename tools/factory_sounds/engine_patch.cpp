@@ -234,10 +234,17 @@ Patch playedPatch(const std::string& engine, Patch patch) {
         patch.glide = 0.0;
         patch.metal = 0.0;
         patch.drive = 0.0;
+        // Unison takes two of its six voices per key: chords spread with the
+        // chorus instead, single lines may stack.
+        if (patch.poly) {
+            patch.chorus = std::max(patch.chorus, patch.detune);
+            patch.detune = 0.0;
+        } else if (patch.detune < 0.3) {
+            patch.detune = 0.0;
+        }
         patch.poly = true;
         patch.release = std::min(patch.release, 0.84);  // the longest release of its envelope
         patch.decay = std::min(patch.decay, 1.2);
-        if (patch.detune < 0.3) patch.detune = 0.0;
     } else if (engine == "brown") {
         // Without a second oscillator or a chorus, brown moves its pulse width
         // where the others would detune.

@@ -29,6 +29,8 @@ struct Heard {
     float peak = 0.0f;
     double heldDb = 0.0;
     double loudnessDb = 0.0;
+    double onsetDb = 0.0;  // the first 50 ms
+    double lateDb = 0.0;   // the last 200 ms before the release
     double fundamentalHz = 0.0;
 };
 
@@ -38,6 +40,9 @@ Heard listen(const test::Stereo& out) {
     h.peak = std::max(test::signal::peak(out.left), test::signal::peak(out.right));
     h.heldDb = test::heldLevelDb(out, kHeldSeconds);
     h.loudnessDb = test::loudnessDb(out, kHeldSeconds);
+    const auto at = [](double seconds) { return static_cast<std::size_t>(seconds * test::kAuditionRate); };
+    h.onsetDb = test::stereoRmsDb(out, 0, at(0.05));
+    h.lateDb = test::stereoRmsDb(out, at(kHeldSeconds - 0.2), at(kHeldSeconds));
     // Late in the held note, past attacks and glides; periods of 30 Hz .. 2 kHz.
     const auto from = static_cast<std::size_t>(0.6 * test::kAuditionRate);
     h.fundamentalHz = test::signal::fundamentalFrequency(out.left, test::kAuditionRate, from, 4096, 30.0, 2000.0);
@@ -53,6 +58,20 @@ double centsOffKey(double hz, int key) {
     const double cents = test::signal::cents(hz, 440.0 * std::pow(2.0, (key - 69) / 12.0));
     const double octaves = std::round(cents / 1200.0);
     return std::fabs(octaves) > 2.0 ? std::fabs(cents) : std::fabs(cents - 1200.0 * octaves);
+}
+
+// What the last word of a name promises about the level over the held second.
+enum class Shape { Struck, Swelling, Held, Free };
+
+Shape promisedShape(const Sound& sound) {
+    const std::string noun = sound.name.substr(sound.name.rfind(' ') + 1);
+    for (const char* struck : {"Pluck", "Stab", "Hits", "Clav", "Mallets", "Arp"}) {
+        if (noun == struck) return Shape::Struck;
+    }
+    for (const char* held : {"Organ", "Flute", "Reed"}) {
+        if (noun == held) return Shape::Held;
+    }
+    return sound.hasTag("pad") && noun != "Bells" ? Shape::Swelling : Shape::Free;
 }
 
 bool isPitched(const Sound& sound) { return !sound.hasTag("noise") && !sound.hasTag("atonal"); }
@@ -90,7 +109,7 @@ std::vector<Heard> renderAll(const std::vector<Sound>& sounds, std::map<std::str
     return heard;
 }
 
-TEST(FactorySoundListeningTest, EverySoundIsSafeAudibleLevelMatchedAndInTune) {
+TEST(FactorySoundListeningTest, EverySoundIsSafeAudibleLevelMatchedInTuneAndShapedLikeItsName) {
     const std::vector<Sound> sounds = loadFactorySounds();
     ASSERT_EQ(sounds.size(), 768u);
     std::map<std::string, test::Stereo> wavs;
@@ -108,6 +127,12 @@ TEST(FactorySoundListeningTest, EverySoundIsSafeAudibleLevelMatchedAndInTune) {
         if (isPitched(s)) {
             EXPECT_LE(centsOffKey(h.fundamentalHz, test::auditionKey(s)), kPitchToleranceCents)
                 << who << " sounds at " << h.fundamentalHz << " Hz";
+        }
+        switch (promisedShape(s)) {
+            case Shape::Struck: EXPECT_LT(h.lateDb, h.loudnessDb - 10.0) << who << " rings on"; break;
+            case Shape::Swelling: EXPECT_LT(h.onsetDb, h.loudnessDb - 12.0) << who << " starts at once"; break;
+            case Shape::Held: EXPECT_GT(h.lateDb, h.loudnessDb - 4.0) << who << " dies away"; break;
+            case Shape::Free: break;
         }
         if (h.loudnessDb < quietest || quietestName.empty()) quietest = h.loudnessDb, quietestName = who;
         if (h.loudnessDb > loudest) loudest = h.loudnessDb, loudestName = who;

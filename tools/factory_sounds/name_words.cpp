@@ -99,7 +99,7 @@ const NameWord kWords[] = {
     {{"Moody", "Crimson"}, [](Patch& p) { darker(p, 0.65); more(p.delayMix, 0.15); }},
     {{"Wet", "Dubby", "Rainy"}, [](Patch& p) { more(p.delayMix, 0.35); darker(p, 0.8); }},
     {{"Breathy", "Airy", "Breezy"}, [](Patch& p) { more(p.noise, 0.2); p.attack = std::max(p.attack, 0.04); }},
-    {{"Bowed"}, [](Patch& p) { p.attack = std::max(p.attack, 0.15); more(p.vibrato, 0.05); p.sustain = 1; }},
+    {{"Bowed"}, [](Patch& p) { p.attack = std::max(p.attack, 0.15); more(p.vibrato, 0.05); }},
     {{"Brassy", "Horny", "Bold"}, [](Patch& p) { more(p.envDepth, 0.3); p.attack = std::max(p.attack, 0.02); }},
     {{"Rising", "Lifting", "Euphoric"}, [](Patch& p) { stacked(p, 0.3, 0.3); p.cutoffHz *= 1.3; }},
     {{"Urban", "Downtown", "Warehouse", "House", "Techno"}, [](Patch& p) { more(p.resonance, 0.25); }},

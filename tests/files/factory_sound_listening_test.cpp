@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <map>
-#include <thread>
 
 #include "files/sound_library.h"
+#include "support/parallel_for.h"
 #include "support/signal_checks.h"
 #include "support/sound_audition.h"
 #include "support/wav_writer.h"
@@ -87,19 +86,12 @@ std::vector<Heard> renderAll(const std::vector<Sound>& sounds, std::map<std::str
     std::vector<bool> keep(sounds.size());
     for (std::size_t i = 0; i < sounds.size(); ++i) keep[i] = seen[category(sounds[i])]++ < kPresetsPerWav;
 
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < sounds.size(); i = next++) {
-            test::Stereo out = test::auditionSound(sounds[i], test::auditionKey(sounds[i]), kHeldSeconds,
-                                                   kReleaseSeconds);
-            heard[i] = listen(out);
-            if (keep[i]) kept[i] = std::move(out);
-        }
-    };
-    {
-        std::vector<std::jthread> workers;
-        for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t) workers.emplace_back(work);
-    }
+    test::parallelFor(sounds.size(), [&](std::size_t i) {
+        test::Stereo out =
+            test::auditionSound(sounds[i], test::auditionKey(sounds[i]), kHeldSeconds, kReleaseSeconds);
+        heard[i] = listen(out);
+        if (keep[i]) kept[i] = std::move(out);
+    });
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         if (!keep[i]) continue;
         test::Stereo& wav = wavs[category(sounds[i])];

@@ -1,10 +1,9 @@
 #include "tools/factory_sounds/level_match.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <thread>
 
+#include "support/parallel_for.h"
 #include "support/sound_audition.h"
 
 namespace lr8::tools {
@@ -21,18 +20,12 @@ double loudnessDb(const files::Sound& sound) {
 
 LevelTable measureLevels(const std::vector<FactorySound>& sounds) {
     std::vector<double> trims(sounds.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < sounds.size(); i = next++) {
-            files::Sound unity = sounds[i].sound;
-            unity.params["trim"] = 0.5;
-            const double gainDb = kTargetLevelDb - loudnessDb(unity);
-            trims[i] = std::round(std::clamp(0.5 + gainDb / kTrimDbPerUnit, 0.0, 1.0) * 1e4) / 1e4;
-        }
-    };
-    std::vector<std::jthread> workers;
-    for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t) workers.emplace_back(work);
-    workers.clear();
+    test::parallelFor(sounds.size(), [&](std::size_t i) {
+        files::Sound unity = sounds[i].sound;
+        unity.params["trim"] = 0.5;
+        const double gainDb = kTargetLevelDb - loudnessDb(unity);
+        trims[i] = std::round(std::clamp(0.5 + gainDb / kTrimDbPerUnit, 0.0, 1.0) * 1e4) / 1e4;
+    });
     LevelTable levels;
     for (std::size_t i = 0; i < sounds.size(); ++i) levels[sounds[i].rowName] = trims[i];
     return levels;

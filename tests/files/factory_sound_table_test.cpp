@@ -7,7 +7,9 @@
 #include <set>
 
 #include "files/sound_library.h"
+#include "files/slot_sound_push.h"
 #include "files/sound_preset.h"
+#include "files/voice_settings.h"
 #include "synths/synth_engine.h"
 
 namespace lr8::files {
@@ -67,6 +69,9 @@ TEST(FactorySoundTableTest, EveryPresetIsWrittenAsTheWriterWritesItWithItsCatego
         for (std::size_t i = 1; i < s.tags.size(); ++i) EXPECT_TRUE(kDescriptiveWords.count(s.tags[i])) << row;
 
         EXPECT_TRUE(s.macros.empty()) << row;
+        // The voice settings a preset implies fold back into the same values,
+        // so KEEP of a freshly loaded factory sound stores the preset itself.
+        EXPECT_EQ(capturedSound(s, voiceSettingsOfSound(s)), s) << row;
         const auto engine = synths::createEngine(s.engine);
         EXPECT_EQ(s.params.size(), engine->paramTable().size()) << row;
         for (const auto& [id, value] : s.params) {

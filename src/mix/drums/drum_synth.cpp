@@ -99,11 +99,15 @@ void DrumSynth::buildProcessors() {
     }
     for (int lane = 0; lane < kDrumLanes; ++lane) {
         chip_[lane] = std::make_unique<ChipDrumProcessor>(graph_.sampleRate());
+        chipOutputs_[lane] = std::make_unique<DcBlocker>(graph_.sampleRate());
         ChipDrumProcessor* chip = chip_[lane].get();
+        DcBlocker* output = chipOutputs_[lane].get();
         wa::AudioGraph* graph = &graph_;
-        wa::ProcessorNode* node = graph_.createNode<wa::ProcessorNode>(1, [chip, graph](float* const* channels, int) {
-            chip->render(channels[0], wa::kQuantumFrames, graph->currentTime());
-        });
+        wa::ProcessorNode* node =
+            graph_.createNode<wa::ProcessorNode>(1, [chip, output, graph](float* const* channels, int) {
+                chip->render(channels[0], wa::kQuantumFrames, graph->currentTime());
+                output->process(channels[0], wa::kQuantumFrames);
+            });
         node->setName(laneNodeName("drum.chip.", lane));
         graph_.connect(node, outs_[lane]);
     }

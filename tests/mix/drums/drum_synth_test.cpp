@@ -376,3 +376,33 @@ TEST(DrumSynth, ChipModeSwitchesOnlyLaterHits) {
 
 }  // namespace
 }  // namespace lr8::mix
+
+namespace lr8::mix {
+namespace {
+
+// Chip sound hardware takes the DC off its output: every chip hit sits around
+// 0 (the noise lanes once averaged -0.1 and stepped from there to silence at
+// their end); after the hit the output settles back to exact silence.
+TEST(DrumSynth, ChipHitsAreFreeOfDcAndSettleToSilence) {
+    for (int lane = 0; lane < kDrumLanes; ++lane) {
+        SCOPED_TRACE(model::kDrumLaneIds[lane]);
+        DrumRig rig;
+        rig.drums->setChip(DrumChip{true, 0.5, 0.0, 0.0});
+        rig.trigger(lane, 0.0);
+        std::vector<float> hit;
+        while (rig.drums->chipProcessor(lane).voice().active() || hit.empty()) {
+            const std::vector<float> quantum = rig.render(1);
+            hit.insert(hit.end(), quantum.begin(), quantum.end());
+        }
+        double sum = 0.0;
+        for (float s : hit) sum += s;
+        EXPECT_LT(std::fabs(sum / static_cast<double>(hit.size())), 0.01);
+        const std::vector<float> tail = rig.renderUntil(rig.graph.currentTime() + 0.3);
+        EXPECT_LT(peak(tail, tail.size() / 2), 1e-3f) << "the offset left at the end decays";
+        const std::vector<float> later = rig.renderUntil(rig.graph.currentTime() + 1.0);
+        EXPECT_EQ(peak(later, later.size() - wa::kQuantumFrames), 0.0f) << "and ends in exact silence";
+    }
+}
+
+}  // namespace
+}  // namespace lr8::mix

@@ -175,13 +175,24 @@ void DrumSynth::playClassic(int lane, const DrumLaneMix& mix, double time, doubl
     voices_.push_back(std::move(record));
 }
 
-// Fades the remembered classic hat to silence over 5 ms from time.
+// Fades the remembered classic hat to silence over 5 ms from time. Its
+// sources stop where the fade ends, so the voice ends there too.
 void DrumSynth::chokeClassicHat(double time) {
     if (hatGain_ == nullptr) return;
     wa::AudioParam& g = hatGain_->gain;
     g.cancelScheduledValues(time);
     g.setValueAtTime(g.intrinsicValue(), time);
-    g.linearRampToValueAtTime(0.0f, time + kHatChokeSeconds);
+    const double end = time + kHatChokeSeconds;
+    g.linearRampToValueAtTime(0.0f, end);
+    if (!std::isfinite(end)) return;
+    for (ClassicVoice& v : voices_) {
+        if (std::find(v.nodes.begin(), v.nodes.end(), hatGain_) == v.nodes.end()) continue;
+        for (wa::ScheduledSourceNode* source : v.sources) {
+            const double stop = source->endTime();
+            if (stop < 0.0 || stop > end) source->stop(end);
+        }
+        v.end = std::min(v.end, end);
+    }
 }
 
 // An FM-only hat hit: the classic hat fades and is no longer remembered.

@@ -1,0 +1,19 @@
+#include "app/chain_helper.h"
+
+#include <algorithm>
+
+#include "mix/render_pool.h"
+
+namespace lr8::app {
+
+namespace {
+constexpr int kMaxChainHelpers = 3;
+}
+
+ChainHelper::ChainHelper(mix::RenderPool& renderPool) : juce::Thread("Lyrane chains"), pool(renderPool) {}
+
+void ChainHelper::run() { pool.workerLoop(); }
+
+int chainHelpersFor(int logicalCpus) { return std::clamp(logicalCpus - 1, 0, kMaxChainHelpers); }
+
+}  // namespace lr8::app

@@ -19,9 +19,12 @@ build: deps
 test: build
 	@$(CTEST) $(BUILD)
 
-run: build
-	@if [ -x $(PROGRAM) ]; then exec $(PROGRAM); \
-	else echo "Lyrane 8 has no program to start yet: the window comes with the application shell."; fi
+# Builds only the program (not the tests) and starts it; ARGS are passed on,
+# e.g. make run ARGS="--storage /tmp/s.json --null-audio".
+run: deps
+	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8
+	@exec $(PROGRAM) $(ARGS)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done

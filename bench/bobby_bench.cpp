@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine_bench_util.h"
-#include "synths/bobby.h"
+#include "synths/bobby/bobby.h"
 
 namespace {
 

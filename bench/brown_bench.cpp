@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine_bench_util.h"
-#include "synths/brown.h"
+#include "synths/brown/brown.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ void BM_BrownQuantum(benchmark::State& state) {
     engine.queueParam("vcf_cutoff", 0.7);
     engine.queueParam("vcf_res", 0.5);
     engine.queueParam("env_s", 0.7);
-    engine.prepare(48000.0, lr8::bench::kEngineQuantum);
+    engine.prepare(48000.0, lr8::wa::kQuantumFrames);
     for (int v = 0; v < state.range(1); ++v) engine.noteOn(48 + 4 * v, 100);
     lr8::bench::renderEngineQuanta(state, engine);
 }

@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-#include "mix/drum_synth.h"
+#include "mix/drums/drum_synth.h"
 #include "wa/audio_graph.h"
 #include "wa/destination.h"
 #include "wa/gain_node.h"
@@ -41,7 +41,9 @@ enum class Mode { Classic, Fm, Blend, Chip };
 
 void configure(mix::DrumSynth& drums, Mode mode) {
     for (mix::DrumVoice& v : drums.voice) {
-        v.engine = mode == Mode::Fm ? 1 : mode == Mode::Blend ? 2 : 0;
+        v.engine = mode == Mode::Fm      ? mix::DrumEngine::Fm
+                   : mode == Mode::Blend ? mix::DrumEngine::Blend
+                                         : mix::DrumEngine::Classic;
         v.blend = 0.5;
     }
     if (mode == Mode::Chip) drums.setChip(mix::DrumChip{true, 0.5, 0.33, 0.3});

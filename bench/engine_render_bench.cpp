@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "mix/audio_engine.h"
-#include "mix/drum_defaults.h"
+#include "mix/drums/drum_defaults.h"
 #include "mix/engine_bridge.h"
 #include "mix/render_pool.h"
 #include "support/pool_workers.h"
-#include "synths/slot_synth.h"
+#include "synths/slot/slot_synth.h"
 #include "synths/synth_engine.h"
 #include "wa/audio_graph.h"
 #include "wa/processor_node.h"
@@ -27,7 +27,7 @@ using lr8::mix::AudioEngine;
 using lr8::mix::RenderPool;
 
 constexpr double kRate = 48000.0;
-constexpr double kQuantumSeconds = AudioEngine::kQuantumFrames / kRate;
+constexpr double kQuantumSeconds = lr8::wa::kQuantumFrames / kRate;
 constexpr double kSixteenth = 60.0 / 120.0 / 4.0;
 constexpr double kUpdateInterval = 0.05;
 
@@ -37,7 +37,7 @@ class Session {
 public:
     Session(Scenario scenario, int engineIndex) : scenario(scenario) {
         for (int slot = 0; slot < AudioEngine::kSlots; ++slot) bridge.slotSynth(slot)->selectEngine(engineIndex);
-        if (scenario == Scenario::OneVoice) bridge.sendEvent(0, {lr8::synths::NoteOn, 57, 0.8, 0.0});
+        if (scenario == Scenario::OneVoice) bridge.sendEvent(0, {lr8::synths::SlotEventType::NoteOn, 57, 0.8, 0.0});
         if (scenario == Scenario::FullSession) startFullSession();
     }
 
@@ -65,16 +65,16 @@ private:
         for (int slot = 0; slot < AudioEngine::kSlots; ++slot) {
             bridge.slotSynth(slot)->setReverb(reverb);
             const int root = 40 + 7 * slot;
-            for (int interval : {0, 4, 7, 11}) bridge.sendEvent(slot, {lr8::synths::NoteOn, root + interval, 0.7, 0.0});
+            for (int interval : {0, 4, 7, 11}) bridge.sendEvent(slot, {lr8::synths::SlotEventType::NoteOn, root + interval, 0.7, 0.0});
         }
-        bridge.setEcho(static_cast<int>(lr8::app::EchoSetting::Wet), 0.4);
+        bridge.setEcho(lr8::app::EchoSetting::Wet, 0.4);
     }
 
     Scenario scenario;
     double nextHit = 0.01;
     double nextUpdate = 0.0;
-    float left[AudioEngine::kQuantumFrames];
-    float right[AudioEngine::kQuantumFrames];
+    float left[lr8::wa::kQuantumFrames];
+    float right[lr8::wa::kQuantumFrames];
 };
 
 void renderEngine(benchmark::State& state, Scenario scenario) {
@@ -133,8 +133,8 @@ void BM_PoolDispatchOverhead(benchmark::State& state) {
             }));
         }
     }
-    float left[AudioEngine::kQuantumFrames];
-    float right[AudioEngine::kQuantumFrames];
+    float left[lr8::wa::kQuantumFrames];
+    float right[lr8::wa::kQuantumFrames];
     for (auto _ : state) {
         graph.preRender();
         pool.dispatch(jobs.data(), static_cast<int>(jobs.size()));

@@ -6,13 +6,13 @@
 #include <array>
 #include <chrono>
 
+#include "wa/render_quantum.h"
 #include "engine_bench_util.h"
-#include "synths/millie.h"
+#include "synths/millie/millie.h"
 
 namespace {
 
 constexpr double kRate = 48000.0;
-constexpr int kQuantum = lr8::bench::kEngineQuantum;
 
 struct Setup {
     bool poly;
@@ -23,21 +23,21 @@ struct Setup {
 
 void renderQuanta(benchmark::State& state, const Setup& setup) {
     lr8::synths::Millie engine;
-    engine.prepare(kRate, kQuantum);
+    engine.prepare(kRate, lr8::wa::kQuantumFrames);
     engine.queueParam("poly_mode", setup.poly ? 1.0 : 0.0);
     engine.queueParam("poly_voices", setup.polyVoices);
     engine.queueParam("uni_voices", setup.unison);
-    std::array<float, kQuantum> left{}, right{};
-    engine.process(left.data(), right.data(), kQuantum);
+    std::array<float, lr8::wa::kQuantumFrames> left{}, right{};
+    engine.process(left.data(), right.data(), lr8::wa::kQuantumFrames);
     const int chord[] = {48, 52, 55, 59, 62, 65, 69, 72};
     for (int i = 0; i < setup.notes; ++i) engine.noteOn(chord[i], 100);
-    for (int i = 0; i < 200; ++i) engine.process(left.data(), right.data(), kQuantum);
+    for (int i = 0; i < 200; ++i) engine.process(left.data(), right.data(), lr8::wa::kQuantumFrames);
 
     const auto start = std::chrono::steady_clock::now();
     lr8::bench::renderEngineQuanta(state, engine);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     // Share of a quantum's real-time budget (128 / 48000 s) that one quantum takes.
-    const double budget = static_cast<double>(state.iterations()) * kQuantum / kRate;
+    const double budget = static_cast<double>(state.iterations()) * lr8::wa::kQuantumFrames / kRate;
     state.counters["budget_percent"] = 100.0 * elapsed.count() / budget;
 }
 

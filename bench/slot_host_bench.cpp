@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "synths/slot_synth.h"
+#include "wa/render_quantum.h"
+#include "synths/slot/slot_synth.h"
 
 namespace {
 
@@ -53,15 +54,15 @@ void BM_SlotHostQuantumChipAndReverb(benchmark::State& state) {
     chip.vibrato = 0.5;
     host.setChip(chip);
     host.setReverb({true, 0.6, 0.4, 0.25});
-    host.queueEvent({lr8::synths::NoteOn, 60, 0.8, 0.0});
-    host.queueEvent({lr8::synths::NoteOn, 64, 0.8, 0.0});
+    host.queueEvent({lr8::synths::SlotEventType::NoteOn, 60, 0.8, 0.0});
+    host.queueEvent({lr8::synths::SlotEventType::NoteOn, 64, 0.8, 0.0});
 
-    std::array<float, SlotSynth::kQuantum> left{}, right{};
+    std::array<float, lr8::wa::kQuantumFrames> left{}, right{};
     float* outputs[] = {left.data(), right.data()};
     double now = 0.0;
     for (auto _ : state) {
         host.render(outputs, 2, now);
-        now += SlotSynth::kQuantum / kRate;
+        now += lr8::wa::kQuantumFrames / kRate;
         benchmark::DoNotOptimize(left.data());
         benchmark::DoNotOptimize(right.data());
     }

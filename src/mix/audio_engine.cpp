@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "mix/drum_synth.h"
+#include "mix/drums/drum_synth.h"
 #include "mix/echo_effect.h"
 #include "mix/render_pool.h"
 #include "mix/render_pool_denormals.h"

@@ -46,7 +46,6 @@ struct SlotRoute {
 class AudioEngine {
 public:
     static constexpr int kSlots = 4;
-    static constexpr int kQuantumFrames = 128;
 
     AudioEngine(double sampleRate, double tempo);
     ~AudioEngine();

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "mix/drum_defaults.h"
-#include "mix/drum_synth.h"
+#include "mix/drums/drum_defaults.h"
+#include "mix/drums/drum_synth.h"
 #include "mix/echo_effect.h"
-#include "synths/slot_synth.h"
+#include "synths/slot/slot_synth.h"
 #include "wa/gain_node.h"
 
 namespace lr8::app {
@@ -14,14 +14,14 @@ namespace {
 
 using Lock = std::lock_guard<std::mutex>;
 
-constexpr int kLastSlotEventType = synths::Sustain;
+constexpr int kLastSlotEventType = static_cast<int>(synths::SlotEventType::Sustain);
 
 bool isSlot(int slot) { return static_cast<unsigned>(slot) < static_cast<unsigned>(EngineBridge::kSlots); }
 bool isLane(int lane) { return static_cast<unsigned>(lane) < static_cast<unsigned>(mix::kDrumLanes); }
 
 // The gain node an automation target names, or null.
-wa::GainNode* automationNode(mix::AudioEngine& engine, int target, int index) {
-    switch (static_cast<AutomationTarget>(target)) {
+wa::GainNode* automationNode(mix::AudioEngine& engine, AutomationTarget target, int index) {
+    switch (target) {
         case AutomationTarget::SlotOut: return isSlot(index) ? engine.slots[index].out : nullptr;
         case AutomationTarget::SlotBus: return isSlot(index) ? engine.slots[index].bus : nullptr;
         case AutomationTarget::InstrumentMaster: return engine.instrumentMaster;
@@ -31,8 +31,8 @@ wa::GainNode* automationNode(mix::AudioEngine& engine, int target, int index) {
     return nullptr;
 }
 
-void applyAutomation(wa::AudioParam& gain, int kind, float value, double time, double timeConstant) {
-    switch (static_cast<AutomationKind>(kind)) {
+void applyAutomation(wa::AudioParam& gain, AutomationKind kind, float value, double time, double timeConstant) {
+    switch (kind) {
         case AutomationKind::SetNow: gain.setValue(value); break;
         case AutomationKind::SetValueAtTime: gain.setValueAtTime(value, time); break;
         case AutomationKind::SetTargetAtTime: gain.setTargetAtTime(value, time, timeConstant); break;
@@ -41,8 +41,8 @@ void applyAutomation(wa::AudioParam& gain, int kind, float value, double time, d
     }
 }
 
-void applyEchoSetting(mix::EchoEffect& echo, int kind, double value) {
-    switch (static_cast<EchoSetting>(kind)) {
+void applyEchoSetting(mix::EchoEffect& echo, EchoSetting setting, double value) {
+    switch (setting) {
         case EchoSetting::Div: echo.setDivision(value); break;
         case EchoSetting::Fb: echo.setFeedback(value); break;
         case EchoSetting::Tone: echo.setTone(value); break;
@@ -108,13 +108,14 @@ void EngineBridge::sendEvent(int slot, const SlotEvent& event) {
     lastEventTimes_[slot] = now;
     if (engine->slots[slot].asleep && onSlotWake) onSlotWake(slot);
 
-    if (event.type == synths::NoteOn && event.time > 0.0) recordLead((event.time - now) * 1000.0);
+    if (event.type == synths::SlotEventType::NoteOn && event.time > 0.0) recordLead((event.time - now) * 1000.0);
 
     synths::SlotSynth* host = slotSynth(slot);
     if (host == nullptr) return;
     // Only the known types reach the host. 8 and 9 are accepted and
     // discarded; any other value is garbage and must not play a note.
-    if (event.type < synths::NoteOn || event.type > kLastSlotEventType) return;
+    const int type = static_cast<int>(event.type);
+    if (type < 0 || type > kLastSlotEventType) return;
     host->queueEvent(event);  // a full ring drops the event
 }
 
@@ -130,8 +131,8 @@ synths::SlotSynth* EngineBridge::slotSynth(int slot) {
     return isSlot(slot) ? synths_[slot].get() : nullptr;
 }
 
-void EngineBridge::automate(int target, int index, int kind, double value, double time,
-                            double timeConstant) {
+void EngineBridge::automate(AutomationTarget target, int index, AutomationKind kind, double value,
+                            double time, double timeConstant) {
     const auto engine = engine_.load();
     if (!engine) return;
     Lock lock(engine->graph.mutex());
@@ -139,12 +140,12 @@ void EngineBridge::automate(int target, int index, int kind, double value, doubl
     if (node != nullptr) applyAutomation(node->gain, kind, static_cast<float>(value), time, timeConstant);
 }
 
-void EngineBridge::setEcho(int kind, double value) {
+void EngineBridge::setEcho(EchoSetting setting, double value) {
     const auto engine = engine_.load();
     if (!engine) return;
     Lock lock(engine->graph.mutex());
     engine->tempo = *tempoSource;
-    applyEchoSetting(*engine->echo, kind, value);
+    applyEchoSetting(*engine->echo, setting, value);
 }
 
 void EngineBridge::triggerDrum(int lane, double time, double velocity) {

@@ -48,9 +48,9 @@ public:
     double sampleRate() override;
     void sendEvent(int slot, const SlotEvent& event) override;
     synths::SlotSynth* slotSynth(int slot) override;
-    void automate(int target, int index, int kind, double value, double time,
+    void automate(AutomationTarget target, int index, AutomationKind kind, double value, double time,
                   double timeConstant) override;
-    void setEcho(int kind, double value) override;
+    void setEcho(EchoSetting setting, double value) override;
     void triggerDrum(int lane, double time, double velocity) override;
     void setDrumLane(int lane, const DrumLaneMix& mix) override;
     void setDrumVoice(int lane, const DrumVoice& voice) override;

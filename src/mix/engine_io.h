@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "mix/drum_records.h"
-#include "synths/slot_event.h"
+#include "mix/drums/drum_records.h"
+#include "synths/slot/slot_event.h"
 
 namespace lr8::synths {
 class SlotSynth;
@@ -59,12 +59,10 @@ public:
     virtual void sendEvent(int slot, const SlotEvent& event) = 0;
     // The slot's instrument host, or null (slot out of range, nothing bound).
     virtual synths::SlotSynth* slotSynth(int slot) = 0;
-    // Moves a gain: target (AutomationTarget) and index pick the node, kind
-    // (AutomationKind) the automation call.
-    virtual void automate(int target, int index, int kind, double value, double time,
-                          double timeConstant) = 0;
-    // kind is an EchoSetting.
-    virtual void setEcho(int kind, double value) = 0;
+    // Moves a gain: target and index pick the node, kind the automation call.
+    virtual void automate(AutomationTarget target, int index, AutomationKind kind, double value,
+                          double time, double timeConstant) = 0;
+    virtual void setEcho(EchoSetting setting, double value) = 0;
     virtual void triggerDrum(int lane, double time, double velocity) = 0;
     virtual void setDrumLane(int lane, const DrumLaneMix& mix) = 0;
     virtual void setDrumVoice(int lane, const DrumVoice& voice) = 0;

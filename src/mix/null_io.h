@@ -15,8 +15,8 @@ public:
     double sampleRate() override { return 48000.0; }
     void sendEvent(int, const SlotEvent&) override {}
     synths::SlotSynth* slotSynth(int) override { return nullptr; }
-    void automate(int, int, int, double, double, double) override {}
-    void setEcho(int, double) override {}
+    void automate(AutomationTarget, int, AutomationKind, double, double, double) override {}
+    void setEcho(EchoSetting, double) override {}
     void triggerDrum(int, double, double) override {}
     void setDrumLane(int, const DrumLaneMix&) override {}
     void setDrumVoice(int, const DrumVoice&) override {}

@@ -1,6 +1,6 @@
-#include "synths/bobby.h"
-#include "synths/brown.h"
-#include "synths/millie.h"
+#include "synths/bobby/bobby.h"
+#include "synths/brown/brown.h"
+#include "synths/millie/millie.h"
 #include "synths/synth_engine.h"
 
 namespace lr8::synths {

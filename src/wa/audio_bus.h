@@ -1,9 +1,8 @@
 #pragma once
 
-namespace lr8::wa {
+#include "wa/render_quantum.h"
 
-// Frames in one render quantum: the graph renders in blocks of this size.
-inline constexpr int kQuantumFrames = 128;
+namespace lr8::wa {
 
 // How a bus is mixed into one with a different channel count.
 enum class ChannelInterpretation : int { Speakers = 0, Discrete = 1 };

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "mix/drum_synth.h"
+#include "mix/drums/drum_synth.h"
 #include "mix/echo_effect.h"
 #include "mix/render_pool.h"
 #include "mix/render_pool_denormals.h"
@@ -44,7 +44,7 @@ struct SineSource {
         return [f = frequency, rate = sampleRate, renders = renders, phase = phase](float* const* channels,
                                                                                   int channelCount) {
             renders->fetch_add(1);
-            for (int i = 0; i < AudioEngine::kQuantumFrames; ++i) {
+            for (int i = 0; i < wa::kQuantumFrames; ++i) {
                 const float sample = static_cast<float>(0.2 * std::sin(*phase));
                 for (int c = 0; c < channelCount; ++c) channels[c][i] = sample;
                 *phase += 2.0 * M_PI * f / rate;

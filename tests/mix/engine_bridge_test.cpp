@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "mix/drum_synth.h"
+#include "mix/drums/drum_synth.h"
 #include "mix/echo_effect.h"
 #include "mix/render_pool.h"
 #include "support/allocation_counter.h"
@@ -19,7 +19,7 @@
 #include "support/pool_workers.h"
 #include "support/signal_checks.h"
 #include "support/wav_writer.h"
-#include "synths/slot_synth.h"
+#include "synths/slot/slot_synth.h"
 #include "synths/synth_engine.h"
 #include "wa/dynamics_compressor_node.h"
 #include "wa/gain_node.h"
@@ -32,12 +32,12 @@ using synths::SlotEvent;
 
 constexpr double kRate = 48000.0;
 
-SlotEvent noteOn(int key, double time, double velocity = 0.8) { return {synths::NoteOn, key, velocity, time}; }
+SlotEvent noteOn(int key, double time, double velocity = 0.8) { return {synths::SlotEventType::NoteOn, key, velocity, time}; }
 
 // Fills the host's ring to the brim; returns how many events still fitted.
 int fillRing(synths::SlotSynth& host) {
     int accepted = 0;
-    while (host.queueEvent({synths::NoteOff, 1, 0.0, 0.0})) ++accepted;
+    while (host.queueEvent({synths::SlotEventType::NoteOff, 1, 0.0, 0.0})) ++accepted;
     return accepted;
 }
 
@@ -69,9 +69,9 @@ NoteAndDrumRun playNoteAndDrum(mix::RenderPool* pool) {
     NoteAndDrumRun run;
     const auto tap = [&](std::size_t) {
         const float* source = f.engine->slots[0].source->output(0).bus().channel(0);
-        run.slotSource.insert(run.slotSource.end(), source, source + AudioEngine::kQuantumFrames);
+        run.slotSource.insert(run.slotSource.end(), source, source + wa::kQuantumFrames);
         const float* lane = f.engine->drums->out(0)->output(0).bus().channel(0);
-        run.drumLane.insert(run.drumLane.end(), lane, lane + AudioEngine::kQuantumFrames);
+        run.drumLane.insert(run.drumLane.end(), lane, lane + wa::kQuantumFrames);
     };
     test::renderEngine(*f.engine, test::quantaFor(2.0, kRate), pool, run.master, tap);
     run.masterLatency = f.engine->sumLim->kernel().latencyFrames();
@@ -126,8 +126,8 @@ TEST(EngineBridge, WithoutAnEngineEveryOperationDoesNothing) {
     EXPECT_TRUE(bridge.isLive());
     for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(bridge.slotSynth(slot), nullptr);
     bridge.sendEvent(0, noteOn(60, 0.5));
-    bridge.automate(0, 0, 0, 0.5, 0.0, 0.0);
-    bridge.setEcho(0, 1.0);
+    bridge.automate(AutomationTarget::SlotOut, 0, AutomationKind::SetNow, 0.5, 0.0, 0.0);
+    bridge.setEcho(EchoSetting::Div, 1.0);
     bridge.triggerDrum(0, 0.0, 1.0);
     bridge.setDrumLane(0, {});
     bridge.setDrumVoice(0, {});
@@ -150,7 +150,7 @@ TEST(EngineBridge, LeadStatisticCountsOnlyTimedNoteOns) {
     };
     const Case cases[] = {
         {noteOn(60, 0.0), EngineBridge::kNoLead, 0},         // untimed
-        {{synths::NoteOff, 60, 0.0, 1.5}, EngineBridge::kNoLead, 0},
+        {{synths::SlotEventType::NoteOff, 60, 0.0, 1.5}, EngineBridge::kNoLead, 0},
         {noteOn(60, 1.08), 80.0, 1},
         {noteOn(62, 1.2), 80.0, 2},                          // a longer lead keeps the least
         {noteOn(64, 0.99), -10.0, 3},                        // late: negative lead
@@ -170,7 +170,7 @@ TEST(EngineBridge, UnknownAndDiscardedTypesUpdateTheTimeButAreNotQueued) {
         SCOPED_TRACE(testing::Message() << "type " << type);
         Fixture f;
         test::renderEngine(*f.engine, 10);
-        f.bridge.sendEvent(2, {type, 60, 1.0, 0.0});
+        f.bridge.sendEvent(2, {static_cast<synths::SlotEventType>(type), 60, 1.0, 0.0});
         EXPECT_EQ(f.bridge.lastEventTime(2), f.bridge.currentTime());
         EXPECT_EQ(fillRing(*f.bridge.slotSynth(2)), synths::SlotEventRing::kCapacity - 1);
     }
@@ -178,7 +178,7 @@ TEST(EngineBridge, UnknownAndDiscardedTypesUpdateTheTimeButAreNotQueued) {
 
 TEST(EngineBridge, GarbageEventTypePlaysNoNote) {
     Fixture f;
-    f.bridge.sendEvent(0, {42, 60, 1.0, 0.0});
+    f.bridge.sendEvent(0, {static_cast<synths::SlotEventType>(42), 60, 1.0, 0.0});
     const test::StereoRender out = test::renderEngine(*f.engine, 100);
     EXPECT_EQ(test::signal::peak(out.left), 0.0f);
 }
@@ -190,7 +190,7 @@ TEST(EngineBridge, RingHoldsAtMost2047EventsAndDropsTheRest) {
     };
     for (const Case c : {Case{2046, 1}, Case{2047, 0}, Case{2048, 0}}) {
         Fixture f;
-        for (int i = 0; i < c.sent; ++i) f.bridge.sendEvent(3, {synths::NoteOff, 60, 0.0, 5.0});
+        for (int i = 0; i < c.sent; ++i) f.bridge.sendEvent(3, {synths::SlotEventType::NoteOff, 60, 0.0, 5.0});
         EXPECT_EQ(fillRing(*f.bridge.slotSynth(3)), c.stillFitting) << c.sent << " sent";
     }
 }
@@ -200,7 +200,7 @@ TEST(EngineBridge, TheEventThatFindsTheRingFullIsTheOneDropped) {
     // when it still fitted, so the 2048th must stay silent.
     for (const int noteOnPosition : {2047, 2048}) {
         Fixture f;
-        for (int i = 1; i < noteOnPosition; ++i) f.bridge.sendEvent(3, {synths::NoteOff, 60, 0.0, 0.0});
+        for (int i = 1; i < noteOnPosition; ++i) f.bridge.sendEvent(3, {synths::SlotEventType::NoteOff, 60, 0.0, 0.0});
         f.bridge.sendEvent(3, noteOn(60, 0.0));
         const float peak = test::signal::peak(test::renderEngine(*f.engine, 40).left);
         if (noteOnPosition == 2047) {
@@ -229,7 +229,7 @@ TEST(EngineBridge, EventForSleepingSlotWakesItBeforeItIsQueued) {
     EXPECT_GT(test::signal::peak(test::renderEngine(*f.engine, 40).left), 0.0f);
 
     // An awake slot is not woken again.
-    f.bridge.sendEvent(1, {synths::NoteOff, 57, 0.0, 0.0});
+    f.bridge.sendEvent(1, {synths::SlotEventType::NoteOff, 57, 0.0, 0.0});
     EXPECT_EQ(woken.size(), 1u);
 }
 
@@ -246,18 +246,19 @@ TEST(EngineBridge, EventForSleepingSlotIsQueuedWithoutAWakeCallback) {
 TEST(EngineBridge, AutomateReachesTheTargetGain) {
     Fixture f;
     AudioEngine& e = *f.engine;
+    using enum AutomationTarget;
     struct Case {
-        int target;
+        AutomationTarget target;
         int index;
         wa::GainNode* node;
     };
     const Case cases[] = {
-        {0, 2, e.slots[2].out}, {1, 3, e.slots[3].bus}, {2, 0, e.instrumentMaster},
-        {3, 0, e.drumBus},      {4, 5, e.drums->sends[5]},
+        {SlotOut, 2, e.slots[2].out}, {SlotBus, 3, e.slots[3].bus}, {InstrumentMaster, 0, e.instrumentMaster},
+        {DrumBus, 0, e.drumBus},      {DrumSend, 5, e.drums->sends[5]},
     };
     for (const Case& c : cases) {
-        f.bridge.automate(c.target, c.index, 0, 0.375, 0.0, 0.0);
-        EXPECT_EQ(c.node->gain.intrinsicValue(), 0.375f) << "target " << c.target;
+        f.bridge.automate(c.target, c.index, AutomationKind::SetNow, 0.375, 0.0, 0.0);
+        EXPECT_EQ(c.node->gain.intrinsicValue(), 0.375f) << "target " << static_cast<int>(c.target);
     }
 
     // Unknown targets and kinds change nothing.
@@ -274,10 +275,10 @@ TEST(EngineBridge, AutomateReachesTheTargetGain) {
         return values;
     };
     before = gains();
-    f.bridge.automate(5, 0, 0, 0.9, 0.0, 0.0);
-    f.bridge.automate(-1, 0, 0, 0.9, 0.0, 0.0);
-    f.bridge.automate(2, 0, 5, 0.9, 0.0, 0.0);
-    f.bridge.automate(4, 11, 0, 0.9, 0.0, 0.0);
+    f.bridge.automate(static_cast<AutomationTarget>(5), 0, AutomationKind::SetNow, 0.9, 0.0, 0.0);
+    f.bridge.automate(static_cast<AutomationTarget>(-1), 0, AutomationKind::SetNow, 0.9, 0.0, 0.0);
+    f.bridge.automate(InstrumentMaster, 0, static_cast<AutomationKind>(5), 0.9, 0.0, 0.0);
+    f.bridge.automate(DrumSend, 11, AutomationKind::SetNow, 0.9, 0.0, 0.0);
     EXPECT_EQ(gains(), before);
 }
 
@@ -297,7 +298,8 @@ TEST(EngineBridge, AutomationKindsScheduleOnTheGain) {
     for (const Case& c : cases) {
         Fixture f;
         for (const auto& call : c.calls) {
-            f.bridge.automate(2, 0, static_cast<int>(call[0]), call[1], call[2], call[3]);
+            f.bridge.automate(AutomationTarget::InstrumentMaster, 0, static_cast<AutomationKind>(call[0]), call[1],
+                              call[2], call[3]);
         }
         test::renderEngine(*f.engine, test::quantaFor(0.1, kRate));
         EXPECT_NEAR(f.engine->instrumentMaster->gain.intrinsicValue(), c.expected, 1e-4) << c.name;
@@ -309,14 +311,15 @@ TEST(EngineBridge, EchoSettingsCopyTheTempoFirst) {
     Fixture f;
     f.bridge.tempoSource = &tempo;
     struct Case {
-        int kind;
+        EchoSetting setting;
         double value;
     };
-    for (const Case c : {Case{0, 4}, Case{1, 0.6}, Case{2, 0.1}, Case{3, 0.9}, Case{4, 0.7}, Case{5, 0},
-                         Case{6, 0}, Case{7, 0}}) {
+    using enum EchoSetting;
+    for (const Case c : {Case{Div, 4}, Case{Fb, 0.6}, Case{Tone, 0.1}, Case{Wow, 0.9}, Case{Wet, 0.7}, Case{Resync, 0},
+                         Case{Reapply, 0}, Case{static_cast<EchoSetting>(7), 0}}) {
         tempo += 1.0;
-        f.bridge.setEcho(c.kind, c.value);
-        EXPECT_EQ(f.engine->tempo, tempo) << "kind " << c.kind;
+        f.bridge.setEcho(c.setting, c.value);
+        EXPECT_EQ(f.engine->tempo, tempo) << "setting " << static_cast<int>(c.setting);
     }
     const mix::EchoEffect& echo = *f.engine->echo;
     EXPECT_EQ(echo.division(), 4);
@@ -330,7 +333,7 @@ TEST(EngineBridge, DrumRecordsAreCopiedIntoTheDrumMachine) {
     Fixture f;
     const DrumLaneMix mix{0.7, -2.0, 0.3, 0.8, 0.4};
     DrumVoice voice;
-    voice.engine = 1;
+    voice.engine = mix::DrumEngine::Fm;
     voice.algo = 3;
     voice.fmAmt = 0.9;
     f.bridge.setDrumLane(6, mix);
@@ -340,7 +343,7 @@ TEST(EngineBridge, DrumRecordsAreCopiedIntoTheDrumMachine) {
     EXPECT_EQ(drums.laneMix[6].level, 0.7);
     EXPECT_EQ(drums.laneMix[6].tune, -2.0);
     EXPECT_EQ(drums.laneMix[6].send, 0.4);
-    EXPECT_EQ(drums.voice[6].engine, 1);
+    EXPECT_EQ(drums.voice[6].engine, mix::DrumEngine::Fm);
     EXPECT_EQ(drums.voice[6].algo, 3);
     EXPECT_EQ(drums.voice[6].fmAmt, 0.9);
     EXPECT_TRUE(drums.chipSettings().on);
@@ -360,7 +363,7 @@ TEST(EngineBridge, TimesFollowTheGraphClock) {
     Fixture f;
     test::renderEngine(*f.engine, 3);
     EXPECT_DOUBLE_EQ(f.bridge.currentTime(), 384.0 / kRate);
-    f.bridge.sendEvent(2, {synths::PitchBend, 0, 0.5, 0.0});
+    f.bridge.sendEvent(2, {synths::SlotEventType::PitchBend, 0, 0.5, 0.0});
     EXPECT_EQ(f.bridge.lastEventTime(2), 384.0 / kRate);
     EXPECT_EQ(f.bridge.lastEventTime(1), 0.0);
     EXPECT_EQ(f.bridge.slotSynth(4), nullptr);
@@ -445,8 +448,8 @@ TEST(EngineBridge, RenderingWithPoolWorkersAllocatesNothing) {
         chip.arp = 1;
         f.bridge.slotSynth(3)->setChip(chip);
 
-        float left[AudioEngine::kQuantumFrames];
-        float right[AudioEngine::kQuantumFrames];
+        float left[wa::kQuantumFrames];
+        float right[wa::kQuantumFrames];
         f.engine->render(left, right, &pool);
         long allocations = 0;
         for (int q = 0; q < 600; ++q) {
@@ -454,7 +457,7 @@ TEST(EngineBridge, RenderingWithPoolWorkersAllocatesNothing) {
                 const double now = f.bridge.currentTime();
                 for (int lane = 0; lane < mix::kDrumLanes; ++lane) f.bridge.triggerDrum(lane, now + 0.005, 0.9);
                 f.bridge.sendEvent(q % 4, noteOn(60, now + 0.003));
-                f.bridge.automate(1, q % 4, 2, 0.5, now, 0.01);
+                f.bridge.automate(AutomationTarget::SlotBus, q % 4, AutomationKind::SetTargetAtTime, 0.5, now, 0.01);
                 f.bridge.setSlotActive(q % 4, (q / 40) % 2 == 0);
                 f.bridge.update(now);
             }
@@ -463,7 +466,7 @@ TEST(EngineBridge, RenderingWithPoolWorkersAllocatesNothing) {
             allocations += counter.count();
         }
         EXPECT_EQ(allocations, 0);
-        EXPECT_GT(test::signal::peak(std::vector<float>(left, left + AudioEngine::kQuantumFrames)), 0.0f);
+        EXPECT_GT(test::signal::peak(std::vector<float>(left, left + wa::kQuantumFrames)), 0.0f);
     }
 }
 
@@ -483,8 +486,8 @@ TEST(EngineBridgeStress, ControlCallsWhileTheAudioThreadRenders) {
     std::atomic<bool> running{true};
     std::atomic<int> quanta{0};
     std::thread audio([&] {
-        float left[AudioEngine::kQuantumFrames];
-        float right[AudioEngine::kQuantumFrames];
+        float left[wa::kQuantumFrames];
+        float right[wa::kQuantumFrames];
         while (running.load()) {
             const std::shared_ptr<AudioEngine> engine = hostEngine.load();
             engine->render(left, right, &pool);
@@ -496,11 +499,12 @@ TEST(EngineBridgeStress, ControlCallsWhileTheAudioThreadRenders) {
         const int slot = step % 4;
         const double now = bridge.currentTime();
         bridge.sendEvent(slot, noteOn(48 + step % 24, now + 0.01));
-        bridge.sendEvent(slot, {synths::NoteOff, 48 + step % 24, 0.0, now + 0.05});
+        bridge.sendEvent(slot, {synths::SlotEventType::NoteOff, 48 + step % 24, 0.0, now + 0.05});
         bridge.triggerDrum(step % mix::kDrumLanes, now + 0.01, 0.9);
-        bridge.automate(1, slot, 2, 0.5 + 0.1 * (step % 5), now, 0.01);
+        bridge.automate(AutomationTarget::SlotBus, slot, AutomationKind::SetTargetAtTime, 0.5 + 0.1 * (step % 5), now,
+                        0.01);
         if (step % 7 == 0) bridge.setSlotActive((slot + 1) % 4, false);
-        if (step % 25 == 0) bridge.setEcho(step % 5, 0.4);
+        if (step % 25 == 0) bridge.setEcho(static_cast<EchoSetting>(step % 5), 0.4);
         if (step % 10 == 0) bridge.update(step * 0.05);
         if (step % 15 == 0) {
             bridge.setDrumLane(step % mix::kDrumLanes, {0.8, 1.0, 0.6, 0.5, 0.5});

@@ -11,9 +11,9 @@ TEST(NullIo, IsASilentEngineWhoseClockStandsAtZero) {
     io.onSlotWake = [&](int) { ++wakes; };
     EngineIo& engine = io;
 
-    engine.sendEvent(0, {synths::NoteOn, 60, 1.0, 0.5});
-    engine.automate(2, 0, 0, 0.5, 0.0, 0.0);
-    engine.setEcho(0, 1.0);
+    engine.sendEvent(0, {synths::SlotEventType::NoteOn, 60, 1.0, 0.5});
+    engine.automate(AutomationTarget::InstrumentMaster, 0, AutomationKind::SetNow, 0.5, 0.0, 0.0);
+    engine.setEcho(EchoSetting::Div, 1.0);
     engine.triggerDrum(0, 0.0, 1.0);
     engine.setDrumLane(0, {});
     engine.setDrumVoice(0, {});

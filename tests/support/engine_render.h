@@ -6,6 +6,7 @@
 
 #include "mix/audio_engine.h"
 #include "mix/render_pool.h"
+#include "wa/render_quantum.h"
 
 namespace lr8::test {
 
@@ -20,7 +21,7 @@ struct StereoRender {
 template <class AfterQuantum>
 void renderEngine(mix::AudioEngine& engine, int quanta, mix::RenderPool* pool, StereoRender& out,
                   AfterQuantum afterQuantum) {
-    constexpr int kFrames = mix::AudioEngine::kQuantumFrames;
+    constexpr int kFrames = wa::kQuantumFrames;
     float left[kFrames];
     float right[kFrames];
     for (int q = 0; q < quanta; ++q) {
@@ -39,7 +40,7 @@ inline StereoRender renderEngine(mix::AudioEngine& engine, int quanta, mix::Rend
 }
 
 inline int quantaFor(double seconds, double sampleRate) {
-    return static_cast<int>(std::ceil(seconds * sampleRate / mix::AudioEngine::kQuantumFrames));
+    return static_cast<int>(std::ceil(seconds * sampleRate / wa::kQuantumFrames));
 }
 
 }  // namespace lr8::test

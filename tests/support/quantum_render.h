@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "wa/render_quantum.h"
+
 namespace lr8::test {
 
 // Renders a drum processor (anything with render(float*, int, double now))
@@ -9,7 +11,7 @@ namespace lr8::test {
 // would, and returns every frame.
 template <class Processor>
 std::vector<float> renderQuanta(Processor& p, int quanta, double sampleRate, double startTime = 0.0) {
-    constexpr int kFrames = 128;
+    constexpr int kFrames = wa::kQuantumFrames;
     std::vector<float> out(static_cast<size_t>(quanta) * kFrames, 0.0f);
     for (int q = 0; q < quanta; ++q) p.render(out.data() + q * kFrames, kFrames, startTime + q * kFrames / sampleRate);
     return out;

@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "synths/synth_engine.h"
+#include "wa/render_quantum.h"
 
 // Renders a synth engine the way the slot host drives it.
 namespace lr8::test {
-
-inline constexpr int kSynthQuantum = 128;
 
 struct Stereo {
     std::vector<float> left;
@@ -21,8 +20,8 @@ struct Stereo {
 inline Stereo renderSynth(synths::SynthEngine& engine, int frames) {
     Stereo out{std::vector<float>(static_cast<std::size_t>(frames)),
                std::vector<float>(static_cast<std::size_t>(frames))};
-    for (int pos = 0; pos < frames; pos += kSynthQuantum) {
-        engine.process(out.left.data() + pos, out.right.data() + pos, std::min(kSynthQuantum, frames - pos));
+    for (int pos = 0; pos < frames; pos += wa::kQuantumFrames) {
+        engine.process(out.left.data() + pos, out.right.data() + pos, std::min(wa::kQuantumFrames, frames - pos));
     }
     return out;
 }

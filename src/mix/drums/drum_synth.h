@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "mix/drums/chip_drum_processor.h"
+#include "mix/drums/drum_classic_voice.h"
+#include "mix/drums/drum_defaults.h"
+#include "mix/drums/drum_records.h"
+#include "mix/drums/fm_drum_processor.h"
+#include "wa/audio_graph.h"
+#include "wa/gain_node.h"
+#include "wa/processor_node.h"
+
+namespace lr8::mix {
+
+// The drum machine: eleven lanes (BD, SD, LT, MT, HT, RS, HC, CH, OH, CY, RD),
+// each with an out gain into the drum bus and an echo send gain. A hit plays
+// on the lane's chip processor when chip mode is on, else as the lane's voice
+// says: a classic voice built from graph nodes for this one hit, the lane's
+// FM processor, or both (blend).
+//
+// Every operation after construction runs with the graph mutex held by the
+// caller. The graph must not render after the drum machine is destroyed.
+class DrumSynth {
+public:
+    DrumSynth(wa::AudioGraph& graph, wa::Node& drumBus, wa::Node& echoInput);
+    DrumSynth(const DrumSynth&) = delete;
+    DrumSynth& operator=(const DrumSynth&) = delete;
+
+    // One hit at time (seconds on the graph clock), velocity 0..1. The lane
+    // index is trusted (0..10).
+    void trigger(int lane, double time, double velocity);
+    // Stores the chip record; bits and rate (0..1) set the chip processors'
+    // bit depth (16 down to 4) and sample-hold rate (sample rate down to 4 kHz).
+    void setChip(const DrumChip& chip);
+    // Removes classic voices that ended over a second ago and whose sources
+    // have all finished.
+    void cleanup();
+
+    // Overwritten whole by the engine bridge; read at the next hit.
+    std::array<DrumLaneMix, kDrumLanes> laneMix;
+    std::array<DrumVoice, kDrumLanes> voice;
+    // Echo send gains, automated by the engine bridge.
+    std::array<wa::GainNode*, kDrumLanes> sends{};
+
+    // Inspection.
+    const DrumChip& chipSettings() const { return chipSettings_; }
+    wa::GainNode* out(int lane) const { return outs_[lane]; }
+    FmDrumProcessor& fmProcessor(int lane) { return *fm_[lane]; }
+    ChipDrumProcessor& chipProcessor(int lane) { return *chip_[lane]; }
+    const std::vector<ClassicVoice>& classicVoices() const { return voices_; }
+    // Shared by every classic noise source still alive.
+    const std::shared_ptr<const std::vector<float>>& noiseBuffer() const { return noise_; }
+
+private:
+    void buildLaneOutputs(wa::Node& drumBus, wa::Node& echoInput);
+    void buildProcessors();
+    void fillNoise(std::vector<float>& samples);
+    double nextUniform();
+
+    void playClassic(int lane, const DrumLaneMix& mix, double time, double velocity);
+    void chokeClassicHat(double time);
+    void releaseClassicHat(double time);
+    void triggerChip(int lane, double time, double velocity);
+    void triggerFm(int lane, double time, double velocity, double gain);
+
+    wa::AudioGraph& graph_;
+    std::array<wa::GainNode*, kDrumLanes> outs_{};
+    std::array<std::unique_ptr<FmDrumProcessor>, kDrumLanes> fm_;
+    std::array<wa::ProcessorNode*, kDrumLanes> fmNodes_{};
+    std::array<std::unique_ptr<ChipDrumProcessor>, kDrumLanes> chip_;
+    DrumChip chipSettings_{false, 0.5, 0.33, 0.3};
+    std::shared_ptr<const std::vector<float>> noise_;
+    wa::GainNode* hatGain_ = nullptr;
+    std::vector<ClassicVoice> voices_;
+    std::array<std::uint64_t, 2> rng_{0xb14d8d239de3334cULL, 0xb2e149ea8e280fa9ULL};
+};
+
+}  // namespace lr8::mix

@@ -1,0 +1,137 @@
+#include "synths/brown/brown_filter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "synths/brown/brown_curves.h"
+
+namespace lr8::synths {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDampingA = 1.8477457501847745;
+constexpr double kDampingB = 0.765345170671973;
+constexpr double kExtensionSlope = 12.44;  // octaves per knob unit below 0.3
+constexpr double kCutoffCeiling = 20600.0;
+constexpr double kRateShare = 0.47;
+constexpr double kPrewarpReference = 0.01;  // Hz
+constexpr double kFeedThrough = 0.3;        // input share through the feedback saturator
+constexpr double kDirect = 0.7;             // input share that bypasses it
+constexpr double kSatExponent = 2.5;
+
+double svf(double in, double y, double damping, double& s1, double& s2) {
+    const double hp = (in - (y + damping) * s1 - s2) / (1.0 + damping * y + y * y);
+    const double bp = y * hp + s1;
+    const double lp = y * bp + s2;
+    s1 = y * hp + bp;
+    s2 = y * bp + lp;
+    return lp;
+}
+
+// A tent from 0 at lo through 1 at peak back to 0 at hi.
+double tent(double x, double lo, double peak, double hi) {
+    if (x <= lo || x >= hi) return 0.0;
+    return x <= peak ? (x - lo) / (peak - lo) : (hi - x) / (hi - peak);
+}
+
+}  // namespace
+
+// It runs ten times per sub-sample, so the powers are spelled out: a^2.5 with
+// sqrt, and (1 + x)^-0.4 as its binomial series while x is small (the first
+// omitted term stays below 1e-18 there), else through log2 and exp2.
+double brownSaturation(double v, double level) {
+    if (std::fabs(v) <= 1e-15) return 1.0;
+    const double a = std::fabs(v / level);
+    const double x = a * a * std::sqrt(a);
+    if (x < 1e-3) {
+        return 1.0 + x * (-0.4 + x * (0.28 + x * (-0.224 + x * (0.1904 + x * -0.167552))));
+    }
+    return std::exp2(-std::log2(1.0 + x) / kSatExponent);
+}
+
+double BrownPrefilter::process(double x, double h1, double y) {
+    const double v = (x - dcState) * h1;
+    x -= dcState + v;
+    dcState += 2.0 * v;
+    x = svf(x, y, kDampingA, lowpass[0], lowpass[1]);
+    return svf(x, y, kDampingB, lowpass[2], lowpass[3]);
+}
+
+BrownResonance BrownResonance::make(double res, bool volumeCompensation) {
+    const BrownLateCurves& curves = brownLateCurves();
+    BrownResonance r;
+    r.resonance = std::clamp(res, 0.0, 1.0);
+    r.bumps = 0.1 * tent(r.resonance, 0.5, 0.6, 0.7) + 0.05 * tent(r.resonance, 0.7, 0.75, 0.78);
+    r.k = curves.resonanceGain.at(r.resonance) + r.bumps;
+    r.cents = curves.resonanceCents.at(r.resonance);
+    r.inputGain = 1.0 + 0.274 * r.k;
+    if (volumeCompensation) r.inputGain *= 1.0 + 0.26 * r.k;
+    return r;
+}
+
+double brownBaseCutoffHz(double x) {
+    if (x >= 0.3) return brownCurves().cutoff.at(x);
+    return 47.9 * std::exp2(kExtensionSlope * (x - 0.3));
+}
+
+double brownLimitCutoff(double hz, double workingRate) {
+    if (hz < 1.0) return 1.0;
+    return std::min({hz, kRateShare * workingRate, kCutoffCeiling});
+}
+
+BrownLadderTuning BrownLadderTuning::make(double sampleRate, double workingRate) {
+    BrownLadderTuning t;
+    t.workingRate = workingRate;
+    t.correctionBlend = std::clamp(std::log2(sampleRate / 48000.0), 0.0, 1.0);
+    t.prewarpTan = std::tan(kPrewarpReference * kPi / workingRate);
+    return t;
+}
+
+double brownLadderCoefficient(double m, const BrownResonance& r, const BrownLadderTuning& tuning) {
+    const BrownLateCurves& curves = brownLateCurves();
+    double t = m;
+    if (r.bumps != 0.0 && r.k > r.bumps) t *= std::pow((r.k - r.bumps) / r.k, 0.25);
+    t *= std::exp2(curves.highCutoffCents.at(std::log2(std::max(t, 1.0))) / 1200.0);
+
+    const double l2 = std::log2(std::max(t, 1.0));
+    const double at48k = cutoffCorrection48k(l2, r.resonance);
+    const double at96k = cutoffCorrection96k(l2, r.resonance);
+    t *= std::exp2((r.cents + at48k + (at96k - at48k) * tuning.correctionBlend) / 1200.0);
+
+    const double fs = tuning.workingRate;
+    const double g = std::tan(kPi * std::min(t, 0.49 * fs) / fs);
+    return g / std::tan(std::atan(tuning.prewarpTan / g) / 4.0 + kPi / 4.0);
+}
+
+BrownLadder::Output BrownLadder::process(double u, double g, double k, double stageLevel,
+                                         double feedbackLevel) {
+    std::array<double, 4> y{};
+    for (int pass = 0; pass < 2; ++pass) {
+        const double r1 = 1.0 / (gain_[0] * g + 1.0);  // 1 / D1 .. 1 / D4
+        const double r2 = 1.0 / (gain_[1] * g + 1.0);
+        const double r3 = 1.0 / (gain_[2] * g + 1.0);
+        const double r4 = 1.0 / (gain_[3] * g + 1.0);
+        const double b1 = gain_[0] * g * r2;
+        const double b2 = gain_[1] * g * r3;
+        const double b3 = gain_[2] * g * r4;
+        const double sum =
+            b1 * b2 * b3 * (s_[0] * r1) + b3 * b2 * (s_[1] * r2) + b3 * (s_[2] * r3) + s_[3] * r4;
+        const double fb = feedbackGain_ * k * gain_[3];
+        const double g1 = g * r1;
+        const double in = feedbackGain_ * kFeedThrough * u + kDirect * u;
+        y[0] = (in - sum * fb) / (g1 * b1 * b2 * b3 * fb + 1.0) * g1 + s_[0] * r1;
+        y[1] = y[0] * b1 + s_[1] * r2;
+        y[2] = y[1] * b2 + s_[2] * r3;
+        y[3] = y[2] * b3 + s_[3] * r4;
+
+        feedbackGain_ = brownSaturation(kFeedThrough * u - gain_[3] * k * y[3], feedbackLevel);
+        for (int i = 0; i < 4; ++i) gain_[i] = brownSaturation(y[i], stageLevel);
+    }
+    for (int i = 0; i < 4; ++i) s_[i] = 2.0 * y[i] - s_[i];
+    // The output saturations equal the gains the second pass just computed.
+    return {y[1] * gain_[1] / 0.25, y[3] * gain_[3] / 0.25};
+}
+
+}  // namespace lr8::synths

@@ -1,0 +1,182 @@
+#pragma once
+
+#include <array>
+#include <limits>
+
+#include "synths/dsp/engine_noise.h"
+#include "synths/dsp/fir_decimator.h"
+#include "synths/millie/millie_params.h"
+
+namespace lr8::synths {
+
+// One voice of the millie engine: a complete monophonic three-oscillator
+// synthesizer with its own held-key stack, glide, two envelopes, LFO, vibrato,
+// pink noise, a state-variable filter, saturation and VCA. It runs at twice
+// the output rate and decimates with the shared 47-tap FIR; its output is mono
+// (the same value in both buffers). Controls are the slots 0..92 that the
+// engine writes from its parameter table, each in [0, 1].
+class MillieVoice {
+public:
+    explicit MillieVoice(double sampleRate);
+
+    void setControl(int id, double value);
+    // Velocity 0 or less releases the key like noteOff.
+    void noteOn(int key, int velocity);
+    void noteOff(int key);
+    // 14-bit bend, centre 8192.
+    void pitchBend(int value);
+    void setTempo(double bpm) { tempo = bpm; }
+    // Writes `frames` samples, the same value into both buffers.
+    void render(float* left, float* right, int frames);
+
+    // Read-only views of the voice's state.
+    double control(int id) const { return slots[static_cast<std::size_t>(id)]; }
+    int currentNote() const { return note; }
+    int currentVelocity() const { return velocity; }
+    bool gateOn() const { return gate; }
+    double pitchCents() const { return pitch; }
+    double bendSemitones() const { return bend; }
+    double envelopeLevel(int k) const { return envelopes[static_cast<std::size_t>(k)].level; }
+    double lfoPhaseNow() const { return lfoPhase; }
+
+private:
+    enum Stage : int { Idle = 0, Attack = 1, Decay = 2, Release = 3 };
+
+    // Caches one pure function of one input: recomputed only when the input
+    // changes, so unchanged settings cost no transcendental calls per step.
+    struct Memo {
+        double input = std::numeric_limits<double>::quiet_NaN();
+        double output = 0.0;
+        template <typename F>
+        double operator()(double x, F f) {
+            if (!(x == input)) {
+                input = x;
+                output = f(x);
+            }
+            return output;
+        }
+    };
+
+    struct Envelope {
+        int stage = Idle;
+        double level = 0.0;
+        double hold = 0.0;
+        Memo attackFactor, decayFactor;
+    };
+
+    struct Oscillator {
+        double phase = 0.0;
+        double driftState = 0.0;
+        Memo tuningError, frequency, rollOffGain, velocityGain;
+    };
+
+    // Everything that depends on the velocity alone, worked out when a note
+    // starts rather than at every step.
+    struct VelocityTerms {
+        double attackCurve;                             // (max(v - 1, 0) / 126)^1.73
+        double levelCurve;                              // (v / 127)^1.4
+        double modeCurve;                               // (v / 127)^1.5
+        double ampUp, ampHalfUp, ampHalfDown, ampDown;  // dB
+        double cutoffUp, cutoffHalfUp, cutoffDown;      // octaves
+    };
+    static VelocityTerms velocityTermsFor(int velocity);
+
+    double slot(int id) const { return slots[static_cast<std::size_t>(id)]; }
+    int pickKey() const;
+    void removeKey(int key);
+    void startNote(int key, int newVelocity, bool retrigger);
+    void releaseEnvelopes(double hold);
+
+    // What the parts of one step hand each other.
+    struct StepSignals {
+        double e1 = 0.0, e2 = 0.0;  // envelope levels
+        double lfoRate = 0.0, lfo = 0.0, fade = 1.0;
+        double vibrato = 0.0, bendCents = 0.0;
+        double base0 = 0.0;  // tuning and octave, cents
+        double base = 0.0;   // plus the played pitch and the bend
+        bool vco3Audio = true;
+        double nominal3 = 0.0, vco3 = 0.0;
+        double vco3Mod = 0.0;  // VCO 3 as a modulator, after its envelope
+    };
+
+    double step();
+    double envelopeStep(Envelope& e, int firstSlot, int velocitySlot);
+    void advanceGlide();
+    double lfoRate() const;
+    void advanceLfo(StepSignals& s);
+    void pitchBase(StepSignals& s);
+    void advanceVco3(StepSignals& s);
+    double modulation(const StepSignals& s, double source, double envelope) const;
+    double fmDepth(double knob, double velocityOffset, bool envelopeSource) const;
+    double oscillatorLevel(Oscillator& osc, double nominalCents, int velocitySlot);
+    double mainOscillators(const StepSignals& s);
+    double vco3Level(const StepSignals& s);
+    double pinkNoiseStep();
+    double keyTracking();
+    double velocityToCutoff() const;
+    double aftertouchToCutoff() const;
+    double cutoffHz(const StepSignals& s);
+    double filter(double x, double fc);
+    double vcaGainDb() const;
+
+    double sampleRate;
+    double voiceRate;
+    double dt;
+    double driftScale;  // drift state -> cents
+
+    std::array<double, kMillieVoiceSlotCount> slots{};
+
+    // Held keys in the order they were pressed, each at most once.
+    std::array<int, 128> held{};
+    int heldCount = 0;
+
+    int note = -1;
+    int velocity = 100;
+    VelocityTerms vel = velocityTermsFor(100);
+    bool gate = false;
+
+    // Pitch in cents (6900 is A4), glide linear in frequency.
+    double pitch = 0.0;
+    double glideTarget = 0.0;
+    double glideElapsed = 0.0;
+    double glideTime = 0.0;
+    double glideStartRatio = 1.0;
+    double glideEndRatio = 1.0;
+
+    double bend = 0.0;   // semitones
+    int aftertouch = 0;  // nothing in the system sends aftertouch
+    double tempo = 120.0;
+
+    std::array<Envelope, 2> envelopes{};
+    std::array<Oscillator, 2> vco{};
+    double phase3 = 0.0;
+    EngineNoise drift1Noise{11};
+    EngineNoise drift2Noise{23};
+
+    double lfoPhase = 0.0;
+    double lfoHeld = 0.0;
+    EngineNoise lfoNoise{777};
+    double fadeTimer = 1e9;  // fully faded in until the first note
+    double vibratoPhase = 0.0;
+
+    std::array<double, 7> pink{};
+    EngineNoise pinkNoise{12345};
+
+    // State-variable filter, smoothing low-pass and band-pass history.
+    double s1 = 0.0, s2 = 0.0;
+    double sb0 = 0.0, sb1 = 0.0, sb2 = 0.0, sa1 = 0.0, sa2 = 0.0;
+    double sx1 = 0.0, sx2 = 0.0, sy1 = 0.0, sy2 = 0.0;
+    double bpPrev1 = 0.0, bpPrev2 = 0.0;
+    double cutoffCeiling;
+
+    Memo tuneCents, vco3Frequency, vco3RollOffGain, vco3VelocityGain;
+    Memo envelopeDepth, cutoffBase, cutoffShift, resonance, filterTan, filterQPower, vcaGain;
+    // Key tracking, kept while its note and knob stay the same.
+    double trackNote = std::numeric_limits<double>::quiet_NaN();
+    double trackKnob = std::numeric_limits<double>::quiet_NaN();
+    double trackValue = 0.0;
+
+    FirDecimator fir;
+};
+
+}  // namespace lr8::synths

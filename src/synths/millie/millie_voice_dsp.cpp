@@ -1,0 +1,399 @@
+// One step of the millie voice at twice the output rate: glide, envelopes,
+// LFO, pitch, oscillators, noise, filter, saturation and VCA.
+#include <algorithm>
+
+#include "synths/millie/millie_voice.h"
+#include "synths/millie/millie_voice_detail.h"
+#include "synths/millie/millie_voice_tables.h"
+#include "synths/dsp/poly_blep.h"
+
+namespace lr8::synths {
+
+namespace {
+
+using namespace millie_detail;
+
+// log2 of the frequency of a pitch in cents, the axis of the pitch-dependent tables.
+double log2HzOfCents(double cents) { return std::log2(440.0) + (cents - 6900.0) / 1200.0; }
+
+double dbToGain(double db) { return std::pow(10.0, db / 20.0); }
+
+double rollOffGain(double cents) {
+    return dbToGain(millieCurves().rollOff.at(log2HzOfCents(cents)));
+}
+
+double pow4(double x) {
+    const double x2 = x * x;
+    return x2 * x2;
+}
+
+// Advances a phase by its increment; returns true when it wrapped.
+bool advancePhase(double& phase, double increment) {
+    phase += increment;
+    if (phase < 1.0) return false;
+    phase -= 1.0;
+    if (phase >= 1.0) phase -= std::floor(phase);  // increments above one cycle per step
+    return true;
+}
+
+// Saw and pulse of VCO 1 or 2 crossfaded by its mix knob (silent at 0.5).
+double sawPulse(double phase, double increment, double width, double mix) {
+    const double h = 2.0 * increment;
+    const double sawLevel = std::max(1.0 - 2.0 * mix, 0.0);
+    const double pulseLevel = std::max(2.0 * mix - 1.0, 0.0);
+    double out = 0.0;
+    if (sawLevel > 0.0) out += (1.0 - 2.0 * phase + polyBlep(phase, h)) * sawLevel;
+    if (pulseLevel > 0.0) {
+        const double pulse =
+            (phase < width ? 1.0 : -1.0) + polyBlep(phase, h) - polyBlep(wrapUnit(phase - width + 1.0), h);
+        out += pulse * pulseLevel;
+    }
+    return out;
+}
+
+}  // namespace
+
+double MillieVoice::step() {
+    advanceGlide();
+    StepSignals s;
+    s.e1 = envelopeStep(envelopes[0], Env1Attack, VelEnv1);
+    s.e2 = envelopeStep(envelopes[1], Env2Attack, VelEnv2);
+    advanceLfo(s);
+    pitchBase(s);
+    advanceVco3(s);
+
+    const double noiseKnob = std::max(2.0 * slot(Vco3Mix) - 1.0, 0.0);
+    const double x = (mainOscillators(s) + vco3Level(s) * s.vco3) * 0.236 +
+                     noiseKnob * 0.1124 * pinkNoiseStep() / 0.33;
+
+    double y = filter(x, cutoffHz(s));
+    y = std::tanh(0.53 * y) / 0.53;
+    return vcaGain(vcaGainDb(), dbToGain) * pow4(s.e1) * y * slot(Master) * slot(Volume);
+}
+
+void MillieVoice::advanceGlide() {
+    // Linear in frequency.
+    if (glideTime > 0.0 && glideElapsed < glideTime) {
+        glideElapsed += dt;
+        const double t = std::min(glideElapsed / glideTime, 1.0);
+        pitch = 1200.0 * std::log2(glideStartRatio + (glideEndRatio - glideStartRatio) * t);
+    } else {
+        pitch = glideTarget;
+    }
+}
+
+double MillieVoice::lfoRate() const {
+    double rate;
+    if (slot(LfoSync) < 0.5) {
+        rate = slot(LfoRate) * 11.9 + 0.1;
+    } else {
+        const auto index = static_cast<std::size_t>(std::round(20.0 * slot(LfoSyncRate)));
+        rate = (tempo / 60.0) / (4.0 * millie_tables::kSyncCycleWholeNotes[index]);
+    }
+    const double c = 2.0 * slot(AtLfo) - 1.0;
+    const double a = aftertouch / 127.0;
+    if (c > 0.0) rate += (12.0 - rate) * c * a;
+    if (c < 0.0) rate += (rate - 0.1) * c * a;
+    return rate;
+}
+
+void MillieVoice::advanceLfo(StepSignals& s) {
+    s.lfoRate = lfoRate();
+    lfoPhase += s.lfoRate * dt;
+    if (lfoPhase >= 1.0) {
+        lfoPhase -= std::floor(lfoPhase);
+        lfoHeld = lfoNoise.next();
+    }
+    const double shape = slot(LfoShape);
+    if (shape < 0.125) {
+        s.lfo = 1.0 - 4.0 * std::fabs(lfoPhase - 0.5);  // triangle
+    } else if (shape < kFirstChoice) {
+        s.lfo = std::sin(kTwoPi * lfoPhase);
+    } else if (shape < 0.525) {
+        s.lfo = 2.0 * lfoPhase - 1.0;  // ramp
+    } else if (shape < 0.675) {
+        s.lfo = lfoPhase < 0.5 ? 1.0 : 0.0;  // half square
+    } else if (shape < 0.925) {
+        s.lfo = lfoPhase < 0.5 ? 1.0 : -1.0;
+    } else {
+        s.lfo = lfoHeld * 0.258 - 0.186;  // noise
+    }
+
+    fadeTimer += dt;
+    s.fade = 1.0;
+    if (slot(LfoIntro) > 1e-6) {
+        const double f = std::min(fadeTimer / (10.0 * slot(LfoIntro)), 1.0);
+        s.fade = f * f * f;
+    }
+}
+
+void MillieVoice::pitchBase(StepSignals& s) {
+    vibratoPhase += (slot(VibRate) * 11.9 + 0.1) * 1.09 * dt;
+    vibratoPhase -= std::floor(vibratoPhase);
+    const double depth = (1.0247 - slot(VibRate) * 0.051) * slot(VibAmount) * 117.5;
+    s.vibrato = depth == 0.0 ? 0.0 : std::sin(kTwoPi * vibratoPhase) * depth;
+
+    const double octaveKnob = slot(KeyOctave);
+    const int octave = octaveKnob < 0.1375   ? -2
+                       : octaveKnob < 0.3625 ? -1
+                       : octaveKnob < 0.6375 ? 0
+                       : octaveKnob < 0.8625 ? 1
+                                             : 2;
+    const double tune = tuneCents(
+        slot(Tune), [](double t) { return 1200.0 * std::log2((t * 20.0 + 430.0) / 440.0); });
+    s.bendCents = 100.0 * bend;
+    s.base0 = tune + 1200.0 * octave;
+    s.base = s.base0 + pitch + s.bendCents;
+}
+
+void MillieVoice::advanceVco3(StepSignals& s) {
+    const double v = velocity;
+    s.vco3Audio = slot(Vco3LfoMode) < kFirstChoice;
+    s.nominal3 = (slot(Vco3Freq) - 0.5) * 4800.0 + s.base;
+    double cents = s.nominal3 - 0.72;
+    const double velocityToPitch = 2.0 * slot(VelVco3) - 1.0;
+    if (velocityToPitch > 0.0) {
+        cents += velocityToPitch *
+                 (v <= 64.0 ? (v - 1.0) * 129.0 / 63.0 : (v - 64.0) * 3379.0 / 63.0 + 129.0);
+    }
+    const double f3 = s.vco3Audio ? vco3Frequency(cents, centsToHz) : s.lfoRate;
+    advancePhase(phase3, f3 * dt);
+
+    const double h = 2.0 * f3 * dt;
+    const double shape = slot(Vco3Shape);
+    if (shape < kFirstChoice) {
+        s.vco3 = 1.0 - 2.0 * phase3 + (s.vco3Audio ? polyBlep(phase3, h) : 0.0);
+    } else if (shape < kLastChoice) {
+        s.vco3 = std::sin(kTwoPi * phase3);
+    } else {
+        s.vco3 = (phase3 < 0.5 ? 1.0 : -1.0) +
+                 (s.vco3Audio ? polyBlep(phase3, h) - polyBlep(wrapUnit(phase3 + 0.5), h) : 0.0);
+    }
+
+    // As a modulator VCO 3 may be shaped by an envelope.
+    const double envelopeSource = slot(Vco3EnvSrc);
+    s.vco3Mod = envelopeSource < kFirstChoice   ? pow4(s.e1) * s.vco3
+                : envelopeSource >= kLastChoice ? pow4(s.e2) * s.vco3
+                                                : s.vco3;
+}
+
+double MillieVoice::modulation(const StepSignals& s, double source, double envelope) const {
+    if (source < kFirstChoice) {
+        return pow4(envelope) * (1.0 - 0.4 * std::max(envelope - 0.95, 0.0)) / 0.98;
+    }
+    if (source < kLastChoice) return s.vco3Audio ? s.vco3Mod : 2.5 * s.vco3Mod;
+    return s.lfo;
+}
+
+double MillieVoice::fmDepth(double knob, double velocityOffset, bool envelopeSource) const {
+    if (knob >= 0.5) return 0.0;
+    const double q = std::clamp((0.5 - knob) * 2.0 + velocityOffset, 0.0, 1.0);
+    const MillieCurves& c = millieCurves();
+    if (envelopeSource) return std::pow(q, 2.6) * 1138.0 * c.fmCorrectionEnvelope.at(q);
+    return std::pow(q, 2.58) * 452.5 * c.fmCorrectionOther.at(q);
+}
+
+double MillieVoice::oscillatorLevel(Oscillator& osc, double nominalCents, int velocitySlot) {
+    const double rollOff = osc.rollOffGain(nominalCents, rollOffGain);
+    const double amount = slot(velocitySlot);
+    if (amount <= 0.5) return rollOff;
+    return rollOff * osc.velocityGain(vel.levelCurve * (2.0 * amount - 1.0) * 6.0, dbToGain);
+}
+
+double MillieVoice::mainOscillators(const StepSignals& s) {
+    const MillieCurves& curves = millieCurves();
+    const double v = velocity;
+    static constexpr std::array<int, 2> freqSlot = {Vco1Freq, Vco2Freq};
+    static constexpr std::array<int, 2> widthSlot = {Vco1Pw, Vco2Pw};
+    static constexpr std::array<int, 2> modSlot = {Vco1Mod, Vco2Mod};
+    static constexpr std::array<int, 2> sourceSlot = {Vco1ModSrc, Vco2ModSrc};
+    static constexpr std::array<int, 2> velocityFmSlot = {VelVco1Mod, VelVco2Mod};
+    static constexpr std::array<int, 2> velocityLevelSlot = {VelVco1, VelVco2};
+    static constexpr std::array<int, 2> mixSlot = {Vco1Mix, Vco2Mix};
+    const std::array<const CurveTable*, 2> tuning = {&curves.vco1Tuning, &curves.vco2Tuning};
+    std::array<EngineNoise*, 2> driftNoise = {&drift1Noise, &drift2Noise};
+
+    std::array<double, 2> nominal{}, increment{}, width{};
+    for (std::size_t k = 0; k < 2; ++k) {
+        Oscillator& osc = vco[k];
+        const double source = slot(sourceSlot[k]);
+        const double lfoFade = source >= kLastChoice ? s.fade : 1.0;
+        const double mod = modulation(s, source, k == 0 ? s.e1 : s.e2);
+
+        const double velocityKnob = slot(velocityFmSlot[k]);
+        const double velocityFm =
+            velocityKnob < 0.5 ? (v / 127.0) * 0.43 * (1.0 - 2.0 * velocityKnob) : 0.0;
+        const double modKnob = slot(modSlot[k]);
+        const double fm = fmDepth(modKnob, velocityFm, source < kFirstChoice) * mod * lfoFade;
+
+        // Slow random drift.
+        osc.driftState += (1.732 * driftNoise[k]->next() - osc.driftState) * kTwoPi * dt;
+
+        nominal[k] = (slot(freqSlot[k]) - 0.5) * 4800.0 + s.base;
+        const double cents = nominal[k] + s.vibrato + fm;
+        const double error = osc.tuningError(cents - s.base0 - s.bendCents, [&](double c) {
+            return tuning[k]->at(log2HzOfCents(c));
+        });
+        const double hz =
+            osc.frequency(error + cents, centsToHz) * driftRatio(osc.driftState * driftScale);
+        increment[k] = hz * dt;
+
+        const double widthKnob = slot(widthSlot[k]);
+        double pw = widthKnob < 0.1 ? 0.8 * widthKnob + 0.02 : std::min(widthKnob, 0.9);
+        if (modKnob > 0.5) pw += (modKnob - 0.5) * 0.376 * mod * lfoFade;
+        width[k] = std::clamp(pw, 0.02, 0.98);
+    }
+
+    const bool wrapped1 = advancePhase(vco[0].phase, increment[0]);
+    advancePhase(vco[1].phase, increment[1]);
+    if (wrapped1 && slot(Vco2Sync) >= 0.5) {
+        vco[1].phase = vco[0].phase * increment[1] / increment[0];
+    }
+
+    double sum = 0.0;
+    for (std::size_t k = 0; k < 2; ++k) {
+        const double wave = sawPulse(vco[k].phase, increment[k], width[k], slot(mixSlot[k]));
+        if (wave != 0.0) sum += wave * oscillatorLevel(vco[k], nominal[k], velocityLevelSlot[k]);
+    }
+    return sum;
+}
+
+double MillieVoice::vco3Level(const StepSignals& s) {
+    const double knob = std::max(1.0 - 2.0 * slot(Vco3Mix), 0.0);
+    if (knob == 0.0) return 0.0;
+    const double v = velocity;
+    double gain = 1.0;
+    if (slot(VelVco3) < 0.5) {
+        const double e = v <= 64.0 ? (v - 1.0) * 3.3 / 63.0 : (v - 64.0) * 3.8 / 63.0 + 3.3;
+        gain = vco3VelocityGain((1.0 - 2.0 * slot(VelVco3)) * e, dbToGain);
+    }
+    const double rollOff = s.vco3Audio ? vco3RollOffGain(s.nominal3, rollOffGain) : 1.0;
+    return knob * gain * rollOff;
+}
+
+double MillieVoice::pinkNoiseStep() {
+    // The generator and its filters run whether the noise is heard or not.
+    const double white = pinkNoise.next();
+    pink[0] = 0.99886 * pink[0] + 0.0555179 * white;
+    pink[1] = 0.99332 * pink[1] + 0.0750759 * white;
+    pink[2] = 0.969 * pink[2] + 0.153852 * white;
+    pink[3] = 0.8665 * pink[3] + 0.3104856 * white;
+    pink[4] = 0.55 * pink[4] + 0.5329522 * white;
+    pink[5] = -0.7616 * pink[5] - 0.016898 * white;
+    const double out =
+        (pink[0] + pink[1] + pink[2] + pink[3] + pink[4] + pink[5] + pink[6] + 0.5362 * white) *
+        0.11;
+    pink[6] = 0.115926 * white;
+    return out;
+}
+
+double MillieVoice::keyTracking() {
+    const double knob = slot(KeyTrack);
+    const double n = note < 0 ? 60.0 : note + std::round(slot(TrackCentre) * 127.0) - 63.0;
+    if (n == trackNote && knob == trackKnob) return trackValue;
+    trackNote = n;
+    trackKnob = knob;
+
+    // Between the two curves whose knob positions enclose the knob.
+    const auto& positions = millie_tables::kTrackPositions;
+    std::size_t low = 0;
+    for (std::size_t i = 1; i + 1 < positions.size(); ++i) {
+        if (positions[i] < knob) low = i;
+    }
+    const std::size_t high = low + 1;
+    const double t =
+        std::clamp((knob - positions[low]) / (positions[high] - positions[low]), 0.0, 1.0);
+    const double lowValue = millieKeyTrack(static_cast<int>(low), n);
+    const double highValue = millieKeyTrack(static_cast<int>(high), n);
+    trackValue = lowValue + (highValue - lowValue) * t;
+    return trackValue;
+}
+
+double MillieVoice::velocityToCutoff() const {
+    const double z = 2.0 * slot(VelCutoff) - 1.0;
+    if (z > 0.5) return vel.cutoffHalfUp + (vel.cutoffUp - vel.cutoffHalfUp) * (2.0 * z - 1.0);
+    if (z > 0.0) return 2.0 * z * vel.cutoffHalfUp;
+    if (z < 0.0) return -z * vel.cutoffDown;
+    return 0.0;
+}
+
+double MillieVoice::aftertouchToCutoff() const {
+    // The response with the aftertouch level at 0, which is all this system sends.
+    constexpr double up = 0.001207662793280669;
+    constexpr double down = 0.00022395564531385383;
+    const double y = 2.0 * slot(AtCutoff) - 1.0;
+    if (y > 0.5) return up * (2.0 * y - 1.0) - up;
+    if (y > 0.0) return -up * 2.0 * y;
+    if (y < 0.0) return -y * down;
+    return 0.0;
+}
+
+double MillieVoice::cutoffHz(const StepSignals& s) {
+    const MillieCurves& curves = millieCurves();
+    const double c = slot(Cutoff);
+    const double depth = slot(FilterModDepth);
+    const double source = slot(FilterModSrc);
+    double position;
+    if (source < kFirstChoice) {
+        const double o = envelopeDepth(depth, [&](double d) {
+            return d >= 0.5 ? curves.modDepth.at(d) : -curves.modDepth.at(1.0 - d);
+        });
+        const double mod = pow4(s.e2) * o / 0.75;
+        position = c + (mod >= 0.0 ? (1.0 - c) * mod : c * mod);
+    } else {
+        position = c + (depth - 0.5) * 0.5 * (source < kLastChoice ? s.vco3Mod : s.lfo);
+    }
+    const double baseHz =
+        cutoffBase(position, [&](double h) { return std::exp2(curves.cutoff.at(h)); });
+    const double octaves = velocityToCutoff() + keyTracking() + aftertouchToCutoff();
+    const double fc = cutoffShift(octaves, [](double o) { return std::exp2(o); }) * baseHz * 1.0273;
+    return fc < 20.0 ? 20.0 : std::min(fc, cutoffCeiling);
+}
+
+double MillieVoice::filter(double x, double fc) {
+    const double res =
+        resonance(slot(Resonance), [](double knob) { return millieCurves().resonance.at(knob); });
+    const double qPower =
+        filterQPower(fc, [](double f) { return std::pow(f / 1347.0, f < 1347.0 ? 0.156 : 0.276); });
+    const double q = std::min(16.0, qPower * (res - 0.46) + 0.46);
+    const double g = filterTan(fc, [this](double f) { return std::tan(kPi * f / voiceRate); });
+
+    // State-variable filter, trapezoidal.
+    const double k = 1.0 / q + g;
+    const double hp = (x - k * s1 - s2) / (1.0 + g * k);
+    const double bp = g * hp + s1;
+    s1 = bp + g * hp;
+    const double lp = g * bp + s2;
+    s2 = lp + g * bp;
+
+    const double smooth = sb0 * lp + sb1 * sx1 + sb2 * sx2 - sa1 * sy1 - sa2 * sy2;
+    sx2 = sx1;
+    sx1 = lp;
+    sy2 = sy1;
+    sy1 = smooth;
+
+    const double bpTwoStepsAgo = bpPrev2;
+    bpPrev2 = bpPrev1;
+    bpPrev1 = bp;
+    if (slot(Bandpass) >= 0.5) return 0.75 * bp + 0.25 * bpTwoStepsAgo;
+    const double mode = std::clamp(
+        slot(FilterMode) + std::max(2.0 * slot(VelMode) - 1.0, 0.0) * vel.modeCurve, 0.0, 1.0);
+    return (1.0 - mode) * smooth + mode * hp;
+}
+
+double MillieVoice::vcaGainDb() const {
+    const double a = 2.0 * slot(VelAmp) - 1.0;
+    double db = 0.0;
+    if (a > 0.5) {
+        db = vel.ampHalfUp + (vel.ampUp - vel.ampHalfUp) * (2.0 * a - 1.0);
+    } else if (a > 0.0) {
+        db = 2.0 * a * vel.ampHalfUp;
+    } else if (a < -0.5) {
+        db = vel.ampHalfDown + (vel.ampDown - vel.ampHalfDown) * (2.0 * -a - 1.0);
+    } else if (a < 0.0) {
+        db = 2.0 * -a * vel.ampHalfDown;
+    }
+    return db + (2.0 * slot(AtAmp) - 1.0) * 5.95 * aftertouch / 127.0;
+}
+
+}  // namespace lr8::synths

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <mutex>
+
+#include "synths/slot/slot_event.h"
+
+namespace lr8::synths {
+
+// Fixed ring of slot events: any number of writers serialise on a mutex, one
+// reader (the audio thread) takes no lock. Holds at most kCapacity - 1 events.
+class SlotEventRing {
+public:
+    static constexpr int kCapacity = 2048;
+
+    // Writer side: false (event dropped) when the ring is full.
+    bool push(const SlotEvent& event);
+
+    // Reader side: the oldest event into `out`; false when the ring is empty.
+    bool pop(SlotEvent& out);
+
+private:
+    std::array<SlotEvent, kCapacity> entries{};
+    std::atomic<int> writeIndex{0};
+    std::atomic<int> readIndex{0};
+    std::mutex writerMutex;
+};
+
+}  // namespace lr8::synths

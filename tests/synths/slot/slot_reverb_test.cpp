@@ -1,0 +1,149 @@
+#include "synths/slot/slot_reverb.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "support/wav_writer.h"
+
+namespace lr8::synths {
+namespace {
+
+constexpr int kBlock = 128;
+
+std::vector<float> noise(int frames, unsigned seed) {
+    std::vector<float> samples(frames);
+    for (float& s : samples) {
+        seed = seed * 1664525u + 1013904223u;
+        s = static_cast<float>(seed >> 8) * (1.0f / 8388608.0f) - 1.0f;
+    }
+    return samples;
+}
+
+void processAll(SlotReverb& reverb, std::vector<float>& left, std::vector<float>& right) {
+    for (std::size_t at = 0; at + kBlock <= left.size(); at += kBlock) {
+        reverb.process(left.data() + at, right.data() + at, kBlock);
+    }
+}
+
+SlotReverb::Params withMix(float mix, float size = 0.6f, float decay = 0.4f) {
+    SlotReverb::Params params;
+    params.mix = mix;
+    params.size = size;
+    params.decay = decay;
+    return params;
+}
+
+TEST(SlotReverbTest, BufferSizesFollowTheSampleRate) {
+    struct Case {
+        double rate;
+        int diffusers[4];
+        int lineBuffer;
+        int preDelayBuffer;
+    };
+    const Case cases[] = {
+        {48000.0, {228, 172, 611, 446}, 6639, 9604},
+        {44100.0, {210, 158, 561, 410}, 6100, 8824},
+    };
+    for (const Case& c : cases) {
+        SlotReverb reverb;
+        reverb.init(c.rate);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(reverb.diffuserLength(k), c.diffusers[k]) << c.rate << " " << k;
+        EXPECT_EQ(reverb.lineBufferSize(), c.lineBuffer) << c.rate;
+        EXPECT_EQ(reverb.preDelayBufferSize(), c.preDelayBuffer) << c.rate;
+    }
+}
+
+TEST(SlotReverbTest, DecayTimeRunsFromPointThreeToTwentySeconds) {
+    struct Case {
+        double decay;
+        float seconds;
+        float tolerance;
+    };
+    const Case cases[] = {{0.0, 0.3f, 1e-6f}, {0.4, 1.61f, 0.005f}, {1.0, 20.0f, 1e-4f},
+                          {-1.0, 0.3f, 1e-6f}, {2.0, 20.0f, 1e-4f}};
+    for (const Case& c : cases) EXPECT_NEAR(reverbDecayTime(c.decay), c.seconds, c.tolerance) << c.decay;
+}
+
+TEST(SlotReverbTest, LineGainsLoseSixtyDecibelsInTheDecayTime) {
+    for (float decay : {0.0f, 0.4f, 1.0f}) {
+        SlotReverb reverb;
+        reverb.setTargets(withMix(0.5f, 1.0f, decay));
+        reverb.init(48000.0);
+        const float t60 = reverbDecayTime(decay);
+        for (int j = 0; j < SlotReverb::kLines; ++j) {
+            const double trips = t60 * 48000.0 / reverb.lineLength(j);
+            EXPECT_NEAR(20.0 * std::log10(reverb.lineGain(j)) * trips, -60.0, 0.01) << decay << " " << j;
+        }
+        // The longest line plus its modulation fits its buffer.
+        EXPECT_NEAR(reverb.lineLength(7), 1.4 * 97.3 * 48.0, 0.01);
+        EXPECT_LT(reverb.lineLength(7) + 0.0006f * 48000.0f + 1.0f, reverb.lineBufferSize());
+    }
+}
+
+TEST(SlotReverbTest, MixZeroPassesTheInputBitForBit) {
+    SlotReverb reverb;
+    reverb.init(48000.0);
+    std::vector<float> left = noise(4096, 1), right = noise(4096, 2);
+    const std::vector<float> dryLeft = left, dryRight = right;
+    processAll(reverb, left, right);
+    EXPECT_EQ(left, dryLeft);
+    EXPECT_EQ(right, dryRight);
+}
+
+TEST(SlotReverbTest, MixSetsEqualPowerWetAndDryGains) {
+    // The wet path is silent for the first frames (pre-delay), so frame 0 is dry only.
+    for (float mix : {1.0f, 0.5f}) {
+        SlotReverb reverb;
+        reverb.setTargets(withMix(mix));
+        reverb.init(48000.0);
+        std::vector<float> left(kBlock, 0.0f), right(kBlock, 0.0f);
+        left[0] = right[0] = 1.0f;
+        reverb.process(left.data(), right.data(), kBlock);
+        EXPECT_FLOAT_EQ(left[0], std::sqrt(1.0f - mix)) << mix;
+    }
+}
+
+TEST(SlotReverbTest, ImpulseGrowsATailThatDecays) {
+    SlotReverb reverb;
+    reverb.setTargets(withMix(1.0f));
+    reverb.init(48000.0);
+    std::vector<float> left(48000 * 3, 0.0f), right(48000 * 3, 0.0f);
+    left[0] = right[0] = 1.0f;
+    processAll(reverb, left, right);
+    test::writeWav("slot_reverb_impulse.wav", left, right, 48000);
+    auto energy = [&](int from, int to) {
+        double sum = 0.0;
+        for (int n = from; n < to; ++n) sum += left[n] * left[n] + right[n] * right[n];
+        return sum;
+    };
+    const double early = energy(0, 24000);
+    const double late = energy(96000, 120000);
+    EXPECT_GT(early, 1e-3);
+    EXPECT_GT(late, 0.0);
+    // About 1.6 s T60: two seconds later the tail is far quieter.
+    EXPECT_LT(late, early * 1e-3);
+}
+
+TEST(SlotReverbTest, SwitchingBackOnStartsWithoutTheOldTail) {
+    SlotReverb reverb;
+    reverb.setTargets(withMix(0.5f));
+    reverb.init(48000.0);
+    std::vector<float> left = noise(kBlock * 20, 3), right = noise(kBlock * 20, 4);
+    processAll(reverb, left, right);
+
+    reverb.setTargets(withMix(0.0f));
+    std::vector<float> silenceL(kBlock * 100, 0.0f), silenceR(kBlock * 100, 0.0f);
+    processAll(reverb, silenceL, silenceR);  // the mix glides to zero and bypasses
+    EXPECT_EQ(silenceL.back(), 0.0f) << "bypassed by now";
+
+    reverb.setTargets(withMix(0.5f));
+    std::vector<float> afterL(kBlock * 10, 0.0f), afterR(kBlock * 10, 0.0f);
+    processAll(reverb, afterL, afterR);
+    for (float sample : afterL) ASSERT_EQ(sample, 0.0f);
+    for (float sample : afterR) ASSERT_EQ(sample, 0.0f);
+}
+
+}  // namespace
+}  // namespace lr8::synths

@@ -1,6 +1,7 @@
 #include "app/lyrane8_app.h"
 
 #include "app/audio_device_setup.h"
+#include "app/midi_input_scan.h"
 #include "app/plain_view.h"
 #include "app/storage_choice.h"
 
@@ -64,21 +65,18 @@ void Lyrane8App::shutdown() {
 }
 
 void Lyrane8App::refreshMidiInputs() {
-    std::set<juce::String> present;
-    for (const juce::MidiDeviceInfo& device : juce::MidiInput::getAvailableDevices()) {
-        present.insert(device.identifier);
-        if (enabledMidiInputs.count(device.identifier) != 0) continue;
-        deviceManager.setMidiInputDeviceEnabled(device.identifier, true);
-        deviceManager.addMidiInputDeviceCallback(device.identifier, &engineHost);
-        enabledMidiInputs.insert(device.identifier);
+    juce::StringArray present;
+    for (const juce::MidiDeviceInfo& device : juce::MidiInput::getAvailableDevices()) present.add(device.identifier);
+    const MidiInputChanges changes = scanMidiInputs(present, enabledMidiInputs);
+    for (const juce::String& identifier : changes.added) {
+        deviceManager.setMidiInputDeviceEnabled(identifier, true);
+        deviceManager.addMidiInputDeviceCallback(identifier, &engineHost);
+        enabledMidiInputs.insert(identifier);
     }
-    for (auto it = enabledMidiInputs.begin(); it != enabledMidiInputs.end();) {
-        if (present.count(*it) != 0) {
-            ++it;
-            continue;
-        }
-        deviceManager.removeMidiInputDeviceCallback(*it, &engineHost);
-        it = enabledMidiInputs.erase(it);
+    // A device that went away keeps its enabled flag in the device manager.
+    for (const juce::String& identifier : changes.gone) {
+        deviceManager.removeMidiInputDeviceCallback(identifier, &engineHost);
+        enabledMidiInputs.erase(identifier);
     }
 }
 

@@ -11,7 +11,9 @@ std::vector<TimedMidi> readMidiScript(const juce::String& script) {
         TimedMidi timed;
         timed.atMs = juce::jmax(0, item.upToFirstOccurrenceOf(":", false, false).trim().getIntValue());
         bool readable = true;
-        for (const juce::String& hex : juce::StringArray::fromTokens(item.fromFirstOccurrenceOf(":", false, false), false)) {
+        juce::StringArray hexBytes = juce::StringArray::fromTokens(item.fromFirstOccurrenceOf(":", false, false), false);
+        hexBytes.removeEmptyStrings();
+        for (const juce::String& hex : hexBytes) {
             readable = readable && hex.length() <= 2 && hex.containsOnly("0123456789abcdefABCDEF");
             timed.bytes.push_back(static_cast<std::uint8_t>(hex.getHexValue32()));
         }

@@ -29,6 +29,9 @@ public:
     explicit RunningProgram(const std::vector<std::string>& arguments) {
         // A window manager makes these atoms; a bare virtual display has none,
         // and the program only looks up atoms that already exist.
+        // Windows of an earlier run may vanish while the tree is walked; the
+        // default handler would end the test on the first BadWindow.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         display = XOpenDisplay(nullptr);
         if (display == nullptr) return;
         closeProtocol = XInternAtom(display, "WM_PROTOCOLS", False);

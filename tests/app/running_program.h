@@ -60,6 +60,7 @@ public:
 
     // The top-level window with this title, once it is mapped.
     std::optional<Window> waitForWindow(const std::string& title, int timeoutMs = 20000) {
+        if (!started()) return std::nullopt;
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < until) {
             if (auto window = findWindow(DefaultRootWindow(display), title)) return window;

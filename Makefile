@@ -7,7 +7,7 @@ CONFIGURE    = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 CTEST        = ctest --output-on-failure -j $(JOBS) --test-dir
 PROGRAM      = $(BUILD)/src/app/lyrane8
 
-.PHONY: deps build test run bench test-sanitize test-tsan clean
+.PHONY: deps build test run soak bench test-sanitize test-tsan clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -25,6 +25,13 @@ run: deps
 	@$(CONFIGURE) -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8
 	@exec $(PROGRAM) $(ARGS)
+
+# Ten minutes of the program on the null output device on two CPUs (not in
+# CI); SOAK_SECONDS shortens it.
+soak: deps
+	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8
+	@./scripts/soak.sh $(PROGRAM)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done

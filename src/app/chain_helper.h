@@ -25,4 +25,8 @@ private:
 // four slots and the drums.
 int chainHelpersFor(int logicalCpus);
 
+// The logical CPUs this process may run on (its affinity, so a program
+// limited to two CPUs of a larger machine counts two).
+int usableLogicalCpus();
+
 }  // namespace lr8::app

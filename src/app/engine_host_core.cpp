@@ -28,7 +28,7 @@ void EngineHostCore::injectMidi(const std::uint8_t* bytes, int count) {
 void EngineHostCore::prepareForDevice(juce::AudioIODevice* device, double sampleRate) {
     fifo.reset();
     stopChainHelpers();
-    const int count = chainHelpersFor(juce::SystemStats::getNumCpus());
+    const int count = chainHelpersFor(usableLogicalCpus());
     const int block = std::max(1, device->getCurrentBufferSizeSamples());
     pool.clearStop();
     juce::Thread::RealtimeOptions options;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -220,6 +222,22 @@ TEST_F(EngineHostTest, MidiIsFilteredPackedCountedAndPassedOn) {
 TEST(ChainHelpers, OneCpuStaysWithTheAudioThreadAndAtMostThreeHelp) {
     const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 1}, {4, 3}, {8, 3}, {64, 3}};
     for (const auto& [cpus, helpers] : cases) EXPECT_EQ(chainHelpersFor(cpus), helpers) << cpus;
+}
+
+TEST(ChainHelpers, OnlyTheCpusTheProgramMayUseCount) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(all), &all), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    EXPECT_EQ(usableLogicalCpus(), 1);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(all), &all), 0);
+    EXPECT_EQ(usableLogicalCpus(), CPU_COUNT(&all));
 }
 
 }  // namespace

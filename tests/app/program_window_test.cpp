@@ -34,12 +34,11 @@ TEST(ProgramWindow, OpensTheWindowAndEndsWhenItIsClosed) {
     test::RunningProgram program(programArguments(folder));
     ASSERT_TRUE(program.started());
     const auto window = program.waitForWindow("Lyrane 8");
-    ASSERT_TRUE(window) << "no window titled \"Lyrane 8\"";
+    ASSERT_TRUE(window) << "no window titled \"Lyrane 8\": " << program.state();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it paint
     EXPECT_TRUE(program.screenshot(juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app/lyrane8_window.png")));
 
-    program.closeWindow(*window);
-    ASSERT_TRUE(program.exited(kExitMs));
+    ASSERT_TRUE(program.closeAndWaitForExit(*window, kExitMs));
     EXPECT_EQ(program.exitCode(), 0);
     // Nothing but the storage file and the timing log appears beside it.
     for (const juce::String& name : fileNames(folder)) EXPECT_TRUE(name == "s.json" || name == "timing.log") << name;
@@ -50,7 +49,7 @@ TEST(ProgramWindow, InterruptAndTerminateQuitAsClosingTheWindowDoes) {
         SCOPED_TRACE(signal);
         const juce::File folder = scratchFolder("signal_run");
         test::RunningProgram program(programArguments(folder));
-        ASSERT_TRUE(program.waitForWindow("Lyrane 8"));
+        ASSERT_TRUE(program.waitForWindow("Lyrane 8")) << program.state();
         program.signal(signal);
         ASSERT_TRUE(program.exited(kExitMs));
         EXPECT_EQ(program.exitCode(), 0);
@@ -63,9 +62,8 @@ TEST(ProgramWindow, StartsAndQuitsTenTimesInARow) {
         SCOPED_TRACE(run);
         test::RunningProgram program(programArguments(folder));
         const auto window = program.waitForWindow("Lyrane 8");
-        ASSERT_TRUE(window);
-        program.closeWindow(*window);
-        ASSERT_TRUE(program.exited(kExitMs)) << "hangs on quit";
+        ASSERT_TRUE(window) << program.state();
+        ASSERT_TRUE(program.closeAndWaitForExit(*window, kExitMs)) << "hangs on quit";
         ASSERT_EQ(program.exitCode(), 0) << "crashed";
     }
 }

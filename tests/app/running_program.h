@@ -26,13 +26,20 @@ namespace lr8::test {
 
 class RunningProgram {
 public:
+    static constexpr int kNudgeMs = 200;
+    static constexpr int kConnectAttempts = 50;
+
     explicit RunningProgram(const std::vector<std::string>& arguments) {
         // A window manager makes these atoms; a bare virtual display has none,
         // and the program only looks up atoms that already exist.
         // Windows of an earlier run may vanish while the tree is walked; the
         // default handler would end the test on the first BadWindow.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        display = XOpenDisplay(nullptr);
+        // A busy virtual display now and then refuses a connection at once.
+        for (int attempt = 0; attempt < kConnectAttempts && display == nullptr; ++attempt) {
+            display = XOpenDisplay(nullptr);
+            if (display == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         if (display == nullptr) return;
         closeProtocol = XInternAtom(display, "WM_PROTOCOLS", False);
         deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
@@ -70,6 +77,23 @@ public:
         return std::nullopt;
     }
 
+    // Closes the window as a window manager's close button does and waits
+    // for the program to end. While it runs, the pointer is moved over the
+    // window now and then: an event that Xlib read ahead during another call
+    // waits in its queue until more traffic arrives, which a bare virtual
+    // display lacks. (Repeating the close instead could reach the next run's
+    // window, which the server may give the same id.)
+    bool closeAndWaitForExit(Window window, int timeoutMs) {
+        closeWindow(window);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (int step = 0; !exited(kNudgeMs); ++step) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            XWarpPointer(display, None, window, 0, 0, 0, 0, 10 + step % 2, 10);
+            XSync(display, False);
+        }
+        return true;
+    }
+
     // Asks the window to close, as the close button of a window manager does.
     void closeWindow(Window window) {
         XEvent event{};
@@ -80,13 +104,17 @@ public:
         event.xclient.data.l[0] = static_cast<long>(deleteWindow);
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent(display, window, False, NoEventMask, &event);
-        XFlush(display);
+        // Wait until the server has handled it: a request still queued when
+        // the program ends could reach the next run's window, which the
+        // server may give the same id.
+        XSync(display, False);
     }
 
     void signal(int number) { kill(pid, number); }
 
     // True once the program has ended; its exit code is then in exitCode().
     bool exited(int timeoutMs) {
+        if (pid <= 0) return false;
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         do {
             int status = 0;
@@ -95,6 +123,14 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         } while (std::chrono::steady_clock::now() < until);
         return false;
+    }
+
+    // For failure messages: whether it runs, or how it ended.
+    std::string state() {
+        if (pid <= 0) return display == nullptr ? "no connection to the display" : "not started";
+        if (!exited(0)) return "still running";
+        if (WIFSIGNALED(*exitStatus)) return "killed by signal " + std::to_string(WTERMSIG(*exitStatus));
+        return "ended with code " + std::to_string(exitCode());
     }
 
     // The exit code, or -1 when the program ended through a signal.

@@ -7,21 +7,25 @@
 #include "chaos/line_analysis.h"
 #include "chaos/recipe_choice.h"
 #include "chaos/recipe_tables.h"
+#include "chaos/twist_engine.h"
 
 namespace {
 
 using namespace lr8::chaos;
 
-// A busy 64-note line over a 64-step loop: 56 onsets, a four-note figure that
-// comes back transposed, a longer gap every seventh note and four chords.
+// A busy 64-note line over a 64-step loop: 56 onsets of a C major figure that
+// comes back a step higher, a longer gap every seventh note and four C major
+// chords.
 std::vector<LineNote> busyLine() {
+    const double scale[] = {60, 62, 64, 65, 67, 69, 71, 72, 74, 76};
+    const int figure[] = {0, 2, 4, 1};
     std::vector<LineNote> notes;
-    const double figure[] = {0, 2, 4, -1};
     double start = 0;
     for (int i = 0; i < 56; ++i) {
-        const double pitch = 60 + figure[i % 4] + 2 * ((i / 4) % 3);
+        const bool chord = i % 14 == 0;
+        const double pitch = chord ? 60 : scale[figure[i % 4] + (i / 4) % 3];
         notes.push_back({start, 1, pitch, 0.8});
-        if (i % 14 == 0) {
+        if (chord) {
             for (double above : {4.0, 7.0}) notes.push_back({start, 1, pitch + above, 0.7});
         }
         start += i % 7 == 6 ? 2 : 1;
@@ -51,6 +55,38 @@ void analyseBusyLine(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(analyseLine(notes, 64));
 }
 BENCHMARK(analyseBusyLine);
+
+// Three other slots, 64 notes each: a bass on the beats, a pad of held
+// triads and a chord part on the off-beats.
+Context fullContext() {
+    Context c;
+    c.role = "LEAD";
+    c.scale = {0, 2, 4, 5, 7, 9, 11};
+    c.kickSteps = {0, 4, 8, 12};
+    for (int i = 0; i < 64; ++i) {
+        c.others.push_back({i * 1.0, 1, 36.0 + (i % 8), 1.2, true});
+        c.others.push_back({(i / 4) * 4.0, 4, 60.0 + (i % 4) * 3, 1.5, false});
+        c.others.push_back({i + 0.5, 0.5, 64.0 + (i % 5), 1.5, false});
+    }
+    return c;
+}
+
+// A press of TWIST IT: every family on auto, listening to three full slots.
+void twistBusyLine(benchmark::State& state) {
+    const std::vector<LineNote> notes = busyLine();
+    TwistRequest request;
+    request.rhythm = request.melody = request.motif = true;
+    request.amount = 0.7;
+    request.intervalCorpus = corpus();
+    request.context = fullContext();
+    request.role = "LEAD";
+    for (auto _ : state) {
+        TwistResult r = twistIt(notes, 64, request);
+        benchmark::DoNotOptimize(r);
+        request.seed += 1;
+    }
+}
+BENCHMARK(twistBusyLine)->Unit(benchmark::kMillisecond);
 
 const bool registered = [] {
     for (const char* family : {"rhythm", "melody", "motif"}) {

@@ -1,7 +1,8 @@
 # Helpers shared by every layer, test and benchmark directory.
 
 # Layers in dependency order, lowest first; only app, gui and selftest use JUCE.
-set(LR8_HEADLESS_LAYERS json model wa synths mix session chaos files generator)
+# resources holds the data files compiled in (Lr8Embed.cmake).
+set(LR8_HEADLESS_LAYERS resources json model wa synths mix session chaos files generator)
 set(LR8_GUI_LAYERS app gui selftest)
 
 function(lr8_warnings target)
@@ -18,6 +19,13 @@ function(lr8_add_layer layer)
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
+  if(NOT sources)
+    # A layer of records only: nothing to compile yet.
+    add_library(lr8_${layer} INTERFACE)
+    target_include_directories(lr8_${layer} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(lr8_${layer} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
   add_library(lr8_${layer} STATIC ${sources})
   target_include_directories(lr8_${layer} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(lr8_${layer} PUBLIC ${ARG_DEPS})
@@ -34,3 +42,5 @@ function(lr8_existing_layers out)
   endforeach()
   set(${out} ${libs} PARENT_SCOPE)
 endfunction()
+
+include(Lr8Embed)

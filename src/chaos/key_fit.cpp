@@ -79,7 +79,7 @@ KeyFit fitKeyWithContext(const std::vector<LineNote>& notes, const Context& cont
     KeyFit fit = fitKey(weights);
     if (!context.scale.empty()) {
         fit.scale = context.scale;
-        if (std::find(fit.scale.begin(), fit.scale.end(), fit.root) == fit.scale.end()) fit.root = fit.scale.front();
+        if (!contains(fit.scale, fit.root)) fit.root = fit.scale.front();
     }
     return fit;
 }

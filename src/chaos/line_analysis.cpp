@@ -124,9 +124,7 @@ Analysis analyseLine(const std::vector<LineNote>& notes, double loopLength) {
     a.highest = -kInf;
     for (const LineNote& n : notes) {
         const double pc = pitchClass(n.pitch);
-        if (std::find(a.pitchClasses.begin(), a.pitchClasses.end(), pc) == a.pitchClasses.end()) {
-            a.pitchClasses.push_back(pc);
-        }
+        if (!contains(a.pitchClasses, pc)) a.pitchClasses.push_back(pc);
         a.lowest = mathMin(a.lowest, n.pitch);
         a.highest = mathMax(a.highest, n.pitch);
     }

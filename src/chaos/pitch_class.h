@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace lr8::chaos {
 
@@ -12,5 +14,10 @@ inline double signOf(double x) { return x > 0 ? 1 : x < 0 ? -1 : x; }
 
 // A finite value without a fraction (ECMAScript Number.isInteger).
 inline bool isWholeNumber(double x) { return std::isfinite(x) && std::trunc(x) == x; }
+
+// Exact membership of a value in a list (a NaN is never found).
+inline bool contains(const std::vector<double>& list, double value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
 
 }  // namespace lr8::chaos

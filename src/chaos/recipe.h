@@ -31,9 +31,10 @@ using IntervalCorpus = std::vector<std::vector<double>>;
 
 // Every recipe body: the line, the run's generator, the amount (0..1), the
 // pitch classes to move in, the slot's interval corpus and the KEEP flags.
-using RecipeFunction = std::function<std::optional<Recipe>(const Analysis& line, Generator& rng, double amount,
-                                                           const std::vector<double>& scale,
-                                                           const IntervalCorpus& corpus, const Keep& keep)>;
+using RecipeBody = std::optional<Recipe>(const Analysis& line, Generator& rng, double amount,
+                                         const std::vector<double>& scale, const IntervalCorpus& corpus,
+                                         const Keep& keep);
+using RecipeFunction = std::function<RecipeBody>;
 
 struct RecipeEntry {
     std::string id;

@@ -11,10 +11,6 @@
 namespace lr8::chaos {
 namespace {
 
-bool contains(const std::vector<double>& list, double value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
-
 constexpr std::array<const char*, 12> kPitchClassNames = {
     "C", "C\u266F", "D", "E\u266D", "E", "F", "F\u266F", "G", "A\u266D", "A", "B\u266D", "B"};
 

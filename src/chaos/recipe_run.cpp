@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chaos/pitch_class.h"
 #include "chaos/recipe_choice.h"
 #include "chaos/recipe_helpers.h"
 #include "json/ecma_math.h"
@@ -11,10 +12,6 @@ namespace lr8::chaos {
 namespace {
 
 constexpr double kAttemptFactors[] = {1, 0.66, 0.33};
-
-bool contains(const std::vector<double>& list, double value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
 
 // A tone that would rise above the line's highest pitch: the next scale step
 // if it stays under, else the highest free scale pitch above the root, else
@@ -33,6 +30,19 @@ double capTone(const Analysis& line, std::size_t eventIndex, std::size_t toneInd
         if (root < t && !(t > highest)) return t;
     }
     return json::mathMax(root, json::mathMin(prev, highest));
+}
+
+// Every note of an event whose pitch moved stays a MIDI note: a wide chord
+// lifted with its lowest note could otherwise climb past 127.
+bool movedChordsPlayable(const Analysis& line, const std::vector<Event>& events) {
+    for (std::size_t m = 0; m < events.size(); ++m) {
+        if (events[m].pitch == line.events[m].pitch) continue;
+        for (const Tone& t : events[m].tones) {
+            const double pitch = events[m].pitch + t.offset;
+            if (!(pitch >= 0 && pitch <= 127)) return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -63,6 +73,10 @@ std::optional<PickResult> tryRecipe(double seed, const std::string& family, cons
             continue;
         }
         if (family != "rhythm") revoiceChords(line, *kept, recipeScale(line, strength, keep), keep);
+        if (!movedChordsPlayable(line, *kept)) {
+            blocked = true;  // refused, and it did change the line: the pitch moved
+            continue;
+        }
         if (eventsDiffer(line, *kept)) return PickResult{false, false, false, id, std::move(*kept), recipe->sentence};
     }
     return std::nullopt;

@@ -1,5 +1,9 @@
 #include "chaos/recipe_tables.h"
 
+#include "chaos/recipes/interval_recipes.h"
+#include "chaos/recipes/markov_recipe.h"
+#include "chaos/recipes/melody_recipes.h"
+#include "chaos/recipes/motif_recipes.h"
 #include "chaos/recipes/rhythm_recipes.h"
 
 namespace lr8::chaos {
@@ -10,12 +14,6 @@ struct Row {
     const char* label;
     RecipeFunction run;
 };
-
-// Stands in for a body that has not been written yet: the recipe cannot act.
-std::optional<Recipe> noChange(const Analysis&, Generator&, double, const std::vector<double>&,
-                               const IntervalCorpus&, const Keep&) {
-    return std::nullopt;
-}
 
 const std::vector<Row>& rhythmRows() {
     static const std::vector<Row> rows = {
@@ -28,18 +26,20 @@ const std::vector<Row>& rhythmRows() {
 
 const std::vector<Row>& melodyRows() {
     static const std::vector<Row> rows = {
-        {"respace", "Respace", noChange},  {"colour", "Colour", noChange},   {"scale", "Intervals", noChange},
-        {"markov", "Markov", noChange},    {"neighbour", "Neighbour", noChange}, {"widen", "Wider", noChange},
-        {"mirror", "Mirror", noChange},
+        {"respace", "Respace", recipeRespace},        {"colour", "Colour", recipeColour},
+        {"scale", "Intervals", recipeIntervalScale},  {"markov", "Markov", recipeMarkov},
+        {"neighbour", "Neighbour", recipeNeighbour},  {"widen", "Wider", recipeWiden},
+        {"mirror", "Mirror", recipeMirror},
     };
     return rows;
 }
 
 const std::vector<Row>& motifRows() {
     static const std::vector<Row> rows = {
-        {"sequence", "Sequence", noChange}, {"invert", "Invert", noChange},     {"retro", "Backwards", noChange},
-        {"fragment", "Ostinato", noChange}, {"shift", "Off-beat", noChange},    {"stretch", "Long/short", noChange},
-        {"reverse", "Line backwards", noChange},
+        {"sequence", "Sequence", recipeSequence},  {"invert", "Invert", recipeInvert},
+        {"retro", "Backwards", recipeMotifRetro},  {"fragment", "Ostinato", recipeFragment},
+        {"shift", "Off-beat", recipeShift},        {"stretch", "Long/short", recipeStretch},
+        {"reverse", "Line backwards", recipeReverse},
     };
     return rows;
 }

@@ -19,6 +19,7 @@ inline constexpr int kPadDown = 3;   // -Y
 struct PadTarget {
     std::string param;
     double amount = 0.0;
+    bool operator==(const PadTarget&) const = default;
 };
 
 // What one direction of one pad moves. A mirrored left (down) direction takes
@@ -26,6 +27,7 @@ struct PadTarget {
 struct PadDirection {
     bool mirror = false;
     std::vector<PadTarget> targets;
+    bool operator==(const PadDirection&) const = default;
 };
 
 // An engine's pad map: pads[pad][direction].
@@ -41,6 +43,7 @@ using PadOverrides = std::map<std::pair<int, int>, PadDirection>;
 struct PadPosition {
     double x = 0.0;
     double y = 0.0;
+    bool operator==(const PadPosition&) const = default;
 };
 
 using PadPositions = std::array<PadPosition, kPadCount>;

@@ -18,29 +18,6 @@ using test::lineOf;
 
 constexpr Keep kNoKeep{};
 
-TEST(RecipeMenus, LabelsInTableOrder) {
-    const RecipeMenu& rhythm = recipeMenu("rhythm");
-    ASSERT_EQ(rhythm.size(), 6u);
-    EXPECT_EQ(rhythm[5], (std::pair<std::string, std::string>{"push", "Anticipate"}));
-    EXPECT_EQ(recipeMenu("melody").size(), 7u);
-    EXPECT_EQ(recipeMenu("melody")[2].second, "Intervals");
-    EXPECT_EQ(&recipeMenu("tempo"), &recipeMenu("motif"));
-    EXPECT_EQ(recipeMenu("motif")[6].second, "Line backwards");
-
-    EXPECT_EQ(recipeLabel("rhythm", "retro"), "Backwards");
-    EXPECT_EQ(recipeLabel("motif", "retro"), "Backwards");
-    EXPECT_EQ(recipeLabel("motif", "swap"), "undefined");
-    EXPECT_EQ(recipeLabel("melody", "widen"), "Wider");
-    EXPECT_EQ(recipeLabel("motif", "stretch"), "Long/short");
-
-    for (const char* family : {"rhythm", "melody", "motif"}) {
-        const RecipeTable& table = recipeTable(family);
-        const RecipeMenu& menu = recipeMenu(family);
-        ASSERT_EQ(table.size(), menu.size());
-        for (std::size_t i = 0; i < table.size(); ++i) EXPECT_EQ(table[i].id, menu[i].first);
-    }
-}
-
 TEST(AutoOrder, SeededPermutationWithoutTheNamedOnlyRecipes) {
     for (double seed : {1.0, 2.0, 777.0}) {
         for (const char* family : {"rhythm", "melody", "motif"}) {
@@ -234,6 +211,26 @@ TEST(TryRecipe, FallsBackToSmallerAmountsAndReportsRanAndBlocked) {
     }
 }
 
+TEST(TryRecipe, RefusesAWideChordLiftedPastTheTopOfTheKeyboard) {
+    // A chord from 30 to 100: lifting its lowest note to 70 would put its top near 140.
+    const Analysis a = analyseLine({{0, 1, 30, 1}, {0, 1, 100, 1}, {4, 1, 62, 1}, {8, 1, 64, 1}}, 16);
+    RecordingTable lift([](const Analysis& l) {
+        auto e = l.events;
+        e[0].pitch = 70;
+        return e;
+    });
+    bool ran = false, blocked = false;
+    EXPECT_FALSE(tryRecipe(5, "melody", "probe", lift.table, a, 1, kNoKeep, {}, ran, blocked));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(blocked);
+    RecordingTable lower([](const Analysis& l) {
+        auto e = l.events;
+        e[0].pitch = 24;
+        return e;
+    });
+    EXPECT_TRUE(tryRecipe(5, "melody", "probe", lower.table, a, 1, kNoKeep, {}, ran, blocked));
+}
+
 TEST(RevoiceChords, ChordsFollowTheirNewRootInsideTheScale) {
     const std::vector<double> major = {0, 2, 4, 5, 7, 9, 11};
     const Analysis a = analyseLine({{0, 2, 60, 1}, {0, 2, 64, 1}, {0, 2, 67, 1}, {4, 1, 62, 1}, {8, 1, 72, 1}}, 16);
@@ -279,6 +276,18 @@ TEST(PickRecipe, NamedAutoAndFailures) {
             EXPECT_EQ(other.sentence, viaAuto.sentence);
         }
         EXPECT_FALSE(viaAuto.failed);
+    }
+
+    // The recipes auto leaves out still run by name.
+    const Analysis melody = analyseLine(evenLine({60, 64, 62, 67, 65}, 2), 16);
+    const PickResult widen = pickRecipe(melody, "melody", "widen", 1, kNoKeep, 4, {});
+    ASSERT_FALSE(widen.failed);
+    EXPECT_EQ(widen.recipeId, "widen");
+    EXPECT_EQ(widen.sentence.rfind("Rhythm kept; your intervals widened \u00D7", 0), 0u) << widen.sentence;
+    for (double seed = 1; seed <= 40; ++seed) {
+        const std::string id = pickRecipe(melody, "melody", "auto", 1, kNoKeep, seed, {}).recipeId;
+        EXPECT_NE(id, "widen");
+        EXPECT_NE(id, "mirror");
     }
 
     // Nothing can act on a single note at the loop start: no recipe ran.

@@ -6,6 +6,7 @@
 #include "chaos/recipe_choice.h"
 #include "chaos/recipe_tables.h"
 #include "chaos/seeded_generator.h"
+#include "chaos/twist_engine.h"
 
 namespace lr8::chaos {
 namespace {
@@ -81,6 +82,63 @@ TEST(RecipeProperty, EveryRecipeGivesPlayableRepeatableNotes) {
         }
     }
     EXPECT_GT(changed, 300);
+}
+
+Context randomContext(Generator& rng, double loopLength) {
+    Context c;
+    const char* roles[] = {"BASS", "LEAD", "PAD", "CHORDS", ""};
+    c.role = roles[static_cast<int>(rng() * 5)];
+    if (rng() < 0.5) c.scale = {0, 2, 4, 5, 7, 9, 11};
+    if (rng() < 0.5) c.kickSteps = {0, 4, 8, 12};
+    const int others = static_cast<int>(rng() * 40);
+    for (int i = 0; i < others; ++i) {
+        c.others.push_back({std::floor(rng() * loopLength), 0.5 + std::floor(rng() * 8), 30 + std::floor(rng() * 60),
+                            rng() < 0.3 ? 1.5 : 1.0, rng() < 0.2});
+    }
+    c.scaleEstimated = rng() < 0.3;
+    return c;
+}
+
+TEST(TwistProperty, EveryTwistGivesPlayableRepeatableNotes) {
+    Generator rng = makeMulberry32(424242);
+    const double loops[] = {16, 32, 12, 64};
+    int changed = 0;
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        const double loopLength = loops[round % 4];
+        const std::vector<LineNote> line = randomLine(rng, loopLength);
+        TwistRequest r;
+        r.rhythm = rng() < 0.5;
+        r.melody = rng() < 0.6;
+        r.motif = rng() < 0.5;
+        for (const char* family : {"rhythm", "melody", "motif"}) {
+            const RecipeTable& table = recipeTable(family);
+            if (rng() < 0.5) r.algos[family] = table[static_cast<int>(rng() * table.size())].id;
+        }
+        r.amount = std::floor(rng() * 101) / 100;
+        r.keep = Keep{rng() < 0.2, rng() < 0.2, rng() < 0.2, rng() < 0.2};
+        r.seed = std::floor(rng() * 1e6);
+        r.intervalCorpus = {{2, -1, 3, 0, -5}};
+        if (rng() < 0.7) r.context = randomContext(rng, loopLength);
+        const char* roles[] = {"BASS", "LEAD", "PAD", "CHORDS", ""};
+        r.role = roles[static_cast<int>(rng() * 5)];
+
+        const TwistResult first = twistIt(line, loopLength, r);
+        const TwistResult second = twistIt(line, loopLength, r);
+        EXPECT_EQ(first.sentence, second.sentence);
+        EXPECT_EQ(first.identity, second.identity);
+        ASSERT_EQ(first.notes.size(), second.notes.size());
+        for (std::size_t i = 0; i < first.notes.size(); ++i) {
+            EXPECT_EQ(first.notes[i].start, second.notes[i].start);
+            EXPECT_EQ(first.notes[i].pitch, second.notes[i].pitch);
+        }
+        if (!first.changed) continue;
+        ++changed;
+        expectPlayable(line, first.notes, loopLength);
+        EXPECT_GE(first.identity, 0);
+        EXPECT_LE(first.identity, 1 + 1e-12);
+    }
+    EXPECT_GT(changed, 100);
 }
 
 }  // namespace

@@ -2,44 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include "support/chaos_lines.h"
+#include "support/recipe_runs.h"
 
 namespace lr8::chaos {
 namespace {
 
 using test::lineOf;
-using test::ScriptedDraws;
 
-struct Outcome {
-    std::optional<Recipe> recipe;
-    std::size_t draws = 0;
-};
-
-Outcome run(const RecipeFunction& recipe, const std::vector<LineNote>& line, double amount,
-            std::vector<double> draws, double loopLength = 16) {
-    ScriptedDraws scripted(std::move(draws));
+test::RecipeOutcome run(const RecipeFunction& recipe, const std::vector<LineNote>& line, double amount,
+                        std::vector<double> draws, double loopLength = 16) {
     const Analysis a = analyseLine(line, loopLength);
-    Outcome out{recipe(a, scripted.generator, amount, a.pitchClasses, {}, Keep{}), *scripted.taken};
-    return out;
-}
-
-std::vector<double> startsOf(const Recipe& r) {
-    std::vector<double> starts;
-    for (const Event& e : *r.events) starts.push_back(e.start);
-    return starts;
-}
-
-std::vector<double> lengthsOf(const Recipe& r) {
-    std::vector<double> lengths;
-    for (const Event& e : *r.events) lengths.push_back(e.length);
-    return lengths;
+    return test::runRecipeBody(recipe, a, amount, std::move(draws), a.pitchClasses);
 }
 
 TEST(RhythmRecipes, TwoEventsLeaveOnlyDisplaceAndPush) {
     const std::vector<LineNote> two = lineOf({2, 8}, {60, 64});
     for (const RecipeFunction& f : {RecipeFunction(recipeSwap), RecipeFunction(recipeRotate),
                                     RecipeFunction(recipeRhythmRetro), RecipeFunction(recipeEven)}) {
-        const Outcome out = run(f, two, 1, {0.5, 0.5});
+        const test::RecipeOutcome out = run(f, two, 1, {0.5, 0.5});
         EXPECT_FALSE(out.recipe);
         EXPECT_EQ(out.draws, 0u);
     }
@@ -62,10 +42,10 @@ TEST(RhythmRecipes, SwapTakesTwoDrawsEveryRoundAndSwapsRoundedCountTimesAmount) 
         {1, {0, 0.9, 0.7, 0.6, 0.4, 0, 0.99, 0.99}, {0, 2, 12, 13}},
     };
     for (const Case& c : cases) {
-        const Outcome out = run(recipeSwap, line, c.amount, c.draws);
+        const test::RecipeOutcome out = run(recipeSwap, line, c.amount, c.draws);
         ASSERT_TRUE(out.recipe);
         EXPECT_EQ(out.draws, 8u);
-        EXPECT_EQ(startsOf(*out.recipe), c.starts);
+        EXPECT_EQ(out.starts(), c.starts);
         EXPECT_EQ(out.recipe->sentence, "Same notes; your own rhythm values in a new order.");
     }
 }
@@ -79,10 +59,10 @@ TEST(RhythmRecipes, RotateCountsItsValuesFromOne) {
     };
     const Case cases[] = {{1, 0.5, {0, 3, 13, 14}, "3"}, {0, 0.9, {0, 2, 5, 15}, "2"}, {0.5, 0.9, {0, 3, 13, 14}, "3"}};
     for (const Case& c : cases) {
-        const Outcome out = run(recipeRotate, line, c.amount, {c.draw});
+        const test::RecipeOutcome out = run(recipeRotate, line, c.amount, {c.draw});
         ASSERT_TRUE(out.recipe);
         EXPECT_EQ(out.draws, 1u);
-        EXPECT_EQ(startsOf(*out.recipe), c.starts);
+        EXPECT_EQ(out.starts(), c.starts);
         EXPECT_EQ(out.recipe->sentence, std::string("Same notes; the rhythm starts from its ") + c.ordinal +
                                             ". value, so the accents land elsewhere.");
     }
@@ -101,11 +81,11 @@ TEST(RhythmRecipes, RetroReversesAtLeastTheLastTwoGaps) {
         {1, {0, 10, 13, 15}, {5, 1.5, 1, 0.5}, "Same notes; the rhythm played backwards."},
     };
     for (const Case& c : cases) {
-        const Outcome out = run(recipeRhythmRetro, line, c.amount, {});
+        const test::RecipeOutcome out = run(recipeRhythmRetro, line, c.amount, {});
         ASSERT_TRUE(out.recipe);
         EXPECT_EQ(out.draws, 0u);
-        EXPECT_EQ(startsOf(*out.recipe), c.starts);
-        EXPECT_EQ(lengthsOf(*out.recipe), c.lengths);
+        EXPECT_EQ(out.starts(), c.starts);
+        EXPECT_EQ(out.lengths(), c.lengths);
         EXPECT_EQ(out.recipe->sentence, c.sentence);
     }
 }
@@ -128,7 +108,7 @@ TEST(RhythmRecipes, DisplaceMovesTheWholeLineByAShiftThatFits) {
         {lineOf({0, 4, 15}, {60, 62, 64}), 1, 0.5, NAN, ""},
     };
     for (const Case& c : cases) {
-        const Outcome out = run(recipeDisplace, c.line, c.amount, {c.draw});
+        const test::RecipeOutcome out = run(recipeDisplace, c.line, c.amount, {c.draw});
         if (std::isnan(c.shift)) {
             EXPECT_FALSE(out.recipe);
             EXPECT_EQ(out.draws, 0u);
@@ -156,14 +136,14 @@ TEST(RhythmRecipes, EvenSpreadsAnUnevenLine) {
         {lineOf({0, 2.2, 2.4, 10}, {60, 62, 64, 65}), 0, {0, 2, 3, 10}},
     };
     for (const Case& c : cases) {
-        const Outcome out = run(recipeEven, c.line, c.amount, {0.3});
+        const test::RecipeOutcome out = run(recipeEven, c.line, c.amount, {0.3});
         ASSERT_TRUE(out.recipe);
         EXPECT_EQ(out.draws, 0u);
-        EXPECT_EQ(startsOf(*out.recipe), c.starts);
+        EXPECT_EQ(out.starts(), c.starts);
         EXPECT_EQ(out.recipe->sentence, "Same notes; the onsets spread out evenly (maximally even rhythm).");
     }
     // Lengths end at the next target: 0..3 at amount 0.5 with notes a step long keep a step.
-    EXPECT_EQ(lengthsOf(*run(recipeEven, packed, 0.5, {}).recipe), (std::vector<double>{1, 1, 1, 1}));
+    EXPECT_EQ(run(recipeEven, packed, 0.5, {}).lengths(), (std::vector<double>{1, 1, 1, 1}));
     // More events than steps in the loop: nothing.
     EXPECT_FALSE(run(recipeEven, lineOf({0, 1, 2, 3, 3.5}, {60, 62, 64, 65, 67}), 1, {}, 4).recipe);
 }
@@ -175,10 +155,10 @@ TEST(RhythmRecipes, EvenPullsAnEvenLineIntoClusters) {
         std::vector<double> starts;
     };
     for (const Case& c : {Case{0.2, {0, 1, 8, 9}}, Case{0.7, {0, 2, 8, 10}}}) {
-        const Outcome out = run(recipeEven, even, 1, {c.draw});
+        const test::RecipeOutcome out = run(recipeEven, even, 1, {c.draw});
         ASSERT_TRUE(out.recipe);
         EXPECT_EQ(out.draws, 1u);
-        EXPECT_EQ(startsOf(*out.recipe), c.starts);
+        EXPECT_EQ(out.starts(), c.starts);
         EXPECT_EQ(out.recipe->sentence, "Same notes; the onsets pulled together into little clusters.");
     }
 }
@@ -199,10 +179,10 @@ TEST(RhythmRecipes, PushAnticipatesBeatsFirstThenEighths) {
         {0.67, {0.2, 0.2}, {0, 3, 6, 7, 11}, "2 notes on the beat pushed a sixteenth early (anticipation)."},
     };
     for (const Case& c : cases) {
-        const Outcome out = run(recipePush, line, c.amount, c.draws);
+        const test::RecipeOutcome out = run(recipePush, line, c.amount, c.draws);
         ASSERT_TRUE(out.recipe);
         EXPECT_EQ(out.draws, c.draws.size());
-        EXPECT_EQ(startsOf(*out.recipe), c.starts);
+        EXPECT_EQ(out.starts(), c.starts);
         EXPECT_EQ(out.recipe->sentence, c.sentence);
         // A moved note keeps its end.
         const Analysis a = analyseLine(line, 16);
@@ -211,7 +191,7 @@ TEST(RhythmRecipes, PushAnticipatesBeatsFirstThenEighths) {
             EXPECT_EQ(e.start + e.length, a.events[i].start + a.events[i].length);
         }
     }
-    const Outcome eighths = run(recipePush, lineOf({0, 2, 6, 10}, {60, 62, 64, 65}), 0, {0.5});
+    const test::RecipeOutcome eighths = run(recipePush, lineOf({0, 2, 6, 10}, {60, 62, 64, 65}), 0, {0.5});
     ASSERT_TRUE(eighths.recipe);
     EXPECT_EQ(eighths.recipe->sentence, "1 note on the eighths pushed a sixteenth early (anticipation).");
     EXPECT_FALSE(run(recipePush, lineOf({0, 1, 2, 3}, {60, 62, 64, 65}), 1, {}).recipe);

@@ -14,8 +14,6 @@ using json::mathMax;
 using json::mathMin;
 using json::mathRound;
 
-Recipe made(std::vector<Event> events, std::string sentence) { return Recipe{std::move(events), std::move(sentence)}; }
-
 // Pairs of onsets a step or two apart, starting from an even spread of half as many.
 std::vector<double> clusterTargets(int count, double loopLength, double offset, Generator& rng) {
     const std::vector<double> base = maximallyEven(static_cast<int>(std::ceil(count * 0.5)), loopLength, offset);
@@ -52,7 +50,7 @@ std::optional<Recipe> recipeSwap(const Analysis& line, Generator& rng, double am
         const std::size_t b = amount < 0.67 ? a + 1 : pickIndex(line.count, r2);
         if (k < swaps) std::swap(gaps[a], gaps[b]);
     }
-    return made(retime(line, gaps, line.starts.front()), "Same notes; your own rhythm values in a new order.");
+    return Recipe{retime(line, gaps, line.starts.front()), "Same notes; your own rhythm values in a new order."};
 }
 
 std::optional<Recipe> recipeRotate(const Analysis& line, Generator& rng, double amount, const std::vector<double>&,
@@ -62,9 +60,9 @@ std::optional<Recipe> recipeRotate(const Analysis& line, Generator& rng, double 
     const int u = std::min(line.count - 1, static_cast<int>(mathMax(1, mathRound((a + 1) * amount))));
     std::vector<double> gaps = line.gaps;
     std::rotate(gaps.begin(), gaps.begin() + u, gaps.end());
-    return made(retime(line, gaps, line.starts.front()),
+    return Recipe{retime(line, gaps, line.starts.front()),
                 "Same notes; the rhythm starts from its " + json::numberToString(u + 1) +
-                    ". value, so the accents land elsewhere.");
+                    ". value, so the accents land elsewhere."};
 }
 
 std::optional<Recipe> recipeRhythmRetro(const Analysis& line, Generator&, double amount, const std::vector<double>&,
@@ -73,9 +71,9 @@ std::optional<Recipe> recipeRhythmRetro(const Analysis& line, Generator&, double
     const int k = std::min(line.count, static_cast<int>(mathMax(2, mathRound(line.count * amount))));
     std::vector<double> gaps = line.gaps;
     std::reverse(gaps.end() - k, gaps.end());
-    return made(retime(line, gaps, line.starts.front()), k < line.count
+    return Recipe{retime(line, gaps, line.starts.front()), k < line.count
                                                             ? "Same notes; the end of the rhythm played backwards."
-                                                            : "Same notes; the rhythm played backwards.");
+                                                            : "Same notes; the rhythm played backwards."};
 }
 
 std::optional<Recipe> recipeDisplace(const Analysis& line, Generator& rng, double amount, const std::vector<double>&,
@@ -92,8 +90,8 @@ std::optional<Recipe> recipeDisplace(const Analysis& line, Generator& rng, doubl
     std::vector<Event> events = line.events;
     for (Event& e : events) e.start += s;
     const double n = std::abs(s);
-    return made(std::move(events), "The whole line moved " + json::numberToString(n) + " sixteenth" +
-                                       (n > 1 ? "s" : "") + (s > 0 ? " later" : " earlier") + " against the beat.");
+    return Recipe{std::move(events), "The whole line moved " + json::numberToString(n) + " sixteenth" +
+                                       (n > 1 ? "s" : "") + (s > 0 ? " later" : " earlier") + " against the beat."};
 }
 
 std::optional<Recipe> recipeEven(const Analysis& line, Generator& rng, double amount, const std::vector<double>&,
@@ -113,8 +111,8 @@ std::optional<Recipe> recipeEven(const Analysis& line, Generator& rng, double am
         events[i].start = start;
         events[i].length = mathMax(0.25, mathMin(old.length, end - start));
     }
-    return made(std::move(events), uneven ? "Same notes; the onsets spread out evenly (maximally even rhythm)."
-                                          : "Same notes; the onsets pulled together into little clusters.");
+    return Recipe{std::move(events), uneven ? "Same notes; the onsets spread out evenly (maximally even rhythm)."
+                                          : "Same notes; the onsets pulled together into little clusters."};
 }
 
 std::optional<Recipe> recipePush(const Analysis& line, Generator& rng, double amount, const std::vector<double>&,
@@ -147,7 +145,7 @@ std::optional<Recipe> recipePush(const Analysis& line, Generator& rng, double am
     const char* where = fromBeat >= k  ? " on the beat"
                         : fromBeat > 0 ? " on the beat and the eighths"
                                        : " on the eighths";
-    return made(std::move(events), countWords(k, "note") + where + " pushed a sixteenth early (anticipation).");
+    return Recipe{std::move(events), countWords(k, "note") + where + " pushed a sixteenth early (anticipation)."};
 }
 
 }  // namespace lr8::chaos

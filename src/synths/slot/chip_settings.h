@@ -16,6 +16,14 @@ struct ChipSettings {
     double steps = 0.6;
     double width = 0.6;
     double era = 0.5;
+
+    // The ERA macro: one knob from crushed and narrow (0) to clean and wide (1);
+    // x is clamped to 0..1 and sets era, bits, rate, steps and width; NaN
+    // changes nothing.
+    void setEra(double x);
+
+    // Field by field; a NaN is never equal.
+    bool operator==(const ChipSettings&) const = default;
 };
 
 }  // namespace lr8::synths

@@ -8,6 +8,9 @@ struct ReverbSettings {
     double size = 0.6;
     double decay = 0.4;
     double mix = 0.25;
+
+    // Field by field; a NaN is never equal.
+    bool operator==(const ReverbSettings&) const = default;
 };
 
 }  // namespace lr8::synths

@@ -1,0 +1,443 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "chaos/twist_context.h"
+#include "files/project_meta.h"
+#include "files/slot_sound_push.h"
+#include "files/sound_library.h"
+#include "json/value.h"
+#include "mix/drums/drum_defaults.h"
+#include "mix/drums/drum_records.h"
+#include "mix/engine_io.h"
+#include "model/key_value_storage.h"
+#include "model/note.h"
+#include "model/pattern.h"
+#include "model/step_player.h"
+#include "session/param.h"
+#include "session/seq_settings.h"
+#include "session/slot.h"
+#include "session/timer_queue.h"
+#include "session/ui_hooks.h"
+
+namespace lr8::app {
+
+// The one model object: four instrument slots with their patterns and sounds,
+// the transport and editing state, the parameters, the live input state, the
+// drum machine and the state of the pattern transforms and the generator.
+//
+// It reaches sound only through `io`, time only through `timers`, settings
+// only through `storage` and the user interface only through `hooks`. The
+// object never takes `lock` itself: every caller holds it around its calls.
+// Member functions are defined in the topic files of this folder.
+class Lyrane {
+public:
+    static constexpr int kSlots = 4;
+    static constexpr int kDrumLanes = mix::kDrumLanes;
+    static constexpr int kPositions = 16;
+
+    // What the sequencer reports as it plays; only the MIDI export listens.
+    struct PlayedEvent {
+        enum Type : int { NoteOn = 0, NoteOff = 1, DrumHit = 3, Step = 4, AutomationValue = 5 };
+        int type = NoteOn;
+        int slot = 0;       // slot index; drum lane for a hit
+        double time = 0;    // engine seconds
+        int note = 0;
+        double velocity = 0;  // 0..127 for a note on, 0..1 for a hit or a lane value
+        double pattern = 0;
+        double count = 0;
+        double pass = 0;
+        std::string paramId;
+    };
+
+    struct GenState;
+
+    // io, timers and storage are not owned and must outlive the object; null
+    // hooks use the built-in do-nothing hooks; an empty random function gets
+    // a generator of the object's own. Nothing reaches the engine until
+    // ensureEngine.
+    Lyrane(EngineIo* io, TimerQueue* timers, model::KeyValueStorage* storage, UiHooks* hooks = nullptr,
+           std::function<double()> random = {});
+    ~Lyrane();
+    Lyrane(const Lyrane&) = delete;
+    Lyrane& operator=(const Lyrane&) = delete;
+
+    // ---- engine connection (lyrane.cpp)
+    // Sends the whole model to the engine, once per engine.
+    void ensureEngine();
+    // The runtime host bound a new engine: stop, forget what the old engine
+    // had, send everything again.
+    void engineReplaced();
+    bool transportRunning() const { return play && play->playing; }
+
+    // ---- parameters (params.cpp)
+    Param* addParam(const std::string& id, double min, double max, double defaultValue, double step,
+                    std::function<std::string(double)> format, std::function<void(double)> onChange);
+    Param* findParam(const std::string& id) const;
+    // Clamped set, change function (always), then UiHooks::paramChanged.
+    void setParam(const std::string& id, double x);
+
+    // ---- stored settings (settings.cpp); keys get the "v3-bench:" prefix
+    static constexpr const char* kSettingsPrefix = "v3-bench:";
+    // The storage key of a stored setting's name.
+    static std::string settingKey(const std::string& name) { return kSettingsPrefix + name; }
+    void saveSetting(const std::string& key, const std::string& text);
+    void saveTextSetting(const std::string& key, const std::string& text);
+    void saveNumberSetting(const std::string& key, double x);
+    // The stored number, or the default when the key is missing or its text
+    // does not read as a finite number.
+    double loadNumberSetting(const std::string& key, double defaultValue) const;
+
+    // ---- live controls (live_controls.cpp)
+    void restoreLiveSettings();
+    void addTempoParam();
+    void setSustainPedal(bool down, bool silent);
+    void setModWheel(double x, bool silent);
+    void setInstrumentMaster(double percent);
+    void resetPitchBend();
+
+    // ---- drum machine (drum_steps.cpp, drums.cpp, drum_storage.cpp, drum_library.cpp)
+    // Lanes are 0..10 (BD .. RD), pattern numbers 1..16 of slot 1's ORIGINAL
+    // list, steps 0..15; an index out of range changes nothing.
+    static bool isDrumLane(int lane) { return lane >= 0 && lane < kDrumLanes; }
+    struct DrumStep {
+        bool on = false;
+        double velocity = 1.0;
+    };
+    // A lane not in use is set up (16 steps off at velocity 1.0) first.
+    void setDrumStep(int pattern, int lane, int step, bool on);
+    void clearDrumStep(int pattern, int lane, int step);
+    // Only on a lane in use.
+    void setDrumVelocity(int pattern, int lane, int step, double velocity);
+    // {off, 1.0} on a lane not in use.
+    DrumStep drumStep(int pattern, int lane, int step) const;
+    // CLEAR DRUMS: the edited pattern's lanes in use lose every hit.
+    void clearDrums();
+    void copyDrumPattern(int from, int to);
+    // Copy to Range: the edited pattern's lanes into the LOOP range.
+    void copyDrumsToLoopRange();
+
+    // Mix, voice and chip setters; each pushes what changed to the engine.
+    void setDrumLaneParam(int lane, const std::string& name, double x);
+    void sendDrumLane(int lane);
+    void setDrumAlgo(int lane, double value);
+    void setDrumVoiceParam(int lane, const std::string& name, double x);
+    void resetDrumVoice(int lane);
+    void setDrumChip(const mix::DrumChip& chip);
+
+    // Mute, solo, volume and hits.
+    void toggleDrumLaneMute(int lane);
+    void toggleDrumLaneSolo(int lane);
+    bool drumsSilenced() const;
+    void applyDrumBusLevel();
+    void toggleDrumMute();
+    void toggleDrumSolo();
+    void setDrumVolume(double percent);
+    void triggerDrum(int lane, double time, double velocity);
+    void auditionDrum(int lane);
+
+    // Stored drum settings: the voices are written 300 ms after the last edit.
+    void saveDrumsSoon();
+    void saveDrumVoices();
+    void restoreDrums();
+
+    // The built-in library: a beat into the selected patterns, a kit's sound
+    // (an index outside the kits: the factory sound).
+    void applyDrumBeat(int index);
+    void applyDrumKit(int index);
+
+    // ---- slot mix (slot_mix.cpp). Slot indices outside 0..3 change nothing.
+    static constexpr const char* kSlotMixName = "lyrane.v1.lr8.slotmix";
+    static constexpr std::array<const char*, kSlots> kSlotRoles = {"BASS", "CHORDS", "LEAD", "PAD"};
+    static bool isSlotIndex(int slot) { return slot >= 0 && slot < kSlots; }
+    void readSlotMix();
+    void saveSlotMix();
+    void setSlotMuted(int slot, bool muted);
+    void setSlotSolo(int slot, bool solo);
+    void setSlotOff(int slot, bool off);
+    void setSlotVolume(int slot, double volume);
+    void applyMuteSolo();
+    void silenceSlot(int slot);
+    void silenceSlotIfSetUp(int slot);
+    void sendSlotLevel(int slot);
+    void loadSlotsIntoEngine();
+
+    // ---- slot rendering sleep (slot_activity.cpp)
+    static constexpr double kSlotSleepSeconds = 10;
+    void setSlotAwake(int slot, bool awake);
+    void updateSlotActivity();
+    void updateSlotActivityIfLive();
+    bool slotHasNotes(int slot) const;
+
+    // ---- active slot and PANIC (active_slot.cpp)
+    void setActiveSlot(int slot);
+    void allSoundOff();
+
+    // ---- live note input (live_input.cpp); notes outside 0..127 are ignored
+    static constexpr double kNoteDisplayMs = 320;
+    void handleMidiMessage(const unsigned char* bytes, int length);
+    void setNoteHeld(int note, bool down);
+    void noteOn(int note, double velocity);
+    void noteOff(int note);
+    void sendNoteOn(int note, double velocity, std::optional<double> time = {});
+    void sendNoteRelease(std::optional<int> note = {}, std::optional<double> time = {});
+    void allNotesOff();
+
+    // ---- recording (recording.cpp)
+    void recordLiveNote(int note, bool sound, double velocity);
+    void recordStepNote(int note, bool sound, double velocity);
+    void endLiveNote(int note);
+    void releaseStepChordKey(int note);
+    model::SharedNotes& enterNoteMode(model::Pattern& pattern);
+
+    // ---- preview player (preview_player.cpp)
+    void togglePreviewPlayer(const std::string& mode);
+    void startPreviewPlayer(const std::string& mode, bool musical);
+    void stopPreviewPlayer();
+    void setPreviewOctave(int octave);
+
+    // ---- pattern lists, selection and settings (pattern_settings.cpp)
+    model::PatternSet& playedSet(Slot& slot);
+    model::PatternSet& viewedSet(Slot& slot);
+    model::PatternSet& setByName(Slot& slot, const std::string& name);
+    model::PatternSet& drumPatterns();
+    double drumPatternNumber() const;
+    void selectPattern(int n, bool cue);
+    void setPatternSelection(double a, double b);
+    std::vector<double> selectedPatternNumbers() const;
+    void fitSelection();
+    void notifyChanged();
+    void setLoopRange(double a, double b);
+    void adjustSeqParam(const std::string& name, double delta);
+    static double seqParamValue(const model::Pattern& pattern, const std::string& name);
+    static void setSeqParamValue(model::Pattern& pattern, const std::string& name, double value);
+    static SeqSettings captureSeqSettings(const model::Pattern& pattern);
+    void applySeqSettings(const SeqSettings& settings, model::Pattern& pattern);
+    void copySettingsToAllPatterns();
+    void copyPattern(const std::string& fromSet, int a, const std::string& toSet, int b);
+    void convertStepGridToNotes();
+
+    // ---- tempo, clock division and KEY (key.cpp)
+    // 24, 12, 6, 3, 8 or 4 ticks of 1/24 beat per step.
+    static bool isClockDivision(double division);
+    void setTempo(double bpm);
+    void setClockDiv(double division);
+    void setKey(double root, double scale);
+    bool hasKeyScale() const;
+    std::vector<double> keyPitchClasses(const model::Pattern& pattern) const;
+    double soundingPitch(const model::Pattern& pattern, double pitch) const;
+    double snapToPatternScale(const model::Pattern& pattern, double pitch) const;
+
+    // ---- twist context (twist_context.cpp)
+    // What a twist of `pattern` at slot index 0..3 and position 0..15 hears of
+    // the other slots, the kick and the KEY; the empty context out of range.
+    chaos::Context buildTwistContext(int slot, int position, const model::Pattern& pattern) const;
+
+    // ---- transport (transport.cpp)
+    static constexpr double kTicksPerBeat = 24;
+    static constexpr double kBookingPeriodMs = 25;
+    static constexpr double kLookAheadSeconds = 0.1;
+    static constexpr double kEventLeadSeconds = 0.03;
+    void startPlayback();
+    void stopPlayback();
+    void togglePlay();
+    void rewind();
+    void toggleNextChain();
+    void scheduleTicks();
+    void clockTick(double t);
+    void resetSlotPlayers();
+    void advanceSlotPlayer(int slot, bool atStep);
+    double slotPlayStep(int slot);
+    double playheadStep(model::Pattern& pattern);
+    model::PlayCursor playCursorAt(double pattern);
+
+    // ---- slot note playback (slot_playback.cpp)
+    void tickSlot(int slot, bool atStep, double step, double pattern, std::optional<double> time);
+    void sequencerNoteOn(int slot, int pitch, double velocity, std::optional<double> time);
+    void sequencerNoteOff(int slot, const SoundingNote& note, std::optional<double> time);
+    void playDivisions(int slot, const SoundingNote& entry, const model::Note& note, double velocity, double time);
+    void stopSequencerNotes();
+
+    // ---- session document (session_document.cpp)
+    static constexpr const char* kSessionName = "lyrane8.session";
+    json::Value sessionValue() const;
+    bool loadSession();
+    void saveSession();
+
+    // ---- automation lanes (automation.cpp)
+    void registerAutomatableParams();
+    void playLanes(double pattern, double step);
+    void recordArmedParams();
+    void playPadLanes(double pattern);
+
+    // ---- slot sounds (slot_sounds.cpp): a slot's sound with its voice, chip
+    // and reverb records on the way to the slot host, and back. Pushes are
+    // skipped without a synth; the records stay for a later push.
+    void loadSoundIntoSlot(int slot, const files::Sound& sound, bool takeVoice);
+    void pushSlotSound(int slot);
+    // The setters store and push only when a field differs from the stored one.
+    void setSlotVoice(int slot, const files::VoiceSettings& voice);
+    void setSlotChip(int slot, const files::ChipSettings& chip);
+    void setSlotReverb(int slot, const files::ReverbSettings& reverb);
+    // After a tempo change: every synced slot delay gets its time again.
+    void syncDelayTimes();
+    files::Sound captureSlotSound(int slot) const;
+    std::string exportSlotSound() const;
+    bool isSlotSoundChanged(int slot) const;
+
+    // ---- character pads (character_pads.cpp)
+    void registerPadParams();
+    void setPadPosition(int slot, int pad, int axis, double value);
+    void syncPadParams();
+    bool padHasTargets(int pad) const;
+
+    // ---- the sound library's changes (user_sounds.cpp)
+    void setUserPresetFolder(const std::string& folder);
+    files::KeepResult saveUserSound(const files::Sound& sound);
+    files::KeepResult importPreset(const std::string& text);
+    files::KeepResult keepSoundAsPreset();
+    bool deleteUserSound(int index);
+    void loadLibrarySound(int index);
+    int slotSoundIndex(int slot) const;
+
+    // 1. output sink and project texts
+    std::function<void(const PlayedEvent&)> playedSink;
+    files::ProjectMeta meta;
+    json::Value extensions = json::Value::object();
+    json::Value musicRandom = json::Value::object();
+    // 2. loop range, preview and drum kit
+    double loopLo = 1;
+    double loopHi = 16;
+    bool previewMusical = false;
+    int previewOctave = 1;
+    std::string drumKitName = "Lyrane";
+    // 3. EVOLVE settings
+    double devAmount = 25;
+    double devSeed = 0;
+    std::array<double, kPositions> devEnergy = filled(50);
+    std::array<double, kPositions> devGroove = filled(50);
+    bool devDrums = true;
+    bool devPattern = true;
+    std::string devSignature;
+    // 4. piano-roll editing
+    bool followPlayback = true;
+    double rollSnap = 1;
+    model::NotePtr selectedNote;
+    // 5. TWIST IT and MAGIC CAULDRON
+    bool twistPanelOpen = false;
+    std::string twistMessage;
+    int twistPresetIndex = -1;
+    double cauldronStirSeed = 1;
+    bool cauldronOpen = false;
+    std::string cauldronMessage;
+    // 6. sound folder, session and migration
+    std::string userPresetFolder;
+    std::function<void(json::Value)> sessionSink;
+    std::vector<std::string> migrationNotes;
+    // 7. slots
+    std::array<Slot, kSlots> slots;
+    // 8. transport and editing
+    int activeSlot = 0;
+    model::PatternSet* viewList = nullptr;
+    std::optional<model::PlayState> play;
+    double editingSeq = 1;
+    double selectedStep = 1;
+    double bpm = 120;
+    double clockDiv = 6;
+    double keyRoot = 0;
+    double keyScale = 0;
+    bool recording = false;
+    std::string recMode = "overdub";
+    bool recQuantize = true;
+    bool velocityMode = true;
+    bool nextChain = false;
+    double tickCount = 0;
+    double undoSerial = 0;
+    double selLo = 1;
+    double selHi = 1;
+    // 9. parameters, owned, and their ids in the order first added
+    std::map<std::string, std::unique_ptr<Param>> params;
+    std::vector<std::string> paramOrder;
+    // 10. live controls
+    bool sustain = false;
+    double pitchBend = 0;        // percent, -100..100
+    double modWheel = 0;         // percent
+    double instrumentMaster = 100;  // percent
+    double drumVolume = 70;      // percent
+    std::set<int> heldNotes;
+    // 11. drum machine
+    std::array<mix::DrumLaneMix, kDrumLanes> drumLanes{};
+    std::array<mix::DrumVoice, kDrumLanes> drumVoices = defaultDrumVoices();
+    std::array<bool, kDrumLanes> laneMute{};
+    std::array<bool, kDrumLanes> laneSolo{};
+    mix::DrumChip drumChip;
+    bool drumVoicesPushed = false;
+    bool drumsPlaying = false;
+    bool drumMuted = false;
+    bool drumSolo = false;
+    bool drumSync = true;
+    double drumPatternShown = 0;
+    int selectedDrumLane = 0;
+    // Set while applyDrumKit moves the echo knobs: a kit choice is no knob
+    // move, so the automation recorder must not write it into a lane.
+    bool applyingKit = false;
+    // 12. automation
+    bool applyingAutomation = false;  // parameter moves are not stored meanwhile
+    std::set<std::string> armedParams;
+    // 14. interfaces
+    EngineIo* io;
+    TimerQueue* timers;
+    model::KeyValueStorage* storage;
+    UiHooks builtInHooks;
+    UiHooks* hooks;
+    std::function<double()> random;
+    // 15. engine and player preview state
+    bool loadingSounds = false;
+    std::vector<int> previewTimers;
+    std::vector<int> previewNotes;
+    std::string previewMode;  // empty, "arp", "melody" or "chord"
+    std::array<bool, kSlots> slotAsleep{};
+    std::array<double, kSlots> lastActivity{};  // engine seconds
+    // 16. recording and edit state
+    std::set<int> stepChord;
+    int evolveConfirmTimer = 0;
+    bool evolveConfirmArmed = false;
+    bool keepViewSet = false;
+    int freshTimerId = 0;
+    std::shared_ptr<model::Pattern> velocityEditPattern;
+    bool velocityEditActive = false;
+    // 17. generator
+    std::shared_ptr<GenState> gen;
+    // 18. timers and clock (TimerQueue ids; 0: none)
+    int drumSaveTimer = 0;
+    int clockTimer = 0;
+    std::vector<int> tickTimers;
+    double nextTickTime = 0;  // engine seconds
+    double tickTime = 0;      // event time of the tick being processed
+    double lastTickDueMs = 0;  // queue time at which the last booked tick is due
+    bool engineLive = false;
+    int noteDisplayTimer = 0;
+    // 19. the model lock
+    std::recursive_mutex lock;
+
+private:
+    // Pattern n of slot 1's ORIGINAL list, or null when n is no pattern number.
+    model::Pattern* drumPattern(double n) const;
+    files::SlotSoundRecords slotSoundRecords(int slot) const;
+    // The step slot 1..3 is at in the pattern for the master position.
+    double slotStepIn(int slot, const model::Pattern& pattern) const;
+    void clearNoteDisplayTimer();
+    void restartNoteDisplayTimer();
+    static std::array<double, kPositions> filled(double value);
+    static std::array<mix::DrumVoice, kDrumLanes> defaultDrumVoices();
+};
+
+}  // namespace lr8::app

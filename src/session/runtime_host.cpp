@@ -1,0 +1,139 @@
+#include "session/runtime_host.h"
+
+#include <filesystem>
+
+namespace lr8::app {
+
+namespace {
+
+double wallClockMs() {
+    using namespace std::chrono;
+    return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+RuntimeHost::RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string path, UiHooks* hooks)
+    : storagePath(std::move(path)),
+      bridge(std::make_unique<EngineBridge>(std::move(engine))),
+      storage(std::make_unique<model::KeyValueStorage>(storagePath)) {
+    timers.base = wallClockMs();
+    app = std::make_unique<Lyrane>(bridge.get(), &timers, storage.get(), hooks);
+    if (!storagePath.empty()) {
+        app->setUserPresetFolder((std::filesystem::path(storagePath).parent_path() / "presets").string());
+    }
+    bridge->tempoSource = &app->bpm;
+    app->sessionSink = [this](json::Value session) { handOver(std::move(session)); };
+    saverThread = std::thread([this] { saverLoop(); });
+}
+
+RuntimeHost::~RuntimeHost() {
+    stopTimerThread();
+    {
+        std::lock_guard<std::mutex> guard(saverMutex);
+        stopSaver = true;
+    }
+    saverWake.notify_one();
+    saverThread.join();
+    {
+        std::lock_guard<std::recursive_mutex> model(app->lock);
+        app->sessionSink = nullptr;
+        app->saveSession();
+        saveStorage(true);
+    }
+    app.reset();
+    storage.reset();
+    bridge.reset();
+}
+
+double RuntimeHost::elapsedMs() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startTime).count();
+}
+
+void RuntimeHost::raise(std::atomic<double>& statistic, double value) {
+    double seen = statistic.load();
+    while (value > seen && !statistic.compare_exchange_weak(seen, value)) {
+    }
+}
+
+void RuntimeHost::start() {
+    {
+        std::lock_guard<std::recursive_mutex> model(app->lock);
+        timers.runUntil(elapsedMs());
+        app->ensureEngine();
+    }
+    stopTimer = false;
+    timerThread = std::thread([this] { timerLoop(); });
+}
+
+void RuntimeHost::replaceEngine(std::shared_ptr<mix::AudioEngine> engine) {
+    std::lock_guard<std::recursive_mutex> model(app->lock);
+    bridge->setEngine(std::move(engine));
+    app->engineReplaced();
+}
+
+void RuntimeHost::stopTimerThread() {
+    stopTimer = true;
+    if (timerThread.joinable() && timerThread.get_id() != std::this_thread::get_id()) timerThread.join();
+}
+
+void RuntimeHost::handOver(json::Value session) {
+    {
+        std::lock_guard<std::mutex> guard(saverMutex);
+        pendingSession = std::move(session);  // a newer value replaces one not yet written
+    }
+    saverWake.notify_one();
+}
+
+void RuntimeHost::saverLoop() {
+    std::unique_lock<std::mutex> guard(saverMutex);
+    while (!stopSaver) {
+        saverWake.wait_for(guard, std::chrono::duration<double, std::milli>(kSaverWaitMs));
+        std::optional<json::Value> session;
+        session.swap(pendingSession);
+        guard.unlock();
+        if (session) storage->set(Lyrane::settingKey(Lyrane::kSessionName), json::stringifyJson(*session, 0));
+        saveStorage(false);
+        guard.lock();
+    }
+}
+
+void RuntimeHost::saveStorage(bool holdingModelLock) {
+    if (storage->save()) {
+        saveFailing = false;
+        return;
+    }
+    if (saveFailing) return;
+    saveFailing = true;
+    // The store stays dirty, so the next round tries again; the user hears
+    // of it once, on the model's side of the lock.
+    if (holdingModelLock) {
+        app->hooks->storageSaveFailed(storagePath);
+    } else {
+        timers.post([this] { app->hooks->storageSaveFailed(storagePath); });
+    }
+}
+
+void RuntimeHost::timerLoop() {
+    using Clock = std::chrono::steady_clock;
+    double previousStart = elapsedMs();
+    double lastUpdate = 0;
+    while (!stopTimer) {
+        const double t = elapsedMs();
+        raise(maxLoopGap, t - previousStart);
+        previousStart = t;
+        const auto waitStart = Clock::now();
+        {
+            std::lock_guard<std::recursive_mutex> model(app->lock);
+            raise(maxLockWait, std::chrono::duration<double, std::milli>(Clock::now() - waitStart).count());
+            timers.runUntil(t);
+            if (t - lastUpdate >= kEngineUpdatePeriodMs) {
+                lastUpdate = t;
+                bridge->update(t / 1000);
+            }
+        }
+        std::this_thread::sleep_until(Clock::now() + std::chrono::microseconds(500));
+    }
+}
+
+}  // namespace lr8::app

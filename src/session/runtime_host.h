@@ -1,0 +1,87 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "json/value.h"
+#include "mix/audio_engine.h"
+#include "mix/engine_bridge.h"
+#include "model/key_value_storage.h"
+#include "session/lyrane.h"
+#include "session/timer_queue.h"
+#include "session/ui_hooks.h"
+
+namespace lr8::app {
+
+// The running program's core: owns the engine bridge, the settings storage,
+// the timer queue and the application object, and runs two threads. The
+// timer thread drives the queue and the engine's upkeep under the model lock;
+// the saver thread writes the session and the storage file away from it.
+class RuntimeHost {
+public:
+    static constexpr double kEngineUpdatePeriodMs = 50;
+    static constexpr double kSaverWaitMs = 1000;
+
+    // Message thread. Builds everything and starts the saver thread; no timer
+    // runs and the engine hears nothing until start.
+    RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string storagePath, UiHooks* hooks);
+    // Message thread. Stops both threads, saves the session and the storage a
+    // last time under the model lock, then deletes the objects.
+    ~RuntimeHost();
+    RuntimeHost(const RuntimeHost&) = delete;
+    RuntimeHost& operator=(const RuntimeHost&) = delete;
+
+    // Message thread, once: runs what came due since construction, connects
+    // the engine, starts the timer thread.
+    void start();
+    // Message thread: the audio device made a new engine.
+    void replaceEngine(std::shared_ptr<mix::AudioEngine> engine);
+    // Any thread; called from the timer thread itself it stops it without
+    // joining.
+    void stopTimerThread();
+
+    // Ms since the host's time 0 on the steady clock.
+    double elapsedMs() const;
+
+    // Timing statistics, raised by the timer thread (the first two) and the
+    // main view (the third); the timing monitor exchanges them with 0.
+    std::atomic<double> maxLoopGap{0};
+    std::atomic<double> maxLockWait{0};
+    std::atomic<double> maxUiLockHold{0};
+
+    // Raises a statistic to at least value; any thread.
+    static void raise(std::atomic<double>& statistic, double value);
+
+    const std::string storagePath;
+    std::unique_ptr<EngineBridge> bridge;
+    std::unique_ptr<model::KeyValueStorage> storage;
+    TimerQueue timers;
+    std::unique_ptr<Lyrane> app;
+
+private:
+    void handOver(json::Value session);
+    void saverLoop();
+    void timerLoop();
+    // Saver thread and shut-down: saves the storage file; the first failure
+    // of a streak is reported through the hooks under the model lock.
+    void saveStorage(bool holdingModelLock);
+
+    std::thread saverThread;
+    std::mutex saverMutex;
+    std::condition_variable saverWake;
+    std::optional<json::Value> pendingSession;
+    bool stopSaver = false;
+    bool saveFailing = false;  // saver thread and shut-down only
+
+    std::thread timerThread;
+    std::atomic<bool> stopTimer{false};
+    const std::chrono::steady_clock::time_point startTime = std::chrono::steady_clock::now();
+};
+
+}  // namespace lr8::app

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/key_value_storage.h"
+#include "support/recording_engine_io.h"
+#include "support/recording_ui_hooks.h"
+#include "session/lyrane.h"
+#include "session/random.h"
+#include "session/timer_queue.h"
+
+namespace lr8::test {
+
+// A headless application object for session tests: an in-memory store that a
+// test may fill before construction, a recording engine on the queue's clock,
+// recording hooks and a seeded random source.
+struct HeadlessLyrane {
+    explicit HeadlessLyrane(std::initializer_list<std::pair<std::string, std::string>> settings = {}) {
+        for (const auto& [key, text] : settings) storage.set(app::Lyrane::settingKey(key), text);
+        app = std::make_unique<app::Lyrane>(&io, &queue, &storage, &hooks,
+                                           makeRandomFunction(std::make_shared<Random>(0, 0)));
+    }
+
+    std::optional<std::string> stored(const std::string& key) const {
+        return storage.get(app::Lyrane::settingKey(key));
+    }
+
+    app::TimerQueue queue;
+    model::KeyValueStorage storage{""};
+    RecordingEngineIo io{&queue};
+    RecordingUiHooks hooks;
+    std::unique_ptr<app::Lyrane> app;
+};
+
+}  // namespace lr8::test

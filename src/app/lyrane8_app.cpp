@@ -30,11 +30,26 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
     const StorageChoice storage = chooseStorageFile(arguments, systemStorageFolders());
     prepareStorage(storage);
 
+    core = std::make_unique<RuntimeHost>(engineHost.currentEngine(), storage.file.getFullPathName().toStdString(),
+                                         &dirtyHooks);
+    engineHost.onEngine = [this](std::shared_ptr<mix::AudioEngine> engine) {
+        if (core) core->replaceEngine(std::move(engine));
+    };
+    {
+        const std::lock_guard<std::recursive_mutex> model(core->app->lock);
+        core->app->notifyChanged();
+    }
+
     timingLog = storage.file.getSiblingFile(kTimingLogName);
     timingLog.deleteFile();
     monitor = std::make_unique<TimingMonitor>(timingLog, [this] { return collectTimingFigures(); });
     monitor->start();
 
+    engineHost.onMidi = [this](const std::uint8_t* bytes, int count) {
+        const std::lock_guard<std::recursive_mutex> model(core->app->lock);
+        core->app->handleMidiMessage(bytes, count);
+    };
+    core->start();
     deviceManager.addAudioCallback(&engineHost);
 
     refreshMidiInputs();
@@ -47,8 +62,14 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
             readMidiScript(arguments[injectAt + 1].unquoted()),
             [this](const std::uint8_t* bytes, int count) { engineHost.injectMidi(bytes, count); });
 
-    auto view = std::make_unique<PlainView>(deviceManager, [this] { return engineHost.lastMidiText(); });
-    mainWindow = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::move(view)));
+    gui::ViewContext context;
+    context.core = core.get();
+    context.hooks = &dirtyHooks;
+    context.devices = &deviceManager;
+    context.cpuLoad = [this] { return engineHost.load.load(); };
+    context.takePeak = [this] { return engineHost.takePeak(); };
+    context.lastMidiText = [this] { return engineHost.lastMidiText(); };
+    mainWindow = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::make_unique<PlainView>(context)));
 }
 
 void Lyrane8App::shutdown() {
@@ -61,6 +82,7 @@ void Lyrane8App::shutdown() {
         deviceManager.removeMidiInputDeviceCallback(identifier, &engineHost);
     deviceManager.removeAudioCallback(&engineHost);
     deviceManager.closeAudioDevice();
+    core.reset();
     quitSignals.reset();
 }
 
@@ -82,9 +104,15 @@ void Lyrane8App::refreshMidiInputs() {
 
 std::optional<TimingFigures> Lyrane8App::collectTimingFigures() {
     const auto engine = engineHost.currentEngine();
-    if (!engine) return std::nullopt;
+    if (!engine || !core) return std::nullopt;
     TimingFigures f;
+    f.playing = dirtyHooks.transportPlaying.load();
     f.sampleRate = engine->sampleRate();
+    f.sequencerGapMs = core->maxLoopGap.exchange(0.0);
+    f.lockWaitMs = core->maxLockWait.exchange(0.0);
+    f.guiHoldMs = core->maxUiLockHold.exchange(0.0);
+    f.leastLeadMs = core->bridge->minLeadMs.exchange(EngineBridge::kNoLead);
+    f.notes = core->bridge->leadCount.exchange(0);
     f.lastBlock = engineHost.lastBlock.load();
     f.maxCallbackMs = engineHost.maxCallbackMs.exchange(0.0);
     f.overruns = engineHost.overruns.exchange(0);

@@ -12,12 +12,16 @@
 #include "app/midi_injection.h"
 #include "app/quit_signals.h"
 #include "app/timing_monitor.h"
+#include "gui/dirty_hooks.h"
+#include "session/runtime_host.h"
 
 namespace lr8::app {
 
-// The program: opens the audio device, chooses the storage file, starts the
-// timing monitor, connects the audio callback and every MIDI input and shows
-// the window; shutdown takes it all down again in the reverse order.
+// The program: opens the audio device, chooses the storage file, builds the
+// runtime host with the application object, starts the timing monitor,
+// connects the audio callback and every MIDI input and shows the window;
+// shutdown takes it all down again in the reverse order, the final save of
+// the session last.
 // Everything here runs on the message thread.
 class Lyrane8App : public juce::JUCEApplication {
 public:
@@ -54,6 +58,8 @@ private:
     juce::File timingLog;
     std::unique_ptr<TimingMonitor> monitor;
     EngineHost engineHost;
+    gui::DirtyHooks dirtyHooks;
+    std::unique_ptr<RuntimeHost> core;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<QuitSignals> quitSignals;
     std::unique_ptr<MidiInjection> midiInjection;

@@ -4,8 +4,7 @@
 
 namespace lr8::app {
 
-PlainView::PlainView(juce::AudioDeviceManager& deviceManager, std::function<juce::String()> midiText)
-    : devices(deviceManager), lastMidiText(std::move(midiText)) {
+PlainView::PlainView(const gui::ViewContext& viewContext) : context(viewContext) {
     setSize(kWidth, kHeight);
     setOpaque(true);
     startTimerHz(kRefreshHz);
@@ -14,14 +13,14 @@ PlainView::PlainView(juce::AudioDeviceManager& deviceManager, std::function<juce
 PlainView::~PlainView() { stopTimer(); }
 
 juce::String PlainView::deviceLine() const {
-    juce::AudioIODevice* device = devices.getCurrentAudioDevice();
+    juce::AudioIODevice* device = context.devices->getCurrentAudioDevice();
     if (device == nullptr) return "Audio: no device";
     return "Audio: " + device->getName() + ", " + juce::String(juce::roundToInt(device->getCurrentSampleRate())) +
            " Hz, " + juce::String(device->getCurrentBufferSizeSamples()) + " frames";
 }
 
 juce::String PlainView::midiLine() const {
-    const juce::String text = lastMidiText ? lastMidiText() : juce::String();
+    const juce::String text = context.lastMidiText ? context.lastMidiText() : juce::String();
     return "MIDI: " + (text.isEmpty() ? juce::String("nothing received yet") : text);
 }
 

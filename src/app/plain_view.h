@@ -1,9 +1,8 @@
 #pragma once
 
-#include <functional>
-
-#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include "gui/view_context.h"
 
 namespace lr8::app {
 
@@ -16,7 +15,7 @@ public:
     static constexpr int kHeight = 700;
     static constexpr int kRefreshHz = 10;
 
-    PlainView(juce::AudioDeviceManager& devices, std::function<juce::String()> lastMidiText);
+    explicit PlainView(const gui::ViewContext& context);
     ~PlainView() override;
 
     void paint(juce::Graphics& g) override;
@@ -28,8 +27,7 @@ public:
 private:
     void timerCallback() override;
 
-    juce::AudioDeviceManager& devices;
-    std::function<juce::String()> lastMidiText;
+    const gui::ViewContext context;
     juce::String shownDevice, shownMidi;
 };
 

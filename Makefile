@@ -26,12 +26,14 @@ run: deps
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8
 	@exec $(PROGRAM) $(ARGS)
 
-# Ten minutes of the program on the null output device on two CPUs (not in
-# CI); SOAK_SECONDS shortens it.
+# Ten minutes of the audio side with the sequencer playing all four slots and
+# the drums on the null output device, pinned to two CPUs (not in CI); fails
+# on any overrun. SOAK_SECONDS shortens it.
+SOAK_SECONDS ?= 600
 soak: deps
 	@$(CONFIGURE) -B $(BUILD) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8
-	@./scripts/soak.sh $(PROGRAM)
+	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8_soak
+	@taskset -c 0,1 $(BUILD)/tools/lyrane8_soak $(SOAK_SECONDS)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done

@@ -4,6 +4,7 @@
 #include "app/midi_input_scan.h"
 #include "app/plain_view.h"
 #include "app/storage_choice.h"
+#include "app/timing_figures.h"
 
 namespace lr8::app {
 
@@ -42,7 +43,7 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
 
     timingLog = storage.file.getSiblingFile(kTimingLogName);
     timingLog.deleteFile();
-    monitor = std::make_unique<TimingMonitor>(timingLog, [this] { return collectTimingFigures(); });
+    monitor = std::make_unique<TimingMonitor>(timingLog, [this] { return takeTimingFigures(engineHost, core.get(), dirtyHooks); });
     monitor->start();
 
     engineHost.onMidi = [this](const std::uint8_t* bytes, int count) {
@@ -100,24 +101,6 @@ void Lyrane8App::refreshMidiInputs() {
         deviceManager.removeMidiInputDeviceCallback(identifier, &engineHost);
         enabledMidiInputs.erase(identifier);
     }
-}
-
-std::optional<TimingFigures> Lyrane8App::collectTimingFigures() {
-    const auto engine = engineHost.currentEngine();
-    if (!engine || !core) return std::nullopt;
-    TimingFigures f;
-    f.playing = dirtyHooks.transportPlaying.load();
-    f.sampleRate = engine->sampleRate();
-    f.sequencerGapMs = core->maxLoopGap.exchange(0.0);
-    f.lockWaitMs = core->maxLockWait.exchange(0.0);
-    f.guiHoldMs = core->maxUiLockHold.exchange(0.0);
-    f.leastLeadMs = core->bridge->minLeadMs.exchange(EngineBridge::kNoLead);
-    f.notes = core->bridge->leadCount.exchange(0);
-    f.lastBlock = engineHost.lastBlock.load();
-    f.maxCallbackMs = engineHost.maxCallbackMs.exchange(0.0);
-    f.overruns = engineHost.overruns.exchange(0);
-    f.load = engineHost.load.load();
-    return f;
 }
 
 }  // namespace lr8::app

@@ -48,7 +48,6 @@ private:
 
     // Brings the subscribed MIDI inputs in line with the devices present.
     void refreshMidiInputs();
-    std::optional<TimingFigures> collectTimingFigures();
 
     juce::AudioDeviceManager deviceManager;
     std::set<juce::String> enabledMidiInputs;

@@ -43,7 +43,8 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
 
     timingLog = storage.file.getSiblingFile(kTimingLogName);
     timingLog.deleteFile();
-    monitor = std::make_unique<TimingMonitor>(timingLog, [this] { return takeTimingFigures(engineHost, core.get(), dirtyHooks); });
+    monitor = std::make_unique<TimingMonitor>(
+        timingLog, [this] { return takeTimingFigures(engineHost, core.get(), dirtyHooks); });
     monitor->start();
 
     engineHost.onMidi = [this](const std::uint8_t* bytes, int count) {

@@ -40,7 +40,8 @@ juce::StringArray fileNames(const juce::File& folder) {
 
 TEST(ProgramWindow, OpensTheWindowAndEndsWhenItIsClosed) {
     const juce::File folder = scratchFolder("window_run");
-    test::RunningProgram program(programArguments(folder));
+    // Only the storage file: without a sound card the null output stands in.
+    test::RunningProgram program({"--storage", folder.getChildFile("s.json").getFullPathName().toStdString()});
     ASSERT_TRUE(program.started());
     const auto window = program.waitForWindow("Lyrane 8");
     ASSERT_TRUE(window) << "no window titled \"Lyrane 8\": " << program.state();

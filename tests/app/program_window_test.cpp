@@ -94,24 +94,35 @@ double rms(const juce::File& wav, int fromMs, int toMs) {
 }
 
 TEST(ProgramWindow, InjectedMidiNotesSoundOnTheActiveSlot) {
-    const juce::File folder = scratchFolder("midi_run");
-    const juce::File wav = folder.getChildFile("out.wav");
-    auto arguments = programArguments(folder);
-    arguments.insert(arguments.end(), {"--null-audio-wav", wav.getFullPathName().toStdString(), "--inject-midi",
-                                       "1500:90 3C 64;3000:80 3C 00"});
-    test::RunningProgram program(arguments);
-    const auto window = program.waitForWindow("Lyrane 8");
-    ASSERT_TRUE(window) << program.state();
-    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
-    ASSERT_TRUE(program.closeAndWaitForExit(*window, kExitMs));
+    // At 44100 Hz the device starts with a new engine, which the runtime host
+    // must adopt for the note to sound.
+    struct Case {
+        const char* rate;
+        const char* block;
+    };
+    for (const Case& c : {Case{"48000", "480"}, Case{"44100", "441"}}) {
+        SCOPED_TRACE(c.rate);
+        const juce::File folder = scratchFolder("midi_run");
+        const juce::File wav = folder.getChildFile("out.wav");
+        auto arguments = programArguments(folder);
+        arguments.insert(arguments.end(),
+                         {"--null-audio-wav", wav.getFullPathName().toStdString(), "--null-audio-rate", c.rate,
+                          "--null-audio-block", c.block, "--inject-midi", "1500:90 3C 64;3000:80 3C 00"});
+        test::RunningProgram program(arguments);
+        const auto window = program.waitForWindow("Lyrane 8");
+        ASSERT_TRUE(window) << program.state();
+        std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+        ASSERT_TRUE(program.closeAndWaitForExit(*window, kExitMs));
 
-    // The device starts before the window shows, so its output is at least
-    // as old as the wait: silence before the note, sound while it is held.
-    const double before = rms(wav, 0, 1000);
-    const double held = rms(wav, 1800, 2800);
-    EXPECT_GE(before, 0.0) << "no readable WAV";
-    EXPECT_LT(before, 1e-4);
-    EXPECT_GT(held, 0.01);
+        // The device starts before the window shows, so its output is at
+        // least as old as the wait: silence before the note, sound while it
+        // is held.
+        const double before = rms(wav, 0, 1000);
+        const double held = rms(wav, 1800, 2800);
+        EXPECT_GE(before, 0.0) << "no readable WAV";
+        EXPECT_LT(before, 1e-4);
+        EXPECT_GT(held, 0.01);
+    }
 }
 
 }  // namespace

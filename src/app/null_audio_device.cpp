@@ -11,6 +11,7 @@ namespace {
 constexpr auto kMaxLag = std::chrono::milliseconds(500);
 constexpr int kWavBits = 32;
 constexpr int kStopTimeoutMs = 4000;
+constexpr int kRealtimePriority = 8;
 }  // namespace
 
 NullAudioDevice::NullAudioDevice(const juce::String& deviceName, const juce::String& typeName, juce::File wav)
@@ -49,7 +50,12 @@ void NullAudioDevice::start(juce::AudioIODeviceCallback* newCallback) {
     if (!opened || newCallback == nullptr || isPlaying()) return;
     newCallback->audioDeviceAboutToStart(this);
     callback.store(newCallback);
-    startThread(juce::Thread::Priority::highest);
+    // Like a sound card's driver thread, it outranks the chain helpers it
+    // waits for; where real-time scheduling is refused it runs as high as
+    // an ordinary thread may.
+    juce::Thread::RealtimeOptions options;
+    options.priority = kRealtimePriority;
+    if (!startRealtimeThread(options)) startThread(juce::Thread::Priority::highest);
 }
 
 void NullAudioDevice::stop() {

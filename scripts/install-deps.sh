@@ -12,6 +12,7 @@ packages=(
   juce-modules-source libasound2-dev libfreetype-dev libpng-dev libjpeg-dev
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libfontconfig1-dev
   xvfb xauth         # the window tests run on a virtual display
+  python3-mido       # an independent reader for the MIDI files we write
 )
 
 missing=()

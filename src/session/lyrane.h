@@ -14,6 +14,7 @@
 #include "files/project_meta.h"
 #include "files/slot_sound_push.h"
 #include "files/sound_library.h"
+#include "files/style.h"
 #include "json/value.h"
 #include "mix/drums/drum_defaults.h"
 #include "mix/drums/drum_records.h"
@@ -22,6 +23,8 @@
 #include "model/note.h"
 #include "model/pattern.h"
 #include "model/step_player.h"
+#include "session/lane_info.h"
+#include "session/live_take.h"
 #include "session/param.h"
 #include "session/seq_settings.h"
 #include "session/slot.h"
@@ -191,12 +194,30 @@ public:
     void sendNoteRelease(std::optional<int> note = {}, std::optional<double> time = {});
     void allNotesOff();
 
-    // ---- recording (recording.cpp)
+    // ---- recording into ORIGINAL (recording.cpp, step_recording.cpp,
+    // pattern_notes.cpp, recording_options.cpp). Notes outside 0..127 and
+    // steps or patterns outside 1..16 record nothing.
+    static constexpr double kRecordedNoteSoundMs = 160;
+    void keyboardNoteOn(int note);
+    void keyboardNoteOff(int note);
     void recordLiveNote(int note, bool sound, double velocity);
-    void recordStepNote(int note, bool sound, double velocity);
+    void beginLiveNote(int note, double velocity);
     void endLiveNote(int note);
+    // The step (1..16) a live note goes in at; NaN when nothing plays.
+    double recordStep(model::Pattern& pattern);
+    void recordStepNote(int note, bool sound, double velocity);
     void releaseStepChordKey(int note);
+    void advanceRecordStep();
+    void removeNotesAtStep(model::Pattern& pattern, double x, const model::SharedNotes& keep);
+    model::NotePtr insertNote(model::Pattern& pattern, model::NotePtr note);
     model::SharedNotes& enterNoteMode(model::Pattern& pattern);
+    void addNote(int slot, int pattern, const model::Note& values);
+    void setRecording(bool on);
+    void toggleRecMode();
+    void toggleRecQuantize();
+    void toggleVelocityMode();
+    // The pattern the piano roll shows.
+    double rollPatternNumber() const;
 
     // ---- preview player (preview_player.cpp)
     void togglePreviewPlayer(const std::string& mode);
@@ -241,6 +262,94 @@ public:
     // the other slots, the kick and the KEY; the empty context out of range.
     chaos::Context buildTwistContext(int slot, int position, const model::Pattern& pattern) const;
 
+    // ---- sets ORIGINAL / CAPTURED / BUILD (sets.cpp). Names other than
+    // "orig", "cap" and "build" read as ORIGINAL wherever a list is looked up.
+    SlotSets& ensureSets(Slot& slot);
+    bool setView(const std::string& name);
+    void chooseSet(const std::string& name);
+    // The set, then pattern n selected without sending the slot back to ORIGINAL.
+    void chooseSetAndPattern(const std::string& name, int n, bool cue);
+    void playCaptured();
+    bool isCapturedView() const;
+    bool isShowingCopy() const;
+    void stopRecordingOffOriginal();
+    void toggleRecord();
+    void refreshCaptured(Slot& slot);
+    void toggleTwistPanel();
+    // column and position 1..16; others change nothing.
+    void placeInBuild(const std::string& from, int column, int position);
+    model::PatternPtr plainCopyForPosition(const model::Pattern& source, int index);
+    void swapPatterns(int a, int b);
+    bool acceptBuildSets(Slot& slot);
+    void acceptBuild();
+
+    // ---- sets snapshots, UNDO and migration (sets_undo.cpp)
+    SetsSnapshot makeSetsSnapshot(Slot& slot, bool withOriginal);
+    // Pushes a snapshot, keeping the sixteen newest.
+    void pushSetsSnapshot(Slot& slot, SetsSnapshot snapshot);
+    void restoreSetsSnapshot(Slot& slot, SetsSnapshot snapshot);
+    bool popSetsSnapshot(Slot& slot);
+    double lastSetsSnapshotId(const Slot& slot) const;
+    void undoTwist();
+    bool canUndoTwist();
+    void migrateSets();
+
+    // ---- the pattern the editors work on (editing_pattern.cpp)
+    model::PatternPtr sharedCurrentPattern() const;
+    model::Pattern* currentPattern() const;
+
+    // ---- TWIST IT pass (twist_pass.cpp)
+    static constexpr double kFreshMarkMs = 700;
+    model::ChaosState& twistStateOf(model::Pattern& pattern);
+    void adoptEditedNotes(model::Pattern& pattern, model::ChaosState& state);
+    void runTwist(model::Pattern& pattern);
+    void markFreshNotes(const model::SharedNotes& old, model::Pattern& pattern);
+    double newTwistSeed(double current);
+    void pushTwistUndo(model::Pattern& pattern, model::ChaosState& state);
+    void settleTwist(model::Pattern& pattern);
+    void restartTwist(model::Pattern& pattern, model::ChaosState& state, const std::vector<model::Note>& notes);
+
+    // ---- TWIST IT settings and presets (twist_settings.cpp, twist_presets.cpp).
+    // Family indices 0..2 and KEEP indices 0..3; others change nothing.
+    void editTwistSettings(const std::function<void(model::ChaosState&)>& edit);
+    void toggleTwistFamily(int family);
+    void setTwistAlgo(int family, const std::string& id);
+    void setTwistAmount(double value);
+    void toggleTwistKeep(int index);
+    void toggleTwistListen();
+    void twistAgain();
+    void surpriseMe();
+    void chooseTwistFamilies(model::ChaosSettings& settings, const std::vector<model::Note>& notes,
+                             const model::Pattern& pattern, double seed) const;
+    void resetTwist();
+    void keepTwist();
+    void applyTwistPreset(int index);
+    void pressUndo();
+    bool hasCapturedNotes() const;
+    bool hasTwistResult() const;
+    void workOnCaptured();
+    void openTwistPanel();
+
+    // ---- FORM (form.cpp): segments of the active slot, their rendering of
+    // ORIGINAL and its writing into CAPTURED, which keeps the user's work.
+    // What the last render of a slot depended on (a JSON text) and gave.
+    struct FormRenderCache {
+        std::string inputs;
+        std::array<std::string, kPositions> fingerprints;
+    };
+    const std::vector<model::FormSegment>& formSegments() const;
+    bool setFormSegment(model::FormSegment segment);
+    bool removeFormSegment(int position);
+    bool applyForm(Slot& slot, std::vector<model::FormSegment> segments);
+    model::PatternSet renderForm(Slot& slot);
+    std::array<std::string, kPositions> formFingerprints(Slot& slot);
+    bool writeFormIntoCaptured(Slot& slot, bool snapshot, int lo, int hi);
+    // Per CAPTURED position: -1 never written and empty, 0 as FORM renders
+    // it, 1 different, 2 different and transformed.
+    std::array<int, kPositions> formStates();
+    bool undoSetsChange();
+    bool canUndoSetsChange() const;
+
     // ---- transport (transport.cpp)
     static constexpr double kTicksPerBeat = 24;
     static constexpr double kBookingPeriodMs = 25;
@@ -272,8 +381,21 @@ public:
     bool loadSession();
     void saveSession();
 
-    // ---- automation lanes (automation.cpp)
+    // ---- automation lanes (automation_lanes.cpp, lane_playback.cpp). Ids
+    // without a lane or not automatable, patterns outside 1..16 and steps
+    // outside 0..15 change nothing.
+    static constexpr double kLaneKnobPauseMs = 250;
     void registerAutomatableParams();
+    void registerAutomatable(const std::string& id, const std::string& label, const std::string& group);
+    bool addLane(const std::string& id);
+    void removeLane(const std::string& id);
+    void toggleLaneMode(const std::string& id);
+    void setParamArmed(const std::string& id, bool on);
+    void setLaneStep(const std::string& id, double pattern, int step, double value);
+    void clearLaneInPattern(const std::string& id, double pattern);
+    double lanePatternNumber() const;
+    LaneInfo* findLane(const std::string& id);
+    void recordParamMove(const std::string& id, Param* param, double value);
     void playLanes(double pattern, double step);
     void recordArmedParams();
     void playPadLanes(double pattern);
@@ -307,6 +429,14 @@ public:
     bool deleteUserSound(int index);
     void loadLibrarySound(int index);
     int slotSoundIndex(int slot) const;
+
+    // ---- styles (styles.cpp)
+    // The style's sounds (with their voice settings), CHIP settings, kit,
+    // tempo and beat; the beat only into selected drum patterns that are empty.
+    files::StyleApplyResult applyStyle(const files::Style& style);
+    // The stage as a style named `name` (trimmed): tempo, kit, the four slots'
+    // sounds and CHIP settings and the drums' CHIP settings; no beat.
+    files::Style captureStyle(const std::string& name) const;
 
     // 1. output sink and project texts
     std::function<void(const PlayedEvent&)> playedSink;
@@ -390,6 +520,9 @@ public:
     // move, so the automation recorder must not write it into a lane.
     bool applyingKit = false;
     // 12. automation
+    std::map<std::string, AutomatableParam> automatableParams;
+    std::vector<std::string> automatableIds;  // in registration order
+    std::vector<LaneInfo> lanes;
     bool applyingAutomation = false;  // parameter moves are not stored meanwhile
     std::set<std::string> armedParams;
     // 14. interfaces
@@ -407,13 +540,17 @@ public:
     std::array<bool, kSlots> slotAsleep{};
     std::array<double, kSlots> lastActivity{};  // engine seconds
     // 16. recording and edit state
+    std::map<int, LiveTake> liveTakes;  // by pitch
     std::set<int> stepChord;
+    std::vector<RecentTake> recentTakes;
     int evolveConfirmTimer = 0;
     bool evolveConfirmArmed = false;
     bool keepViewSet = false;
     int freshTimerId = 0;
     std::shared_ptr<model::Pattern> velocityEditPattern;
     bool velocityEditActive = false;
+    // 16b. FORM render cache per slot, never saved
+    std::array<FormRenderCache, kSlots> formCache;
     // 17. generator
     std::shared_ptr<GenState> gen;
     // 18. timers and clock (TimerQueue ids; 0: none)
@@ -436,6 +573,13 @@ private:
     double slotStepIn(int slot, const model::Pattern& pattern) const;
     void clearNoteDisplayTimer();
     void restartNoteDisplayTimer();
+    // Wraps the parameter's change function so that every change reaches
+    // recordParamMove.
+    void wrapForLanes(Param& param);
+    // The timer queue's clock in whole milliseconds.
+    double laneClockMs() const;
+    // A recorded note heard on the active slot for kRecordedNoteSoundMs.
+    void soundRecordedNote(int note);
     static std::array<double, kPositions> filled(double value);
     static std::array<mix::DrumVoice, kDrumLanes> defaultDrumVoices();
 };

@@ -7,7 +7,7 @@ CONFIGURE    = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 CTEST        = ctest --output-on-failure -j $(JOBS) --test-dir
 PROGRAM      = $(BUILD)/src/app/lyrane8
 
-.PHONY: deps build test run bench test-sanitize test-tsan format clean
+.PHONY: deps build test run soak bench test-sanitize test-tsan format clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -19,9 +19,21 @@ build: deps
 test: build
 	@$(CTEST) $(BUILD)
 
-run: build
-	@if [ -x $(PROGRAM) ]; then exec $(PROGRAM); \
-	else echo "Lyrane 8 has no program to start yet: the window comes with the application shell."; fi
+# Builds only the program (not the tests) and starts it; ARGS are passed on,
+# e.g. make run ARGS="--storage /tmp/s.json --null-audio".
+run: deps
+	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8
+	@exec $(PROGRAM) $(ARGS)
+
+# Ten minutes of the audio side with the sequencer playing all four slots and
+# the drums on the null output device, pinned to two CPUs (not in CI); fails
+# on any overrun. SOAK_SECONDS shortens it.
+SOAK_SECONDS ?= 600
+soak: deps
+	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8_soak
+	@taskset -c 0,1 $(BUILD)/tools/lyrane8_soak $(SOAK_SECONDS)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done

@@ -9,12 +9,16 @@ function(lr8_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-# lr8_add_layer(<layer> [DEPS lib...]): static library lr8_<layer> from every
-# .cpp below src/<layer>/, with includes relative to src/.
+# lr8_add_layer(<layer> [DEPS lib...] [EXCLUDE file...]): static library
+# lr8_<layer> from every .cpp below src/<layer>/ but the excluded ones (paths
+# relative to the layer's folder), with includes relative to src/.
 function(lr8_add_layer layer)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   if(NOT sources)
     # A layer of records only: nothing to compile yet.
     add_library(lr8_${layer} INTERFACE)

@@ -8,6 +8,10 @@ packages=(
   cmake ninja-build g++ make pkg-config xz-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   newlib-source      # carries the fdlibm sources
+  # JUCE's module sources and what its audio, MIDI and window code build on
+  juce-modules-source libasound2-dev libfreetype-dev libpng-dev libjpeg-dev
+  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libfontconfig1-dev
+  xvfb xauth         # the window tests run on a virtual display
   python3-mido       # an independent reader for the MIDI files we write
 )
 

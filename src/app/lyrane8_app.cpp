@@ -1,0 +1,107 @@
+#include "app/lyrane8_app.h"
+
+#include "app/audio_device_setup.h"
+#include "app/midi_input_scan.h"
+#include "app/plain_view.h"
+#include "app/storage_choice.h"
+#include "app/timing_figures.h"
+
+namespace lr8::app {
+
+namespace {
+constexpr const char* kTimingLogName = "timing.log";
+constexpr const char* kInjectMidiOption = "--inject-midi";
+}  // namespace
+
+Lyrane8App::Lyrane8App() = default;
+
+Lyrane8App::~Lyrane8App() = default;
+
+bool Lyrane8App::moreThanOneInstanceAllowed() {
+    return severalInstancesAllowed(getCommandLineParameters());
+}
+
+void Lyrane8App::initialise(const juce::String& commandLine) {
+    const juce::StringArray arguments = splitCommandLine(commandLine);
+    const juce::File working = juce::File::getCurrentWorkingDirectory();
+    quitSignals = std::make_unique<QuitSignals>([this] { systemRequestedQuit(); });
+
+    openAudioDevice(deviceManager, readNullAudioRequest(arguments, working));
+
+    const StorageChoice storage = chooseStorageFile(arguments, systemStorageFolders());
+    prepareStorage(storage);
+
+    core = std::make_unique<RuntimeHost>(engineHost.currentEngine(), storage.file.getFullPathName().toStdString(),
+                                         &dirtyHooks);
+    engineHost.onEngine = [this](std::shared_ptr<mix::AudioEngine> engine) {
+        if (core) core->replaceEngine(std::move(engine));
+    };
+    {
+        const std::lock_guard<std::recursive_mutex> model(core->app->lock);
+        core->app->notifyChanged();
+    }
+
+    timingLog = storage.file.getSiblingFile(kTimingLogName);
+    timingLog.deleteFile();
+    monitor = std::make_unique<TimingMonitor>(
+        timingLog, [this] { return takeTimingFigures(engineHost, core.get(), dirtyHooks); });
+    monitor->start();
+
+    engineHost.onMidi = [this](const std::uint8_t* bytes, int count) {
+        const std::lock_guard<std::recursive_mutex> model(core->app->lock);
+        core->app->handleMidiMessage(bytes, count);
+    };
+    core->start();
+    deviceManager.addAudioCallback(&engineHost);
+
+    refreshMidiInputs();
+    midiRescan.function = [this] { refreshMidiInputs(); };
+    midiRescan.startTimer(kMidiRescanMs);
+
+    const int injectAt = arguments.indexOf(kInjectMidiOption);
+    if (injectAt >= 0 && injectAt + 1 < arguments.size())
+        midiInjection = std::make_unique<MidiInjection>(
+            readMidiScript(arguments[injectAt + 1].unquoted()),
+            [this](const std::uint8_t* bytes, int count) { engineHost.injectMidi(bytes, count); });
+
+    gui::ViewContext context;
+    context.core = core.get();
+    context.hooks = &dirtyHooks;
+    context.devices = &deviceManager;
+    context.cpuLoad = [this] { return engineHost.load.load(); };
+    context.takePeak = [this] { return engineHost.takePeak(); };
+    context.lastMidiText = [this] { return engineHost.lastMidiText(); };
+    mainWindow = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::make_unique<PlainView>(context)));
+}
+
+void Lyrane8App::shutdown() {
+    midiInjection.reset();
+    midiRescan.stopTimer();
+    if (monitor) monitor->stop();
+    if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating()) modal->cancelAllModalComponents();
+    mainWindow.reset();
+    for (const juce::String& identifier : enabledMidiInputs)
+        deviceManager.removeMidiInputDeviceCallback(identifier, &engineHost);
+    deviceManager.removeAudioCallback(&engineHost);
+    deviceManager.closeAudioDevice();
+    core.reset();
+    quitSignals.reset();
+}
+
+void Lyrane8App::refreshMidiInputs() {
+    juce::StringArray present;
+    for (const juce::MidiDeviceInfo& device : juce::MidiInput::getAvailableDevices()) present.add(device.identifier);
+    const MidiInputChanges changes = scanMidiInputs(present, enabledMidiInputs);
+    for (const juce::String& identifier : changes.added) {
+        deviceManager.setMidiInputDeviceEnabled(identifier, true);
+        deviceManager.addMidiInputDeviceCallback(identifier, &engineHost);
+        enabledMidiInputs.insert(identifier);
+    }
+    // A device that went away keeps its enabled flag in the device manager.
+    for (const juce::String& identifier : changes.gone) {
+        deviceManager.removeMidiInputDeviceCallback(identifier, &engineHost);
+        enabledMidiInputs.erase(identifier);
+    }
+}
+
+}  // namespace lr8::app

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/engine_host.h"
+#include "app/main_window.h"
+#include "app/midi_injection.h"
+#include "app/quit_signals.h"
+#include "app/timing_monitor.h"
+#include "gui/dirty_hooks.h"
+#include "session/runtime_host.h"
+
+namespace lr8::app {
+
+// The program: opens the audio device, chooses the storage file, builds the
+// runtime host with the application object, starts the timing monitor,
+// connects the audio callback and every MIDI input and shows the window;
+// shutdown takes it all down again in the reverse order, the final save of
+// the session last.
+// Everything here runs on the message thread.
+class Lyrane8App : public juce::JUCEApplication {
+public:
+    static constexpr int kMidiRescanMs = 2000;
+
+    Lyrane8App();
+    ~Lyrane8App() override;
+
+    const juce::String getApplicationName() override { return "Lyrane8"; }
+    const juce::String getApplicationVersion() override { return "1.0.0"; }
+    bool moreThanOneInstanceAllowed() override;
+    void initialise(const juce::String& commandLine) override;
+    void shutdown() override;
+    void systemRequestedQuit() override { quit(); }
+
+private:
+    // A timer that calls one function.
+    struct Every : juce::Timer {
+        std::function<void()> function;
+        void timerCallback() override {
+            if (function) function();
+        }
+    };
+
+    // Brings the subscribed MIDI inputs in line with the devices present.
+    void refreshMidiInputs();
+
+    juce::AudioDeviceManager deviceManager;
+    std::set<juce::String> enabledMidiInputs;
+    // JUCE 7 has no device-list notification for MIDI; the re-scan covers
+    // devices coming and going.
+    Every midiRescan;
+    juce::File timingLog;
+    std::unique_ptr<TimingMonitor> monitor;
+    EngineHost engineHost;
+    gui::DirtyHooks dirtyHooks;
+    std::unique_ptr<RuntimeHost> core;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<QuitSignals> quitSignals;
+    std::unique_ptr<MidiInjection> midiInjection;
+};
+
+}  // namespace lr8::app

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace lr8::app {
+
+// A stereo output device that needs no sound card: its own thread calls the
+// audio callback block after block at the pace of real time, and it can
+// keep what it receives in a WAV file. The program falls back to it when no
+// real device opens; tests and soak runs choose it on the command line.
+class NullAudioDevice : public juce::AudioIODevice, private juce::Thread {
+public:
+    static constexpr double kDefaultSampleRate = 48000.0;
+    static constexpr int kDefaultBlock = 480;
+    static constexpr int kChannels = 2;
+
+    // wavFile may be a default (empty) file: then nothing is written.
+    NullAudioDevice(const juce::String& deviceName, const juce::String& typeName, juce::File wavFile);
+    ~NullAudioDevice() override;
+
+    juce::StringArray getOutputChannelNames() override { return {"Left", "Right"}; }
+    juce::StringArray getInputChannelNames() override { return {}; }
+    juce::Array<double> getAvailableSampleRates() override { return {44100.0, 48000.0, 88200.0, 96000.0}; }
+    juce::Array<int> getAvailableBufferSizes() override { return {64, 128, 256, 441, 480, 512, 1024, 2048}; }
+    int getDefaultBufferSize() override { return kDefaultBlock; }
+
+    juce::String open(const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels,
+                      double sampleRate, int bufferSizeSamples) override;
+    void close() override;
+    bool isOpen() override { return opened; }
+    void start(juce::AudioIODeviceCallback* callback) override;
+    void stop() override;
+    bool isPlaying() override { return callback != nullptr; }
+    juce::String getLastError() override { return {}; }
+
+    int getCurrentBufferSizeSamples() override { return blockSize; }
+    double getCurrentSampleRate() override { return sampleRate; }
+    int getCurrentBitDepth() override { return 32; }
+    juce::BigInteger getActiveOutputChannels() const override { return activeOutputs; }
+    juce::BigInteger getActiveInputChannels() const override { return {}; }
+    int getOutputLatencyInSamples() override { return 0; }
+    int getInputLatencyInSamples() override { return 0; }
+
+private:
+    void run() override;
+    void renderOneBlock();
+
+    juce::File wavFile;
+    bool opened = false;
+    double sampleRate = kDefaultSampleRate;
+    int blockSize = kDefaultBlock;
+    juce::BigInteger activeOutputs;
+    juce::AudioBuffer<float> buffer;
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    std::atomic<juce::AudioIODeviceCallback*> callback{nullptr};
+};
+
+// The device type that lists the one null output device.
+class NullAudioDeviceType : public juce::AudioIODeviceType {
+public:
+    static constexpr const char* kTypeName = "Null output";
+    static constexpr const char* kDeviceName = "Null output (no sound card)";
+
+    explicit NullAudioDeviceType(juce::File wavFile = {});
+
+    void scanForDevices() override {}
+    juce::StringArray getDeviceNames(bool wantInputNames) const override;
+    int getDefaultDeviceIndex(bool forInput) const override { return forInput ? -1 : 0; }
+    int getIndexOfDevice(juce::AudioIODevice* device, bool asInput) const override;
+    bool hasSeparateInputsAndOutputs() const override { return true; }
+    juce::AudioIODevice* createDevice(const juce::String& outputDeviceName,
+                                      const juce::String& inputDeviceName) override;
+
+private:
+    juce::File wavFile;
+};
+
+}  // namespace lr8::app

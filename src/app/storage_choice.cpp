@@ -1,0 +1,42 @@
+#include "app/storage_choice.h"
+
+namespace lr8::app {
+
+namespace {
+constexpr const char* kStorageOption = "--storage";
+constexpr const char* kSelftestOption = "--selftest";
+constexpr const char* kFolderName = "Lyrane8";
+constexpr const char* kStorageName = "storage.json";
+constexpr const char* kSelftestStorageName = "lr8_selftest_storage.json";
+}  // namespace
+
+juce::StringArray splitCommandLine(const juce::String& commandLine) {
+    return juce::StringArray::fromTokens(commandLine, " \t\r\n", "\"");
+}
+
+StorageChoice chooseStorageFile(const juce::StringArray& arguments, const StorageFolders& folders) {
+    const int storageAt = arguments.indexOf(kStorageOption);
+    if (storageAt >= 0 && storageAt + 1 < arguments.size()) {
+        const juce::String path = arguments[storageAt + 1].unquoted();
+        if (path.isNotEmpty()) return {folders.working.getChildFile(path), StorageKind::Given};
+    }
+    if (arguments.contains(kSelftestOption)) return {folders.temporary.getChildFile(kSelftestStorageName), StorageKind::SelftestScratch};
+    return {folders.applicationData.getChildFile(kFolderName).getChildFile(kStorageName), StorageKind::Default};
+}
+
+StorageFolders systemStorageFolders() {
+    return {juce::File::getCurrentWorkingDirectory(),
+            juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory),
+            juce::File::getSpecialLocation(juce::File::tempDirectory)};
+}
+
+void prepareStorage(const StorageChoice& choice) {
+    if (choice.kind == StorageKind::Default) (void)choice.file.getParentDirectory().createDirectory();
+    if (choice.kind != StorageKind::SelftestScratch) return;
+    choice.file.deleteFile();
+    choice.file.getSiblingFile(choice.file.getFileNameWithoutExtension() + ".recovery").deleteRecursively();
+}
+
+bool severalInstancesAllowed(const juce::String& commandLine) { return commandLine.contains(kSelftestOption); }
+
+}  // namespace lr8::app

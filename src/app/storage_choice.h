@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace lr8::app {
+
+// The program's arguments as the command line gives them: split at blanks,
+// tabs and line breaks, a double-quoted argument keeping its spaces.
+juce::StringArray splitCommandLine(const juce::String& commandLine);
+
+// Where the session is kept: the argument after the first "--storage"
+// (relative to the working folder) when there is a non-empty one; else, with
+// "--selftest", a scratch file in the temporary folder that starts empty;
+// else "Lyrane8/storage.json" in the user's application-data folder.
+enum class StorageKind {
+    Given,            // named by "--storage"
+    SelftestScratch,  // cleared with its recovery folder before use
+    Default,          // its folder is created when missing
+};
+
+struct StorageChoice {
+    juce::File file;
+    StorageKind kind = StorageKind::Default;
+};
+
+struct StorageFolders {
+    juce::File working;
+    juce::File applicationData;
+    juce::File temporary;
+};
+
+StorageChoice chooseStorageFile(const juce::StringArray& arguments, const StorageFolders& folders);
+
+// The folders of the running process.
+StorageFolders systemStorageFolders();
+
+// Makes the choice usable: creates the default folder or deletes the
+// self-test's old storage file and its recovery folder. Failures are silent.
+void prepareStorage(const StorageChoice& choice);
+
+// Several instances may run at once only for self-test runs; a plain
+// substring test, so "--selftest" inside a longer argument counts too.
+bool severalInstancesAllowed(const juce::String& commandLine);
+
+}  // namespace lr8::app

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+
+namespace lr8::app {
+
+// The figures of one second that the timing monitor collects.
+struct TimingFigures {
+    bool playing = false;
+    double sampleRate = 0.0;
+    int lastBlock = 0;
+    double maxCallbackMs = 0.0;
+    int overruns = 0;
+    double load = 0.0;
+    int notes = 0;
+    double leastLeadMs = 0.0;
+    double sequencerGapMs = 0.0;
+    double lockWaitMs = 0.0;
+    double guiHoldMs = 0.0;
+};
+
+// A second is worth a line while the transport runs, when a callback overran,
+// or when the sequencer's timer loop or the user interface stalled.
+bool worthATimingLine(const TimingFigures& figures);
+
+// One line of timing.log for the local time, ending in "\r\n". Numbers are
+// always written with "." whatever the process locale says.
+std::string formatTimingLine(const TimingFigures& figures, const std::tm& localTime);
+
+}  // namespace lr8::app

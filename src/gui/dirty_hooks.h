@@ -1,0 +1,44 @@
+#pragma once
+
+#include <atomic>
+
+#include "session/ui_hooks.h"
+
+namespace lr8::gui {
+
+// The program's UI hooks: whatever the application object changes that the
+// page shows raises one atomic flag, which the page's refresh pass takes.
+// Notifications the page does not need a redraw for (a tick's end, the
+// selected step, parameter moves, the note display, held keys) leave it down.
+// Called with the model lock held from any thread; never blocks.
+class DirtyHooks : public app::UiHooks {
+public:
+    void changed() override { raise(); }
+    void sequenceChanged() override { raise(); }
+    void stepAdvanced() override { raise(); }
+    void seqParamChanged() override { raise(); }
+    void chainChanged() override { raise(); }
+    void selectionChanged() override { raise(); }
+    void transportOptionsChanged() override { raise(); }
+    void drumPatternChanged() override { raise(); }
+    void drumStepPlayed(int) override { raise(); }
+    void lanesChanged() override { raise(); }
+    void laneValuesChanged(const std::string&, bool) override { raise(); }
+    void playheadMoved() override { raise(); }
+    void notesChanged() override { raise(); }
+    void mixChanged() override { raise(); }
+    void playingChanged(bool playing) override;
+    void drumVoicesChanged() override { raise(); }
+    void slotSoundChanged(int) override { raise(); }
+
+    // Up at start so the first refresh pass draws everything.
+    std::atomic<bool> dirty{true};
+    // Whether the transport runs, as the last playingChanged said; lets
+    // threads without the model lock (the timing monitor) read it safely.
+    std::atomic<bool> transportPlaying{false};
+
+private:
+    void raise() { dirty.exchange(true); }
+};
+
+}  // namespace lr8::gui

@@ -1,0 +1,184 @@
+#pragma once
+
+// The real program started as a child process on the test's X display, with
+// what the window tests need around it: finding its window, closing it as a
+// user would, signals, a screenshot and waiting for the exit. Header-only:
+// only the window tests use it.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <juce_graphics/juce_graphics.h>
+
+extern char** environ;
+
+namespace lr8::test {
+
+class RunningProgram {
+public:
+    static constexpr int kNudgeMs = 200;
+    static constexpr int kConnectAttempts = 50;
+
+    explicit RunningProgram(const std::vector<std::string>& arguments) {
+        // A window manager makes these atoms; a bare virtual display has none,
+        // and the program only looks up atoms that already exist.
+        // Windows of an earlier run may vanish while the tree is walked; the
+        // default handler would end the test on the first BadWindow.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        // A busy virtual display now and then refuses a connection at once.
+        for (int attempt = 0; attempt < kConnectAttempts && display == nullptr; ++attempt) {
+            display = XOpenDisplay(nullptr);
+            if (display == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (display == nullptr) return;
+        closeProtocol = XInternAtom(display, "WM_PROTOCOLS", False);
+        deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+        XSync(display, False);
+        std::vector<std::string> argv{LR8_PROGRAM};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<char*> pointers;
+        for (auto& a : argv) pointers.push_back(a.data());
+        pointers.push_back(nullptr);
+        if (posix_spawn(&pid, LR8_PROGRAM, nullptr, nullptr, pointers.data(), environ) != 0) pid = -1;
+    }
+
+    ~RunningProgram() {
+        if (pid > 0 && !exitStatus) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (display != nullptr) XCloseDisplay(display);
+    }
+
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    bool started() const { return pid > 0 && display != nullptr; }
+
+    // The top-level window with this title, once it is mapped.
+    std::optional<Window> waitForWindow(const std::string& title, int timeoutMs = 20000) {
+        if (!started()) return std::nullopt;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < until) {
+            if (auto window = findWindow(DefaultRootWindow(display), title)) return window;
+            if (exited(0)) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return std::nullopt;
+    }
+
+    // Closes the window as a window manager's close button does and waits
+    // for the program to end. While it runs, the pointer is moved over the
+    // window now and then: an event that Xlib read ahead during another call
+    // waits in its queue until more traffic arrives, which a bare virtual
+    // display lacks. (Repeating the close instead could reach the next run's
+    // window, which the server may give the same id.)
+    bool closeAndWaitForExit(Window window, int timeoutMs) {
+        closeWindow(window);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (int step = 0; !exited(kNudgeMs); ++step) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            XWarpPointer(display, None, window, 0, 0, 0, 0, 10 + step % 2, 10);
+            XSync(display, False);
+        }
+        return true;
+    }
+
+    // Asks the window to close, as the close button of a window manager does.
+    void closeWindow(Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = closeProtocol;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        // Wait until the server has handled it: a request still queued when
+        // the program ends could reach the next run's window, which the
+        // server may give the same id.
+        XSync(display, False);
+    }
+
+    void signal(int number) { kill(pid, number); }
+
+    // True once the program has ended; its exit code is then in exitCode().
+    bool exited(int timeoutMs) {
+        if (pid <= 0) return false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        do {
+            int status = 0;
+            if (!exitStatus && waitpid(pid, &status, WNOHANG) == pid) exitStatus = status;
+            if (exitStatus) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < until);
+        return false;
+    }
+
+    // For failure messages: whether it runs, or how it ended.
+    std::string state() {
+        if (pid <= 0) return display == nullptr ? "no connection to the display" : "not started";
+        if (!exited(0)) return "still running";
+        if (WIFSIGNALED(*exitStatus)) return "killed by signal " + std::to_string(WTERMSIG(*exitStatus));
+        return "ended with code " + std::to_string(exitCode());
+    }
+
+    // The exit code, or -1 when the program ended through a signal.
+    int exitCode() const { return exitStatus && WIFEXITED(*exitStatus) ? WEXITSTATUS(*exitStatus) : -1; }
+
+    // The whole screen as a PNG file.
+    bool screenshot(const juce::File& png) {
+        const Window root = DefaultRootWindow(display);
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display, root, &attributes);
+        XImage* shot = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
+                                 static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (shot == nullptr) return false;
+        juce::Image image(juce::Image::RGB, attributes.width, attributes.height, false);
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x)
+                image.setPixelAt(x, y, juce::Colour(static_cast<juce::uint32>(XGetPixel(shot, x, y)) | 0xff000000u));
+        XDestroyImage(shot);
+        png.deleteFile();
+        juce::FileOutputStream out(png);
+        juce::PNGImageFormat format;
+        return out.openedOk() && format.writeImageToStream(image, out);
+    }
+
+private:
+    std::optional<Window> findWindow(Window window, const std::string& title) {
+        XTextProperty name{};
+        if (XGetWMName(display, window, &name) != 0 && name.value != nullptr) {
+            const bool match = title == reinterpret_cast<const char*>(name.value);
+            XFree(name.value);
+            XWindowAttributes attributes;
+            if (match && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
+                return window;
+        }
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return std::nullopt;
+        std::optional<Window> found;
+        for (unsigned i = 0; i < count && !found; ++i) found = findWindow(children[i], title);
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+
+    pid_t pid = -1;
+    Display* display = nullptr;
+    Atom closeProtocol = None;
+    Atom deleteWindow = None;
+    std::optional<int> exitStatus;
+};
+
+}  // namespace lr8::test

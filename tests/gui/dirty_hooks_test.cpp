@@ -1,0 +1,65 @@
+#include "gui/dirty_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace lr8::gui {
+namespace {
+
+TEST(DirtyHooks, SeventeenNotificationsRaiseTheFlagAndTheRestLeaveItDown) {
+    struct Case {
+        const char* notification;
+        std::function<void(app::UiHooks&)> call;
+        bool raises;
+    };
+    const Case cases[] = {
+        {"changed", [](app::UiHooks& h) { h.changed(); }, true},
+        {"sequenceChanged", [](app::UiHooks& h) { h.sequenceChanged(); }, true},
+        {"stepAdvanced", [](app::UiHooks& h) { h.stepAdvanced(); }, true},
+        {"loopWindowChanged", [](app::UiHooks& h) { h.loopWindowChanged(); }, false},
+        {"seqParamChanged", [](app::UiHooks& h) { h.seqParamChanged(); }, true},
+        {"chainChanged", [](app::UiHooks& h) { h.chainChanged(); }, true},
+        {"selectionChanged", [](app::UiHooks& h) { h.selectionChanged(); }, true},
+        {"transportTicked", [](app::UiHooks& h) { h.transportTicked(); }, false},
+        {"selectedStepChanged", [](app::UiHooks& h) { h.selectedStepChanged(); }, false},
+        {"transportOptionsChanged", [](app::UiHooks& h) { h.transportOptionsChanged(); }, true},
+        {"drumPatternChanged", [](app::UiHooks& h) { h.drumPatternChanged(); }, true},
+        {"drumStepPlayed", [](app::UiHooks& h) { h.drumStepPlayed(3); }, true},
+        {"lanesChanged", [](app::UiHooks& h) { h.lanesChanged(); }, true},
+        {"laneValuesChanged", [](app::UiHooks& h) { h.laneValuesChanged("knobModWheel", true); }, true},
+        {"playheadMoved", [](app::UiHooks& h) { h.playheadMoved(); }, true},
+        {"notesChanged", [](app::UiHooks& h) { h.notesChanged(); }, true},
+        {"mixChanged", [](app::UiHooks& h) { h.mixChanged(); }, true},
+        {"paramChanged", [](app::UiHooks& h) { h.paramChanged(nullptr); }, false},
+        {"noteShown", [](app::UiHooks& h) { h.noteShown(60, true); }, false},
+        {"keyHeld", [](app::UiHooks& h) { h.keyHeld(60, true); }, false},
+        {"allKeysReleased", [](app::UiHooks& h) { h.allKeysReleased(); }, false},
+        {"playingChanged", [](app::UiHooks& h) { h.playingChanged(true); }, true},
+        {"drumVoicesChanged", [](app::UiHooks& h) { h.drumVoicesChanged(); }, true},
+        {"slotSoundChanged", [](app::UiHooks& h) { h.slotSoundChanged(2); }, true},
+        {"storageSaveFailed", [](app::UiHooks& h) { h.storageSaveFailed("/x/s.json"); }, false},
+    };
+    int raising = 0;
+    for (const Case& c : cases) {
+        DirtyHooks hooks;
+        EXPECT_TRUE(hooks.dirty.load()) << "the first refresh pass must draw";
+        hooks.dirty = false;
+        c.call(hooks);
+        EXPECT_EQ(hooks.dirty.load(), c.raises) << c.notification;
+        raising += hooks.dirty.load() ? 1 : 0;
+    }
+    EXPECT_EQ(raising, 17);
+}
+
+TEST(DirtyHooks, MirrorsWhetherTheTransportRunsForOtherThreads) {
+    DirtyHooks hooks;
+    EXPECT_FALSE(hooks.transportPlaying.load());
+    hooks.playingChanged(true);
+    EXPECT_TRUE(hooks.transportPlaying.load());
+    hooks.playingChanged(false);
+    EXPECT_FALSE(hooks.transportPlaying.load());
+}
+
+}  // namespace
+}  // namespace lr8::gui

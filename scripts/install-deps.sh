@@ -8,6 +8,7 @@ packages=(
   cmake ninja-build g++ make pkg-config xz-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   newlib-source      # carries the fdlibm sources
+  python3-mido       # an independent reader for the MIDI files we write
 )
 
 missing=()

@@ -22,6 +22,8 @@
 #include "model/note.h"
 #include "model/pattern.h"
 #include "model/step_player.h"
+#include "session/lane_info.h"
+#include "session/live_take.h"
 #include "session/param.h"
 #include "session/seq_settings.h"
 #include "session/slot.h"
@@ -191,12 +193,30 @@ public:
     void sendNoteRelease(std::optional<int> note = {}, std::optional<double> time = {});
     void allNotesOff();
 
-    // ---- recording (recording.cpp)
+    // ---- recording into ORIGINAL (recording.cpp, step_recording.cpp,
+    // pattern_notes.cpp, recording_options.cpp). Notes outside 0..127 and
+    // steps or patterns outside 1..16 record nothing.
+    static constexpr double kRecordedNoteSoundMs = 160;
+    void keyboardNoteOn(int note);
+    void keyboardNoteOff(int note);
     void recordLiveNote(int note, bool sound, double velocity);
-    void recordStepNote(int note, bool sound, double velocity);
+    void beginLiveNote(int note, double velocity);
     void endLiveNote(int note);
+    // The step (1..16) a live note goes in at; NaN when nothing plays.
+    double recordStep(model::Pattern& pattern);
+    void recordStepNote(int note, bool sound, double velocity);
     void releaseStepChordKey(int note);
+    void advanceRecordStep();
+    void removeNotesAtStep(model::Pattern& pattern, double x, const model::SharedNotes& keep);
+    model::NotePtr insertNote(model::Pattern& pattern, model::NotePtr note);
     model::SharedNotes& enterNoteMode(model::Pattern& pattern);
+    void addNote(int slot, int pattern, const model::Note& values);
+    void setRecording(bool on);
+    void toggleRecMode();
+    void toggleRecQuantize();
+    void toggleVelocityMode();
+    // The pattern the piano roll shows.
+    double rollPatternNumber() const;
 
     // ---- preview player (preview_player.cpp)
     void togglePreviewPlayer(const std::string& mode);
@@ -272,8 +292,21 @@ public:
     bool loadSession();
     void saveSession();
 
-    // ---- automation lanes (automation.cpp)
+    // ---- automation lanes (automation_lanes.cpp, lane_playback.cpp). Ids
+    // without a lane or not automatable, patterns outside 1..16 and steps
+    // outside 0..15 change nothing.
+    static constexpr double kLaneKnobPauseMs = 250;
     void registerAutomatableParams();
+    void registerAutomatable(const std::string& id, const std::string& label, const std::string& group);
+    bool addLane(const std::string& id);
+    void removeLane(const std::string& id);
+    void toggleLaneMode(const std::string& id);
+    void setParamArmed(const std::string& id, bool on);
+    void setLaneStep(const std::string& id, double pattern, int step, double value);
+    void clearLaneInPattern(const std::string& id, double pattern);
+    double lanePatternNumber() const;
+    LaneInfo* findLane(const std::string& id);
+    void recordParamMove(const std::string& id, Param* param, double value);
     void playLanes(double pattern, double step);
     void recordArmedParams();
     void playPadLanes(double pattern);
@@ -390,6 +423,9 @@ public:
     // move, so the automation recorder must not write it into a lane.
     bool applyingKit = false;
     // 12. automation
+    std::map<std::string, AutomatableParam> automatableParams;
+    std::vector<std::string> automatableIds;  // in registration order
+    std::vector<LaneInfo> lanes;
     bool applyingAutomation = false;  // parameter moves are not stored meanwhile
     std::set<std::string> armedParams;
     // 14. interfaces
@@ -407,7 +443,9 @@ public:
     std::array<bool, kSlots> slotAsleep{};
     std::array<double, kSlots> lastActivity{};  // engine seconds
     // 16. recording and edit state
+    std::map<int, LiveTake> liveTakes;  // by pitch
     std::set<int> stepChord;
+    std::vector<RecentTake> recentTakes;
     int evolveConfirmTimer = 0;
     bool evolveConfirmArmed = false;
     bool keepViewSet = false;
@@ -436,6 +474,13 @@ private:
     double slotStepIn(int slot, const model::Pattern& pattern) const;
     void clearNoteDisplayTimer();
     void restartNoteDisplayTimer();
+    // Wraps the parameter's change function so that every change reaches
+    // recordParamMove.
+    void wrapForLanes(Param& param);
+    // The timer queue's clock in whole milliseconds.
+    double laneClockMs() const;
+    // A recorded note heard on the active slot for kRecordedNoteSoundMs.
+    void soundRecordedNote(int note);
     static std::array<double, kPositions> filled(double value);
     static std::array<mix::DrumVoice, kDrumLanes> defaultDrumVoices();
 };

@@ -7,7 +7,8 @@ Param* Lyrane::addParam(const std::string& id, double min, double max, double de
     auto& slot = params[id];
     if (!slot) {
         // Others keep pointers to a parameter and its change function: a second
-        // definition of the same id updates the existing object in place.
+        // definition of the same id updates the existing object in place, and
+        // no parameter is ever removed.
         slot = std::make_unique<Param>();
         paramOrder.push_back(id);
     }
@@ -20,6 +21,8 @@ Param* Lyrane::addParam(const std::string& id, double min, double max, double de
     param.value = param.clamp(defaultValue);
     param.format = std::move(format);
     param.onChange = std::move(onChange);
+    // An automatable parameter defined again keeps reaching its lane.
+    if (automatableParams.count(id) != 0) wrapForLanes(param);
     return &param;
 }
 

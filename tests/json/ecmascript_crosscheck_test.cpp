@@ -5,6 +5,7 @@
 
 #include "json/ecma_math.h"
 #include "json/number_text.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <unistd.h>
 
 namespace lr8::json {
 namespace {
@@ -388,34 +384,7 @@ void addPowSamples(Sampler& s, Checks& c) {
     }
 }
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
-
 bool nodeIsOnPath() { return std::system("node --version >/dev/null 2>&1") == 0; }
-
-// A fresh directory of our own under the test temp dir, removed on exit.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "ecma-crosscheck-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 TEST(EcmaScriptCrossCheck, EveryAnswerMatchesNode) {
     if (!nodeIsOnPath()) GTEST_SKIP() << "node is not on PATH; the ECMAScript cross-check needs it";
@@ -429,18 +398,15 @@ TEST(EcmaScriptCrossCheck, EveryAnswerMatchesNode) {
     addMaxMinSamples(sampler, checks);
     addPowSamples(sampler, checks);
 
-    const ScratchDir dir;
-    ASSERT_FALSE(dir.path().empty()) << "cannot create a temp directory";
-    const auto script = dir.path() / "answer.js";
-    const auto requests = dir.path() / "requests.txt";
-    const auto answers = dir.path() / "answers.txt";
-    writeFile(script, kNodeScript);
-    writeFile(requests, checks.requests());
+    const test::TempFolder folder;
+    const auto script = folder.write("answer.js", kNodeScript);
+    const auto requests = folder.write("requests.txt", checks.requests());
+    const auto answers = folder.path() / "answers.txt";
 
     const std::string command = "node '" + script.string() + "' '" + requests.string() + "' '" + answers.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << "node failed: " << command;
 
-    const std::string answerText = readFile(answers);
+    const std::string answerText = folder.read("answers.txt");
     std::size_t pos = 0;
     std::map<char, int> mismatchesByOp;
     std::size_t compared = 0;

@@ -110,7 +110,10 @@ TEST(LiveInput, SilencedSlotHoldsTheKeyButSoundsNothingAndStillReleases) {
     h.clearLogs();
     h.midi({0x90, 60, 100});
     EXPECT_EQ(h.app->heldNotes, std::set<int>{60});
-    EXPECT_EQ(h.hooks.log, Lines{"keyHeld 60 1"});
+    // REC still writes the note.
+    EXPECT_EQ(h.hooks.log, (Lines{"keyHeld 60 1", "sequenceChanged"}));
+    ASSERT_EQ(h.app->slots[0].original[0]->part.notes.size(), 1u);
+    EXPECT_EQ(h.app->slots[0].original[0]->part.notes[0]->p, 60);
     EXPECT_TRUE(h.io.log.empty());
     // The note-on of recording keeps the silence too.
     h.app->sendNoteOn(62, 100, 1.5);

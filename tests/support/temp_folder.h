@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -35,6 +36,12 @@ public:
         std::filesystem::create_directories(full.parent_path());
         std::ofstream(full, std::ios::binary) << text;
         return full;
+    }
+
+    // The whole content of relative, or empty text when it cannot be read.
+    std::string read(const std::string& relative) const {
+        std::ifstream in(root / relative, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
 private:

@@ -1,0 +1,46 @@
+#include "model/play_direction.h"
+#include "model/step_player.h"
+#include "session/lyrane.h"
+
+// REC and the recording switches of the transport bar.
+namespace lr8::app {
+
+void Lyrane::setRecording(bool on) {
+    recording = on;
+    if (on && !transportRunning()) {
+        // Step recording starts on the pattern the roll shows.
+        const double n = rollPatternNumber();
+        const model::Pattern* pattern = model::patternAt(*viewList, n);
+        if (n != editingSeq && pattern) {
+            editingSeq = n;
+            selectedStep = model::shiftStep(pattern->start, 0);
+            setPatternSelection(n, n);
+            notifyChanged();
+        }
+    }
+    if (!on && nextChain && play) play->cursor.cue.reset();
+    hooks->transportOptionsChanged();
+    hooks->selectedStepChanged();
+}
+
+void Lyrane::toggleRecMode() {
+    recMode = recMode == "replace" ? "overdub" : "replace";
+    hooks->transportOptionsChanged();
+}
+
+void Lyrane::toggleRecQuantize() {
+    recQuantize = !recQuantize;
+    hooks->transportOptionsChanged();
+    hooks->selectedStepChanged();
+}
+
+void Lyrane::toggleVelocityMode() {
+    velocityMode = !velocityMode;
+    hooks->transportOptionsChanged();
+}
+
+// Until the roll has gestures of its own it shows the playing pattern when it
+// follows playback, else the edited one.
+double Lyrane::rollPatternNumber() const { return followPlayback && play ? play->cursor.pattern : editingSeq; }
+
+}  // namespace lr8::app

@@ -19,8 +19,8 @@ void fillList(model::PatternSet& list, int slot) {
     for (model::PatternPtr& pattern : list) {
         pattern->part.usesNotes = true;
         for (int k = 0; k < 32; ++k) {
-            pattern->part.notes.push_back(std::make_shared<model::Note>(
-                model::Note{k * 0.5, 0.5, 36.0 + 12 * slot + k % 12, 0.8}));
+            pattern->part.notes.push_back(
+                std::make_shared<model::Note>(model::Note{k * 0.5, 0.5, 36.0 + 12 * slot + k % 12, 0.8}));
         }
         for (model::DrumLaneSteps& lane : pattern->drums) {
             lane.used = true;

@@ -65,7 +65,7 @@ struct ProjectDocument {
         bool mute = false;
         bool solo = false;
         std::array<DrumLane, model::kDrumLaneCount> lanes{};  // BD .. RD
-        std::map<std::string, double> echo;  // drum echo parameter id -> value, byte order
+        std::map<std::string, double> echo;                   // drum echo parameter id -> value, byte order
         std::string kit = "Lyrane";
         json::Value chip;  // a drum chip object, or null for the defaults
     };

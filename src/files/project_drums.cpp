@@ -15,19 +15,16 @@ struct NumberField {
 };
 
 constexpr NumberField<mix::DrumLaneMix> kMixFields[] = {
-    {"level", &mix::DrumLaneMix::level}, {"tune", &mix::DrumLaneMix::tune},
-    {"tone", &mix::DrumLaneMix::tone},   {"decay", &mix::DrumLaneMix::decay},
-    {"send", &mix::DrumLaneMix::send},
+    {"level", &mix::DrumLaneMix::level}, {"tune", &mix::DrumLaneMix::tune}, {"tone", &mix::DrumLaneMix::tone},
+    {"decay", &mix::DrumLaneMix::decay}, {"send", &mix::DrumLaneMix::send},
 };
 
 // The FM voice's numbers after "algo", in the writer's order.
 constexpr NumberField<mix::DrumVoice> kVoiceFields[] = {
-    {"pEnv", &mix::DrumVoice::pEnv},   {"pTime", &mix::DrumVoice::pTime},
-    {"ratio", &mix::DrumVoice::ratio}, {"fmAmt", &mix::DrumVoice::fmAmt},
-    {"fmDec", &mix::DrumVoice::fmDec}, {"fb", &mix::DrumVoice::fb},
-    {"warp", &mix::DrumVoice::warp},   {"noise", &mix::DrumVoice::noise},
-    {"dec", &mix::DrumVoice::dec},     {"drive", &mix::DrumVoice::drive},
-    {"blend", &mix::DrumVoice::blend},
+    {"pEnv", &mix::DrumVoice::pEnv},   {"pTime", &mix::DrumVoice::pTime}, {"ratio", &mix::DrumVoice::ratio},
+    {"fmAmt", &mix::DrumVoice::fmAmt}, {"fmDec", &mix::DrumVoice::fmDec}, {"fb", &mix::DrumVoice::fb},
+    {"warp", &mix::DrumVoice::warp},   {"noise", &mix::DrumVoice::noise}, {"dec", &mix::DrumVoice::dec},
+    {"drive", &mix::DrumVoice::drive}, {"blend", &mix::DrumVoice::blend},
 };
 
 json::Value voiceToJson(const ProjectDocument::DrumLane& lane) {
@@ -44,9 +41,8 @@ json::Value voiceToJson(const ProjectDocument::DrumLane& lane) {
     return voice;
 }
 
-void readVoice(const json::Value& voice, const std::string& path,
-               const ProjectDocument::DrumLane& defaults, ProjectDocument::DrumLane& lane,
-               LoadReport& report) {
+void readVoice(const json::Value& voice, const std::string& path, const ProjectDocument::DrumLane& defaults,
+               ProjectDocument::DrumLane& lane, LoadReport& report) {
     if (const json::Value* params = readObject(report, voice, "params", path)) {
         for (const auto& f : kMixFields) {
             readNumber(report, *params, f.key, lane.mix.*f.field, path + ".params");
@@ -104,8 +100,8 @@ json::Value projectDrumsToJson(const ProjectDocument::Drums& drums) {
     return out;
 }
 
-void projectDrumsFromJson(const json::Value* drums, const ProjectDocument::Drums& defaults,
-                          ProjectDocument::Drums& out, LoadReport& report) {
+void projectDrumsFromJson(const json::Value* drums, const ProjectDocument::Drums& defaults, ProjectDocument::Drums& out,
+                          LoadReport& report) {
     out = defaults;
     if (drums == nullptr) {
         report.addWarning("music.drums: missing, default used");

@@ -13,15 +13,14 @@ const json::Value* memberToRead(const json::Value& container, const std::string&
     return member != nullptr && member->kind != json::Value::Null ? member : nullptr;
 }
 
-void warnKind(LoadReport& report, const std::string& path, const std::string& key,
-              const char* what) {
+void warnKind(LoadReport& report, const std::string& path, const std::string& key, const char* what) {
     report.addWarning(path + "." + key + ": not " + what + ", default used");
 }
 
 }  // namespace
 
-void readNumber(LoadReport& report, const json::Value& container, const std::string& key,
-                double& destination, const std::string& path) {
+void readNumber(LoadReport& report, const json::Value& container, const std::string& key, double& destination,
+                const std::string& path) {
     const json::Value* member = memberToRead(container, key);
     if (member == nullptr) return;
     if (member->kind == json::Value::Number && std::isfinite(member->number)) {
@@ -39,15 +38,15 @@ std::int32_t roundToInt32(double x) {
     return static_cast<std::int32_t>(rounded < lo ? lo : rounded > hi ? hi : rounded);
 }
 
-void readInt(LoadReport& report, const json::Value& container, const std::string& key,
-             std::int32_t& destination, const std::string& path) {
+void readInt(LoadReport& report, const json::Value& container, const std::string& key, std::int32_t& destination,
+             const std::string& path) {
     double value = destination;
     readNumber(report, container, key, value, path);
     destination = roundToInt32(value);
 }
 
-void readBool(LoadReport& report, const json::Value& container, const std::string& key,
-              bool& destination, const std::string& path) {
+void readBool(LoadReport& report, const json::Value& container, const std::string& key, bool& destination,
+              const std::string& path) {
     const json::Value* member = memberToRead(container, key);
     if (member == nullptr) return;
     if (member->kind == json::Value::Bool) {
@@ -57,8 +56,8 @@ void readBool(LoadReport& report, const json::Value& container, const std::strin
     }
 }
 
-void readText(LoadReport& report, const json::Value& container, const std::string& key,
-              std::string& destination, const std::string& path) {
+void readText(LoadReport& report, const json::Value& container, const std::string& key, std::string& destination,
+              const std::string& path) {
     const json::Value* member = memberToRead(container, key);
     if (member == nullptr) return;
     if (member->kind == json::Value::String) {
@@ -68,8 +67,8 @@ void readText(LoadReport& report, const json::Value& container, const std::strin
     }
 }
 
-const json::Value* readObject(LoadReport& report, const json::Value& container,
-                              const std::string& key, const std::string& path) {
+const json::Value* readObject(LoadReport& report, const json::Value& container, const std::string& key,
+                              const std::string& path) {
     const json::Value* member = memberToRead(container, key);
     if (member == nullptr) return nullptr;
     if (member->kind == json::Value::Object) return member;
@@ -77,8 +76,8 @@ const json::Value* readObject(LoadReport& report, const json::Value& container,
     return nullptr;
 }
 
-const json::Value* readList(LoadReport& report, const json::Value& container,
-                            const std::string& key, const std::string& path) {
+const json::Value* readList(LoadReport& report, const json::Value& container, const std::string& key,
+                            const std::string& path) {
     const json::Value* member = memberToRead(container, key);
     if (member == nullptr) return nullptr;
     if (member->kind == json::Value::Array) return member;

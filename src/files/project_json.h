@@ -21,8 +21,7 @@ void projectFromJson(LoadReport& report, const json::Value& root, const ProjectD
 
 // Parses text and reads it with projectFromJson; text that is not JSON gives
 // one error with the parser's message.
-LoadReport readProjectText(const std::string& text, const ProjectDocument& defaults,
-                           ProjectDocument& out);
+LoadReport readProjectText(const std::string& text, const ProjectDocument& defaults, ProjectDocument& out);
 
 json::Value projectToJson(const ProjectDocument& document);
 

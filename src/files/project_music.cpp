@@ -15,8 +15,7 @@ constexpr int kPatterns = 16;
 constexpr const char* kSetNames[] = {"original", "captured", "build"};
 
 model::PatternSet ProjectDocument::Slot::*const kSetFields[] = {
-    &ProjectDocument::Slot::original, &ProjectDocument::Slot::captured,
-    &ProjectDocument::Slot::build};
+    &ProjectDocument::Slot::original, &ProjectDocument::Slot::captured, &ProjectDocument::Slot::build};
 
 bool isSetName(const std::string& text) { return text == "orig" || text == "cap" || text == "build"; }
 
@@ -74,8 +73,7 @@ void readLanes(const json::Value& music, ProjectDocument::Music& out, LoadReport
 }
 
 // A sound block is taken only when the preset reader accepts it.
-void readSlotSound(const json::Value& slot, ProjectDocument::Slot& out, LoadReport& report,
-                   const std::string& path) {
+void readSlotSound(const json::Value& slot, ProjectDocument::Slot& out, LoadReport& report, const std::string& path) {
     const json::Value* sound = slot.find("sound");
     if (sound == nullptr || sound->kind != json::Value::Object || sound->find("format") == nullptr) return;
     Sound scratch;
@@ -87,8 +85,7 @@ void readSlotSound(const json::Value& slot, ProjectDocument::Slot& out, LoadRepo
     }
 }
 
-void readForm(const json::Value& sets, ProjectDocument::Form& form, LoadReport& report,
-              const std::string& setsPath) {
+void readForm(const json::Value& sets, ProjectDocument::Form& form, LoadReport& report, const std::string& setsPath) {
     const json::Value* object = readObject(report, sets, "form", setsPath);
     if (object == nullptr) return;
     const std::string path = setsPath + ".form";
@@ -183,8 +180,8 @@ json::Value projectMusicToJson(const ProjectDocument::Music& music) {
     out.set("clockDiv", json::jsonNumber(music.clockDiv));
     out.set("chain", jsonBool(music.chain));
     out.set("loop", pairObject("from", json::jsonNumber(music.loopFrom), "to", json::jsonNumber(music.loopTo)));
-    out.set("key", pairObject("root", static_cast<double>(music.keyRoot), "scale",
-                              static_cast<double>(music.keyScale)));
+    out.set("key",
+            pairObject("root", static_cast<double>(music.keyRoot), "scale", static_cast<double>(music.keyScale)));
     json::Value mix = json::Value::object();
     mix.set("master", json::jsonNumber(music.master));
     out.set("mix", std::move(mix));
@@ -201,8 +198,8 @@ json::Value projectMusicToJson(const ProjectDocument::Music& music) {
     return out;
 }
 
-model::PatternSet patternListFromJson(const json::Value* list, const model::PatternSet& defaults,
-                                      LoadReport& report, const std::string& path) {
+model::PatternSet patternListFromJson(const json::Value* list, const model::PatternSet& defaults, LoadReport& report,
+                                      const std::string& path) {
     model::PatternSet out;
     out.reserve(kPatterns);
     for (int i = 0; i < kPatterns; ++i) {
@@ -225,8 +222,8 @@ model::PatternSet patternListFromJson(const json::Value* list, const model::Patt
     return out;
 }
 
-void projectSlotFromJson(const json::Value& slot, const ProjectDocument::Slot& defaults,
-                         ProjectDocument::Slot& out, LoadReport& report, const std::string& path) {
+void projectSlotFromJson(const json::Value& slot, const ProjectDocument::Slot& defaults, ProjectDocument::Slot& out,
+                         LoadReport& report, const std::string& path) {
     out = defaults;
     readText(report, slot, "role", out.role, path);
     readSlotSound(slot, out, report, path);
@@ -247,8 +244,7 @@ void projectSlotFromJson(const json::Value& slot, const ProjectDocument::Slot& d
     const std::string setsPath = path + ".sets";
     for (int i = 0; i < 3; ++i) {
         const json::Value* list = sets != nullptr ? readList(report, *sets, kSetNames[i], setsPath) : nullptr;
-        out.*kSetFields[i] = patternListFromJson(list, defaults.*kSetFields[i], report,
-                                                 setsPath + "." + kSetNames[i]);
+        out.*kSetFields[i] = patternListFromJson(list, defaults.*kSetFields[i], report, setsPath + "." + kSetNames[i]);
     }
     if (sets == nullptr) return;
     readForm(*sets, out.form, report, setsPath);
@@ -260,8 +256,8 @@ void projectSlotFromJson(const json::Value& slot, const ProjectDocument::Slot& d
     readBool(report, *sets, "recLock", out.recLock, setsPath);
 }
 
-void projectMusicFromJson(const json::Value& music, const ProjectDocument::Music& defaults,
-                          ProjectDocument::Music& out, LoadReport& report) {
+void projectMusicFromJson(const json::Value& music, const ProjectDocument::Music& defaults, ProjectDocument::Music& out,
+                          LoadReport& report) {
     readNumber(report, music, "tempo", out.tempo, "music");
     readNumber(report, music, "clockDiv", out.clockDiv, "music");
     readBool(report, music, "chain", out.chain, "music");

@@ -30,14 +30,14 @@ json::Value segmentsToJson(const json::Value& segments);
 
 // Reads "music" (an object with four slots, as the refusals made sure) over
 // defaults into out; path of the warnings: "music".
-void projectMusicFromJson(const json::Value& music, const ProjectDocument::Music& defaults,
-                          ProjectDocument::Music& out, LoadReport& report);
+void projectMusicFromJson(const json::Value& music, const ProjectDocument::Music& defaults, ProjectDocument::Music& out,
+                          LoadReport& report);
 // One slot over a copy of defaults; path "music.slots[<n>]".
-void projectSlotFromJson(const json::Value& slot, const ProjectDocument::Slot& defaults,
-                         ProjectDocument::Slot& out, LoadReport& report, const std::string& path);
+void projectSlotFromJson(const json::Value& slot, const ProjectDocument::Slot& defaults, ProjectDocument::Slot& out,
+                         LoadReport& report, const std::string& path);
 // Always sixteen patterns, none shared with defaults: the list's readable
 // elements, else copies of the default entries (warned when a list was given).
-model::PatternSet patternListFromJson(const json::Value* list, const model::PatternSet& defaults,
-                                      LoadReport& report, const std::string& path);
+model::PatternSet patternListFromJson(const json::Value* list, const model::PatternSet& defaults, LoadReport& report,
+                                      const std::string& path);
 
 }  // namespace lr8::files

@@ -12,8 +12,7 @@ namespace lr8::files {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kKnownKeys = {"format", "version", "meta",
-                                                        "music",  "editor",  "extensions"};
+constexpr std::array<std::string_view, 6> kKnownKeys = {"format", "version", "meta", "music", "editor", "extensions"};
 
 // The reason the root is no project this program reads, or empty.
 std::string refusal(const json::Value& root) {

@@ -51,8 +51,8 @@ json::Value projectToJson(const ProjectDocument& document) {
     out.set("meta", metaToJson(document.meta));
     out.set("music", projectMusicToJson(document.music));
     out.set("editor", editorToJson(document.editor));
-    out.set("extensions", document.extensions.kind == json::Value::Object ? document.extensions
-                                                                            : json::Value::object());
+    out.set("extensions",
+            document.extensions.kind == json::Value::Object ? document.extensions : json::Value::object());
     return out;
 }
 

@@ -3,11 +3,12 @@
 
 #include "files/clone_pattern_list.h"
 #include "files/json_fields.h"
-#include "files/project_fields.h"
 #include "files/project_drums.h"
+#include "files/project_fields.h"
 #include "files/silent_io.h"
 #include "files/slot_settings_json.h"
 #include "files/sound_preset.h"
+#include "model/form_segment_json.h"
 #include "session/drum_settings.h"
 #include "session/lyrane.h"
 
@@ -22,6 +23,27 @@ bool isDefaultChip(const mix::DrumChip& chip) {
 }
 
 std::int32_t truncated(double x) { return files::roundToInt32(std::trunc(x)); }
+
+// A slot without a sets record shows and plays ORIGINAL and has fresh
+// CAPTURED and BUILD sets.
+void captureSets(const Slot& slot, files::ProjectDocument::Slot& to, std::string& view) {
+    if (!slot.sets) {
+        to.captured = model::makeDefaultPatterns();
+        to.build = model::makeDefaultPatterns();
+        view = "orig";
+        return;
+    }
+    const SlotSets& sets = *slot.sets;
+    to.captured = files::clonePatternList(sets.captured);
+    to.build = files::clonePatternList(sets.build);
+    to.form.segments = files::ProjectDocument::emptyArray();
+    for (const model::FormSegment& segment : sets.segments) to.form.segments.push(model::formEntryToJson(segment));
+    to.form.renderSig = sets.renderSig;
+    to.form.from16 = sets.from16;
+    to.playing = sets.src;
+    to.recLock = sets.recLock;
+    view = sets.view;
+}
 
 }  // namespace
 
@@ -63,11 +85,7 @@ void Lyrane::captureProject(files::ProjectDocument& out) const {
         to.off = slot.off;
         to.single = slot.single;
         to.original = files::clonePatternList(slot.original);
-        // A slot without a sets record shows and plays ORIGINAL and has
-        // fresh CAPTURED and BUILD sets.
-        to.captured = model::makeDefaultPatterns();
-        to.build = model::makeDefaultPatterns();
-        out.editor.view[n] = "orig";
+        captureSets(slot, to, out.editor.view[n]);
     }
 
     files::ProjectDocument::Drums& drums = music.drums;

@@ -199,7 +199,8 @@ TEST(ProjectDocumentTest, WriterIsCompactAndInTheFormatsOrder) {
     const std::string text = document.toText();
     EXPECT_EQ(text.find_first_of(" \n\r\t"), std::string::npos);
     EXPECT_EQ(text.rfind(R"({"format":"lyrane8-project","version":1,"meta":{"name":"Untitled","created":"",)"
-                         R"("modified":"","app":"","engine":{"drums":1,"seq":1}},"music":{"tempo":120,)", 0),
+                         R"("modified":"","app":"","engine":{"drums":1,"seq":1}},"music":{"tempo":120,)",
+                         0),
               0u)
         << text.substr(0, 200);
     EXPECT_NE(text.find(R"("editor":{"activeSlot":0,"editingSeq":1,"selectedStep":1,"selection":{"lo":1,"hi":1},)"

@@ -56,7 +56,8 @@ TEST(ProjectDrumsTest, WarningPaths) {
         {"music.drums.kit", "{}", {"music.drums.kit: not text, default used"}},
         {"music.drums.chip", "5", {}},
         {"music.drums.echo", "1", {"music.drums.echo: not an object, default used"}},
-        {"music.drums.echo", R"({"knobDrumEchoFb": "0.5", "knobDrumEchoSize": 2})",
+        {"music.drums.echo",
+         R"({"knobDrumEchoFb": "0.5", "knobDrumEchoSize": 2})",
          {"music.drums.echo.knobDrumEchoSize: unknown, left out"}},
     };
     for (const Case& c : cases) {
@@ -77,8 +78,8 @@ TEST(ProjectDrumsTest, VoicesAreReadOnTheFmEngine) {
     EXPECT_EQ(readDrums("music.drums.voices.BD.fm.algo", "2.5").drums.lanes[0].voice.algo, 3);
     EXPECT_EQ(readDrums("music.drums.voices.SD.params.tone", "true").drums.lanes[1].mix.tone, 0.5);
 
-    const Read lane = readDrums("music.drums.voices.OH",
-                                R"({"params": {"level": 0.5, "send": 0.2}, "mute": true, "solo": true})");
+    const Read lane =
+        readDrums("music.drums.voices.OH", R"({"params": {"level": 0.5, "send": 0.2}, "mute": true, "solo": true})");
     EXPECT_EQ(lane.drums.lanes[8].mix.level, 0.5);
     EXPECT_EQ(lane.drums.lanes[8].mix.send, 0.2);
     EXPECT_TRUE(lane.drums.lanes[8].mute);
@@ -114,7 +115,8 @@ TEST(ProjectDrumsTest, WrittenBlock) {
     EXPECT_EQ(text.rfind(R"({"mix":{"volume":70,"mute":false,"solo":false},"voices":{"BD":{"params":{"level":1,)"
                          R"("tune":0,"tone":0.5,"decay":0.5,"send":0},"fm":{"algo":0,"pEnv":0,"pTime":0.01,"ratio":1,)"
                          R"("fmAmt":0.3,"fmDec":0.03,"fb":0,"warp":0,"noise":0,"dec":0.5,"drive":0,"blend":0.5},)"
-                         R"("mute":false,"solo":false},"SD":)", 0),
+                         R"("mute":false,"solo":false},"SD":)",
+                         0),
               0u)
         << text;
     EXPECT_NE(text.find(R"(},"RD":{)"), std::string::npos);

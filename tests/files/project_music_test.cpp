@@ -62,7 +62,8 @@ TEST(ProjectMusicTest, WarningPathsOfTheMusicBlock) {
         {"music.slots.0.voice", "[1]", {}},
         {"music.automation", "[]", {"music.automation: not an object, default used"}},
         {"music.automation.lanes", "{}", {"music.automation.lanes: not a list, default used"}},
-        {"music.automation.lanes", R"([{"id": 5}, 3, {"mode": "step"}])",
+        {"music.automation.lanes",
+         R"([{"id": 5}, 3, {"mode": "step"}])",
          {"music.automation: a lane without an id, left out", "music.automation: a lane without an id, left out",
           "music.automation: a lane without an id, left out"}},
         {"music.automation.lanes", R"([{"id": "knobModWheel", "mode": 2}])", {"lane.mode: not text, default used"}},
@@ -115,10 +116,9 @@ TEST(ProjectMusicTest, PatternListsAreAlwaysSixteenFreshPatterns) {
     captured.items[3].kind = json::Value::Array;  // no object either
     const Read read = readRoot(root, defaults);
     const std::string path = "music.slots[1].sets.captured";
-    EXPECT_EQ(read.report.warnings, (Strings{path + " pattern 3: unreadable, default used",
-                                             path + " pattern 4: unreadable, default used",
-                                             path + " pattern 16: unreadable, default used",
-                                             path + ": 15 patterns instead of 16"}));
+    EXPECT_EQ(read.report.warnings,
+              (Strings{path + " pattern 3: unreadable, default used", path + " pattern 4: unreadable, default used",
+                       path + " pattern 16: unreadable, default used", path + ": 15 patterns instead of 16"}));
     const model::PatternSet& list = read.document.music.slots[0].captured;
     ASSERT_EQ(list.size(), 16u);
     EXPECT_EQ(list[15]->length, 7);
@@ -181,8 +181,9 @@ TEST(ProjectMusicTest, FormAndLanesAreRead) {
     EXPECT_EQ(form.renderSig[15], "p");
     EXPECT_TRUE(form.from16);
 
-    const Read lanes = readRoot(rootWith("music.automation.lanes",
-                                         R"([{"id": "knobModWheel"}, {"id": "x", "mode": "smooth", "hue": 30, "color": "c"}])"));
+    const Read lanes =
+        readRoot(rootWith("music.automation.lanes",
+                          R"([{"id": "knobModWheel"}, {"id": "x", "mode": "smooth", "hue": 30, "color": "c"}])"));
     ASSERT_EQ(lanes.document.music.lanes.size(), 2u);
     EXPECT_EQ(lanes.document.music.lanes[0].mode, "step");
     EXPECT_EQ(lanes.document.music.lanes[1].hue, 30);
@@ -201,7 +202,8 @@ TEST(ProjectMusicTest, NoteMarksAreLeftOutOfTheFileOnly) {
     note.rec = true;
     note._fresh = true;
     pattern.part.notes.push_back(std::make_shared<model::Note>(note));
-    const std::string written = json::stringifyJson(patternListToJson({std::make_shared<model::Pattern>(pattern), nullptr}), 0);
+    const std::string written =
+        json::stringifyJson(patternListToJson({std::make_shared<model::Pattern>(pattern), nullptr}), 0);
     EXPECT_EQ(written.find("\"rec\""), std::string::npos) << written;
     EXPECT_EQ(written.find("_fresh"), std::string::npos);
     EXPECT_EQ(written.substr(written.size() - 6), ",null]");
@@ -209,8 +211,9 @@ TEST(ProjectMusicTest, NoteMarksAreLeftOutOfTheFileOnly) {
     json::Value marks = parsed(R"([{"s": 0, "l": 1, "rec": true, "p": 60, "v": 1, "_fresh": true, "x": 2},
                                    {"s": 0, "l": 1, "p": 60, "rec": true}, {"deep": [{"s":1,"l":1,"p":1,"v":1,"rec":false}]}])");
     stripNoteMarks(marks);
-    EXPECT_EQ(json::stringifyJson(marks, 0),
-              R"([{"s":0,"l":1,"p":60,"v":1,"x":2},{"s":0,"l":1,"p":60,"rec":true},{"deep":[{"s":1,"l":1,"p":1,"v":1}]}])");
+    EXPECT_EQ(
+        json::stringifyJson(marks, 0),
+        R"([{"s":0,"l":1,"p":60,"v":1,"x":2},{"s":0,"l":1,"p":60,"rec":true},{"deep":[{"s":1,"l":1,"p":1,"v":1}]}])");
 }
 
 TEST(ProjectMusicTest, SlotBlocksThatAreNullAreLeftOutAndReadAsTheDefault) {

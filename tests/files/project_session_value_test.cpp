@@ -28,7 +28,8 @@ TEST(ProjectSessionValueTest, TopLevelMembersInTheSessionReadersKeys) {
     EXPECT_EQ(written.rfind(R"({"v":1,"activeSlot":2,"bpm":null,"clockDiv":6,"keyRoot":4,"keyScale":0,)"
                             R"("editingSeq":1,"selectedStep":1,"selLo":1,"selHi":1,"playing":false,"drumSync":true,)"
                             R"("gen":{"val":0.5,"en":0},"lanes":[{"id":"knobModWheel","mode":"smooth","hue":10,)"
-                            R"x("color":"hsl(10, 72%, 62%)"}],"slots":[)x", 0),
+                            R"x("color":"hsl(10, 72%, 62%)"}],"slots":[)x",
+                            0),
               0u)
         << written.substr(0, 300);
     for (const char* absent : {"loopLo", "nextChain", "recMode", "devAmount", "meta", "drums"}) {

@@ -39,10 +39,12 @@ TEST(HeadlessIo, ClockShowsTheDueTimeOfTheTimerBeingRun) {
     ClockIo io(&queue);
     EXPECT_EQ(io.currentTime(), 0.0);
     std::vector<double> seen;
-    queue.add([&] {
-        seen.push_back(io.currentTime());
-        queue.add([&] { seen.push_back(io.currentTime()); }, 30, false);  // due at 40 ms, within the advance
-    }, 10, false);
+    queue.add(
+        [&] {
+            seen.push_back(io.currentTime());
+            queue.add([&] { seen.push_back(io.currentTime()); }, 30, false);  // due at 40 ms, within the advance
+        },
+        10, false);
     int ticks = 0;
     queue.add([&] { ++ticks; }, 0, true);
     queue.advance(100);

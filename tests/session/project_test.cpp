@@ -3,6 +3,7 @@
 #include <string>
 
 #include "files/project_json.h"
+#include "model/form_segment_json.h"
 #include "model/pattern_json.h"
 #include "session/lyrane.h"
 #include "support/headless_lyrane.h"
@@ -88,6 +89,40 @@ TEST(ProjectCapture, TakesTheSessionsStateAndCopiesItsPatterns) {
     EXPECT_EQ(document.editor.selectionLo, 3);
     EXPECT_EQ(document.editor.selectionHi, 5);
     EXPECT_EQ(document.editor.generatorValence, 0);
+}
+
+TEST(ProjectCapture, SlotWithASetsRecordKeepsItsSetsFormAndView) {
+    HeadlessLyrane h;
+    Lyrane& app = *h.app;
+    app.setActiveSlot(1);
+    SlotSets& sets = app.ensureSets(app.slots[1]);
+    sets.src = "build";
+    sets.view = "cap";
+    sets.recLock = true;
+    sets.from16 = true;
+    sets.renderSig[3] = "sig";
+    sets.captured[2]->length = 5;
+    sets.build[7]->start = 3;
+    model::FormSegment segment;
+    segment.at = 2;
+    segment.kind = "playback";
+    segment.src = 1;
+    sets.segments.push_back(segment);
+
+    files::ProjectDocument document;
+    app.captureProject(document);
+    const auto& slot = document.music.slots[1];
+    EXPECT_EQ(slot.playing, "build");
+    EXPECT_EQ(document.editor.view[1], "cap");
+    EXPECT_EQ(document.editor.view[0], "orig");
+    EXPECT_TRUE(slot.recLock);
+    EXPECT_TRUE(slot.form.from16);
+    EXPECT_EQ(slot.form.renderSig[3], "sig");
+    EXPECT_EQ(slot.captured[2]->length, 5);
+    EXPECT_NE(slot.captured[2], sets.captured[2]);
+    EXPECT_EQ(slot.build[7]->start, 3);
+    EXPECT_EQ(json::stringifyJson(slot.form.segments, 0),
+              "[" + json::stringifyJson(model::formEntryToJson(segment), 0) + "]");
 }
 
 TEST(ProjectCapture, DefaultProjectIsWhatANewSessionWouldSave) {

@@ -14,7 +14,8 @@
 namespace lr8 {
 namespace {
 
-// Every pattern of a list with 32 notes and all eleven drum lanes in use.
+// Every pattern of a list with 32 notes and all eleven drum lanes in use; a
+// full project has all three sets of every slot filled so.
 void fillList(model::PatternSet& list, int slot) {
     for (model::PatternPtr& pattern : list) {
         pattern->part.usesNotes = true;
@@ -34,7 +35,13 @@ struct FullSession {
     FullSession() {
         app = std::make_unique<app::Lyrane>(&io, &queue, &storage, nullptr,
                                             makeRandomFunction(std::make_shared<Random>(0, 0)));
-        for (int slot = 0; slot < app::Lyrane::kSlots; ++slot) fillList(app->slots[slot].original, slot);
+        for (int slot = 0; slot < app::Lyrane::kSlots; ++slot) {
+            app::Slot& record = app->slots[slot];
+            fillList(record.original, slot);
+            app::SlotSets& sets = app->ensureSets(record);
+            fillList(sets.captured, slot);
+            fillList(sets.build, slot);
+        }
         for (const char* id : {"knobModWheel", "knobPitchBend", "knobDrumEchoWet", "instrumentMaster"}) {
             app->addLane(id);
         }
@@ -67,15 +74,11 @@ void BM_DefaultProject(benchmark::State& state) {
 }
 BENCHMARK(BM_DefaultProject)->Unit(benchmark::kMillisecond);
 
-// All three sets of every slot full, read over the default document.
+// The full project read over the default document.
 void BM_ProjectRead(benchmark::State& state) {
     FullSession session;
     files::ProjectDocument document, defaults;
     session.app->captureProject(document);
-    for (int slot = 0; slot < app::Lyrane::kSlots; ++slot) {
-        fillList(document.music.slots[slot].captured, slot);
-        fillList(document.music.slots[slot].build, slot);
-    }
     const std::string text = document.toText();
     session.app->defaultProject(defaults);
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 #include "model/key_value_storage.h"
 
 #include "json/value.h"
+#include "model/durable_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,36 +10,9 @@
 #include <fstream>
 #include <iterator>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace lr8::model {
-namespace {
-
-// Writes the whole text and flushes it to the disk, so that a power cut after
-// the rename cannot leave an empty or partial file at the path.
-bool writeFileDurably(const std::string& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = true;
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (ok && left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) {
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
-    }
-    // EINVAL: a special file that has nothing to flush.
-    if (ok && ::fsync(fd) != 0 && errno != EINVAL) ok = false;
-    if (::close(fd) != 0) ok = false;
-    return ok;
-}
-
-}  // namespace
 
 KeyValueStorage::KeyValueStorage(std::string path) : path_(std::move(path)) {
     if (!path_.empty()) load();

@@ -2,9 +2,9 @@
 
 #include <mutex>
 
+#include "session/clock_io.h"
 #include "session/lyrane.h"
 #include "support/busy_patterns.h"
-#include "support/clocked_null_io.h"
 
 namespace lr8 {
 namespace {
@@ -21,7 +21,7 @@ struct PlayingSession {
     }
     app::TimerQueue queue;
     model::KeyValueStorage storage{""};
-    test::ClockedNullIo io{queue};
+    app::ClockIo io{&queue};
     app::Lyrane lyrane{&io, &queue, &storage};
 };
 

@@ -1,10 +1,10 @@
 #include "files/preset_folder_walk.h"
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
 #include "files/format_document.h"
+#include "files/limited_file.h"
 #include "files/sound_preset.h"
 
 namespace lr8::files {
@@ -27,19 +27,11 @@ std::vector<fs::path> presetFilesUnder(const fs::path& folder) {
 }
 
 bool readPresetFile(const fs::path& path, Sound& sound, std::string* error) {
-    const std::string tooLarge = "larger than 16 MB: " + path.string();
-    std::error_code sizeError;
-    if (fs::file_size(path, sizeError) > kMaxPresetFileBytes && !sizeError) {
-        return refuse(error, tooLarge);
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return refuse(error, "could not read " + path.string());
-    // Read in pieces, so a file that grows while it is read still stops at the limit.
     std::string text;
-    char piece[65536];
-    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
-        text.append(piece, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMaxPresetFileBytes) return refuse(error, tooLarge);
+    switch (readLimitedFile(path, kMaxPresetFileBytes, text)) {
+        case FileRead::TooLarge: return refuse(error, "larger than 16 MB: " + path.string());
+        case FileRead::Unreadable: return refuse(error, "could not read " + path.string());
+        case FileRead::Ok: break;
     }
     return readSoundPreset(text, sound, error);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chaos/twist_context.h"
+#include "files/project_document.h"
 #include "files/project_meta.h"
 #include "files/slot_sound_push.h"
 #include "files/sound_library.h"
@@ -380,6 +381,16 @@ public:
     json::Value sessionValue() const;
     bool loadSession();
     void saveSession();
+
+    // ---- project documents (project.cpp): the whole session as a ".lyrane"
+    // document and back. The caller holds `lock`.
+    void captureProject(files::ProjectDocument& out) const;
+    // The capture of a factory-fresh session, made on a temporary object that
+    // shares this object's random source.
+    void defaultProject(files::ProjectDocument& out) const;
+    std::string projectText() const;
+    // The idea generator's mood {"val", "en"}; both 0 without generator state.
+    json::Value writeGenMood() const;
 
     // ---- automation lanes (automation_lanes.cpp, lane_playback.cpp). Ids
     // without a lane or not automatable, patterns outside 1..16 and steps

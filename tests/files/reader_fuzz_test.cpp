@@ -7,6 +7,7 @@
 
 #include "files/pad_map_reader.h"
 #include "files/sound_preset.h"
+#include "support/text_mutation.h"
 #include "synths/synth_engine.h"
 
 // Mutated preset and pad map texts fed to the readers: they must never fault
@@ -23,19 +24,8 @@ const char* const kPieces[] = {
     "\"Bright\"", "\"millie\"", "\"right\"", ",", ":", "\"", "{", "}", "[", "]", "\\u0000", "\xC3",
 };
 
-std::string mutate(std::string text, std::mt19937& random) {
-    const int edits = 1 + static_cast<int>(random() % 4);
-    for (int e = 0; e < edits && !text.empty(); ++e) {
-        const std::size_t at = random() % text.size();
-        switch (random() % 5) {
-            case 0: text[at] = static_cast<char>(random() % 256); break;
-            case 1: text.erase(at, 1 + random() % 8); break;
-            case 2: text.insert(at, kPieces[random() % std::size(kPieces)]); break;
-            case 3: text.resize(at); break;
-            default: text.insert(at, text.substr(random() % text.size(), random() % 40)); break;
-        }
-    }
-    return text;
+std::string mutate(const std::string& text, std::mt19937& random) {
+    return test::mutateText(text, random, kPieces);
 }
 
 Sound richSound() {

@@ -4,21 +4,20 @@
 #include <chrono>
 #include <cmath>
 
+#include "session/clock_io.h"
 #include "session/lyrane.h"
 #include "support/busy_patterns.h"
-#include "support/clocked_null_io.h"
 
 namespace lr8::app {
 namespace {
 
 using Event = Lyrane::PlayedEvent;
-using test::ClockedNullIo;
 using test::fillEverything;
 
 TEST(SequencerSoak, TenMinutesAt220BpmLoseNoTickAndPairEveryNote) {
     TimerQueue queue;
     model::KeyValueStorage storage("");
-    ClockedNullIo io(queue);
+    ClockIo io(&queue);
     Lyrane app(&io, &queue, &storage);
     fillEverything(app);
     app.setTempo(220);
@@ -79,7 +78,7 @@ TEST(SequencerSoak, TheClockOnlySeesATempoTheKnobAllows) {
     for (const Case& c : cases) {
         TimerQueue queue;
         model::KeyValueStorage storage("");
-        ClockedNullIo io(queue);
+        ClockIo io(&queue);
         Lyrane app(&io, &queue, &storage);
         app.startPlayback();
         app.bpm = c.bpm;  // as a bad document could leave it

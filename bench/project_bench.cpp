@@ -1,0 +1,94 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "files/project_json.h"
+#include "model/key_value_storage.h"
+#include "session/lyrane.h"
+#include "session/random.h"
+#include "support/recording_engine_io.h"
+
+// Project capture + write and read: autosave runs them every 5 s under the
+// model lock, so each should stay well under 50 ms for a full project.
+namespace lr8 {
+namespace {
+
+// Every pattern of a list with 32 notes and all eleven drum lanes in use; a
+// full project has all three sets of every slot filled so.
+void fillList(model::PatternSet& list, int slot) {
+    for (model::PatternPtr& pattern : list) {
+        pattern->part.usesNotes = true;
+        for (int k = 0; k < 32; ++k) {
+            pattern->part.notes.push_back(
+                std::make_shared<model::Note>(model::Note{k * 0.5, 0.5, 36.0 + 12 * slot + k % 12, 0.8}));
+        }
+        for (model::DrumLaneSteps& lane : pattern->drums) {
+            lane.used = true;
+            lane.on.fill(true);
+            lane.velocity.fill(0.9);
+        }
+    }
+}
+
+struct FullSession {
+    FullSession() {
+        app = std::make_unique<app::Lyrane>(&io, &queue, &storage, nullptr,
+                                            makeRandomFunction(std::make_shared<Random>(0, 0)));
+        for (int slot = 0; slot < app::Lyrane::kSlots; ++slot) {
+            app::Slot& record = app->slots[slot];
+            fillList(record.original, slot);
+            app::SlotSets& sets = app->ensureSets(record);
+            fillList(sets.captured, slot);
+            fillList(sets.build, slot);
+        }
+        for (const char* id : {"knobModWheel", "knobPitchBend", "knobDrumEchoWet", "instrumentMaster"}) {
+            app->addLane(id);
+        }
+    }
+    app::TimerQueue queue;
+    model::KeyValueStorage storage{""};
+    test::RecordingEngineIo io{&queue};
+    std::unique_ptr<app::Lyrane> app;
+};
+
+void BM_ProjectCaptureAndWrite(benchmark::State& state) {
+    FullSession session;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = session.app->projectText();
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ProjectCaptureAndWrite)->Unit(benchmark::kMillisecond);
+
+void BM_DefaultProject(benchmark::State& state) {
+    FullSession session;
+    for (auto _ : state) {
+        files::ProjectDocument document;
+        session.app->defaultProject(document);
+        benchmark::DoNotOptimize(document.music.tempo);
+    }
+}
+BENCHMARK(BM_DefaultProject)->Unit(benchmark::kMillisecond);
+
+// The full project read over the default document.
+void BM_ProjectRead(benchmark::State& state) {
+    FullSession session;
+    files::ProjectDocument document, defaults;
+    session.app->captureProject(document);
+    const std::string text = document.toText();
+    session.app->defaultProject(defaults);
+    for (auto _ : state) {
+        files::ProjectDocument read;
+        const files::LoadReport report = files::readProjectText(text, defaults, read);
+        benchmark::DoNotOptimize(report.ok);
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ProjectRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace lr8

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace lr8::files {
+
+// Project files larger than this are refused without being read whole.
+inline constexpr std::uintmax_t kMaxProjectFileBytes = 64u * 1024u * 1024u;
+
+// The text of a project file for readProjectText / Lyrane::loadProjectText.
+// False with the reason in error when the file is larger than 64 MB or cannot
+// be read; text is then left empty.
+bool readProjectFileText(const std::filesystem::path& path, std::string& text, std::string& error);
+
+}  // namespace lr8::files

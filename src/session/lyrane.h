@@ -22,6 +22,7 @@
 #include "model/note.h"
 #include "model/pattern.h"
 #include "model/step_player.h"
+#include "session/clear_scope.h"
 #include "session/lane_info.h"
 #include "session/live_take.h"
 #include "session/param.h"
@@ -236,6 +237,9 @@ public:
     void fitSelection();
     void notifyChanged();
     void setLoopRange(double a, double b);
+    // Rounds and clamps to 1..16 with lo <= hi; true when the range changed
+    // (a cue is then dropped). Notifies nothing.
+    bool storeLoopRange(double a, double b);
     void adjustSeqParam(const std::string& name, double delta);
     static double seqParamValue(const model::Pattern& pattern, const std::string& name);
     static void setSeqParamValue(model::Pattern& pattern, const std::string& name, double value);
@@ -289,8 +293,26 @@ public:
     // ---- session document (session_document.cpp)
     static constexpr const char* kSessionName = "lyrane8.session";
     json::Value sessionValue() const;
+    json::Value slotValue(int slot) const;
+    // False when the document is refused; nothing has changed then.
+    bool readSession(const json::Value& document);
+    void readSlotSound(int slot, const json::Value& entry);
+    void readSlotEntry(int slot, const json::Value& entry);
+    void readLanes(const json::Value& list);
+    void readTopLevelSettings(const json::Value& document);
+    void readEditingPosition(const json::Value& document);
     bool loadSession();
+    void keepUnreadableSession(const std::string& text);
     void saveSession();
+
+    // ---- back to the factory state (new_session.cpp, clear_parts.cpp)
+    // Stops what runs and drops the editing in progress; the music stays.
+    void reset();
+    // The CLEAR menu; saves the session when something was cleared.
+    void clearParts(const ClearScope& scope);
+    // EVERYTHING: the session of a freshly built object.
+    void newSession();
+    void copyDrumSoundFrom(const Lyrane& other);
 
     // ---- automation lanes (automation_lanes.cpp, lane_playback.cpp). Ids
     // without a lane or not automatable, patterns outside 1..16 and steps
@@ -482,6 +504,8 @@ private:
     // A recorded note heard on the active slot for kRecordedNoteSoundMs.
     void soundRecordedNote(int note);
     static std::array<double, kPositions> filled(double value);
+    void clearSlotParts(int slot, const ClearScope& scope, const json::Value* factorySlots);
+    void dropEditState();
     static std::array<mix::DrumVoice, kDrumLanes> defaultDrumVoices();
 };
 

@@ -81,6 +81,8 @@ double maxCyclicDistance(const std::vector<double>& starts, double x) {
     return farthest;
 }
 
+double roundThousandths(double x) { return json::mathRound(x * 1000) / 1000; }
+
 double stepBefore(double x) { return x != 0 && !std::isnan(x) ? x - 1 : 0; }
 
 bool contextIsEmpty(const Context& context) {

@@ -28,6 +28,9 @@ std::string joinNames(const std::vector<std::string>& names);
 // without starts.
 double maxCyclicDistance(const std::vector<double>& starts, double x);
 
+// x rounded to thousandths, halves upwards.
+double roundThousandths(double x);
+
 // x - 1, or 0 for 0 and NaN.
 double stepBefore(double x);
 

@@ -92,7 +92,14 @@ struct Pattern {
     // The notes as played under the division of the "xf" block.
     const SharedNotes& divView() const;
 
+    // The division turned into plain notes that play the same: false, and
+    // nothing changed, without a division above 1. bakeDivIntoNotes also
+    // bakes a DENSITY below 100 (only the kept notes stay, density 100).
+    bool bakeDivOnly();
+    bool bakeDivIntoNotes();
+
 private:
+    void bakePlayedNotes(bool withDensity);
     void recordUndoStep(NoteList before, bool asOrig, double& undoCounter);
 };
 

@@ -265,6 +265,94 @@ public:
     // the other slots, the kick and the KEY; the empty context out of range.
     chaos::Context buildTwistContext(int slot, int position, const model::Pattern& pattern) const;
 
+    // ---- sets ORIGINAL / CAPTURED / BUILD (sets.cpp). Names other than
+    // "orig", "cap" and "build" read as ORIGINAL wherever a list is looked up.
+    SlotSets& ensureSets(Slot& slot);
+    bool setView(const std::string& name);
+    void chooseSet(const std::string& name);
+    // The set, then pattern n selected without sending the slot back to ORIGINAL.
+    void chooseSetAndPattern(const std::string& name, int n, bool cue);
+    void playCaptured();
+    bool isCapturedView() const;
+    bool isShowingCopy() const;
+    void stopRecordingOffOriginal();
+    void toggleRecord();
+    void refreshCaptured(Slot& slot);
+    void toggleTwistPanel();
+    // column and position 1..16; others change nothing.
+    void placeInBuild(const std::string& from, int column, int position);
+    model::PatternPtr plainCopyForPosition(const model::Pattern& source, int index);
+    void swapPatterns(int a, int b);
+    bool acceptBuildSets(Slot& slot);
+    void acceptBuild();
+
+    // ---- sets snapshots, UNDO and migration (sets_undo.cpp)
+    SetsSnapshot makeSetsSnapshot(Slot& slot, bool withOriginal);
+    // Pushes a snapshot, keeping the sixteen newest.
+    void pushSetsSnapshot(Slot& slot, SetsSnapshot snapshot);
+    void restoreSetsSnapshot(Slot& slot, SetsSnapshot snapshot);
+    bool popSetsSnapshot(Slot& slot);
+    double lastSetsSnapshotId(const Slot& slot) const;
+    void undoTwist();
+    bool canUndoTwist();
+    void migrateSets();
+
+    // ---- the pattern the editors work on (editing_pattern.cpp)
+    model::PatternPtr sharedCurrentPattern() const;
+    model::Pattern* currentPattern() const;
+
+    // ---- TWIST IT pass (twist_pass.cpp)
+    static constexpr double kFreshMarkMs = 700;
+    model::ChaosState& twistStateOf(model::Pattern& pattern);
+    void adoptEditedNotes(model::Pattern& pattern, model::ChaosState& state);
+    void runTwist(model::Pattern& pattern);
+    void markFreshNotes(const model::SharedNotes& old, model::Pattern& pattern);
+    double newTwistSeed(double current);
+    void pushTwistUndo(model::Pattern& pattern, model::ChaosState& state);
+    void settleTwist(model::Pattern& pattern);
+    void restartTwist(model::Pattern& pattern, model::ChaosState& state, const std::vector<model::Note>& notes);
+
+    // ---- TWIST IT settings and presets (twist_settings.cpp, twist_presets.cpp).
+    // Family indices 0..2 and KEEP indices 0..3; others change nothing.
+    void editTwistSettings(const std::function<void(model::ChaosState&)>& edit);
+    void toggleTwistFamily(int family);
+    void setTwistAlgo(int family, const std::string& id);
+    void setTwistAmount(double value);
+    void toggleTwistKeep(int index);
+    void toggleTwistListen();
+    void twistAgain();
+    void surpriseMe();
+    void chooseTwistFamilies(model::ChaosSettings& settings, const std::vector<model::Note>& notes,
+                             const model::Pattern& pattern, double seed) const;
+    void resetTwist();
+    void keepTwist();
+    void applyTwistPreset(int index);
+    void pressUndo();
+    bool hasCapturedNotes() const;
+    bool hasTwistResult() const;
+    void workOnCaptured();
+    void openTwistPanel();
+
+    // ---- FORM (form.cpp): segments of the active slot, their rendering of
+    // ORIGINAL and its writing into CAPTURED, which keeps the user's work.
+    // What the last render of a slot depended on (a JSON text) and gave.
+    struct FormRenderCache {
+        std::string inputs;
+        std::array<std::string, kPositions> fingerprints;
+    };
+    const std::vector<model::FormSegment>& formSegments() const;
+    bool setFormSegment(model::FormSegment segment);
+    bool removeFormSegment(int position);
+    bool applyForm(Slot& slot, std::vector<model::FormSegment> segments);
+    model::PatternSet renderForm(Slot& slot);
+    std::array<std::string, kPositions> formFingerprints(Slot& slot);
+    bool writeFormIntoCaptured(Slot& slot, bool snapshot, int lo, int hi);
+    // Per CAPTURED position: -1 never written and empty, 0 as FORM renders
+    // it, 1 different, 2 different and transformed.
+    std::array<int, kPositions> formStates();
+    bool undoSetsChange();
+    bool canUndoSetsChange() const;
+
     // ---- transport (transport.cpp)
     static constexpr double kTicksPerBeat = 24;
     static constexpr double kBookingPeriodMs = 25;
@@ -474,6 +562,8 @@ public:
     int freshTimerId = 0;
     std::shared_ptr<model::Pattern> velocityEditPattern;
     bool velocityEditActive = false;
+    // 16b. FORM render cache per slot, never saved
+    std::array<FormRenderCache, kSlots> formCache;
     // 17. generator
     std::shared_ptr<GenState> gen;
     // 18. timers and clock (TimerQueue ids; 0: none)

@@ -28,24 +28,36 @@ const std::map<std::string, Range>& adjustRanges() {
     return ranges;
 }
 
-// A pattern with content: notes, or marked as filled.
-bool isPatternUsed(const model::Pattern* pattern) {
-    return pattern && (!pattern->part.notes.empty() || pattern->lr8Filled);
+model::PatternSet& setNamed(Slot& slot, const std::string& name) {
+    if (slot.sets && name == "cap") return slot.sets->captured;
+    if (slot.sets && name == "build") return slot.sets->build;
+    return slot.original;
 }
 
 }  // namespace
 
-// Every slot plays and shows its ORIGINAL set: CAPTURED and BUILD do not
-// exist yet.
-model::PatternSet& Lyrane::playedSet(Slot& slot) { return slot.original; }
-model::PatternSet& Lyrane::viewedSet(Slot& slot) { return slot.original; }
-model::PatternSet& Lyrane::setByName(Slot& slot, const std::string&) { return slot.original; }
+bool isPatternUsed(const model::Pattern* pattern) {
+    return pattern && (!pattern->part.notes.empty() || pattern->lr8Filled);
+}
+
+std::string slotSetName(const Slot& slot, const std::string& which) {
+    if (!slot.sets) return "orig";
+    return which == "src" ? slot.sets->src : slot.sets->view;
+}
+
+model::PatternSet& Lyrane::playedSet(Slot& slot) { return setNamed(slot, slotSetName(slot, "src")); }
+model::PatternSet& Lyrane::viewedSet(Slot& slot) { return setNamed(slot, slotSetName(slot, "view")); }
+model::PatternSet& Lyrane::setByName(Slot& slot, const std::string& name) { return setNamed(slot, name); }
 model::PatternSet& Lyrane::drumPatterns() { return slots[0].original; }
 
 double Lyrane::drumPatternNumber() const { return drumSync && play ? play->cursor.pattern : editingSeq; }
 
 void Lyrane::selectPattern(int n, bool cue) {
-    if (!keepViewSet) viewList = &viewedSet(slots[activeSlot]);
+    if (!keepViewSet) {
+        ensureSets(slots[activeSlot]).src = "orig";
+        setView("orig");
+        viewList = &viewedSet(slots[activeSlot]);
+    }
     editingSeq = n;
     selectedStep = 1;
     selLo = selHi = n;
@@ -72,6 +84,7 @@ std::vector<double> Lyrane::selectedPatternNumbers() const {
 
 void Lyrane::fitSelection() {
     if (!(editingSeq >= selLo && editingSeq <= selHi)) selLo = selHi = editingSeq;
+    stopRecordingOffOriginal();
     hooks->selectionChanged();
 }
 

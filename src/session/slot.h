@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "files/slot_settings.h"
 #include "files/sound.h"
 #include "model/div_view.h"
 #include "model/pattern.h"
+#include "session/slot_sets.h"
 
 namespace lr8::app {
 
@@ -26,6 +28,7 @@ struct SlotPlayer {
 struct Slot {
     int number = 1;
     model::PatternSet original = model::makeDefaultPatterns();
+    std::optional<SlotSets> sets;  // CAPTURED and BUILD, made on first use
     SlotPlayer player;
     bool single = false;  // kept with the slot; nothing acts on it
     std::string role;     // "BASS", "CHORDS", "LEAD" or "PAD"
@@ -41,5 +44,9 @@ struct Slot {
     double volume = 1.0;  // 0..1.25
     bool levelSent = false;
 };
+
+// The played ("src") or, for any other text, the shown set name; "orig"
+// without a sets record.
+std::string slotSetName(const Slot& slot, const std::string& which);
 
 }  // namespace lr8::app

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <map>
+#include <optional>
+
+#include "model/pattern.h"
+
+// One pass of a pattern as the plain forward pattern that plays it.
+namespace lr8::chaos {
+
+// The play state of one source pattern across several renderings. Its `plays`
+// map is keyed by note identity: use a cursor with one source whose notes are
+// not replaced meanwhile.
+struct PassCursor {
+    double count = 0;                 // play count of the next step to render
+    std::optional<double> lastStep;   // the step (1..16) rendered last
+    double draws = 0;                 // seeded random draws made so far
+    std::map<const model::Note*, double> plays;  // probability-gate meetings per note
+};
+
+// What a FORM segment may replace in the source pattern's settings.
+struct PassOverrides {
+    std::optional<double> seed;
+    std::optional<double> prob;
+    std::optional<double> dir;
+};
+
+// The steps of one pass of p in its direction, their notes as DIV, DENSITY and
+// probability leave them, laid out one step after another from step 1: a new
+// note-mode pattern for 0-based position index, forward, without an "xf"
+// block, its automation lanes following the visited steps. A null cursor
+// renders from the start; a given one goes on where it stopped.
+model::PatternPtr renderPatternPass(const model::Pattern& p, int index, PassCursor* cursor,
+                                    const PassOverrides* overrides);
+
+}  // namespace lr8::chaos

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "chaos/form_render.h"
+#include "chaos/form_segments.h"
+
+namespace lr8::chaos {
+namespace {
+
+model::FormSegment segment(int at, const std::string& kind, int src = 0, bool vary = false) {
+    model::FormSegment s;
+    s.at = at;
+    s.kind = kind;
+    s.src = src;
+    if (vary) s.vary.emplace();
+    return s;
+}
+
+TEST(FormSegments, CheckClampsAndRefuses) {
+    EXPECT_FALSE(checkedFormSegment(segment(3, "random")));
+    struct Case {
+        const char* what;
+        model::FormSegment in;
+        int at;
+        int src;
+    };
+    const Case cases[] = {
+        {"below P1", segment(0, "plain"), 1, 0},
+        {"past P16", segment(20, "playback", 3), 16, 3},
+        {"plain has no source", segment(4, "plain", 7), 4, 0},
+        {"a source equal to the position", segment(5, "playback", 5), 5, 0},
+        {"a source past 16", segment(2, "playback", 30), 2, 16},
+    };
+    for (const Case& c : cases) {
+        model::FormSegment in = c.in;
+        in.seed = 4;
+        const std::optional<model::FormSegment> out = checkedFormSegment(in);
+        ASSERT_TRUE(out) << c.what;
+        EXPECT_EQ(out->at, c.at) << c.what;
+        EXPECT_EQ(out->src, c.src) << c.what;
+        EXPECT_FALSE(out->seed) << c.what;
+    }
+    struct VaryCase {
+        double amount, seed, amountOut, seedOut;
+    };
+    for (const VaryCase& c : {VaryCase{100.5, 0, 100, 1}, VaryCase{49.5, 12000, 50, 9999}, VaryCase{NAN, 3.4, NAN, 3}}) {
+        model::FormSegment s = segment(2, "plain", 0, true);
+        s.vary->set.amount = c.amount;
+        s.vary->seed = c.seed;
+        s.vary->set.algo = {"swap", "no-such-recipe", "auto"};
+        const model::FormVary out = *checkedFormSegment(s)->vary;
+        if (std::isnan(c.amountOut)) EXPECT_TRUE(std::isnan(out.set.amount));
+        else EXPECT_EQ(out.set.amount, c.amountOut);
+        EXPECT_EQ(out.seed, c.seedOut);
+        EXPECT_EQ(out.set.algo, (std::array<std::string, 3>{"swap", "auto", "auto"}));
+    }
+}
+
+TEST(FormSegments, NormalisationDropsPlainBreaksAndKeepsTheLaterDuplicate) {
+    EXPECT_TRUE(normalizeForm({segment(1, "plain")}).empty());
+    const auto later = normalizeForm({segment(9, "playback", 2), segment(5, "playback"), segment(9, "playback", 3)});
+    ASSERT_EQ(later.size(), 2u);
+    EXPECT_EQ(later[0].at, 5);
+    EXPECT_EQ(later[1].src, 3);
+    EXPECT_TRUE(normalizeForm({segment(1, "playback"), segment(1, "plain")}).empty());
+    const auto ends = normalizeForm({segment(3, "playback"), segment(6, "plain"), segment(8, "plain")});
+    ASSERT_EQ(ends.size(), 2u);  // one break ends the range, the second adds nothing
+    EXPECT_EQ(ends[1].at, 6);
+    EXPECT_TRUE(formSegmentEquals(segment(4, "playback", 4), segment(4, "playback", 0)));
+    EXPECT_FALSE(formSegmentEquals(segment(4, "playback"), segment(4, "playback", 0, true)));
+}
+
+TEST(FormSegments, FingerprintIsSixteenHexDigitsOfTheText) {
+    model::PatternPtr a = model::makePattern(2);
+    model::PatternPtr b = model::makePattern(2);
+    a->part.usesNotes = b->part.usesNotes = true;
+    a->part.notes.push_back(std::make_shared<model::Note>(model::Note{1, 1, 60}));
+    b->part.notes.push_back(std::make_shared<model::Note>(model::Note{1, 1, 60}));
+    const std::string print = patternFingerprint(*a);
+    ASSERT_EQ(print.size(), 16u);
+    EXPECT_EQ(print.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(patternFingerprint(*b), print);
+    b->part.notes[0]->p = 61;
+    EXPECT_NE(patternFingerprint(*b), print);
+}
+
+TEST(FormSegments, RangesRunToTheNextSegment) {
+    const std::vector<model::FormSegment> form = {segment(5, "playback"), segment(9, "plain", 0, true)};
+    const std::vector<FormRange> ranges = formRanges(form);
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0].from, 4);
+    EXPECT_EQ(ranges[0].to, 8);
+    EXPECT_EQ(ranges[1].from, 8);
+    EXPECT_EQ(ranges[1].to, 16);
+}
+
+}  // namespace
+}  // namespace lr8::chaos

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "chaos/form_render.h"
+#include "support/headless_lyrane.h"
+
+namespace lr8::app {
+namespace {
+
+using test::HeadlessLyrane;
+
+model::FormSegment segment(int at, const std::string& kind, int src = 0) {
+    model::FormSegment s;
+    s.at = at;
+    s.kind = kind;
+    s.src = src;
+    return s;
+}
+
+model::FormVary listeningVariation() {
+    model::FormVary vary;
+    vary.set.groups = {true, true, true};
+    vary.set.amount = 80;
+    vary.seed = 42;
+    vary.energy = {0.5, -0.5, 1};
+    vary.groove = {0.5, 0, -1};
+    return vary;
+}
+
+void melody(model::Pattern& p, double first) {
+    p.part.usesNotes = true;
+    const double steps[] = {0, 2, 3, 6, 8, 11, 12, 14};
+    for (int k = 0; k < 8; ++k) {
+        p.part.notes.push_back(std::make_shared<model::Note>(model::Note{steps[k], 1, first + (k * 5) % 12, 0.8}));
+    }
+}
+
+struct Form : HeadlessLyrane {
+    Form() {
+        for (int i = 0; i < 16; ++i) melody(*app->slots[0].original[i], 48 + i);
+    }
+    SlotSets& sets() { return *app->slots[0].sets; }
+};
+
+TEST(Form, PlainAtTheStartNormalisesAwayButCreatesTheSets) {
+    Form f;
+    EXPECT_FALSE(f.app->setFormSegment(segment(1, "plain")));
+    ASSERT_TRUE(f.app->slots[0].sets);
+    EXPECT_TRUE(f.sets().snapshots.empty());
+    EXPECT_FALSE(f.app->setFormSegment(segment(1, "loop")));
+    EXPECT_FALSE(f.app->removeFormSegment(1));
+}
+
+TEST(Form, PlaybackUnrollsItsSourceOverItsRange) {
+    Form f;
+    EXPECT_TRUE(f.app->setFormSegment(segment(5, "playback", 5)));
+    EXPECT_TRUE(f.app->setFormSegment(segment(9, "plain")));
+    ASSERT_EQ(f.app->formSegments().size(), 2u);
+    EXPECT_EQ(f.app->formSegments()[0].src, 0);  // its own position
+    EXPECT_EQ(f.sets().snapshots.size(), 2u);
+    for (int i = 0; i < 16; ++i) {
+        const int source = i >= 4 && i < 8 ? 4 : i;
+        EXPECT_EQ(f.sets().captured[i]->part.notes[0]->p, 48 + source) << i;
+    }
+    EXPECT_TRUE(f.app->undoSetsChange());
+    EXPECT_EQ(f.app->formSegments().size(), 1u);
+    EXPECT_TRUE(f.app->canUndoSetsChange());
+}
+
+TEST(Form, UserWorkSurvivesAReRender) {
+    Form f;
+    f.app->chooseSet("cap");
+    ASSERT_EQ(f.app->formStates()[2], 0);
+    // The user twists P3 by hand: the twist state holds an undo step.
+    model::Pattern& p3 = *f.sets().captured[2];
+    p3.part.notes[0]->p += 1;
+    f.app->twistStateOf(p3).undo.push_back({});
+    // P4 was emptied after FORM wrote it.
+    f.sets().captured[3]->part.notes.clear();
+    f.sets().captured[3]->lr8Filled = false;
+
+    model::FormSegment varied = segment(1, "plain");
+    varied.vary = listeningVariation();
+    EXPECT_TRUE(f.app->setFormSegment(varied));
+    EXPECT_EQ(f.sets().captured[2]->part.notes[0]->p, p3.part.notes[0]->p);
+    EXPECT_EQ(f.sets().captured[2].get(), &p3);
+    EXPECT_EQ(f.app->formStates()[2], 2);
+    EXPECT_FALSE(f.sets().captured[3]->part.notes.empty());  // written again
+    EXPECT_EQ(f.app->formStates()[3], 0);
+}
+
+TEST(Form, OtherSlotsEnterTheRenderInputsOnlyWhenAVariationListens) {
+    Form f;
+    EXPECT_TRUE(f.app->setFormSegment(segment(3, "playback")));
+    f.app->formStates();
+    const std::string plainInputs = f.app->formCache[0].inputs;
+    melody(*f.app->slots[1].original[0], 40);
+    f.app->formStates();
+    EXPECT_EQ(f.app->formCache[0].inputs, plainInputs);
+
+    model::FormSegment varied = segment(3, "playback");
+    varied.vary = listeningVariation();
+    EXPECT_TRUE(f.app->setFormSegment(varied));
+    f.app->formStates();
+    const std::string listening = f.app->formCache[0].inputs;
+    melody(*f.app->slots[1].original[1], 41);
+    f.app->formStates();
+    EXPECT_NE(f.app->formCache[0].inputs, listening);
+}
+
+// Seeded random ORIGINAL sets and FORMs: the render repeats, stays within 64
+// notes a pattern, and a re-render never replaces a position the user changed.
+TEST(Form, RandomFormsRenderRepeatablyAndKeepUserWork) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::mt19937 rng(seed);
+        const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        Form f;
+        for (int i = 0; i < 16; ++i) {
+            model::Pattern& p = *f.app->slots[0].original[i];
+            p.part.notes.clear();
+            for (int k = pick(0, 40); k > 0; --k) {
+                p.part.notes.push_back(std::make_shared<model::Note>(
+                    model::Note{double(pick(0, 63)) / 4, double(pick(1, 8)) / 4, double(pick(36, 84)), 0.7, double(pick(0, 3))}));
+            }
+            p.direction = pick(0, 6);
+            p.start = pick(1, 16);
+            p.length = pick(1, 16);
+        }
+        std::vector<model::FormSegment> form;
+        for (int k = pick(1, 4); k > 0; --k) {
+            model::FormSegment s = segment(pick(1, 16), pick(0, 1) ? "playback" : "plain", pick(0, 16));
+            if (pick(0, 1)) {
+                s.vary = listeningVariation();
+                s.vary->walk = pick(0, 1);
+                s.vary->seed = pick(1, 9999);
+                s.vary->energy = {1, 1, 1, 1, 1, 1, 1, 1};
+            }
+            form.push_back(s);
+        }
+        f.app->applyForm(f.app->slots[0], form);
+        const model::PatternSet a = f.app->renderForm(f.app->slots[0]);
+        const model::PatternSet b = f.app->renderForm(f.app->slots[0]);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(chaos::patternFingerprint(*a[i]), chaos::patternFingerprint(*b[i])) << seed << " P" << i + 1;
+            EXPECT_LE(a[i]->part.notes.size(), 64u) << seed << " P" << i + 1;
+        }
+        const int changed = pick(0, 15);
+        model::Pattern& work = *f.sets().captured[changed];
+        work.part.notes.push_back(std::make_shared<model::Note>(model::Note{0, 1, 60}));
+        f.app->twistStateOf(work).live = true;
+        form.push_back(segment(pick(1, 16), "playback", pick(1, 16)));
+        f.app->applyForm(f.app->slots[0], form);
+        EXPECT_EQ(f.sets().captured[changed].get(), &work) << seed;
+    }
+}
+
+}  // namespace
+}  // namespace lr8::app

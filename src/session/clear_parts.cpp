@@ -22,6 +22,25 @@ void clearOriginal(model::PatternSet& list) {
     }
 }
 
+// CAPTURED goes with its FORM and the TWIST IT work; a name pointing at a
+// cleared set falls back to ORIGINAL.
+void clearCaptured(SlotSets& sets) {
+    sets.captured = model::makeDefaultPatterns();
+    sets.segments.clear();
+    sets.renderSig = {};
+    sets.from16 = false;
+    for (std::string* name : {&sets.src, &sets.view}) {
+        if (*name == "cap") *name = "orig";
+    }
+}
+
+void clearBuild(SlotSets& sets) {
+    sets.build = model::makeDefaultPatterns();
+    for (std::string* name : {&sets.src, &sets.view}) {
+        if (*name == "build") *name = "orig";
+    }
+}
+
 void clearAutomation(model::PatternSet& list) {
     for (const model::PatternPtr& pattern : list) pattern->automation.clear();
 }
@@ -41,7 +60,19 @@ void clearDrumHits(model::PatternSet& list) {
 void Lyrane::clearSlotParts(int slot, const ClearScope& scope, const json::Value* factorySlots) {
     Slot& s = slots[static_cast<std::size_t>(slot)];
     if (scope.original) clearOriginal(s.original);
-    if (scope.automation) clearAutomation(s.original);
+    if (s.sets && (scope.captured || scope.build)) {
+        if (scope.captured) clearCaptured(*s.sets);
+        if (scope.captured && slot == activeSlot) twistPanelOpen = false;
+        if (scope.build) clearBuild(*s.sets);
+        s.sets->snapshots.clear();
+    }
+    if (scope.automation) {
+        clearAutomation(s.original);
+        if (s.sets) {
+            clearAutomation(s.sets->captured);
+            clearAutomation(s.sets->build);
+        }
+    }
     if (scope.slotSound && factorySlots) readSlotSound(slot, factorySlots->items[static_cast<std::size_t>(slot)]);
 }
 

@@ -386,6 +386,7 @@ public:
     bool readSession(const json::Value& document);
     void readSlotSound(int slot, const json::Value& entry);
     void readSlotEntry(int slot, const json::Value& entry);
+    void readSets(Slot& slot, const json::Value& object);
     void readLanes(const json::Value& list);
     void readTopLevelSettings(const json::Value& document);
     void readEditingPosition(const json::Value& document);

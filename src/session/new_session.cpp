@@ -30,7 +30,10 @@ void Lyrane::reset() {
     armedParams.clear();
     allSoundOff();
     if (activeSlot != 0) setActiveSlot(0);
-    for (Slot& slot : slots) slot.player = SlotPlayer{};
+    for (Slot& slot : slots) {
+        slot.sets.reset();
+        slot.player = SlotPlayer{};
+    }
     viewList = &slots[0].original;
     dropEditState();
     undoSerial = 0;

@@ -5,6 +5,7 @@
 
 #include "json/value.h"
 #include "model/pattern.h"
+#include "session/slot_sets.h"
 
 // Helpers of the session document that need no application object.
 namespace lr8::app {
@@ -25,6 +26,9 @@ bool readPatternList(const json::Value* value, model::PatternSet& list);
 // followed the scale: its notes are snapped into the scale and the scale
 // becomes 0 (chromatic).
 void migratePatternScales(model::PatternSet& list);
+
+// A slot's "sets" object.
+json::Value setsValue(const SlotSets& sets);
 
 bool boolMember(const json::Value& object, const char* name, bool fallback);
 std::string stringMember(const json::Value& object, const char* name, const std::string& fallback);

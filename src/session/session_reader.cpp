@@ -71,6 +71,7 @@ void Lyrane::readSlotEntry(int slot, const json::Value& entry) {
     s.single = boolMember(entry, "single", s.single);
     readPatternList(entry.find("song"), s.original);
     migratePatternScales(s.original);
+    if (const json::Value* sets = entry.find("sets"); sets && sets->kind == json::Value::Object) readSets(s, *sets);
 }
 
 void Lyrane::readLanes(const json::Value& list) {
@@ -140,6 +141,7 @@ bool Lyrane::readSession(const json::Value& document) {
         if (entry.kind == json::Value::Object) readSlotEntry(i, entry);
     }
     readTopLevelSettings(document);
+    migrateSets();
     readEditingPosition(document);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "files/sound_preset.h"
 #include "model/json_members.h"
 #include "session/lyrane.h"
+#include "session/session_document.h"
 
 // The session document: the working state as one JSON object, members in the
 // order the reader expects to find them.
@@ -37,6 +38,7 @@ json::Value Lyrane::slotValue(int slot) const {
     out.set("vol", json::jsonNumber(s.volume));
     out.set("single", s.single);
     out.set("song", files::patternsToJson(s.original));
+    if (s.sets) out.set("sets", setsValue(*s.sets));
     return out;
 }
 

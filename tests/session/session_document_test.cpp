@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "chaos/form_render.h"
 #include "json/value.h"
 #include "model/note.h"
 #include "session/scale_snap.h"
@@ -21,6 +22,15 @@ json::Value parsed(const std::string& text) {
 }
 
 std::string textOf(const Lyrane& app) { return json::stringifyJson(app.sessionValue(), 0); }
+
+// Where two document texts part, with some text around it; empty when equal.
+std::string firstDifference(const std::string& a, const std::string& b) {
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    if (at == a.size() && at == b.size()) return "";
+    const std::size_t from = at > 120 ? at - 120 : 0;
+    return "at " + std::to_string(at) + ":\n  " + a.substr(from, 200) + "\n  " + b.substr(from, 200);
+}
 
 model::NotePtr note(double s, double p) {
     auto n = std::make_shared<model::Note>();
@@ -73,6 +83,28 @@ void useEveryMember(Lyrane& app) {
         pattern.part.notes = {note(0, 40 + i), note(3.5, 52 + i)};
         pattern.length = 12;
     }
+    for (int i : {0, 3}) {
+        SlotSets& sets = app.ensureSets(app.slots[static_cast<std::size_t>(i)]);
+        sets.src = "cap";
+        sets.view = i == 0 ? "build" : "cap";
+        sets.recLock = true;
+        sets.captured[1]->part.usesNotes = true;
+        sets.captured[1]->part.notes = {note(1, 70)};
+        sets.build[2]->loop = 2;
+        model::FormSegment start;
+        start.at = 2;
+        start.kind = "playback";
+        start.src = 1;
+        model::FormSegment varied = start;
+        varied.at = 3;
+        varied.vary = model::FormVary{};
+        varied.vary->seed = 77;
+        varied.vary->walk = true;
+        varied.vary->energy = {0.5, -0.25};
+        sets.segments = {start, varied};
+        sets.renderSig[4] = "00ff00ff00ff00ff";
+        sets.from16 = i == 3;
+    }
     app.setDrumStep(1, 0, 4, true);
     app.slots[0].original[5]->automationLane("knobModWheel")[3] = {0.4, true};
 }
@@ -85,11 +117,11 @@ TEST(SessionDocument, EveryMemberSurvivesTwoRounds) {
     HeadlessLyrane copy;
     ASSERT_TRUE(copy.app->readSession(parsed(first)));
     const std::string second = textOf(*copy.app);
-    EXPECT_EQ(second, first);
+    EXPECT_EQ(firstDifference(second, first), "");
 
     HeadlessLyrane again;
     ASSERT_TRUE(again.app->readSession(parsed(second)));
-    EXPECT_EQ(textOf(*again.app), first);
+    EXPECT_EQ(firstDifference(textOf(*again.app), first), "");
     EXPECT_EQ(again.app->viewList, &again.app->slots[2].original);
     EXPECT_EQ(again.app->bpm, 97);
 }
@@ -258,6 +290,60 @@ TEST(SessionDocument, ScaleMigrationOnlyForStepGridsWithoutNotes) {
     EXPECT_NE(snapToScale(61, 1), 61);
     EXPECT_EQ(list[1]->part.scale, 1);
     EXPECT_EQ(list[1]->part.notes[0]->p, 61);
+}
+
+json::Value setsDocument(const std::string& setsText) {
+    json::Value document = parsed(withMember("activeSlot", "0"));
+    document.find("slots")->items[1].set("sets", parsed(setsText));
+    return document;
+}
+
+TEST(SessionDocument, SetsFormSegmentsAndTheOlderCapturedSource) {
+    struct Case {
+        std::string sets;
+        int segments;  // -1: no sets record expected
+        int firstAt, firstSrc;
+        bool from16;
+    };
+    const Case cases[] = {
+        {R"({"capFrom":1})", 1, 1, 0, true},
+        {R"({"capFrom":3.7})", 1, 1, 3, true},
+        {R"({"capFrom":17})", 0, 0, 0, false},
+        // Positions 5, 3, 5 in that order: 3, then the first 5.
+        {R"({"segments":[{"at":5,"kind":"playback","src":2},{"at":3,"kind":"plain"},{"at":5,"kind":"playback","src":9},"x"],)"
+         R"("from16":true})",
+         2, 3, 0, true},
+        {R"({"segments":[],"capFrom":3})", 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        HeadlessLyrane target;
+        ASSERT_TRUE(target.app->readSession(setsDocument(c.sets))) << c.sets;
+        const std::optional<SlotSets>& sets = target.app->slots[1].sets;
+        ASSERT_TRUE(sets.has_value()) << c.sets;
+        ASSERT_EQ(static_cast<int>(sets->segments.size()), c.segments) << c.sets;
+        EXPECT_EQ(sets->from16, c.from16) << c.sets;
+        if (c.segments == 0) continue;
+        EXPECT_EQ(sets->segments[0].at, c.firstAt) << c.sets;
+        EXPECT_EQ(sets->segments[0].src, c.firstSrc) << c.sets;
+        if (c.segments == 2) EXPECT_EQ(sets->segments[1].src, 2);
+    }
+
+    // Without "segments", CAPTURED patterns that are used and untouched
+    // count as FORM's rendering; empty ones get no fingerprint.
+    HeadlessLyrane source;
+    SlotSets& sets = source.app->ensureSets(source.app->slots[1]);
+    sets.captured[6]->part.usesNotes = true;
+    sets.captured[6]->part.notes = {note(0, 60)};
+    const json::Value captured = setsValue(sets).find("captured") ? *setsValue(sets).find("captured") : json::Value();
+    json::Value old = json::Value::object();
+    old.set("captured", captured);
+    old.set("capFrom", 17.0);
+    HeadlessLyrane target;
+    ASSERT_TRUE(target.app->readSession(setsDocument(json::stringifyJson(old, 0))));
+    const RenderSignatures& signatures = target.app->slots[1].sets->renderSig;
+    EXPECT_EQ(signatures[6], chaos::patternFingerprint(*target.app->slots[1].sets->captured[6]));
+    EXPECT_EQ(signatures[5], "");
+    EXPECT_FALSE(target.app->slots[0].sets.has_value()) << "a slot without \"sets\" gets no record";
 }
 
 TEST(SessionDocument, UnreadableStoredSessionIsKeptAsideAndNeverOverwritten) {

@@ -41,6 +41,10 @@ namespace lr8::app {
 // only through `storage` and the user interface only through `hooks`. The
 // object never takes `lock` itself: every caller holds it around its calls.
 // Member functions are defined in the topic files of this folder.
+// The ENERGY / GROOVE presets "rise", "fall" and "arch" (any other: flat at
+// 50) over positions lo..hi, in steps of 5; other positions stay.
+void shapeCurve(std::array<double, 16>& values, const std::string& shape, int lo, int hi);
+
 class Lyrane {
 public:
     static constexpr int kSlots = 4;
@@ -394,6 +398,21 @@ public:
     void keepUnreadableSession(const std::string& text);
     void saveSession();
 
+    // ---- EVOLVE (evolve.cpp)
+    void evolve();
+    void reseedEvolve();
+    void setEvolveAmount(double x);
+    void setEvolveDrums(bool on);
+    void setEvolvePattern(bool on);
+    // Positions outside 1..16 change nothing.
+    void setEnergyPoint(int position, double x);
+    void setGroovePoint(int position, double x);
+    // The drum steps of slot 1's ORIGINAL positions first..last (1-based);
+    // empty when none of them plays a hit.
+    std::string drumSignature(int first, int last) const;
+    DrumLaneSet copyDrumLanes(int position) const;
+    std::vector<model::FormSegment> evolveSegments(Slot& slot, int first, int last);
+
     // ---- back to the factory state (new_session.cpp, clear_parts.cpp)
     // Stops what runs and drops the editing in progress; the music stays.
     void reset();
@@ -597,6 +616,8 @@ private:
     static std::array<double, kPositions> filled(double value);
     void clearSlotParts(int slot, const ClearScope& scope, const json::Value* factorySlots);
     void dropEditState();
+    bool evolveNeedsConfirmation(int first, int last, bool patternPart);
+    void setCurvePoint(std::array<double, kPositions>& points, int position, double x);
     static std::array<mix::DrumVoice, kDrumLanes> defaultDrumVoices();
 };
 

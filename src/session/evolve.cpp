@@ -1,6 +1,7 @@
 #include <climits>
 #include <cmath>
 
+#include "chaos/drum_grid_variation.h"
 #include "chaos/evolve_segments.h"
 #include "chaos/form_render.h"
 #include "chaos/pass_variation.h"
@@ -99,24 +100,53 @@ DrumLaneSet Lyrane::copyDrumLanes(int position) const {
     return slots[0].original[static_cast<std::size_t>(position - 1)]->drums;
 }
 
-bool Lyrane::evolveNeedsConfirmation(int first, int last, bool patternPart) {
+void Lyrane::evolveDrums(int first, int last) {
+    model::PatternSet& drums = slots[0].original;
+    const DrumLaneSet source = copyDrumLanes(first);
+    DrumLaneSet walk = source;
+    const double seed = devSeed >= 1 ? devSeed : 1;
+    const int total = last - first;
+    for (int p = first + 1; p <= last; ++p) {
+        const int pass = p - first;
+        const std::size_t at = static_cast<std::size_t>(p - 1);
+        walk = chaos::drumGridVariation(source, walk, devAmount, seed, pass);
+        const DrumLaneSet shaped = chaos::drumGridShape(walk, source, (devEnergy[at] - 50) / 50,
+                                                        (devGroove[at] - 50) / 50, seed, pass, total);
+        for (std::size_t j = 0; j < shaped.size(); ++j) {
+            model::DrumLaneSteps& lane = drums[at]->drums[j];
+            if (shaped[j].used) {
+                lane.on = shaped[j].on;
+                lane.velocity = shaped[j].velocity;
+            } else {
+                lane.on.fill(false);
+                lane.velocity.fill(1.0);
+            }
+            lane.used = true;
+        }
+    }
+    devSignature = drumSignature(first + 1, last);
+}
+
+bool Lyrane::evolveNeedsConfirmation(int first, int last, bool patternPart, bool drumPart) {
     Slot& slot = slots[static_cast<std::size_t>(activeSlot)];
     if (patternPart && slot.sets) {
         for (int p = first; p <= last; ++p) {
             if (chaos::isPatternWorked(slot.sets->captured[static_cast<std::size_t>(p - 1)].get())) return true;
         }
     }
-    return false;
+    if (!drumPart) return false;
+    const std::string signature = drumSignature(first + 1, last);
+    return !signature.empty() && signature != devSignature;
 }
 
 void Lyrane::evolve() {
     const int first = std::clamp(saturatingInt(loopLo), 1, kPositions);
     const int last = std::max(first, std::min(saturatingInt(loopHi), kPositions));
-    // The drum part needs the drum-grid variation, which this build does not
-    // have yet: EVOLVE develops the pattern part only.
     const bool patternPart = devPattern;
-    if (!patternPart) return;
-    if (evolveNeedsConfirmation(first, last, patternPart) && (evolveConfirmTimer == 0 || !evolveConfirmArmed)) {
+    const bool drumPart = devDrums && activeSlot == 0 && last > first;
+    if (!patternPart && !drumPart) return;
+    if (evolveNeedsConfirmation(first, last, patternPart, drumPart) &&
+        (evolveConfirmTimer == 0 || !evolveConfirmArmed)) {
         timers->clear(evolveConfirmTimer);
         evolveConfirmArmed = true;
         evolveConfirmTimer = timers->setTimeout(
@@ -133,14 +163,25 @@ void Lyrane::evolve() {
     Slot& slot = slots[static_cast<std::size_t>(activeSlot)];
     SlotSets& sets = ensureSets(slot);
     if (!(devSeed >= 1)) devSeed = newTwistSeed(0);
-    std::vector<model::FormSegment> segments = evolveSegments(slot, first, last);
-    pushSetsSnapshot(slot, makeSetsSnapshot(slot, false));
-    sets.segments = std::move(segments);
-    sets.from16 = false;
-    writeFormIntoCaptured(slot, false, first - 1, last - 1);
-    if (sets.view == "orig") {
-        sets.src = "cap";
-        setView("cap");
+    std::vector<model::FormSegment> segments;
+    if (patternPart) segments = evolveSegments(slot, first, last);
+    SetsSnapshot snapshot = makeSetsSnapshot(slot, false);
+    if (drumPart) {
+        for (const model::PatternPtr& pattern : slots[0].original) snapshot.drums.push_back(pattern->drums);
+        snapshot.drumSignature = devSignature;
+    }
+    pushSetsSnapshot(slot, std::move(snapshot));
+    if (patternPart) {
+        sets.segments = std::move(segments);
+        sets.from16 = false;
+    }
+    if (drumPart) evolveDrums(first, last);
+    if (patternPart) {
+        writeFormIntoCaptured(slot, false, first - 1, last - 1);
+        if (sets.view == "orig") {
+            sets.src = "cap";
+            setView("cap");
+        }
     }
     notifyChanged();
 }

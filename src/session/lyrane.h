@@ -411,6 +411,8 @@ public:
     // empty when none of them plays a hit.
     std::string drumSignature(int first, int last) const;
     DrumLaneSet copyDrumLanes(int position) const;
+    // Slot 1's ORIGINAL positions first + 1 .. last developed from first's lanes.
+    void evolveDrums(int first, int last);
     std::vector<model::FormSegment> evolveSegments(Slot& slot, int first, int last);
 
     // ---- back to the factory state (new_session.cpp, clear_parts.cpp)
@@ -616,7 +618,7 @@ private:
     static std::array<double, kPositions> filled(double value);
     void clearSlotParts(int slot, const ClearScope& scope, const json::Value* factorySlots);
     void dropEditState();
-    bool evolveNeedsConfirmation(int first, int last, bool patternPart);
+    bool evolveNeedsConfirmation(int first, int last, bool patternPart, bool drumPart);
     void setCurvePoint(std::array<double, kPositions>& points, int position, double x);
     static std::array<mix::DrumVoice, kDrumLanes> defaultDrumVoices();
 };

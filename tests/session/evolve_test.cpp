@@ -159,3 +159,60 @@ TEST_F(EvolveFixture, PatternSwitchOffDoesNothing) {
 
 }  // namespace
 }  // namespace lr8::app
+
+namespace lr8::app {
+namespace {
+
+// Slot 1 active, LOOP 1..4, PATTERN off: EVOLVE develops the drums only.
+struct DrumEvolveFixture : ::testing::Test {
+    DrumEvolveFixture() {
+        app.setEvolvePattern(false);
+        app.loopLo = 1;
+        app.loopHi = 4;
+        app.devAmount = 100;
+    }
+    HeadlessLyrane h;
+    Lyrane& app = *h.app;
+};
+
+TEST_F(DrumEvolveFixture, DevelopsAgainWithoutAskingUntilAHandEdit) {
+    app.evolve();
+    const std::string developed = app.drumSignature(2, 4);
+    EXPECT_EQ(app.devSignature, developed);
+    EXPECT_GE(app.devSeed, 1);
+    app.evolve();
+    EXPECT_EQ(app.evolveConfirmTimer, 0) << "the drums are as the last run left them";
+    EXPECT_EQ(app.drumSignature(2, 4), developed) << "same seed, same drums";
+
+    app.setDrumStep(3, 4, 13, !app.drumStep(3, 4, 13).on);
+    const std::string edited = app.drumSignature(2, 4);
+    app.evolve();
+    EXPECT_NE(app.evolveConfirmTimer, 0);
+    EXPECT_EQ(app.drumSignature(2, 4), edited) << "the first press only asks";
+    app.evolve();
+    EXPECT_EQ(app.drumSignature(2, 4), developed);
+}
+
+TEST_F(DrumEvolveFixture, OneUndoTakesTheDrumsBack) {
+    const std::string before = app.drumSignature(1, 16);
+    app.evolve();
+    ASSERT_NE(app.drumSignature(1, 16), before);
+    ASSERT_TRUE(app.undoSetsChange());
+    EXPECT_EQ(app.drumSignature(1, 16), before);
+    EXPECT_EQ(app.devSignature, "");
+}
+
+TEST_F(DrumEvolveFixture, OnlySlotOneAndARangeOfTwoOrMore) {
+    const std::string before = app.drumSignature(1, 16);
+    app.loopHi = 1;
+    app.evolve();
+    EXPECT_EQ(app.drumSignature(1, 16), before);
+    app.loopHi = 4;
+    app.setActiveSlot(1);
+    app.evolve();
+    EXPECT_EQ(app.drumSignature(1, 16), before);
+    EXPECT_FALSE(app.slots[1].sets.has_value());
+}
+
+}  // namespace
+}  // namespace lr8::app

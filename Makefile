@@ -7,7 +7,7 @@ CONFIGURE    = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 CTEST        = ctest --output-on-failure -j $(JOBS) --test-dir
 PROGRAM      = $(BUILD)/src/app/lyrane8
 
-.PHONY: deps build test run bench test-sanitize test-tsan clean
+.PHONY: deps build test run bench test-sanitize test-tsan format clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -45,6 +45,10 @@ test-tsan: deps
 	@$(CONFIGURE) -B $(BUILD_TSAN) -DLR8_SANITIZE=thread -DLR8_HEADLESS_ONLY=ON -DLR8_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD_TSAN) -j $(JOBS) --target $(TSAN_TARGETS)
 	@$(CTEST) $(BUILD_TSAN) -R '$(TSAN_TESTS)'
+
+# Every tracked source in the committed .clang-format style.
+format:
+	@git ls-files 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'bench/*.h' 'bench/*.cpp' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN)

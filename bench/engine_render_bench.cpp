@@ -65,7 +65,8 @@ private:
         for (int slot = 0; slot < AudioEngine::kSlots; ++slot) {
             bridge.slotSynth(slot)->setReverb(reverb);
             const int root = 40 + 7 * slot;
-            for (int interval : {0, 4, 7, 11}) bridge.sendEvent(slot, {lr8::synths::SlotEventType::NoteOn, root + interval, 0.7, 0.0});
+            for (int interval : {0, 4, 7, 11})
+                bridge.sendEvent(slot, {lr8::synths::SlotEventType::NoteOn, root + interval, 0.7, 0.0});
         }
         bridge.setEcho(lr8::app::EchoSetting::Wet, 0.4);
     }
@@ -128,9 +129,8 @@ void BM_PoolDispatchOverhead(benchmark::State& state) {
     {
         std::lock_guard<std::mutex> lock(graph.mutex());
         for (int i = 0; i < 5; ++i) {
-            jobs.push_back(graph.createNode<lr8::wa::ProcessorNode>(1, [](float* const* channels, int) {
-                channels[0][0] = 1.0f;
-            }));
+            jobs.push_back(graph.createNode<lr8::wa::ProcessorNode>(
+                1, [](float* const* channels, int) { channels[0][0] = 1.0f; }));
         }
     }
     float left[lr8::wa::kQuantumFrames];

@@ -24,7 +24,8 @@ constexpr double kSampleRate = 48000.0;
 // A source that costs little itself: it copies one sine cycle of a quantum.
 ProcessorNode* addSource(AudioGraph& graph) {
     std::vector<float> cycle(kQuantumFrames);
-    for (int i = 0; i < kQuantumFrames; ++i) cycle[i] = static_cast<float>(0.25 * std::sin(2.0 * M_PI * i / kQuantumFrames));
+    for (int i = 0; i < kQuantumFrames; ++i)
+        cycle[i] = static_cast<float>(0.25 * std::sin(2.0 * M_PI * i / kQuantumFrames));
     return graph.createNode<ProcessorNode>(2, [cycle](float* const* channels, int count) {
         for (int c = 0; c < count; ++c) std::memcpy(channels[c], cycle.data(), sizeof(float) * kQuantumFrames);
     });

@@ -6,9 +6,9 @@
 #include <array>
 #include <chrono>
 
-#include "wa/render_quantum.h"
 #include "engine_bench_util.h"
 #include "synths/millie/millie.h"
+#include "wa/render_quantum.h"
 
 namespace {
 
@@ -42,12 +42,8 @@ void renderQuanta(benchmark::State& state, const Setup& setup) {
 }
 
 void BM_MillieMonoOneVoice(benchmark::State& state) { renderQuanta(state, {false, 1.0, 0.0, 1}); }
-void BM_MilliePolyFourVoices(benchmark::State& state) {
-    renderQuanta(state, {true, 1.0 / 3.0, 0.0, 4});
-}
-void BM_MilliePolyEightVoices(benchmark::State& state) {
-    renderQuanta(state, {true, 1.0, 0.0, 8});
-}
+void BM_MilliePolyFourVoices(benchmark::State& state) { renderQuanta(state, {true, 1.0 / 3.0, 0.0, 4}); }
+void BM_MilliePolyEightVoices(benchmark::State& state) { renderQuanta(state, {true, 1.0, 0.0, 8}); }
 void BM_MillieUnisonFour(benchmark::State& state) { renderQuanta(state, {false, 1.0, 1.0, 1}); }
 
 BENCHMARK(BM_MillieMonoOneVoice)->Unit(benchmark::kMicrosecond);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "wa/render_quantum.h"
 #include "synths/slot/slot_synth.h"
+#include "wa/render_quantum.h"
 
 namespace {
 

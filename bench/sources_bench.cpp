@@ -9,8 +9,8 @@
 #include <mutex>
 #include <vector>
 
-#include "mix/echo_effect.h"
 #include "graph_bench_util.h"
+#include "mix/echo_effect.h"
 #include "wa/audio_graph.h"
 #include "wa/buffer_source_node.h"
 #include "wa/destination.h"
@@ -45,13 +45,15 @@ void OscillatorKRate(benchmark::State& state) {
     AudioGraph graph(kSampleRate);
     {
         std::lock_guard lock(graph.mutex());
-        auto* osc = graph.createNode<OscillatorNode>(static_cast<int>(state.range(0)));
+        auto* osc = graph.createNode<OscillatorNode>(static_cast<OscillatorType>(state.range(0)));
         osc->frequency.setValue(static_cast<float>(state.range(1)));
         osc->start(0.0);
         graph.connect(osc, &graph.destination());
     }
     lr8::bench::renderGraphQuanta(state, graph);
 }
+constexpr long kSine = static_cast<long>(OscillatorType::Sine);
+constexpr long kSawtooth = static_cast<long>(OscillatorType::Sawtooth);
 BENCHMARK(OscillatorKRate)->Args({kSine, 440})->Args({kSawtooth, 440})->Args({kSawtooth, 1});
 
 // A frequency glide: a phase step and a table choice per frame.
@@ -59,7 +61,7 @@ void OscillatorARate(benchmark::State& state) {
     AudioGraph graph(kSampleRate);
     {
         std::lock_guard lock(graph.mutex());
-        auto* osc = graph.createNode<OscillatorNode>(kSawtooth);
+        auto* osc = graph.createNode<OscillatorNode>(OscillatorType::Sawtooth);
         osc->frequency.setValueAtTime(110.0f, 0.0);
         osc->frequency.linearRampToValueAtTime(1760.0f, 1e6);
         osc->start(0.0);

@@ -1,8 +1,8 @@
 #include "json/c_locale_strtod.h"
 
+#include <locale.h>
 #include <clocale>
 #include <cstdlib>
-#include <locale.h>
 
 namespace lr8::json {
 

@@ -14,8 +14,7 @@ constexpr int maxDepth = 200;
 // only that first error's message is kept.
 class Parser {
 public:
-    explicit Parser(const std::string& text)
-        : cursor_(text.data()), end_(text.data() + text.size()) {}
+    explicit Parser(const std::string& text) : cursor_(text.data()), end_(text.data() + text.size()) {}
 
     bool parseDocument(Value& out) {
         if (!parseValue(out, 0)) return false;
@@ -70,9 +69,18 @@ private:
             }
             default: break;
         }
-        if (consumeWord("true")) { out = Value(true); return true; }
-        if (consumeWord("false")) { out = Value(false); return true; }
-        if (consumeWord("null")) { out = Value(); return true; }
+        if (consumeWord("true")) {
+            out = Value(true);
+            return true;
+        }
+        if (consumeWord("false")) {
+            out = Value(false);
+            return true;
+        }
+        if (consumeWord("null")) {
+            out = Value();
+            return true;
+        }
         return parseNumber(out);
     }
 
@@ -203,7 +211,9 @@ private:
             if (cursor_ == end_) return fail("bad escape");
             const char e = *cursor_++;
             switch (e) {
-                case '"': case '\\': case '/': s += e; break;
+                case '"':
+                case '\\':
+                case '/': s += e; break;
                 case 'b': s += '\b'; break;
                 case 'f': s += '\f'; break;
                 case 'n': s += '\n'; break;

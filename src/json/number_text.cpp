@@ -75,7 +75,10 @@ double parseFloat(const std::string& s) {
 
     const auto isDigit = [&](const char* q) { return q != end && *q >= '0' && *q <= '9'; };
     bool sawDigit = false;
-    while (isDigit(p)) { ++p; sawDigit = true; }
+    while (isDigit(p)) {
+        ++p;
+        sawDigit = true;
+    }
     if (p != end && *p == '.') {
         if (isDigit(p + 1)) {
             ++p;
@@ -105,8 +108,7 @@ double parseFloat(const std::string& s) {
 }
 
 std::uint32_t toUint32(double x) {
-    if (x > -2147483649.0 && x < 2147483648.0)
-        return static_cast<std::uint32_t>(static_cast<std::int32_t>(x));
+    if (x > -2147483649.0 && x < 2147483648.0) return static_cast<std::uint32_t>(static_cast<std::int32_t>(x));
     if (!std::isfinite(x)) return 0;
     double r = std::fmod(std::trunc(x), 4294967296.0);
     if (r < 0) r += 4294967296.0;

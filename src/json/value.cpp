@@ -29,9 +29,7 @@ const Value* Value::find(const std::string& key) const {
     return nullptr;
 }
 
-Value* Value::find(const std::string& key) {
-    return const_cast<Value*>(std::as_const(*this).find(key));
-}
+Value* Value::find(const std::string& key) { return const_cast<Value*>(std::as_const(*this).find(key)); }
 
 Value* Value::set(const std::string& key, Value value) {
     if (kind != Object) *this = object();
@@ -48,8 +46,6 @@ Value* Value::push(Value value) {
     return &items.back();
 }
 
-Value jsonNumber(double n) {
-    return std::isfinite(n) ? Value(n) : Value();
-}
+Value jsonNumber(double n) { return std::isfinite(n) ? Value(n) : Value(); }
 
 }  // namespace lr8::json

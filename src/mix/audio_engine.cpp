@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "json/lr8_assert.h"
 #include "mix/drums/drum_synth.h"
 #include "mix/echo_effect.h"
 #include "mix/render_pool.h"
@@ -53,9 +54,7 @@ wa::GainNode* createNamedGain(wa::AudioGraph& graph, std::string name, double ga
     return node;
 }
 
-std::string slotNodeName(int slot, const char* suffix) {
-    return "slot" + std::to_string(slot + 1) + suffix;
-}
+std::string slotNodeName(int slot, const char* suffix) { return "slot" + std::to_string(slot + 1) + suffix; }
 
 }  // namespace
 
@@ -129,6 +128,7 @@ void AudioEngine::render(float* left, float* right, RenderPool* pool) {
 }
 
 void AudioEngine::setSlotEnabled(int slot, bool on) {
+    LR8_ASSERT(slot >= 0 && slot < kSlots);
     SlotRoute& route = slots[slot];
     if (on == !route.asleep) return;
     if (on) {
@@ -140,6 +140,7 @@ void AudioEngine::setSlotEnabled(int slot, bool on) {
 }
 
 void AudioEngine::setSlotSource(int slot, wa::ProcessorNode::RenderFunction render) {
+    LR8_ASSERT(slot >= 0 && slot < kSlots);
     SlotRoute& route = slots[slot];
     if (route.source != nullptr) graph.removeNode(route.source);
     route.source = graph.createNode<wa::ProcessorNode>(2, std::move(render));

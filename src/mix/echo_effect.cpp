@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "json/ecma_math.h"
+#include "synths/dsp/engine_math.h"
 #include "wa/biquad_coefficients.h"
 #include "wa/fdlibm.h"
 #include "wa/periodic_wave.h"
@@ -33,7 +34,6 @@ constexpr double kReapplyDelay = 2.1;
 
 // min(max(x, 0), 1), with NaN read as 0: a NaN setting would otherwise reach
 // the feedback loop and leave the delay line NaN for good.
-double clamp01(double x) { return x > 0.0 ? std::min(x, 1.0) : 0.0; }
 
 std::vector<float> saturationCurve() {
     std::vector<float> curve(kSaturationPoints);
@@ -52,7 +52,7 @@ void target(wa::AudioParam& param, double value, double now, double timeConstant
 }  // namespace
 
 double feedbackCurve(double setting) {
-    const double y = clamp01(setting);
+    const double y = synths::clampUnit(setting);
     if (y <= 0.4) return 0.85 * y;
     return 0.34 + 0.08 * (1.0 - wa::fdlibm::exp(-(y - 0.4) * 0.85 / 0.08));
 }
@@ -69,17 +69,17 @@ void EchoEffect::build() {
         (*gain)->gain.setValue(0.0f);
     }
     hp_ = graph_.createBiquad();
-    hp_->setType(wa::kHighpass);
+    hp_->setType(wa::BiquadFilterType::Highpass);
     hp_->frequency.setValue(160.0f);
     lp_ = graph_.createBiquad();
-    lp_->setType(wa::kLowpass);
+    lp_->setType(wa::BiquadFilterType::Lowpass);
     lp_->frequency.setValue(3200.0f);
     sat_ = graph_.createNode<wa::WaveShaperNode>();
     sat_->setCurve(saturationCurve());
     sat_->setOversample(wa::kOverSample2x);
-    lfo1_ = graph_.createNode<wa::OscillatorNode>(wa::kSine);
+    lfo1_ = graph_.createNode<wa::OscillatorNode>(wa::OscillatorType::Sine);
     lfo1_->frequency.setValue(0.7f);
-    lfo2_ = graph_.createNode<wa::OscillatorNode>(wa::kSine);
+    lfo2_ = graph_.createNode<wa::OscillatorNode>(wa::OscillatorType::Sine);
     lfo2_->frequency.setValue(7.5f);
 
     graph_.connect(in, delay_);
@@ -130,7 +130,7 @@ void EchoEffect::setTone(double tone) {
 }
 
 void EchoEffect::applyTone() {
-    target(lp_->frequency, kToneLowHz * json::mathPow(kToneRatio, clamp01(tone_)), graph_.currentTime(),
+    target(lp_->frequency, kToneLowHz * json::mathPow(kToneRatio, synths::clampUnit(tone_)), graph_.currentTime(),
            kToneTimeConstant);
 }
 
@@ -140,7 +140,7 @@ void EchoEffect::setWow(double wow) {
 }
 
 void EchoEffect::applyWow() {
-    const double w = clamp01(wow_);
+    const double w = synths::clampUnit(wow_);
     const double now = graph_.currentTime();
     target(wowDepth1_->gain, kWowDepth1 * w, now, kWowTimeConstant);
     target(wowDepth2_->gain, kWowDepth2 * w, now, kWowTimeConstant);
@@ -154,7 +154,7 @@ void EchoEffect::connectWet() {
 
 void EchoEffect::setWet(double wet) {
     wet_ = wet;
-    const double a = clamp01(wet);
+    const double a = synths::clampUnit(wet);
     if (a > 0.0) {
         disconnectAt_ = -1.0;
         connectWet();
@@ -185,7 +185,7 @@ void EchoEffect::reapply() {
     applyWow();
     resync();
     fb_->gain.setValueAtTime(static_cast<float>(feedbackCurve(feedback_)), back);
-    const double w = clamp01(wet_);
+    const double w = synths::clampUnit(wet_);
     if (w > 0.0) connectWet();
     wetGain_->gain.setValueAtTime(static_cast<float>(w), back);
 }

@@ -1,5 +1,7 @@
 #include "mix/engine_bridge.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "mix/drums/drum_defaults.h"
@@ -29,6 +31,15 @@ wa::GainNode* automationNode(mix::AudioEngine& engine, AutomationTarget target, 
         case AutomationTarget::DrumSend: return isLane(index) ? engine.drums->sends[index] : nullptr;
     }
     return nullptr;
+}
+
+// An automated gain is limited to +-1000 (60 dB), far past any level the
+// instrument uses, so that no product along the chain can overflow. A value
+// that is not finite stays so, and the parameter refuses it.
+constexpr double kLargestGain = 1000.0;
+
+float automationValue(double value) {
+    return static_cast<float>(std::isfinite(value) ? std::clamp(value, -kLargestGain, kLargestGain) : value);
 }
 
 void applyAutomation(wa::AudioParam& gain, AutomationKind kind, float value, double time, double timeConstant) {
@@ -131,13 +142,13 @@ synths::SlotSynth* EngineBridge::slotSynth(int slot) {
     return isSlot(slot) ? synths_[slot].get() : nullptr;
 }
 
-void EngineBridge::automate(AutomationTarget target, int index, AutomationKind kind, double value,
-                            double time, double timeConstant) {
+void EngineBridge::automate(AutomationTarget target, int index, AutomationKind kind, double value, double time,
+                            double timeConstant) {
     const auto engine = engine_.load();
     if (!engine) return;
     Lock lock(engine->graph.mutex());
     wa::GainNode* node = automationNode(*engine, target, index);
-    if (node != nullptr) applyAutomation(node->gain, kind, static_cast<float>(value), time, timeConstant);
+    if (node != nullptr) applyAutomation(node->gain, kind, automationValue(value), time, timeConstant);
 }
 
 void EngineBridge::setEcho(EchoSetting setting, double value) {
@@ -159,14 +170,14 @@ void EngineBridge::setDrumLane(int lane, const DrumLaneMix& mix) {
     const auto engine = engine_.load();
     if (!engine || !isLane(lane)) return;
     Lock lock(engine->graph.mutex());
-    engine->drums->laneMix[lane] = mix;
+    engine->drums->setLaneMix(lane, mix);
 }
 
 void EngineBridge::setDrumVoice(int lane, const DrumVoice& voice) {
     const auto engine = engine_.load();
     if (!engine || !isLane(lane)) return;
     Lock lock(engine->graph.mutex());
-    engine->drums->voice[lane] = voice;
+    engine->drums->setVoice(lane, voice);
 }
 
 void EngineBridge::setDrumChip(const DrumChip& chip) {

@@ -11,18 +11,18 @@ class SlotSynth;
 
 namespace lr8::app {
 
-using synths::SlotEvent;
 using mix::DrumChip;
 using mix::DrumLaneMix;
 using mix::DrumVoice;
+using synths::SlotEvent;
 
 // Which gain node EngineIo::automate moves.
 enum class AutomationTarget : int {
-    SlotOut = 0,           // the slot's out gain (index: slot)
-    SlotBus = 1,           // the slot's bus gain (index: slot)
+    SlotOut = 0,  // the slot's out gain (index: slot)
+    SlotBus = 1,  // the slot's bus gain (index: slot)
     InstrumentMaster = 2,
     DrumBus = 3,
-    DrumSend = 4,          // a drum lane's echo send (index: lane)
+    DrumSend = 4,  // a drum lane's echo send (index: lane)
 };
 
 // How EngineIo::automate moves the gain.
@@ -60,8 +60,8 @@ public:
     // The slot's instrument host, or null (slot out of range, nothing bound).
     virtual synths::SlotSynth* slotSynth(int slot) = 0;
     // Moves a gain: target and index pick the node, kind the automation call.
-    virtual void automate(AutomationTarget target, int index, AutomationKind kind, double value,
-                          double time, double timeConstant) = 0;
+    virtual void automate(AutomationTarget target, int index, AutomationKind kind, double value, double time,
+                          double timeConstant) = 0;
     virtual void setEcho(EchoSetting setting, double value) = 0;
     virtual void triggerDrum(int lane, double time, double velocity) = 0;
     virtual void setDrumLane(int lane, const DrumLaneMix& mix) = 0;

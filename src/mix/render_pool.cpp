@@ -24,8 +24,7 @@ void cpuPause() {
 }
 
 std::int64_t monotonicNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -33,34 +32,34 @@ std::int64_t monotonicNanoseconds() {
 
 void RenderPool::dispatch(wa::Node* const* jobList, int count) {
     count = std::min(count, kMaxJobs);
-    if (workers.load(std::memory_order_acquire) == 0 || count < 2) {
+    if (workers_.load(std::memory_order_acquire) == 0 || count < 2) {
         for (int i = 0; i < count; ++i) jobList[i]->processIfNecessary();
         return;
     }
 
-    std::copy(jobList, jobList + count, jobs.begin());
-    jobCount.store(count, std::memory_order_relaxed);
-    done.store(0, std::memory_order_relaxed);
-    const std::uint32_t generation = generationOf(word.load(std::memory_order_relaxed)) + 1;
-    word.store(static_cast<std::uint64_t>(generation) << 32, std::memory_order_release);
+    std::copy(jobList, jobList + count, jobs_.begin());
+    jobCount_.store(count, std::memory_order_relaxed);
+    done_.store(0, std::memory_order_relaxed);
+    const std::uint32_t generation = generationOf(word_.load(std::memory_order_relaxed)) + 1;
+    word_.store(static_cast<std::uint64_t>(generation) << 32, std::memory_order_release);
 
     // Never wait for the mutex: a worker holding it right now finds the work
     // at its time-out, or this thread does the work itself.
-    if (sleepMutex.try_lock()) sleepMutex.unlock();
-    wake.notify_all();
+    if (sleepMutex_.try_lock()) sleepMutex_.unlock();
+    wake_.notify_all();
 
     claimJobs(generation);
-    while (done.load(std::memory_order_acquire) < count) cpuPause();
+    while (done_.load(std::memory_order_acquire) < count) cpuPause();
 }
 
 void RenderPool::claimJobs(std::uint32_t generation) {
-    std::uint64_t w = word.load(std::memory_order_acquire);
+    std::uint64_t w = word_.load(std::memory_order_acquire);
     while (generationOf(w) == generation &&
-           indexOf(w) < static_cast<std::uint32_t>(jobCount.load(std::memory_order_relaxed))) {
-        if (word.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
-            jobs[indexOf(w)]->processIfNecessary();
-            done.fetch_add(1, std::memory_order_release);
-            w = word.load(std::memory_order_acquire);
+           indexOf(w) < static_cast<std::uint32_t>(jobCount_.load(std::memory_order_relaxed))) {
+        if (word_.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
+            jobs_[indexOf(w)]->processIfNecessary();
+            done_.fetch_add(1, std::memory_order_release);
+            w = word_.load(std::memory_order_acquire);
         }
     }
 }
@@ -68,12 +67,10 @@ void RenderPool::claimJobs(std::uint32_t generation) {
 void RenderPool::waitForNewGeneration(std::uint32_t seen) {
     const std::int64_t t0 = monotonicNanoseconds();
     for (int spins = 0; generationIs(seen); ++spins) {
-        if (spins % kSpinsPerClockRead == kSpinsPerClockRead - 1 &&
-            monotonicNanoseconds() > t0 + kSpinNanoseconds) {
-            std::unique_lock<std::mutex> lock(sleepMutex);
-            wake.wait_for(lock, std::chrono::milliseconds(kSleepTimeoutMs), [&] {
-                return stopping.load(std::memory_order_acquire) || !generationIs(seen);
-            });
+        if (spins % kSpinsPerClockRead == kSpinsPerClockRead - 1 && monotonicNanoseconds() > t0 + kSpinNanoseconds) {
+            std::unique_lock<std::mutex> lock(sleepMutex_);
+            wake_.wait_for(lock, std::chrono::milliseconds(kSleepTimeoutMs),
+                           [&] { return stopping_.load(std::memory_order_acquire) || !generationIs(seen); });
             return;
         }
         cpuPause();
@@ -82,26 +79,26 @@ void RenderPool::waitForNewGeneration(std::uint32_t seen) {
 
 void RenderPool::workerLoop() {
     DenormalsOff denormalsOff;
-    workers.fetch_add(1, std::memory_order_acq_rel);
+    workers_.fetch_add(1, std::memory_order_acq_rel);
     // A worker that starts after a dispatch waits for the next one.
-    std::uint32_t seen = generationOf(word.load(std::memory_order_acquire));
-    while (!stopping.load(std::memory_order_acquire)) {
+    std::uint32_t seen = generationOf(word_.load(std::memory_order_acquire));
+    while (!stopping_.load(std::memory_order_acquire)) {
         waitForNewGeneration(seen);
-        if (stopping.load(std::memory_order_acquire)) break;
-        const std::uint32_t generation = generationOf(word.load(std::memory_order_acquire));
+        if (stopping_.load(std::memory_order_acquire)) break;
+        const std::uint32_t generation = generationOf(word_.load(std::memory_order_acquire));
         if (generation == seen) continue;  // timed out without new work
         seen = generation;
         claimJobs(seen);
     }
-    workers.fetch_sub(1, std::memory_order_acq_rel);
+    workers_.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 void RenderPool::stop() {
-    stopping.store(true, std::memory_order_release);
-    { std::lock_guard<std::mutex> lock(sleepMutex); }
-    wake.notify_all();
+    stopping_.store(true, std::memory_order_release);
+    { std::lock_guard<std::mutex> lock(sleepMutex_); }
+    wake_.notify_all();
 }
 
-void RenderPool::clearStop() { stopping.store(false, std::memory_order_release); }
+void RenderPool::clearStop() { stopping_.store(false, std::memory_order_release); }
 
 }  // namespace lr8::mix

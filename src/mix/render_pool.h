@@ -49,7 +49,7 @@ public:
     void clearStop();
 
     // Number of threads currently inside workerLoop().
-    int workerCount() const { return workers.load(std::memory_order_acquire); }
+    int workerCount() const { return workers_.load(std::memory_order_acquire); }
 
 private:
     static std::uint32_t generationOf(std::uint64_t w) { return static_cast<std::uint32_t>(w >> 32); }
@@ -59,19 +59,19 @@ private:
     // Spins up to kSpinNanoseconds, then sleeps until woken or timed out.
     void waitForNewGeneration(std::uint32_t seen);
     bool generationIs(std::uint32_t generation) const {
-        return generationOf(word.load(std::memory_order_acquire)) == generation;
+        return generationOf(word_.load(std::memory_order_acquire)) == generation;
     }
 
-    std::atomic<std::uint64_t> word{0};
-    std::atomic<int> jobCount{0};
-    std::atomic<int> done{0};
+    std::atomic<std::uint64_t> word_{0};
+    std::atomic<int> jobCount_{0};
+    std::atomic<int> done_{0};
     // Written by the dispatcher before it publishes a generation; read by a
     // claimer only after its compare-and-swap succeeded.
-    std::array<wa::Node*, kMaxJobs> jobs{};
-    std::atomic<bool> stopping{false};
-    std::atomic<int> workers{0};
-    std::mutex sleepMutex;
-    std::condition_variable wake;
+    std::array<wa::Node*, kMaxJobs> jobs_{};
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> workers_{0};
+    std::mutex sleepMutex_;
+    std::condition_variable wake_;
 };
 
 }  // namespace lr8::mix

@@ -15,8 +15,8 @@ public:
 #ifdef LR8_HAS_MXCSR
     static constexpr unsigned kFlushBits = 0x8040;  // FTZ (bit 15) | DAZ (bit 6)
 
-    DenormalsOff() : saved(_mm_getcsr()) { _mm_setcsr(saved | kFlushBits); }
-    ~DenormalsOff() { _mm_setcsr(saved); }
+    DenormalsOff() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | kFlushBits); }
+    ~DenormalsOff() { _mm_setcsr(saved_); }
 #else
     DenormalsOff() = default;
     ~DenormalsOff() = default;
@@ -26,7 +26,7 @@ public:
 
 private:
 #ifdef LR8_HAS_MXCSR
-    unsigned saved;
+    unsigned saved_;
 #endif
 };
 

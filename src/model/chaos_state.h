@@ -20,7 +20,7 @@ inline constexpr std::array<const char*, 4> kTwistKeepNames = {"pitch", "contour
 
 // Settings of one twist.
 struct ChaosSettings {
-    std::array<bool, 3> groups{};  // families switched on, by TwistFamily
+    std::array<bool, 3> groups{};                             // families switched on, by TwistFamily
     std::array<std::string, 3> algo{"auto", "auto", "auto"};  // "auto" or a recipe id
     double amount = 50;
     std::array<bool, 4> keep{};  // by TwistKeep
@@ -42,7 +42,7 @@ struct TwistReport {
     std::string error;
     std::string desc;
     std::vector<Note> notes;
-    double identity = 0;  // meaningful only with notes
+    double identity = 0;                                    // meaningful only with notes
     std::vector<std::pair<std::string, std::string>> used;  // family name, recipe id
 };
 
@@ -50,8 +50,8 @@ using NoteLine = std::vector<Note>;
 
 // The twist state of a pattern; its notes are held by value.
 struct ChaosState {
-    NoteLine base;       // the line before any twist
-    NoteLine committed;  // the line the next twist starts from
+    NoteLine base;                // the line before any twist
+    NoteLine committed;           // the line the next twist starts from
     std::optional<NoteLine> out;  // pending twist result
     bool live = false;            // a result is in force and not committed
     ChaosSettings set;

@@ -22,8 +22,7 @@ Value flagsObject(const std::array<bool, N>& flags, const std::array<const char*
 // Flags named in the object become true only for the literal true; unnamed
 // flags keep their values.
 template <std::size_t N>
-void readFlagsObject(const Value* object, const std::array<const char*, N>& names,
-                     std::array<bool, N>& flags) {
+void readFlagsObject(const Value* object, const std::array<const char*, N>& names, std::array<bool, N>& flags) {
     if (!object) return;
     for (std::size_t i = 0; i < N; ++i) {
         if (object->find(names[i])) flags[i] = flagMember(*object, names[i]);

@@ -37,8 +37,8 @@ void emit(SharedNotes& out, std::vector<Note*>* sources, NotePtr note, Note* sou
 bool sameKeyNumber(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 bool sameKeyValues(const Note& a, const Note& b) {
-    return sameKeyNumber(a.s, b.s) && sameKeyNumber(a.l, b.l) && sameKeyNumber(a.p, b.p) &&
-           sameKeyNumber(a.v, b.v) && sameKeyNumber(a.r, b.r) && a.rec == b.rec;
+    return sameKeyNumber(a.s, b.s) && sameKeyNumber(a.l, b.l) && sameKeyNumber(a.p, b.p) && sameKeyNumber(a.v, b.v) &&
+           sameKeyNumber(a.r, b.r) && a.rec == b.rec;
 }
 
 bool sameDivVelocities(const DivVelocities& a, const DivVelocities& b) {
@@ -98,8 +98,7 @@ std::shared_ptr<DivView> buildView(const Pattern& pattern, const XfState& xf) {
 
 }  // namespace
 
-SharedNotes applyDiv(const SharedNotes& notes, double start, double length, double div,
-                     std::vector<Note*>* sources) {
+SharedNotes applyDiv(const SharedNotes& notes, double start, double length, double div, std::vector<Note*>* sources) {
     const double start0 = start - 1;
     auto positionOf = [&](const Note& note) { return std::fmod(std::fmod(note.s - start0, 16) + 16, 16); };
 
@@ -177,10 +176,10 @@ std::optional<std::set<const Note*>> densityKeepSet(const Pattern& pattern) {
         if (std::fmod(note->s, 8) == 0) score += 0.5;
         scored.push_back({note.get(), score});
     }
-    std::stable_sort(scored.begin(), scored.end(),
-                     [](const Scored& a, const Scored& b) { return a.score > b.score; });
+    std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) { return a.score > b.score; });
     // A density that is not a number keeps none.
-    const std::size_t count = keep > 0 ? static_cast<std::size_t>(std::min(keep, static_cast<double>(notes.size()))) : 0;
+    const std::size_t count =
+        keep > 0 ? static_cast<std::size_t>(std::min(keep, static_cast<double>(notes.size()))) : 0;
     std::set<const Note*> kept;
     for (std::size_t i = 0; i < count; ++i) kept.insert(scored[i].note);
     return kept;

@@ -6,8 +6,8 @@
 namespace lr8::model {
 
 inline constexpr int kDrumLaneCount = 11;
-inline constexpr std::array<const char*, kDrumLaneCount> kDrumLaneIds = {
-    "BD", "SD", "LT", "MT", "HT", "RS", "HC", "CH", "OH", "CY", "RD"};
+inline constexpr std::array<const char*, kDrumLaneCount> kDrumLaneIds = {"BD", "SD", "LT", "MT", "HT", "RS",
+                                                                         "HC", "CH", "OH", "CY", "RD"};
 
 // The steps of one drum lane in a pattern.
 struct DrumLaneSteps {

@@ -1,6 +1,7 @@
 #include "model/key_value_storage.h"
 
 #include "json/value.h"
+#include "model/durable_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,80 +10,60 @@
 #include <fstream>
 #include <iterator>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace lr8::model {
-namespace {
 
-// Writes the whole text and flushes it to the disk, so that a power cut after
-// the rename cannot leave an empty or partial file at the path.
-bool writeFileDurably(const std::string& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = true;
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (ok && left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) {
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
-    }
-    // EINVAL: a special file that has nothing to flush.
-    if (ok && ::fsync(fd) != 0 && errno != EINVAL) ok = false;
-    if (::close(fd) != 0) ok = false;
-    return ok;
-}
-
-}  // namespace
-
-KeyValueStorage::KeyValueStorage(std::string path_) : path(std::move(path_)) {
-    if (!path.empty()) load();
+KeyValueStorage::KeyValueStorage(std::string path) : path_(std::move(path)) {
+    if (!path_.empty()) load();
 }
 
 void KeyValueStorage::load() {
-    std::lock_guard<std::mutex> lock(mutex);
-    std::ifstream in(path, std::ios::binary);
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::ifstream in(path_, std::ios::binary);
     if (!in) {
         std::error_code ec;
-        unreadableFileAtPath = std::filesystem::exists(path, ec);
+        unreadableFileAtPath_ = std::filesystem::exists(path_, ec);
         return;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;
+    try {
+        // A read error (a directory at the path, a failing disk) throws here.
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        unreadableFileAtPath_ = true;
+        return;
+    }
     json::Value document;
     if (in.bad() || !json::parseJson(text, document) || document.kind != json::Value::Object) {
-        unreadableFileAtPath = true;
+        unreadableFileAtPath_ = true;
         return;
     }
     for (json::Member& member : document.members) {
         if (member.value.kind == json::Value::String)
-            entries.emplace_back(std::move(member.key), std::move(member.value.text));
+            entries_.emplace_back(std::move(member.key), std::move(member.value.text));
     }
 }
 
 std::optional<std::string> KeyValueStorage::get(const std::string& key) const {
-    std::lock_guard<std::mutex> lock(mutex);
-    for (const auto& [k, v] : entries) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [k, v] : entries_) {
         if (k == key) return v;
     }
     return std::nullopt;
 }
 
 void KeyValueStorage::set(const std::string& key, const std::string& value) {
-    std::lock_guard<std::mutex> lock(mutex);
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == key; });
-    if (it != entries.end()) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == key; });
+    if (it != entries_.end()) {
         if (it->second == value) return;
         it->second = value;
     } else {
-        entries.emplace_back(key, value);
+        entries_.emplace_back(key, value);
     }
-    ++changeCount;
-    dirty = true;
+    ++changeCount_;
+    dirty_ = true;
 }
 
 // Keeps the bytes of the file at the path as "<path>.unreadable" (then
@@ -90,14 +71,14 @@ void KeyValueStorage::set(const std::string& key, const std::string& value) {
 // link keeps them without reading and without a moment where the path is empty.
 bool KeyValueStorage::keepUnreadableFileAside() const {
     for (int n = 0;; ++n) {
-        std::string aside = path + ".unreadable";
+        std::string aside = path_ + ".unreadable";
         if (n > 0) aside += '.' + std::to_string(n);
-        if (::link(path.c_str(), aside.c_str()) == 0) return true;
+        if (::link(path_.c_str(), aside.c_str()) == 0) return true;
         if (errno == ENOENT) return true;  // the file is gone: nothing left to keep
         if (errno == EEXIST) continue;
         // No hard links here: copy, still never over an existing file.
         std::error_code ec;
-        if (std::filesystem::copy_file(path, aside, std::filesystem::copy_options::none, ec)) return true;
+        if (std::filesystem::copy_file(path_, aside, std::filesystem::copy_options::none, ec)) return true;
         if (ec != std::errc::file_exists) return false;
     }
 }
@@ -106,23 +87,23 @@ bool KeyValueStorage::save() {
     std::vector<std::pair<std::string, std::string>> snapshot;
     std::uint64_t savedChangeCount = 0;
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (path.empty() || !dirty) return true;
-        snapshot = entries;
-        savedChangeCount = changeCount;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (path_.empty() || !dirty_) return true;
+        snapshot = entries_;
+        savedChangeCount = changeCount_;
     }
 
     json::Value document = json::Value::object();
     for (auto& [key, value] : snapshot) document.set(key, json::Value(std::move(value)));
 
-    const std::string temporary = path + ".tmp";
+    const std::string temporary = path_ + ".tmp";
     if (!writeFileDurably(temporary, json::stringifyJson(document, 1))) return false;
-    if (unreadableFileAtPath && !keepUnreadableFileAside()) return false;
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) return false;
-    unreadableFileAtPath = false;
+    if (unreadableFileAtPath_ && !keepUnreadableFileAside()) return false;
+    if (std::rename(temporary.c_str(), path_.c_str()) != 0) return false;
+    unreadableFileAtPath_ = false;
 
-    std::lock_guard<std::mutex> lock(mutex);
-    if (changeCount == savedChangeCount) dirty = false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (changeCount_ == savedChangeCount) dirty_ = false;
     return true;
 }
 

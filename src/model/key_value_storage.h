@@ -15,7 +15,8 @@ namespace lr8::model {
 class KeyValueStorage {
 public:
     // Loads the file when it holds a JSON object (its string members, in file
-    // order); anything else gives an empty store. An empty path never writes.
+    // order); anything else, a file that cannot be opened or read included,
+    // gives an empty store. An empty path never writes.
     explicit KeyValueStorage(std::string path);
     ~KeyValueStorage() = default;  // does not save: the owner saves first
 
@@ -33,15 +34,15 @@ private:
     void load();
     bool keepUnreadableFileAside() const;
 
-    const std::string path;
-    std::vector<std::pair<std::string, std::string>> entries;
-    mutable std::mutex mutex;
-    bool dirty = false;
-    std::uint64_t changeCount = 0;
+    const std::string path_;
+    std::vector<std::pair<std::string, std::string>> entries_;
+    mutable std::mutex mutex_;
+    bool dirty_ = false;
+    std::uint64_t changeCount_ = 0;
     // A file was at the path but did not load as an object. Its bytes are
     // kept next to it before the first save replaces it. Touched only by the
     // constructor and save, never concurrently.
-    bool unreadableFileAtPath = false;
+    bool unreadableFileAtPath_ = false;
 };
 
 }  // namespace lr8::model

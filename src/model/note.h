@@ -8,11 +8,11 @@ namespace lr8::model {
 // One free note of a pattern. Musical values stay doubles exactly as they
 // come from JSON; the member names are the JSON keys.
 struct Note {
-    double s = 0;  // start, in steps from the pattern's first step
-    double l = 1;  // length, in steps
-    double p = 0;  // pitch (MIDI note number)
-    double v = 1;  // velocity 0..1
-    double r = 0;  // division count: 0 undivided, else greater than 1
+    double s = 0;         // start, in steps from the pattern's first step
+    double l = 1;         // length, in steps
+    double p = 0;         // pitch (MIDI note number)
+    double v = 1;         // velocity 0..1
+    double r = 0;         // division count: 0 undivided, else greater than 1
     bool rec = false;     // recorded: the derived view never divides it
     bool _fresh = false;  // carried for the editors
 };

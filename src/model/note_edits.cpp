@@ -33,8 +33,8 @@ std::string noteListSignature(const NoteList& list) {
     std::vector<std::string> notes;
     notes.reserve(list.notes.size());
     for (const Note& note : list.notes) {
-        notes.push_back(numberToString(note.s) + "," + numberToString(note.p) + "," + numberToString(note.l) +
-                        "," + numberToString(note.v) + "," + numberToString(note.r == 0 ? 1 : note.r));
+        notes.push_back(numberToString(note.s) + "," + numberToString(note.p) + "," + numberToString(note.l) + "," +
+                        numberToString(note.v) + "," + numberToString(note.r == 0 ? 1 : note.r));
     }
     std::sort(notes.begin(), notes.end());
     std::string signature;
@@ -42,8 +42,7 @@ std::string noteListSignature(const NoteList& list) {
         if (i > 0) signature += ";";
         signature += notes[i];
     }
-    signature += "|" + numberToString(list.density) + "|" + numberToString(list.prob) + "|" +
-                 numberToString(list.seed);
+    signature += "|" + numberToString(list.density) + "|" + numberToString(list.prob) + "|" + numberToString(list.seed);
     if (list.div > 1) signature += "|div" + numberToString(list.div);
     for (const auto& [index, velocity] : list.divVel) {
         signature += "|v" + std::to_string(index) + ":" + numberToString(velocity);

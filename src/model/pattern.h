@@ -50,11 +50,11 @@ struct PatternPart {
 // One of the sixteen patterns of a slot's set. A plain copy shares the Note
 // objects and the cached derived view with its source.
 struct Pattern {
-    double start = 1;      // first step 1..16 of the loop window
-    double length = 16;    // steps in the loop window, wrapping past 16
-    double loop = 0;       // extra passes before the chain moves on
-    double direction = 3;  // playback direction 0..6, 3 forward
-    double next = 1;       // pattern number that follows; its own number: no chain
+    double start = 1;          // first step 1..16 of the loop window
+    double length = 16;        // steps in the loop window, wrapping past 16
+    double loop = 0;           // extra passes before the chain moves on
+    double direction = 3;      // playback direction 0..6, 3 forward
+    double next = 1;           // pattern number that follows; its own number: no chain
     StepNumbers stepLength{};  // ticks per step, 0 the player's default
     PatternPart part;
     std::array<DrumLaneSteps, kDrumLaneCount> drums{};

@@ -13,9 +13,7 @@ using json::Value;
 
 namespace {
 
-Value optionalNoteList(const std::optional<NoteList>& list) {
-    return list ? noteListToJson(*list) : Value();
-}
+Value optionalNoteList(const std::optional<NoteList>& list) { return list ? noteListToJson(*list) : Value(); }
 
 Value partToJson(const PatternPart& part) {
     Value object = Value::object();

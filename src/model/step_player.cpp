@@ -34,16 +34,16 @@ StepResult evaluatePosition(const Pattern* pattern, double step, const Draw& app
 
 StepResult evaluateStep(double value, const PatternPart& part, const Draw& appDraw, bool accent, bool slide,
                         double velocity) {
-    if (value == kStepTie) return StepResult{kStepTied};
-    if (value == kStepRest) return StepResult{kStepRested};
+    if (value == kStepTie) return StepResult{StepKind::Tied};
+    if (value == kStepRest) return StepResult{StepKind::Rested};
     // Degrees 0..15 come twice as often as 16..47.
     const double degree = value == kStepRandom ? std::fmod(appDraw(64), 48) : value;
-    return StepResult{kStepNote, degreeToPitch(degree, part), accent, slide, velocity};
+    return StepResult{StepKind::Note, degreeToPitch(degree, part), accent, slide, velocity};
 }
 
-HoldState updateHold(HoldState hold, std::int32_t kind) {
-    if (kind == kStepNote) return HoldState{true, 0};
-    if (kind == kStepRested) return HoldState{};
+HoldState updateHold(HoldState hold, StepKind kind) {
+    if (kind == StepKind::Note) return HoldState{true, 0};
+    if (kind == StepKind::Rested) return HoldState{};
     return hold;
 }
 
@@ -147,9 +147,9 @@ PlayTick advancePlayState(const PatternSet& patterns, double defaultStepTicks, c
         next.cursor = advanced.cursor;
         const StepResult result =
             evaluatePosition(patternAt(patterns, advanced.playedPattern), advanced.playedStep, appDraw);
-        if (result.kind == kStepRested) {
+        if (result.kind == StepKind::Rested) {
             if (next.hold.active) tick.events.push_back(kRelease);
-        } else if (result.kind == kStepNote) {
+        } else if (result.kind == StepKind::Note) {
             tick.events.push_back(StepNoteEvent{true, result.pitch, result.accent, result.slide, result.velocity});
         }
         next.hold = updateHold(next.hold, result.kind);

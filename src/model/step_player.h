@@ -12,10 +12,10 @@
 namespace lr8::model {
 
 struct PlayCursor {
-    double pattern = 1;  // 1-based number of the pattern being played
-    double count = -1;   // steps advanced in this run; -1 before the first
-    double step = 1;     // the step (1..16) last computed
-    double passes = 0;   // passes of the loop window completed in this run
+    double pattern = 1;            // 1-based number of the pattern being played
+    double count = -1;             // steps advanced in this run; -1 before the first
+    double step = 1;               // the step (1..16) last computed
+    double passes = 0;             // passes of the loop window completed in this run
     std::optional<double> cue;     // pattern cued by the user, taken at the pass end
     std::optional<double> jumpTo;  // pattern taken at the next advance
 };
@@ -38,10 +38,10 @@ struct PlayState {
     bool playing = false;
 };
 
-enum StepKind : std::int32_t { kStepNote = 0, kStepTied = 1, kStepRested = 2 };
+enum class StepKind : std::int32_t { Note = 0, Tied = 1, Rested = 2 };
 
 struct StepResult {
-    std::int32_t kind = kStepRested;
+    StepKind kind = StepKind::Rested;
     double pitch = 0;
     bool accent = false;
     bool slide = false;
@@ -68,7 +68,7 @@ struct PlayTick {
 StepResult evaluateStep(double value, const PatternPart& part, const Draw& appDraw, bool accent, bool slide,
                         double velocity);
 
-HoldState updateHold(HoldState hold, std::int32_t kind);
+HoldState updateHold(HoldState hold, StepKind kind);
 HoldState advanceHold(HoldState hold, double gateLength);
 
 // The pattern with that number, or null when the number names no pattern of

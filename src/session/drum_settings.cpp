@@ -80,25 +80,6 @@ double& drumVoiceField(DrumVoice& voice, const std::string& name) {
     return voice.*voiceRange(name).field;
 }
 
-mix::DrumChip drumChipFromJson(const json::Value& value) {
-    mix::DrumChip chip;
-    if (value.kind != json::Value::Object) return chip;
-    chip.on = files::readBoolMember(value, "on", chip.on);
-    chip.era = files::readUnitNumber(value, "era", chip.era);
-    chip.bits = files::readUnitNumber(value, "bits", chip.bits);
-    chip.rate = files::readUnitNumber(value, "rate", chip.rate);
-    return chip;
-}
-
-json::Value drumChipToJson(const mix::DrumChip& chip) {
-    json::Value v = json::Value::object();
-    v.set("on", chip.on);
-    v.set("era", json::jsonNumber(chip.era));
-    v.set("bits", json::jsonNumber(chip.bits));
-    v.set("rate", json::jsonNumber(chip.rate));
-    return v;
-}
-
 json::Value drumVoicesToJson(const DrumVoices& voices) {
     json::Value all = json::Value::object();
     for (int l = 0; l < mix::kDrumLanes; ++l) {

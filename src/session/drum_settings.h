@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "files/drum_chip_json.h"
 #include "json/value.h"
 #include "mix/drums/drum_defaults.h"
 #include "mix/drums/drum_records.h"
@@ -22,11 +23,9 @@ double& drumLaneField(mix::DrumLaneMix& mix, const std::string& name);
 // or drive; any other name gives blend.
 double& drumVoiceField(mix::DrumVoice& voice, const std::string& name);
 
-// "drumChip.v1": {"on", "era", "bits", "rate"}. Reading starts from the chip's
-// defaults and takes "on" when it is a boolean and each other member when it
-// is a finite number (clamped to 0..1, as files::readUnitNumber reads it).
-mix::DrumChip drumChipFromJson(const json::Value& value);
-json::Value drumChipToJson(const mix::DrumChip& chip);
+// "drumChip.v1" holds the block that style files also carry.
+using files::drumChipFromJson;
+using files::drumChipToJson;
 
 // "drumFm.v2": one member per lane name in lane order, each {"engine", "algo",
 // then the eleven voice values}.

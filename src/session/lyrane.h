@@ -14,6 +14,7 @@
 #include "files/project_meta.h"
 #include "files/slot_sound_push.h"
 #include "files/sound_library.h"
+#include "files/style.h"
 #include "json/value.h"
 #include "mix/drums/drum_defaults.h"
 #include "mix/drums/drum_records.h"
@@ -472,6 +473,14 @@ public:
     bool deleteUserSound(int index);
     void loadLibrarySound(int index);
     int slotSoundIndex(int slot) const;
+
+    // ---- styles (styles.cpp)
+    // The style's sounds (with their voice settings), CHIP settings, kit,
+    // tempo and beat; the beat only into selected drum patterns that are empty.
+    files::StyleApplyResult applyStyle(const files::Style& style);
+    // The stage as a style named `name` (trimmed): tempo, kit, the four slots'
+    // sounds and CHIP settings and the drums' CHIP settings; no beat.
+    files::Style captureStyle(const std::string& name) const;
 
     // 1. output sink and project texts
     std::function<void(const PlayedEvent&)> playedSink;

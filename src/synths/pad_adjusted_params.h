@@ -16,17 +16,15 @@ using ParamValues = std::map<std::string, double>;
 bool padsCentered(const PadPositions& pads);
 
 // The targets of one pad direction after the sound's override and mirroring.
-std::vector<PadTarget> resolvedPadTargets(const PadMap& map, const PadOverrides& overrides,
-                                          int pad, int direction);
+std::vector<PadTarget> resolvedPadTargets(const PadMap& map, const PadOverrides& overrides, int pad, int direction);
 
 // One value per engine parameter: the sound's value (else the default) plus
 // the pad offsets, each offset summed over pads and axes and constrained once.
-ParamValues padAdjustedParams(const std::vector<ParamInfo>& engineParams,
-                              const ParamValues& params, const PadMap& map,
+ParamValues padAdjustedParams(const std::vector<ParamInfo>& engineParams, const ParamValues& params, const PadMap& map,
                               const PadOverrides& overrides, const PadPositions& pads);
 
 // Queues every pad-adjusted value into the engine, in id order.
-void applySoundParams(SynthEngine& engine, const ParamValues& params, const PadMap& map,
-                      const PadOverrides& overrides, const PadPositions& pads);
+void applySoundParams(SynthEngine& engine, const ParamValues& params, const PadMap& map, const PadOverrides& overrides,
+                      const PadPositions& pads);
 
 }  // namespace lr8::synths

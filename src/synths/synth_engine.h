@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "json/lr8_assert.h"
+
 namespace lr8::synths {
 
 enum class ParamKind : int { Continuous = 0, Toggle = 1, Choice = 2 };
@@ -26,14 +28,11 @@ struct ParamInfo {
     // from the value store).
     int controlId = 0;
 
-    static ParamInfo continuous(std::string id, std::string group, std::string label,
-                                int controlId, double defaultValue);
-    static ParamInfo toggle(std::string id, std::string group, std::string label,
-                            int controlId, double defaultValue);
-    static ParamInfo choice(std::string id, std::string group, std::string label,
-                            int controlId, double defaultValue,
-                            std::vector<std::string> choiceLabels,
-                            std::vector<double> choiceValues);
+    static ParamInfo continuous(std::string id, std::string group, std::string label, int controlId,
+                                double defaultValue);
+    static ParamInfo toggle(std::string id, std::string group, std::string label, int controlId, double defaultValue);
+    static ParamInfo choice(std::string id, std::string group, std::string label, int controlId, double defaultValue,
+                            std::vector<std::string> choiceLabels, std::vector<double> choiceValues);
 
     // The nearest choice (the earlier one on a tie) for stepped parameters,
     // otherwise the value clamped to [0, 1].
@@ -68,14 +67,17 @@ public:
     // Writes (not adds) `frames` samples into both buffers.
     virtual void render(float* left, float* right, int frames) = 0;
 
-    const std::vector<ParamInfo>& paramTable() const { return params; }
+    const std::vector<ParamInfo>& paramTable() const { return params_; }
     int findParam(const std::string& id) const;
     // Stored value (possibly queued and not yet delivered); 0.0 for unknown ids.
     double paramValue(const std::string& id) const;
     // Stored value by table index; safe from any thread.
-    double storedValue(int index) const { return values[index].load(); }
-    int trimParamIndex() const { return trimIndex; }
-    float outputTrimGain() const { return trimGain; }
+    double storedValue(int index) const {
+        LR8_ASSERT(index >= 0 && index < static_cast<int>(params_.size()));
+        return values_[index].load();
+    }
+    int trimParamIndex() const { return trimIndex_; }
+    float outputTrimGain() const { return trimGain_; }
 
     // Message thread: constrain and store; NaN/inf and unknown ids are ignored.
     void queueParam(const std::string& id, double value);
@@ -95,12 +97,12 @@ protected:
 private:
     void deliver(int index, double value);
 
-    std::vector<ParamInfo> params;
-    std::unique_ptr<std::atomic<double>[]> values;
-    std::unique_ptr<std::atomic<std::uint8_t>[]> changed;
-    std::atomic<std::uint8_t> anyChanged{0};
-    int trimIndex = -1;
-    float trimGain = 1.0f;
+    std::vector<ParamInfo> params_;
+    std::unique_ptr<std::atomic<double>[]> values_;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> changed_;
+    std::atomic<std::uint8_t> anyChanged_{0};
+    int trimIndex_ = -1;
+    float trimGain_ = 1.0f;
 };
 
 // The engine ids in index order: "bobby", "millie", "brown".

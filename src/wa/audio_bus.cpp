@@ -11,8 +11,7 @@ namespace {
 void zeroFrames(float* data) { std::memset(data, 0, sizeof(float) * kQuantumFrames); }
 }  // namespace
 
-AudioBus::AudioBus(int numberOfChannels)
-    : numberOfChannels_(std::clamp(numberOfChannels, 1, kMaxChannels)) {
+AudioBus::AudioBus(int numberOfChannels) : numberOfChannels_(std::clamp(numberOfChannels, 1, kMaxChannels)) {
     clearAll();
 }
 

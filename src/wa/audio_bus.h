@@ -1,5 +1,6 @@
 #pragma once
 
+#include "json/lr8_assert.h"
 #include "wa/render_quantum.h"
 
 namespace lr8::wa {
@@ -22,13 +23,25 @@ public:
     // zeroed and silent.
     void setNumberOfChannels(int n);
 
-    float* channel(int c) { return channels_[c].data; }
-    const float* channel(int c) const { return channels_[c].data; }
-    bool isSilent(int c) const { return channels_[c].silent; }
+    float* channel(int c) {
+        LR8_ASSERT(c >= 0 && c < kMaxChannels);
+        return channels_[c].data;
+    }
+    const float* channel(int c) const {
+        LR8_ASSERT(c >= 0 && c < kMaxChannels);
+        return channels_[c].data;
+    }
+    bool isSilent(int c) const {
+        LR8_ASSERT(c >= 0 && c < kMaxChannels);
+        return channels_[c].silent;
+    }
     // True when every one of the bus's channels is silent.
     bool isSilent() const;
     // The caller is about to write the channel: it no longer counts as silent.
-    void markNonSilent(int c) { channels_[c].silent = false; }
+    void markNonSilent(int c) {
+        LR8_ASSERT(c >= 0 && c < kMaxChannels);
+        channels_[c].silent = false;
+    }
     // Zeroes every non-silent channel and marks every channel silent.
     void zero();
 

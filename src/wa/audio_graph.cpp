@@ -27,9 +27,7 @@ constexpr int kMaxChannelCountPasses = 16;
 
 }  // namespace
 
-AudioGraph::AudioGraph(double sampleRate) : sampleRate_(sampleRate) {
-    destination_ = createNode<Destination>();
-}
+AudioGraph::AudioGraph(double sampleRate) : sampleRate_(sampleRate) { destination_ = createNode<Destination>(); }
 
 AudioGraph::~AudioGraph() {
     closing_.store(true, std::memory_order_relaxed);

@@ -9,8 +9,7 @@
 
 namespace lr8::wa {
 
-AudioParam::AudioParam(AudioGraph& graph, float defaultValue, float minValue, float maxValue,
-                       AutomationRate rate)
+AudioParam::AudioParam(AudioGraph& graph, float defaultValue, float minValue, float maxValue, AutomationRate rate)
     : graph_(graph),
       defaultValue_(defaultValue),
       minValue_(minValue),
@@ -29,6 +28,15 @@ AudioParam::~AudioParam() {
     }
     graph_.unregisterParam(this);
 }
+
+namespace {
+
+// The scheduling calls refuse what the Web Audio model refuses: a value that
+// is not finite, and a time or time constant that is negative or not finite.
+bool isFinite(float value) { return std::isfinite(value); }
+bool isTime(double time) { return std::isfinite(time) && time >= 0.0; }
+
+}  // namespace
 
 double AudioParam::now() const { return graph_.currentTime(); }
 
@@ -55,28 +63,29 @@ void AudioParam::insertEvent(ParamEvent event) {
 }
 
 void AudioParam::setValue(float value) {
+    if (!isFinite(value)) return;
     const float clamped = clampToRange(value);
     intrinsicValue_.store(clamped, std::memory_order_relaxed);
     setValueAtTime(clamped, now());
 }
 
 void AudioParam::setValueAtTime(float value, double time) {
-    if (!(time >= 0.0)) return;
+    if (!isFinite(value) || !isTime(time)) return;
     insertEvent(ParamEvent{ParamEvent::Kind::SetValue, value, std::max(now(), time)});
 }
 
 void AudioParam::linearRampToValueAtTime(float value, double endTime) {
-    if (!(endTime >= 0.0)) return;
+    if (!isFinite(value) || !isTime(endTime)) return;
     insertEvent(ParamEvent{ParamEvent::Kind::LinearRamp, value, std::max(now(), endTime), intrinsicValue()});
 }
 
 void AudioParam::exponentialRampToValueAtTime(float value, double endTime) {
-    if (!(endTime >= 0.0) || value == 0.0f) return;
+    if (!isFinite(value) || !isTime(endTime) || value == 0.0f) return;
     insertEvent(ParamEvent{ParamEvent::Kind::ExponentialRamp, value, std::max(now(), endTime), intrinsicValue()});
 }
 
 void AudioParam::setTargetAtTime(float target, double startTime, double timeConstant) {
-    if (!(startTime >= 0.0) || !(timeConstant >= 0.0)) return;
+    if (!isFinite(target) || !isTime(startTime) || !isTime(timeConstant)) return;
     const double time = std::max(now(), startTime);
     if (timeConstant == 0.0) {
         setValueAtTime(target, time);
@@ -86,11 +95,12 @@ void AudioParam::setTargetAtTime(float target, double startTime, double timeCons
 }
 
 void AudioParam::cancelScheduledValues(double cancelTime) {
-    if (!(cancelTime >= 0.0)) return;
+    if (!isTime(cancelTime)) return;
     const double from = std::max(now(), cancelTime);
     std::lock_guard<std::mutex> lock(mutex_);
-    events_.erase(std::remove_if(events_.begin(), events_.end(), [from](const ParamEvent& e) { return e.time >= from; }),
-                  events_.end());
+    events_.erase(
+        std::remove_if(events_.begin(), events_.end(), [from](const ParamEvent& e) { return e.time >= from; }),
+        events_.end());
 }
 
 // ---- Audio side ----

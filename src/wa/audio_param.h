@@ -21,12 +21,12 @@ enum class AutomationRate : int { KRate = 0, ARate = 1 };
 //
 // Control threads schedule with the graph mutex held and take the parameter's
 // own mutex inside it; the audio side only try-locks that mutex and keeps the
-// previous value for a quantum when it is busy. No operation throws: invalid
-// times and time constants are ignored.
+// previous value for a quantum when it is busy. No operation throws: a value
+// that is not finite, and a negative or non-finite time or time constant, make
+// the call do nothing.
 class AudioParam {
 public:
-    AudioParam(AudioGraph& graph, float defaultValue, float minValue, float maxValue,
-               AutomationRate rate);
+    AudioParam(AudioGraph& graph, float defaultValue, float minValue, float maxValue, AutomationRate rate);
     ~AudioParam();
     AudioParam(const AudioParam&) = delete;
     AudioParam& operator=(const AudioParam&) = delete;
@@ -81,8 +81,8 @@ private:
     // [startFrame, endFrame) from base, at controlRate updates per second.
     // Fills out[0..count), or returns true having written only out[0] when
     // that one value holds over the whole range.
-    bool valuesForFrameRange(std::uint64_t startFrame, std::uint64_t endFrame, float base,
-                             float* out, int count, double controlRate);
+    bool valuesForFrameRange(std::uint64_t startFrame, std::uint64_t endFrame, float base, float* out, int count,
+                             double controlRate);
     void clampPendingEventTimes(double startTime);
     bool pastShortcut(std::uint64_t startFrame, float base, float* out);
     void removeEventsBefore(int count);

@@ -2,10 +2,10 @@
 // one value per frame. Runs with the parameter's mutex held (try-locked by
 // the audio thread); allocates nothing.
 
+#include <immintrin.h>
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <immintrin.h>
 
 #include "wa/audio_graph.h"
 #include "wa/audio_param.h"
@@ -59,6 +59,166 @@ void insertionSortByTime(std::vector<ParamEvent>& events) {
     }
 }
 
+// The part of a range being filled: where writing stands and the value the
+// timeline has reached there.
+struct FillState {
+    float* out;
+    int count;
+    std::uint64_t startFrame;
+    std::uint64_t endFrame;
+    double sampleRate;
+    double controlRate;
+    std::uint64_t frame;  // the frame out[written] belongs to
+    int written;
+    float value;
+
+    double timeOf(double atFrame) const { return atFrame / sampleRate; }
+};
+
+// The frames one event governs: from the event (t1, v1) up to the next one
+// (t2, v2), or past the range's end when none follows. Fills out up to fillTo.
+struct Span {
+    float v1;
+    double t1;
+    float v2;
+    double t2;
+    double endFrame;
+    int fillTo;
+};
+
+Span spanOf(const FillState& s, const ParamEvent& event, const ParamEvent* next) {
+    Span span{event.value,
+              event.time,
+              next ? next->value : event.value,
+              next ? next->time : s.timeOf(static_cast<double>(s.endFrame)) + 1.0,
+              0.0,
+              0};
+    const double rangeEnd = static_cast<double>(s.endFrame);
+    span.endFrame = span.t2 * s.sampleRate >= rangeEnd ? rangeEnd : std::ceil(span.t2 * s.sampleRate);
+    const double frames = std::min(span.endFrame - static_cast<double>(s.startFrame), static_cast<double>(s.count));
+    span.fillTo = std::max(s.written, static_cast<int>(frames));
+    return span;
+}
+
+// The value before the first event holds up to the frame the event falls on.
+void holdUntilFirstEvent(FillState& s, double firstTime) {
+    if (!(firstTime > s.timeOf(static_cast<double>(s.startFrame)))) return;
+    const double firstFrame = std::ceil(firstTime * s.sampleRate);
+    const int n =
+        static_cast<int>(std::clamp(firstFrame - static_cast<double>(s.startFrame), 0.0, static_cast<double>(s.count)));
+    fill(s.out, 0, n, s.value);
+    s.frame += n;
+    s.written += n;
+}
+
+// An event followed by one already past is done, except a setValueAtTime that
+// falls on this very frame.
+bool isPassed(const FillState& s, const ParamEvent& event, const ParamEvent* next) {
+    const double frame = static_cast<double>(s.frame);
+    if (next == nullptr || !(next->time < s.timeOf(frame))) return false;
+    const double p = event.time * s.sampleRate;
+    return !(event.kind == Kind::SetValue && p <= frame && frame < p + 1.0);
+}
+
+// A setTarget followed by a ramp hands over at the value it has reached: it
+// becomes a setValueAtTime of that value now, which the ramp starts from.
+void handOverToRamp(FillState& s, ParamEvent& event) {
+    const double frame = static_cast<double>(s.frame);
+    const double now = s.timeOf(frame);
+    const double p = event.time * s.sampleRate;
+    if (frame - 1.0 <= p && p <= frame) {
+        s.value = static_cast<float>(event.value +
+                                     (s.value - event.value) * fdlibm::exp(-(now - event.time) / event.timeConstant));
+    } else {
+        s.value = static_cast<float>(s.value + (event.value - s.value) *
+                                                   (1.0 - fdlibm::exp(-1.0 / (event.timeConstant * s.controlRate))));
+    }
+    event = ParamEvent{Kind::SetValue, s.value, now};
+    event.needsTimeClamp = false;
+}
+
+// Linear ramp from (t1, v1) to (t2, v2): v1 + (t - t1) * slope, stepped per
+// frame (equal to the direct form up to rounding).
+void fillLinearRamp(FillState& s, const Span& span) {
+    const double k = span.t2 - span.t1 > FLT_MIN ? 1.0 / (span.t2 - span.t1) : 0.0;
+    const double slope = k * (static_cast<double>(span.v2) - span.v1);
+    const double first = span.v1 + (s.timeOf(static_cast<double>(s.frame)) - span.t1) * slope;
+    const double perFrame = slope / s.sampleRate;
+    if (span.fillTo <= s.written) return;
+    fillLinear(s.out + s.written, span.fillTo - s.written, first, perFrame);
+    s.value = s.out[span.fillTo - 1];
+    s.frame += span.fillTo - s.written;
+}
+
+// Exponential ramp from (t1, v1) to (t2, v2); holds v1 across a change of
+// sign or a zero.
+void fillExponentialRamp(FillState& s, const Span& span) {
+    if (!(static_cast<double>(span.v1) * span.v2 > 0.0 && span.t1 < span.t2)) {
+        s.value = span.v1;
+        fill(s.out, s.written, span.fillTo, span.v1);
+        s.frame += span.fillTo - s.written;
+        return;
+    }
+    const double ratio = static_cast<double>(span.v2) / span.v1;
+    const double m = fdlibm::pow(ratio, 1.0 / ((span.t2 - span.t1) * s.sampleRate));
+    double current =
+        span.v1 * fdlibm::pow(ratio, (s.timeOf(static_cast<double>(s.frame)) - span.t1) / (span.t2 - span.t1));
+    int w = s.written;
+    for (; w < span.fillTo; ++w, ++s.frame) {
+        s.out[w] = static_cast<float>(current);
+        current *= m;
+    }
+    s.value = static_cast<double>(s.frame) > span.t2 * s.sampleRate - 0.5 ? span.v2 : static_cast<float>(current);
+}
+
+// setTarget: approaches the target frame by frame until it has converged.
+void fillSetTarget(FillState& s, const ParamEvent& event, const Span& span) {
+    const float target = span.v1;
+    const float tau = static_cast<float>(event.timeConstant);
+    const float c = static_cast<float>(1.0 - fdlibm::exp(-1.0 / (tau * s.controlRate)));
+    const double frame = static_cast<double>(s.frame);
+    const double p = span.t1 * s.sampleRate;
+    if (p <= frame && frame < p + 1.0) {
+        s.value = static_cast<float>(target + (s.value - target) * fdlibm::exp(-(s.timeOf(frame) - span.t1) / tau));
+    } else {
+        s.value = s.value + (target - s.value) * c;
+    }
+    if (setTargetHasConverged(event, s.value, s.timeOf(frame))) {
+        fill(s.out, s.written, span.fillTo, target);
+        s.frame += span.fillTo - s.written;
+    } else if (span.fillTo > s.written) {
+        for (int j = s.written; j < span.fillTo; ++j) {
+            s.out[j] = s.value;
+            s.value = s.value + (target - s.value) * c;
+        }
+        s.value = s.out[span.fillTo - 1];
+        s.frame = static_cast<std::uint64_t>(span.endFrame);
+    }
+}
+
+// setValueAtTime, or a ramp that has ended: its value holds.
+void fillHold(FillState& s, const Span& span) {
+    s.value = span.v1;
+    fill(s.out, s.written, span.fillTo, span.v1);
+    s.frame = static_cast<std::uint64_t>(span.endFrame);
+}
+
+// Fills the span of one event by the kind of the event that ends it, or by
+// its own kind when nothing ramps to the next.
+void fillSpan(FillState& s, const ParamEvent& event, const ParamEvent* next) {
+    const Span span = spanOf(s, event, next);
+    if (next != nullptr && next->kind == Kind::LinearRamp) {
+        fillLinearRamp(s, span);
+    } else if (next != nullptr && next->kind == Kind::ExponentialRamp) {
+        fillExponentialRamp(s, span);
+    } else if (event.kind == Kind::SetTarget) {
+        fillSetTarget(s, event, span);
+    } else {
+        fillHold(s, span);
+    }
+    s.written = span.fillTo;
+}
+
 }  // namespace
 
 void AudioParam::clampPendingEventTimes(double startTime) {
@@ -98,143 +258,37 @@ void AudioParam::removeEventsBefore(int count) {
 bool AudioParam::valuesForFrameRange(std::uint64_t startFrame, std::uint64_t endFrame, float base, float* out,
                                      int count, double controlRate) {
     const double sr = graph_.sampleRate();
-    auto timeOf = [sr](double frame) { return frame / sr; };
-
-    // 1. Nothing scheduled before the end of the range.
-    if (events_.empty() || events_.front().time >= timeOf(static_cast<double>(endFrame))) {
+    if (events_.empty() || events_.front().time >= static_cast<double>(endFrame) / sr) {
+        // Nothing scheduled before the end of the range.
         out[0] = base;
         lastComputedValue_ = base;
         return true;
     }
-    // 2. Events inserted with a time in the past start at this range.
     if (newEvents_) {
-        clampPendingEventTimes(timeOf(static_cast<double>(startFrame)));
+        // Events inserted with a time in the past start at this range.
+        clampPendingEventTimes(static_cast<double>(startFrame) / sr);
         newEvents_ = false;
     }
-    // 3. Everything lies well in the past.
     if (pastShortcut(startFrame, base, out)) return true;
 
-    // 4. Hold the base value up to the first event.
-    std::uint64_t frame = startFrame;
-    int w = 0;
-    float value = base;
-    const double firstTime = events_.front().time;
-    if (firstTime > timeOf(static_cast<double>(startFrame))) {
-        const double firstFrame = std::ceil(firstTime * sr);
-        const int n = static_cast<int>(
-            std::clamp(firstFrame - static_cast<double>(startFrame), 0.0, static_cast<double>(count)));
-        fill(out, 0, n, base);
-        frame += n;
-        w += n;
-    }
-
-    // 5. Walk the events.
-    int lastSkipped = -1;
-    for (std::size_t i = 0; i < events_.size() && w < count; ++i) {
+    FillState s{out, count, startFrame, endFrame, sr, controlRate, startFrame, 0, base};
+    holdUntilFirstEvent(s, events_.front().time);
+    int lastPassed = -1;
+    for (std::size_t i = 0; i < events_.size() && s.written < count; ++i) {
         ParamEvent& event = events_[i];
         const ParamEvent* next = i + 1 < events_.size() ? &events_[i + 1] : nullptr;
-        const double frameD = static_cast<double>(frame);
-        const double now = timeOf(frameD);
-
-        // a. An event followed by one already past is done, except a
-        //    setValueAtTime that falls on this very frame.
-        if (next && next->time < now) {
-            const double p = event.time * sr;
-            const bool setsThisFrame = event.kind == Kind::SetValue && p <= frameD && frameD < p + 1.0;
-            if (!setsThisFrame) {
-                lastSkipped = static_cast<int>(i);
-                continue;
-            }
+        if (isPassed(s, event, next)) {
+            lastPassed = static_cast<int>(i);
+            continue;
         }
-
-        // b. A setTarget hands over to a following ramp at the value it reached.
-        if (event.kind == Kind::SetTarget && next && next->isRamp()) {
-            const double p = event.time * sr;
-            if (frameD - 1.0 <= p && p <= frameD) {
-                value = static_cast<float>(event.value + (value - event.value) *
-                                                             fdlibm::exp(-(now - event.time) / event.timeConstant));
-            } else {
-                value = static_cast<float>(value + (event.value - value) *
-                                                       (1.0 - fdlibm::exp(-1.0 / (event.timeConstant * controlRate))));
-            }
-            event = ParamEvent{Kind::SetValue, value, now};
-            event.needsTimeClamp = false;
-        }
-
-        // c, d. The span this event governs within the range.
-        const float v1 = event.value;
-        const double t1 = event.time;
-        const float v2 = next ? next->value : v1;
-        const double t2 = next ? next->time : timeOf(static_cast<double>(endFrame)) + 1.0;
-        const double endFrameD = static_cast<double>(endFrame);
-        const double spanEnd = t2 * sr >= endFrameD ? endFrameD : std::ceil(t2 * sr);
-        const double spanFrames = std::min(spanEnd - static_cast<double>(startFrame), static_cast<double>(count));
-        const int fillTo = std::max(w, static_cast<int>(spanFrames));
-
-        if (next && next->kind == Kind::LinearRamp) {
-            // e. Linear ramp from (t1, v1) to (t2, v2): v1 + (t - t1) * slope,
-            //    stepped per frame (equal to the direct form up to rounding).
-            const double k = t2 - t1 > FLT_MIN ? 1.0 / (t2 - t1) : 0.0;
-            const double slope = k * (static_cast<double>(v2) - v1);
-            const double first = v1 + (timeOf(static_cast<double>(frame)) - t1) * slope;
-            const double perFrame = slope / sr;
-            if (fillTo > w) {
-                fillLinear(out + w, fillTo - w, first, perFrame);
-                value = out[fillTo - 1];
-                frame += fillTo - w;
-            }
-        } else if (next && next->kind == Kind::ExponentialRamp) {
-            // f. Exponential ramp; holds v1 across a sign change or a zero.
-            if (static_cast<double>(v1) * v2 > 0.0 && t1 < t2) {
-                const double ratio = static_cast<double>(v2) / v1;
-                const double m = fdlibm::pow(ratio, 1.0 / ((t2 - t1) * sr));
-                double current = v1 * fdlibm::pow(ratio, (timeOf(static_cast<double>(frame)) - t1) / (t2 - t1));
-                for (; w < fillTo; ++w, ++frame) {
-                    out[w] = static_cast<float>(current);
-                    current *= m;
-                }
-                value = static_cast<double>(frame) > t2 * sr - 0.5 ? v2 : static_cast<float>(current);
-            } else {
-                value = v1;
-                fill(out, w, fillTo, v1);
-                frame += fillTo - w;
-            }
-        } else if (event.kind == Kind::SetTarget) {
-            // g. Approach the target frame by frame.
-            const float target = v1;
-            const float tau = static_cast<float>(event.timeConstant);
-            const float c = static_cast<float>(1.0 - fdlibm::exp(-1.0 / (tau * controlRate)));
-            const double p = t1 * sr;
-            if (p <= frameD && frameD < p + 1.0) {
-                value = static_cast<float>(target + (value - target) * fdlibm::exp(-(timeOf(frameD) - t1) / tau));
-            } else {
-                value = value + (target - value) * c;
-            }
-            if (setTargetHasConverged(event, value, timeOf(frameD))) {
-                fill(out, w, fillTo, target);
-                frame += fillTo - w;
-            } else if (fillTo > w) {
-                for (int j = w; j < fillTo; ++j) {
-                    out[j] = value;
-                    value = value + (target - value) * c;
-                }
-                value = out[fillTo - 1];
-                frame = static_cast<std::uint64_t>(spanEnd);
-            }
-        } else {
-            // g. setValueAtTime, or a ramp that has ended: hold its value.
-            value = v1;
-            fill(out, w, fillTo, v1);
-            frame = static_cast<std::uint64_t>(spanEnd);
-        }
-        // h.
-        w = fillTo;
+        if (event.kind == Kind::SetTarget && next != nullptr && next->isRamp()) handOverToRamp(s, event);
+        fillSpan(s, event, next);
     }
-
-    // 6. Drop events wholly in the past, keeping the last skipped one's predecessor.
-    if (lastSkipped >= 1) removeEventsBefore(lastSkipped - 1);
-    // 7. Hold the last value to the end of the range.
-    fill(out, w, count, value);
+    // Events wholly in the past go, but the one before the last passed event
+    // stays: it still gives the start of a ramp.
+    if (lastPassed >= 1) removeEventsBefore(lastPassed - 1);
+    // The last value holds to the end of the range.
+    fill(out, s.written, count, s.value);
     lastComputedValue_ = out[count - 1];
     return false;
 }

@@ -177,16 +177,16 @@ double doublePoleTail(const BiquadCoefficients& c, double maxFrames) {
 
 }  // namespace
 
-bool computeBiquadCoefficients(int type, double f, double q, double gainDb, BiquadCoefficients& out) {
+bool computeBiquadCoefficients(BiquadFilterType type, double f, double q, double gainDb, BiquadCoefficients& out) {
     switch (type) {
-        case kLowpass: out = lowpass(f, q); return true;
-        case kHighpass: out = highpass(f, q); return true;
-        case kBandpass: out = bandpass(f, q); return true;
-        case kLowshelf: out = lowshelf(f, gainDb); return true;
-        case kHighshelf: out = highshelf(f, gainDb); return true;
-        case kPeaking: out = peaking(f, q, gainDb); return true;
-        case kNotch: out = notch(f, q); return true;
-        case kAllpass: out = allpass(f, q); return true;
+        case BiquadFilterType::Lowpass: out = lowpass(f, q); return true;
+        case BiquadFilterType::Highpass: out = highpass(f, q); return true;
+        case BiquadFilterType::Bandpass: out = bandpass(f, q); return true;
+        case BiquadFilterType::Lowshelf: out = lowshelf(f, gainDb); return true;
+        case BiquadFilterType::Highshelf: out = highshelf(f, gainDb); return true;
+        case BiquadFilterType::Peaking: out = peaking(f, q, gainDb); return true;
+        case BiquadFilterType::Notch: out = notch(f, q); return true;
+        case BiquadFilterType::Allpass: out = allpass(f, q); return true;
         default: return false;
     }
 }

@@ -3,15 +3,15 @@
 namespace lr8::wa {
 
 // Response types of the biquad filter, in their stored int values.
-enum BiquadFilterType : int {
-    kLowpass = 0,
-    kHighpass = 1,
-    kBandpass = 2,
-    kLowshelf = 3,
-    kHighshelf = 4,
-    kPeaking = 5,
-    kNotch = 6,
-    kAllpass = 7,
+enum class BiquadFilterType : int {
+    Lowpass = 0,
+    Highpass = 1,
+    Bandpass = 2,
+    Lowshelf = 3,
+    Highshelf = 4,
+    Peaking = 5,
+    Notch = 6,
+    Allpass = 7,
 };
 
 // One normalised second-order section: a0 is 1.
@@ -26,8 +26,8 @@ struct BiquadCoefficients {
 // Cookbook coefficients for type at normalised frequency f (1 is Nyquist),
 // Q (in dB for lowpass and highpass) and gain in dB, including the limits at
 // f = 0, f = 1 and Q <= 0. Returns false and leaves out as it was for a type
-// outside 0..7.
-bool computeBiquadCoefficients(int type, double f, double q, double gainDb, BiquadCoefficients& out);
+// outside 0..7 (a number converted from outside).
+bool computeBiquadCoefficients(BiquadFilterType type, double f, double q, double gainDb, BiquadCoefficients& out);
 
 // Frames after which the impulse response of c stays below 2^-15; maxFrames
 // stands for "as good as forever" when a pole sits on the unit circle. May be

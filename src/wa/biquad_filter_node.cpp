@@ -34,7 +34,7 @@ BiquadFilterNode::BiquadFilterNode(AudioGraph& graph)
       detune(graph, 0.0f, -kMaxDetune, kMaxDetune, AutomationRate::ARate),
       previousValues_{kNaN, kNaN, kNaN, kNaN} {}
 
-void BiquadFilterNode::setType(int type) {
+void BiquadFilterNode::setType(BiquadFilterType type) {
     if (type_.exchange(type, std::memory_order_relaxed) == type) return;
     // The audio thread owns the filter state; it clears it at its next quantum.
     statePending_.store(true, std::memory_order_release);
@@ -116,7 +116,7 @@ void BiquadFilterNode::process() {
 
     // One reading per quantum, so that every channel gets the same type even
     // when setType runs meanwhile.
-    const int currentType = type();
+    const BiquadFilterType currentType = type();
     // The parameters are evaluated once per quantum and shared by every
     // channel: a second evaluation would advance a setTarget glide again, so
     // the channels would get different coefficients and the glide would run

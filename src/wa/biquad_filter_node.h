@@ -22,10 +22,10 @@ public:
     void pullInputs() override;
     double tailTime() const override;
 
-    int type() const { return type_.load(std::memory_order_relaxed); }
+    BiquadFilterType type() const { return type_.load(std::memory_order_relaxed); }
     // A different type is stored and clears every channel's filter state
     // before the next quantum; the same type changes nothing.
-    void setType(int type);
+    void setType(BiquadFilterType type);
 
     int kernelCount() const { return kernelChannels_; }
     const BiquadKernel& kernel(int channel) const { return kernels_[channel]; }
@@ -45,7 +45,7 @@ private:
     int computeCoefficientInputs();
     void resetKernels(int channels);
 
-    std::atomic<int> type_{kLowpass};
+    std::atomic<BiquadFilterType> type_{BiquadFilterType::Lowpass};
     std::atomic<bool> statePending_{false};
     // Storage for the most channels a bus can have; the first kernelChannels_
     // are in use, so channel changes on the audio thread allocate nothing.

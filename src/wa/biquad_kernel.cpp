@@ -10,9 +10,7 @@ namespace {
 constexpr double kMaxTailSeconds = 30.0;
 }
 
-BiquadKernel::BiquadKernel() : tailTime_(std::numeric_limits<double>::infinity()) {
-    b0_[0] = 1.0;
-}
+BiquadKernel::BiquadKernel() : tailTime_(std::numeric_limits<double>::infinity()) { b0_[0] = 1.0; }
 
 BiquadCoefficients BiquadKernel::coefficients(int index) const {
     return BiquadCoefficients{b0_[index], b1_[index], b2_[index], a1_[index], a2_[index]};
@@ -26,7 +24,8 @@ void BiquadKernel::storeCoefficients(int index, const BiquadCoefficients& c) {
     a2_[index] = c.a2;
 }
 
-void BiquadKernel::updateCoefficients(int type, double sampleRate, const BiquadParamValues& values, int setCount) {
+void BiquadKernel::updateCoefficients(BiquadFilterType type, double sampleRate, const BiquadParamValues& values,
+                                      int setCount) {
     const double nyquist = sampleRate / 2.0;
     BiquadCoefficients c = coefficients(setCount - 1);
     for (int k = 0; k < setCount; ++k) {
@@ -65,8 +64,6 @@ void BiquadKernel::process(const float* in, float* out, int frameCount) {
     y2_ = y2;
 }
 
-void BiquadKernel::resetState() {
-    x1_ = x2_ = y1_ = y2_ = 0.0;
-}
+void BiquadKernel::resetState() { x1_ = x2_ = y1_ = y2_ = 0.0; }
 
 }  // namespace lr8::wa

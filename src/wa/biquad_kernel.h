@@ -25,7 +25,7 @@ public:
     // Computes the coefficients for type from the first setCount frames of
     // values (1 or kQuantumFrames sets) and the tail estimate. A type
     // outside 0..7 leaves the coefficients as they were.
-    void updateCoefficients(int type, double sampleRate, const BiquadParamValues& values, int setCount);
+    void updateCoefficients(BiquadFilterType type, double sampleRate, const BiquadParamValues& values, int setCount);
     // Filters frameCount samples; in and out may be the same array.
     void process(const float* in, float* out, int frameCount);
     // Clears x1, x2, y1, y2.

@@ -62,8 +62,8 @@ BufferSourceNode::LoopBounds BufferSourceNode::loopBounds(bool looping, std::siz
 }
 
 double BufferSourceNode::playbackFrameRate() {
-    const double rate = bufferSampleRate_ / graph().sampleRate() * playbackRate.value() *
-                        std::pow(2.0, detune.value() / 1200.0);
+    const double rate =
+        bufferSampleRate_ / graph().sampleRate() * playbackRate.value() * std::pow(2.0, detune.value() / 1200.0);
     // A NaN rate would send the read position out of the buffer: hold still.
     if (std::isnan(rate)) return 0.0;
     return std::clamp(rate, 0.0, kMaxRate);
@@ -123,9 +123,10 @@ bool BufferSourceNode::renderBuffer(float* out, int offset, int count, double st
                 zeroRange(out, write, stop);
                 break;
             }
-            const double sample = (i2 == i && i >= 1) ? buf[i] + (buf[i] - buf[i - 1]) * f
-                                                      : (1.0 - f) * buf[i] + f * buf[i2];
-            out[write] = static_cast<float>(std::clamp(sample, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+            const double sample =
+                (i2 == i && i >= 1) ? buf[i] + (buf[i] - buf[i - 1]) * f : (1.0 - f) * buf[i] + f * buf[i2];
+            out[write] =
+                static_cast<float>(std::clamp(sample, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
             t += rate;
             if (!passEnd(t, bounds, looping, out, write + 1, stop)) break;
         }

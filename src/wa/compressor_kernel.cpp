@@ -21,8 +21,7 @@ float linear(float db) { return static_cast<float>(fdlibm::pow(10.0, db / 20.0f)
 // The release time in frames is a fourth-order polynomial of the remaining
 // compression x in 0..3 (0: 12 dB or more, 3: none); these coefficients are
 // per frame of the release parameter.
-constexpr std::array<float, 5> kReleaseCurve = {0.09f, 0.005988747f, 0.05040951f, 0.0126554165f,
-                                                0.0009463206f};
+constexpr std::array<float, 5> kReleaseCurve = {0.09f, 0.005988747f, 0.05040951f, 0.0126554165f, 0.0009463206f};
 
 }  // namespace
 
@@ -30,8 +29,7 @@ CompressorKernel::CompressorKernel(float sampleRate) : sampleRate_(sampleRate) {
 
 float CompressorKernel::kneeCurve(float x, float k) const {
     if (x < curve_.linearThreshold) return x;
-    return curve_.linearThreshold +
-           (1.0f - static_cast<float>(fdlibm::exp(-k * (x - curve_.linearThreshold)))) / k;
+    return curve_.linearThreshold + (1.0f - static_cast<float>(fdlibm::exp(-k * (x - curve_.linearThreshold)))) / k;
 }
 
 float CompressorKernel::saturate(float x) const {
@@ -39,9 +37,7 @@ float CompressorKernel::saturate(float x) const {
     return linear(curve_.yKneeThresholdDb + curve_.slope * (decibels(x) - curve_.kneeThresholdDb));
 }
 
-float CompressorKernel::makeupGain() const {
-    return static_cast<float>(fdlibm::pow(1.0f / saturate(1.0f), 0.6f));
-}
+float CompressorKernel::makeupGain() const { return static_cast<float>(fdlibm::pow(1.0f / saturate(1.0f), 0.6f)); }
 
 // The knee sharpness k whose curve slope at the knee's end equals 1 / ratio,
 // found by bisection on a logarithmic scale.
@@ -154,8 +150,8 @@ void CompressorKernel::process(const float* in0, const float* in1, float* out0, 
                 const float attenuationDb = std::max(2.0f, -decibels(attenuation));
                 satReleaseRate = linear(attenuationDb / satReleaseFrames) - 1.0f;
             }
-            detectorAverage_ += (attenuation - detectorAverage_) *
-                                (attenuation > detectorAverage_ ? satReleaseRate : 1.0f);
+            detectorAverage_ +=
+                (attenuation - detectorAverage_) * (attenuation > detectorAverage_ ? satReleaseRate : 1.0f);
             detectorAverage_ = std::min(detectorAverage_, 1.0f);
             if (!std::isfinite(detectorAverage_)) detectorAverage_ = 1.0f;
 

@@ -30,7 +30,10 @@ void DelayLine::process(const float* input, float* output) {
     std::memcpy(buffer_.data(), input + first, sizeof(float) * (kQuantumFrames - first));
 
     for (int i = 0; i < kQuantumFrames; ++i) {
-        const float delay = std::isnan(delayTimes_[i]) ? maxDelay : std::max(delayTimes_[i], 0.0f);
+        // Limited to [0, maxDelay], NaN reading as the maximum: no other
+        // value may reach the read position.
+        const float t = delayTimes_[i];
+        const float delay = t >= 0.0f ? std::min(t, maxDelay) : (std::isnan(t) ? maxDelay : 0.0f);
         const float w = static_cast<float>((writeIndex_ + i) % length);
         float p = lengthF - delay * sampleRate_ + w;
         if (p >= lengthF) p -= lengthF;

@@ -19,7 +19,8 @@ public:
 
     std::size_t bufferLength() const { return buffer_.size(); }
     // The delay of each frame of the current quantum, in seconds; the owner
-    // fills it before process().
+    // fills it before process(). Read limited to 0 .. maxDelayTime, NaN as
+    // the maximum.
     float* delayTimes() { return delayTimes_; }
     // Writes one quantum of input and reads one quantum of delayed output.
     void process(const float* input, float* output);

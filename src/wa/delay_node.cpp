@@ -1,12 +1,23 @@
 #include "wa/delay_node.h"
 
 #include <cstring>
+#include <stdexcept>
 
 namespace lr8::wa {
+namespace {
+
+double acceptedMaxDelay(double maxDelayTime) {
+    if (!(maxDelayTime > 0.0 && maxDelayTime < DelayNode::kLimit)) {
+        throw std::invalid_argument("a delay's maximum must lie above 0 and below 180 seconds");
+    }
+    return maxDelayTime;
+}
+
+}  // namespace
 
 DelayNode::DelayNode(AudioGraph& graph, double maxDelayTime)
     : Node(graph, 1, 1, 1),
-      delayTime(graph, 0.0f, 0.0f, static_cast<float>(maxDelayTime), AutomationRate::ARate),
+      delayTime(graph, 0.0f, 0.0f, static_cast<float>(acceptedMaxDelay(maxDelayTime)), AutomationRate::ARate),
       maxDelayTime_(maxDelayTime) {
     rebuildLines(1);
 }

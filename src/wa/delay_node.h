@@ -13,6 +13,11 @@ namespace lr8::wa {
 // One DelayLine per channel; a channel-count change rebuilds them empty.
 class DelayNode : public Node {
 public:
+    // The longest delay a node accepts, exclusive, in seconds.
+    static constexpr double kLimit = 180.0;
+
+    // Throws std::invalid_argument unless 0 < maxDelayTime < kLimit, as the
+    // Web Audio model refuses any other maximum.
     DelayNode(AudioGraph& graph, double maxDelayTime);
 
     void checkNumberOfChannelsForInput(NodeInput& input) override;

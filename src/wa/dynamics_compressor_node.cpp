@@ -37,9 +37,7 @@ DynamicsCompressorNode::DynamicsCompressorNode(AudioGraph& graph)
     setChannelCountMode(ChannelCountMode::ClampedMax);
 }
 
-double DynamicsCompressorNode::latencyTime() const {
-    return kernel_.latencyFrames() / graph().sampleRate();
-}
+double DynamicsCompressorNode::latencyTime() const { return kernel_.latencyFrames() / graph().sampleRate(); }
 
 void DynamicsCompressorNode::processOnlyAudioParams() {
     for (AudioParam* param : {&threshold, &knee, &ratio, &attack, &release}) {
@@ -48,8 +46,7 @@ void DynamicsCompressorNode::processOnlyAudioParams() {
 }
 
 void DynamicsCompressorNode::process() {
-    const CompressorSettings settings{threshold.value(), knee.value(), ratio.value(), attack.value(),
-                                      release.value()};
+    const CompressorSettings settings{threshold.value(), knee.value(), ratio.value(), attack.value(), release.value()};
     const AudioBus& in = input(0).bus();
     AudioBus& out = output(0).bus();
     const float* in0 = in.channel(0);

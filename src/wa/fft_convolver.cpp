@@ -26,8 +26,6 @@ void FFTConvolver::process(const float* in, float* out) {
     }
 }
 
-void FFTConvolver::reset() {
-    overlap_.zero();
-}
+void FFTConvolver::reset() { overlap_.zero(); }
 
 }  // namespace lr8::wa

@@ -33,9 +33,7 @@ AudioBus& NodeInput::pull() {
     return bus_;
 }
 
-AudioBus& NodeInput::bus() {
-    return readsSourceDirectly() ? renderingConnections_.items().front()->bus() : bus_;
-}
+AudioBus& NodeInput::bus() { return readsSourceDirectly() ? renderingConnections_.items().front()->bus() : bus_; }
 
 int NodeInput::computedNumberOfChannels() const {
     const ChannelCountMode mode = owner_.channelCountMode();
@@ -51,9 +49,7 @@ void NodeInput::updateNumberOfChannels() { bus_.setNumberOfChannels(computedNumb
 // ---- NodeOutput ----
 
 NodeOutput::NodeOutput(Node& owner, int numberOfChannels)
-    : owner_(owner),
-      numberOfChannels_(clampChannels(numberOfChannels)),
-      bus_(numberOfChannels_) {}
+    : owner_(owner), numberOfChannels_(clampChannels(numberOfChannels)), bus_(numberOfChannels_) {}
 
 void NodeOutput::setNumberOfChannels(int n) {
     n = clampChannels(n);
@@ -65,8 +61,7 @@ void NodeOutput::setNumberOfChannels(int n) {
 
 // ---- Node ----
 
-Node::Node(AudioGraph& graph, int numberOfInputs, int numberOfOutputs, int outputChannelCount)
-    : graph_(graph) {
+Node::Node(AudioGraph& graph, int numberOfInputs, int numberOfOutputs, int outputChannelCount) : graph_(graph) {
     inputs_.reserve(numberOfInputs);
     for (int i = 0; i < numberOfInputs; ++i) inputs_.push_back(std::make_unique<NodeInput>(*this));
     outputs_.reserve(numberOfOutputs);
@@ -88,9 +83,7 @@ double Node::tailTime() const { return 0.0; }
 
 double Node::latencyTime() const { return 0.0; }
 
-bool Node::propagatesSilence() const {
-    return graph_.currentTime() > lastNonSilentTime_ + latencyTime() + tailTime();
-}
+bool Node::propagatesSilence() const { return graph_.currentTime() > lastNonSilentTime_ + latencyTime() + tailTime(); }
 
 double Node::sampleRate() const { return graph_.sampleRate(); }
 

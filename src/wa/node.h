@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "json/lr8_assert.h"
 #include "wa/audio_bus.h"
 #include "wa/rendering_list.h"
 
@@ -107,24 +108,24 @@ public:
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
-    // 1. Frees the node's own inputs and outputs only; it does not unlink the
+    // Frees the node's own inputs and outputs only; it does not unlink the
     // node from other nodes.
     virtual ~Node();
-    // 2. Base: sets the input's bus to its computed channel count. Kinds whose
+    // The base sets the input's bus to its computed channel count. Kinds whose
     // output follows their input also change the output's channel count.
     virtual void checkNumberOfChannelsForInput(NodeInput& input);
-    // 3. Renders one quantum from the input buses into the output buses.
+    // Renders one quantum from the input buses into the output buses.
     virtual void process() = 0;
-    // 4. Called instead of process() while the node propagates silence, so
+    // Called instead of process() while the node propagates silence, so
     // that parameter automation keeps time.
     virtual void processOnlyAudioParams();
-    // 5. Makes every input's data ready for this quantum.
+    // Makes every input's data ready for this quantum.
     virtual void pullInputs();
-    // 6. Seconds of sound after the input falls silent.
+    // Seconds of sound after the input falls silent.
     virtual double tailTime() const;
-    // 7. Seconds between input and output.
+    // Seconds between input and output.
     virtual double latencyTime() const;
-    // 8. True once graph time is past the last sound plus latency and tail.
+    // True once graph time is past the last sound plus latency and tail.
     virtual bool propagatesSilence() const;
 
     // Processes the node at most once per quantum (the per-quantum cache).
@@ -135,8 +136,14 @@ public:
 
     int numberOfInputs() const { return static_cast<int>(inputs_.size()); }
     int numberOfOutputs() const { return static_cast<int>(outputs_.size()); }
-    NodeInput& input(int index) { return *inputs_[index]; }
-    NodeOutput& output(int index) { return *outputs_[index]; }
+    NodeInput& input(int index) {
+        LR8_ASSERT(index >= 0 && index < static_cast<int>(inputs_.size()));
+        return *inputs_[index];
+    }
+    NodeOutput& output(int index) {
+        LR8_ASSERT(index >= 0 && index < static_cast<int>(outputs_.size()));
+        return *outputs_[index];
+    }
 
     int channelCount() const { return channelCount_.load(std::memory_order_relaxed); }
     void setChannelCount(int count) { channelCount_.store(count, std::memory_order_relaxed); }

@@ -60,7 +60,7 @@ double renderFixedStep(const PeriodicWave::WaveData& data, int mask, double x, d
 
 }  // namespace
 
-OscillatorNode::OscillatorNode(AudioGraph& graph, int type)
+OscillatorNode::OscillatorNode(AudioGraph& graph, OscillatorType type)
     : ScheduledSourceNode(graph, 1),
       frequency(graph, 440.0f, -static_cast<float>(graph.sampleRate()) / 2.0f,
                 static_cast<float>(graph.sampleRate()) / 2.0f, AutomationRate::ARate),
@@ -179,9 +179,7 @@ void OscillatorNode::renderARate(float* out, int count, const float* increments)
             case WaveInterpolation::ThreePoint:
                 out[j] = waveSample<WaveInterpolation::ThreePoint>(data, mask, x);
                 break;
-            case WaveInterpolation::FivePoint:
-                out[j] = waveSample<WaveInterpolation::FivePoint>(data, mask, x);
-                break;
+            case WaveInterpolation::FivePoint: out[j] = waveSample<WaveInterpolation::FivePoint>(data, mask, x); break;
         }
         x = wrapPhase(x + increment, size);
     }

@@ -14,7 +14,7 @@ namespace lr8::wa {
 class OscillatorNode : public ScheduledSourceNode {
 public:
     // Control thread: may build the wave on first use of (sample rate, type).
-    OscillatorNode(AudioGraph& graph, int type);
+    OscillatorNode(AudioGraph& graph, OscillatorType type);
 
     void process() override;
     bool propagatesSilence() const override;

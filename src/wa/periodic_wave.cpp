@@ -18,14 +18,14 @@ int tableSizeFor(float sampleRate) {
 
 }  // namespace
 
-float sineCoefficient(int type, int partial) {
+float sineCoefficient(OscillatorType type, int partial) {
     const bool odd = (partial & 1) != 0;
     const float p = 2.0f / (static_cast<float>(partial) * std::numbers::pi_v<float>);
     switch (type) {
-        case kSine: return partial == 1 ? 1.0f : 0.0f;
-        case kSquare: return odd ? 2.0f * p : 0.0f;
-        case kSawtooth: return odd ? p : -p;
-        case kTriangle: {
+        case OscillatorType::Sine: return partial == 1 ? 1.0f : 0.0f;
+        case OscillatorType::Square: return odd ? 2.0f * p : 0.0f;
+        case OscillatorType::Sawtooth: return odd ? p : -p;
+        case OscillatorType::Triangle: {
             if (!odd) return 0.0f;
             const float magnitude = 2.0f * p * p;
             return ((partial - 1) / 2) % 2 == 0 ? magnitude : -magnitude;
@@ -34,7 +34,7 @@ float sineCoefficient(int type, int partial) {
     }
 }
 
-PeriodicWave::PeriodicWave(float sampleRate, int type)
+PeriodicWave::PeriodicWave(float sampleRate, OscillatorType type)
     : sampleRate_(sampleRate),
       type_(type),
       size_(tableSizeFor(sampleRate)),
@@ -77,8 +77,7 @@ PeriodicWave::WaveData PeriodicWave::waveDataForFrequency(float frequency) const
     const float ratio = magnitude == 0.0f ? 0.5f : magnitude / lowestFundamental_;
     const float lastRange = static_cast<float>(numberOfRanges_ - 1);
     // max(0, x) first, so that a NaN frequency reads the richest tables.
-    const float pitchRange = std::min(
-        std::max(0.0f, 1.0f + 1200.0f * std::log2(ratio) / kCentsPerRange), lastRange);
+    const float pitchRange = std::min(std::max(0.0f, 1.0f + 1200.0f * std::log2(ratio) / kCentsPerRange), lastRange);
     const int higherRange = static_cast<int>(pitchRange);
     const int lowerRange = std::min(higherRange + 1, numberOfRanges_ - 1);
     return {table(lowerRange), table(higherRange), pitchRange - static_cast<float>(higherRange)};

@@ -5,7 +5,7 @@
 namespace lr8::wa {
 
 // The basic waveforms an oscillator can play.
-enum OscillatorType : int { kSine = 0, kSquare = 1, kSawtooth = 2, kTriangle = 3 };
+enum class OscillatorType : int { Sine = 0, Square = 1, Sawtooth = 2, Triangle = 3 };
 
 // Band-limited wave tables of one waveform at one sample rate: one table per
 // third of an octave, each holding only the partials that stay below Nyquist
@@ -15,7 +15,7 @@ class PeriodicWave {
 public:
     // Builds every table (numberOfRanges inverse FFTs of size N): not for the
     // audio thread. Unknown types build silent tables.
-    PeriodicWave(float sampleRate, int type);
+    PeriodicWave(float sampleRate, OscillatorType type);
 
     // The two tables to read for a frequency and how much of the lower one
     // (fewer partials) to mix in.
@@ -28,7 +28,7 @@ public:
     WaveData waveDataForFrequency(float frequency) const;
 
     float sampleRate() const { return sampleRate_; }
-    int type() const { return type_; }
+    OscillatorType type() const { return type_; }
     // Table length N: 2048 up to 24 kHz, 4096 up to 88.2 kHz, else 16384.
     int size() const { return size_; }
     // Partials of the richest table (N / 2).
@@ -48,7 +48,7 @@ private:
     void buildTables();
 
     float sampleRate_;
-    int type_;
+    OscillatorType type_;
     int size_;
     float lowestFundamental_;
     float rateScale_;
@@ -58,6 +58,6 @@ private:
 
 // The sine coefficient b(n) of partial n >= 1 of a waveform (the waves have no
 // cosine terms and no constant term).
-float sineCoefficient(int type, int partial);
+float sineCoefficient(OscillatorType type, int partial);
 
 }  // namespace lr8::wa

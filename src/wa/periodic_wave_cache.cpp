@@ -6,10 +6,10 @@
 
 namespace lr8::wa {
 
-std::shared_ptr<const PeriodicWave> sharedPeriodicWave(float sampleRate, int type) {
+std::shared_ptr<const PeriodicWave> sharedPeriodicWave(float sampleRate, OscillatorType type) {
     static std::mutex mutex;
     // Ordered by sample rate, then type.
-    static std::map<std::pair<float, int>, std::shared_ptr<const PeriodicWave>> waves;
+    static std::map<std::pair<float, OscillatorType>, std::shared_ptr<const PeriodicWave>> waves;
 
     std::lock_guard lock(mutex);
     auto& wave = waves[{sampleRate, type}];

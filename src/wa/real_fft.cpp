@@ -17,9 +17,7 @@ constexpr unsigned kPffftRealMultiple = 32;
 // every multiple of 32 within 12 factors, far beyond the sizes in use.
 constexpr unsigned kLargestSize = 1u << 22;
 
-bool isSimdAligned(const float* p) {
-    return reinterpret_cast<std::uintptr_t>(p) % 16 == 0;
-}
+bool isSimdAligned(const float* p) { return reinterpret_cast<std::uintptr_t>(p) % 16 == 0; }
 
 int integerLog2(unsigned n) {
     int result = 0;
@@ -37,8 +35,8 @@ PFFFT_Setup* makeSetup(unsigned size) {
 }
 
 // out = a * b bin by bin on split complex arrays; out may be a (in place).
-void multiplyComplex(const float* aReal, const float* aImag, const float* bReal,
-                     const float* bImag, float* outReal, float* outImag, unsigned count) {
+void multiplyComplex(const float* aReal, const float* aImag, const float* bReal, const float* bImag, float* outReal,
+                     float* outImag, unsigned count) {
     // Every bin reads both operands before writing, so in-place use is safe;
     // the independent bins let the compiler vectorise when nothing overlaps.
     for (unsigned i = 0; i < count; ++i) {
@@ -119,8 +117,8 @@ void RealFft::multiply(const RealFft& other) {
     if (other.size_ != size_ || size_ < 2 || real_.data() == nullptr || other.real_.data() == nullptr) return;
     const float dcProduct = real_[0] * other.real_[0];
     const float nyquistProduct = imag_[0] * other.imag_[0];
-    multiplyComplex(real_.data(), imag_.data(), other.real_.data(), other.imag_.data(),
-                    real_.data(), imag_.data(), size_ / 2);
+    multiplyComplex(real_.data(), imag_.data(), other.real_.data(), other.imag_.data(), real_.data(), imag_.data(),
+                    size_ / 2);
     real_[0] = dcProduct;
     imag_[0] = nyquistProduct;
 }

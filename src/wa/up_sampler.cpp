@@ -16,8 +16,7 @@ std::variant<DirectConvolver, FFTConvolver> makeConvolver(int blockSize) {
         return std::variant<DirectConvolver, FFTConvolver>(std::in_place_type<DirectConvolver>, blockSize,
                                                            upSamplerKernel());
     }
-    return std::variant<DirectConvolver, FFTConvolver>(std::in_place_type<FFTConvolver>, blockSize,
-                                                       upSamplerKernel());
+    return std::variant<DirectConvolver, FFTConvolver>(std::in_place_type<FFTConvolver>, blockSize, upSamplerKernel());
 }
 
 }  // namespace
@@ -26,8 +25,8 @@ std::vector<float> upSamplerKernel() {
     std::vector<float> kernel(UpSampler::kKernelSize);
     constexpr double centre = (UpSampler::kKernelSize - 1) / 2.0;
     for (int i = 0; i < UpSampler::kKernelSize; ++i) {
-        kernel[i] = static_cast<float>(sinc(std::numbers::pi * (i - centre)) *
-                                       blackman((i + 0.5) / UpSampler::kKernelSize));
+        kernel[i] =
+            static_cast<float>(sinc(std::numbers::pi * (i - centre)) * blackman((i + 0.5) / UpSampler::kKernelSize));
     }
     return kernel;
 }

@@ -41,8 +41,7 @@ void clampVector(const float* src, float lo, float hi, float* dst, int count) {
     const __m128 lo4 = _mm_set1_ps(lo);
     const __m128 hi4 = _mm_set1_ps(hi);
     int i = 0;
-    for (; i + 4 <= count; i += 4)
-        _mm_storeu_ps(dst + i, _mm_max_ps(lo4, _mm_min_ps(hi4, _mm_loadu_ps(src + i))));
+    for (; i + 4 <= count; i += 4) _mm_storeu_ps(dst + i, _mm_max_ps(lo4, _mm_min_ps(hi4, _mm_loadu_ps(src + i))));
     for (; i < count; ++i) {
         const float upper = hi < src[i] ? hi : src[i];
         dst[i] = upper < lo ? lo : upper;

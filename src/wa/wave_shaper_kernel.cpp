@@ -49,9 +49,7 @@ void WaveShaperKernel::process(const float* curve, int curveLength, int mode, co
             down4x_->process(tmp4x_.data(), tmp2x_.data());
             down2x_->process(tmp2x_.data(), out);
             return;
-        default:
-            applyCurve(curve, curveLength, in, out, frameCount);
-            return;
+        default: applyCurve(curve, curveLength, in, out, frameCount); return;
     }
 }
 

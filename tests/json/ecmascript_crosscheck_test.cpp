@@ -232,8 +232,8 @@ void addToStringSamples(Sampler& s, Checks& c) {
         const std::string text = "1e" + std::to_string(e);
         withNeighbours(std::strtod(text.c_str(), nullptr), 2, [&](double x) { c.toString(x); });
     }
-    for (const double x : {0x1p53, 0x1p54, 0x1p63, 0x1p64, 1e15, 1e16, 1e17, 1e20, 1e21, 1e22, 1e-6, 1e-7,
-                           0x1p-1022, std::numeric_limits<double>::max()}) {
+    for (const double x : {0x1p53, 0x1p54, 0x1p63, 0x1p64, 1e15, 1e16, 1e17, 1e20, 1e21, 1e22, 1e-6, 1e-7, 0x1p-1022,
+                           std::numeric_limits<double>::max()}) {
         withNeighbours(x, 100, [&](double y) {
             c.toString(y);
             c.toString(-y);
@@ -256,8 +256,8 @@ std::string randomNumberText(Sampler& s) {
     static const char* const kSigns[] = {"", "", "", "-", "+", "--", "+-"};
     static const char* const kInfinities[] = {"Infinity", "Infinity", "infinity", "Infinit", "INFINITY", "Inf"};
     static const char* const kExponentLetters[] = {"e", "E"};
-    static const char* const kSuffixes[] = {"",  "",   "",   "abc", "x",  ".",  "e",        "E+", "e-",
-                                            "+", "-",  "0x1", " 5",  ",3", ".5", "Infinity", "\x1f", "e1"};
+    static const char* const kSuffixes[] = {"",  "",  "",    "abc", "x",  ".",  "e",        "E+",   "e-",
+                                            "+", "-", "0x1", " 5",  ",3", ".5", "Infinity", "\x1f", "e1"};
     static const char* const kPrefixJunk[] = {"x", ".", "0x", "\x1c", "_", "e5", "NaN"};
 
     std::string text;
@@ -292,10 +292,32 @@ void addParseSamples(Sampler& s, Checks& c) {
     for (int i = 0; i < 100000; ++i) c.parse(randomNumberText(s));
     // Every text this code writes must read back the same way.
     for (int i = 0; i < 20000; ++i) c.parse(numberToString(s.anyDouble()));
-    for (const char* text : {"", " ", ".", "-", "+", "e5", "-.5", "5.", "1e", "1e+", "0x1A", "-0", "+0", "-0.0e-0",
-                             "00012", "1e400", "-1e400", "1e-400", "2.4703282292062328e-324",
-                             "2.4703282292062327e-324", "1.7976931348623158e308", "1.7976931348623159e308",
-                             "9007199254740993", "  \t\n\v\f\r42abc", "-Infinityx", "+Infinity"})
+    for (const char* text : {"",
+                             " ",
+                             ".",
+                             "-",
+                             "+",
+                             "e5",
+                             "-.5",
+                             "5.",
+                             "1e",
+                             "1e+",
+                             "0x1A",
+                             "-0",
+                             "+0",
+                             "-0.0e-0",
+                             "00012",
+                             "1e400",
+                             "-1e400",
+                             "1e-400",
+                             "2.4703282292062328e-324",
+                             "2.4703282292062327e-324",
+                             "1.7976931348623158e308",
+                             "1.7976931348623159e308",
+                             "9007199254740993",
+                             "  \t\n\v\f\r42abc",
+                             "-Infinityx",
+                             "+Infinity"})
         c.parse(text);
 }
 
@@ -338,11 +360,34 @@ void addRoundSamples(Sampler& s, Checks& c) {
 
 // Doubles where comparisons and signs are easy to get wrong.
 std::vector<double> specialValues(Sampler& s) {
-    std::vector<double> out = {0.0,  -0.0, kInf, -kInf, kNaN, 1, -1, 0.5, -0.5, 2, -2, 3, 1.8, -1.8,
-                               std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
-                               std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
-                               0x1p-1022, 1.0000000000000002, 0.9999999999999999, -1.0000000000000002,
-                               -0.9999999999999999, 1e308, -1e308, 0.3, 2.5, -3};
+    std::vector<double> out = {0.0,
+                               -0.0,
+                               kInf,
+                               -kInf,
+                               kNaN,
+                               1,
+                               -1,
+                               0.5,
+                               -0.5,
+                               2,
+                               -2,
+                               3,
+                               1.8,
+                               -1.8,
+                               std::numeric_limits<double>::denorm_min(),
+                               -std::numeric_limits<double>::denorm_min(),
+                               std::numeric_limits<double>::max(),
+                               std::numeric_limits<double>::lowest(),
+                               0x1p-1022,
+                               1.0000000000000002,
+                               0.9999999999999999,
+                               -1.0000000000000002,
+                               -0.9999999999999999,
+                               1e308,
+                               -1e308,
+                               0.3,
+                               2.5,
+                               -3};
     for (int i = 0; i < 20; ++i) out.push_back(s.anyDouble());
     for (int i = 0; i < 10; ++i) out.push_back(s.shortDecimal());
     return out;

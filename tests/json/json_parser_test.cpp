@@ -10,7 +10,8 @@ namespace {
 
 // `levels` arrays, one inside the other, around `inner`.
 std::string nested(int levels, const std::string& inner = "") {
-    return std::string(static_cast<std::size_t>(levels), '[') + inner + std::string(static_cast<std::size_t>(levels), ']');
+    return std::string(static_cast<std::size_t>(levels), '[') + inner +
+           std::string(static_cast<std::size_t>(levels), ']');
 }
 
 // `levels` objects, one inside the other through the member "a".
@@ -159,7 +160,9 @@ TEST(ParseJson, DecodesUnicodeEscapesToUtf8) {
         {"\"\\uDE00\"", "\xED\xB8\x80"},
         // A high surrogate followed by an escape that is no low surrogate
         // keeps both code points.
-        {"\"\\uD83D\\u0041\"", "\xED\xA0\xBD" "A"},
+        {"\"\\uD83D\\u0041\"",
+         "\xED\xA0\xBD"
+         "A"},
         {"\"\\uD83D\\uD83D\"", "\xED\xA0\xBD\xED\xA0\xBD"},
         {"\"a\\u0000b\"", std::string("a\0b", 3)},
         {"\"caf\xC3\xA9 \x80\xFF\"", "caf\xC3\xA9 \x80\xFF"},

@@ -46,15 +46,9 @@ TEST(StringifyJson, LaysOutEachIndent) {
 
 TEST(StringifyJson, WritesScalars) {
     const LayoutCase cases[] = {
-        {Value(), 0, "null"},
-        {Value(true), 0, "true"},
-        {Value(false), 0, "false"},
-        {Value(-0.0), 0, "0"},
-        {Value(0.1), 0, "0.1"},
-        {Value(1e21), 0, "1e+21"},
-        {Value(NAN), 0, "null"},
-        {Value(INFINITY), 0, "null"},
-        {Value(-INFINITY), 0, "null"},
+        {Value(), 0, "null"},    {Value(true), 0, "true"},     {Value(false), 0, "false"},
+        {Value(-0.0), 0, "0"},   {Value(0.1), 0, "0.1"},       {Value(1e21), 0, "1e+21"},
+        {Value(NAN), 0, "null"}, {Value(INFINITY), 0, "null"}, {Value(-INFINITY), 0, "null"},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -64,8 +58,7 @@ TEST(StringifyJson, WritesScalars) {
 
 TEST(StringifyJson, EscapesOnlyWhatJsonRequires) {
     const std::string raw = std::string("\b\t\n\f\r\"\\/\x01\x1f\x7f", 11) + std::string(1, '\0') + "\xC3\xA9";
-    EXPECT_EQ(stringifyJson(Value(raw), 0),
-              "\"\\b\\t\\n\\f\\r\\\"\\\\/\\u0001\\u001f\x7f\\u0000\xC3\xA9\"");
+    EXPECT_EQ(stringifyJson(Value(raw), 0), "\"\\b\\t\\n\\f\\r\\\"\\\\/\\u0001\\u001f\x7f\\u0000\xC3\xA9\"");
 }
 
 TEST(StringifyJson, EscapesKeysLikeStrings) {

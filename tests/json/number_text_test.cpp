@@ -117,7 +117,9 @@ TEST(ParseFloat, ReadsTheLongestNumberAtTheStart) {
         {"2.4703282292062328e-324", 5e-324},
         {"0.1", 0.1},
         {"123456789012345678901", 123456789012345678901.0},
-        {"\xC2\xA0" "1", NAN},
+        {"\xC2\xA0"
+         "1",
+         NAN},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -182,8 +184,8 @@ public:
         scratch_ = std::filesystem::path(testing::TempDir()) / ("comma-locale-" + std::to_string(::getpid()));
         std::filesystem::create_directories(scratch_);
         // -c: write the locale even when localedef has warnings about it.
-        const std::string command = "localedef -c -i de_DE -f ISO-8859-1 '" + (scratch_ / "de_DE").string() +
-                                    "' >/dev/null 2>&1";
+        const std::string command =
+            "localedef -c -i de_DE -f ISO-8859-1 '" + (scratch_ / "de_DE").string() + "' >/dev/null 2>&1";
         if (std::system(command.c_str()) == -1) return;
         ::setenv("LOCPATH", scratch_.c_str(), 1);
         switchTo("de_DE");

@@ -42,7 +42,7 @@ struct SineSource {
 
     wa::ProcessorNode::RenderFunction function() const {
         return [f = frequency, rate = sampleRate, renders = renders, phase = phase](float* const* channels,
-                                                                                  int channelCount) {
+                                                                                    int channelCount) {
             renders->fetch_add(1);
             for (int i = 0; i < wa::kQuantumFrames; ++i) {
                 const float sample = static_cast<float>(0.2 * std::sin(*phase));
@@ -97,9 +97,12 @@ TEST(AudioEngine, BuildsTheFixedMixer) {
         wa::Node* to;
     };
     std::vector<Link> links = {
-        {engine.drumBus, engine.drumLimiter},      {engine.drumLimiter, engine.instrumentMaster},
-        {engine.echo->out, engine.drumBus},        {engine.instrumentMaster, engine.sumLim},
-        {engine.sumLim, engine.sumTrim},           {engine.sumTrim, engine.analyser},
+        {engine.drumBus, engine.drumLimiter},
+        {engine.drumLimiter, engine.instrumentMaster},
+        {engine.echo->out, engine.drumBus},
+        {engine.instrumentMaster, engine.sumLim},
+        {engine.sumLim, engine.sumTrim},
+        {engine.sumTrim, engine.analyser},
         {engine.analyser, &engine.graph.destination()},
     };
     for (int slot = 0; slot < AudioEngine::kSlots; ++slot) {
@@ -115,7 +118,8 @@ TEST(AudioEngine, BuildsTheFixedMixer) {
         links.push_back({route.out, route.bus});
         links.push_back({route.bus, engine.instrumentMaster});
     }
-    for (const Link& link : links) EXPECT_TRUE(feeds(link.from, link.to)) << link.from->name() << " -> " << link.to->name();
+    for (const Link& link : links)
+        EXPECT_TRUE(feeds(link.from, link.to)) << link.from->name() << " -> " << link.to->name();
 
     EXPECT_EQ(engine.instrumentMaster->name(), "instrumentMaster");
     EXPECT_EQ(engine.drumLimiter->name(), "drumLimiter");
@@ -267,9 +271,8 @@ TEST(AudioEngine, RendersWithDenormalsFlushedOnEveryThreadAndRestoresTheState) {
     {
         Lock lock(engine.graph.mutex());
         for (int slot = 0; slot < AudioEngine::kSlots; ++slot) {
-            engine.setSlotSource(slot, [&seen, slot](float* const*, int) {
-                seen[slot].store(_mm_getcsr() & DenormalsOff::kFlushBits);
-            });
+            engine.setSlotSource(
+                slot, [&seen, slot](float* const*, int) { seen[slot].store(_mm_getcsr() & DenormalsOff::kFlushBits); });
         }
     }
     RenderPool pool;

@@ -50,15 +50,16 @@ TEST(EchoEffect, ConstructionBuildsTheQuietChain) {
     const EchoEffect echo(graph, tempo);
 
     const std::pair<const wa::Node*, const char*> kNames[] = {
-        {echo.in, "echo.in"},          {echo.out, "echo.out"},          {echo.delay(), "echo.delay"},
-        {echo.feedbackGain(), "echo.fb"}, {echo.wetGain(), "echo.wet"}, {echo.highpass(), "echo.hp"},
-        {echo.lowpass(), "echo.lp"},    {echo.saturator(), "echo.sat"},
+        {echo.in, "echo.in"},         {echo.out, "echo.out"},
+        {echo.delay(), "echo.delay"}, {echo.feedbackGain(), "echo.fb"},
+        {echo.wetGain(), "echo.wet"}, {echo.highpass(), "echo.hp"},
+        {echo.lowpass(), "echo.lp"},  {echo.saturator(), "echo.sat"},
     };
     for (const auto& [node, name] : kNames) EXPECT_EQ(node->name(), name);
 
-    EXPECT_EQ(echo.highpass()->type(), wa::kHighpass);
+    EXPECT_EQ(echo.highpass()->type(), wa::BiquadFilterType::Highpass);
     EXPECT_EQ(echo.highpass()->frequency.intrinsicValue(), 160.0f);
-    EXPECT_EQ(echo.lowpass()->type(), wa::kLowpass);
+    EXPECT_EQ(echo.lowpass()->type(), wa::BiquadFilterType::Lowpass);
     EXPECT_EQ(echo.lowpass()->frequency.intrinsicValue(), 3200.0f);
     for (const wa::GainNode* gain : {echo.feedbackGain(), echo.wetGain(), echo.wowDepth1(), echo.wowDepth2()}) {
         EXPECT_EQ(gain->gain.intrinsicValue(), 0.0f);
@@ -80,7 +81,7 @@ TEST(EchoEffect, ConstructionBuildsTheQuietChain) {
     const std::pair<const wa::OscillatorNode*, float> kLfos[] = {{echo.lfo1(), 0.7f}, {echo.lfo2(), 7.5f}};
     for (const auto& [lfo, hertz] : kLfos) {
         EXPECT_EQ(lfo->frequency.intrinsicValue(), hertz);
-        EXPECT_EQ(lfo->wave().type(), wa::kSine);
+        EXPECT_EQ(lfo->wave().type(), wa::OscillatorType::Sine);
         EXPECT_EQ(lfo->playbackState(), wa::kScheduled);
     }
 }
@@ -93,9 +94,14 @@ TEST(EchoEffect, DelayFollowsTempoAndDivision) {
         double delay;
     };
     const Case kCases[] = {
-        {120.0, 2.0, 2, 0.25},   {40.0, 0.0, 0, 1.5},     {30.0, 0.0, 0, 1.9},  // held at 1.9 s
-        {120.0, 2.5, 3, 1.0 / 6}, {120.0, 2.49, 2, 0.25}, {120.0, 7.0, 5, 1.0 / 12},
-        {120.0, -1.0, 0, 0.5},   {1000.0, 5.0, 5, 0.02},  // held at 0.02 s
+        {120.0, 2.0, 2, 0.25},
+        {40.0, 0.0, 0, 1.5},
+        {30.0, 0.0, 0, 1.9},  // held at 1.9 s
+        {120.0, 2.5, 3, 1.0 / 6},
+        {120.0, 2.49, 2, 0.25},
+        {120.0, 7.0, 5, 1.0 / 12},
+        {120.0, -1.0, 0, 0.5},
+        {1000.0, 5.0, 5, 0.02},  // held at 0.02 s
         {120.0, std::numeric_limits<double>::quiet_NaN(), 0, 0.5},
     };
     for (const Case& c : kCases) {

@@ -32,7 +32,9 @@ using synths::SlotEvent;
 
 constexpr double kRate = 48000.0;
 
-SlotEvent noteOn(int key, double time, double velocity = 0.8) { return {synths::SlotEventType::NoteOn, key, velocity, time}; }
+SlotEvent noteOn(int key, double time, double velocity = 0.8) {
+    return {synths::SlotEventType::NoteOn, key, velocity, time};
+}
 
 // Fills the host's ring to the brim; returns how many events still fitted.
 int fillRing(synths::SlotSynth& host) {
@@ -149,11 +151,11 @@ TEST(EngineBridge, LeadStatisticCountsOnlyTimedNoteOns) {
         int count;
     };
     const Case cases[] = {
-        {noteOn(60, 0.0), EngineBridge::kNoLead, 0},         // untimed
+        {noteOn(60, 0.0), EngineBridge::kNoLead, 0},  // untimed
         {{synths::SlotEventType::NoteOff, 60, 0.0, 1.5}, EngineBridge::kNoLead, 0},
         {noteOn(60, 1.08), 80.0, 1},
-        {noteOn(62, 1.2), 80.0, 2},                          // a longer lead keeps the least
-        {noteOn(64, 0.99), -10.0, 3},                        // late: negative lead
+        {noteOn(62, 1.2), 80.0, 2},    // a longer lead keeps the least
+        {noteOn(64, 0.99), -10.0, 3},  // late: negative lead
     };
     for (const Case& c : cases) {
         f.bridge.sendEvent(1, c.event);
@@ -167,7 +169,7 @@ TEST(EngineBridge, LeadStatisticCountsOnlyTimedNoteOns) {
 
 TEST(EngineBridge, UnknownAndDiscardedTypesUpdateTheTimeButAreNotQueued) {
     for (int type : {8, 9, 10, 42, -1}) {
-        SCOPED_TRACE(testing::Message() << "type " << type);
+        SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(type));
         Fixture f;
         test::renderEngine(*f.engine, 10);
         f.bridge.sendEvent(2, {static_cast<synths::SlotEventType>(type), 60, 1.0, 0.0});
@@ -253,7 +255,7 @@ TEST(EngineBridge, AutomateReachesTheTargetGain) {
         wa::GainNode* node;
     };
     const Case cases[] = {
-        {SlotOut, 2, e.slots[2].out}, {SlotBus, 3, e.slots[3].bus}, {InstrumentMaster, 0, e.instrumentMaster},
+        {SlotOut, 2, e.slots[2].out}, {SlotBus, 3, e.slots[3].bus},     {InstrumentMaster, 0, e.instrumentMaster},
         {DrumBus, 0, e.drumBus},      {DrumSend, 5, e.drums->sends[5]},
     };
     for (const Case& c : cases) {

@@ -31,14 +31,13 @@ public:
     explicit JobGraph(int count) : graph(48000.0), records(count) {
         std::lock_guard<std::mutex> lock(graph.mutex());
         for (int i = 0; i < count; ++i) {
-            nodes.push_back(graph.createNode<wa::ProcessorNode>(
-                1, [this, i](float* const* channels, int) {
-                    JobRecord& record = records[i];
-                    ++record.runs;
-                    record.thread = std::this_thread::get_id();
-                    record.order = nextOrder.fetch_add(1);
-                    channels[0][0] = static_cast<float>(record.runs);
-                }));
+            nodes.push_back(graph.createNode<wa::ProcessorNode>(1, [this, i](float* const* channels, int) {
+                JobRecord& record = records[i];
+                ++record.runs;
+                record.thread = std::this_thread::get_id();
+                record.order = nextOrder.fetch_add(1);
+                channels[0][0] = static_cast<float>(record.runs);
+            }));
         }
     }
 

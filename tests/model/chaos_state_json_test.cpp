@@ -86,10 +86,10 @@ TEST(ChaosStateJsonTest, StateWithoutReportWritesNullsAndReadsBack) {
     state.base = {Note{0, 1, 60, 1, 0, false, false}};
     state.committed = state.base;
     const Value written = chaosStateToJson(state);
-    EXPECT_EQ(text(written),
-              R"({"base":[{"s":0,"l":1,"p":60,"v":1}],"committed":[{"s":0,"l":1,"p":60,"v":1}],)"
-              R"("out":null,"live":false,"set":)" + text(chaosSettingsToJson(ChaosSettings{})) +
-                  R"(,"seed":1,"vars":[null,null,null,null],"undo":[],"res":null})");
+    EXPECT_EQ(text(written), R"({"base":[{"s":0,"l":1,"p":60,"v":1}],"committed":[{"s":0,"l":1,"p":60,"v":1}],)"
+                             R"("out":null,"live":false,"set":)" +
+                                 text(chaosSettingsToJson(ChaosSettings{})) +
+                                 R"(,"seed":1,"vars":[null,null,null,null],"undo":[],"res":null})");
     ChaosState read;
     ASSERT_TRUE(chaosStateFromJson(parse(text(written)), read));
     EXPECT_FALSE(read.res);
@@ -146,10 +146,10 @@ TEST(ChaosStateJsonTest, ReportWritesOnlyWhatItHas) {
 
 TEST(ChaosStateJsonTest, VariationsAndUndoLinesReadLeniently) {
     ChaosState state;
-    ASSERT_TRUE(chaosStateFromJson(
-        parse(R"({"vars": [null, {"seed": 12}, {"set": {"amount": 5}, "key": 4}, {}, {"seed": 99}],)"
-              R"( "undo": [[{"s": 0}], 3], "out": [], "live": 1})"),
-        state));
+    ASSERT_TRUE(
+        chaosStateFromJson(parse(R"({"vars": [null, {"seed": 12}, {"set": {"amount": 5}, "key": 4}, {}, {"seed": 99}],)"
+                                 R"( "undo": [[{"s": 0}], 3], "out": [], "live": 1})"),
+                           state));
     EXPECT_FALSE(state.vars[0]);
     ASSERT_TRUE(state.vars[1]);
     EXPECT_EQ(state.vars[1]->seed, 12);

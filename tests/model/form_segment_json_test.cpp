@@ -107,7 +107,8 @@ TEST(FormSegmentJsonTest, VariationWritesAndReadsItsCurves) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vary);
-        ASSERT_TRUE(formEntryFromJson(parse(std::string(R"({"at": 1, "kind": "plain", "vary": )") + c.vary + "}"), read));
+        ASSERT_TRUE(
+            formEntryFromJson(parse(std::string(R"({"at": 1, "kind": "plain", "vary": )") + c.vary + "}"), read));
         ASSERT_TRUE(read.vary);
         EXPECT_EQ(read.vary->energy, c.energy);
         EXPECT_EQ(read.vary->walk, c.walk);

@@ -250,6 +250,30 @@ TEST_F(KeyValueStorageTest, UnreadableFileIsKeptAsideBeforeItIsReplaced) {
     }
 }
 
+// What cannot be read at all gives an empty store instead of ending the
+// program: a directory (reading it fails), a file without read permission and
+// a file whose reads fail.
+TEST_F(KeyValueStorageTest, PathsThatCannotBeReadGiveAnEmptyStore) {
+    fs::create_directories(path);
+    {
+        KeyValueStorage store(path);
+        EXPECT_EQ(store.get("a"), std::nullopt);
+        store.set("a", "1");
+        EXPECT_FALSE(store.save()) << "a directory is neither replaced nor kept aside";
+        EXPECT_TRUE(fs::is_directory(path));
+    }
+    {
+        KeyValueStorage store("/proc/self/mem");  // every read fails with EIO
+        EXPECT_EQ(store.get("a"), std::nullopt);
+    }
+    fs::remove_all(path);
+    writeFile(path, "{\"a\":\"1\"}");
+    fs::permissions(path, fs::perms::none);
+    if (::access(path.c_str(), R_OK) == 0) GTEST_SKIP() << "running with rights that read any file";
+    KeyValueStorage store(path);
+    EXPECT_EQ(store.get("a"), std::nullopt);
+}
+
 TEST_F(KeyValueStorageTest, EarlierKeptCopiesAreNeverOverwritten) {
     const std::string versions[] = {"first broken", "second broken", "third broken"};
     for (const std::string& broken : versions) {
@@ -298,8 +322,8 @@ TEST_F(KeyValueStorageTest, KeepsUnreadableFilesAsideByCopyWithoutHardLinks) {
     hardLinksFail = false;
     EXPECT_EQ(readFile(path + ".unreadable"), "first broken");
     EXPECT_EQ(readFile(path + ".unreadable.1"), "second broken");
-    EXPECT_EQ(filesInDir(), (std::set<std::string>{"storage.json", "storage.json.unreadable",
-                                                   "storage.json.unreadable.1"}));
+    EXPECT_EQ(filesInDir(),
+              (std::set<std::string>{"storage.json", "storage.json.unreadable", "storage.json.unreadable.1"}));
 }
 
 TEST_F(KeyValueStorageTest, ReadableFileIsNotKeptAside) {

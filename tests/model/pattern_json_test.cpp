@@ -32,10 +32,10 @@ std::string sixteen(const std::string& element) {
 }
 
 TEST(PatternJsonTest, DefaultPatternWritesFixedMembersInOrder) {
-    const std::string part = "\"part\":{\"steps\":" + sixteen("255") +
-                             ",\"gateLength\":6,\"scale\":0,\"octaveSpan\":4,\"noteOffset\":0,\"accents\":" +
-                             sixteen("false") + ",\"slides\":" + sixteen("false") +
-                             ",\"velocities\":" + sixteen("1") + "}";
+    const std::string part =
+        "\"part\":{\"steps\":" + sixteen("255") +
+        ",\"gateLength\":6,\"scale\":0,\"octaveSpan\":4,\"noteOffset\":0,\"accents\":" + sixteen("false") +
+        ",\"slides\":" + sixteen("false") + ",\"velocities\":" + sixteen("1") + "}";
     const std::string head = "{\"start\":1,\"length\":16,\"loop\":0,\"direction\":3,";
     const std::string steps = "\"stepLength\":" + sixteen("0") + ",";
     const Pattern pattern = *makePattern(4);
@@ -60,8 +60,7 @@ TEST(PatternJsonTest, MembersFallBackOneByOne) {
         const char* document;
         std::function<void(const Pattern&)> check;
     } cases[] = {
-        {"direction is always forward", R"({"direction": 0})",
-         [](const Pattern& p) { EXPECT_EQ(p.direction, 3); }},
+        {"direction is always forward", R"({"direction": 0})", [](const Pattern& p) { EXPECT_EQ(p.direction, 3); }},
         {"number members fall back to fixed defaults", R"({"start": "5", "length": null, "loop": 2, "next": "x"})",
          [](const Pattern& p) {
              EXPECT_EQ(p.start, 1);
@@ -81,7 +80,8 @@ TEST(PatternJsonTest, MembersFallBackOneByOne) {
              const bool expected[] = {true, false, false, false, true, false};
              for (int i = 0; i < 6; ++i) EXPECT_EQ(p.part.accents[i], expected[i]) << i;
          }},
-        {"part members", R"({"part": {"steps": [1, 254], "gateLength": 3, "scale": "2", "notes": [{"s": 2, "p": 60}, 5, {"rec": 1, "_fresh": true}]}})",
+        {"part members",
+         R"({"part": {"steps": [1, 254], "gateLength": 3, "scale": "2", "notes": [{"s": 2, "p": 60}, 5, {"rec": 1, "_fresh": true}]}})",
          [](const Pattern& p) {
              EXPECT_EQ(p.part.steps[0], 1);
              EXPECT_EQ(p.part.steps[1], 254);
@@ -99,7 +99,8 @@ TEST(PatternJsonTest, MembersFallBackOneByOne) {
              EXPECT_FALSE(p.part.notes[1]->rec);
              EXPECT_TRUE(p.part.notes[1]->_fresh);
          }},
-        {"drum lanes by exact id", R"({"drums": {"BD": {"pattern": [true]}, "bd": {"pattern": [true, true]}, "RD": 7}})",
+        {"drum lanes by exact id",
+         R"({"drums": {"BD": {"pattern": [true]}, "bd": {"pattern": [true, true]}, "RD": 7}})",
          [](const Pattern& p) {
              const DrumLaneSteps& bd = p.drums[0];
              EXPECT_TRUE(bd.used);
@@ -142,7 +143,8 @@ TEST(PatternJsonTest, MembersFallBackOneByOne) {
              EXPECT_EQ(p.xfBlock->seed, 1);
              EXPECT_EQ(p.xfBlock->div, 0);
          }},
-        {"xf note lists", R"({"xf": {"undo": [{"notes": [{"p": 3}], "prob": 5, "dir": 0, "t": 9}, 4, {}], "dumps": [null, {}, 3, {}, {}, {}, {}], "orig": [], "pending": {"dir": "x"}}})",
+        {"xf note lists",
+         R"({"xf": {"undo": [{"notes": [{"p": 3}], "prob": 5, "dir": 0, "t": 9}, 4, {}], "dumps": [null, {}, 3, {}, {}, {}, {}], "orig": [], "pending": {"dir": "x"}}})",
          [](const Pattern& p) {
              ASSERT_TRUE(p.xfBlock);
              const XfState& xf = *p.xfBlock;
@@ -159,8 +161,7 @@ TEST(PatternJsonTest, MembersFallBackOneByOne) {
              ASSERT_TRUE(xf.pending);
              EXPECT_FALSE(xf.pending->hasDir);
          }},
-        {"filled only from literal true", R"({"lr8Filled": 1})",
-         [](const Pattern& p) { EXPECT_FALSE(p.lr8Filled); }},
+        {"filled only from literal true", R"({"lr8Filled": 1})", [](const Pattern& p) { EXPECT_FALSE(p.lr8Filled); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,8 +192,7 @@ TEST(PatternJsonTest, AutomationLaneKeepsItsOtherMembersWithPointsLast) {
 
     const Value written = patternToJson(pattern, true);
     const std::string points = "[0.5,null,null,null,null,null,null,null,null,null,null,null,null,null,null,null]";
-    EXPECT_EQ(text(*written.find("automation")),
-              "{\"knobPitchBend\":{\"color\":\"red\",\"points\":" + points + "}}");
+    EXPECT_EQ(text(*written.find("automation")), "{\"knobPitchBend\":{\"color\":\"red\",\"points\":" + points + "}}");
 
     pattern.automation[0].extra = parse(R"({"points": 3, "a": 1})");
     EXPECT_EQ(text(*patternToJson(pattern, true).find("automation")),

@@ -22,10 +22,9 @@ public:
 
     // A JSON token: mostly sensible numbers, often hostile ones.
     std::string token(int lo, int hi) {
-        static const char* const hostile[] = {"nan",    "inf",   "-inf",        "1e999",  "-1e999", "1e300",
-                                              "-1e300", "0",     "-0",          "0.5",    "2.5",    "-3",
-                                              "17",     "255.5", "2147483648",  "4294967296", "\"7\"", "null",
-                                              "[]",     "{}",    "true",        "-2147483649"};
+        static const char* const hostile[] = {
+            "nan", "inf", "-inf",  "1e999",      "-1e999",     "1e300", "-1e300", "0",  "-0", "0.5",  "2.5",
+            "-3",  "17",  "255.5", "2147483648", "4294967296", "\"7\"", "null",   "[]", "{}", "true", "-2147483649"};
         if (pick(3) == 0) return hostile[pick(std::size(hostile))];
         return std::to_string(std::uniform_int_distribution<int>(lo, hi)(rng_));
     }
@@ -48,9 +47,9 @@ public:
 
     std::string pattern() {
         return "{\"start\":" + token(1, 16) + ",\"length\":" + token(1, 16) + ",\"loop\":" + token(0, 2) +
-               ",\"next\":" + token(1, 16) + ",\"stepLength\":" + array16(0, 8) + ",\"part\":{\"steps\":" +
-               array16(0, 255) + ",\"gateLength\":" + token(0, 12) + ",\"scale\":" + token(0, 6) +
-               ",\"octaveSpan\":" + token(0, 8) + ",\"noteOffset\":" + token(-12, 12) +
+               ",\"next\":" + token(1, 16) + ",\"stepLength\":" + array16(0, 8) +
+               ",\"part\":{\"steps\":" + array16(0, 255) + ",\"gateLength\":" + token(0, 12) +
+               ",\"scale\":" + token(0, 6) + ",\"octaveSpan\":" + token(0, 8) + ",\"noteOffset\":" + token(-12, 12) +
                ",\"accents\":" + array16(0, 1) + ",\"velocities\":" + array16(0, 1) + ",\"notes\":" + notes() +
                "},\"xf\":{\"density\":" + token(0, 100) + ",\"seed\":" + token(1, 99) + ",\"div\":" + token(0, 5) +
                ",\"divVel\":[[" + token(0, 15) + "," + token(0, 1) + "]]}}";
@@ -107,8 +106,9 @@ TEST(PlayerFuzzTest, WildPatternsPlayWithoutFault) {
 // A number for a field that the editors or a file could set: mostly in the
 // usual range, often hostile.
 double wildNumber(WildNumbers& wild, int lo, int hi) {
-    static const double hostile[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e300, 2147483648.0,
-                                     -2147483649.0, 4294967296.0, 0.0, -0.0, 0.5, 2.5, 17, -3, 1e-300};
+    static const double hostile[] = {std::nan(""), HUGE_VAL,      -HUGE_VAL,    1e300, -1e300,
+                                     2147483648.0, -2147483649.0, 4294967296.0, 0.0,   -0.0,
+                                     0.5,          2.5,           17,           -3,    1e-300};
     if (wild.pick(3) == 0) return hostile[wild.pick(std::size(hostile))];
     return lo + static_cast<double>(wild.pick(static_cast<std::size_t>(hi - lo + 1)));
 }
@@ -125,7 +125,10 @@ void editPattern(WildNumbers& wild, PatternSet& patterns, double& undoCounter) {
         case 0: p.start = wildNumber(wild, 1, 16); break;
         case 1: p.length = wildNumber(wild, 1, 16); break;
         case 2: p.direction = wildNumber(wild, 0, 6); break;
-        case 3: p.next = wildNumber(wild, 1, 16); p.loop = wildNumber(wild, 0, 2); break;
+        case 3:
+            p.next = wildNumber(wild, 1, 16);
+            p.loop = wildNumber(wild, 0, 2);
+            break;
         case 4: p.stepLength[wild.pick(16)] = wildNumber(wild, 0, 8); break;
         case 5: p.part.steps[wild.pick(16)] = wildNumber(wild, 0, 255); break;
         case 6:
@@ -144,9 +147,8 @@ void editPattern(WildNumbers& wild, PatternSet& patterns, double& undoCounter) {
             p.editWithUndo(
                 [&] {
                     p.part.usesNotes = true;
-                    p.part.notes.push_back(std::make_shared<Note>(
-                        Note{wildNumber(wild, 0, 15), wildNumber(wild, 1, 8), wildNumber(wild, 30, 90), 1, 0,
-                             false, false}));
+                    p.part.notes.push_back(std::make_shared<Note>(Note{wildNumber(wild, 0, 15), wildNumber(wild, 1, 8),
+                                                                       wildNumber(wild, 30, 90), 1, 0, false, false}));
                 },
                 false, undoCounter);
             break;
@@ -154,9 +156,7 @@ void editPattern(WildNumbers& wild, PatternSet& patterns, double& undoCounter) {
             if (!p.part.notes.empty()) p.part.notes.erase(p.part.notes.begin() + wild.pick(p.part.notes.size()));
             break;
         case 10: p.xf().div = wildNumber(wild, 0, 16); break;
-        case 11:
-            p.editWithUndo([&] { p.xf().density = wildNumber(wild, 0, 100); }, true, undoCounter);
-            break;
+        case 11: p.editWithUndo([&] { p.xf().density = wildNumber(wild, 0, 100); }, true, undoCounter); break;
         case 12:
             p.xf().prob = wildNumber(wild, 0, 100);
             p.xf().seed = wildNumber(wild, 1, 99);

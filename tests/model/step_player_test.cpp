@@ -58,11 +58,8 @@ TEST(StepPlayerTest, DirectionSequences) {
         {"reverse walks down from start", 0, 5, 4, {5, 4, 3, 2, 5, 4}},
         {"ping-pong", 1, 1, 4, {1, 2, 3, 4, 3, 2, 1, 2, 3}},
         {"ping-pong of one step", 1, 7, 1, {7, 7, 7}},
-        {"ping-pong in windows",
-         6,
-         1,
-         16,
-         {1, 2, 3, 4, 3, 2, 5, 6, 7, 8, 7, 6, 9, 10, 11, 12, 11, 10, 13, 14, 15, 16, 15, 14, 1, 2, 3, 4}},
+        {"ping-pong in windows", 6, 1, 16, {1,  2,  3,  4,  3,  2,  5,  6,  7,  8,  7, 6, 9, 10,
+                                            11, 12, 11, 10, 13, 14, 15, 16, 15, 14, 1, 2, 3, 4}},
         {"ping-pong in windows of three", 6, 1, 3, {1, 2, 3, 2, 1, 2, 3, 2}},
         {"unknown direction plays forward", 3.5, 2, 3, {2, 3, 4, 2}},
         {"direction 9 plays forward", 9, 1, 2, {1, 2, 1}},
@@ -149,9 +146,10 @@ TEST(StepPlayerTest, LoopNextAndCueChaining) {
     EXPECT_EQ(playPositions(patterns, 7, cueAt(7, 1)),
               (Positions{{1, 1}, {1, 2}, {1, 3}, {1, 4}, {7, 1}, {7, 2}, {7, 1}}));
     // A cue of the playing pattern switches nothing and replaces the chain for that pass.
-    EXPECT_EQ(playPositions(patterns, 13, cueAt(1, 1)),
-              (Positions{{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {3, 1}, {3, 2}, {3, 3},
-                         {3, 4}, {3, 5}}));
+    EXPECT_EQ(
+        playPositions(patterns, 13, cueAt(1, 1)),
+        (Positions{
+            {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}}));
 
     PlayCursor cursor = makePlayCursor(patterns, 1);
     for (int i = 0; i < 8; ++i) cursor = advanceCursor(patterns, cursor).cursor;
@@ -180,8 +178,8 @@ TEST(StepPlayerTest, DegreesAndScales) {
     const struct Case {
         double degree, scale, octaveSpan, noteOffset, pitch;
     } cases[] = {
-        {0, 0, 4, 0, 12},  {48, 0, 4, 0, 60},  {49, 0, 4, 0, 12}, {-1, 0, 4, 0, 60},  {7, 1, 4, 0, 24},
-        {2, 1, 4, 0, 16},  {5, 5, 4, 3, 27},   {4, 5, 4, 0, 21},  {3, 2.5, 4, 0, 15}, {3, 99, 4, 0, 15},
+        {0, 0, 4, 0, 12},   {48, 0, 4, 0, 60}, {49, 0, 4, 0, 12}, {-1, 0, 4, 0, 60},  {7, 1, 4, 0, 24},
+        {2, 1, 4, 0, 16},   {5, 5, 4, 3, 27},  {4, 5, 4, 0, 21},  {3, 2.5, 4, 0, 15}, {3, 99, 4, 0, 15},
         {8, 6, 4, -12, 12}, {12, 0, 1, 0, 24}, {13, 0, 1, 0, 12},
     };
     for (const Case& c : cases) {
@@ -205,26 +203,31 @@ TEST(StepPlayerTest, DegreesAndScales) {
 
 TEST(StepPlayerTest, EvaluateStepAndHolds) {
     PatternPart part;
-    EXPECT_EQ(evaluateStep(254, part, kNoDraw, true, true, 0.5).kind, kStepTied);
+    EXPECT_EQ(evaluateStep(254, part, kNoDraw, true, true, 0.5).kind, StepKind::Tied);
     const StepResult rest = evaluateStep(255, part, kNoDraw, true, false, 0.5);
-    EXPECT_EQ(rest.kind, kStepRested);
+    EXPECT_EQ(rest.kind, StepKind::Rested);
     EXPECT_EQ(rest.velocity, 1);
     EXPECT_FALSE(rest.accent);
     const StepResult note = evaluateStep(24, part, kNoDraw, true, false, 0.5);
-    EXPECT_EQ(note.kind, kStepNote);
+    EXPECT_EQ(note.kind, StepKind::Note);
     EXPECT_EQ(note.pitch, 36);
     EXPECT_TRUE(note.accent);
     EXPECT_EQ(note.velocity, 0.5);
     for (double drawn : {0.0, 47.0, 48.0, 63.0}) {
-        const StepResult random = evaluateStep(253, part, [&](double n) { EXPECT_EQ(n, 64); return drawn; }, false,
-                                               false, 1);
+        const StepResult random = evaluateStep(
+            253, part,
+            [&](double n) {
+                EXPECT_EQ(n, 64);
+                return drawn;
+            },
+            false, false, 1);
         EXPECT_EQ(random.pitch, std::fmod(drawn, 48) + 12);
     }
 
-    EXPECT_TRUE(updateHold({false, 3}, kStepNote).active);
-    EXPECT_EQ(updateHold({true, 3}, kStepNote).ticks, 0);
-    EXPECT_EQ(updateHold({true, 3}, kStepTied).ticks, 3);
-    EXPECT_FALSE(updateHold({true, 3}, kStepRested).active);
+    EXPECT_TRUE(updateHold({false, 3}, StepKind::Note).active);
+    EXPECT_EQ(updateHold({true, 3}, StepKind::Note).ticks, 0);
+    EXPECT_EQ(updateHold({true, 3}, StepKind::Tied).ticks, 3);
+    EXPECT_FALSE(updateHold({true, 3}, StepKind::Rested).active);
     EXPECT_EQ(advanceHold({true, 4}, 6).ticks, 5);
     EXPECT_FALSE(advanceHold({true, 5}, 6).active);
     EXPECT_FALSE(advanceHold({false, 9}, 6).active);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "files/sound_roles.h"
 #include "support/headless_lyrane.h"
 #include "model/json_members.h"
 
@@ -37,8 +38,7 @@ TEST(Lyrane, EmptyStoreGivesTheConstructionDefaults) {
         const Slot& slot = a.slots[k];
         EXPECT_EQ(slot.number, k + 1);
         EXPECT_EQ(slot.original.size(), 16u);
-        EXPECT_EQ(slot.sound.name, "Init");
-        EXPECT_EQ(slot.sound.engine, "bobby");
+        EXPECT_EQ(slot.sound, files::defaultSoundForRole(slot.role));
         EXPECT_EQ(slot.volume, 1.0);
         EXPECT_EQ(slot.role, Lyrane::kSlotRoles[k]);
     }

@@ -65,9 +65,12 @@ protected:
 };
 
 TEST_F(SlotSoundsTest, ANewObjectHoldsTheDefaultSoundForEachRole) {
-    for (const Slot& slot : app->slots) {
-        EXPECT_EQ(slot.sound.name, "Init");
-        EXPECT_EQ(slot.sound.engine, "bobby");
+    // The first factory sound, in name order, tagged with the role's first word.
+    const std::array<const char*, Lyrane::kSlots> names = {"Amber Bassline", "Airy Flute", "Acid Hook",
+                                                           "Amber Drift"};
+    for (int k = 0; k < Lyrane::kSlots; ++k) {
+        EXPECT_EQ(app->slots[k].sound.name, names[k]);
+        EXPECT_TRUE(app->slots[k].sound.fitsRole(app->slots[k].role));
     }
     for (int pad = 0; pad < 4; ++pad) {
         for (int axis = 0; axis < 2; ++axis) {

@@ -5,6 +5,7 @@
 // program-wide: include this from exactly one source file of a test program.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 

@@ -20,8 +20,7 @@ public:
         : engineId(std::move(engineId)), level(outputLevel) {
         installParams({
             synths::ParamInfo::continuous("cut", "VCF", "Cut", 1, 0.25),
-            synths::ParamInfo::choice("mode", "OSC", "Mode", 2, 0.0, {"A", "B", "C"},
-                                      {0.0, 0.5, 1.0}),
+            synths::ParamInfo::choice("mode", "OSC", "Mode", 2, 0.0, {"A", "B", "C"}, {0.0, 0.5, 1.0}),
             synths::ParamInfo::toggle("on", "OSC", "On", 3, 0.0),
         });
     }
@@ -74,9 +73,7 @@ private:
         std::snprintf(text, sizeof text, "%g", value);
         return text;
     }
-    void record(const std::string& what) {
-        log.push_back(what + " @" + std::to_string(framesRendered));
-    }
+    void record(const std::string& what) { log.push_back(what + " @" + std::to_string(framesRendered)); }
 };
 
 }  // namespace lr8::test

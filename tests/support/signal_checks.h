@@ -58,4 +58,38 @@ inline bool allFinite(const std::vector<float>& samples) {
     return std::all_of(samples.begin(), samples.end(), [](float s) { return std::isfinite(s); });
 }
 
+// The fundamental of a periodic signal from samples[from .. from + window),
+// by the normalised square difference of the signal with itself: the first
+// lag whose peak reaches 0.9 of the highest peak between the shortest and the
+// longest period, refined by a parabola. 0 when no lag shows a period.
+inline double fundamentalFrequency(const std::vector<float>& samples, double sampleRate, std::size_t from,
+                                   std::size_t window, double lowestHz, double highestHz) {
+    const auto shortest = static_cast<std::size_t>(sampleRate / highestHz);
+    const auto longest = static_cast<std::size_t>(sampleRate / lowestHz);
+    if (from + window + longest + 1 > samples.size() || shortest < 2) return 0.0;
+    std::vector<double> nsdf(longest + 2, 0.0);
+    for (std::size_t lag = shortest - 1; lag <= longest + 1; ++lag) {
+        double product = 0.0, energy = 0.0;
+        for (std::size_t i = from; i < from + window; ++i) {
+            const double a = samples[i], b = samples[i + lag];
+            product += a * b;
+            energy += a * a + b * b;
+        }
+        nsdf[lag] = energy > 0.0 ? 2.0 * product / energy : 0.0;
+    }
+    double highest = 0.0;
+    for (std::size_t lag = shortest; lag <= longest; ++lag) highest = std::max(highest, nsdf[lag]);
+    if (highest < 0.5) return 0.0;
+    for (std::size_t lag = shortest; lag <= longest; ++lag) {
+        const bool peak = nsdf[lag] >= nsdf[lag - 1] && nsdf[lag] >= nsdf[lag + 1];
+        if (peak && nsdf[lag] >= 0.9 * highest) {
+            const double a = nsdf[lag - 1], b = nsdf[lag], c = nsdf[lag + 1];
+            const double bend = a - 2.0 * b + c;
+            const double shift = bend < 0.0 ? 0.5 * (a - c) / bend : 0.0;
+            return sampleRate / (static_cast<double>(lag) + shift);
+        }
+    }
+    return 0.0;
+}
+
 }  // namespace lr8::test::signal

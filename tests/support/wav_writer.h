@@ -9,10 +9,9 @@ namespace lr8::test {
 // person can listen to what a test rendered; ".wav" is added to a name that
 // lacks it. Returns the full path written,
 // or an empty string when the file could not be written.
-std::string writeWav(const std::string& name, const std::vector<float>& left,
-                     const std::vector<float>& right, int sampleRate);
+std::string writeWav(const std::string& name, const std::vector<float>& left, const std::vector<float>& right,
+                     int sampleRate);
 
-std::string writeWavMono(const std::string& name, const std::vector<float>& samples,
-                         int sampleRate);
+std::string writeWavMono(const std::string& name, const std::vector<float>& samples, int sampleRate);
 
 }  // namespace lr8::test

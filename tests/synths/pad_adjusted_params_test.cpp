@@ -40,8 +40,7 @@ protected:
 };
 
 TEST_F(PadAdjustedParamsTest, CentredPadsGiveTheSoundsValuesElseDefaults) {
-    EXPECT_EQ(adjusted(), (ParamValues{{"chorus_mode", 0.0}, {"dly_on", 0.0}, {"vcf_env", 0.4},
-                                       {"vcf_freq", 0.5}}));
+    EXPECT_EQ(adjusted(), (ParamValues{{"chorus_mode", 0.0}, {"dly_on", 0.0}, {"vcf_env", 0.4}, {"vcf_freq", 0.5}}));
 }
 
 TEST_F(PadAdjustedParamsTest, PadOffsetsFollowDirectionAndMirror) {
@@ -52,10 +51,10 @@ TEST_F(PadAdjustedParamsTest, PadOffsetsFollowDirectionAndMirror) {
     };
     const Case cases[] = {
         {{1.0, 0.0}, 0.8, 0.5},
-        {{-1.0, 0.0}, 0.2, 0.3},                     // left mirrors right
-        {{0.5, 0.5}, 0.65, 0.4 + 0.05 + 0.075},      // summed over both axes
-        {{0.0, -1.0}, 0.5, 0.25},                    // down mirrors up
-        {{3.0, 0.0}, 0.8, 0.5},                      // clamped to the pad's range
+        {{-1.0, 0.0}, 0.2, 0.3},                 // left mirrors right
+        {{0.5, 0.5}, 0.65, 0.4 + 0.05 + 0.075},  // summed over both axes
+        {{0.0, -1.0}, 0.5, 0.25},                // down mirrors up
+        {{3.0, 0.0}, 0.8, 0.5},                  // clamped to the pad's range
     };
     for (const Case& c : cases) {
         pads[0] = c.tone;

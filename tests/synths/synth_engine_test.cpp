@@ -22,8 +22,7 @@ std::vector<float> processBlock(SynthEngine& engine, int frames = 16) {
 
 TEST(ParamInfoTest, ConstrainSnapsChoicesAndClampsContinuous) {
     const ParamInfo choice = ParamInfo::choice("c", "G", "C", 0, 0.0, {"a", "b", "c"}, {0.0, 0.5, 1.0});
-    const ParamInfo thirds = ParamInfo::choice("t", "G", "T", 0, 0.0, {"a", "b", "c"},
-                                               {1.0 / 3.0, 2.0 / 3.0, 1.0});
+    const ParamInfo thirds = ParamInfo::choice("t", "G", "T", 0, 0.0, {"a", "b", "c"}, {1.0 / 3.0, 2.0 / 3.0, 1.0});
     const ParamInfo toggle = ParamInfo::toggle("o", "G", "O", 0, 0.0);
     const ParamInfo continuous = ParamInfo::continuous("k", "G", "K", 0, 0.0);
     struct Case {
@@ -32,10 +31,9 @@ TEST(ParamInfoTest, ConstrainSnapsChoicesAndClampsContinuous) {
         double expected;
     };
     const Case cases[] = {
-        {&choice, 0.4, 0.5},  {&choice, 0.25, 0.0},         {&choice, 0.75, 0.5},
-        {&choice, -3.0, 0.0}, {&choice, 9.0, 1.0},          {&thirds, 0.0, 1.0 / 3.0},
-        {&thirds, 0.9, 1.0},  {&toggle, 0.5, 0.0},          {&toggle, 0.51, 1.0},
-        {&continuous, 7.0, 1.0}, {&continuous, -0.2, 0.0}, {&continuous, 0.3, 0.3},
+        {&choice, 0.4, 0.5},  {&choice, 0.25, 0.0},      {&choice, 0.75, 0.5},     {&choice, -3.0, 0.0},
+        {&choice, 9.0, 1.0},  {&thirds, 0.0, 1.0 / 3.0}, {&thirds, 0.9, 1.0},      {&toggle, 0.5, 0.0},
+        {&toggle, 0.51, 1.0}, {&continuous, 7.0, 1.0},   {&continuous, -0.2, 0.0}, {&continuous, 0.3, 0.3},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.info->constrain(c.input), c.expected) << c.info->id << " " << c.input;
@@ -87,8 +85,7 @@ TEST(SynthEngineTest, QueueParamStoresConstrainedValueAndDeliversOnlyTheLast) {
     engine.queueParam("cut", 0.1);
     engine.queueParam("cut", 0.7);
     processBlock(engine);
-    EXPECT_EQ(engine.calls("setParam"),
-              (std::vector<std::string>{"setParam 0 0.7 @0", "setParam 1 0.5 @0"}));
+    EXPECT_EQ(engine.calls("setParam"), (std::vector<std::string>{"setParam 0 0.7 @0", "setParam 1 0.5 @0"}));
     processBlock(engine);
     EXPECT_EQ(engine.calls("setParam").size(), 2u) << "delivered once only";
 }
@@ -114,8 +111,7 @@ TEST(SynthEngineTest, ResetDeliversEveryDefaultIncludingTheTrim) {
     engine.resetParams();
     EXPECT_EQ(processBlock(engine)[0], 1.0f);
     EXPECT_EQ(engine.calls("setParam"),
-              (std::vector<std::string>{"setParam 0 0.25 @16", "setParam 1 0 @16",
-                                        "setParam 2 0 @16"}));
+              (std::vector<std::string>{"setParam 0 0.25 @16", "setParam 1 0 @16", "setParam 2 0 @16"}));
 }
 
 TEST(SynthEngineTest, PrepareDeliversEveryStoredValueAndClearsFlags) {

@@ -4,8 +4,8 @@
 
 #include <thread>
 
-#include "support/wav_writer.h"
 #include "support/allocation_counter.h"
+#include "support/wav_writer.h"
 #include "wa/destination.h"
 #include "wa/gain_node.h"
 #include "wa/graph_test_util.h"
@@ -169,7 +169,8 @@ TEST(AudioGraph, MonoAndStereoSourcesAreMixedByTheConsumersRules) {
     } cases[] = {
         {"mono up-mixed to both speakers", 1, ChannelCountMode::Max, 2, ChannelInterpretation::Speakers, s0, s0},
         {"stereo kept", 2, ChannelCountMode::Max, 2, ChannelInterpretation::Speakers, s0, s1},
-        {"stereo down-mixed by speakers", 2, ChannelCountMode::Explicit, 1, ChannelInterpretation::Speakers, half, half},
+        {"stereo down-mixed by speakers", 2, ChannelCountMode::Explicit, 1, ChannelInterpretation::Speakers, half,
+         half},
         {"stereo discrete drops right", 2, ChannelCountMode::Explicit, 1, ChannelInterpretation::Discrete, s0, s0},
         {"clamped max limits to one", 2, ChannelCountMode::ClampedMax, 1, ChannelInterpretation::Speakers, half, half},
     };
@@ -231,11 +232,9 @@ TEST(AudioGraph, RenderingAllocatesNothingAfterTopologyChanges) {
     } steps[] = {
         {"a consumer list shrinks", [](AudioGraph& g, Node*, Node*, GainNode* a, GainNode*) { g.disconnect(a); }},
         {"a parameter loses its input", [](AudioGraph& g, Node*, Node* m, GainNode*, GainNode*) { g.disconnect(m); }},
-        {"a list grows back", [](AudioGraph& g, Node*, Node*, GainNode* a, GainNode*) {
-             g.connect(a, &g.destination());
-         }},
-        {"one pair is disconnected",
-         [](AudioGraph& g, Node* s, Node*, GainNode*, GainNode* b) { g.disconnect(s, b); }},
+        {"a list grows back",
+         [](AudioGraph& g, Node*, Node*, GainNode* a, GainNode*) { g.connect(a, &g.destination()); }},
+        {"one pair is disconnected", [](AudioGraph& g, Node* s, Node*, GainNode*, GainNode* b) { g.disconnect(s, b); }},
         {"a node is removed", [](AudioGraph& g, Node*, Node*, GainNode*, GainNode* b) { g.removeNode(b); }},
     };
     float left[kQuantumFrames];

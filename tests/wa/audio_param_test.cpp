@@ -22,8 +22,8 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // A parameter on its own graph; values() renders its final values quantum by
 // quantum while the graph clock advances.
 struct ParamFixture {
-    explicit ParamFixture(AutomationRate rate = AutomationRate::ARate, float defaultValue = 0.0f, float minValue = -10.0f,
-                          float maxValue = 10.0f)
+    explicit ParamFixture(AutomationRate rate = AutomationRate::ARate, float defaultValue = 0.0f,
+                          float minValue = -10.0f, float maxValue = 10.0f)
         : param(graph, defaultValue, minValue, maxValue, rate) {}
 
     std::vector<float> values(int quanta) {
@@ -134,8 +134,10 @@ TEST(AudioParam, RampsMatchTheClosedFormFrameByFrame) {
             const double t = timeOf(n);
             const double x = (t - tc.t0) / (tc.t1 - tc.t0);
             double expected = 0.0;
-            if (t >= tc.t1) expected = v1;
-            else if (t >= tc.t0) expected = tc.exponential ? v0 * std::pow(v1 / v0, x) : v0 + (v1 - v0) * x;
+            if (t >= tc.t1)
+                expected = v1;
+            else if (t >= tc.t0)
+                expected = tc.exponential ? v0 * std::pow(v1 / v0, x) : v0 + (v1 - v0) * x;
             // Float rounding of a value computed in double.
             const double tolerance = tc.exponential ? 2e-6 * std::fabs(expected) : 1e-6 * std::max(std::fabs(v0), 1.0);
             ASSERT_NEAR(v[n], expected, tolerance) << "frame " << n;
@@ -245,8 +247,8 @@ TEST(AudioParam, InvalidTimesAndTimeConstantsAreIgnored) {
 TEST(AudioParam, CancelDuringARampFallsBackToTheLastRemainingEvent) {
     const struct Case {
         const char* name;
-        double start;          // of setValueAtTime(0.2)
-        double firstRampEnd;   // of a first ramp to 1; 0 for none
+        double start;         // of setValueAtTime(0.2)
+        double firstRampEnd;  // of a first ramp to 1; 0 for none
         float expected;
     } cases[] = {
         {"one ramp, cancelled long after its start", 0.0, 0.0, 0.2f},
@@ -375,10 +377,37 @@ TEST(AudioParam, WithItsMutexHeldAQuantumKeepsThePreviousValue) {
     }
 }
 
-TEST(AudioParam, NaNPassesAutomationWithoutInputs) {
+// A value that is not finite, or a time or time constant that is not, makes a
+// scheduling call do nothing (one NaN once poisoned every later quantum).
+TEST(AudioParam, NonFiniteValuesAndTimesAreRefused) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr double kBadTimes[] = {std::numeric_limits<double>::quiet_NaN(), kInf, -kInf};
+    using Call = void (*)(AudioParam&, float, double);
+    const Call calls[] = {
+        [](AudioParam& p, float v, double) { p.setValue(v); },
+        [](AudioParam& p, float v, double t) { p.setValueAtTime(v, t); },
+        [](AudioParam& p, float v, double t) { p.linearRampToValueAtTime(v, t); },
+        [](AudioParam& p, float v, double t) { p.exponentialRampToValueAtTime(v, t); },
+        [](AudioParam& p, float v, double t) { p.setTargetAtTime(v, t, 0.01); },
+        [](AudioParam& p, float v, double t) { p.setTargetAtTime(v, 0.0, t); },
+    };
+    for (std::size_t c = 0; c < std::size(calls); ++c) {
+        for (const float bad : {kNaN, kInf, -kInf}) {
+            ParamFixture f(AutomationRate::ARate, 0.5f);
+            calls[c](f.param, bad, 0.0);
+            for (float v : f.values(2)) ASSERT_EQ(v, 0.5f) << "call " << c << " value " << bad;
+        }
+        for (const double bad : kBadTimes) {
+            ParamFixture f(AutomationRate::ARate, 0.5f);
+            calls[c](f.param, 0.25f, bad);
+            if (c == 0) continue;  // setValue takes no time
+            for (float v : f.values(2)) ASSERT_EQ(v, 0.5f) << "call " << c << " time " << bad;
+        }
+    }
     ParamFixture f(AutomationRate::ARate, 0.5f);
-    f.param.setValueAtTime(kNaN, 0.0);
-    for (float v : f.values(1)) ASSERT_TRUE(std::isnan(v));
+    f.param.setValueAtTime(0.25f, 0.0);
+    f.param.cancelScheduledValues(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(f.values(1).back(), 0.25f) << "a NaN cancel time cancels nothing";
 }
 
 // ---- Audio inputs into a parameter ----

@@ -24,7 +24,7 @@ struct BiquadRig {
     }
     // Excites a narrow bandpass with noise, then takes its input away.
     void ringBandpass(float frequency, float q, int quanta) {
-        filter->setType(kBandpass);
+        filter->setType(BiquadFilterType::Bandpass);
         filter->frequency.setValue(frequency);
         filter->Q.setValue(q);
         rig.chain(filter);
@@ -37,12 +37,14 @@ struct BiquadRig {
 
 TEST(BiquadFilterNode, FrequencyLimitsPassOrSilence) {
     struct Case {
-        int type;
+        BiquadFilterType type;
         float frequency;
         bool passes;
     };
-    constexpr Case kCases[] = {
-        {kLowpass, 24000.0f, true}, {kLowpass, 0.0f, false}, {kHighpass, 24000.0f, false}, {kHighpass, 0.0f, true}};
+    constexpr Case kCases[] = {{BiquadFilterType::Lowpass, 24000.0f, true},
+                               {BiquadFilterType::Lowpass, 0.0f, false},
+                               {BiquadFilterType::Highpass, 24000.0f, false},
+                               {BiquadFilterType::Highpass, 0.0f, true}};
     for (const Case& c : kCases) {
         BiquadRig r;
         r.filter->setType(c.type);
@@ -50,7 +52,8 @@ TEST(BiquadFilterNode, FrequencyLimitsPassOrSilence) {
         r.rig.chain(r.filter);
         const auto out = r.rig.render(4);
         for (int n = 0; n < 4 * kQuantumFrames; ++n) {
-            ASSERT_EQ(out.left[n], c.passes ? noiseSignal(0, n) : 0.0f) << c.type << " " << c.frequency << " " << n;
+            ASSERT_EQ(out.left[n], c.passes ? noiseSignal(0, n) : 0.0f)
+                << static_cast<int>(c.type) << " " << c.frequency << " " << n;
         }
     }
 }
@@ -73,7 +76,7 @@ TEST(BiquadFilterNode, ChangingTheTypeClearsTheStateAndTheSameTypeKeepsIt) {
     for (bool change : {true, false}) {
         BiquadRig r;
         r.ringBandpass(300.0f, 20.0f, 8);
-        r.filter->setType(change ? kPeaking : kBandpass);
+        r.filter->setType(change ? BiquadFilterType::Peaking : BiquadFilterType::Bandpass);
         const auto out = r.rig.render(1);
         float peak = 0.0f;
         for (float v : out.left) peak = std::max(peak, std::abs(v));
@@ -108,7 +111,7 @@ TEST(BiquadFilterNode, RingsForItsTailAfterDisconnectThenFallsSilent) {
 
 TEST(BiquadFilterNode, TailStaysAtMostThirtySecondsForAnUnstableSetting) {
     BiquadRig r;
-    r.filter->setType(kLowpass);
+    r.filter->setType(BiquadFilterType::Lowpass);
     r.filter->frequency.setValue(10.0f);
     r.filter->Q.setValue(300.0f);  // dB: the poles sit on the unit circle in double precision
     r.rig.chain(r.filter);
@@ -188,7 +191,7 @@ TEST(BiquadFilterNode, AfterAutomationEndsOnTheOldValueTheCoefficientsAreConstan
 
 TEST(BiquadFilterNode, ParameterDefaultsAndRanges) {
     BiquadRig r;
-    EXPECT_EQ(r.filter->type(), kLowpass);
+    EXPECT_EQ(r.filter->type(), BiquadFilterType::Lowpass);
     EXPECT_EQ(r.filter->frequency.defaultValue(), 350.0f);
     EXPECT_EQ(r.filter->frequency.maxValue(), 24000.0f);
     EXPECT_EQ(r.filter->Q.defaultValue(), 1.0f);

@@ -17,7 +17,7 @@ constexpr double kPi = std::numbers::pi;
 
 // The W3C biquad formulas before normalisation, written out independently of
 // the code under test: {b0, b1, b2, a0, a1, a2}.
-std::array<double, 6> w3cCoefficients(int type, double f0, double q, double gainDb) {
+std::array<double, 6> w3cCoefficients(BiquadFilterType type, double f0, double q, double gainDb) {
     const double w0 = 2.0 * kPi * f0 / kSampleRate;
     const double cw = std::cos(w0);
     const double sw = std::sin(w0);
@@ -28,31 +28,40 @@ std::array<double, 6> w3cCoefficients(int type, double f0, double q, double gain
     const double alphaS = sw / 2.0 * std::sqrt((a + 1.0 / a) * (1.0 / shelfSlope - 1.0) + 2.0);
     const double sqrtA2alpha = 2.0 * std::sqrt(a) * alphaS;
     switch (type) {
-        case kLowpass: return {(1 - cw) / 2, 1 - cw, (1 - cw) / 2, 1 + alphaQdB, -2 * cw, 1 - alphaQdB};
-        case kHighpass: return {(1 + cw) / 2, -(1 + cw), (1 + cw) / 2, 1 + alphaQdB, -2 * cw, 1 - alphaQdB};
-        case kBandpass: return {alphaQ, 0, -alphaQ, 1 + alphaQ, -2 * cw, 1 - alphaQ};
-        case kNotch: return {1, -2 * cw, 1, 1 + alphaQ, -2 * cw, 1 - alphaQ};
-        case kAllpass: return {1 - alphaQ, -2 * cw, 1 + alphaQ, 1 + alphaQ, -2 * cw, 1 - alphaQ};
-        case kPeaking: return {1 + alphaQ * a, -2 * cw, 1 - alphaQ * a, 1 + alphaQ / a, -2 * cw, 1 - alphaQ / a};
-        case kLowshelf:
-            return {a * ((a + 1) - (a - 1) * cw + sqrtA2alpha), 2 * a * ((a - 1) - (a + 1) * cw),
-                    a * ((a + 1) - (a - 1) * cw - sqrtA2alpha), (a + 1) + (a - 1) * cw + sqrtA2alpha,
-                    -2 * ((a - 1) + (a + 1) * cw), (a + 1) + (a - 1) * cw - sqrtA2alpha};
+        case BiquadFilterType::Lowpass:
+            return {(1 - cw) / 2, 1 - cw, (1 - cw) / 2, 1 + alphaQdB, -2 * cw, 1 - alphaQdB};
+        case BiquadFilterType::Highpass:
+            return {(1 + cw) / 2, -(1 + cw), (1 + cw) / 2, 1 + alphaQdB, -2 * cw, 1 - alphaQdB};
+        case BiquadFilterType::Bandpass: return {alphaQ, 0, -alphaQ, 1 + alphaQ, -2 * cw, 1 - alphaQ};
+        case BiquadFilterType::Notch: return {1, -2 * cw, 1, 1 + alphaQ, -2 * cw, 1 - alphaQ};
+        case BiquadFilterType::Allpass: return {1 - alphaQ, -2 * cw, 1 + alphaQ, 1 + alphaQ, -2 * cw, 1 - alphaQ};
+        case BiquadFilterType::Peaking:
+            return {1 + alphaQ * a, -2 * cw, 1 - alphaQ * a, 1 + alphaQ / a, -2 * cw, 1 - alphaQ / a};
+        case BiquadFilterType::Lowshelf:
+            return {a * ((a + 1) - (a - 1) * cw + sqrtA2alpha),
+                    2 * a * ((a - 1) - (a + 1) * cw),
+                    a * ((a + 1) - (a - 1) * cw - sqrtA2alpha),
+                    (a + 1) + (a - 1) * cw + sqrtA2alpha,
+                    -2 * ((a - 1) + (a + 1) * cw),
+                    (a + 1) + (a - 1) * cw - sqrtA2alpha};
         default:  // highshelf
-            return {a * ((a + 1) + (a - 1) * cw + sqrtA2alpha), -2 * a * ((a - 1) + (a + 1) * cw),
-                    a * ((a + 1) + (a - 1) * cw - sqrtA2alpha), (a + 1) - (a - 1) * cw + sqrtA2alpha,
-                    2 * ((a - 1) - (a + 1) * cw), (a + 1) - (a - 1) * cw - sqrtA2alpha};
+            return {a * ((a + 1) + (a - 1) * cw + sqrtA2alpha),
+                    -2 * a * ((a - 1) + (a + 1) * cw),
+                    a * ((a + 1) + (a - 1) * cw - sqrtA2alpha),
+                    (a + 1) - (a - 1) * cw + sqrtA2alpha,
+                    2 * ((a - 1) - (a + 1) * cw),
+                    (a + 1) - (a - 1) * cw - sqrtA2alpha};
     }
 }
 
-double w3cMagnitude(int type, double f0, double q, double gainDb, double frequency) {
+double w3cMagnitude(BiquadFilterType type, double f0, double q, double gainDb, double frequency) {
     const auto c = w3cCoefficients(type, f0, q, gainDb);
     const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * frequency / kSampleRate);
     const std::complex<double> z2 = z1 * z1;
     return std::abs((c[0] + c[1] * z1 + c[2] * z2) / (c[3] + c[4] * z1 + c[5] * z2));
 }
 
-BiquadKernel makeKernel(int type, float f0, float q, float gainDb, float detune = 0.0f) {
+BiquadKernel makeKernel(BiquadFilterType type, float f0, float q, float gainDb, float detune = 0.0f) {
     BiquadKernel kernel;
     kernel.updateCoefficients(type, kSampleRate, BiquadParamValues{&f0, &q, &gainDb, &detune}, 1);
     return kernel;
@@ -95,20 +104,28 @@ double coefficientMagnitude(const BiquadCoefficients& c, double frequency) {
 TEST(BiquadKernel, EveryTypeMatchesTheW3cResponseAtTwentyFrequencies) {
     struct Case {
         const char* name;
-        int type;
+        BiquadFilterType type;
         float f0;
         float q;
         float gainDb;
     };
     constexpr Case kCases[] = {
-        {"lowpass", kLowpass, 1000.0f, 3.0f, 6.0f},       {"lowpass", kLowpass, 8000.0f, -6.0f, 0.0f},
-        {"highpass", kHighpass, 1000.0f, 3.0f, 6.0f},     {"highpass", kHighpass, 150.0f, 12.0f, 0.0f},
-        {"bandpass", kBandpass, 1000.0f, 2.0f, 6.0f},     {"bandpass", kBandpass, 6000.0f, 0.3f, 0.0f},
-        {"lowshelf", kLowshelf, 1000.0f, 1.0f, 6.0f},     {"lowshelf", kLowshelf, 300.0f, 1.0f, -15.0f},
-        {"highshelf", kHighshelf, 1000.0f, 1.0f, 6.0f},   {"highshelf", kHighshelf, 5000.0f, 1.0f, -9.0f},
-        {"peaking", kPeaking, 1000.0f, 2.0f, 6.0f},       {"peaking", kPeaking, 3000.0f, 0.7f, -18.0f},
-        {"notch", kNotch, 1000.0f, 2.0f, 6.0f},           {"notch", kNotch, 12000.0f, 8.0f, 0.0f},
-        {"allpass", kAllpass, 1000.0f, 2.0f, 6.0f},       {"allpass", kAllpass, 200.0f, 0.5f, 0.0f},
+        {"lowpass", BiquadFilterType::Lowpass, 1000.0f, 3.0f, 6.0f},
+        {"lowpass", BiquadFilterType::Lowpass, 8000.0f, -6.0f, 0.0f},
+        {"highpass", BiquadFilterType::Highpass, 1000.0f, 3.0f, 6.0f},
+        {"highpass", BiquadFilterType::Highpass, 150.0f, 12.0f, 0.0f},
+        {"bandpass", BiquadFilterType::Bandpass, 1000.0f, 2.0f, 6.0f},
+        {"bandpass", BiquadFilterType::Bandpass, 6000.0f, 0.3f, 0.0f},
+        {"lowshelf", BiquadFilterType::Lowshelf, 1000.0f, 1.0f, 6.0f},
+        {"lowshelf", BiquadFilterType::Lowshelf, 300.0f, 1.0f, -15.0f},
+        {"highshelf", BiquadFilterType::Highshelf, 1000.0f, 1.0f, 6.0f},
+        {"highshelf", BiquadFilterType::Highshelf, 5000.0f, 1.0f, -9.0f},
+        {"peaking", BiquadFilterType::Peaking, 1000.0f, 2.0f, 6.0f},
+        {"peaking", BiquadFilterType::Peaking, 3000.0f, 0.7f, -18.0f},
+        {"notch", BiquadFilterType::Notch, 1000.0f, 2.0f, 6.0f},
+        {"notch", BiquadFilterType::Notch, 12000.0f, 8.0f, 0.0f},
+        {"allpass", BiquadFilterType::Allpass, 1000.0f, 2.0f, 6.0f},
+        {"allpass", BiquadFilterType::Allpass, 200.0f, 0.5f, 0.0f},
     };
     for (const Case& c : kCases) {
         const BiquadKernel kernel = makeKernel(c.type, c.f0, c.q, c.gainDb);
@@ -137,20 +154,25 @@ TEST(BiquadKernel, LowpassQInDecibelsSetsTheGainAtTheCutoff) {
     };
     constexpr Case kCases[] = {{0.0f, 0.0}, {-3.0103f, -3.0103}, {6.0f, 6.0}};
     for (const Case& c : kCases) {
-        EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(kLowpass, 1000.0f, c.qDb, 0.0f), 1000.0)), c.expectedDb, 0.01)
+        EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(BiquadFilterType::Lowpass, 1000.0f, c.qDb, 0.0f), 1000.0)),
+                    c.expectedDb, 0.01)
             << c.qDb;
     }
 }
 
 TEST(BiquadKernel, AnchorsOfTheShelvesAndPeak) {
     // A peaking filter reaches its gain at the centre; a notch removes it.
-    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(kPeaking, 1000.0f, 1.0f, 9.0f), 1000.0)), 9.0, 0.01);
-    EXPECT_LT(measuredMagnitude(makeKernel(kNotch, 1000.0f, 1.0f, 0.0f), 1000.0), 1e-4);
-    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(kBandpass, 1000.0f, 1.0f, 0.0f), 1000.0)), 0.0, 0.01);
+    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(BiquadFilterType::Peaking, 1000.0f, 1.0f, 9.0f), 1000.0)), 9.0, 0.01);
+    EXPECT_LT(measuredMagnitude(makeKernel(BiquadFilterType::Notch, 1000.0f, 1.0f, 0.0f), 1000.0), 1e-4);
+    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(BiquadFilterType::Bandpass, 1000.0f, 1.0f, 0.0f), 1000.0)), 0.0,
+                0.01);
     // Shelves: the full gain on their side, unity far on the other.
-    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(kLowshelf, 1000.0f, 1.0f, 12.0f), 20.0)), 12.0, 0.05);
-    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(kLowshelf, 1000.0f, 1.0f, 12.0f), 20000.0)), 0.0, 0.05);
-    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(kHighshelf, 1000.0f, 1.0f, -12.0f), 20000.0)), -12.0, 0.05);
+    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(BiquadFilterType::Lowshelf, 1000.0f, 1.0f, 12.0f), 20.0)), 12.0,
+                0.05);
+    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(BiquadFilterType::Lowshelf, 1000.0f, 1.0f, 12.0f), 20000.0)), 0.0,
+                0.05);
+    EXPECT_NEAR(toDb(measuredMagnitude(makeKernel(BiquadFilterType::Highshelf, 1000.0f, 1.0f, -12.0f), 20000.0)), -12.0,
+                0.05);
 }
 
 // Limits at the ends of the frequency range and at Q <= 0: pure gains. A
@@ -162,39 +184,39 @@ TEST(BiquadKernel, LimitCasesBecomePureGains) {
     const double a2 = std::pow(10.0, 6.0 / 20.0);  // A^2 for 6 dB
     struct Case {
         const char* name;
-        int type;
+        BiquadFilterType type;
         float frequency;
         float q;
         double gain;
         float detune = 0.0f;
     };
     const Case kCases[] = {
-        {"lowpass at Nyquist", kLowpass, kNyquist, 1.0f, 1.0},
-        {"lowpass above Nyquist", kLowpass, 20000.0f, 1.0f, 1.0, kOctaveUp},
-        {"lowpass at 0", kLowpass, 0.0f, 1.0f, 0.0},
-        {"lowpass below 0", kLowpass, -100.0f, 1.0f, 0.0},
-        {"highpass at Nyquist", kHighpass, kNyquist, 1.0f, 0.0},
-        {"highpass above Nyquist", kHighpass, 20000.0f, 1.0f, 0.0, kOctaveUp},
-        {"highpass at 0", kHighpass, 0.0f, 1.0f, 1.0},
-        {"highpass below 0", kHighpass, -100.0f, 1.0f, 1.0},
-        {"bandpass Q 0", kBandpass, 1000.0f, 0.0f, 1.0},
-        {"bandpass at 0", kBandpass, 0.0f, 1.0f, 0.0},
-        {"bandpass above Nyquist", kBandpass, 20000.0f, 1.0f, 0.0, kOctaveUp},
-        {"notch Q 0", kNotch, 1000.0f, 0.0f, 0.0},
-        {"notch at Nyquist", kNotch, kNyquist, 1.0f, 1.0},
-        {"notch at 0", kNotch, 0.0f, 1.0f, 1.0},
-        {"allpass Q 0", kAllpass, 1000.0f, 0.0f, -1.0},
-        {"allpass negative Q", kAllpass, 1000.0f, -2.0f, -1.0},
-        {"allpass above Nyquist", kAllpass, 20000.0f, 1.0f, 1.0, kOctaveUp},
-        {"peaking Q 0", kPeaking, 1000.0f, 0.0f, a2},
-        {"peaking at 0", kPeaking, 0.0f, 1.0f, 1.0},
-        {"peaking above Nyquist", kPeaking, 20000.0f, 1.0f, 1.0, kOctaveUp},
-        {"lowshelf at Nyquist", kLowshelf, kNyquist, 1.0f, a2},
-        {"lowshelf above Nyquist", kLowshelf, 20000.0f, 1.0f, a2, kOctaveUp},
-        {"lowshelf at 0", kLowshelf, 0.0f, 1.0f, 1.0},
-        {"highshelf at Nyquist", kHighshelf, kNyquist, 1.0f, 1.0},
-        {"highshelf at 0", kHighshelf, 0.0f, 1.0f, a2},
-        {"highshelf below 0", kHighshelf, -100.0f, 1.0f, a2},
+        {"lowpass at Nyquist", BiquadFilterType::Lowpass, kNyquist, 1.0f, 1.0},
+        {"lowpass above Nyquist", BiquadFilterType::Lowpass, 20000.0f, 1.0f, 1.0, kOctaveUp},
+        {"lowpass at 0", BiquadFilterType::Lowpass, 0.0f, 1.0f, 0.0},
+        {"lowpass below 0", BiquadFilterType::Lowpass, -100.0f, 1.0f, 0.0},
+        {"highpass at Nyquist", BiquadFilterType::Highpass, kNyquist, 1.0f, 0.0},
+        {"highpass above Nyquist", BiquadFilterType::Highpass, 20000.0f, 1.0f, 0.0, kOctaveUp},
+        {"highpass at 0", BiquadFilterType::Highpass, 0.0f, 1.0f, 1.0},
+        {"highpass below 0", BiquadFilterType::Highpass, -100.0f, 1.0f, 1.0},
+        {"bandpass Q 0", BiquadFilterType::Bandpass, 1000.0f, 0.0f, 1.0},
+        {"bandpass at 0", BiquadFilterType::Bandpass, 0.0f, 1.0f, 0.0},
+        {"bandpass above Nyquist", BiquadFilterType::Bandpass, 20000.0f, 1.0f, 0.0, kOctaveUp},
+        {"notch Q 0", BiquadFilterType::Notch, 1000.0f, 0.0f, 0.0},
+        {"notch at Nyquist", BiquadFilterType::Notch, kNyquist, 1.0f, 1.0},
+        {"notch at 0", BiquadFilterType::Notch, 0.0f, 1.0f, 1.0},
+        {"allpass Q 0", BiquadFilterType::Allpass, 1000.0f, 0.0f, -1.0},
+        {"allpass negative Q", BiquadFilterType::Allpass, 1000.0f, -2.0f, -1.0},
+        {"allpass above Nyquist", BiquadFilterType::Allpass, 20000.0f, 1.0f, 1.0, kOctaveUp},
+        {"peaking Q 0", BiquadFilterType::Peaking, 1000.0f, 0.0f, a2},
+        {"peaking at 0", BiquadFilterType::Peaking, 0.0f, 1.0f, 1.0},
+        {"peaking above Nyquist", BiquadFilterType::Peaking, 20000.0f, 1.0f, 1.0, kOctaveUp},
+        {"lowshelf at Nyquist", BiquadFilterType::Lowshelf, kNyquist, 1.0f, a2},
+        {"lowshelf above Nyquist", BiquadFilterType::Lowshelf, 20000.0f, 1.0f, a2, kOctaveUp},
+        {"lowshelf at 0", BiquadFilterType::Lowshelf, 0.0f, 1.0f, 1.0},
+        {"highshelf at Nyquist", BiquadFilterType::Highshelf, kNyquist, 1.0f, 1.0},
+        {"highshelf at 0", BiquadFilterType::Highshelf, 0.0f, 1.0f, a2},
+        {"highshelf below 0", BiquadFilterType::Highshelf, -100.0f, 1.0f, a2},
     };
     for (const Case& c : kCases) {
         const BiquadCoefficients k = makeKernel(c.type, c.frequency, c.q, 6.0f, c.detune).coefficients(0);
@@ -207,7 +229,7 @@ TEST(BiquadKernel, LimitCasesBecomePureGains) {
 }
 
 TEST(BiquadKernel, DefaultLowpassUsesQInDecibels) {
-    const BiquadCoefficients k = makeKernel(kLowpass, 350.0f, 1.0f, 0.0f).coefficients(0);
+    const BiquadCoefficients k = makeKernel(BiquadFilterType::Lowpass, 350.0f, 1.0f, 0.0f).coefficients(0);
     const double w = kPi * 350.0 / 24000.0;
     const double alpha = std::sin(w) / (2.0 * std::pow(10.0, 1.0 / 20.0));
     EXPECT_NEAR(k.a2, (1.0 - alpha) / (1.0 + alpha), 1e-15);
@@ -215,17 +237,18 @@ TEST(BiquadKernel, DefaultLowpassUsesQInDecibels) {
 }
 
 TEST(BiquadKernel, DetuneOf1200CentsDoublesTheFrequency) {
-    const BiquadCoefficients detuned = makeKernel(kBandpass, 1000.0f, 2.0f, 0.0f, 1200.0f).coefficients(0);
-    const BiquadCoefficients doubled = makeKernel(kBandpass, 2000.0f, 2.0f, 0.0f).coefficients(0);
+    const BiquadCoefficients detuned =
+        makeKernel(BiquadFilterType::Bandpass, 1000.0f, 2.0f, 0.0f, 1200.0f).coefficients(0);
+    const BiquadCoefficients doubled = makeKernel(BiquadFilterType::Bandpass, 2000.0f, 2.0f, 0.0f).coefficients(0);
     EXPECT_NEAR(detuned.a1, doubled.a1, 1e-12);
     EXPECT_NEAR(detuned.b0, doubled.b0, 1e-12);
 }
 
 TEST(BiquadKernel, UnknownTypeKeepsTheCoefficients) {
-    BiquadKernel kernel = makeKernel(kLowpass, 1000.0f, 1.0f, 0.0f);
+    BiquadKernel kernel = makeKernel(BiquadFilterType::Lowpass, 1000.0f, 1.0f, 0.0f);
     const BiquadCoefficients before = kernel.coefficients(0);
     float f = 5000.0f, q = 1.0f, g = 0.0f, d = 0.0f;
-    kernel.updateCoefficients(8, kSampleRate, BiquadParamValues{&f, &q, &g, &d}, 1);
+    kernel.updateCoefficients(static_cast<BiquadFilterType>(8), kSampleRate, BiquadParamValues{&f, &q, &g, &d}, 1);
     EXPECT_EQ(kernel.coefficients(0).a1, before.a1);
 }
 
@@ -233,13 +256,14 @@ TEST(BiquadKernel, TailEstimateCoversTheAudibleImpulseResponse) {
     // A new kernel rings forever until it has coefficients.
     EXPECT_TRUE(std::isinf(BiquadKernel().tailTime()));
     struct Case {
-        int type;
+        BiquadFilterType type;
         float frequency;
         float q;
     };
     constexpr Case kCases[] = {
-        {kLowpass, 350.0f, 1.0f},  {kLowpass, 50.0f, 20.0f}, {kHighpass, 5000.0f, 0.0f},
-        {kBandpass, 200.0f, 30.0f}, {kPeaking, 1000.0f, 4.0f}, {kLowshelf, 100.0f, 1.0f},
+        {BiquadFilterType::Lowpass, 350.0f, 1.0f},   {BiquadFilterType::Lowpass, 50.0f, 20.0f},
+        {BiquadFilterType::Highpass, 5000.0f, 0.0f}, {BiquadFilterType::Bandpass, 200.0f, 30.0f},
+        {BiquadFilterType::Peaking, 1000.0f, 4.0f},  {BiquadFilterType::Lowshelf, 100.0f, 1.0f},
     };
     for (const Case& c : kCases) {
         BiquadKernel kernel = makeKernel(c.type, c.frequency, c.q, 6.0f);
@@ -260,8 +284,8 @@ TEST(BiquadKernel, TailEstimateCoversTheAudibleImpulseResponse) {
             float& peak = n > tailFrames + 2 ? lateMax : earlyMax;
             peak = std::max(peak, std::abs(y[n]));
         }
-        EXPECT_LT(lateMax, 1.0f / 32768.0f * 1.5f) << c.type << " " << c.frequency;
-        EXPECT_GT(earlyMax, 1.0f / 32768.0f) << c.type << " " << c.frequency;
+        EXPECT_LT(lateMax, 1.0f / 32768.0f * 1.5f) << static_cast<int>(c.type) << " " << c.frequency;
+        EXPECT_GT(earlyMax, 1.0f / 32768.0f) << static_cast<int>(c.type) << " " << c.frequency;
     }
 }
 
@@ -283,12 +307,13 @@ TEST(BiquadKernel, PerFrameCoefficientsFollowTheFrequencyWithinAQuantum) {
         detune(kQuantumFrames, 0.0f);
     for (int i = 0; i < kQuantumFrames; ++i) frequency[i] = 100.0f + 50.0f * i;
     BiquadKernel kernel;
-    kernel.updateCoefficients(kLowpass, kSampleRate,
+    kernel.updateCoefficients(BiquadFilterType::Lowpass, kSampleRate,
                               BiquadParamValues{frequency.data(), q.data(), gain.data(), detune.data()},
                               kQuantumFrames);
     EXPECT_TRUE(kernel.hasSampleAccurateCoefficients());
     for (int i : {0, 64, 127}) {
-        const BiquadCoefficients expected = makeKernel(kLowpass, frequency[i], 1.0f, 0.0f).coefficients(0);
+        const BiquadCoefficients expected =
+            makeKernel(BiquadFilterType::Lowpass, frequency[i], 1.0f, 0.0f).coefficients(0);
         EXPECT_DOUBLE_EQ(kernel.coefficients(i).a1, expected.a1) << i;
     }
 }

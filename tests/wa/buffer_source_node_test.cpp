@@ -139,9 +139,11 @@ TEST(BufferSourceNode, WithoutABufferOrANumberItStaysSilentAndInside) {
         for (float v : test::renderQuanta(graph, 2).left) ASSERT_EQ(v, 0.0f);
     }
     {
-        // A NaN rate holds the position instead of reading outside the buffer.
+        // A NaN rate (a rate of 0 times the infinite factor of a huge
+        // detune) holds the position instead of reading outside the buffer.
         BufferGraph g(48000.0, rampBuffer(1000), 48000.0);
-        g.source->playbackRate.setValue(std::numeric_limits<float>::quiet_NaN());
+        g.source->playbackRate.setValue(0.0f);
+        g.source->detune.setValue(std::numeric_limits<float>::max());
         g.source->start(0.0);
         for (float v : g.render(2)) ASSERT_EQ(v, 0.0f);
         EXPECT_EQ(g.source->readIndex(), 0.0);

@@ -24,8 +24,8 @@ Stereo run(CompressorKernel& kernel, const std::vector<float>& left, const std::
            const CompressorSettings& settings = kDefaults) {
     Stereo out{std::vector<float>(left.size()), std::vector<float>(left.size())};
     for (std::size_t start = 0; start + kQuantum <= left.size(); start += kQuantum) {
-        kernel.process(left.data() + start, right.data() + start, out.left.data() + start,
-                       out.right.data() + start, kQuantum, settings);
+        kernel.process(left.data() + start, right.data() + start, out.left.data() + start, out.right.data() + start,
+                       kQuantum, settings);
     }
     return out;
 }

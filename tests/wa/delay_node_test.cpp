@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <vector>
 
 #include "support/wav_writer.h"
 #include "wa/audio_graph.h"
@@ -37,12 +40,10 @@ TEST(DelayLine, BufferHoldsMaxDelayPlusOneQuantum) {
         float sampleRate;
         std::uint64_t frames;
     } cases[] = {
-        {1.0, 48000.0f, 48000},
-        {0.5, 44100.0f, 22050},
-        {1.0 / 3.0, 48000.0f, 16000},       // 15999.99999... rounds to 16000 first
-        {0.0000105, 48000.0f, 1},           // 0.504 frames: up to one whole frame
-        {0.0, 48000.0f, 0},
-        {1e300, 48000.0f, std::numeric_limits<std::uint64_t>::max()},
+        {1.0, 48000.0f, 48000},       {0.5, 44100.0f, 22050},
+        {1.0 / 3.0, 48000.0f, 16000},  // 15999.99999... rounds to 16000 first
+        {0.0000105, 48000.0f, 1},      // 0.504 frames: up to one whole frame
+        {0.0, 48000.0f, 0},           {1e300, 48000.0f, std::numeric_limits<std::uint64_t>::max()},
     };
     for (const Case& tc : cases) {
         EXPECT_EQ(DelayLine::framesFor(tc.seconds, tc.sampleRate), tc.frames) << tc.seconds;
@@ -119,12 +120,40 @@ TEST(DelayNode, StereoChannelsShareOneDelayGlide) {
     EXPECT_NEAR(delay->delayTime.intrinsicValue(), expected, 1e-5);
 }
 
+// The parameter refuses NaN; a line handed one reads it as its maximum.
 TEST(DelayNode, NaNDelayReadsAsTheMaximum) {
-    DelayFixture f(100.0 / kSampleRate);
-    f.delay->delayTime.setValue(std::numeric_limits<float>::quiet_NaN());
-    const test::Rendered out = renderQuanta(f.graph, 2);
-    EXPECT_EQ(out.left[99], 0.0f);
-    EXPECT_NEAR(out.left[100], testSample(0, 0), 1e-6);
+    DelayLine line(100.0 / kSampleRate, static_cast<float>(kSampleRate));
+    std::vector<float> out;
+    for (int q = 0; q < 2; ++q) {
+        float input[kQuantumFrames];
+        float output[kQuantumFrames];
+        for (int i = 0; i < kQuantumFrames; ++i) input[i] = testSample(q * kQuantumFrames + i, 0);
+        std::fill_n(line.delayTimes(), kQuantumFrames, std::numeric_limits<float>::quiet_NaN());
+        line.process(input, output);
+        out.insert(out.end(), output, output + kQuantumFrames);
+    }
+    EXPECT_EQ(out[99], 0.0f);
+    EXPECT_NEAR(out[100], testSample(0, 0), 1e-6);
+}
+
+// Only 0 < maximum < 180 s makes a node; a line never reads outside its
+// buffer, whatever delay time it is handed.
+TEST(DelayNode, MaximumOutsideTheModelsRangeIsRefused) {
+    AudioGraph graph(kSampleRate);
+    for (const double bad : {0.0, -1.0, 180.0, 1e300, std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+        EXPECT_THROW(graph.createNode<DelayNode>(bad), std::invalid_argument) << bad;
+    }
+    EXPECT_NO_THROW(graph.createNode<DelayNode>(179.0));
+    DelayLine line(1.0 / kSampleRate, static_cast<float>(kSampleRate));
+    float input[kQuantumFrames] = {};
+    float output[kQuantumFrames];
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), 1e30f, -1e30f}) {
+        std::fill_n(line.delayTimes(), kQuantumFrames, bad);
+        line.process(input, output);
+        for (float s : output) ASSERT_EQ(s, 0.0f) << bad;
+    }
 }
 
 }  // namespace

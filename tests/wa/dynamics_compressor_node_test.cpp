@@ -72,7 +72,7 @@ TEST(DynamicsCompressorNode, ParametersAreKRateWithTheirDefaults) {
     };
     const Case kCases[] = {
         {&r.compressor->threshold, -24.0f, -100.0f, 0.0f}, {&r.compressor->knee, 30.0f, 0.0f, 40.0f},
-        {&r.compressor->ratio, 12.0f, 1.0f, 20.0f},         {&r.compressor->attack, 0.003f, 0.0f, 1.0f},
+        {&r.compressor->ratio, 12.0f, 1.0f, 20.0f},        {&r.compressor->attack, 0.003f, 0.0f, 1.0f},
         {&r.compressor->release, 0.25f, 0.0f, 1.0f},
     };
     for (const Case& c : kCases) {
@@ -91,7 +91,8 @@ TEST(DynamicsCompressorNode, ThresholdChangeTakesEffect) {
         r.rig.chain(r.compressor);
         const auto out = r.rig.render(400);
         float peak = 0.0f;
-        for (std::size_t n = out.left.size() / 2; n < out.left.size(); ++n) peak = std::max(peak, std::abs(out.left[n]));
+        for (std::size_t n = out.left.size() / 2; n < out.left.size(); ++n)
+            peak = std::max(peak, std::abs(out.left[n]));
         return peak;
     };
     // A lower threshold compresses more, and its larger makeup does not

@@ -25,7 +25,7 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // One oscillator straight into the destination, started at 0.
 struct OscillatorGraph {
-    explicit OscillatorGraph(int type, float frequency, double sampleRate = 48000.0) : graph(sampleRate) {
+    explicit OscillatorGraph(OscillatorType type, float frequency, double sampleRate = 48000.0) : graph(sampleRate) {
         osc = graph.createNode<OscillatorNode>(type);
         osc->frequency.setValue(frequency);
         graph.connect(osc, &graph.destination());
@@ -59,7 +59,7 @@ double aliasLevelDb(const std::vector<float>& x) {
 }
 
 TEST(OscillatorNode, FourHundredFortyHertzReadsLinearly) {
-    OscillatorGraph g(kSine, 440.0f);
+    OscillatorGraph g(OscillatorType::Sine, 440.0f);
     const PeriodicWave& wave = g.osc->wave();
     EXPECT_EQ(wave.size(), 4096);
     EXPECT_EQ(wave.numberOfRanges(), 36);
@@ -87,7 +87,7 @@ TEST(OscillatorNode, EveryInterpolationPathPlaysACleanSine) {
     EXPECT_EQ(interpolationFor(0.16f), WaveInterpolation::ThreePoint);
     EXPECT_EQ(interpolationFor(0.159f), WaveInterpolation::FivePoint);
     for (const Case& c : kCases) {
-        OscillatorGraph g(kSine, c.frequency);
+        OscillatorGraph g(OscillatorType::Sine, c.frequency);
         EXPECT_EQ(interpolationFor(c.frequency * g.osc->wave().rateScale()), c.path) << c.frequency;
         g.osc->start(0.0);
         // From a quarter period on, where the phase steps cross table samples.
@@ -135,7 +135,7 @@ TEST(OscillatorNode, EachPhaseStepReadsWithItsInterpolation) {
     // interpolations differ most.
     const Case kCases[] = {{440.0f, 2}, {5.0f, 2}, {2.0f, 3}, {1.0f, 5}};
     for (const Case& c : kCases) {
-        OscillatorGraph g(kSawtooth, c.frequency);
+        OscillatorGraph g(OscillatorType::Sawtooth, c.frequency);
         g.osc->start(0.0);
         // Past the sawtooth's jump at half a period.
         const int frames = std::max(32 * kQuantumFrames, static_cast<int>(0.6f * 48000.0f / c.frequency));
@@ -167,17 +167,18 @@ TEST(OscillatorNode, FrequencyAndDetuneAreExact) {
     };
     const Case kCases[] = {{1234.5f, 0.0f, 1234.5}, {440.0f, 1200.0f, 880.0}, {440.0f, -700.0f, 293.6648}};
     for (const Case& c : kCases) {
-        OscillatorGraph g(kSine, c.frequency);
+        OscillatorGraph g(OscillatorType::Sine, c.frequency);
         g.osc->detune.setValue(c.detune);
         g.osc->start(0.0);
         const std::vector<float> out = g.render(48000);
-        EXPECT_NEAR(lr8::test::signal::crossingFrequency(out, 48000.0), c.expected, 0.1) << c.frequency << " Hz " << c.detune;
+        EXPECT_NEAR(lr8::test::signal::crossingFrequency(out, 48000.0), c.expected, 0.1)
+            << c.frequency << " Hz " << c.detune;
     }
 }
 
 TEST(OscillatorNode, SawtoothIsBandLimited) {
     constexpr double kRate = 44100.0;
-    OscillatorGraph g(kSawtooth, 1000.0f, kRate);
+    OscillatorGraph g(OscillatorType::Sawtooth, 1000.0f, kRate);
     g.osc->start(0.0);
     const std::vector<float> bandLimited = g.render(44100);
     lr8::test::writeWavMono("oscillator_saw_1k.wav", bandLimited, static_cast<int>(kRate));
@@ -192,7 +193,7 @@ TEST(OscillatorNode, SawtoothIsBandLimited) {
 }
 
 TEST(OscillatorNode, StartInsideAQuantumBeginsAtTheFractionalPhase) {
-    OscillatorGraph g(kSine, 440.0f);
+    OscillatorGraph g(OscillatorType::Sine, 440.0f);
     g.osc->start(421.25 / 48000.0);
     const std::vector<float> out = g.render(1024);
     for (int n = 0; n < 422; ++n) ASSERT_EQ(out[n], 0.0f) << n;
@@ -203,7 +204,7 @@ TEST(OscillatorNode, StartInsideAQuantumBeginsAtTheFractionalPhase) {
 }
 
 TEST(OscillatorNode, StopSilencesTheRestForGood) {
-    OscillatorGraph g(kSquare, 440.0f);
+    OscillatorGraph g(OscillatorType::Square, 440.0f);
     EXPECT_TRUE(g.osc->propagatesSilence());
     g.osc->start(0.0);
     EXPECT_FALSE(g.osc->propagatesSilence());
@@ -217,7 +218,7 @@ TEST(OscillatorNode, StopSilencesTheRestForGood) {
 }
 
 TEST(OscillatorNode, NegativeFrequencyPlaysBackwards) {
-    for (int type : {kSine, kSawtooth, kTriangle}) {
+    for (OscillatorType type : {OscillatorType::Sine, OscillatorType::Sawtooth, OscillatorType::Triangle}) {
         OscillatorGraph forwards(type, 330.0f);
         OscillatorGraph backwards(type, -330.0f);
         forwards.osc->start(0.0);
@@ -225,23 +226,29 @@ TEST(OscillatorNode, NegativeFrequencyPlaysBackwards) {
         const std::vector<float> a = forwards.render(4096);
         const std::vector<float> b = backwards.render(4096);
         // These waves are odd: played backwards from phase 0 they are negated.
-        for (int n = 0; n < 4096; ++n) ASSERT_NEAR(b[n], -a[n], 1e-5) << "type " << type << " frame " << n;
+        for (int n = 0; n < 4096; ++n)
+            ASSERT_NEAR(b[n], -a[n], 1e-5) << "type " << static_cast<int>(type) << " frame " << n;
     }
 }
 
+// The parameters refuse NaN, but a frequency of 0 times the infinite factor
+// of a huge detune still makes a NaN phase step, and a huge detune alone an
+// infinite one.
 TEST(OscillatorNode, NaNFrequencyPlaysAtNyquist) {
-    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-    for (int type : {kSine, kSquare}) {
+    constexpr float kHugeDetune = 153600.0f;
+    for (OscillatorType type : {OscillatorType::Sine, OscillatorType::Square}) {
         OscillatorGraph nyquist(type, 24000.0f);
-        OscillatorGraph nanFrequency(type, kNaN);
+        OscillatorGraph nanFrequency(type, 0.0f);
+        nanFrequency.osc->detune.setValue(kHugeDetune);
         OscillatorGraph nanDetune(type, 440.0f);
-        nanDetune.osc->detune.setValue(kNaN);
+        nanDetune.osc->detune.setValue(kHugeDetune);
         // The per-frame path, taken when a parameter has a connected input:
-        // a NaN frequency with a modulated detune, and a detune whose factor
+        // a NaN step with a modulated detune, and a detune whose factor
         // overflows the float range on a modulated frequency.
-        OscillatorGraph nanFrequencyARate(type, kNaN);
+        OscillatorGraph nanFrequencyARate(type, 0.0f);
+        nanFrequencyARate.osc->detune.setValue(kHugeDetune);
         OscillatorGraph hugeDetuneARate(type, 440.0f);
-        hugeDetuneARate.osc->detune.setValue(153600.0f);
+        hugeDetuneARate.osc->detune.setValue(kHugeDetune);
         for (OscillatorGraph* g : {&nanFrequencyARate, &hugeDetuneARate}) {
             auto* zero = g->graph.createNode<ProcessorNode>(1, [](float* const*, int) {});
             g->graph.connectParam(zero, g == &nanFrequencyARate ? &g->osc->detune : &g->osc->frequency);
@@ -255,17 +262,17 @@ TEST(OscillatorNode, NaNFrequencyPlaysAtNyquist) {
         const std::vector<float> byFrequencyARate = nanFrequencyARate.render(4 * kQuantumFrames);
         const std::vector<float> byDetuneARate = hugeDetuneARate.render(4 * kQuantumFrames);
         for (int n = 0; n < 4 * kQuantumFrames; ++n) {
-            ASSERT_TRUE(std::isfinite(expected[n])) << "type " << type << " frame " << n;
-            ASSERT_EQ(byFrequency[n], expected[n]) << "type " << type << " frame " << n;
-            ASSERT_EQ(byDetune[n], expected[n]) << "type " << type << " frame " << n;
-            ASSERT_EQ(byFrequencyARate[n], expected[n]) << "type " << type << " frame " << n;
-            ASSERT_EQ(byDetuneARate[n], expected[n]) << "type " << type << " frame " << n;
+            ASSERT_TRUE(std::isfinite(expected[n])) << "type " << static_cast<int>(type) << " frame " << n;
+            ASSERT_EQ(byFrequency[n], expected[n]) << "type " << static_cast<int>(type) << " frame " << n;
+            ASSERT_EQ(byDetune[n], expected[n]) << "type " << static_cast<int>(type) << " frame " << n;
+            ASSERT_EQ(byFrequencyARate[n], expected[n]) << "type " << static_cast<int>(type) << " frame " << n;
+            ASSERT_EQ(byDetuneARate[n], expected[n]) << "type " << static_cast<int>(type) << " frame " << n;
         }
     }
 }
 
 TEST(OscillatorNode, ARateFollowsAFrequencyStepWithinAQuantum) {
-    OscillatorGraph g(kSine, 440.0f);
+    OscillatorGraph g(OscillatorType::Sine, 440.0f);
     g.osc->frequency.setValueAtTime(880.0f, 64.0 / 48000.0);
     g.osc->start(0.0);
     const std::vector<float> out = g.render(4 * kQuantumFrames);
@@ -278,8 +285,8 @@ TEST(OscillatorNode, ARateFollowsAFrequencyStepWithinAQuantum) {
 
 TEST(OscillatorNode, ModulatedByZeroMatchesThePlainOscillator) {
     // A connected input makes detune sample-accurate: the a-rate path.
-    OscillatorGraph plain(kSawtooth, 523.25f);
-    OscillatorGraph modulated(kSawtooth, 523.25f);
+    OscillatorGraph plain(OscillatorType::Sawtooth, 523.25f);
+    OscillatorGraph modulated(OscillatorType::Sawtooth, 523.25f);
     auto* zero = modulated.graph.createNode<ProcessorNode>(1, [](float* const*, int) {});
     modulated.graph.connectParam(zero, &modulated.osc->detune);
     plain.osc->start(0.0);

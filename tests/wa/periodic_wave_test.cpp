@@ -24,25 +24,26 @@ TEST(PeriodicWave, TableGeometryFollowsTheSampleRate) {
     constexpr Case kCases[] = {{22050.0f, 2048, 33}, {24000.0f, 2048, 33}, {44100.0f, 4096, 36},
                                {48000.0f, 4096, 36}, {88200.0f, 4096, 36}, {96000.0f, 16384, 42}};
     for (const Case& c : kCases) {
-        const auto wave = sharedPeriodicWave(c.sampleRate, kSine);
+        const auto wave = sharedPeriodicWave(c.sampleRate, OscillatorType::Sine);
         EXPECT_EQ(wave->size(), c.size) << c.sampleRate;
         EXPECT_EQ(wave->numberOfRanges(), c.ranges) << c.sampleRate;
         EXPECT_FLOAT_EQ(wave->lowestFundamental(), c.sampleRate / static_cast<float>(c.size));
     }
-    const auto wave = sharedPeriodicWave(48000.0f, kSawtooth);
+    const auto wave = sharedPeriodicWave(48000.0f, OscillatorType::Sawtooth);
     EXPECT_EQ(wave->lowestFundamental(), 11.71875f);
     EXPECT_EQ(wave->rateScale(), 4096.0f / 48000.0f);
 }
 
 TEST(PeriodicWave, RichestTablePeaksAtOneAndTheSineIsASine) {
-    for (int type : {kSine, kSquare, kSawtooth, kTriangle}) {
+    for (OscillatorType type :
+         {OscillatorType::Sine, OscillatorType::Square, OscillatorType::Sawtooth, OscillatorType::Triangle}) {
         const auto wave = sharedPeriodicWave(48000.0f, type);
         const float* table = wave->table(0);
         float peak = 0.0f;
         for (int i = 0; i < wave->size(); ++i) peak = std::max(peak, std::fabs(table[i]));
-        EXPECT_FLOAT_EQ(peak, 1.0f) << "type " << type;
+        EXPECT_FLOAT_EQ(peak, 1.0f) << "type " << static_cast<int>(type);
     }
-    const auto sine = sharedPeriodicWave(48000.0f, kSine);
+    const auto sine = sharedPeriodicWave(48000.0f, OscillatorType::Sine);
     for (int range : {0, 20, 33}) {
         for (int i = 0; i < sine->size(); i += 97) {
             const double expected = std::sin(2.0 * std::numbers::pi * i / sine->size());
@@ -52,7 +53,7 @@ TEST(PeriodicWave, RichestTablePeaksAtOneAndTheSineIsASine) {
 }
 
 TEST(PeriodicWave, EachTableHoldsOnlyItsPartials) {
-    const auto wave = sharedPeriodicWave(48000.0f, kSawtooth);
+    const auto wave = sharedPeriodicWave(48000.0f, OscillatorType::Sawtooth);
     RealFft fft(static_cast<unsigned>(wave->size()));
     double richestUnit = 0.0;
     for (int range : {0, 5, 16, 30}) {
@@ -78,7 +79,7 @@ TEST(PeriodicWave, EachTableHoldsOnlyItsPartials) {
 }
 
 TEST(PeriodicWave, TableChoiceByFrequency) {
-    const auto wave = sharedPeriodicWave(48000.0f, kSquare);
+    const auto wave = sharedPeriodicWave(48000.0f, OscillatorType::Square);
     const float range440 = 1.0f + 3.0f * std::log2(440.0f / 11.71875f);
     struct Case {
         float frequency;
@@ -103,11 +104,11 @@ TEST(PeriodicWave, TableChoiceByFrequency) {
 }
 
 TEST(PeriodicWaveCache, SharesOneWavePerRateAndType) {
-    const auto a = sharedPeriodicWave(48000.0f, kTriangle);
-    EXPECT_EQ(a, sharedPeriodicWave(48000.0f, kTriangle));
-    EXPECT_NE(a, sharedPeriodicWave(48000.0f, kSquare));
-    EXPECT_NE(a, sharedPeriodicWave(44100.0f, kTriangle));
-    EXPECT_EQ(a->type(), kTriangle);
+    const auto a = sharedPeriodicWave(48000.0f, OscillatorType::Triangle);
+    EXPECT_EQ(a, sharedPeriodicWave(48000.0f, OscillatorType::Triangle));
+    EXPECT_NE(a, sharedPeriodicWave(48000.0f, OscillatorType::Square));
+    EXPECT_NE(a, sharedPeriodicWave(44100.0f, OscillatorType::Triangle));
+    EXPECT_EQ(a->type(), OscillatorType::Triangle);
     EXPECT_EQ(a->sampleRate(), 48000.0f);
 }
 
@@ -118,11 +119,11 @@ TEST(PeriodicWaveCache, TwoThreadsAskingAtOnceGetTheSameWave) {
     std::shared_ptr<const PeriodicWave> first, second;
     std::thread t1([&] {
         ready.arrive_and_wait();
-        first = sharedPeriodicWave(kRate, kSawtooth);
+        first = sharedPeriodicWave(kRate, OscillatorType::Sawtooth);
     });
     std::thread t2([&] {
         ready.arrive_and_wait();
-        second = sharedPeriodicWave(kRate, kSawtooth);
+        second = sharedPeriodicWave(kRate, OscillatorType::Sawtooth);
     });
     t1.join();
     t2.join();

@@ -157,8 +157,7 @@ TEST(RealFft, SizesPffftCannotDoAreRefusedWithoutCrashing) {
         bool valid;
     };
     constexpr Case kCases[] = {
-        {0, false}, {1, false}, {16, false}, {100, false},
-        {32 * 7, false},  // prime factor 7
+        {0, false},         {1, false}, {16, false}, {100, false}, {32 * 7, false},  // prime factor 7
         {32 * 3 * 5, true},
     };
     for (const Case& c : kCases) {

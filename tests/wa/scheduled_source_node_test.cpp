@@ -25,9 +25,7 @@ public:
         float* out = output(0).bus().channel(0);
         for (int i = span.offset; i < span.offset + span.count; ++i) out[i] = 1.0f;
     }
-    bool propagatesSilence() const override {
-        return playbackState() == kUnscheduled || playbackState() == kFinished;
-    }
+    bool propagatesSilence() const override { return playbackState() == kUnscheduled || playbackState() == kFinished; }
     double firstStartOffset = 0.0;
 };
 

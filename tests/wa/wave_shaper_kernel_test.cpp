@@ -35,8 +35,7 @@ TEST(WaveShaperCurve, LookupInterpolatesAndClampsAtTheEnds) {
     };
     const Case kCases[] = {
         {0.0f, 511.5f},  // between points 511 and 512, fraction 0.5
-        {-1.0f, 0.0f},   {1.0f, 1023.0f}, {-7.0f, 0.0f}, {3.0f, 1023.0f},
-        {std::nanf(""), 0.0f},
+        {-1.0f, 0.0f},  {1.0f, 1023.0f}, {-7.0f, 0.0f}, {3.0f, 1023.0f}, {std::nanf(""), 0.0f},
     };
     for (const Case& c : kCases) EXPECT_FLOAT_EQ(curveValueAt(ramp.data(), 1024, c.input), c.expected) << c.input;
     const float single = 0.25f;
@@ -113,8 +112,7 @@ TEST(WaveShaperKernel, FourTimesOversamplingCutsAliasingOfAHardCurveByTwentyDb) 
         WaveShaperKernel kernel;
         kernel.createSamplers();
         const auto y = shape(kernel, hardTanh, mode, x);
-        lr8::test::writeWavMono("wave_shaper_10k_tanh_mode" + std::to_string(mode), y,
-                                static_cast<int>(kSampleRate));
+        lr8::test::writeWavMono("wave_shaper_10k_tanh_mode" + std::to_string(mode), y, static_cast<int>(kSampleRate));
         aliased[mode] = aliasedPower(y, from);
     }
     const double improvement4x = 10.0 * std::log10(aliased[kOverSampleNone] / aliased[kOverSample4x]);

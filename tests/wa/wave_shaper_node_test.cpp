@@ -44,7 +44,8 @@ TEST(WaveShaperNode, ReportsTheLatencyOfEachOversamplingMode) {
         int mode;
         double latency;
     };
-    constexpr Case kCases[] = {{kOverSample2x, 128.0 / 48000.0}, {kOverSample4x, 192.0 / 48000.0}, {kOverSampleNone, 0.0}};
+    constexpr Case kCases[] = {
+        {kOverSample2x, 128.0 / 48000.0}, {kOverSample4x, 192.0 / 48000.0}, {kOverSampleNone, 0.0}};
     EXPECT_EQ(r.shaper->latencyTime(), 0.0);
     for (const Case& c : kCases) {
         r.shaper->setOversample(c.mode);

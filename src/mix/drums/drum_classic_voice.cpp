@@ -16,26 +16,26 @@ using wa::OscillatorNode;
 ClassicVoiceBuilder::ClassicVoiceBuilder(wa::AudioGraph& graph, NoiseBuffer noise, ClassicVoice& voice)
     : graph_(graph), noise_(std::move(noise)), voice_(voice) {}
 
-BiquadFilterNode* ClassicVoiceBuilder::filter(int type, double frequency) {
+BiquadFilterNode* ClassicVoiceBuilder::filter(wa::BiquadFilterType type, double frequency) {
     BiquadFilterNode* f = keep(graph_.createBiquad());
     f->setType(type);
     f->frequency.setValue(static_cast<float>(frequency));
     return f;
 }
 
-BiquadFilterNode* ClassicVoiceBuilder::filter(int type, double frequency, double q) {
+BiquadFilterNode* ClassicVoiceBuilder::filter(wa::BiquadFilterType type, double frequency, double q) {
     BiquadFilterNode* f = filter(type, frequency);
     f->Q.setValue(static_cast<float>(q));
     return f;
 }
 
-OscillatorNode* ClassicVoiceBuilder::oscillator(int type) {
+OscillatorNode* ClassicVoiceBuilder::oscillator(wa::OscillatorType type) {
     OscillatorNode* o = keep(graph_.createNode<OscillatorNode>(type));
     voice_.sources.push_back(o);
     return o;
 }
 
-OscillatorNode* ClassicVoiceBuilder::oscillator(int type, double frequency) {
+OscillatorNode* ClassicVoiceBuilder::oscillator(wa::OscillatorType type, double frequency) {
     OscillatorNode* o = oscillator(type);
     o->frequency.setValue(static_cast<float>(frequency));
     return o;
@@ -67,10 +67,10 @@ constexpr std::array<double, 7> kMetalPartials = {205.3, 304.4, 522.7, 540.5, 80
 constexpr std::array<double, 4> kRidePartials = {205.3, 304.4, 522.7, 800.0};
 
 // Square oscillators at the partials, each x P, into dest; all play [t, stop).
-void metalBank(ClassicVoiceBuilder& b, const double* partials, int count, const ClassicHit& h,
-               wa::Node* dest, double stop) {
+void metalBank(ClassicVoiceBuilder& b, const double* partials, int count, const ClassicHit& h, wa::Node* dest,
+               double stop) {
     for (int i = 0; i < count; ++i) {
-        OscillatorNode* o = b.oscillator(wa::kSquare, partials[i] * h.P);
+        OscillatorNode* o = b.oscillator(wa::OscillatorType::Square, partials[i] * h.P);
         b.connect(o, dest);
         b.play(o, h.t, stop);
     }
@@ -78,8 +78,8 @@ void metalBank(ClassicVoiceBuilder& b, const double* partials, int count, const 
 
 // Noise through one filter into a gain with its envelope (level, falling to
 // 0.001 at t + fall); the noise plays from t to stop.
-void filteredNoise(ClassicVoiceBuilder& b, const ClassicHit& h, int filterType, double frequency, double level,
-                   double fall, double stop, wa::Node* out) {
+void filteredNoise(ClassicVoiceBuilder& b, const ClassicHit& h, wa::BiquadFilterType filterType, double frequency,
+                   double level, double fall, double stop, wa::Node* out) {
     wa::ScheduledSourceNode* n = b.noise();
     BiquadFilterNode* f = b.filter(filterType, frequency);
     GainNode* g = b.gain();
@@ -91,7 +91,7 @@ void filteredNoise(ClassicVoiceBuilder& b, const ClassicHit& h, int filterType, 
 }
 
 void bassDrum(ClassicVoiceBuilder& b, const ClassicHit& h, wa::Node* out) {
-    OscillatorNode* body = b.oscillator(wa::kSine);
+    OscillatorNode* body = b.oscillator(wa::OscillatorType::Sine);
     body->frequency.setValueAtTime(static_cast<float>(200.0 * h.P), h.t);
     body->frequency.exponentialRampToValueAtTime(static_cast<float>(50.0 * h.P), h.t + 0.25);
     GainNode* bodyGain = b.gain();
@@ -100,7 +100,7 @@ void bassDrum(ClassicVoiceBuilder& b, const ClassicHit& h, wa::Node* out) {
     b.connect(bodyGain, out);
     b.play(body, h.t, h.t + 0.4 * h.D);
 
-    filteredNoise(b, h, wa::kHighpass, 2000.0 * h.T3, 0.6 * h.A, 0.02, h.t + 0.03, out);  // click
+    filteredNoise(b, h, wa::BiquadFilterType::Highpass, 2000.0 * h.T3, 0.6 * h.A, 0.02, h.t + 0.03, out);  // click
     b.setEnd(h.t + std::max(0.03, 0.4 * h.D));
 }
 
@@ -109,17 +109,17 @@ void snareDrum(ClassicVoiceBuilder& b, const ClassicHit& h, wa::Node* out) {
     b.envelope(toneGain, 0.7 * h.A, h.t, 0.2 * h.D);
     b.connect(toneGain, out);
     for (double f : {185.0, 330.0}) {
-        OscillatorNode* o = b.oscillator(wa::kTriangle, f * h.P);
+        OscillatorNode* o = b.oscillator(wa::OscillatorType::Triangle, f * h.P);
         b.connect(o, toneGain);
         b.play(o, h.t, h.t + 0.2 * h.D);
     }
-    filteredNoise(b, h, wa::kHighpass, 1000.0 * h.T3, 0.5 * h.A, 0.15 * h.D, h.t + 0.15 * h.D, out);
+    filteredNoise(b, h, wa::BiquadFilterType::Highpass, 1000.0 * h.T3, 0.5 * h.A, 0.15 * h.D, h.t + 0.15 * h.D, out);
     b.setEnd(h.t + 0.2 * h.D);
 }
 
 void tom(ClassicVoiceBuilder& b, const ClassicHit& h, double base, wa::Node* out) {
     const double F = base * h.P;
-    OscillatorNode* o = b.oscillator(wa::kTriangle);
+    OscillatorNode* o = b.oscillator(wa::OscillatorType::Triangle);
     const double sweep = 1.5 * json::mathPow(1.8, 2.0 * (h.tone - 0.5));
     o->frequency.setValueAtTime(static_cast<float>(sweep * F), h.t);
     o->frequency.exponentialRampToValueAtTime(static_cast<float>(F), h.t + 0.15);
@@ -132,20 +132,20 @@ void tom(ClassicVoiceBuilder& b, const ClassicHit& h, double base, wa::Node* out
 }
 
 void rimShot(ClassicVoiceBuilder& b, const ClassicHit& h, wa::Node* out) {
-    OscillatorNode* o = b.oscillator(wa::kSquare, 1800.0 * h.P);
+    OscillatorNode* o = b.oscillator(wa::OscillatorType::Square, 1800.0 * h.P);
     GainNode* toneGain = b.gain();
     b.envelope(toneGain, 0.5 * h.A, h.t, 0.04 * h.D);
     b.connect(o, toneGain);
     b.connect(toneGain, out);
     b.play(o, h.t, h.t + 0.05 * h.D);
 
-    filteredNoise(b, h, wa::kBandpass, 2000.0 * h.T3, 0.3 * h.A, 0.03 * h.D, h.t + 0.04 * h.D, out);
+    filteredNoise(b, h, wa::BiquadFilterType::Bandpass, 2000.0 * h.T3, 0.3 * h.A, 0.03 * h.D, h.t + 0.04 * h.D, out);
     b.setEnd(h.t + 0.05 * h.D);
 }
 
 // Four noise bursts 10 ms apart through one band-pass; the last one rings.
 void handClap(ClassicVoiceBuilder& b, const ClassicHit& h, wa::Node* out) {
-    BiquadFilterNode* bp = b.filter(wa::kBandpass, 1200.0 * h.P * h.T3, 1.0);
+    BiquadFilterNode* bp = b.filter(wa::BiquadFilterType::Bandpass, 1200.0 * h.P * h.T3, 1.0);
     double end = h.t;
     for (int k = 0; k < 4; ++k) {
         const double o = 0.01 * k;
@@ -165,8 +165,8 @@ void handClap(ClassicVoiceBuilder& b, const ClassicHit& h, wa::Node* out) {
 
 GainNode* hiHat(ClassicVoiceBuilder& b, const ClassicHit& h, double length, wa::Node* out) {
     const double L = length * h.D;
-    BiquadFilterNode* hp = b.filter(wa::kHighpass, 6000.0 * h.T2);
-    BiquadFilterNode* bp = b.filter(wa::kBandpass, 9000.0, 1.2);
+    BiquadFilterNode* hp = b.filter(wa::BiquadFilterType::Highpass, 6000.0 * h.T2);
+    BiquadFilterNode* bp = b.filter(wa::BiquadFilterType::Bandpass, 9000.0, 1.2);
     GainNode* g = b.gain();
     metalBank(b, kMetalPartials.data(), 6, h, hp, h.t + L + 0.02);
     b.connect(hp, bp);
@@ -178,7 +178,7 @@ GainNode* hiHat(ClassicVoiceBuilder& b, const ClassicHit& h, double length, wa::
 }
 
 void cymbal(ClassicVoiceBuilder& b, const ClassicHit& h, wa::Node* out) {
-    BiquadFilterNode* hp = b.filter(wa::kHighpass, 5000.0 * h.T2);
+    BiquadFilterNode* hp = b.filter(wa::BiquadFilterType::Highpass, 5000.0 * h.T2);
     GainNode* g = b.gain();
     metalBank(b, kMetalPartials.data(), 7, h, hp, h.t + 1.3 * h.D);
     b.connect(hp, g);
@@ -188,7 +188,7 @@ void cymbal(ClassicVoiceBuilder& b, const ClassicHit& h, wa::Node* out) {
 }
 
 void ride(ClassicVoiceBuilder& b, const ClassicHit& h, wa::Node* out) {
-    BiquadFilterNode* bp = b.filter(wa::kBandpass, 4000.0 * h.T2, 2.0);
+    BiquadFilterNode* bp = b.filter(wa::BiquadFilterType::Bandpass, 4000.0 * h.T2, 2.0);
     GainNode* g = b.gain();
     metalBank(b, kRidePartials.data(), 4, h, bp, h.t + 0.65 * h.D);
     b.connect(bp, g);

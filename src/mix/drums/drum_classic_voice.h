@@ -13,9 +13,9 @@ namespace lr8::mix {
 
 // The graph nodes of one classic drum hit, removed together once it is over.
 struct ClassicVoice {
-    std::vector<wa::Node*> nodes;                  // every node of the hit, in creation order
-    std::vector<wa::ScheduledSourceNode*> sources; // its oscillators and noise sources
-    double end = 0.0;                              // seconds on the graph clock
+    std::vector<wa::Node*> nodes;                   // every node of the hit, in creation order
+    std::vector<wa::ScheduledSourceNode*> sources;  // its oscillators and noise sources
+    double end = 0.0;                               // seconds on the graph clock
 };
 
 // What a classic recipe reads of a hit: its time and the lane's mix turned
@@ -39,11 +39,11 @@ public:
     ClassicVoiceBuilder(wa::AudioGraph& graph, NoiseBuffer noise, ClassicVoice& voice);
 
     // A biquad of the type; Q keeps its default unless given.
-    wa::BiquadFilterNode* filter(int type, double frequency);
-    wa::BiquadFilterNode* filter(int type, double frequency, double q);
+    wa::BiquadFilterNode* filter(wa::BiquadFilterType type, double frequency);
+    wa::BiquadFilterNode* filter(wa::BiquadFilterType type, double frequency, double q);
     // An oscillator; the first form leaves the frequency to the caller.
-    wa::OscillatorNode* oscillator(int type);
-    wa::OscillatorNode* oscillator(int type, double frequency);
+    wa::OscillatorNode* oscillator(wa::OscillatorType type);
+    wa::OscillatorNode* oscillator(wa::OscillatorType type, double frequency);
     // A looping player of the shared noise, from its first sample.
     wa::ScheduledSourceNode* noise();
     wa::GainNode* gain();

@@ -25,15 +25,16 @@ constexpr std::array<DefaultVoiceRow, kDrumLanes> kDefaultVoices = {{
 }};
 
 // Default echo send, lanes BD..RD.
-constexpr std::array<double, kDrumLanes> kDefaultSends = {0,   0.55, 0.3,  0.3, 0.3, 0.3,
-                                                          0.45, 0.15, 0.2, 0.2, 0.2};
+constexpr std::array<double, kDrumLanes> kDefaultSends = {0, 0.55, 0.3, 0.3, 0.3, 0.3, 0.45, 0.15, 0.2, 0.2, 0.2};
 
 }  // namespace
 
 DrumVoice defaultDrumFm(int lane) {
     const DefaultVoiceRow& r = kDefaultVoices[lane];
+    // clang-format off
     return DrumVoice{DrumEngine::Classic, r.algo, r.pEnv,  r.pTime, r.ratio, r.fmAmt, r.fmDec,
                      r.fb,                r.warp, r.noise, r.dec,   r.drive, r.blend};
+    // clang-format on
 }
 
 double defaultDrumSend(int lane) { return kDefaultSends[lane]; }

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <optional>
 
+#include "json/lr8_assert.h"
+
 namespace lr8::mix {
 
 // The message path of a drum processor: a ring that control-side writers
@@ -48,9 +50,13 @@ public:
 
     // Audio side.
     int pendingCount() const { return pendingCount_; }
-    const Entry& pending(int index) const { return pending_[index]; }
+    const Entry& pending(int index) const {
+        LR8_ASSERT(index >= 0 && index < pendingCount_);
+        return pending_[index];
+    }
     // Removes the first count entries; the rest move up.
     void removeFront(int count) {
+        LR8_ASSERT(count >= 0 && count <= pendingCount_);
         std::move(pending_.begin() + count, pending_.begin() + pendingCount_, pending_.begin());
         pendingCount_ -= count;
     }
@@ -58,6 +64,7 @@ public:
 private:
     void insert(const Hit& hit, double due) {
         if (pendingCount_ >= PendingSize) return;
+        LR8_ASSERT(pendingCount_ >= 0);
         int at = pendingCount_;
         while (at > 0 && pending_[at - 1].due > due) --at;
         std::move_backward(pending_.begin() + at, pending_.begin() + pendingCount_,

@@ -20,7 +20,7 @@ enum class DrumEngine : std::int32_t { Classic = 0, Fm = 1, Blend = 2 };
 // How one drum lane sounds: the voice engine and the FM voice's settings.
 struct DrumVoice {
     DrumEngine engine = DrumEngine::Classic;
-    std::int32_t algo = 0;    // FM algorithm 0 "Deep", 1 "Clang", 2 "Ring", 3 "Crush"
+    std::int32_t algo = 0;  // FM algorithm 0 "Deep", 1 "Clang", 2 "Ring", 3 "Crush"
     double pEnv = 0.0;
     double pTime = 0.01;
     double ratio = 1.0;

@@ -6,8 +6,11 @@
 #include <string>
 
 #include "json/ecma_math.h"
+#include "json/lr8_assert.h"
 #include "json/number_text.h"
 #include "mix/drums/drum_lane_tables.h"
+#include "mix/drums/drum_record_limits.h"
+#include "synths/dsp/engine_math.h"
 
 namespace lr8::mix {
 namespace {
@@ -24,12 +27,9 @@ int chokePartner(int lane) {
 
 bool isHat(int lane) { return chokePartner(lane) >= 0; }
 
-std::string laneNodeName(const char* prefix, int lane) {
-    return std::string(prefix) + model::kDrumLaneIds[lane];
-}
+[[maybe_unused]] bool isLane(int lane) { return lane >= 0 && lane < kDrumLanes; }
 
-// Limits to [0, 1]; NaN counts as 0.
-double clampUnit(double x) { return x > 0.0 ? (x < 1.0 ? x : 1.0) : 0.0; }
+std::string laneNodeName(const char* prefix, int lane) { return std::string(prefix) + model::kDrumLaneIds[lane]; }
 
 // The lane mix turned into the factors every recipe reads.
 ClassicHit hitFactors(const DrumLaneMix& mix, double time, double velocity) {
@@ -109,7 +109,20 @@ void DrumSynth::buildProcessors() {
     }
 }
 
+void DrumSynth::setLaneMix(int lane, const DrumLaneMix& mix) {
+    LR8_ASSERT(isLane(lane));
+    laneMix[lane] = acceptedLaneMix(laneMix[lane], mix);
+}
+
+void DrumSynth::setVoice(int lane, const DrumVoice& v) {
+    LR8_ASSERT(isLane(lane));
+    voice[lane] = acceptedVoice(voice[lane], v);
+}
+
 void DrumSynth::trigger(int lane, double time, double velocity) {
+    LR8_ASSERT(isLane(lane));
+    if (!std::isfinite(velocity)) return;
+    velocity = std::clamp(velocity, 0.0, 1.0);
     const int partner = chokePartner(lane);
     if (chipSettings_.on) {
         if (partner >= 0) chip_[partner]->push(ChipDrumHit{DrumHitKind::Choke, time, 0, 0.0, 1.0, 1.0, 0.0});
@@ -226,8 +239,8 @@ void DrumSynth::triggerChip(int lane, double time, double velocity) {
 
 void DrumSynth::setChip(const DrumChip& chip) {
     chipSettings_ = chip;
-    const double b = clampUnit(chip.bits);
-    const double r = clampUnit(chip.rate);
+    const double b = synths::clampUnit(chip.bits);
+    const double r = synths::clampUnit(chip.rate);
     const double sr = graph_.sampleRate();
     const double bits = 16.0 - 12.0 * b;
     const double rate = sr * json::mathPow(4000.0 / sr, r);
@@ -241,9 +254,8 @@ void DrumSynth::cleanup() {
     const double now = graph_.currentTime();
     const auto finished = [now](const ClassicVoice& v) {
         if (!(now > v.end + 1.0)) return false;
-        return std::all_of(v.sources.begin(), v.sources.end(), [](const wa::ScheduledSourceNode* s) {
-            return s->playbackState() == wa::kFinished;
-        });
+        return std::all_of(v.sources.begin(), v.sources.end(),
+                           [](const wa::ScheduledSourceNode* s) { return s->playbackState() == wa::kFinished; });
     };
     auto kept = voices_.begin();
     for (auto it = voices_.begin(); it != voices_.end(); ++it) {

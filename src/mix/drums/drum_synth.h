@@ -30,9 +30,14 @@ public:
     DrumSynth(const DrumSynth&) = delete;
     DrumSynth& operator=(const DrumSynth&) = delete;
 
-    // One hit at time (seconds on the graph clock), velocity 0..1. The lane
-    // index is trusted (0..10).
+    // One hit at time (seconds on the graph clock), velocity 0..1 (limited
+    // to it; a velocity that is not finite plays nothing). The lane index is
+    // trusted (0..10).
     void trigger(int lane, double time, double velocity);
+    // Take a lane's record as acceptedLaneMix / acceptedVoice say; read at the
+    // lane's next hit.
+    void setLaneMix(int lane, const DrumLaneMix& mix);
+    void setVoice(int lane, const DrumVoice& voice);
     // Stores the chip record; bits and rate (0..1) set the chip processors'
     // bit depth (16 down to 4) and sample-hold rate (sample rate down to 4 kHz).
     void setChip(const DrumChip& chip);
@@ -40,7 +45,8 @@ public:
     // have all finished.
     void cleanup();
 
-    // Overwritten whole by the engine bridge; read at the next hit.
+    // Read at the next hit. The engine bridge writes them through setLaneMix
+    // and setVoice; tests set them directly.
     std::array<DrumLaneMix, kDrumLanes> laneMix;
     std::array<DrumVoice, kDrumLanes> voice;
     // Echo send gains, automated by the engine bridge.

@@ -13,7 +13,7 @@ namespace {
 
 namespace fd = lr8::wa::fdlibm;
 
-constexpr double kLn1000 = 6.907755;            // brings a level down 60 dB
+constexpr double kLn1000 = 6.907755;  // brings a level down 60 dB
 constexpr double kLn2Over12 = 0.057762265046662105;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kFoldQuarterTurn = 1.5707963;  // as tuned, not full-precision pi/2
@@ -21,9 +21,7 @@ constexpr double kFoldQuarterTurn = 1.5707963;  // as tuned, not full-precision 
 double fraction(double x) { return x - std::floor(x); }
 
 // Multiplier per frame that falls 60 dB over the given seconds.
-double sixtyDbMultiplier(double seconds, double sampleRate) {
-    return fd::exp(-kLn1000 / (seconds * sampleRate));
-}
+double sixtyDbMultiplier(double seconds, double sampleRate) { return fd::exp(-kLn1000 / (seconds * sampleRate)); }
 
 }  // namespace
 
@@ -107,8 +105,8 @@ double FmDrumVoice::toneSample(double index, double n) {
             break;
         }
         default: {  // Clang and Crush: 2 and 3 in parallel, noisy carrier feedback
-            o = std::sin((std::sin(kTwoPi * phase3_) * 0.75 + std::sin(kTwoPi * phase2_)) * index +
-                         kTwoPi * phase1_ + (h0_ + h1_) * fbAmt_ * 0.5 + 2.0 * n * p.noise * fmEnv_);
+            o = std::sin((std::sin(kTwoPi * phase3_) * 0.75 + std::sin(kTwoPi * phase2_)) * index + kTwoPi * phase1_ +
+                         (h0_ + h1_) * fbAmt_ * 0.5 + 2.0 * n * p.noise * fmEnv_);
             h1_ = h0_;
             h0_ = o;
             break;

@@ -6,17 +6,17 @@ namespace lr8::mix {
 
 // Everything one FM drum hit needs; the drum machine fills every field.
 struct FmDrumParams {
-    std::int32_t algo = 0;  // 0 "Deep", 1 "Clang", 2 "Ring", 3 "Crush"
-    double freq = 48.0;     // carrier frequency, Hz
-    double ratio2 = 2.0;    // third operator / second operator
-    double ratio = 1.0;     // second operator / carrier
-    double pEnv = 0.0;      // pitch sweep depth, semitones
-    double pTime = 0.01;    // pitch sweep time constant, s
-    double fmIndex = 0.0;   // modulation index peak
-    double fmDec = 0.03;    // index decay, s to -60 dB
-    double fb = 0.0;        // operator feedback
-    double warp = 0.0;      // wave fold (algorithms 0-2) or crush (algorithm 3)
-    double noise = 0.0;     // noise share, 0..1
+    std::int32_t algo = 0;       // 0 "Deep", 1 "Clang", 2 "Ring", 3 "Crush"
+    double freq = 48.0;          // carrier frequency, Hz
+    double ratio2 = 2.0;         // third operator / second operator
+    double ratio = 1.0;          // second operator / carrier
+    double pEnv = 0.0;           // pitch sweep depth, semitones
+    double pTime = 0.01;         // pitch sweep time constant, s
+    double fmIndex = 0.0;        // modulation index peak
+    double fmDec = 0.03;         // index decay, s to -60 dB
+    double fb = 0.0;             // operator feedback
+    double warp = 0.0;           // wave fold (algorithms 0-2) or crush (algorithm 3)
+    double noise = 0.0;          // noise share, 0..1
     std::int32_t noiseMode = 0;  // 1 high-pass noise, otherwise band-pass
     double noiseFreq = 1000.0;
     double noiseQ = 0.7;
@@ -24,10 +24,10 @@ struct FmDrumParams {
     double noiseLevel = 1.0;
     double ampDecay = 0.5;  // tone decay, s to -60 dB
     double drive = 0.0;
-    double lowCut = 20.0;  // output high-pass, Hz
-    double bursts = 0.0;   // clap bursts
-    double burstGap = 0.0; // s between bursts
-    double outGain = 1.0;  // includes velocity and lane level
+    double lowCut = 20.0;   // output high-pass, Hz
+    double bursts = 0.0;    // clap bursts
+    double burstGap = 0.0;  // s between bursts
+    double outGain = 1.0;   // includes velocity and lane level
 };
 
 // Two-integrator state-variable filter giving high-pass and band-pass.

@@ -27,10 +27,10 @@ public:
     void render(float* left, float* right, int frames) override;
 
     // The running core (null before the first prepare), for inspection.
-    const BobbyCore* core() const { return dsp.get(); }
+    const BobbyCore* core() const { return dsp_.get(); }
 
 private:
-    std::unique_ptr<BobbyCore> dsp;
+    std::unique_ptr<BobbyCore> dsp_;
 };
 
 }  // namespace lr8::synths

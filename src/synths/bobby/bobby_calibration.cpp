@@ -64,10 +64,10 @@ bool BobbyCalibration::set(std::string_view name, double value) {
 void BobbyCalibration::applyOverrides(std::string_view text) {
     while (true) {
         const std::size_t comma = text.find(',');
-        const std::string_view piece = text.substr(0, comma);
-        const std::size_t equals = piece.find('=');
+        const std::string_view entry = text.substr(0, comma);
+        const std::size_t equals = entry.find('=');
         if (equals != std::string_view::npos) {
-            set(piece.substr(0, equals), leadingDecimal(piece.substr(equals + 1)));
+            set(entry.substr(0, equals), leadingDecimal(entry.substr(equals + 1)));
         }
         if (comma == std::string_view::npos) break;
         text.remove_prefix(comma + 1);

@@ -31,7 +31,7 @@ struct BobbyCalibration {
     // Stores the value in the constant of exactly that name; false (and no
     // change) for an unknown name.
     bool set(std::string_view name, double value);
-    // Reads "name=value,name=value,..."; pieces without "=" or with an unknown
+    // Reads "name=value,name=value,..."; entries without "=" or with an unknown
     // name are skipped, a value without a leading number counts as 0.
     void applyOverrides(std::string_view text);
 };

@@ -25,27 +25,27 @@ public:
 private:
     double readTap(double delayMs) const;
 
-    double sampleRate;
-    std::vector<double> line;
-    int writeIndex = 0;
-    double phase = 0.0;
-    double tap1 = 0.0;
-    double tap2 = 0.0;
-    double highPass = 0.0;
-    EngineNoise noise{9022413u};
+    double sampleRate_;
+    std::vector<double> line_;
+    int writeIndex_ = 0;
+    double phase_ = 0.0;
+    double tap1_ = 0.0;
+    double tap2_ = 0.0;
+    double highPass_ = 0.0;
+    EngineNoise noise_{9022413u};
 
     // Block values.
-    bool enabled = false;
-    bool dual = false;     // mode I+II
-    bool modeOne = false;  // mode I (else II) when not dual
-    bool hiss = false;
-    double phaseIncrement = 0.0;
-    double wet = 0.0;
-    double sign = 1.0;
-    double tapCoef = 0.0;
-    double noiseAmplitude = 0.0;
-    bool dualHighPass = false;
-    double highPassCoef = 0.0;
+    bool enabled_ = false;
+    bool dual_ = false;     // mode I+II
+    bool modeOne_ = false;  // mode I (else II) when not dual
+    bool hiss_ = false;
+    double phaseIncrement_ = 0.0;
+    double wet_ = 0.0;
+    double sign_ = 1.0;
+    double tapCoef_ = 0.0;
+    double noiseAmplitude_ = 0.0;
+    bool dualHighPass_ = false;
+    double highPassCoef_ = 0.0;
 };
 
 }  // namespace lr8::synths

@@ -40,12 +40,12 @@ public:
     // The slot a control id addresses, or null for ids outside both ranges.
     double* controlSlot(int controlId);
     double control(int controlId) const;
-    void setBend(double position) { bend = position; }
-    double bendPosition() const { return bend; }
+    void setBend(double position) { bend_ = position; }
+    double bendPosition() const { return bend_; }
 
-    const BobbyVoice& voice(int index) const { return voices[index]; }
-    const BobbyCalibration& calibration() const { return cal; }
-    bool delayActive() const { return delay.active(); }
+    const BobbyVoice& voice(int index) const { return voices_[index]; }
+    const BobbyCalibration& calibration() const { return cal_; }
+    bool delayActive() const { return delay_.active(); }
 
 private:
     // Everything that depends only on the slots and the calibration.
@@ -123,27 +123,27 @@ private:
     void updateFilterCoefficients(VoiceCoefficients& c, double octaves) const;
     double voiceEnvelope(BobbyVoice& v) const;
 
-    BobbyCalibration cal;
-    BlockValues block;
-    double outputRate;
-    double voiceRate;
-    double dt;
-    std::array<double, kControlCount> controls{};
-    std::array<double, kExtraControlCount> extraControls{};
-    std::array<BobbyVoice, kVoices> voices{};
+    BobbyCalibration cal_;
+    BlockValues block_;
+    double outputRate_;
+    double voiceRate_;
+    double dt_;
+    std::array<double, kControlCount> controls_{};
+    std::array<double, kExtraControlCount> extraControls_{};
+    std::array<BobbyVoice, kVoices> voices_{};
     // Per voice, the part of its pitch in semitones that is fixed for a block
     // (note, octave, key tuning and bend).
-    std::array<double, kVoices> pitchBase{};
-    std::array<VoiceCoefficients, kVoices> coefficients{};
-    int startCounter = 0;
-    double bend = 0.0;
-    double lfoPhase = 0.0;
-    EngineNoise voiceNoise{19088743u};
-    BobbyCurves curves;
-    FirDecimator decimator;
-    double outLowPassState = 0.0;
-    BobbyChorus chorus;
-    EngineDelay delay;
+    std::array<double, kVoices> pitchBase_{};
+    std::array<VoiceCoefficients, kVoices> coefficients_{};
+    int startCounter_ = 0;
+    double bend_ = 0.0;
+    double lfoPhase_ = 0.0;
+    EngineNoise voiceNoise_{19088743u};
+    BobbyCurves curves_;
+    FirDecimator decimator_;
+    double outLowPassState_ = 0.0;
+    BobbyChorus chorus_;
+    EngineDelay delay_;
 };
 
 }  // namespace lr8::synths

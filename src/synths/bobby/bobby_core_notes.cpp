@@ -1,27 +1,24 @@
 #include <algorithm>
 
+#include "synths/bobby/bobby_controls.h"
 #include "synths/bobby/bobby_core.h"
 
 namespace lr8::synths {
-
-namespace {
-constexpr int kUnisonSlot = 2;
-}  // namespace
 
 void BobbyCore::startVoice(BobbyVoice& v, int key) {
     // Level, oscillator and filter states carry on from where the voice was.
     v.key = key;
     v.gate = true;
     v.note = std::clamp(key, 0, 127);
-    v.stamp = ++startCounter;
+    v.stamp = ++startCounter_;
     v.age = 0.0;
     v.stage = BobbyStage::Attack;
 }
 
 BobbyVoice& BobbyCore::chooseVoice() {
     BobbyVoice* oldestIdle = nullptr;
-    BobbyVoice* oldest = &voices[0];
-    for (BobbyVoice& v : voices) {
+    BobbyVoice* oldest = &voices_[0];
+    for (BobbyVoice& v : voices_) {
         if (v.stage == BobbyStage::Idle && (!oldestIdle || v.stamp < oldestIdle->stamp)) {
             oldestIdle = &v;
         }
@@ -42,7 +39,7 @@ void BobbyCore::noteOn(int key, int velocity) {
         return;
     }
     bool retriggered = false;
-    for (BobbyVoice& v : voices) {
+    for (BobbyVoice& v : voices_) {
         if (v.key == key && v.stage != BobbyStage::Idle) {
             startVoice(v, key);
             retriggered = true;
@@ -50,7 +47,7 @@ void BobbyCore::noteOn(int key, int velocity) {
     }
     if (retriggered) return;
 
-    const bool unison = controls[kUnisonSlot] >= 0.5;
+    const bool unison = controls_[bobby_slot::Unison] >= 0.5;
     const int count = unison ? 2 : 1;
     for (int i = 0; i < count; ++i) {
         BobbyVoice& v = chooseVoice();
@@ -60,13 +57,13 @@ void BobbyCore::noteOn(int key, int velocity) {
 }
 
 void BobbyCore::noteOff(int key) {
-    for (BobbyVoice& v : voices) {
+    for (BobbyVoice& v : voices_) {
         if (v.key == key && v.gate) releaseVoice(v);
     }
 }
 
 void BobbyCore::allNotesOff() {
-    for (BobbyVoice& v : voices) {
+    for (BobbyVoice& v : voices_) {
         if (v.gate) releaseVoice(v);
     }
 }

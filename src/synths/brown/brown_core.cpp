@@ -17,8 +17,7 @@ constexpr double kCutoffTime = 0.0225;
 constexpr double kBendTime = 0.02;
 constexpr double kMixSlewTime = 0.008;
 
-constexpr std::array<int, 4> kMixSlots = {slot::MixPulse, slot::MixSaw, slot::MixSub,
-                                          slot::MixNoise};
+constexpr std::array<int, 4> kMixSlots = {slot::MixPulse, slot::MixSaw, slot::MixSub, slot::MixNoise};
 
 }  // namespace
 
@@ -33,8 +32,8 @@ BrownControls brownResetControls() {
     c[slot::PortaMode] = pointSix;
     c[slot::LfoRate] = 0.5;
     c[slot::DcoRange] = pointThree;
-    for (int on : {+slot::MixSaw, +slot::MixSub, +slot::SubMode, +slot::VcfCutoff, +slot::VcfEnv,
-                   +slot::VcfKeyboard, +slot::EnvMode}) {
+    for (int on : {+slot::MixSaw, +slot::MixSub, +slot::SubMode, +slot::VcfCutoff, +slot::VcfEnv, +slot::VcfKeyboard,
+                   +slot::EnvMode}) {
         c[static_cast<std::size_t>(on)] = 1.0;
     }
     c[slot::EnvDecay] = 0.5;
@@ -47,9 +46,7 @@ BrownControls brownResetControls() {
     return c;
 }
 
-double brownVolumeGain(double volume) {
-    return (std::pow(20.0, volume) - 1.0) / (std::pow(20.0, 0.5) - 1.0);
-}
+double brownVolumeGain(double volume) { return (std::pow(20.0, volume) - 1.0) / (std::pow(20.0, 0.5) - 1.0); }
 
 BrownCore::BrownCore() {
     brownLateCurves();  // built here, before any render can be the first to read them
@@ -123,8 +120,7 @@ void BrownCore::noteOn(int channel, int key, int velocity) {
 
 // Held notes are matched by key alone; the channel only travels with them.
 void BrownCore::noteOff(int, int key) {
-    auto it = std::find_if(held_.rbegin(), held_.rend(),
-                           [key](const HeldNote& n) { return n.key == key; });
+    auto it = std::find_if(held_.rbegin(), held_.rend(), [key](const HeldNote& n) { return n.key == key; });
     if (it == held_.rend()) return;
     const auto index = static_cast<std::size_t>(std::distance(it, held_.rend()) - 1);
     held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(index));
@@ -144,14 +140,13 @@ void BrownCore::noteOff(int, int key) {
         if (mono.gate) mono.release();
         return;
     }
-    const bool monoKeyHeld = std::any_of(held_.begin(), held_.end(),
-                                         [&](const HeldNote& n) { return n.key == mono.key; });
+    const bool monoKeyHeld =
+        std::any_of(held_.begin(), held_.end(), [&](const HeldNote& n) { return n.key == mono.key; });
     if (monoKeyHeld || key != mono.key) return;
     startVoice(mono, held_.back().key, heldVelocities_.back(), held_.back().channel, true, true);
 }
 
-void BrownCore::startVoice(BrownVoice& v, int key, int velocity, int channel, bool legato,
-                           bool fromStack) {
+void BrownCore::startVoice(BrownVoice& v, int key, int velocity, int channel, bool legato, bool fromStack) {
     double from = key;
     if (poly() && noteStarted_) {
         from = lastKey_;
@@ -165,8 +160,7 @@ void BrownCore::startVoice(BrownVoice& v, int key, int velocity, int channel, bo
     const bool glides = noteStarted_ && (mode < 0.25 ? legato : mode >= 0.75);
     BrownGlide::Plan plan;
     if (glides) {
-        plan = BrownGlide::plan(controls_[slot::PortaAmount],
-                                brownSwitchOn(controls_[slot::PortaLong]));
+        plan = BrownGlide::plan(controls_[slot::PortaAmount], brownSwitchOn(controls_[slot::PortaLong]));
     }
     v.glide.start(plan, from, key, dt_);
 
@@ -212,8 +206,7 @@ void BrownCore::render(float* left, float* right, int n) {
 
     const BrownVoiceBlock block = BrownVoiceBlock::make(c, sampleRate_);
     const BrownLfo::Settings lfoSettings = BrownLfo::settings(
-        c[slot::LfoRate], c[slot::LfoWave], brownSwitchOn(c[slot::LfoSync]),
-        brownSwitchOn(c[slot::LfoInvert]), tempo_);
+        c[slot::LfoRate], c[slot::LfoWave], brownSwitchOn(c[slot::LfoSync]), brownSwitchOn(c[slot::LfoInvert]), tempo_);
     const BrownDistortion::Settings distortion = BrownDistortion::settings(c[slot::Distortion]);
     const bool lfoRetriggers = c[slot::EnvMode] < 0.25;
     const double volumeCoef = 1.0 - std::exp(-dt_ / kVolumeTime);

@@ -51,8 +51,7 @@ private:
     };
 
     bool poly() const { return controls_[brown_slot::Poly] > 0.0; }
-    void startVoice(BrownVoice& v, int key, int velocity, int channel, bool legato,
-                    bool fromStack);
+    void startVoice(BrownVoice& v, int key, int velocity, int channel, bool legato, bool fromStack);
     BrownVoice& polyVoiceFor(int key);
 
     double sampleRate_ = 48000.0;

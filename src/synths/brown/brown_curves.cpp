@@ -19,8 +19,7 @@ CurveTable curve(std::span<const double> xs, std::span<const double> ys, bool lo
 }
 
 CurveTable rampCurve(double step, std::span<const double> ys, bool logInterp) {
-    return CurveTable{makeRamp(step, static_cast<int>(ys.size())), {ys.begin(), ys.end()},
-                      logInterp};
+    return CurveTable{makeRamp(step, static_cast<int>(ys.size())), {ys.begin(), ys.end()}, logInterp};
 }
 
 constexpr bool kLin = false;
@@ -125,13 +124,9 @@ double decayDipAmplitude(double decayKnob, double sustain) {
     return decayDip(data::kDecayDipAmplitude, decayKnob, sustain);
 }
 
-double decayDipTime(double decayKnob, double sustain) {
-    return decayDip(data::kDecayDipTime, decayKnob, sustain);
-}
+double decayDipTime(double decayKnob, double sustain) { return decayDip(data::kDecayDipTime, decayKnob, sustain); }
 
-double lfoSyncBeats(int index) {
-    return data::kLfoSyncBeats[static_cast<std::size_t>(std::clamp(index, 0, 40))];
-}
+double lfoSyncBeats(int index) { return data::kLfoSyncBeats[static_cast<std::size_t>(std::clamp(index, 0, 40))]; }
 
 double cutoffCorrection48k(double log2Cutoff, double resonance) {
     return bilinear(data::kCutoffCorrection48k, log2Cutoff, resonance);

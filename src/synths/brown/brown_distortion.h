@@ -21,7 +21,7 @@ public:
     double process(double x, const Settings& s);
 
 private:
-    std::array<double, 6> input_{};    // driven input, newest first
+    std::array<double, 6> input_{};       // driven input, newest first
     std::array<double, 21> upsampled_{};  // 4x-rate clipped values, newest first
 };
 

@@ -32,8 +32,8 @@ struct ReleaseShape {
 };
 
 ReleaseShape releaseShape(const BrownEnvelopeParams& p) {
-    static const std::array<double, 5> logLevels = {
-        std::log(1.076), std::log(0.576), std::log(0.176), std::log(0.086), std::log(0.077)};
+    static const std::array<double, 5> logLevels = {std::log(1.076), std::log(0.576), std::log(0.176), std::log(0.086),
+                                                    std::log(0.077)};
     return {{0.0, p.releaseW, p.releaseC, 1.0, p.releaseEnd}, logLevels};
 }
 

@@ -6,20 +6,19 @@ namespace lr8::synths {
 // worked out once per render block (the knobs only change between blocks).
 struct BrownEnvelopeParams {
     double sustain = 0.0;
-    double preDelayStep = 0.0;  // position step during the pre-delay; 0: none
-    double preDelayEnd = 0.0;   // attack position once the pre-delay is over
-    double attackStep = 0.0;    // position step per sample of the attack
-    double dipAmplitude = 0.0;  // decay-dip amplitude table at (D, S)
-    double decayFactor = 0.0;   // per-sample decay of v toward the sustain
-    double fastDipFactor = 0.0; // per-sample decay of the filter-envelope dip d0
-    double dipFactor = 0.0;     // per-sample decay of the level dip d1
-    double releaseStep = 0.0;   // position step per sample of the release
-    double releaseW = 0.0;      // release shape points, in release time units
+    double preDelayStep = 0.0;   // position step during the pre-delay; 0: none
+    double preDelayEnd = 0.0;    // attack position once the pre-delay is over
+    double attackStep = 0.0;     // position step per sample of the attack
+    double dipAmplitude = 0.0;   // decay-dip amplitude table at (D, S)
+    double decayFactor = 0.0;    // per-sample decay of v toward the sustain
+    double fastDipFactor = 0.0;  // per-sample decay of the filter-envelope dip d0
+    double dipFactor = 0.0;      // per-sample decay of the level dip d1
+    double releaseStep = 0.0;    // position step per sample of the release
+    double releaseW = 0.0;       // release shape points, in release time units
     double releaseC = 0.0;
     double releaseEnd = 0.0;
 
-    static BrownEnvelopeParams make(double attack, double decay, double sustain, double release,
-                                    double dt);
+    static BrownEnvelopeParams make(double attack, double decay, double sustain, double release, double dt);
 };
 
 // The one ADSR envelope of a brown voice, with measured attack and release

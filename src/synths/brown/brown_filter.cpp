@@ -105,8 +105,7 @@ double brownLadderCoefficient(double m, const BrownResonance& r, const BrownLadd
     return g / std::tan(std::atan(tuning.prewarpTan / g) / 4.0 + kPi / 4.0);
 }
 
-BrownLadder::Output BrownLadder::process(double u, double g, double k, double stageLevel,
-                                         double feedbackLevel) {
+BrownLadder::Output BrownLadder::process(double u, double g, double k, double stageLevel, double feedbackLevel) {
     std::array<double, 4> y{};
     for (int pass = 0; pass < 2; ++pass) {
         const double r1 = 1.0 / (gain_[0] * g + 1.0);  // 1 / D1 .. 1 / D4
@@ -116,8 +115,7 @@ BrownLadder::Output BrownLadder::process(double u, double g, double k, double st
         const double b1 = gain_[0] * g * r2;
         const double b2 = gain_[1] * g * r3;
         const double b3 = gain_[2] * g * r4;
-        const double sum =
-            b1 * b2 * b3 * (s_[0] * r1) + b3 * b2 * (s_[1] * r2) + b3 * (s_[2] * r3) + s_[3] * r4;
+        const double sum = b1 * b2 * b3 * (s_[0] * r1) + b3 * b2 * (s_[1] * r2) + b3 * (s_[2] * r3) + s_[3] * r4;
         const double fb = feedbackGain_ * k * gain_[3];
         const double g1 = g * r1;
         const double in = feedbackGain_ * kFeedThrough * u + kDirect * u;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "synths/brown/brown_curves.h"
+#include "synths/dsp/engine_math.h"
 
 namespace lr8::synths {
 
@@ -27,6 +28,8 @@ BrownGlide::Plan BrownGlide::plan(double a, bool longGlide) {
 }
 
 void BrownGlide::start(const Plan& plan, double from, double key, double dt) {
+    from = playableNote(from);
+    key = playableNote(key);
     linear_ = plan.kind == Plan::Linear;
     tau1_ = plan.tau1;
     tau2_ = plan.tau2;
@@ -49,6 +52,7 @@ void BrownGlide::reset(double pitch) {
 }
 
 double BrownGlide::step(double key, double dt) {
+    key = playableNote(key);
     if (linear_) {
         elapsed_ += dt;
         double fraction = duration_ == 0.0 ? 1.0 : elapsed_ / duration_;

@@ -8,8 +8,7 @@
 
 namespace lr8::synths {
 
-BrownLfo::Settings BrownLfo::settings(double rate, double wave, bool synced, bool inverted,
-                                      double bpm) {
+BrownLfo::Settings BrownLfo::settings(double rate, double wave, bool synced, bool inverted, double bpm) {
     Settings s;
     if (synced) {
         const int index = std::clamp(static_cast<int>(std::floor(rate * 40.0 + 0.5)), 0, 40);

@@ -1,101 +1,91 @@
 #include "synths/brown/brown_param_table.h"
 
-#include <string>
-#include <utility>
-
 #include "synths/brown/brown_controls.h"
+#include "synths/param_row.h"
 
 namespace lr8::synths {
 
 namespace {
 
+namespace k = brown_slot;
+using enum ParamKind;
+
 constexpr int kDelay = -2;
 constexpr double kThird = 1.0 / 3.0;
 constexpr double kTwoThirds = 2.0 / 3.0;
 
-// Defaults the measured model stores in single precision.
-constexpr double asFloat(float v) { return static_cast<double>(v); }
+constexpr ParamChoice kLfoWave[] = {{"Triangle", 0.0}, {"Square", kThird}, {"Random", kTwoThirds}, {"Noise", 1.0}};
+constexpr ParamChoice kDcoPwmSrc[] = {{"ENV", 0.0}, {"MAN", 0.5}, {"LFO", 1.0}};
+constexpr ParamChoice kDcoRange[] = {{"16'", 0.0}, {"8'", kThird}, {"4'", kTwoThirds}, {"2'", 1.0}};
+constexpr ParamChoice kOctave[] = {{"Low", 0.0}, {"Normal", 0.5}, {"High", 1.0}};
+constexpr ParamChoice kSubMode[] = {{"-2 oct 25%", 0.0}, {"-2 oct", 0.5}, {"-1 oct", 1.0}};
+constexpr ParamChoice kVcaMode[] = {{"GATE", 0.0}, {"ENV", 1.0}};
+constexpr ParamChoice kEnvMode[] = {{"LFO", 0.0}, {"GATE", 0.5}, {"GATE+TRIG", 1.0}};
+constexpr ParamChoice kPortaMode[] = {{"Auto", 0.0}, {"Off", 0.5}, {"On", 1.0}};
 
-ParamInfo c(const char* id, const char* group, const char* label, int slot, double def) {
-    return ParamInfo::continuous(id, group, label, slot, def);
-}
-
-ParamInfo t(const char* id, const char* group, const char* label, int slot, double def) {
-    return ParamInfo::toggle(id, group, label, slot, def);
-}
-
-ParamInfo s(const char* id, const char* group, const char* label, int slot, double def,
-            std::vector<std::string> labels, std::vector<double> values) {
-    return ParamInfo::choice(id, group, label, slot, def, std::move(labels), std::move(values));
-}
+// Defaults written with an f are the measured model's single-precision values.
+// clang-format off
+constexpr ParamRow kParamRows[] = {
+    // id, group, label, kind, choices, default, controlId
+    {"lfo_rate",     "LFO",      "Rate",        Continuous, {},         0.5,         k::LfoRate},
+    {"lfo_wave",     "LFO",      "Wave",        Choice,     kLfoWave,   0.0,         k::LfoWave},
+    {"lfo_trigger",  "LFO",      "Trigger",     Toggle,     {},         0.0,         k::LfoTrigger},
+    {"lfo_sync",     "LFO",      "Tempo Sync",  Toggle,     {},         0.0,         k::LfoSync},
+    {"lfo_inv",      "LFO",      "Invert",      Toggle,     {},         0.0,         k::LfoInvert},
+    {"dco_lfo",      "DCO",      "LFO",         Continuous, {},         0.0,         k::DcoLfo},
+    {"dco_snap",     "DCO",      "LFO Snap",    Toggle,     {},         0.0,         k::DcoSnap},
+    {"dco_pwm",      "DCO",      "PWM",         Continuous, {},         0.0,         k::DcoPwm},
+    {"dco_pwm_src",  "DCO",      "PWM Source",  Choice,     kDcoPwmSrc, 0.0,         k::DcoPwmSource},
+    {"dco_range",    "DCO",      "Range",       Choice,     kDcoRange,  0.3f,        k::DcoRange},
+    {"octave",       "DCO",      "Octave",      Choice,     kOctave,    0.6f,        k::Octave},
+    {"mix_pulse",    "MIXER",    "Pulse",       Continuous, {},         0.0,         k::MixPulse},
+    {"mix_saw",      "MIXER",    "Saw",         Continuous, {},         1.0,         k::MixSaw},
+    {"mix_sub",      "MIXER",    "Sub Osc",     Continuous, {},         1.0,         k::MixSub},
+    {"sub_mode",     "MIXER",    "Sub Mode",    Choice,     kSubMode,   1.0,         k::SubMode},
+    {"mix_noise",    "MIXER",    "Noise",       Continuous, {},         0.0,         k::MixNoise},
+    {"noise_white",  "MIXER",    "White Noise", Toggle,     {},         0.0,         k::NoiseWhite},
+    {"vcf_cutoff",   "VCF",      "Cutoff",      Continuous, {},         1.0,         k::VcfCutoff},
+    {"vcf_res",      "VCF",      "Resonance",   Continuous, {},         0.0,         k::VcfResonance},
+    {"vcf_env",      "VCF",      "Env",         Continuous, {},         1.0,         k::VcfEnv},
+    {"vcf_mod",      "VCF",      "Mod",         Continuous, {},         0.0,         k::VcfMod},
+    {"vcf_kybd",     "VCF",      "Kybd",        Continuous, {},         1.0,         k::VcfKeyboard},
+    {"vcf_12db",     "VCF",      "12 dB",       Toggle,     {},         0.0,         k::Vcf12Db},
+    {"vcf_env_full", "VCF",      "Env Full",    Toggle,     {},         0.0,         k::VcfEnvFull},
+    {"vcf_vol_comp", "VCF",      "Vol Comp",    Toggle,     {},         0.0,         k::VcfVolumeComp},
+    {"vca_mode",     "VCA",      "Mode",        Choice,     kVcaMode,   0.0,         k::VcaMode},
+    {"env_mode",     "ENV",      "Trigger",     Choice,     kEnvMode,   1.0,         k::EnvMode},
+    {"env_a",        "ENV",      "A",           Continuous, {},         0.0,         k::EnvAttack},
+    {"env_d",        "ENV",      "D",           Continuous, {},         0.5,         k::EnvDecay},
+    {"env_s",        "ENV",      "S",           Continuous, {},         0.0,         k::EnvSustain},
+    {"env_r",        "ENV",      "R",           Continuous, {},         0.0,         k::EnvRelease},
+    {"fm_pulse",     "FM",       "Pulse",       Toggle,     {},         0.0,         k::FmPulse},
+    {"fm_saw",       "FM",       "Saw",         Toggle,     {},         0.0,         k::FmSaw},
+    {"fm_sub",       "FM",       "Sub",         Toggle,     {},         0.0,         k::FmSub},
+    {"fm_noise",     "FM",       "Noise",       Toggle,     {},         0.0,         k::FmNoise},
+    {"fm_intensity", "FM",       "Intensity",   Continuous, {},         0.0,         k::FmIntensity},
+    {"porta_mode",   "GLIDE",    "Mode",        Choice,     kPortaMode, 0.6f,        k::PortaMode},
+    {"porta_amount", "GLIDE",    "Time",        Continuous, {},         0.0,         k::PortaAmount},
+    {"porta_long",   "GLIDE",    "Long",        Toggle,     {},         0.0,         k::PortaLong},
+    {"bend_dco",     "BENDER",   "DCO",         Continuous, {},         0.1667f,     k::BendDco},
+    {"bend_vcf",     "BENDER",   "VCF",         Continuous, {},         0.0,         k::BendVcf},
+    {"bend_mod",     "BENDER",   "Mod",         Continuous, {},         0.1987f,     k::BendMod},
+    {"vel_volume",   "VELOCITY", "Volume",      Continuous, {},         0.0,         k::VelVolume},
+    {"vel_env",      "VELOCITY", "Env",         Continuous, {},         0.0,         k::VelEnv},
+    {"poly",         "VOICE",    "Poly",        Toggle,     {},         0.0,         k::Poly},
+    {"declick",      "VOICE",    "De-Click",    Toggle,     {},         0.0,         k::Declick},
+    {"distortion",   "OUT",      "Distortion",  Continuous, {},         0.0,         k::Distortion},
+    {"fine_tune",    "OUT",      "Fine Tune",   Continuous, {},         0.5,         k::FineTune},
+    {"volume",       "OUT",      "Volume",      Continuous, {},         0.5,         k::Volume},
+    {"dly_on",       "DELAY",    "On",          Toggle,     {},         0.0,         kDelay},
+    {"dly_time",     "DELAY",    "Time",        Continuous, {},         0.404869556, kDelay},
+    {"dly_fb",       "DELAY",    "Feedback",    Continuous, {},         0.3,         kDelay},
+    {"dly_stereo",   "DELAY",    "Stereo",      Continuous, {},         0.3,         kDelay},
+    {"dly_mix",      "DELAY",    "Mix",         Continuous, {},         0.3,         kDelay},
+};
+// clang-format on
 
 }  // namespace
 
-std::vector<ParamInfo> brownParamTable() {
-    namespace k = brown_slot;
-    return {
-        c("lfo_rate", "LFO", "Rate", k::LfoRate, 0.5),
-        s("lfo_wave", "LFO", "Wave", k::LfoWave, 0, {"Triangle", "Square", "Random", "Noise"},
-          {0, kThird, kTwoThirds, 1}),
-        t("lfo_trigger", "LFO", "Trigger", k::LfoTrigger, 0),
-        t("lfo_sync", "LFO", "Tempo Sync", k::LfoSync, 0),
-        t("lfo_inv", "LFO", "Invert", k::LfoInvert, 0),
-        c("dco_lfo", "DCO", "LFO", k::DcoLfo, 0),
-        t("dco_snap", "DCO", "LFO Snap", k::DcoSnap, 0),
-        c("dco_pwm", "DCO", "PWM", k::DcoPwm, 0),
-        s("dco_pwm_src", "DCO", "PWM Source", k::DcoPwmSource, 0, {"ENV", "MAN", "LFO"},
-          {0, 0.5, 1}),
-        s("dco_range", "DCO", "Range", k::DcoRange, asFloat(0.3f), {"16'", "8'", "4'", "2'"},
-          {0, kThird, kTwoThirds, 1}),
-        s("octave", "DCO", "Octave", k::Octave, asFloat(0.6f), {"Low", "Normal", "High"},
-          {0, 0.5, 1}),
-        c("mix_pulse", "MIXER", "Pulse", k::MixPulse, 0),
-        c("mix_saw", "MIXER", "Saw", k::MixSaw, 1),
-        c("mix_sub", "MIXER", "Sub Osc", k::MixSub, 1),
-        s("sub_mode", "MIXER", "Sub Mode", k::SubMode, 1, {"-2 oct 25%", "-2 oct", "-1 oct"},
-          {0, 0.5, 1}),
-        c("mix_noise", "MIXER", "Noise", k::MixNoise, 0),
-        t("noise_white", "MIXER", "White Noise", k::NoiseWhite, 0),
-        c("vcf_cutoff", "VCF", "Cutoff", k::VcfCutoff, 1),
-        c("vcf_res", "VCF", "Resonance", k::VcfResonance, 0),
-        c("vcf_env", "VCF", "Env", k::VcfEnv, 1),
-        c("vcf_mod", "VCF", "Mod", k::VcfMod, 0),
-        c("vcf_kybd", "VCF", "Kybd", k::VcfKeyboard, 1),
-        t("vcf_12db", "VCF", "12 dB", k::Vcf12Db, 0),
-        t("vcf_env_full", "VCF", "Env Full", k::VcfEnvFull, 0),
-        t("vcf_vol_comp", "VCF", "Vol Comp", k::VcfVolumeComp, 0),
-        s("vca_mode", "VCA", "Mode", k::VcaMode, 0, {"GATE", "ENV"}, {0, 1}),
-        s("env_mode", "ENV", "Trigger", k::EnvMode, 1, {"LFO", "GATE", "GATE+TRIG"},
-          {0, 0.5, 1}),
-        c("env_a", "ENV", "A", k::EnvAttack, 0),
-        c("env_d", "ENV", "D", k::EnvDecay, 0.5),
-        c("env_s", "ENV", "S", k::EnvSustain, 0),
-        c("env_r", "ENV", "R", k::EnvRelease, 0),
-        t("fm_pulse", "FM", "Pulse", k::FmPulse, 0),
-        t("fm_saw", "FM", "Saw", k::FmSaw, 0),
-        t("fm_sub", "FM", "Sub", k::FmSub, 0),
-        t("fm_noise", "FM", "Noise", k::FmNoise, 0),
-        c("fm_intensity", "FM", "Intensity", k::FmIntensity, 0),
-        s("porta_mode", "GLIDE", "Mode", k::PortaMode, asFloat(0.6f), {"Auto", "Off", "On"},
-          {0, 0.5, 1}),
-        c("porta_amount", "GLIDE", "Time", k::PortaAmount, 0),
-        t("porta_long", "GLIDE", "Long", k::PortaLong, 0),
-        c("bend_dco", "BENDER", "DCO", k::BendDco, asFloat(0.1667f)),
-        c("bend_vcf", "BENDER", "VCF", k::BendVcf, 0),
-        c("bend_mod", "BENDER", "Mod", k::BendMod, asFloat(0.1987f)),
-        c("vel_volume", "VELOCITY", "Volume", k::VelVolume, 0),
-        c("vel_env", "VELOCITY", "Env", k::VelEnv, 0),
-        t("poly", "VOICE", "Poly", k::Poly, 0),
-        t("declick", "VOICE", "De-Click", k::Declick, 0),
-        c("distortion", "OUT", "Distortion", k::Distortion, 0),
-        c("fine_tune", "OUT", "Fine Tune", k::FineTune, 0.5),
-        c("volume", "OUT", "Volume", k::Volume, 0.5),
-        t("dly_on", "DELAY", "On", kDelay, 0),
-        c("dly_time", "DELAY", "Time", kDelay, 0.404869556),
-        c("dly_fb", "DELAY", "Feedback", kDelay, 0.3),
-        c("dly_stereo", "DELAY", "Stereo", kDelay, 0.3),
-        c("dly_mix", "DELAY", "Mix", kDelay, 0.3),
-    };
-}
+std::vector<ParamInfo> brownParamTable() { return paramTableFromRows(kParamRows); }
 
 }  // namespace lr8::synths

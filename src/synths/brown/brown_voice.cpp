@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "synths/brown/brown_curves.h"
+#include "synths/dsp/engine_math.h"
 #include "synths/dsp/poly_blep.h"
 
 namespace lr8::synths {
@@ -58,15 +59,11 @@ double smoothedSquare(const std::array<double, 4>& v, int n, double p, double w)
 
 int octaveShift(double octave) { return octave < 0.25 ? -1 : octave >= 0.75 ? 1 : 0; }
 
-int rangeShift(double range) {
-    return range < 1.0 / 6.0 ? -2 : range < 0.5 ? -1 : range < 5.0 / 6.0 ? 0 : 1;
-}
+int rangeShift(double range) { return range < 1.0 / 6.0 ? -2 : range < 0.5 ? -1 : range < 5.0 / 6.0 ? 0 : 1; }
 
 }  // namespace
 
-double brownLfoCents(double swing, bool snap) {
-    return snap ? std::round(swing / 100.0) * 100.0 : swing;
-}
+double brownLfoCents(double swing, bool snap) { return snap ? std::round(swing / 100.0) * 100.0 : swing; }
 
 double brownSubWave(int counter, double phase, double w, BrownSubMode mode) {
     const double a = smoothedSquare(kOneOctave, counter, phase, w);
@@ -89,8 +86,7 @@ BrownVoiceBlock BrownVoiceBlock::make(const BrownControls& c, double sampleRate)
     b.workingPeriod = 1.0 / b.workingRate;
     const double dt = b.dt;
     const double T = b.workingPeriod;
-    b.envelope = BrownEnvelopeParams::make(c[s::EnvAttack], c[s::EnvDecay], c[s::EnvSustain],
-                                           c[s::EnvRelease], dt);
+    b.envelope = BrownEnvelopeParams::make(c[s::EnvAttack], c[s::EnvDecay], c[s::EnvSustain], c[s::EnvRelease], dt);
 
     b.octaveSemitones = 12.0 * (octaveShift(c[s::Octave]) + rangeShift(c[s::DcoRange]));
     b.fineTune = c[s::FineTune] - 0.5;
@@ -99,8 +95,8 @@ BrownVoiceBlock BrownVoiceBlock::make(const BrownControls& c, double sampleRate)
     b.bendSemitones = 12.0 * c[s::BendDco];
 
     b.trackingPerSemitone = c[s::VcfKeyboard] / 12.0 * kTrackingScale;
-    b.envDepth = brownSwitchOn(c[s::VcfEnvFull]) ? late.filterEnvFull.at(c[s::VcfEnv])
-                                                 : late.filterEnv.at(c[s::VcfEnv]);
+    b.envDepth =
+        brownSwitchOn(c[s::VcfEnvFull]) ? late.filterEnvFull.at(c[s::VcfEnv]) : late.filterEnv.at(c[s::VcfEnv]);
     b.velocityEnvDepth = c[s::VelEnv] * kVelocityEnvDepth;
     b.lfoFilterDepth = late.filterLfoDepth.at(c[s::VcfMod]) * 0.5;
     b.bendFilterDepth = c[s::BendVcf] * kBendFilterDepth;
@@ -109,13 +105,11 @@ BrownVoiceBlock BrownVoiceBlock::make(const BrownControls& c, double sampleRate)
 
     b.pwm = c[s::DcoPwm];
     const double src = c[s::DcoPwmSource];
-    b.pwmSource = src < 0.25 ? BrownPwmSource::Envelope
-                : src >= 0.75 ? BrownPwmSource::Lfo
-                              : BrownPwmSource::Manual;
+    b.pwmSource = src < 0.25 ? BrownPwmSource::Envelope : src >= 0.75 ? BrownPwmSource::Lfo : BrownPwmSource::Manual;
     const double sub = c[s::SubMode];
-    b.subMode = sub >= 0.75 ? BrownSubMode::OneOctave
-              : sub >= 0.25 ? BrownSubMode::TwoOctaves
-                            : BrownSubMode::QuarterStep;
+    b.subMode = sub >= 0.75   ? BrownSubMode::OneOctave
+                : sub >= 0.25 ? BrownSubMode::TwoOctaves
+                              : BrownSubMode::QuarterStep;
     b.whiteNoise = brownSwitchOn(c[s::NoiseWhite]);
     b.fmIntensity = c[s::FmIntensity];
     b.fmSubDepth = std::pow(b.fmIntensity, kFmSubExponent) * kFmSubDepth;
@@ -159,15 +153,13 @@ void BrownVoice::release() {
     envelope.release();
 }
 
-double BrownVoice::process(const BrownVoiceBlock& b, const BrownVoiceFrame& f,
-                           BrownRandom& noise) {
+double BrownVoice::process(const BrownVoiceBlock& b, const BrownVoiceFrame& f, BrownRandom& noise) {
     const double pitch = glide.step(key, b.dt);
     envelope.step(b.envelope);
 
     // Pitch.
     const double cents = brownLfoCents(b.lfoCents * f.lfo, b.snap);
-    const double semitones = b.octaveSemitones + pitch + b.fineTune + f.bend * b.bendSemitones +
-                             cents / 100.0 - 69.0;
+    const double semitones = b.octaveSemitones + pitch + b.fineTune + f.bend * b.bendSemitones + cents / 100.0 - 69.0;
     const double w = 440.0 * std::exp2(semitones / 12.0) * b.workingPeriod;
 
     // Cutoff.
@@ -175,10 +167,9 @@ double BrownVoice::process(const BrownVoiceBlock& b, const BrownVoiceFrame& f,
     const double depth = b.envDepth + b.velocityEnvDepth * velocity;
     const double x = envelope.filterValue(b.envelope.sustain);
     const double mod = b.lfoFilterDepth * f.lfoFilter + f.bend * b.bendFilterDepth;
-    const double m = brownLimitCutoff(std::exp2(mod + x * depth + tracking + f.log2Cutoff),
-                                      b.workingRate);
+    const double m = brownLimitCutoff(std::exp2(mod + x * depth + tracking + f.log2Cutoff), b.workingRate);
     const double g = brownLadderCoefficient(m, b.resonance, b.tuning);
-    const double satScale = std::pow(10.0, -brownLateCurves().saturationDb.at(m) / 20.0);
+    const double satScale = dbToGain(-brownLateCurves().saturationDb.at(m));
     const double stageLevel = kStageLevel * satScale;
     const double feedbackLevel = kFeedbackLevel * satScale;
 
@@ -229,15 +220,15 @@ double BrownVoice::process(const BrownVoiceBlock& b, const BrownVoiceFrame& f,
             subCounter_ = (subCounter_ + 1) & 3;
         }
 
-        double mix = kPulseWeight * pulse * f.mixPulse + kSawWeight * saw * f.mixSaw +
-                     kSubWeight * sub * f.mixSub + noiseOut * f.mixNoise;
+        double mix = kPulseWeight * pulse * f.mixPulse + kSawWeight * saw * f.mixSaw + kSubWeight * sub * f.mixSub +
+                     noiseOut * f.mixNoise;
         mix += kMixerBend * mix * mix / kMixerBendScale;
         mix = prefilter_.process(mix, b.dcBlockerGain, b.lowpassGain);
 
         double click = 0.0;
         if (clickPending_) {
             const double clickDb = brownLateCurves().clickDb.at(std::log2(std::max(m, 1.0)));
-            click = std::pow(10.0, clickDb / 20.0) * kClickAmplitude;
+            click = dbToGain(clickDb) * kClickAmplitude;
             clickPending_ = false;
         }
         const double u = (mix * b.resonance.inputGain + click) * kLadderInputScale;

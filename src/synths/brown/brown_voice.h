@@ -26,7 +26,7 @@ struct BrownVoiceBlock {
     double fineTune = 0.0;         // semitones
     double lfoCents = 0.0;         // pitch swing at full LFO
     bool snap = false;
-    double bendSemitones = 0.0;    // at full bend
+    double bendSemitones = 0.0;  // at full bend
 
     double trackingPerSemitone = 0.0;  // octaves
     double envDepth = 0.0;             // octaves
@@ -64,10 +64,10 @@ struct BrownVoiceBlock {
 
 // Per-sample values shared by every voice.
 struct BrownVoiceFrame {
-    double lfo = 0.0;          // LFO wave value (pitch, pulse width)
-    double lfoFilter = 0.0;    // LFO filter-path value
-    double log2Cutoff = 0.0;   // log2 of the smoothed cutoff knob's frequency
-    double bend = 0.0;         // smoothed bend, -1..1
+    double lfo = 0.0;         // LFO wave value (pitch, pulse width)
+    double lfoFilter = 0.0;   // LFO filter-path value
+    double log2Cutoff = 0.0;  // log2 of the smoothed cutoff knob's frequency
+    double bend = 0.0;        // smoothed bend, -1..1
     double mixPulse = 0.0, mixSaw = 0.0, mixSub = 0.0, mixNoise = 0.0;
 };
 

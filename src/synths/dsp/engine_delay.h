@@ -37,8 +37,8 @@ public:
     bool beginBlock(const DelaySettings& settings);
     bool processFrame(double& left, double& right) { return step(left, right, left + right); }
 
-    bool active() const { return isActive; }
-    int lineSize() const { return static_cast<int>(lineL.size()); }
+    bool active() const { return isActive_; }
+    int lineSize() const { return static_cast<int>(lineL_.size()); }
 
 private:
     // inputSum is left + right as the caller adds them. Returns false when the
@@ -47,30 +47,30 @@ private:
     double readCubic(const std::vector<double>& line) const;
     void clear();
 
-    double sampleRate = 48000.0;
-    double delayTime = 0.0;
-    double inputGain = 0.0;
-    double dryGain = 1.0;
-    double wetGain = 0.0;
-    double timeCoef = 0.0;
-    double gainCoef = 0.0;
-    double lowpassCoef = 0.0;
-    double highpassCoef = 0.0;
-    double lowL = 0.0, lowR = 0.0, bassL = 0.0, bassR = 0.0;
-    std::vector<double> lineL;
-    std::vector<double> lineR;
-    unsigned writePos = 0;
-    unsigned silence = 0;
-    bool isActive = false;
+    double sampleRate_ = 48000.0;
+    double delayTime_ = 0.0;
+    double inputGain_ = 0.0;
+    double dryGain_ = 1.0;
+    double wetGain_ = 0.0;
+    double timeCoef_ = 0.0;
+    double gainCoef_ = 0.0;
+    double lowpassCoef_ = 0.0;
+    double highpassCoef_ = 0.0;
+    double lowL_ = 0.0, lowR_ = 0.0, bassL_ = 0.0, bassR_ = 0.0;
+    std::vector<double> lineL_;
+    std::vector<double> lineR_;
+    unsigned writePos_ = 0;
+    unsigned silence_ = 0;
+    bool isActive_ = false;
 
     // Targets of the current block.
-    double targetTime = 0.0;
-    double targetInput = 0.0;
-    double targetDry = 1.0;
-    double targetWet = 0.0;
-    double feedback = 0.0;
-    double stereo = 0.0;
-    bool on = false;
+    double targetTime_ = 0.0;
+    double targetInput_ = 0.0;
+    double targetDry_ = 1.0;
+    double targetWet_ = 0.0;
+    double feedback_ = 0.0;
+    double stereo_ = 0.0;
+    bool on_ = false;
 };
 
 }  // namespace lr8::synths

@@ -17,8 +17,7 @@ std::array<double, FirDecimator::kTaps> buildKernel() {
         const int c = i - centre;
         const double arg = 0.45 * pi * c;
         const double sinc = c == 0 ? 1.0 : std::sin(arg) / arg;
-        const double window = 0.42 - 0.5 * std::cos(2.0 * pi * i / (n - 1)) +
-                              0.08 * std::cos(4.0 * pi * i / (n - 1));
+        const double window = 0.42 - 0.5 * std::cos(2.0 * pi * i / (n - 1)) + 0.08 * std::cos(4.0 * pi * i / (n - 1));
         h[i] = 0.45 * sinc * window;
         sum += h[i];
     }

@@ -42,8 +42,8 @@ public:
     void render(float* left, float* right, int frames) override;
 
     // Read-only views: a voice (null before prepare) and its allocation entry.
-    const MillieVoice* voice(int j) const { return voices[j].get(); }
-    const MillieVoiceSlot& allocation(int j) const { return allocations[j]; }
+    const MillieVoice* voice(int j) const { return voices_[j].get(); }
+    const MillieVoiceSlot& allocation(int j) const { return allocations_[j]; }
 
 private:
     struct ParamIndex {
@@ -64,21 +64,21 @@ private:
     DelaySettings delaySettings() const;
     static int keyIndex(int key) { return ((key % 128) + 128) % 128; }
 
-    ParamIndex index{};
-    std::array<std::unique_ptr<MillieVoice>, kVoiceCount> voices;
-    std::array<MillieVoiceSlot, kVoiceCount> allocations{};
-    std::array<bool, 128> keyDown{};
-    std::vector<float> scratchLeft;
-    std::vector<float> scratchRight;
-    EngineDelay delay;
-    std::uint64_t noteCounter = 0;
-    bool lastPoly = false;
-    int lastPoolSize = 0;
-    int lastUnison = 1;
-    double sampleRate = 48000.0;
-    double tempo = 120.0;
-    std::array<double, kVoiceCount> unisonLeft{};
-    std::array<double, kVoiceCount> unisonRight{};
+    ParamIndex index_{};
+    std::array<std::unique_ptr<MillieVoice>, kVoiceCount> voices_;
+    std::array<MillieVoiceSlot, kVoiceCount> allocations_{};
+    std::array<bool, 128> keyDown_{};
+    std::vector<float> scratchLeft_;
+    std::vector<float> scratchRight_;
+    EngineDelay delay_;
+    std::uint64_t noteCounter_ = 0;
+    bool lastPoly_ = false;
+    int lastPoolSize_ = 0;
+    int lastUnison_ = 1;
+    double sampleRate_ = 48000.0;
+    double tempo_ = 120.0;
+    std::array<double, kVoiceCount> unisonLeft_{};
+    std::array<double, kVoiceCount> unisonRight_{};
 };
 
 }  // namespace lr8::synths

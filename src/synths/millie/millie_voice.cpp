@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "synths/dsp/engine_math.h"
 #include "synths/millie/millie_voice_detail.h"
 #include "synths/millie/millie_voice_tables.h"
 
@@ -32,47 +33,45 @@ MillieVoice::VelocityTerms MillieVoice::velocityTermsFor(int v) {
 }
 
 MillieVoice::MillieVoice(double sr)
-    : sampleRate(sr),
-      voiceRate(2.0 * sr),
-      dt(1.0 / (2.0 * sr)),
-      driftScale(0.048 / std::sqrt(kPi * dt)),
-      cutoffCeiling(std::min(0.45 * 2.0 * sr, 16750.0 * std::pow(sr / 48000.0, 0.16))) {
+    : sampleRate_(sr),
+      voiceRate_(2.0 * sr),
+      dt_(1.0 / (2.0 * sr)),
+      driftScale_(0.048 / std::sqrt(kPi * dt_)),
+      cutoffCeiling_(std::min(0.45 * 2.0 * sr, 16750.0 * std::pow(sr / 48000.0, 0.16))) {
     // The engine delivers every slot when it is prepared; until then a voice
     // starts from the parameter defaults, so on its own it plays like a fresh engine.
-    for (const MillieDescriptor& d : millieDescriptors()) {
-        setControl(d.controlId, d.defaultValue);
-    }
+    for (const ParamRow& row : millieParamRows()) setControl(row.controlId, row.defaultValue);
 
     // Second-order Butterworth low-pass at 0.390625 x sr smooths the filter output.
-    const double w = 2.454369260617026 * sampleRate / voiceRate;
+    const double w = 2.454369260617026 * sampleRate_ / voiceRate_;
     const double alpha = std::sin(w) / 1.41421356;
     const double cw = std::cos(w);
     const double a0 = 1.0 + alpha;
-    sb0 = (1.0 - cw) * 0.5 / a0;
-    sb1 = (1.0 - cw) / a0;
-    sb2 = sb0;
-    sa1 = -2.0 * cw / a0;
-    sa2 = (1.0 - alpha) / a0;
+    sb0_ = (1.0 - cw) * 0.5 / a0;
+    sb1_ = (1.0 - cw) / a0;
+    sb2_ = sb0_;
+    sa1_ = -2.0 * cw / a0;
+    sa2_ = (1.0 - alpha) / a0;
 }
 
 void MillieVoice::setControl(int id, double value) {
     if (id < 0 || id >= kMillieVoiceSlotCount) return;
     // A NaN would pass a clamp and later index the bend and sync tables; it reads as 0.
-    slots[static_cast<std::size_t>(id)] = value > 0.0 ? std::min(value, 1.0) : 0.0;
+    slots_[static_cast<std::size_t>(id)] = value > 0.0 ? std::min(value, 1.0) : 0.0;
 }
 
 int MillieVoice::pickKey() const {
     const double assign = slot(KeyAssign);
-    const int* begin = held.data();
-    const int* end = begin + heldCount;
+    const int* begin = held_.data();
+    const int* end = begin + heldCount_;
     if (assign < kFirstChoice) return *std::min_element(begin, end);
-    if (assign < kLastChoice) return held[static_cast<std::size_t>(heldCount - 1)];
+    if (assign < kLastChoice) return held_[static_cast<std::size_t>(heldCount_ - 1)];
     return *std::max_element(begin, end);
 }
 
 void MillieVoice::removeKey(int key) {
-    int* begin = held.data();
-    heldCount = static_cast<int>(std::remove(begin, begin + heldCount, key) - begin);
+    int* begin = held_.data();
+    heldCount_ = static_cast<int>(std::remove(begin, begin + heldCount_, key) - begin);
 }
 
 void MillieVoice::noteOn(int key, int newVelocity) {
@@ -81,28 +80,28 @@ void MillieVoice::noteOn(int key, int newVelocity) {
         return;
     }
     removeKey(key);
-    if (heldCount == static_cast<int>(held.size())) {
+    if (heldCount_ == static_cast<int>(held_.size())) {
         // Only keys outside 0..127 can fill the stack; forget the oldest.
-        std::copy(held.begin() + 1, held.end(), held.begin());
-        --heldCount;
+        std::copy(held_.begin() + 1, held_.end(), held_.begin());
+        --heldCount_;
     }
-    held[static_cast<std::size_t>(heldCount++)] = key;
-    startNote(pickKey(), newVelocity, gate && slot(KeyMode) < 0.525);
+    held_[static_cast<std::size_t>(heldCount_++)] = key;
+    startNote(pickKey(), newVelocity, gate_ && slot(KeyMode) < 0.525);
 }
 
 void MillieVoice::noteOff(int key) {
     removeKey(key);
-    if (heldCount == 0) {
-        gate = false;
+    if (heldCount_ == 0) {
+        gate_ = false;
         releaseEnvelopes(0.0);
         return;
     }
     const int picked = pickKey();
-    if (picked != note) startNote(picked, velocity, slot(KeyMode) < 0.525);
+    if (picked != note_) startNote(picked, velocity_, slot(KeyMode) < 0.525);
 }
 
 void MillieVoice::releaseEnvelopes(double hold) {
-    for (Envelope& e : envelopes) {
+    for (Envelope& e : envelopes_) {
         e.stage = Release;
         e.hold = hold;
     }
@@ -110,62 +109,62 @@ void MillieVoice::releaseEnvelopes(double hold) {
 
 void MillieVoice::startNote(int key, int newVelocity, bool retrigger) {
     const double glide = millieCurves().glide.at(slot(Portamento));
-    const double target = 100.0 * key;
+    const double target = 100.0 * playableNote(key);
     if (glide > 0.0) {
         const double f = centsToHz(target);
-        glideStartRatio = std::exp2(pitch / 1200.0);
-        glideEndRatio = std::exp2(target / 1200.0);
-        glideElapsed = 0.0;
-        glideTime = glide * std::pow(f / 261.63, -0.115) / (std::exp2(0.9) - 1.0);
+        glideStartRatio_ = std::exp2(pitch_ / 1200.0);
+        glideEndRatio_ = std::exp2(target / 1200.0);
+        glideElapsed_ = 0.0;
+        glideTime_ = glide * std::pow(f / 261.63, -0.115) / (std::exp2(0.9) - 1.0);
     } else {
-        pitch = target;
-        glideTime = 0.0;
+        pitch_ = target;
+        glideTime_ = 0.0;
     }
-    glideTarget = target;
+    glideTarget_ = target;
 
-    const bool wasGated = gate;
-    note = key;
-    if (newVelocity != velocity) vel = velocityTermsFor(newVelocity);
-    velocity = newVelocity;
-    gate = true;
+    const bool wasGated = gate_;
+    note_ = key;
+    if (newVelocity != velocity_) vel_ = velocityTermsFor(newVelocity);
+    velocity_ = newVelocity;
+    gate_ = true;
 
     if (wasGated) {
         if (!retrigger) return;  // legato: envelopes, LFO and VCO 3 run on
         releaseEnvelopes(kRetriggerHold);
     } else {
-        for (Envelope& e : envelopes) {
+        for (Envelope& e : envelopes_) {
             e.stage = Attack;
             e.hold = 0.0;
         }
     }
 
-    fadeTimer = 0.0;
+    fadeTimer_ = 0.0;
     if (slot(LfoRetrig) >= 0.5) {
         const double shape = slot(LfoShape);
         // Triangle and ramp start at their zero crossing.
         if (shape < 0.125) {
-            lfoPhase = 0.25;
+            lfoPhase_ = 0.25;
         } else if (shape >= kFirstChoice && shape < 0.525) {
-            lfoPhase = 0.5;
+            lfoPhase_ = 0.5;
         } else {
-            lfoPhase = 0.0;
+            lfoPhase_ = 0.0;
         }
     }
-    if (slot(Vco3Retrig) >= 0.5) phase3 = 0.0;
+    if (slot(Vco3Retrig) >= 0.5) phase3_ = 0.0;
 }
 
 void MillieVoice::pitchBend(int value) {
     const double d = value >= 8192 ? 8191.0 : 8192.0;
     const auto index = static_cast<std::size_t>(std::round(20.0 * slot(BendRange)));
     const double range = millie_tables::kBendRangeSemitones[index];
-    bend = std::min(36.0, (value - 8192) / d * range);
+    bend_ = std::min(36.0, (value - 8192) / d * range);
 }
 
 void MillieVoice::render(float* left, float* right, int frames) {
     for (int i = 0; i < frames; ++i) {
-        fir.push(step());
-        fir.push(step());
-        const auto y = static_cast<float>(std::clamp(fir.output(), -4.0, 4.0));
+        fir_.push(step());
+        fir_.push(step());
+        const auto y = static_cast<float>(std::clamp(fir_.output(), -4.0, 4.0));
         left[i] = y;
         right[i] = y;
     }
@@ -178,12 +177,12 @@ double MillieVoice::envelopeStep(Envelope& e, int firstSlot, int velocitySlot) {
     const double amount = 2.0 * slot(velocitySlot) - 1.0;
     double factor = 1.0;
     if (amount > 0.0) {
-        attack += vel.attackCurve * amount * 0.525;  // harder, slower
+        attack += vel_.attackCurve * amount * 0.525;  // harder, slower
     } else if (amount < 0.0) {
-        factor = std::max(0.003, std::min(velocity / 48.0, 1.0) * amount + 1.0);  // harder, faster
+        factor = std::max(0.003, std::min(velocity_ / 48.0, 1.0) * amount + 1.0);  // harder, faster
     }
     const double decayTau = std::max(0.0049, decay * 9.9036);
-    const auto fall = [this](double tau) { return std::exp(-dt / tau); };
+    const auto fall = [this](double tau) { return std::exp(-dt_ / tau); };
     switch (e.stage) {
         case Attack: {
             const double tau = std::max(0.00215, attack * 4.752 * factor);
@@ -194,13 +193,11 @@ double MillieVoice::envelopeStep(Envelope& e, int firstSlot, int velocitySlot) {
             }
             break;
         }
-        case Decay:
-            e.level = sustain + (e.level - sustain) * e.decayFactor(decayTau, fall);
-            break;
+        case Decay: e.level = sustain + (e.level - sustain) * e.decayFactor(decayTau, fall); break;
         case Release:
             e.level *= e.decayFactor(decayTau, fall);
             if (e.hold > 0.0) {
-                e.hold -= dt;
+                e.hold -= dt_;
                 if (e.hold <= 0.0) {
                     e.hold = 0.0;
                     e.stage = Attack;
@@ -210,8 +207,7 @@ double MillieVoice::envelopeStep(Envelope& e, int firstSlot, int velocitySlot) {
                 e.stage = Idle;
             }
             break;
-        default:
-            break;
+        default: break;
     }
     return e.level;
 }

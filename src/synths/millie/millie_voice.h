@@ -25,19 +25,19 @@ public:
     void noteOff(int key);
     // 14-bit bend, centre 8192.
     void pitchBend(int value);
-    void setTempo(double bpm) { tempo = bpm; }
+    void setTempo(double bpm) { tempo_ = bpm; }
     // Writes `frames` samples, the same value into both buffers.
     void render(float* left, float* right, int frames);
 
     // Read-only views of the voice's state.
-    double control(int id) const { return slots[static_cast<std::size_t>(id)]; }
-    int currentNote() const { return note; }
-    int currentVelocity() const { return velocity; }
-    bool gateOn() const { return gate; }
-    double pitchCents() const { return pitch; }
-    double bendSemitones() const { return bend; }
-    double envelopeLevel(int k) const { return envelopes[static_cast<std::size_t>(k)].level; }
-    double lfoPhaseNow() const { return lfoPhase; }
+    double control(int id) const { return slots_[static_cast<std::size_t>(id)]; }
+    int currentNote() const { return note_; }
+    int currentVelocity() const { return velocity_; }
+    bool gateOn() const { return gate_; }
+    double pitchCents() const { return pitch_; }
+    double bendSemitones() const { return bend_; }
+    double envelopeLevel(int k) const { return envelopes_[static_cast<std::size_t>(k)].level; }
+    double lfoPhaseNow() const { return lfoPhase_; }
 
 private:
     enum Stage : int { Idle = 0, Attack = 1, Decay = 2, Release = 3 };
@@ -81,7 +81,7 @@ private:
     };
     static VelocityTerms velocityTermsFor(int velocity);
 
-    double slot(int id) const { return slots[static_cast<std::size_t>(id)]; }
+    double slot(int id) const { return slots_[static_cast<std::size_t>(id)]; }
     int pickKey() const;
     void removeKey(int key);
     void startNote(int key, int newVelocity, bool retrigger);
@@ -119,64 +119,64 @@ private:
     double filter(double x, double fc);
     double vcaGainDb() const;
 
-    double sampleRate;
-    double voiceRate;
-    double dt;
-    double driftScale;  // drift state -> cents
+    double sampleRate_;
+    double voiceRate_;
+    double dt_;
+    double driftScale_;  // drift state -> cents
 
-    std::array<double, kMillieVoiceSlotCount> slots{};
+    std::array<double, kMillieVoiceSlotCount> slots_{};
 
     // Held keys in the order they were pressed, each at most once.
-    std::array<int, 128> held{};
-    int heldCount = 0;
+    std::array<int, 128> held_{};
+    int heldCount_ = 0;
 
-    int note = -1;
-    int velocity = 100;
-    VelocityTerms vel = velocityTermsFor(100);
-    bool gate = false;
+    int note_ = -1;
+    int velocity_ = 100;
+    VelocityTerms vel_ = velocityTermsFor(100);
+    bool gate_ = false;
 
     // Pitch in cents (6900 is A4), glide linear in frequency.
-    double pitch = 0.0;
-    double glideTarget = 0.0;
-    double glideElapsed = 0.0;
-    double glideTime = 0.0;
-    double glideStartRatio = 1.0;
-    double glideEndRatio = 1.0;
+    double pitch_ = 0.0;
+    double glideTarget_ = 0.0;
+    double glideElapsed_ = 0.0;
+    double glideTime_ = 0.0;
+    double glideStartRatio_ = 1.0;
+    double glideEndRatio_ = 1.0;
 
-    double bend = 0.0;   // semitones
-    int aftertouch = 0;  // nothing in the system sends aftertouch
-    double tempo = 120.0;
+    double bend_ = 0.0;   // semitones
+    int aftertouch_ = 0;  // nothing in the system sends aftertouch
+    double tempo_ = 120.0;
 
-    std::array<Envelope, 2> envelopes{};
-    std::array<Oscillator, 2> vco{};
-    double phase3 = 0.0;
-    EngineNoise drift1Noise{11};
-    EngineNoise drift2Noise{23};
+    std::array<Envelope, 2> envelopes_{};
+    std::array<Oscillator, 2> vco_{};
+    double phase3_ = 0.0;
+    EngineNoise drift1Noise_{11};
+    EngineNoise drift2Noise_{23};
 
-    double lfoPhase = 0.0;
-    double lfoHeld = 0.0;
-    EngineNoise lfoNoise{777};
-    double fadeTimer = 1e9;  // fully faded in until the first note
-    double vibratoPhase = 0.0;
+    double lfoPhase_ = 0.0;
+    double lfoHeld_ = 0.0;
+    EngineNoise lfoNoise_{777};
+    double fadeTimer_ = 1e9;  // fully faded in until the first note
+    double vibratoPhase_ = 0.0;
 
-    std::array<double, 7> pink{};
-    EngineNoise pinkNoise{12345};
+    std::array<double, 7> pink_{};
+    EngineNoise pinkNoise_{12345};
 
     // State-variable filter, smoothing low-pass and band-pass history.
-    double s1 = 0.0, s2 = 0.0;
-    double sb0 = 0.0, sb1 = 0.0, sb2 = 0.0, sa1 = 0.0, sa2 = 0.0;
-    double sx1 = 0.0, sx2 = 0.0, sy1 = 0.0, sy2 = 0.0;
-    double bpPrev1 = 0.0, bpPrev2 = 0.0;
-    double cutoffCeiling;
+    double s1_ = 0.0, s2_ = 0.0;
+    double sb0_ = 0.0, sb1_ = 0.0, sb2_ = 0.0, sa1_ = 0.0, sa2_ = 0.0;
+    double sx1_ = 0.0, sx2_ = 0.0, sy1_ = 0.0, sy2_ = 0.0;
+    double bpPrev1_ = 0.0, bpPrev2_ = 0.0;
+    double cutoffCeiling_;
 
-    Memo tuneCents, vco3Frequency, vco3RollOffGain, vco3VelocityGain;
-    Memo envelopeDepth, cutoffBase, cutoffShift, resonance, filterTan, filterQPower, vcaGain;
+    Memo tuneCents_, vco3Frequency_, vco3RollOffGain_, vco3VelocityGain_;
+    Memo envelopeDepth_, cutoffBase_, cutoffShift_, resonance_, filterTan_, filterQPower_, vcaGain_;
     // Key tracking, kept while its note and knob stay the same.
-    double trackNote = std::numeric_limits<double>::quiet_NaN();
-    double trackKnob = std::numeric_limits<double>::quiet_NaN();
-    double trackValue = 0.0;
+    double trackNote_ = std::numeric_limits<double>::quiet_NaN();
+    double trackKnob_ = std::numeric_limits<double>::quiet_NaN();
+    double trackValue_ = 0.0;
 
-    FirDecimator fir;
+    FirDecimator fir_;
 };
 
 }  // namespace lr8::synths

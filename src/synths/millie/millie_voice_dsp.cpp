@@ -2,10 +2,11 @@
 // LFO, pitch, oscillators, noise, filter, saturation and VCA.
 #include <algorithm>
 
+#include "synths/dsp/engine_math.h"
+#include "synths/dsp/poly_blep.h"
 #include "synths/millie/millie_voice.h"
 #include "synths/millie/millie_voice_detail.h"
 #include "synths/millie/millie_voice_tables.h"
-#include "synths/dsp/poly_blep.h"
 
 namespace lr8::synths {
 
@@ -13,14 +14,19 @@ namespace {
 
 using namespace millie_detail;
 
+// Calibration of the mixer and the output stage, measured on the model.
+constexpr double kOscillatorMixLevel = 0.236;  // the oscillator sum into the filter
+constexpr double kNoiseLevel = 0.1124;         // the noise at full knob
+constexpr double kPinkNoiseLevel = 0.33;       // the pink source's own level, divided out
+constexpr double kSaturationDrive = 0.53;      // tanh drive after the filter, divided out again
+// The noise LFO: the held random value scaled and offset.
+constexpr double kNoiseLfoScale = 0.258;
+constexpr double kNoiseLfoOffset = 0.186;
+
 // log2 of the frequency of a pitch in cents, the axis of the pitch-dependent tables.
 double log2HzOfCents(double cents) { return std::log2(440.0) + (cents - 6900.0) / 1200.0; }
 
-double dbToGain(double db) { return std::pow(10.0, db / 20.0); }
-
-double rollOffGain(double cents) {
-    return dbToGain(millieCurves().rollOff.at(log2HzOfCents(cents)));
-}
+double rollOffGain(double cents) { return dbToGain(millieCurves().rollOff.at(log2HzOfCents(cents))); }
 
 double pow4(double x) {
     const double x2 = x * x;
@@ -32,7 +38,7 @@ bool advancePhase(double& phase, double increment) {
     phase += increment;
     if (phase < 1.0) return false;
     phase -= 1.0;
-    if (phase >= 1.0) phase -= std::floor(phase);  // increments above one cycle per step
+    if (phase >= 1.0) phase = wrapPhase(phase);  // increments above one cycle per step
     return true;
 }
 
@@ -56,29 +62,29 @@ double sawPulse(double phase, double increment, double width, double mix) {
 double MillieVoice::step() {
     advanceGlide();
     StepSignals s;
-    s.e1 = envelopeStep(envelopes[0], Env1Attack, VelEnv1);
-    s.e2 = envelopeStep(envelopes[1], Env2Attack, VelEnv2);
+    s.e1 = envelopeStep(envelopes_[0], Env1Attack, VelEnv1);
+    s.e2 = envelopeStep(envelopes_[1], Env2Attack, VelEnv2);
     advanceLfo(s);
     pitchBase(s);
     advanceVco3(s);
 
     const double noiseKnob = std::max(2.0 * slot(Vco3Mix) - 1.0, 0.0);
-    const double x = (mainOscillators(s) + vco3Level(s) * s.vco3) * 0.236 +
-                     noiseKnob * 0.1124 * pinkNoiseStep() / 0.33;
+    const double x = (mainOscillators(s) + vco3Level(s) * s.vco3) * kOscillatorMixLevel +
+                     noiseKnob * kNoiseLevel * pinkNoiseStep() / kPinkNoiseLevel;
 
     double y = filter(x, cutoffHz(s));
-    y = std::tanh(0.53 * y) / 0.53;
-    return vcaGain(vcaGainDb(), dbToGain) * pow4(s.e1) * y * slot(Master) * slot(Volume);
+    y = std::tanh(kSaturationDrive * y) / kSaturationDrive;
+    return vcaGain_(vcaGainDb(), dbToGain) * pow4(s.e1) * y * slot(Master) * slot(Volume);
 }
 
 void MillieVoice::advanceGlide() {
     // Linear in frequency.
-    if (glideTime > 0.0 && glideElapsed < glideTime) {
-        glideElapsed += dt;
-        const double t = std::min(glideElapsed / glideTime, 1.0);
-        pitch = 1200.0 * std::log2(glideStartRatio + (glideEndRatio - glideStartRatio) * t);
+    if (glideTime_ > 0.0 && glideElapsed_ < glideTime_) {
+        glideElapsed_ += dt_;
+        const double t = std::min(glideElapsed_ / glideTime_, 1.0);
+        pitch_ = 1200.0 * std::log2(glideStartRatio_ + (glideEndRatio_ - glideStartRatio_) * t);
     } else {
-        pitch = glideTarget;
+        pitch_ = glideTarget_;
     }
 }
 
@@ -88,10 +94,10 @@ double MillieVoice::lfoRate() const {
         rate = slot(LfoRate) * 11.9 + 0.1;
     } else {
         const auto index = static_cast<std::size_t>(std::round(20.0 * slot(LfoSyncRate)));
-        rate = (tempo / 60.0) / (4.0 * millie_tables::kSyncCycleWholeNotes[index]);
+        rate = (tempo_ / 60.0) / (4.0 * millie_tables::kSyncCycleWholeNotes[index]);
     }
     const double c = 2.0 * slot(AtLfo) - 1.0;
-    const double a = aftertouch / 127.0;
+    const double a = aftertouch_ / 127.0;
     if (c > 0.0) rate += (12.0 - rate) * c * a;
     if (c < 0.0) rate += (rate - 0.1) * c * a;
     return rate;
@@ -99,39 +105,39 @@ double MillieVoice::lfoRate() const {
 
 void MillieVoice::advanceLfo(StepSignals& s) {
     s.lfoRate = lfoRate();
-    lfoPhase += s.lfoRate * dt;
-    if (lfoPhase >= 1.0) {
-        lfoPhase -= std::floor(lfoPhase);
-        lfoHeld = lfoNoise.next();
+    lfoPhase_ += s.lfoRate * dt_;
+    if (lfoPhase_ >= 1.0) {
+        lfoPhase_ -= std::floor(lfoPhase_);
+        lfoHeld_ = lfoNoise_.next();
     }
     const double shape = slot(LfoShape);
     if (shape < 0.125) {
-        s.lfo = 1.0 - 4.0 * std::fabs(lfoPhase - 0.5);  // triangle
+        s.lfo = 1.0 - 4.0 * std::fabs(lfoPhase_ - 0.5);  // triangle
     } else if (shape < kFirstChoice) {
-        s.lfo = std::sin(kTwoPi * lfoPhase);
+        s.lfo = std::sin(kTwoPi * lfoPhase_);
     } else if (shape < 0.525) {
-        s.lfo = 2.0 * lfoPhase - 1.0;  // ramp
+        s.lfo = 2.0 * lfoPhase_ - 1.0;  // ramp
     } else if (shape < 0.675) {
-        s.lfo = lfoPhase < 0.5 ? 1.0 : 0.0;  // half square
+        s.lfo = lfoPhase_ < 0.5 ? 1.0 : 0.0;  // half square
     } else if (shape < 0.925) {
-        s.lfo = lfoPhase < 0.5 ? 1.0 : -1.0;
+        s.lfo = lfoPhase_ < 0.5 ? 1.0 : -1.0;
     } else {
-        s.lfo = lfoHeld * 0.258 - 0.186;  // noise
+        s.lfo = lfoHeld_ * kNoiseLfoScale - kNoiseLfoOffset;  // noise
     }
 
-    fadeTimer += dt;
+    fadeTimer_ += dt_;
     s.fade = 1.0;
     if (slot(LfoIntro) > 1e-6) {
-        const double f = std::min(fadeTimer / (10.0 * slot(LfoIntro)), 1.0);
+        const double f = std::min(fadeTimer_ / (10.0 * slot(LfoIntro)), 1.0);
         s.fade = f * f * f;
     }
 }
 
 void MillieVoice::pitchBase(StepSignals& s) {
-    vibratoPhase += (slot(VibRate) * 11.9 + 0.1) * 1.09 * dt;
-    vibratoPhase -= std::floor(vibratoPhase);
+    vibratoPhase_ += (slot(VibRate) * 11.9 + 0.1) * 1.09 * dt_;
+    vibratoPhase_ -= std::floor(vibratoPhase_);
     const double depth = (1.0247 - slot(VibRate) * 0.051) * slot(VibAmount) * 117.5;
-    s.vibrato = depth == 0.0 ? 0.0 : std::sin(kTwoPi * vibratoPhase) * depth;
+    s.vibrato = depth == 0.0 ? 0.0 : std::sin(kTwoPi * vibratoPhase_) * depth;
 
     const double octaveKnob = slot(KeyOctave);
     const int octave = octaveKnob < 0.1375   ? -2
@@ -139,35 +145,33 @@ void MillieVoice::pitchBase(StepSignals& s) {
                        : octaveKnob < 0.6375 ? 0
                        : octaveKnob < 0.8625 ? 1
                                              : 2;
-    const double tune = tuneCents(
-        slot(Tune), [](double t) { return 1200.0 * std::log2((t * 20.0 + 430.0) / 440.0); });
-    s.bendCents = 100.0 * bend;
+    const double tune = tuneCents_(slot(Tune), [](double t) { return 1200.0 * std::log2((t * 20.0 + 430.0) / 440.0); });
+    s.bendCents = 100.0 * bend_;
     s.base0 = tune + 1200.0 * octave;
-    s.base = s.base0 + pitch + s.bendCents;
+    s.base = s.base0 + pitch_ + s.bendCents;
 }
 
 void MillieVoice::advanceVco3(StepSignals& s) {
-    const double v = velocity;
+    const double v = velocity_;
     s.vco3Audio = slot(Vco3LfoMode) < kFirstChoice;
     s.nominal3 = (slot(Vco3Freq) - 0.5) * 4800.0 + s.base;
     double cents = s.nominal3 - 0.72;
     const double velocityToPitch = 2.0 * slot(VelVco3) - 1.0;
     if (velocityToPitch > 0.0) {
-        cents += velocityToPitch *
-                 (v <= 64.0 ? (v - 1.0) * 129.0 / 63.0 : (v - 64.0) * 3379.0 / 63.0 + 129.0);
+        cents += velocityToPitch * (v <= 64.0 ? (v - 1.0) * 129.0 / 63.0 : (v - 64.0) * 3379.0 / 63.0 + 129.0);
     }
-    const double f3 = s.vco3Audio ? vco3Frequency(cents, centsToHz) : s.lfoRate;
-    advancePhase(phase3, f3 * dt);
+    const double f3 = s.vco3Audio ? vco3Frequency_(cents, centsToHz) : s.lfoRate;
+    advancePhase(phase3_, f3 * dt_);
 
-    const double h = 2.0 * f3 * dt;
+    const double h = 2.0 * f3 * dt_;
     const double shape = slot(Vco3Shape);
     if (shape < kFirstChoice) {
-        s.vco3 = 1.0 - 2.0 * phase3 + (s.vco3Audio ? polyBlep(phase3, h) : 0.0);
+        s.vco3 = 1.0 - 2.0 * phase3_ + (s.vco3Audio ? polyBlep(phase3_, h) : 0.0);
     } else if (shape < kLastChoice) {
-        s.vco3 = std::sin(kTwoPi * phase3);
+        s.vco3 = std::sin(kTwoPi * phase3_);
     } else {
-        s.vco3 = (phase3 < 0.5 ? 1.0 : -1.0) +
-                 (s.vco3Audio ? polyBlep(phase3, h) - polyBlep(wrapUnit(phase3 + 0.5), h) : 0.0);
+        s.vco3 = (phase3_ < 0.5 ? 1.0 : -1.0) +
+                 (s.vco3Audio ? polyBlep(phase3_, h) - polyBlep(wrapUnit(phase3_ + 0.5), h) : 0.0);
     }
 
     // As a modulator VCO 3 may be shaped by an envelope.
@@ -197,12 +201,12 @@ double MillieVoice::oscillatorLevel(Oscillator& osc, double nominalCents, int ve
     const double rollOff = osc.rollOffGain(nominalCents, rollOffGain);
     const double amount = slot(velocitySlot);
     if (amount <= 0.5) return rollOff;
-    return rollOff * osc.velocityGain(vel.levelCurve * (2.0 * amount - 1.0) * 6.0, dbToGain);
+    return rollOff * osc.velocityGain(vel_.levelCurve * (2.0 * amount - 1.0) * 6.0, dbToGain);
 }
 
 double MillieVoice::mainOscillators(const StepSignals& s) {
     const MillieCurves& curves = millieCurves();
-    const double v = velocity;
+    const double v = velocity_;
     static constexpr std::array<int, 2> freqSlot = {Vco1Freq, Vco2Freq};
     static constexpr std::array<int, 2> widthSlot = {Vco1Pw, Vco2Pw};
     static constexpr std::array<int, 2> modSlot = {Vco1Mod, Vco2Mod};
@@ -211,32 +215,29 @@ double MillieVoice::mainOscillators(const StepSignals& s) {
     static constexpr std::array<int, 2> velocityLevelSlot = {VelVco1, VelVco2};
     static constexpr std::array<int, 2> mixSlot = {Vco1Mix, Vco2Mix};
     const std::array<const CurveTable*, 2> tuning = {&curves.vco1Tuning, &curves.vco2Tuning};
-    std::array<EngineNoise*, 2> driftNoise = {&drift1Noise, &drift2Noise};
+    std::array<EngineNoise*, 2> driftNoise = {&drift1Noise_, &drift2Noise_};
 
     std::array<double, 2> nominal{}, increment{}, width{};
     for (std::size_t k = 0; k < 2; ++k) {
-        Oscillator& osc = vco[k];
+        Oscillator& osc = vco_[k];
         const double source = slot(sourceSlot[k]);
         const double lfoFade = source >= kLastChoice ? s.fade : 1.0;
         const double mod = modulation(s, source, k == 0 ? s.e1 : s.e2);
 
         const double velocityKnob = slot(velocityFmSlot[k]);
-        const double velocityFm =
-            velocityKnob < 0.5 ? (v / 127.0) * 0.43 * (1.0 - 2.0 * velocityKnob) : 0.0;
+        const double velocityFm = velocityKnob < 0.5 ? (v / 127.0) * 0.43 * (1.0 - 2.0 * velocityKnob) : 0.0;
         const double modKnob = slot(modSlot[k]);
         const double fm = fmDepth(modKnob, velocityFm, source < kFirstChoice) * mod * lfoFade;
 
         // Slow random drift.
-        osc.driftState += (1.732 * driftNoise[k]->next() - osc.driftState) * kTwoPi * dt;
+        osc.driftState += (1.732 * driftNoise[k]->next() - osc.driftState) * kTwoPi * dt_;
 
         nominal[k] = (slot(freqSlot[k]) - 0.5) * 4800.0 + s.base;
         const double cents = nominal[k] + s.vibrato + fm;
-        const double error = osc.tuningError(cents - s.base0 - s.bendCents, [&](double c) {
-            return tuning[k]->at(log2HzOfCents(c));
-        });
-        const double hz =
-            osc.frequency(error + cents, centsToHz) * driftRatio(osc.driftState * driftScale);
-        increment[k] = hz * dt;
+        const double error =
+            osc.tuningError(cents - s.base0 - s.bendCents, [&](double c) { return tuning[k]->at(log2HzOfCents(c)); });
+        const double hz = osc.frequency(error + cents, centsToHz) * driftRatio(osc.driftState * driftScale_);
+        increment[k] = hz * dt_;
 
         const double widthKnob = slot(widthSlot[k]);
         double pw = widthKnob < 0.1 ? 0.8 * widthKnob + 0.02 : std::min(widthKnob, 0.9);
@@ -244,16 +245,16 @@ double MillieVoice::mainOscillators(const StepSignals& s) {
         width[k] = std::clamp(pw, 0.02, 0.98);
     }
 
-    const bool wrapped1 = advancePhase(vco[0].phase, increment[0]);
-    advancePhase(vco[1].phase, increment[1]);
+    const bool wrapped1 = advancePhase(vco_[0].phase, increment[0]);
+    advancePhase(vco_[1].phase, increment[1]);
     if (wrapped1 && slot(Vco2Sync) >= 0.5) {
-        vco[1].phase = vco[0].phase * increment[1] / increment[0];
+        vco_[1].phase = vco_[0].phase * increment[1] / increment[0];
     }
 
     double sum = 0.0;
     for (std::size_t k = 0; k < 2; ++k) {
-        const double wave = sawPulse(vco[k].phase, increment[k], width[k], slot(mixSlot[k]));
-        if (wave != 0.0) sum += wave * oscillatorLevel(vco[k], nominal[k], velocityLevelSlot[k]);
+        const double wave = sawPulse(vco_[k].phase, increment[k], width[k], slot(mixSlot[k]));
+        if (wave != 0.0) sum += wave * oscillatorLevel(vco_[k], nominal[k], velocityLevelSlot[k]);
     }
     return sum;
 }
@@ -261,38 +262,37 @@ double MillieVoice::mainOscillators(const StepSignals& s) {
 double MillieVoice::vco3Level(const StepSignals& s) {
     const double knob = std::max(1.0 - 2.0 * slot(Vco3Mix), 0.0);
     if (knob == 0.0) return 0.0;
-    const double v = velocity;
+    const double v = velocity_;
     double gain = 1.0;
     if (slot(VelVco3) < 0.5) {
         const double e = v <= 64.0 ? (v - 1.0) * 3.3 / 63.0 : (v - 64.0) * 3.8 / 63.0 + 3.3;
-        gain = vco3VelocityGain((1.0 - 2.0 * slot(VelVco3)) * e, dbToGain);
+        gain = vco3VelocityGain_((1.0 - 2.0 * slot(VelVco3)) * e, dbToGain);
     }
-    const double rollOff = s.vco3Audio ? vco3RollOffGain(s.nominal3, rollOffGain) : 1.0;
+    const double rollOff = s.vco3Audio ? vco3RollOffGain_(s.nominal3, rollOffGain) : 1.0;
     return knob * gain * rollOff;
 }
 
 double MillieVoice::pinkNoiseStep() {
     // The generator and its filters run whether the noise is heard or not.
-    const double white = pinkNoise.next();
-    pink[0] = 0.99886 * pink[0] + 0.0555179 * white;
-    pink[1] = 0.99332 * pink[1] + 0.0750759 * white;
-    pink[2] = 0.969 * pink[2] + 0.153852 * white;
-    pink[3] = 0.8665 * pink[3] + 0.3104856 * white;
-    pink[4] = 0.55 * pink[4] + 0.5329522 * white;
-    pink[5] = -0.7616 * pink[5] - 0.016898 * white;
+    const double white = pinkNoise_.next();
+    pink_[0] = 0.99886 * pink_[0] + 0.0555179 * white;
+    pink_[1] = 0.99332 * pink_[1] + 0.0750759 * white;
+    pink_[2] = 0.969 * pink_[2] + 0.153852 * white;
+    pink_[3] = 0.8665 * pink_[3] + 0.3104856 * white;
+    pink_[4] = 0.55 * pink_[4] + 0.5329522 * white;
+    pink_[5] = -0.7616 * pink_[5] - 0.016898 * white;
     const double out =
-        (pink[0] + pink[1] + pink[2] + pink[3] + pink[4] + pink[5] + pink[6] + 0.5362 * white) *
-        0.11;
-    pink[6] = 0.115926 * white;
+        (pink_[0] + pink_[1] + pink_[2] + pink_[3] + pink_[4] + pink_[5] + pink_[6] + 0.5362 * white) * 0.11;
+    pink_[6] = 0.115926 * white;
     return out;
 }
 
 double MillieVoice::keyTracking() {
     const double knob = slot(KeyTrack);
-    const double n = note < 0 ? 60.0 : note + std::round(slot(TrackCentre) * 127.0) - 63.0;
-    if (n == trackNote && knob == trackKnob) return trackValue;
-    trackNote = n;
-    trackKnob = knob;
+    const double n = note_ < 0 ? 60.0 : note_ + std::round(slot(TrackCentre) * 127.0) - 63.0;
+    if (n == trackNote_ && knob == trackKnob_) return trackValue_;
+    trackNote_ = n;
+    trackKnob_ = knob;
 
     // Between the two curves whose knob positions enclose the knob.
     const auto& positions = millie_tables::kTrackPositions;
@@ -301,19 +301,18 @@ double MillieVoice::keyTracking() {
         if (positions[i] < knob) low = i;
     }
     const std::size_t high = low + 1;
-    const double t =
-        std::clamp((knob - positions[low]) / (positions[high] - positions[low]), 0.0, 1.0);
+    const double t = std::clamp((knob - positions[low]) / (positions[high] - positions[low]), 0.0, 1.0);
     const double lowValue = millieKeyTrack(static_cast<int>(low), n);
     const double highValue = millieKeyTrack(static_cast<int>(high), n);
-    trackValue = lowValue + (highValue - lowValue) * t;
-    return trackValue;
+    trackValue_ = lowValue + (highValue - lowValue) * t;
+    return trackValue_;
 }
 
 double MillieVoice::velocityToCutoff() const {
     const double z = 2.0 * slot(VelCutoff) - 1.0;
-    if (z > 0.5) return vel.cutoffHalfUp + (vel.cutoffUp - vel.cutoffHalfUp) * (2.0 * z - 1.0);
-    if (z > 0.0) return 2.0 * z * vel.cutoffHalfUp;
-    if (z < 0.0) return -z * vel.cutoffDown;
+    if (z > 0.5) return vel_.cutoffHalfUp + (vel_.cutoffUp - vel_.cutoffHalfUp) * (2.0 * z - 1.0);
+    if (z > 0.0) return 2.0 * z * vel_.cutoffHalfUp;
+    if (z < 0.0) return -z * vel_.cutoffDown;
     return 0.0;
 }
 
@@ -335,49 +334,45 @@ double MillieVoice::cutoffHz(const StepSignals& s) {
     const double source = slot(FilterModSrc);
     double position;
     if (source < kFirstChoice) {
-        const double o = envelopeDepth(depth, [&](double d) {
-            return d >= 0.5 ? curves.modDepth.at(d) : -curves.modDepth.at(1.0 - d);
-        });
+        const double o = envelopeDepth_(
+            depth, [&](double d) { return d >= 0.5 ? curves.modDepth.at(d) : -curves.modDepth.at(1.0 - d); });
         const double mod = pow4(s.e2) * o / 0.75;
         position = c + (mod >= 0.0 ? (1.0 - c) * mod : c * mod);
     } else {
         position = c + (depth - 0.5) * 0.5 * (source < kLastChoice ? s.vco3Mod : s.lfo);
     }
-    const double baseHz =
-        cutoffBase(position, [&](double h) { return std::exp2(curves.cutoff.at(h)); });
+    const double baseHz = cutoffBase_(position, [&](double h) { return std::exp2(curves.cutoff.at(h)); });
     const double octaves = velocityToCutoff() + keyTracking() + aftertouchToCutoff();
-    const double fc = cutoffShift(octaves, [](double o) { return std::exp2(o); }) * baseHz * 1.0273;
-    return fc < 20.0 ? 20.0 : std::min(fc, cutoffCeiling);
+    const double fc = cutoffShift_(octaves, [](double o) { return std::exp2(o); }) * baseHz * 1.0273;
+    return fc < 20.0 ? 20.0 : std::min(fc, cutoffCeiling_);
 }
 
 double MillieVoice::filter(double x, double fc) {
-    const double res =
-        resonance(slot(Resonance), [](double knob) { return millieCurves().resonance.at(knob); });
-    const double qPower =
-        filterQPower(fc, [](double f) { return std::pow(f / 1347.0, f < 1347.0 ? 0.156 : 0.276); });
+    const double res = resonance_(slot(Resonance), [](double knob) { return millieCurves().resonance.at(knob); });
+    const double qPower = filterQPower_(fc, [](double f) { return std::pow(f / 1347.0, f < 1347.0 ? 0.156 : 0.276); });
     const double q = std::min(16.0, qPower * (res - 0.46) + 0.46);
-    const double g = filterTan(fc, [this](double f) { return std::tan(kPi * f / voiceRate); });
+    const double g = filterTan_(fc, [this](double f) { return std::tan(kPi * f / voiceRate_); });
 
     // State-variable filter, trapezoidal.
     const double k = 1.0 / q + g;
-    const double hp = (x - k * s1 - s2) / (1.0 + g * k);
-    const double bp = g * hp + s1;
-    s1 = bp + g * hp;
-    const double lp = g * bp + s2;
-    s2 = lp + g * bp;
+    const double hp = (x - k * s1_ - s2_) / (1.0 + g * k);
+    const double bp = g * hp + s1_;
+    s1_ = bp + g * hp;
+    const double lp = g * bp + s2_;
+    s2_ = lp + g * bp;
 
-    const double smooth = sb0 * lp + sb1 * sx1 + sb2 * sx2 - sa1 * sy1 - sa2 * sy2;
-    sx2 = sx1;
-    sx1 = lp;
-    sy2 = sy1;
-    sy1 = smooth;
+    const double smooth = sb0_ * lp + sb1_ * sx1_ + sb2_ * sx2_ - sa1_ * sy1_ - sa2_ * sy2_;
+    sx2_ = sx1_;
+    sx1_ = lp;
+    sy2_ = sy1_;
+    sy1_ = smooth;
 
-    const double bpTwoStepsAgo = bpPrev2;
-    bpPrev2 = bpPrev1;
-    bpPrev1 = bp;
+    const double bpTwoStepsAgo = bpPrev2_;
+    bpPrev2_ = bpPrev1_;
+    bpPrev1_ = bp;
     if (slot(Bandpass) >= 0.5) return 0.75 * bp + 0.25 * bpTwoStepsAgo;
-    const double mode = std::clamp(
-        slot(FilterMode) + std::max(2.0 * slot(VelMode) - 1.0, 0.0) * vel.modeCurve, 0.0, 1.0);
+    const double mode =
+        std::clamp(slot(FilterMode) + std::max(2.0 * slot(VelMode) - 1.0, 0.0) * vel_.modeCurve, 0.0, 1.0);
     return (1.0 - mode) * smooth + mode * hp;
 }
 
@@ -385,15 +380,15 @@ double MillieVoice::vcaGainDb() const {
     const double a = 2.0 * slot(VelAmp) - 1.0;
     double db = 0.0;
     if (a > 0.5) {
-        db = vel.ampHalfUp + (vel.ampUp - vel.ampHalfUp) * (2.0 * a - 1.0);
+        db = vel_.ampHalfUp + (vel_.ampUp - vel_.ampHalfUp) * (2.0 * a - 1.0);
     } else if (a > 0.0) {
-        db = 2.0 * a * vel.ampHalfUp;
+        db = 2.0 * a * vel_.ampHalfUp;
     } else if (a < -0.5) {
-        db = vel.ampHalfDown + (vel.ampDown - vel.ampHalfDown) * (2.0 * -a - 1.0);
+        db = vel_.ampHalfDown + (vel_.ampDown - vel_.ampHalfDown) * (2.0 * -a - 1.0);
     } else if (a < 0.0) {
-        db = 2.0 * -a * vel.ampHalfDown;
+        db = 2.0 * -a * vel_.ampHalfDown;
     }
-    return db + (2.0 * slot(AtAmp) - 1.0) * 5.95 * aftertouch / 127.0;
+    return db + (2.0 * slot(AtAmp) - 1.0) * 5.95 * aftertouch_ / 127.0;
 }
 
 }  // namespace lr8::synths

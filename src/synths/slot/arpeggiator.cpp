@@ -14,34 +14,33 @@ int arpStepLength(double sampleRate, double speed) {
 }
 
 void Arpeggiator::clear() {
-    heldCount = 0;
-    arpKey = -1;
-    arpIndex = -1;
-    arpDirection = 1;
-    countdown = 0;
+    heldCount_ = 0;
+    arpKey_ = -1;
+    arpIndex_ = -1;
+    arpDirection_ = 1;
+    countdown_ = 0;
 }
 
 void Arpeggiator::stop(SynthEngine& engine) {
-    if (arpKey >= 0) engine.noteOff(arpKey);
+    if (arpKey_ >= 0) engine.noteOff(arpKey_);
     clear();
 }
 
 int Arpeggiator::find(int key) const {
-    for (int i = 0; i < heldCount; ++i) {
-        if (heldKeys[i].key == key) return i;
+    for (int i = 0; i < heldCount_; ++i) {
+        if (heldKeys_[i].key == key) return i;
     }
     return -1;
 }
 
-bool Arpeggiator::noteOn(SynthEngine& engine, int key, double velocity, int mode,
-                         int stepLength) {
-    if (find(key) >= 0 || heldCount == kMaxHeldKeys) return false;
-    heldKeys[heldCount++] = {key, velocity};
-    if (arpKey >= 0) return false;
-    arpIndex = -1;
-    arpDirection = 1;
+bool Arpeggiator::noteOn(SynthEngine& engine, int key, double velocity, int mode, int stepLength) {
+    if (find(key) >= 0 || heldCount_ == kMaxHeldKeys) return false;
+    heldKeys_[heldCount_++] = {key, velocity};
+    if (arpKey_ >= 0) return false;
+    arpIndex_ = -1;
+    arpDirection_ = 1;
     step(engine, mode);
-    countdown = stepLength;
+    countdown_ = stepLength;
     return true;
 }
 
@@ -51,57 +50,54 @@ void Arpeggiator::noteOff(SynthEngine& engine, int key) {
         engine.noteOff(key);  // begun before the arpeggiator took over
         return;
     }
-    std::copy(heldKeys.begin() + held + 1, heldKeys.begin() + heldCount, heldKeys.begin() + held);
-    --heldCount;
+    std::copy(heldKeys_.begin() + held + 1, heldKeys_.begin() + heldCount_, heldKeys_.begin() + held);
+    --heldCount_;
     // The sounding key keeps sounding while others are held, until the next step.
-    if (heldCount == 0 && arpKey >= 0) {
-        engine.noteOff(arpKey);
-        arpKey = -1;
-        arpIndex = -1;
+    if (heldCount_ == 0 && arpKey_ >= 0) {
+        engine.noteOff(arpKey_);
+        arpKey_ = -1;
+        arpIndex_ = -1;
     }
 }
 
 int Arpeggiator::tick(SynthEngine& engine, int mode, int stepLength) {
-    if (countdown <= 0) {
+    if (countdown_ <= 0) {
         step(engine, mode);
-        countdown = stepLength;
+        countdown_ = stepLength;
     }
-    return countdown;
+    return countdown_;
 }
 
 int Arpeggiator::nextPosition(int mode, int n) {
     if (n == 1) return 0;
     switch (mode) {
-        case ArpDown:
-            return arpIndex < 0 ? n - 1 : (arpIndex - 1 + n) % n;
+        case ArpDown: return arpIndex_ < 0 ? n - 1 : (arpIndex_ - 1 + n) % n;
         case ArpUpDown:
-            if (arpIndex < 0) {
-                arpDirection = 1;
+            if (arpIndex_ < 0) {
+                arpDirection_ = 1;
                 return 0;
             }
             // The end notes are not repeated: A B C B A B C ...
-            if (arpIndex + arpDirection < 0 || arpIndex + arpDirection > n - 1) {
-                arpDirection = -arpDirection;
+            if (arpIndex_ + arpDirection_ < 0 || arpIndex_ + arpDirection_ > n - 1) {
+                arpDirection_ = -arpDirection_;
             }
-            return std::clamp(arpIndex + arpDirection, 0, n - 1);
-        default:
-            return arpIndex < 0 ? 0 : (arpIndex + 1) % n;
+            return std::clamp(arpIndex_ + arpDirection_, 0, n - 1);
+        default: return arpIndex_ < 0 ? 0 : (arpIndex_ + 1) % n;
     }
 }
 
 void Arpeggiator::step(SynthEngine& engine, int mode) {
-    const int n = heldCount;
+    const int n = heldCount_;
     if (n == 0) return;
     std::array<int, kMaxHeldKeys> sorted{};
     for (int i = 0; i < n; ++i) sorted[i] = i;
     // Held keys are unique, so the order is fully defined; std::sort never allocates.
-    std::sort(sorted.begin(), sorted.begin() + n,
-              [&](int a, int b) { return heldKeys[a].key < heldKeys[b].key; });
-    arpIndex = std::min(nextPosition(mode, n), n - 1);
-    const HeldKey& next = heldKeys[sorted[arpIndex]];
-    if (next.key == arpKey) return;  // no retrigger of the sounding note
-    if (arpKey >= 0) engine.noteOff(arpKey);
-    arpKey = next.key;
+    std::sort(sorted.begin(), sorted.begin() + n, [&](int a, int b) { return heldKeys_[a].key < heldKeys_[b].key; });
+    arpIndex_ = std::min(nextPosition(mode, n), n - 1);
+    const HeldKey& next = heldKeys_[sorted[arpIndex_]];
+    if (next.key == arpKey_) return;  // no retrigger of the sounding note
+    if (arpKey_ >= 0) engine.noteOff(arpKey_);
+    arpKey_ = next.key;
     engine.noteOn(next.key, noteVelocity(next.velocity));
 }
 

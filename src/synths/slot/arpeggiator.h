@@ -32,20 +32,20 @@ public:
 
     // Steps when the countdown has run out; returns frames until the next step.
     int tick(SynthEngine& engine, int mode, int stepLength);
-    void advance(int frames) { countdown -= frames; }
-    bool sounding() const { return arpKey >= 0; }
+    void advance(int frames) { countdown_ -= frames; }
+    bool sounding() const { return arpKey_ >= 0; }
 
 private:
     void step(SynthEngine& engine, int mode);
     int nextPosition(int mode, int n);
     int find(int key) const;
 
-    std::array<HeldKey, kMaxHeldKeys> heldKeys{};
-    int heldCount = 0;
-    int arpKey = -1;
-    int arpIndex = -1;
-    int arpDirection = 1;
-    int countdown = 0;
+    std::array<HeldKey, kMaxHeldKeys> heldKeys_{};
+    int heldCount_ = 0;
+    int arpKey_ = -1;
+    int arpIndex_ = -1;
+    int arpDirection_ = 1;
+    int countdown_ = 0;
 };
 
 }  // namespace lr8::synths

@@ -17,19 +17,18 @@ public:
     // Called when chip mode switches on and after an output fault: the
     // first frame is held at once and the level envelope starts again.
     void restart();
-    void process(float* left, float* right, int frames, double sampleRate,
-                 const ChipOutputSettings& settings);
+    void process(float* left, float* right, int frames, double sampleRate, const ChipOutputSettings& settings);
 
 private:
     double levelGain(double a, double b, double steps, double release, int levelPeriod);
 
-    double holdPhase = 0.0;
-    double heldLeft = 0.0;
-    double heldRight = 0.0;
-    double envelope = 0.0;
-    double steppedLevel = 1.0;
-    double appliedGain = 1.0;
-    int levelCountdown = 0;
+    double holdPhase_ = 0.0;
+    double heldLeft_ = 0.0;
+    double heldRight_ = 0.0;
+    double envelope_ = 0.0;
+    double steppedLevel_ = 1.0;
+    double appliedGain_ = 1.0;
+    int levelCountdown_ = 0;
 };
 
 }  // namespace lr8::synths

@@ -1,22 +1,26 @@
 #include "synths/slot/slot_event_ring.h"
 
+#include "json/lr8_assert.h"
+
 namespace lr8::synths {
 
 bool SlotEventRing::push(const SlotEvent& event) {
-    std::lock_guard<std::mutex> lock(writerMutex);
-    const int write = writeIndex.load(std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lock(writerMutex_);
+    const int write = writeIndex_.load(std::memory_order_relaxed);
     const int next = (write + 1) % kCapacity;
-    if (next == readIndex.load(std::memory_order_acquire)) return false;
-    entries[write] = event;
-    writeIndex.store(next, std::memory_order_release);
+    if (next == readIndex_.load(std::memory_order_acquire)) return false;
+    LR8_ASSERT(write >= 0 && write < kCapacity);
+    entries_[write] = event;
+    writeIndex_.store(next, std::memory_order_release);
     return true;
 }
 
 bool SlotEventRing::pop(SlotEvent& out) {
-    const int read = readIndex.load(std::memory_order_relaxed);
-    if (read == writeIndex.load(std::memory_order_acquire)) return false;
-    out = entries[read];
-    readIndex.store((read + 1) % kCapacity, std::memory_order_release);
+    const int read = readIndex_.load(std::memory_order_relaxed);
+    if (read == writeIndex_.load(std::memory_order_acquire)) return false;
+    LR8_ASSERT(read >= 0 && read < kCapacity);
+    out = entries_[read];
+    readIndex_.store((read + 1) % kCapacity, std::memory_order_release);
     return true;
 }
 

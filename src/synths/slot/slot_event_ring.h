@@ -21,10 +21,10 @@ public:
     bool pop(SlotEvent& out);
 
 private:
-    std::array<SlotEvent, kCapacity> entries{};
-    std::atomic<int> writeIndex{0};
-    std::atomic<int> readIndex{0};
-    std::mutex writerMutex;
+    std::array<SlotEvent, kCapacity> entries_{};
+    std::atomic<int> writeIndex_{0};
+    std::atomic<int> readIndex_{0};
+    std::mutex writerMutex_;
 };
 
 }  // namespace lr8::synths

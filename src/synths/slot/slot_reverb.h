@@ -31,13 +31,13 @@ public:
     // Clears buffers, positions and filter states; parameters stay.
     void reset();
 
-    void setTargets(const Params& params) { target = params; }
+    void setTargets(const Params& params) { target_ = params; }
 
-    int lineBufferSize() const { return static_cast<int>(lines[0].buffer.size()); }
-    int diffuserLength(int k) const { return diffuserLengths[k]; }
-    int preDelayBufferSize() const { return static_cast<int>(preDelay.buffer.size()); }
-    float lineLength(int j) const { return lineLengths[j]; }
-    float lineGain(int j) const { return lineGains[j]; }
+    int lineBufferSize() const { return static_cast<int>(lines_[0].buffer.size()); }
+    int diffuserLength(int k) const { return diffuserLengths_[k]; }
+    int preDelayBufferSize() const { return static_cast<int>(preDelay_.buffer.size()); }
+    float lineLength(int j) const { return lineLengths_[j]; }
+    float lineGain(int j) const { return lineGains_[j]; }
 
 private:
     struct Line {
@@ -53,25 +53,24 @@ private:
         float left;
         float right;
     };
-    Wet processFrame(float inL, float inR, int preDelayFrames,
-                     const std::array<float, kLines>& readOffsets);
+    Wet processFrame(float inL, float inR, int preDelayFrames, const std::array<float, kLines>& readOffsets);
     void advanceModulation(int frames);
     void updateCoefficients();
 
-    double sampleRate = 48000.0;
-    Params target;
-    Params smoothed;
-    bool active = false;
-    std::array<Line, kLines> lines;
+    double sampleRate_ = 48000.0;
+    Params target_;
+    Params smoothed_;
+    bool active_ = false;
+    std::array<Line, kLines> lines_;
     // All lines have the same buffer size and are written in step.
-    int lineWritePosition = 0;
-    std::array<float, kLines> lineLengths{};
-    std::array<float, kLines> lineGains{};
-    std::array<float, kLines> modulationPhases{};
-    std::array<Delay, kDiffusers> diffusers;
-    std::array<int, kDiffusers> diffuserLengths{};
-    Delay preDelay;
-    float dampingCoefficient = 0.0f;
+    int lineWritePosition_ = 0;
+    std::array<float, kLines> lineLengths_{};
+    std::array<float, kLines> lineGains_{};
+    std::array<float, kLines> modulationPhases_{};
+    std::array<Delay, kDiffusers> diffusers_;
+    std::array<int, kDiffusers> diffuserLengths_{};
+    Delay preDelay_;
+    float dampingCoefficient_ = 0.0f;
 };
 
 }  // namespace lr8::synths

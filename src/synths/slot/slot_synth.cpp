@@ -5,7 +5,9 @@
 #include <limits>
 #include <utility>
 
+#include "json/lr8_assert.h"
 #include "synths/slot/engine_values.h"
+#include "wa/finite_value.h"
 
 namespace lr8::synths {
 
@@ -28,11 +30,6 @@ double dueTime(const SlotEvent& event) {
     return std::isnan(event.time) ? -std::numeric_limits<double>::infinity() : event.time;
 }
 
-// A non-finite setting would poison the audio path; the stored value stays.
-void storeFinite(std::atomic<double>& target, double value) {
-    if (std::isfinite(value)) target.exchange(value);
-}
-
 bool outOfRange(float sample) { return !std::isfinite(sample) || std::fabs(sample) > kOutputLimit; }
 
 }  // namespace
@@ -40,103 +37,104 @@ bool outOfRange(float sample) { return !std::isfinite(sample) || std::fabs(sampl
 SlotSynth::SlotSynth(double sampleRate) : SlotSynth(sampleRate, factoryEngines()) {}
 
 SlotSynth::SlotSynth(double sampleRate, std::vector<std::unique_ptr<SynthEngine>> engines)
-    : rate(sampleRate), engineList(std::move(engines)) {
-    for (auto& each : engineList) {
-        each->prepare(rate, wa::kQuantumFrames);
+    : rate_(sampleRate), engineList_(std::move(engines)) {
+    for (auto& each : engineList_) {
+        each->prepare(rate_, wa::kQuantumFrames);
         each->setTempo(kStartTempo);
     }
-    pending.reserve(kPendingCapacity);
-    reverb.init(rate);
+    pending_.reserve(kPendingCapacity);
+    reverb_.init(rate_);
 }
 
 void SlotSynth::selectEngine(int index) {
-    if (index >= 0 && index < static_cast<int>(engineList.size())) requestedEngine.exchange(index);
+    if (index >= 0 && index < static_cast<int>(engineList_.size())) requestedEngine_.exchange(index);
 }
 
 void SlotSynth::setChip(const ChipSettings& settings) {
-    chipArpMode.exchange(settings.on ? std::clamp(settings.arp, 0, 3) : 0);
-    storeFinite(chipSpeed, settings.speed);
-    storeFinite(chipVibrato, settings.on ? settings.vibrato : 0.0);
-    storeFinite(chipBits, settings.bits);
-    storeFinite(chipRate, settings.rate);
-    storeFinite(chipSteps, settings.steps);
-    storeFinite(chipWidth, settings.width);
-    chipOn.exchange(settings.on);
+    chipArpMode_.exchange(settings.on ? std::clamp(settings.arp, 0, 3) : 0);
+    wa::keepIfFinite(chipSpeed_, settings.speed);
+    wa::keepIfFinite(chipVibrato_, settings.on ? settings.vibrato : 0.0);
+    wa::keepIfFinite(chipBits_, settings.bits);
+    wa::keepIfFinite(chipRate_, settings.rate);
+    wa::keepIfFinite(chipSteps_, settings.steps);
+    wa::keepIfFinite(chipWidth_, settings.width);
+    chipOn_.exchange(settings.on);
 }
 
 void SlotSynth::setReverb(const ReverbSettings& settings) {
-    storeFinite(reverbMix, settings.on ? std::clamp(settings.mix, 0.0, 1.0) : 0.0);
-    storeFinite(reverbSize, std::clamp(settings.size, 0.0, 1.0));
-    storeFinite(reverbDecay, std::clamp(settings.decay, 0.0, 1.0));
-    reverbChanges.fetch_add(1);
+    wa::keepIfFinite(reverbMix_, settings.on ? std::clamp(settings.mix, 0.0, 1.0) : 0.0);
+    wa::keepIfFinite(reverbSize_, std::clamp(settings.size, 0.0, 1.0));
+    wa::keepIfFinite(reverbDecay_, std::clamp(settings.decay, 0.0, 1.0));
+    reverbChanges_.fetch_add(1);
 }
 
 SlotSynth::ChipSnapshot SlotSynth::readChip() const {
     ChipSnapshot snapshot;
-    snapshot.arpMode = chipArpMode.load();
-    snapshot.speed = chipSpeed.load();
-    snapshot.vibrato = chipVibrato.load();
-    snapshot.output = {chipBits.load(), chipRate.load(), chipSteps.load(), chipWidth.load()};
-    snapshot.on = chipOn.load();
+    snapshot.arpMode = chipArpMode_.load();
+    snapshot.speed = chipSpeed_.load();
+    snapshot.vibrato = chipVibrato_.load();
+    snapshot.output = {chipBits_.load(), chipRate_.load(), chipSteps_.load(), chipWidth_.load()};
+    snapshot.on = chipOn_.load();
     snapshot.arpActive = snapshot.on && snapshot.arpMode != ArpOff;
     return snapshot;
 }
 
 void SlotSynth::render(float* const* outputs, int channels, double now) {
     switchEngineIfRequested();
-    chip = readChip();
+    chip_ = readChip();
     applyChipTransitions();
     giveTempo();
     drainRing(now);
     sortPending();
     renderEvents(now);
-    if (chip.on) chipOutput.process(blockLeft.data(), blockRight.data(), wa::kQuantumFrames, rate, chip.output);
+    if (chip_.on) chipOutput_.process(blockLeft_.data(), blockRight_.data(), wa::kQuantumFrames, rate_, chip_.output);
     applyReverbSettings();
-    reverb.process(blockLeft.data(), blockRight.data(), wa::kQuantumFrames);
+    reverb_.process(blockLeft_.data(), blockRight_.data(), wa::kQuantumFrames);
     guardOutput();
-    if (channels >= 1) std::copy(blockLeft.begin(), blockLeft.end(), outputs[0]);
-    if (channels >= 2) std::copy(blockRight.begin(), blockRight.end(), outputs[1]);
+    if (channels >= 1) std::copy(blockLeft_.begin(), blockLeft_.end(), outputs[0]);
+    if (channels >= 2) std::copy(blockRight_.begin(), blockRight_.end(), outputs[1]);
 }
 
 void SlotSynth::switchEngineIfRequested() {
-    const int requested = requestedEngine.load();
-    if (requested == currentEngine) return;
+    const int requested = requestedEngine_.load();
+    if (requested == currentEngine_) return;
     engine().allNotesOff();
-    currentEngine = requested;
-    arpeggiator.clear();
+    currentEngine_ = requested;
+    arpeggiator_.clear();
 }
 
 void SlotSynth::applyChipTransitions() {
-    if (arpWasActive && !chip.arpActive) arpeggiator.stop(engine());
-    if (chipWasOn && !chip.on) vibrato.restoreBend(engine());
-    if (!chipWasOn && chip.on) {
-        chipOutput.restart();
-        vibrato.restart();
+    if (arpWasActive_ && !chip_.arpActive) arpeggiator_.stop(engine());
+    if (chipWasOn_ && !chip_.on) vibrato_.restoreBend(engine());
+    if (!chipWasOn_ && chip_.on) {
+        chipOutput_.restart();
+        vibrato_.restart();
     }
-    arpWasActive = chip.arpActive;
-    chipWasOn = chip.on;
+    arpWasActive_ = chip_.arpActive;
+    chipWasOn_ = chip_.on;
 }
 
 void SlotSynth::giveTempo() {
     const double current = tempo.load();
     // Written as "not above" so that a NaN tempo is never handed on.
-    if (!(std::fabs(current - tempoGiven) > kTempoEpsilon)) return;
-    tempoGiven = current;
-    for (auto& each : engineList) each->setTempo(current);
+    if (!(std::fabs(current - tempoGiven_) > kTempoEpsilon)) return;
+    tempoGiven_ = current;
+    for (auto& each : engineList_) each->setTempo(current);
 }
 
 void SlotSynth::drainRing(double now) {
     using enum SlotEventType;
     SlotEvent event;
-    while (ring.pop(event)) {
+    while (ring_.pop(event)) {
         if (event.type == DropPending) {
-            std::erase_if(pending, [now](const SlotEvent& e) { return e.time > now; });
+            std::erase_if(pending_, [now](const SlotEvent& e) { return e.time > now; });
         } else if (event.type == AllNotesOffNow) {
-            pending.clear();
+            pending_.clear();
             engine().allNotesOff();
-            arpeggiator.clear();
-        } else if (pending.size() < kPendingCapacity) {
-            pending.push_back(event);
+            arpeggiator_.clear();
+        } else if (pending_.size() < kPendingCapacity) {
+            LR8_ASSERT(pending_.size() < pending_.capacity());  // reserved: no allocation here
+            pending_.push_back(event);
         }
     }
 }
@@ -144,49 +142,47 @@ void SlotSynth::drainRing(double now) {
 // Insertion sort: stable, in place, and cheap because the events left from
 // earlier quanta are already in order.
 void SlotSynth::sortPending() {
-    for (std::size_t i = 1; i < pending.size(); ++i) {
-        const SlotEvent event = pending[i];
+    for (std::size_t i = 1; i < pending_.size(); ++i) {
+        const SlotEvent event = pending_[i];
         std::size_t j = i;
-        for (; j > 0 && dueTime(pending[j - 1]) > dueTime(event); --j) pending[j] = pending[j - 1];
-        pending[j] = event;
+        for (; j > 0 && dueTime(pending_[j - 1]) > dueTime(event); --j) pending_[j] = pending_[j - 1];
+        pending_[j] = event;
     }
 }
 
 void SlotSynth::renderEvents(double now) {
-    const double end = now + wa::kQuantumFrames / rate;
+    const double end = now + wa::kQuantumFrames / rate_;
     int cursor = 0;
     std::size_t applied = 0;
-    for (; applied < pending.size(); ++applied) {
-        const SlotEvent& event = pending[applied];
+    for (; applied < pending_.size(); ++applied) {
+        const SlotEvent& event = pending_[applied];
         if (event.time >= end) break;
-        const int offset =
-            event.time > now
-                ? std::clamp(static_cast<int>(std::floor((event.time - now) * rate)), 0, wa::kQuantumFrames - 1)
-                : 0;
+        const int offset = event.time > now ? std::clamp(static_cast<int>(std::floor((event.time - now) * rate_)), 0,
+                                                         wa::kQuantumFrames - 1)
+                                            : 0;
         if (offset > cursor) {
             renderSegment(cursor, offset);
             cursor = offset;
         }
         applyEvent(event);
     }
-    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(applied));
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(applied));
     if (cursor < wa::kQuantumFrames) renderSegment(cursor, wa::kQuantumFrames);
 }
 
 void SlotSynth::renderSegment(int from, int to) {
     while (from < to) {
         int count = to - from;
-        if (chip.on) {
-            const int toVibrato = vibrato.tick(engine(), chip.vibrato, rate);
-            if (chip.arpActive && arpeggiator.sounding()) {
-                count = std::min(count, arpeggiator.tick(engine(), chip.arpMode,
-                                                         arpStepLength(rate, chip.speed)));
+        if (chip_.on) {
+            const int toVibrato = vibrato_.tick(engine(), chip_.vibrato, rate_);
+            if (chip_.arpActive && arpeggiator_.sounding()) {
+                count = std::min(count, arpeggiator_.tick(engine(), chip_.arpMode, arpStepLength(rate_, chip_.speed)));
             }
             count = std::min(count, toVibrato);
-            arpeggiator.advance(count);
-            vibrato.advance(count);
+            arpeggiator_.advance(count);
+            vibrato_.advance(count);
         }
-        engine().process(blockLeft.data() + from, blockRight.data() + from, count);
+        engine().process(blockLeft_.data() + from, blockRight_.data() + from, count);
         from += count;
     }
 }
@@ -194,56 +190,53 @@ void SlotSynth::renderSegment(int from, int to) {
 void SlotSynth::applyEvent(const SlotEvent& event) {
     using enum SlotEventType;
     if (!std::isfinite(event.value)) return;
-    if (chip.arpActive && (event.type == NoteOn || event.type == NoteOff)) {
+    if (chip_.arpActive && (event.type == NoteOn || event.type == NoteOff)) {
         if (event.type == NoteOff) {
-            arpeggiator.noteOff(engine(), event.key);
-        } else if (arpeggiator.noteOn(engine(), event.key, event.value, chip.arpMode,
-                                      arpStepLength(rate, chip.speed))) {
-            vibrato.noteStarted();
+            arpeggiator_.noteOff(engine(), event.key);
+        } else if (arpeggiator_.noteOn(engine(), event.key, event.value, chip_.arpMode,
+                                       arpStepLength(rate_, chip_.speed))) {
+            vibrato_.noteStarted();
         }
         return;
     }
     switch (event.type) {
         case NoteOn:
-            if (chip.on) vibrato.noteStarted();
+            if (chip_.on) vibrato_.noteStarted();
             engine().noteOn(event.key, noteVelocity(event.value));
             break;
-        case NoteOff:
-            engine().noteOff(event.key);
-            break;
+        case NoteOff: engine().noteOff(event.key); break;
         case AllNotesOff:
-            arpeggiator.clear();
+            arpeggiator_.clear();
             engine().allNotesOff();
             break;
         case PitchBend:
-            vibrato.receiveBend(event.value);
+            vibrato_.receiveBend(event.value);
             engine().pitchBend(bendPosition(event.value));
             break;
-        default:
-            break;  // mod wheel, sustain and unknown types have no effect
+        default: break;  // mod wheel, sustain and unknown types have no effect
     }
 }
 
 void SlotSynth::applyReverbSettings() {
-    const int changes = reverbChanges.load();
-    if (changes == reverbChangesApplied) return;
-    reverbChangesApplied = changes;
-    reverb.setTargets({static_cast<float>(reverbMix.load()), static_cast<float>(reverbSize.load()),
-                       static_cast<float>(reverbDecay.load()), kReverbDamping, kReverbPreDelay});
+    const int changes = reverbChanges_.load();
+    if (changes == reverbChangesApplied_) return;
+    reverbChangesApplied_ = changes;
+    reverb_.setTargets({static_cast<float>(reverbMix_.load()), static_cast<float>(reverbSize_.load()),
+                        static_cast<float>(reverbDecay_.load()), kReverbDamping, kReverbPreDelay});
 }
 
 void SlotSynth::guardOutput() {
-    const bool broken = std::any_of(blockLeft.begin(), blockLeft.end(), outOfRange) ||
-                        std::any_of(blockRight.begin(), blockRight.end(), outOfRange);
+    const bool broken = std::any_of(blockLeft_.begin(), blockLeft_.end(), outOfRange) ||
+                        std::any_of(blockRight_.begin(), blockRight_.end(), outOfRange);
     if (!broken) return;
-    blockLeft.fill(0.0f);
-    blockRight.fill(0.0f);
-    engine().prepare(rate, wa::kQuantumFrames);  // a new DSP core with the stored values
-    reverb.reset();
+    blockLeft_.fill(0.0f);
+    blockRight_.fill(0.0f);
+    engine().prepare(rate_, wa::kQuantumFrames);  // a new DSP core with the stored values
+    reverb_.reset();
     // A non-finite sample would otherwise stay in the output stage's envelope
     // and silence every later quantum.
-    chipOutput.restart();
-    engine().setTempo(tempoGiven);
+    chipOutput_.restart();
+    engine().setTempo(tempoGiven_);
 }
 
 }  // namespace lr8::synths

@@ -12,9 +12,9 @@
 #include "synths/slot/slot_event.h"
 #include "synths/slot/slot_event_ring.h"
 #include "synths/slot/slot_reverb.h"
+#include "synths/slot/vibrato.h"
 #include "synths/synth_engine.h"
 #include "wa/render_quantum.h"
-#include "synths/slot/vibrato.h"
 
 namespace lr8::synths {
 
@@ -38,7 +38,7 @@ public:
     void render(float* const* outputs, int channels, double now);
 
     // Writers (any thread): false when the ring is full and the event dropped.
-    bool queueEvent(const SlotEvent& event) { return ring.push(event); }
+    bool queueEvent(const SlotEvent& event) { return ring_.push(event); }
 
     // Switches engines at the next quantum; out-of-range indexes are ignored.
     void selectEngine(int index);
@@ -46,9 +46,9 @@ public:
     void setReverb(const ReverbSettings& settings);
 
     // For pushing sounds into the engines' parameter stores.
-    std::vector<std::unique_ptr<SynthEngine>>& engines() { return engineList; }
+    std::vector<std::unique_ptr<SynthEngine>>& engines() { return engineList_; }
 
-    double sampleRate() const { return rate; }
+    double sampleRate() const { return rate_; }
 
     // Tempo in beats per minute, written by the bridge and the sound push.
     std::atomic<double> tempo{120.0};
@@ -64,7 +64,7 @@ private:
         ChipOutputSettings output;
     };
 
-    SynthEngine& engine() { return *engineList[currentEngine]; }
+    SynthEngine& engine() { return *engineList_[currentEngine_]; }
     ChipSnapshot readChip() const;
     void switchEngineIfRequested();
     void applyChipTransitions();
@@ -77,41 +77,41 @@ private:
     void applyReverbSettings();
     void guardOutput();
 
-    SlotReverb reverb;
+    SlotReverb reverb_;
 
-    std::atomic<double> reverbMix{0.0};
-    std::atomic<double> reverbSize{0.6};
-    std::atomic<double> reverbDecay{0.4};
-    std::atomic<int> reverbChanges{0};
-    int reverbChangesApplied = -1;
+    std::atomic<double> reverbMix_{0.0};
+    std::atomic<double> reverbSize_{0.6};
+    std::atomic<double> reverbDecay_{0.4};
+    std::atomic<int> reverbChanges_{0};
+    int reverbChangesApplied_ = -1;
 
-    std::atomic<bool> chipOn{false};
-    std::atomic<int> chipArpMode{0};
-    std::atomic<double> chipSpeed{0.6};
-    std::atomic<double> chipVibrato{0.0};
-    std::atomic<double> chipBits{0.0};
-    std::atomic<double> chipRate{0.0};
-    std::atomic<double> chipSteps{0.0};
-    std::atomic<double> chipWidth{0.5};
+    std::atomic<bool> chipOn_{false};
+    std::atomic<int> chipArpMode_{0};
+    std::atomic<double> chipSpeed_{0.6};
+    std::atomic<double> chipVibrato_{0.0};
+    std::atomic<double> chipBits_{0.0};
+    std::atomic<double> chipRate_{0.0};
+    std::atomic<double> chipSteps_{0.0};
+    std::atomic<double> chipWidth_{0.5};
 
-    ChipSnapshot chip;
-    Arpeggiator arpeggiator;
-    Vibrato vibrato;
-    ChipOutput chipOutput;
-    bool arpWasActive = false;
-    bool chipWasOn = false;
+    ChipSnapshot chip_;
+    Arpeggiator arpeggiator_;
+    Vibrato vibrato_;
+    ChipOutput chipOutput_;
+    bool arpWasActive_ = false;
+    bool chipWasOn_ = false;
 
-    double rate;
-    std::vector<std::unique_ptr<SynthEngine>> engineList;
-    SlotEventRing ring;
-    std::vector<SlotEvent> pending;
+    double rate_;
+    std::vector<std::unique_ptr<SynthEngine>> engineList_;
+    SlotEventRing ring_;
+    std::vector<SlotEvent> pending_;
 
-    std::atomic<int> requestedEngine{0};
-    int currentEngine = 0;
-    double tempoGiven = 0.0;
+    std::atomic<int> requestedEngine_{0};
+    int currentEngine_ = 0;
+    double tempoGiven_ = 0.0;
 
-    std::array<float, wa::kQuantumFrames> blockLeft{};
-    std::array<float, wa::kQuantumFrames> blockRight{};
+    std::array<float, wa::kQuantumFrames> blockLeft_{};
+    std::array<float, wa::kQuantumFrames> blockRight_{};
 };
 
 }  // namespace lr8::synths

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "synths/dsp/engine_math.h"
 #include "synths/slot/engine_values.h"
 
 namespace lr8::synths {
@@ -18,43 +19,42 @@ constexpr double kPhaseStep = 0.1;
 }  // namespace
 
 void Vibrato::receiveBend(double value) {
-    bendTarget = std::clamp(value, -1.0, 1.0);
-    bendSent = bendTarget;
+    bendTarget_ = std::clamp(value, -1.0, 1.0);
+    bendSent_ = bendTarget_;
 }
 
 void Vibrato::send(SynthEngine& engine, double bend) {
-    if (std::fabs(bend - bendSent) > kBendEpsilon) {
-        bendSent = bend;
+    if (std::fabs(bend - bendSent_) > kBendEpsilon) {
+        bendSent_ = bend;
         engine.pitchBend(bendPosition(bend));
     }
 }
 
-void Vibrato::restoreBend(SynthEngine& engine) { send(engine, bendTarget); }
+void Vibrato::restoreBend(SynthEngine& engine) { send(engine, bendTarget_); }
 
 int Vibrato::tick(SynthEngine& engine, double vibrato, double sampleRate) {
-    if (countdown <= 0) {
+    if (countdown_ <= 0) {
         update(engine, vibrato, sampleRate);
-        countdown =
-            static_cast<int>(std::max(1L, std::lround(sampleRate / kUpdatesPerSecond)));
+        countdown_ = static_cast<int>(std::max(1L, std::lround(sampleRate / kUpdatesPerSecond)));
     }
-    return countdown;
+    return countdown_;
 }
 
 void Vibrato::advance(int frames) {
-    countdown -= frames;
-    framesSinceNoteOn += frames;
+    countdown_ -= frames;
+    framesSinceNoteOn_ += frames;
 }
 
 void Vibrato::update(SynthEngine& engine, double vibrato, double sampleRate) {
     const double depth = vibrato * kMaxDepth;
-    double bend = bendTarget;
-    if (depth > 0.0 && framesSinceNoteOn > sampleRate * kDelaySeconds) {
-        phase += kPhaseStep;
-        phase -= std::floor(phase);
-        const double t = 4.0 * phase;
-        bend = phase < 0.5 ? bendTarget + depth * (t - 1.0) : bendTarget + depth * (3.0 - t);
+    double bend = bendTarget_;
+    if (depth > 0.0 && framesSinceNoteOn_ > sampleRate * kDelaySeconds) {
+        phase_ += kPhaseStep;
+        phase_ = wrapPhase(phase_);
+        const double t = 4.0 * phase_;
+        bend = phase_ < 0.5 ? bendTarget_ + depth * (t - 1.0) : bendTarget_ + depth * (3.0 - t);
     } else {
-        phase = 0.0;
+        phase_ = 0.0;
     }
     send(engine, std::clamp(bend, -1.0, 1.0));
 }

@@ -10,8 +10,8 @@ namespace lr8::synths {
 class Vibrato {
 public:
     // Chip mode switched on: update at the next segment.
-    void restart() { countdown = 0; }
-    void noteStarted() { framesSinceNoteOn = 0.0; }
+    void restart() { countdown_ = 0; }
+    void noteStarted() { framesSinceNoteOn_ = 0.0; }
     // A bend event: both the target and the sent bend become the clamped value.
     void receiveBend(double value);
     // Chip mode switched off: the received bend once more, if it differs.
@@ -25,11 +25,11 @@ private:
     void update(SynthEngine& engine, double vibrato, double sampleRate);
     void send(SynthEngine& engine, double bend);
 
-    int countdown = 0;
-    double phase = 0.0;
-    double framesSinceNoteOn = 0.0;
-    double bendTarget = 0.0;
-    double bendSent = 0.0;
+    int countdown_ = 0;
+    double phase_ = 0.0;
+    double framesSinceNoteOn_ = 0.0;
+    double bendTarget_ = 0.0;
+    double bendSent_ = 0.0;
 };
 
 }  // namespace lr8::synths

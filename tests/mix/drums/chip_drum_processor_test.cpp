@@ -1,5 +1,5 @@
-#include "wa/render_quantum.h"
 #include "mix/drums/chip_drum_processor.h"
+#include "wa/render_quantum.h"
 
 #include <gtest/gtest.h>
 
@@ -171,10 +171,10 @@ TEST(ChipDrumProcessor, EveryVoiceTypeSoundsAndEnds) {
             ASSERT_TRUE(std::isfinite(v));
             peak = std::max(peak, std::fabs(v));
         }
-        EXPECT_GT(peak, 0.1f) << type;
-        EXPECT_LE(peak, 1.5f * 0.9f + 1e-4f) << type;  // |s| <= 1.5, amp 0.9
-        EXPECT_FALSE(p.voice().active()) << type;
-        EXPECT_EQ(out.back(), 0.0f) << type;
+        EXPECT_GT(peak, 0.1f) << static_cast<int>(type);
+        EXPECT_LE(peak, 1.5f * 0.9f + 1e-4f) << static_cast<int>(type);  // |s| <= 1.5, amp 0.9
+        EXPECT_FALSE(p.voice().active()) << static_cast<int>(type);
+        EXPECT_EQ(out.back(), 0.0f) << static_cast<int>(type);
     }
 }
 
@@ -210,7 +210,7 @@ TEST(ChipDrumProcessor, UnboundedSettingsStayFiniteAndReturn) {
         ChipDrumHit h = hitAt(0.0, c.type, c.freq);
         h.tone = c.tone;
         p.push(h);
-        for (float v : renderQuanta(p, 20)) ASSERT_TRUE(std::isfinite(v)) << c.type;
+        for (float v : renderQuanta(p, 20)) ASSERT_TRUE(std::isfinite(v)) << static_cast<int>(c.type);
     }
 }
 

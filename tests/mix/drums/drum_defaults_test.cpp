@@ -12,8 +12,8 @@ TEST(DrumDefaults, LaneVoicesComeFromTheTableWithTheClassicEngine) {
         double pEnv, ratio, fmDec, dec;
     };
     const Case cases[] = {
-        {0, 0, 34, 1, 0.03, 0.5},     {1, 1, 10, 2.37, 0.08, 0.22}, {5, 1, 5, 1.58, 0.015, 0.05},
-        {8, 1, 0, 3.53, 0.25, 0.38},  {10, 2, 0, 2.19, 0.5, 1.1},
+        {0, 0, 34, 1, 0.03, 0.5},    {1, 1, 10, 2.37, 0.08, 0.22}, {5, 1, 5, 1.58, 0.015, 0.05},
+        {8, 1, 0, 3.53, 0.25, 0.38}, {10, 2, 0, 2.19, 0.5, 1.1},
     };
     for (const Case& c : cases) {
         const DrumVoice v = defaultDrumFm(c.lane);

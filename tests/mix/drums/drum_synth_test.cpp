@@ -113,7 +113,8 @@ TEST_P(EveryLaneEveryMode, RendersFiniteAudibleAndBounded) {
         // Chip: |sample| <= 1.5 at the loudest lane level 0.9. Others: the
         // envelopes' sums, the drive's makeup and the high-pass overshoot.
         EXPECT_LT(peak(out), mode.chip ? 1.5f * 0.9f + 1e-4f : 2.0f) << where;
-        EXPECT_EQ(rig.drums->classicVoices().size(), mode.chip || mode.engine == DrumEngine::Fm || mode.blend == 1.0 ? 0u : 1u)
+        EXPECT_EQ(rig.drums->classicVoices().size(),
+                  mode.chip || mode.engine == DrumEngine::Fm || mode.blend == 1.0 ? 0u : 1u)
             << where;
         all.insert(all.end(), out.begin(), out.end());
     }
@@ -123,11 +124,12 @@ TEST_P(EveryLaneEveryMode, RendersFiniteAudibleAndBounded) {
     EXPECT_EQ(std::filesystem::file_size(path), 44 + all.size() * sizeof(float)) << path;
 }
 
-INSTANTIATE_TEST_SUITE_P(DrumSynth, EveryLaneEveryMode,
-                         ::testing::Values(Mode{"classic", DrumEngine::Classic, 0.5, false}, Mode{"fm", DrumEngine::Fm, 0.5, false},
-                                           Mode{"blend0", DrumEngine::Blend, 0.0, false}, Mode{"blend050", DrumEngine::Blend, 0.5, false},
-                                           Mode{"blend1", DrumEngine::Blend, 1.0, false}, Mode{"chip", DrumEngine::Classic, 0.5, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    DrumSynth, EveryLaneEveryMode,
+    ::testing::Values(Mode{"classic", DrumEngine::Classic, 0.5, false}, Mode{"fm", DrumEngine::Fm, 0.5, false},
+                      Mode{"blend0", DrumEngine::Blend, 0.0, false}, Mode{"blend050", DrumEngine::Blend, 0.5, false},
+                      Mode{"blend1", DrumEngine::Blend, 1.0, false}, Mode{"chip", DrumEngine::Classic, 0.5, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DrumSynth, BuildsNamedLaneOutputsWithDefaultSends) {
     DrumRig rig;
@@ -149,7 +151,8 @@ TEST(DrumSynth, CleanupWaitsForEndPlusOneSecond) {
     // Live graph nodes of the hit, counted by what they hold: every
     // oscillator shares its wave, every noise source the noise buffer, and
     // every gain of the hit feeds the lane's out gain.
-    const std::shared_ptr<const wa::PeriodicWave> sine = wa::sharedPeriodicWave(static_cast<float>(kSr), wa::kSine);
+    const std::shared_ptr<const wa::PeriodicWave> sine =
+        wa::sharedPeriodicWave(static_cast<float>(kSr), wa::OscillatorType::Sine);
     const auto liveNodes = [&, idleSines = sine.use_count(), idleNoise = rig.drums->noiseBuffer().use_count()] {
         return std::array<long, 3>{sine.use_count() - idleSines, rig.drums->noiseBuffer().use_count() - idleNoise,
                                    static_cast<long>(outInputs(rig, 0)) - 2};
@@ -244,7 +247,8 @@ TEST(DrumSynth, FmHatChokesThePartnerAndTheClassicHat) {
         rig.trigger(kOH, 0.0);
         rig.trigger(kCH, 0.05);
         rig.renderUntil(0.075);
-        EXPECT_EQ(!rig.drums->fmProcessor(kOH).voice(0).active(), c.ohFmReleased) << static_cast<int>(c.ohEngine) << static_cast<int>(c.chEngine);
+        EXPECT_EQ(!rig.drums->fmProcessor(kOH).voice(0).active(), c.ohFmReleased)
+            << static_cast<int>(c.ohEngine) << static_cast<int>(c.chEngine);
     }
     // Without a choke the open hat's FM voice still sounds at that time.
     DrumRig lone;
@@ -343,8 +347,11 @@ TEST(DrumSynth, SetChipClampsAndConverts) {
         double expectBits, expectRate;
     };
     const Case cases[] = {
-        {0.0, 0.0, 16.0, kSr},      {1.0, 1.0, 4.0, 4000.0}, {2.0, -1.0, 4.0, kSr},
-        {0.5, 0.5, 10.0, std::sqrt(kSr * 4000.0)}, {std::nan(""), std::nan(""), 16.0, kSr},
+        {0.0, 0.0, 16.0, kSr},
+        {1.0, 1.0, 4.0, 4000.0},
+        {2.0, -1.0, 4.0, kSr},
+        {0.5, 0.5, 10.0, std::sqrt(kSr * 4000.0)},
+        {std::nan(""), std::nan(""), 16.0, kSr},
     };
     for (const Case& c : cases) {
         DrumRig rig;

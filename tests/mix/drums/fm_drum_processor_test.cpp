@@ -1,5 +1,5 @@
-#include "wa/render_quantum.h"
 #include "mix/drums/fm_drum_processor.h"
+#include "wa/render_quantum.h"
 
 #include <gtest/gtest.h>
 

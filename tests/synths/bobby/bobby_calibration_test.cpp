@@ -11,9 +11,9 @@ TEST(BobbyCalibration, ValuesAreReadAsTheirLeadingDecimalNumber) {
         double value;
     };
     const Case cases[] = {
-        {"2.06", 2.06},   {"  -1e3x", -1000.0}, {"+.5e-1", 0.05}, {"7.", 7.0},  {"1e", 1.0},
-        {"12abc", 12.0},  {"abc", 0.0},         {"", 0.0},        {".", 0.0},   {"-", 0.0},
-        {"0x10", 0.0},    {"inf", 0.0},         {"nan", 0.0},     {"3e+2", 300.0},
+        {"2.06", 2.06},  {"  -1e3x", -1000.0}, {"+.5e-1", 0.05}, {"7.", 7.0},     {"1e", 1.0},
+        {"12abc", 12.0}, {"abc", 0.0},         {"", 0.0},        {".", 0.0},      {"-", 0.0},
+        {"0x10", 0.0},   {"inf", 0.0},         {"nan", 0.0},     {"3e+2", 300.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -21,7 +21,7 @@ TEST(BobbyCalibration, ValuesAreReadAsTheirLeadingDecimalNumber) {
     }
 }
 
-TEST(BobbyCalibration, OverridesSetNamedConstantsAndSkipMalformedPieces) {
+TEST(BobbyCalibration, OverridesSetNamedConstantsAndSkipMalformedEntries) {
     BobbyCalibration cal;
     cal.applyOverrides("outLp=0,decScale=1.2,unknown=4,,=2,noEquals,OutGain=3,mixKnee=x,cho3Hp=80");
     EXPECT_EQ(cal.outLp, 0.0);

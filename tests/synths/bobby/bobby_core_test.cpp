@@ -200,13 +200,15 @@ TEST(BobbyCore, ChorusModesSpreadOrKeepTheStereoImage) {
         bool identicalSides;
     };
     const Case cases[] = {{0.0, true},  // the core's own 0 is no mode: chorus stays off
-                          {1.0 / 3, false}, {2.0 / 3, false}, {1.0, true}};
+                          {1.0 / 3, false},
+                          {2.0 / 3, false},
+                          {1.0, true}};
     const Stereo dry = playNote({}, 9600);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         const Stereo out = playNote({{kChorusOn, 1.0}, {kChorusMode, c.mode}}, 9600);
-        test::writeWav("bobby_chorus_" + std::to_string(static_cast<int>(c.mode * 3)) + ".wav",
-                       out.left, out.right, static_cast<int>(kRate));
+        test::writeWav("bobby_chorus_" + std::to_string(static_cast<int>(c.mode * 3)) + ".wav", out.left, out.right,
+                       static_cast<int>(kRate));
         EXPECT_EQ(out.left == out.right, c.identicalSides);
         EXPECT_EQ(out.left == dry.left, c.mode == 0.0);
     }

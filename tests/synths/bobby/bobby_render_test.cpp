@@ -43,8 +43,7 @@ Stereo renderNote69(const std::string& calibration = "") {
 }
 
 // About half a second of one key on a fresh engine with some parameters and a bend.
-Stereo renderEngine(int key, const std::vector<std::pair<const char*, double>>& params,
-                    int bend = 8192) {
+Stereo renderEngine(int key, const std::vector<std::pair<const char*, double>>& params, int bend = 8192) {
     unsetenv("BOBBY_CAL");
     Bobby bobby;
     for (const auto& [id, value] : params) bobby.queueParam(id, value);
@@ -112,8 +111,7 @@ TEST(BobbyRender, SlotHostPlaysNote69AtConcertPitch) {
     // 0.47 cent it is flat by shows up here (a dropped or inverted key
     // tuning would still be within 1 cent of 440 Hz).
     EXPECT_NEAR(cents, -0.47, 0.05) << frequency << " Hz";
-    const double falling =
-        test::signal::crossingFrequency(out.left, kRate, 4800, test::signal::Crossing::Falling);
+    const double falling = test::signal::crossingFrequency(out.left, kRate, 4800, test::signal::Crossing::Falling);
     EXPECT_NEAR(test::signal::cents(falling, 440.0), -0.47, 0.05) << falling << " Hz";
 }
 
@@ -127,7 +125,7 @@ TEST(BobbyRender, OutGainCalibrationScalesTheOutput) {
     EXPECT_LT(largestError, 1e-5);
 }
 
-TEST(BobbyRender, MalformedCalibrationPiecesChangeNothing) {
+TEST(BobbyRender, MalformedCalibrationEntriesChangeNothing) {
     const Stereo plain = renderNote69();
     const Stereo skipped = renderNote69("nonsense=5,,=3,outGain, outGain=9,outgain=7");
     EXPECT_EQ(skipped.left, plain.left);

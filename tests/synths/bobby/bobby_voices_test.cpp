@@ -138,8 +138,8 @@ TEST_F(BobbyVoices, PitchBendMapsOntoMinusOneToOne) {
         int value;
         double position;
     };
-    const Case cases[] = {{0, -1.0}, {1, -1.0}, {4096, -4096.0 / 8191.0}, {8192, 0.0},
-                          {16383, 1.0}, {20000, 1.0}, {-50, -1.0}};
+    const Case cases[] = {{0, -1.0},    {1, -1.0},  {4096, -4096.0 / 8191.0}, {8192, 0.0}, {16383, 1.0},
+                          {20000, 1.0}, {-50, -1.0}};
     for (const Case& c : cases) {
         bobby.pitchBend(c.value);
         EXPECT_DOUBLE_EQ(bobby.core()->bendPosition(), c.position) << c.value;

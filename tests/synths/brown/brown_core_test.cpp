@@ -56,9 +56,9 @@ TEST_F(BrownCoreTest, MonoReturnsToAHeldKeyWithoutRetrigger) {
         bool glides;
     };
     const Case cases[] = {
-        {0.0, 1.0, true}, {0.5, 1.0, true}, {1.0, 1.0, true},  // every "env_mode", glide "On"
-        {1.0, 0.0, true},                                      // "Auto": the return is legato
-        {1.0, 0.5, false},                                     // "Off"
+        {0.0, 1.0, true},  {0.5, 1.0, true}, {1.0, 1.0, true},  // every "env_mode", glide "On"
+        {1.0, 0.0, true},                                       // "Auto": the return is legato
+        {1.0, 0.5, false},                                      // "Off"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.envMode);
@@ -121,9 +121,9 @@ TEST_F(BrownCoreTest, GlideFollowsTheModeAndNeverStartsTheFirstNote) {
         bool glides;
     };
     const Case cases[] = {
-        {0.0, true, true},    {0.0, false, false},  // "Auto": legato only
-        {0.5, true, false},   {0.5, false, false},  // "Off"
-        {1.0, true, true},    {1.0, false, true},   // "On": always
+        {0.0, true, true},  {0.0, false, false},  // "Auto": legato only
+        {0.5, true, false}, {0.5, false, false},  // "Off"
+        {1.0, true, true},  {1.0, false, true},   // "On": always
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);

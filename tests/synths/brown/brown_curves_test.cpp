@@ -67,8 +67,7 @@ TEST(BrownCurves, ReadsMeasuredPointsAndInterpolatesInTheirDomain) {
         {"glide B at 0.95", curves.glideB, 0.95, 1.95},
         {"resonance gain at 1", brownLateCurves().resonanceGain, 1.0, 5.68},
         {"distortion drive at 0.5", brownLateCurves().distortionDrive, 0.5, 4.75},
-        {"linear glide between 0 and 0.3", brownLateCurves().linearGlideTime, 0.15,
-         std::sqrt(0.0117 * 0.0961)},
+        {"linear glide between 0 and 0.3", brownLateCurves().linearGlideTime, 0.15, std::sqrt(0.0117 * 0.0961)},
         {"high-cutoff cents flat region", brownLateCurves().highCutoffCents, 10.0, 0.0},
     };
     for (const Case& c : cases) {
@@ -86,7 +85,7 @@ TEST(BrownCurves, RegularRampsUseTheProductOfIndexAndStep) {
 
 TEST(BrownCurves, LogSegmentWithAZeroPointIsReadLinearly) {
     const CurveTable curve{{0.0, 1.0, 2.0}, {0.0, 10.0, 40.0}, true};
-    EXPECT_DOUBLE_EQ(curve.at(0.5), 5.0);              // y0 = 0: linear
+    EXPECT_DOUBLE_EQ(curve.at(0.5), 5.0);               // y0 = 0: linear
     EXPECT_DOUBLE_EQ(curve.at(1.5), std::sqrt(400.0));  // both above 0: log domain
     const CurveTable negative{{0.0, 1.0}, {-1.0, 10.0}, true};
     EXPECT_DOUBLE_EQ(negative.at(0.5), 4.5);  // y0 below 0: linear
@@ -98,12 +97,12 @@ TEST(BrownCurves, AttackShapeReadBackwardsInvertsTheCurve) {
         double x;
     };
     const Case cases[] = {
-        {0.871, 0.1},              // on a point
+        {0.871, 0.1},                 // on a point
         {(0.871 + 0.734) / 2, 0.15},  // halfway along a segment
-        {1.5, 0.0},                // above the first y
+        {1.5, 0.0},                   // above the first y
         {1.0, 0.0},
-        {0.01, 1.0},               // the last y
-        {0.001, 1.0},              // below it
+        {0.01, 1.0},   // the last y
+        {0.001, 1.0},  // below it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.y);
@@ -123,13 +122,13 @@ TEST(BrownCurves, DecayDipRowsFollowTheSustainCoordinate) {
         double time;
     };
     const Case cases[] = {
-        {0.0, 0.065, 0.01172},                              // row 0 alone
+        {0.0, 0.065, 0.01172},                                 // row 0 alone
         {0.125, (0.065 + 0.09) / 2, (0.01172 + 0.01706) / 2},  // halfway rows 0 and 1
-        {0.25, 0.09, 0.01706},                              // row 1 alone
+        {0.25, 0.09, 0.01706},                                 // row 1 alone
         {0.375, (0.09 + 0.14) / 2, (0.01706 + 0.02678) / 2},
-        {0.5, 0.14, 0.02678},                               // row 2 alone
-        {0.9, 0.14, 0.02678},                               // clamped to 0.5
-        {-1.0, 0.065, 0.01172},                             // clamped to 0
+        {0.5, 0.14, 0.02678},    // row 2 alone
+        {0.9, 0.14, 0.02678},    // clamped to 0.5
+        {-1.0, 0.065, 0.01172},  // clamped to 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sustain);
@@ -144,13 +143,10 @@ TEST(BrownCurves, DecayDipColumnsFollowTheKnobGrid) {
         double amplitudeRow0;
     };
     const Case cases[] = {
-        {0.0, 0.03},
-        {0.075, (0.03 + 0.04) / 2},  // between grid points 0.05 and 0.1
-        {0.1, 0.04},
-        {0.925, 0.07},
-        {1.0, 0.07},
-        {2.0, 0.07},   // clamped
-        {-1.0, 0.03},  // clamped
+        {0.0, 0.03},  {0.075, (0.03 + 0.04) / 2},  // between grid points 0.05 and 0.1
+        {0.1, 0.04},  {0.925, 0.07},
+        {1.0, 0.07},  {2.0, 0.07},  // clamped
+        {-1.0, 0.03},               // clamped
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.decay);
@@ -174,15 +170,15 @@ TEST(BrownCurves, CutoffCorrectionRowsAtTheExtremesAndBetween) {
         double at96k;
     };
     const Case cases[] = {
-        {4.0, 0.9, 0.0, 0.0},               // below 31 Hz: row 0
-        {4.95957, 1.0, 0.0, 0.0},           // on the first breakpoint
-        {14.5, 1.0, -0.44, -19.08},         // above 13.2 kHz: row 9
+        {4.0, 0.9, 0.0, 0.0},        // below 31 Hz: row 0
+        {4.95957, 1.0, 0.0, 0.0},    // on the first breakpoint
+        {14.5, 1.0, -0.44, -19.08},  // above 13.2 kHz: row 9
         {14.5, 0.5, -37.4, -37.3},
         {14.5, 0.0, 0.0, 0.0},
         {14.5, 0.73, (-37.4 - 37.13) / 2, -37.3},  // between columns 0.72 and 0.74
-        {5.58165, 0.6, -3.13, -3.23},       // rows 1 and 2 are equal
+        {5.58165, 0.6, -3.13, -3.23},              // rows 1 and 2 are equal
         {(8.06806 + 9.31181) / 2, 0.6, (-3.13 - 1.29) / 2, (-3.23 - 1.24) / 2},
-        {10.0, -1.0, 0.0, 0.0},             // resonance below the grid: column 0
+        {10.0, -1.0, 0.0, 0.0},  // resonance below the grid: column 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.log2Cutoff);

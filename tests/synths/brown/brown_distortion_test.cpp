@@ -26,10 +26,8 @@ TEST(BrownDistortion, ZeroAmountIsBitTransparentAndMovesNoHistory) {
 TEST(BrownDistortion, FullyWetFromPointTwo) {
     // A held input of 1 drives every 4x value into the clip level, so the wet
     // output settles at 0.0833 times the kernel's sum.
-    constexpr double kernelSum = 2.0 * (0.00261530901 + 0.00252459504 - 0.00333421823 -
-                                        0.0153444562 - 0.0263660325 - 0.0225179463 +
-                                        0.00939923074 + 0.0714795821 + 0.148742982 +
-                                        0.213445174) +
+    constexpr double kernelSum = 2.0 * (0.00261530901 + 0.00252459504 - 0.00333421823 - 0.0153444562 - 0.0263660325 -
+                                        0.0225179463 + 0.00939923074 + 0.0714795821 + 0.148742982 + 0.213445174) +
                                  0.238711562;
     const double wet = 0.0833 * kernelSum;
     struct Case {

@@ -201,8 +201,7 @@ TEST_F(PreparedBrown, BendIsCentredAt8192AndScaledBy8192) {
         double bend;
     };
     const Case cases[] = {
-        {0, -1.0}, {8192, 0.0}, {16383, 8191.0 / 8192.0}, {8191, -1.0 / 8192.0}, {-50, -1.0},
-        {40000, 1.0},
+        {0, -1.0}, {8192, 0.0}, {16383, 8191.0 / 8192.0}, {8191, -1.0 / 8192.0}, {-50, -1.0}, {40000, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

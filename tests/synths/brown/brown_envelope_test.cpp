@@ -19,8 +19,7 @@ struct Knobs {
 BrownEnvelopeParams params(const Knobs& k) { return BrownEnvelopeParams::make(k.a, k.d, k.s, k.r, kDt); }
 
 // Steps until the stage changes away from `stage` (or the limit); returns the count.
-int stepWhile(BrownEnvelope& env, const BrownEnvelopeParams& p, BrownEnvelope::Stage stage,
-              int limit = 10 * 48000) {
+int stepWhile(BrownEnvelope& env, const BrownEnvelopeParams& p, BrownEnvelope::Stage stage, int limit = 10 * 48000) {
     int n = 0;
     while (env.stage() == stage && n < limit) {
         env.step(p);

@@ -24,9 +24,9 @@ TEST(BrownLfo, TempoSyncSpansSixtyFourBeatsToASixthOfABeat) {
         int wraps;
     };
     const Case cases[] = {
-        {0.0, 120.0, 1.0 / 32.0, 31.9, 32.1, 1},               // 64 beats = 32 s
+        {0.0, 120.0, 1.0 / 32.0, 31.9, 32.1, 1},                // 64 beats = 32 s
         {1.0, 120.0, 1.0 / (0.1666667 * 0.5), 0.08, 1.01, 12},  // 1/6 beat
-        {0.5, 60.0, 1.0 / 5.3333333, 5.3, 5.4, 1},             // index 20 at 60 BPM
+        {0.5, 60.0, 1.0 / 5.3333333, 5.3, 5.4, 1},              // index 20 at 60 BPM
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);

@@ -46,8 +46,7 @@ TEST(BrownRender, MonoAndPolyChordsStayFinite) {
         EXPECT_TRUE(allFinite(held.right));
         EXPECT_GT(peak(held.left), 0.01);
         EXPECT_LT(peak(held.left), 4.0);
-        test::writeWav(poly > 0.0 ? "brown_poly_chord" : "brown_mono_chord", held.left,
-                       held.right, 48000);
+        test::writeWav(poly > 0.0 ? "brown_poly_chord" : "brown_mono_chord", held.left, held.right, 48000);
     }
 }
 

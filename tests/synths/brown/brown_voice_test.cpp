@@ -49,12 +49,9 @@ TEST(BrownVoice, CutoffKnobAndLimits) {
         double limited;
     };
     const Case cases[] = {
-        {20569.0, 96000.0, 20569.0},
-        {30000.0, 96000.0, 20600.0},  // the fixed ceiling
-        {30000.0, 40000.0, 18800.0},  // 0.47 of the working rate
-        {0.5, 96000.0, 1.0},
-        {1.0, 96000.0, 1.0},
-        {47.9, 96000.0, 47.9},
+        {20569.0, 96000.0, 20569.0}, {30000.0, 96000.0, 20600.0},  // the fixed ceiling
+        {30000.0, 40000.0, 18800.0},                               // 0.47 of the working rate
+        {0.5, 96000.0, 1.0},         {1.0, 96000.0, 1.0},         {47.9, 96000.0, 47.9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hz);
@@ -72,11 +69,11 @@ TEST(BrownVoice, ResonanceGainWithBumpsAndCompensation) {
     const Case cases[] = {
         {0.0, false, 0.0, 1.0},
         {0.5, false, 2.36, 1.0 + 0.274 * 2.36},
-        {0.6, false, 2.83 + 0.1, 1.0 + 0.274 * 2.93},        // bump A at its peak
-        {0.65, false, 3.19 + 0.05, 1.0 + 0.274 * 3.24},      // halfway down bump A
+        {0.6, false, 2.83 + 0.1, 1.0 + 0.274 * 2.93},                           // bump A at its peak
+        {0.65, false, 3.19 + 0.05, 1.0 + 0.274 * 3.24},                         // halfway down bump A
         {0.75, true, 3.82 + 0.05, (1.0 + 0.274 * 3.87) * (1.0 + 0.26 * 3.87)},  // bump B
         {1.0, false, 5.68, 1.0 + 0.274 * 5.68},
-        {1.5, false, 5.68, 1.0 + 0.274 * 5.68},               // clamped
+        {1.5, false, 5.68, 1.0 + 0.274 * 5.68},  // clamped
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.res);
@@ -128,8 +125,7 @@ TEST(BrownVoice, SnappedLfoSwingRoundsToWholeSemitones) {
         double cents;
     };
     const Case cases[] = {
-        {149.0, true, 100.0}, {150.0, true, 200.0}, {-150.0, true, -200.0},
-        {49.9, true, 0.0},    {149.0, false, 149.0},
+        {149.0, true, 100.0}, {150.0, true, 200.0}, {-150.0, true, -200.0}, {49.9, true, 0.0}, {149.0, false, 149.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.swing);

@@ -16,13 +16,13 @@ TEST(CurveTable, ReadsLinearAndLogSegmentsAndHoldsTheEnds) {
         double logarithmic;
     };
     const Case cases[] = {
-        {-1.0, 10.0, 10.0},                        // below the first x
-        {0.0, 10.0, 10.0},                         // at the first x
-        {0.25, 15.0, 10.0 * std::sqrt(2.0)},       // inside the first segment
-        {0.5, 20.0, 20.0},                         // exactly on an inner point
-        {0.75, 30.0, 20.0 * std::sqrt(2.0)},       // inside the last segment
-        {1.0, 40.0, 40.0},                         // at the last x
-        {7.0, 40.0, 40.0},                         // above the last x
+        {-1.0, 10.0, 10.0},                   // below the first x
+        {0.0, 10.0, 10.0},                    // at the first x
+        {0.25, 15.0, 10.0 * std::sqrt(2.0)},  // inside the first segment
+        {0.5, 20.0, 20.0},                    // exactly on an inner point
+        {0.75, 30.0, 20.0 * std::sqrt(2.0)},  // inside the last segment
+        {1.0, 40.0, 40.0},                    // at the last x
+        {7.0, 40.0, 40.0},                    // above the last x
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);

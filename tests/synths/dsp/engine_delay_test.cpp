@@ -18,8 +18,7 @@ using test::Stereo;
 
 // Runs `frames` frames through the delay in 128-frame blocks, with an
 // impulse of `height` at frame `impulseAt` (or none when negative).
-Stereo run(EngineDelay& delay, const DelaySettings& settings, int frames, int impulseAt = -1,
-           float height = 0.001f) {
+Stereo run(EngineDelay& delay, const DelaySettings& settings, int frames, int impulseAt = -1, float height = 0.001f) {
     Stereo out{std::vector<float>(frames, 0.0f), std::vector<float>(frames, 0.0f)};
     if (impulseAt >= 0) out.left[impulseAt] = out.right[impulseAt] = height;
     for (int start = 0; start < frames; start += 128) {
@@ -53,8 +52,7 @@ TEST(EngineDelay, MixSetsDryAndWetGains) {
         double dry;
         double wet;
     };
-    const Case cases[] = {{0.0, 1.0, 0.0}, {0.25, 1.0, 0.5}, {0.5, 1.0, 1.0}, {0.75, 0.5, 1.0},
-                          {1.0, 0.0, 1.0}};
+    const Case cases[] = {{0.0, 1.0, 0.0}, {0.25, 1.0, 0.5}, {0.5, 1.0, 1.0}, {0.75, 0.5, 1.0}, {1.0, 0.0, 1.0}};
     constexpr int kDelayFrames = 480;  // 10 ms
     constexpr int kImpulseAt = 24000;  // after the gains have settled
     for (const Case& c : cases) {

@@ -60,8 +60,10 @@ TEST(FirDecimator, OutputThroughSilenceMatchesTheFullSum) {
     EngineNoise noise(7u);
     double history[300] = {};
     for (int n = 0; n < 300; ++n) {
-        if (n < 60 || (n >= 200 && n < 205)) history[n] = noise.next();
-        else history[n] = n % 3 == 0 ? -0.0 : 0.0;
+        if (n < 60 || (n >= 200 && n < 205))
+            history[n] = noise.next();
+        else
+            history[n] = n % 3 == 0 ? -0.0 : 0.0;
     }
     for (int n = 0; n < 300; ++n) {
         fir.push(history[n]);

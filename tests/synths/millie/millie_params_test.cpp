@@ -25,14 +25,12 @@ struct Row {
     std::vector<std::string> labels;
 };
 
-const std::vector<std::string> kSyncRates = {"16/4", "12/4", "8/4",  "7/4", "6/4", "5/4",
-                                             "4/4",  "3/4",  "2/4",  "3/8", "1/4", "3/16",
-                                             "1/8",  "1/8T", "1/16", "1/32"};
+const std::vector<std::string> kSyncRates = {"16/4", "12/4", "8/4", "7/4",  "6/4", "5/4",  "4/4",  "3/4",
+                                             "2/4",  "3/8",  "1/4", "3/16", "1/8", "1/8T", "1/16", "1/32"};
 
 std::vector<std::string> bendRanges() {
     std::vector<std::string> labels;
-    for (int semitones :
-         {0, 2, 5, 7, 10, 12, 14, 17, 19, 22, 24, 26, 29, 31, 34, 36, 38, 41, 43, 46, 48}) {
+    for (int semitones : {0, 2, 5, 7, 10, 12, 14, 17, 19, 22, 24, 26, 29, 31, 34, 36, 38, 41, 43, 46, 48}) {
         labels.push_back(std::to_string(semitones));
     }
     return labels;
@@ -72,23 +70,11 @@ const std::vector<Row>& expectedRows() {
         {"env2_d", "Env 2", "Decay / Rel.", K::Continuous, 0.1f, 22, {}},
         {"env2_s", "Env 2", "Sustain", K::Continuous, 1.0f, 23, {}},
         {"lfo_rate", "LFO", "Rate", K::Continuous, 0.159663871f, 24, {}},
-        {"lfo_shape",
-         "LFO",
-         "Shape",
-         K::Choice,
-         0.0f,
-         37,
-         {"Triangle", "Sine", "Ramp", "Half Sq.", "Square", "Noise"}},
+        {"lfo_shape", "LFO", "Shape", K::Choice, 0.0f, 37, {"Triangle", "Sine", "Ramp", "Half Sq.", "Square", "Noise"}},
         {"lfo_sync", "LFO", "Tempo Sync", K::Toggle, 0.0f, 25, {"Off", "On"}},
         {"lfo_syncrate", "LFO", "Sync Rate", K::Choice, 0.65f, 26, kSyncRates},
         {"poly_mode", "Unison", "Mode", K::Choice, 0.0f, -4, {"Mono", "Poly"}},
-        {"poly_voices",
-         "Unison",
-         "Poly Voices",
-         K::Choice,
-         1.0f,
-         -4,
-         {"2", "3", "4", "5", "6", "7", "8"}},
+        {"poly_voices", "Unison", "Poly Voices", K::Choice, 1.0f, -4, {"2", "3", "4", "5", "6", "7", "8"}},
         {"uni_voices", "Unison", "Unison", K::Choice, 0.0f, -3, {"Off", "2", "3", "4"}},
         {"uni_detune", "Unison", "Detune", K::Continuous, 0.3f, -3, {}},
         {"uni_spread", "Unison", "Spread", K::Continuous, 0.6f, -3, {}},
@@ -132,8 +118,7 @@ std::vector<float> choiceValuesOf(const std::string& id, const std::vector<std::
     if (labels.empty()) return {};
     if (labels == std::vector<std::string>{"Off", "On"}) return {0.0f, 1.0f};
     if (id == "lfo_syncrate") {
-        return {0.0f, 0.05f, 0.1f, 0.2f, 0.25f, 0.35f, 0.4f, 0.45f,
-                0.5f, 0.6f,  0.65f, 0.75f, 0.8f, 0.85f, 0.9f, 1.0f};
+        return {0.0f, 0.05f, 0.1f, 0.2f, 0.25f, 0.35f, 0.4f, 0.45f, 0.5f, 0.6f, 0.65f, 0.75f, 0.8f, 0.85f, 0.9f, 1.0f};
     }
     if (id == "bend_range") {
         std::vector<float> values;
@@ -155,14 +140,14 @@ std::vector<float> choiceValuesOf(const std::string& id, const std::vector<std::
 TEST(MillieParams, EnginesBuiltOnSeveralThreadsAtOnceShareOneDescriptorList) {
     constexpr int kThreads = 6;
     std::latch start(kThreads);
-    std::vector<const std::vector<MillieDescriptor>*> lists(kThreads, nullptr);
+    std::vector<const ParamRow*> lists(kThreads, nullptr);
     std::vector<std::size_t> rows(kThreads, 0);
     std::vector<std::vector<float>> sound(kThreads, std::vector<float>(256));
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             start.arrive_and_wait();
-            lists[t] = &millieDescriptors();
+            lists[t] = millieParamRows().data();
             Millie engine;
             rows[t] = engine.paramTable().size();
             engine.prepare(48000.0, 256);
@@ -174,7 +159,7 @@ TEST(MillieParams, EnginesBuiltOnSeveralThreadsAtOnceShareOneDescriptorList) {
     for (std::thread& thread : threads) thread.join();
     for (int t = 0; t < kThreads; ++t) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(lists[t], &millieDescriptors());
+        EXPECT_EQ(lists[t], millieParamRows().data());
         EXPECT_EQ(rows[t], 71u);
         EXPECT_EQ(sound[t], sound[0]);
     }
@@ -215,10 +200,10 @@ TEST(MillieParams, TableHoldsTheSeventyRowsPlusTrimWithWidenedDefaults) {
 }
 
 TEST(MillieParams, DescriptorListKeepsTheTempoRowThatTheEngineDrops) {
-    const std::vector<MillieDescriptor>& descriptors = millieDescriptors();
+    const std::span<const ParamRow> descriptors = millieParamRows();
     ASSERT_EQ(descriptors.size(), 71u);
     int tempoRows = 0;
-    for (const MillieDescriptor& d : descriptors) {
+    for (const ParamRow& d : descriptors) {
         if (d.controlId == kMillieTempoControlId) {
             ++tempoRows;
             EXPECT_STREQ(d.id, "tempo");
@@ -226,7 +211,7 @@ TEST(MillieParams, DescriptorListKeepsTheTempoRowThatTheEngineDrops) {
         }
     }
     EXPECT_EQ(tempoRows, 1);
-    EXPECT_EQ(&millieDescriptors(), &descriptors) << "built once and shared";
+    EXPECT_EQ(millieParamRows().data(), descriptors.data()) << "built once and shared";
 }
 
 TEST(MillieParams, ChoiceValuesSnapInSinglePrecision) {

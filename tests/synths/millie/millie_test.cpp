@@ -1,5 +1,5 @@
-#include "wa/render_quantum.h"
 #include "synths/millie/millie.h"
+#include "wa/render_quantum.h"
 
 #include <gtest/gtest.h>
 
@@ -135,8 +135,7 @@ TEST_F(MillieEngine, RendersInEveryModeStayFiniteAndBounded) {
         const Stereo tail = test::renderSynth(e, frames(1.0));
         out.left.insert(out.left.end(), tail.left.begin(), tail.left.end());
         out.right.insert(out.right.end(), tail.right.begin(), tail.right.end());
-        lr8::test::writeWav(std::string("millie_") + c.name, out.left, out.right,
-                            static_cast<int>(kRate));
+        lr8::test::writeWav(std::string("millie_") + c.name, out.left, out.right, static_cast<int>(kRate));
         EXPECT_TRUE(signal::allFinite(out.left) && signal::allFinite(out.right));
         EXPECT_GT(signal::peak(out.left), 0.01f);
         EXPECT_LE(std::max(signal::peak(out.left), signal::peak(out.right)), 4.0f);
@@ -300,8 +299,7 @@ TEST_F(MillieEngine, DelayRunsWithTheTablesSettings) {
     engine.noteOn(69, 100);
     const Stereo out = test::renderSynth(engine, frames(0.4));
     const auto peakBetween = [&](double from, double to) {
-        return signal::peak(
-            std::vector<float>(out.left.begin() + frames(from), out.left.begin() + frames(to)));
+        return signal::peak(std::vector<float>(out.left.begin() + frames(from), out.left.begin() + frames(to)));
     };
     // The default time is 250 ms.
     EXPECT_LT(peakBetween(0.1, 0.245), 1e-4f);

@@ -20,16 +20,14 @@ constexpr double kRate = 48000.0;
 
 // The voice slot of a parameter, by its id.
 int slotOf(const std::string& id) {
-    for (const MillieDescriptor& d : millieDescriptors()) {
+    for (const ParamRow& d : millieParamRows()) {
         if (id == d.id) return d.controlId;
     }
     ADD_FAILURE() << "no parameter " << id;
     return -1;
 }
 
-void set(MillieVoice& voice, const std::string& id, double value) {
-    voice.setControl(slotOf(id), value);
-}
+void set(MillieVoice& voice, const std::string& id, double value) { voice.setControl(slotOf(id), value); }
 
 std::vector<float> render(MillieVoice& voice, int frames) {
     std::vector<float> left(frames), right(frames);
@@ -53,8 +51,7 @@ TEST(MillieVoice, FirstNoteGlidesFromPitchZeroLinearlyInFrequency) {
         render(voice, 1);
         hz.push_back(centsToHz(voice.pitchCents()));
     }
-    const double expectedSeconds =
-        1.1703552554669052 * std::pow(440.0 / 261.63, -0.115) / (std::exp2(0.9) - 1.0);
+    const double expectedSeconds = 1.1703552554669052 * std::pow(440.0 / 261.63, -0.115) / (std::exp2(0.9) - 1.0);
     EXPECT_NEAR((hz.size() + 1) / kRate, expectedSeconds, 1e-3);
     EXPECT_NEAR(hz[hz.size() / 2], (centsToHz(0.0) + 440.0) / 2.0, 0.5);
     render(voice, 10);
@@ -144,9 +141,8 @@ TEST(MillieVoice, BendFollowsTheRangeAndStopsAt36SemitonesUp) {
         int bend;
         double semitones;
     };
-    const Case cases[] = {{1.0f, 16383, 36.0}, {1.0f, 0, -48.0}, {1.0f, 8192, 0.0},
-                          {0.1f, 16383, 5.0},  {0.1f, 0, -5.0},  {0.75f, 16383, 36.0},
-                          {0.75f, 0, -36.0},   {0.0f, 0, 0.0}};
+    const Case cases[] = {{1.0f, 16383, 36.0}, {1.0f, 0, -48.0},     {1.0f, 8192, 0.0}, {0.1f, 16383, 5.0},
+                          {0.1f, 0, -5.0},     {0.75f, 16383, 36.0}, {0.75f, 0, -36.0}, {0.0f, 0, 0.0}};
     for (const Case& c : cases) {
         MillieVoice voice(kRate);
         set(voice, "bend_range", c.range);

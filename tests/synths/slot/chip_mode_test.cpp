@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "wa/render_quantum.h"
 #include "support/logging_engine.h"
 #include "support/wav_writer.h"
 #include "synths/slot/arpeggiator.h"
 #include "synths/slot/chip_output.h"
 #include "synths/slot/engine_values.h"
 #include "synths/slot/slot_synth.h"
+#include "wa/render_quantum.h"
 
 namespace lr8::synths {
 namespace {
@@ -203,7 +203,10 @@ TEST(ChipOutputTest, BitDepthQuantisesToItsSteps) {
         float expected;
     };
     const Case cases[] = {
-        {1.0, 0.3f, 0.25f}, {1.0, 0.33f, 0.375f}, {1.0, -0.0625f, -0.125f}, {1.0, 0.01f, 0.0f},
+        {1.0, 0.3f, 0.25f},
+        {1.0, 0.33f, 0.375f},
+        {1.0, -0.0625f, -0.125f},
+        {1.0, 0.01f, 0.0f},
         {0.0, 0.3f, static_cast<float>(std::round(32768.0 * 0.3f) / 32768.0)},
     };
     for (const Case& c : cases) {

@@ -37,7 +37,8 @@ TEST(SlotEventRingTest, ConcurrentWritersLoseNothingTheReaderHasRoomFor) {
             while (!go.load()) {
             }
             for (int i = 0; i < kEach; ++i) {
-                while (!ring.push({static_cast<SlotEventType>(w), i, static_cast<double>(i), 0.0})) std::this_thread::yield();
+                while (!ring.push({static_cast<SlotEventType>(w), i, static_cast<double>(i), 0.0}))
+                    std::this_thread::yield();
             }
         });
     }

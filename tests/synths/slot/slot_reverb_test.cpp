@@ -61,8 +61,8 @@ TEST(SlotReverbTest, DecayTimeRunsFromPointThreeToTwentySeconds) {
         float seconds;
         float tolerance;
     };
-    const Case cases[] = {{0.0, 0.3f, 1e-6f}, {0.4, 1.61f, 0.005f}, {1.0, 20.0f, 1e-4f},
-                          {-1.0, 0.3f, 1e-6f}, {2.0, 20.0f, 1e-4f}};
+    const Case cases[] = {
+        {0.0, 0.3f, 1e-6f}, {0.4, 1.61f, 0.005f}, {1.0, 20.0f, 1e-4f}, {-1.0, 0.3f, 1e-6f}, {2.0, 20.0f, 1e-4f}};
     for (const Case& c : cases) EXPECT_NEAR(reverbDecayTime(c.decay), c.seconds, c.tolerance) << c.decay;
 }
 

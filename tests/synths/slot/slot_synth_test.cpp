@@ -1,5 +1,5 @@
-#include "wa/render_quantum.h"
 #include "synths/slot/slot_synth.h"
+#include "wa/render_quantum.h"
 
 #include <gtest/gtest.h>
 
@@ -87,8 +87,7 @@ TEST_F(SlotSynthTest, OffsetIsTheWholeFramesSinceTheQuantumStart) {
         const long long start = engines[0]->framesRendered;
         send(NoteOn, 60, 1.0, now + c.frames * kFrame);
         render();
-        EXPECT_EQ(logOf(0, "noteOn"),
-                  (std::vector<std::string>{"noteOn 60 127 @" + std::to_string(start + c.applied)}))
+        EXPECT_EQ(logOf(0, "noteOn"), (std::vector<std::string>{"noteOn 60 127 @" + std::to_string(start + c.applied)}))
             << c.frames;
     }
     // The last time before the quantum's end still belongs to it.
@@ -97,8 +96,7 @@ TEST_F(SlotSynthTest, OffsetIsTheWholeFramesSinceTheQuantumStart) {
     const double end = now + wa::kQuantumFrames / kRate;
     send(NoteOn, 60, 1.0, std::nextafter(end, 0.0));
     render();
-    EXPECT_EQ(logOf(0, "noteOn"),
-              (std::vector<std::string>{"noteOn 60 127 @" + std::to_string(start + 127)}));
+    EXPECT_EQ(logOf(0, "noteOn"), (std::vector<std::string>{"noteOn 60 127 @" + std::to_string(start + 127)}));
 }
 
 TEST_F(SlotSynthTest, EventWithNanTimeIsDueAtOnceAndLeavesNothingPending) {
@@ -106,12 +104,11 @@ TEST_F(SlotSynthTest, EventWithNanTimeIsDueAtOnceAndLeavesNothingPending) {
     send(NoteOn, 61, 1.0, std::numeric_limits<double>::quiet_NaN());
     send(NoteOn, 62, 1.0, now + 200.0 * kFrame);
     render();
+    EXPECT_EQ(logOf(0, "noteOn"), (std::vector<std::string>{"noteOn 61 127 @0", "noteOn 60 127 @10"}));
+    render();
+    render();
     EXPECT_EQ(logOf(0, "noteOn"),
-              (std::vector<std::string>{"noteOn 61 127 @0", "noteOn 60 127 @10"}));
-    render();
-    render();
-    EXPECT_EQ(logOf(0, "noteOn"), (std::vector<std::string>{"noteOn 61 127 @0", "noteOn 60 127 @10",
-                                                            "noteOn 62 127 @200"}));
+              (std::vector<std::string>{"noteOn 61 127 @0", "noteOn 60 127 @10", "noteOn 62 127 @200"}));
 }
 
 TEST_F(SlotSynthTest, EqualTimesKeepRingOrderWithNothingRenderedBetween) {
@@ -121,9 +118,8 @@ TEST_F(SlotSynthTest, EqualTimesKeepRingOrderWithNothingRenderedBetween) {
     send(NoteOn, 62, 1.0, t);
     send(NoteOn, 60, 1.0, t);
     render();
-    EXPECT_EQ(logOf(0, "note"),
-              (std::vector<std::string>{"noteOff 60 @10", "noteOn 62 127 @10", "noteOn 60 127 @10",
-                                        "noteOn 64 127 @20"}));
+    EXPECT_EQ(logOf(0, "note"), (std::vector<std::string>{"noteOff 60 @10", "noteOn 62 127 @10", "noteOn 60 127 @10",
+                                                          "noteOn 64 127 @20"}));
 }
 
 TEST_F(SlotSynthTest, VelocityAndBendValuesMapToEngineUnits) {
@@ -133,11 +129,9 @@ TEST_F(SlotSynthTest, VelocityAndBendValuesMapToEngineUnits) {
         std::string expected;
     };
     const Case cases[] = {
-        {NoteOn, 0.0, "noteOn 60 1"},         {NoteOn, 1.0, "noteOn 60 127"},
-        {NoteOn, 0.5, "noteOn 60 64"},        {NoteOn, 3.0, "noteOn 60 127"},
-        {PitchBend, 1.0, "pitchBend 16383"},  {PitchBend, -1.0, "pitchBend 1"},
-        {PitchBend, 0.0, "pitchBend 8192"},   {PitchBend, -1.5, "pitchBend 0"},
-        {PitchBend, 1e300, "pitchBend 16383"},
+        {NoteOn, 0.0, "noteOn 60 1"},       {NoteOn, 1.0, "noteOn 60 127"},      {NoteOn, 0.5, "noteOn 60 64"},
+        {NoteOn, 3.0, "noteOn 60 127"},     {PitchBend, 1.0, "pitchBend 16383"}, {PitchBend, -1.0, "pitchBend 1"},
+        {PitchBend, 0.0, "pitchBend 8192"}, {PitchBend, -1.5, "pitchBend 0"},    {PitchBend, 1e300, "pitchBend 16383"},
     };
     for (const Case& c : cases) {
         engines[0]->log.clear();
@@ -160,13 +154,12 @@ TEST_F(SlotSynthTest, NonFiniteValuesModWheelAndSustainReachNoEngine) {
 }
 
 TEST_F(SlotSynthTest, DropPendingRemovesOnlyLaterEventsQueuedBeforeIt) {
-    send(NoteOn, 60, 1.0, now);               // due now: survives
-    send(NoteOn, 61, 1.0, now + 0.5);         // later: dropped
+    send(NoteOn, 60, 1.0, now);        // due now: survives
+    send(NoteOn, 61, 1.0, now + 0.5);  // later: dropped
     send(DropPending, 0, 0.0, 0.0);
     send(NoteOn, 62, 1.0, now + 10.0 * kFrame);  // written after: stays
     render();
-    EXPECT_EQ(logOf(0, "noteOn"),
-              (std::vector<std::string>{"noteOn 60 127 @0", "noteOn 62 127 @10"}));
+    EXPECT_EQ(logOf(0, "noteOn"), (std::vector<std::string>{"noteOn 60 127 @0", "noteOn 62 127 @10"}));
 }
 
 TEST_F(SlotSynthTest, AllNotesOffNowEmptiesPendingAndSilencesAtOnce) {
@@ -284,8 +277,7 @@ TEST_F(SlotSynthTest, OutputFaultRepreparesTheCurrentEngineAndClearsTheReverbTai
     EXPECT_EQ(logOf(1, "prepare").size(), 1u);
     EXPECT_TRUE(logOf(0, "prepare").empty());
     EXPECT_TRUE(logOf(2, "prepare").empty());
-    EXPECT_EQ(logOf(1, "setTempo").back(),
-              "setTempo 120 @" + std::to_string(engines[1]->framesRendered));
+    EXPECT_EQ(logOf(1, "setTempo").back(), "setTempo 120 @" + std::to_string(engines[1]->framesRendered));
 
     engines[1]->level = 0.0f;
     for (int i = 0; i < 3; ++i) {

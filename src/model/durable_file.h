@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace lr8::model {
+
+// Writes the whole text and flushes it to the disk, so that a power cut after
+// a later rename cannot leave an empty or partial file at the path.
+bool writeFileDurably(const std::string& path, const std::string& text);
+
+// Puts the text at the path through a temporary file beside it
+// ("<path>.tmp"), moved over the path once it is written: the path holds the
+// old or the new text, never a part. False when either step fails.
+bool replaceFileWithText(const std::string& path, const std::string& text);
+
+}  // namespace lr8::model

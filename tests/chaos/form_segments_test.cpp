@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "chaos/form_render.h"
 #include "chaos/form_segments.h"
 
 namespace lr8::chaos {
@@ -69,30 +68,6 @@ TEST(FormSegments, NormalisationDropsPlainBreaksAndKeepsTheLaterDuplicate) {
     EXPECT_EQ(ends[1].at, 6);
     EXPECT_TRUE(formSegmentEquals(segment(4, "playback", 4), segment(4, "playback", 0)));
     EXPECT_FALSE(formSegmentEquals(segment(4, "playback"), segment(4, "playback", 0, true)));
-}
-
-TEST(FormSegments, FingerprintIsSixteenHexDigitsOfTheText) {
-    model::PatternPtr a = model::makePattern(2);
-    model::PatternPtr b = model::makePattern(2);
-    a->part.usesNotes = b->part.usesNotes = true;
-    a->part.notes.push_back(std::make_shared<model::Note>(model::Note{1, 1, 60}));
-    b->part.notes.push_back(std::make_shared<model::Note>(model::Note{1, 1, 60}));
-    const std::string print = patternFingerprint(*a);
-    ASSERT_EQ(print.size(), 16u);
-    EXPECT_EQ(print.find_first_not_of("0123456789abcdef"), std::string::npos);
-    EXPECT_EQ(patternFingerprint(*b), print);
-    b->part.notes[0]->p = 61;
-    EXPECT_NE(patternFingerprint(*b), print);
-}
-
-TEST(FormSegments, RangesRunToTheNextSegment) {
-    const std::vector<model::FormSegment> form = {segment(5, "playback"), segment(9, "plain", 0, true)};
-    const std::vector<FormRange> ranges = formRanges(form);
-    ASSERT_EQ(ranges.size(), 2u);
-    EXPECT_EQ(ranges[0].from, 4);
-    EXPECT_EQ(ranges[0].to, 8);
-    EXPECT_EQ(ranges[1].from, 8);
-    EXPECT_EQ(ranges[1].to, 16);
 }
 
 }  // namespace

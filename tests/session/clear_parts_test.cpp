@@ -4,30 +4,23 @@
 
 #include "json/value.h"
 #include "support/headless_lyrane.h"
+#include "support/one_note.h"
 
 namespace lr8::app {
 namespace {
 
 using test::HeadlessLyrane;
 
-void giveNotes(model::Pattern& pattern, double pitch) {
-    auto note = std::make_shared<model::Note>();
-    note->p = pitch;
-    note->l = 1;
-    pattern.part.usesNotes = true;
-    pattern.part.notes = {note};
-}
-
 // Slots 1 and 2 hold work in every part; slot 2 is active.
 struct ClearFixture : ::testing::Test {
     ClearFixture() {
         for (int i : {0, 1}) {
             Slot& s = app.slots[static_cast<std::size_t>(i)];
-            giveNotes(*s.original[3], 60);
+            test::giveOneNote(*s.original[3], 60);
             s.original[3]->automationLane("knobModWheel")[2] = {0.5, true};
             SlotSets& sets = app.ensureSets(s);
-            giveNotes(*sets.captured[3], 61);
-            giveNotes(*sets.build[3], 62);
+            test::giveOneNote(*sets.captured[3], 61);
+            test::giveOneNote(*sets.build[3], 62);
             sets.captured[4]->automationLane("knobModWheel")[2] = {0.5, true};
             model::FormSegment segment;
             segment.at = 2;

@@ -4,19 +4,12 @@
 #include <limits>
 
 #include "support/headless_lyrane.h"
+#include "support/one_note.h"
 
 namespace lr8::app {
 namespace {
 
 using test::HeadlessLyrane;
-
-void giveNotes(model::Pattern& pattern, double pitch) {
-    auto note = std::make_shared<model::Note>();
-    note->p = pitch;
-    note->l = 1;
-    pattern.part.usesNotes = true;
-    pattern.part.notes = {note};
-}
 
 TEST(EvolveControls, SettersRoundToFiveAndClamp) {
     HeadlessLyrane h;
@@ -80,7 +73,7 @@ TEST(EvolveControls, DrumSignature) {
 struct EvolveFixture : ::testing::Test {
     EvolveFixture() {
         app.setActiveSlot(1);
-        for (int p = 0; p < 4; ++p) giveNotes(*slot().original[static_cast<std::size_t>(p)], 60 + p);
+        for (int p = 0; p < 4; ++p) test::giveOneNote(*slot().original[static_cast<std::size_t>(p)], 60 + p);
         app.loopLo = 1;
         app.loopHi = 4;
         app.devSeed = 0;
@@ -110,7 +103,7 @@ TEST_F(EvolveFixture, WritesFormAndCapturedAndOneUndoTakesItBack) {
 TEST_F(EvolveFixture, WorkedCapturedNeedsASecondPressWithin2500Ms) {
     app.ensureSets(slot());
     model::Pattern& worked = *slot().sets->captured[1];
-    giveNotes(worked, 70);
+    test::giveOneNote(worked, 70);
     worked.chaos.emplace();
     worked.chaos->live = true;
 

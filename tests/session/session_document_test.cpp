@@ -167,7 +167,9 @@ TEST(SessionDocument, RefusedDocumentsChangeNothing) {
         json::Value document = parsed(withMember(c.key, c.value));
         document.set("devAmount", 10.0);
         EXPECT_EQ(target.app->readSession(document), c.accepted) << c.key << " " << c.value;
-        if (!c.accepted) EXPECT_EQ(textOf(*target.app), before) << c.key << " " << c.value;
+        if (!c.accepted) {
+            EXPECT_EQ(textOf(*target.app), before) << c.key << " " << c.value;
+        }
     }
     HeadlessLyrane target;
     EXPECT_FALSE(target.app->readSession(parsed("[1,2]")));
@@ -325,7 +327,9 @@ TEST(SessionDocument, SetsFormSegmentsAndTheOlderCapturedSource) {
         if (c.segments == 0) continue;
         EXPECT_EQ(sets->segments[0].at, c.firstAt) << c.sets;
         EXPECT_EQ(sets->segments[0].src, c.firstSrc) << c.sets;
-        if (c.segments == 2) EXPECT_EQ(sets->segments[1].src, 2);
+        if (c.segments == 2) {
+            EXPECT_EQ(sets->segments[1].src, 2);
+        }
     }
 
     // Without "segments", CAPTURED patterns that are used and untouched

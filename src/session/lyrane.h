@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chaos/cauldron.h"
 #include "chaos/twist_context.h"
 #include "files/project_meta.h"
 #include "files/slot_sound_push.h"
@@ -330,6 +331,19 @@ public:
     void workOnCaptured();
     void openTwistPanel();
 
+    // ---- MAGIC CAULDRON (cauldron.cpp). Ingredients 0..15 and pot positions
+    // outside the pot change nothing.
+    void addIngredient(int index);
+    void removeIngredient(int position);
+    void emptyCauldron();
+    void stirCauldron();
+    void keepCauldron();
+    void undoCauldron();
+    void toggleCauldron();
+    void syncCauldron();
+    void mixCauldron();
+    chaos::CauldronDish cookCauldron(const std::vector<model::Note>& committed, const model::Pattern& pattern) const;
+
     // ---- FORM (form.cpp): segments of the active slot, their rendering of
     // ORIGINAL and its writing into CAPTURED, which keeps the user's work.
     // What the last render of a slot depended on (a JSON text) and gave.
@@ -468,6 +482,8 @@ public:
     double cauldronStirSeed = 1;
     bool cauldronOpen = false;
     std::string cauldronMessage;
+    std::vector<int> cauldron;  // ingredient numbers in the order thrown in, at most 5
+    std::weak_ptr<model::Pattern> cauldronDish;  // the pattern cooked last, for identity only
     // 6. sound folder, session and migration
     std::string userPresetFolder;
     std::function<void(json::Value)> sessionSink;

@@ -24,6 +24,7 @@
 #include "model/note.h"
 #include "model/pattern.h"
 #include "model/step_player.h"
+#include "session/captured_tools.h"
 #include "session/lane_info.h"
 #include "session/live_take.h"
 #include "session/param.h"
@@ -342,6 +343,18 @@ public:
     void toggleCauldron();
     void syncCauldron();
     void mixCauldron();
+    // ---- CAPTURED edit tools (captured_tools.cpp): one undo step each, only
+    // on a used pattern in the CAPTURED view. Memories are 0..5.
+    static constexpr double kMemoryHoldMs = 320;
+    void editCaptured(const std::function<void(model::Pattern&)>& edit);
+    void cutNotes(double n);
+    void setNoteRepeats(double n);
+    void reseedPattern();
+    void dragPatternSetting(const std::string& key, double value);
+    void endPatternSettingDrag(const std::string& key);
+    void pressMemory(int index, bool shift);
+    void releaseMemory(bool cancelled);
+
     chaos::CauldronDish cookCauldron(const std::vector<model::Note>& committed, const model::Pattern& pattern) const;
 
     // ---- FORM (form.cpp): segments of the active slot, their rendering of
@@ -483,7 +496,9 @@ public:
     bool cauldronOpen = false;
     std::string cauldronMessage;
     std::vector<int> cauldron;  // ingredient numbers in the order thrown in, at most 5
-    std::weak_ptr<model::Pattern> cauldronDish;  // the pattern cooked last, for identity only
+    std::weak_ptr<model::Pattern> cauldronDish;
+    std::optional<SettingDrag> settingDrag;
+    std::optional<MemoryHold> memoryHold;  // the pattern cooked last, for identity only
     // 6. sound folder, session and migration
     std::string userPresetFolder;
     std::function<void(json::Value)> sessionSink;

@@ -285,6 +285,12 @@ public:
     bool acceptBuildSets(Slot& slot);
     void acceptBuild();
 
+    // ---- sequencer panel actions (panel_actions.cpp)
+    // APPLY: the edited pattern's NOTE OFFSET moves into fresh copies of its
+    // notes, pitches held to 0..127; no undo step.
+    void applyNoteOffset();
+    void showOriginal();
+
     // ---- sets snapshots, UNDO and migration (sets_undo.cpp)
     SetsSnapshot makeSetsSnapshot(Slot& slot, bool withOriginal);
     // Pushes a snapshot, keeping the sixteen newest.

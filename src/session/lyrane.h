@@ -28,6 +28,7 @@
 #include "session/lane_info.h"
 #include "session/live_take.h"
 #include "session/param.h"
+#include "session/roll_editing.h"
 #include "session/seq_settings.h"
 #include "session/slot.h"
 #include "session/timer_queue.h"
@@ -218,8 +219,38 @@ public:
     void toggleRecMode();
     void toggleRecQuantize();
     void toggleVelocityMode();
-    // The pattern the piano roll shows.
+    // The pattern the piano roll shows: the gesture's while one is open, else
+    // the playing one when the roll follows playback, else the edited one.
     double rollPatternNumber() const;
+
+    // ---- piano roll, velocity lane and SCALE TO GRID (roll_editing.cpp,
+    // velocity_lane.cpp, scale_to_grid.cpp). Every gesture is one undo step.
+    static constexpr double kAuditionMs = 170;
+    struct RollNote {
+        model::Note note;     // as played
+        model::NotePtr model;  // the pattern's note it stands for
+        bool muted = false;   // DENSITY leaves it out
+    };
+    int rollEditMode() const;
+    bool isDivLocked() const;
+    double dragGrid(const model::Note* note) const;
+    double nearestKeyPitch(const model::Pattern& pattern, double pitch, int direction) const;
+    int countNotesOffKey() const;
+    void rollPress(double step, double pitch, const model::NotePtr& hit, bool sizeMode);
+    void dragNoteMove(double stepDelta, double pitchDelta);
+    void dragNoteSize(double step);
+    void endNoteDrag();
+    void auditionNote(double pitch);
+    void clearPatternNotes();
+    void deleteNote(const model::NotePtr& note);
+    void selectStep(double step);
+    std::vector<RollNote> rollNotes() const;
+    void beginVelocityEdit();
+    void dragVelocity(int step, double velocity);
+    void endVelocityEdit();
+    void scaleToGrid();
+    bool canUndoScale() const;
+    void undoScale();
 
     // ---- preview player (preview_player.cpp)
     void togglePreviewPlayer(const std::string& mode);
@@ -494,6 +525,8 @@ public:
     bool followPlayback = true;
     double rollSnap = 1;
     model::NotePtr selectedNote;
+    std::optional<NoteDrag> noteDrag;
+    std::optional<ScaleUndo> scaleUndo;
     // 5. TWIST IT and MAGIC CAULDRON
     bool twistPanelOpen = false;
     std::string twistMessage;

@@ -1,7 +1,9 @@
 // The whole engine per 128-frame quantum at 48 kHz, as the audio device host
-// renders it: idle, one voice, and a full session (four slots holding 4-note
-// chords, drums on every lane in 16ths, echo and slot reverbs on), each with
-// 0 and 3 pool workers. "rt_factor" is audio time rendered per wall-clock
+// renders it: idle, one voice, a full session (four slots of one engine
+// holding 4-note chords, drums on every lane in 16ths, echo and slot reverbs
+// on) and a busy session (bobby, millie in poly mode, brown in poly mode and
+// bobby holding 4-note chords, the eleven classic drum lanes in 16ths, echo
+// and slot reverbs on), each with 0 and 3 pool workers. "rt_factor" is audio time rendered per wall-clock
 // time (above 1 is faster than real time).
 #include <benchmark/benchmark.h>
 
@@ -31,7 +33,7 @@ constexpr double kQuantumSeconds = lr8::wa::kQuantumFrames / kRate;
 constexpr double kSixteenth = 60.0 / 120.0 / 4.0;
 constexpr double kUpdateInterval = 0.05;
 
-enum class Scenario { Idle, OneVoice, FullSession };
+enum class Scenario { Idle, OneVoice, FullSession, BusySession };
 
 class Session {
 public:
@@ -39,6 +41,7 @@ public:
         for (int slot = 0; slot < AudioEngine::kSlots; ++slot) bridge.slotSynth(slot)->selectEngine(engineIndex);
         if (scenario == Scenario::OneVoice) bridge.sendEvent(0, {lr8::synths::SlotEventType::NoteOn, 57, 0.8, 0.0});
         if (scenario == Scenario::FullSession) startFullSession();
+        if (scenario == Scenario::BusySession) startBusySession();
     }
 
     // Schedules what the session controller would have sent by now.
@@ -48,7 +51,8 @@ public:
             bridge.update(now);
             nextUpdate += kUpdateInterval;
         }
-        if (scenario != Scenario::FullSession || now + kSixteenth < nextHit) return;
+        const bool drums = scenario == Scenario::FullSession || scenario == Scenario::BusySession;
+        if (!drums || now + kSixteenth < nextHit) return;
         for (int lane = 0; lane < lr8::mix::kDrumLanes; ++lane) bridge.triggerDrum(lane, nextHit, 0.8);
         nextHit += kSixteenth;
     }
@@ -69,6 +73,23 @@ private:
                 bridge.sendEvent(slot, {lr8::synths::SlotEventType::NoteOn, root + interval, 0.7, 0.0});
         }
         bridge.setEcho(lr8::app::EchoSetting::Wet, 0.4);
+    }
+
+    void startBusySession() {
+        constexpr int kBobby = 0, kMillie = 1, kBrown = 2;
+        const int engines[AudioEngine::kSlots] = {kBobby, kMillie, kBrown, kBobby};
+        for (int slot = 0; slot < AudioEngine::kSlots; ++slot) {
+            lr8::synths::SlotSynth& host = *bridge.slotSynth(slot);
+            host.selectEngine(engines[slot]);
+            host.engines()[kMillie]->queueParam("poly_mode", 1.0);
+            host.engines()[kBrown]->queueParam("poly", 1.0);
+        }
+        for (int lane = 0; lane < lr8::mix::kDrumLanes; ++lane) {
+            lr8::mix::DrumVoice voice = lr8::mix::defaultDrumFm(lane);
+            voice.engine = lr8::mix::DrumEngine::Classic;
+            bridge.setDrumVoice(lane, voice);
+        }
+        startFullSession();
     }
 
     Scenario scenario;
@@ -103,7 +124,9 @@ void renderEngine(benchmark::State& state, Scenario scenario) {
     }
     state.counters["rt_factor"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kQuantumSeconds, benchmark::Counter::kIsRate);
-    state.SetLabel(lr8::synths::engineIds()[engineIndex] + ", " + std::to_string(workerCount) + " workers");
+    const std::string engines =
+        scenario == Scenario::BusySession ? "bobby, millie, brown, bobby" : lr8::synths::engineIds()[engineIndex];
+    state.SetLabel(engines + ", " + std::to_string(workerCount) + " workers");
 }
 
 void engineArgs(benchmark::internal::Benchmark* b, int engines) {
@@ -116,6 +139,7 @@ void engineArgs(benchmark::internal::Benchmark* b, int engines) {
 void BM_EngineIdle(benchmark::State& state) { renderEngine(state, Scenario::Idle); }
 void BM_EngineOneVoice(benchmark::State& state) { renderEngine(state, Scenario::OneVoice); }
 void BM_EngineFullSession(benchmark::State& state) { renderEngine(state, Scenario::FullSession); }
+void BM_EngineBusySession(benchmark::State& state) { renderEngine(state, Scenario::BusySession); }
 
 // The pool's own cost: five jobs that do almost nothing, dispatched once per
 // quantum, so the time is the hand-over to the workers and back.
@@ -147,5 +171,6 @@ const int kEngines = static_cast<int>(lr8::synths::engineIds().size());
 BENCHMARK(BM_EngineIdle)->Apply([](auto* b) { engineArgs(b, 1); });
 BENCHMARK(BM_EngineOneVoice)->Apply([](auto* b) { engineArgs(b, kEngines); });
 BENCHMARK(BM_EngineFullSession)->Apply([](auto* b) { engineArgs(b, kEngines); });
+BENCHMARK(BM_EngineBusySession)->Apply([](auto* b) { engineArgs(b, 1); });
 
 }  // namespace

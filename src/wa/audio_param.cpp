@@ -60,6 +60,7 @@ void AudioParam::insertEvent(ParamEvent event) {
     event.needsTimeClamp = true;
     newEvents_ = true;
     events_.insert(position, event);
+    scheduleChanges_.fetch_add(1, std::memory_order_release);
 }
 
 void AudioParam::setValue(float value) {
@@ -101,6 +102,7 @@ void AudioParam::cancelScheduledValues(double cancelTime) {
     events_.erase(
         std::remove_if(events_.begin(), events_.end(), [from](const ParamEvent& e) { return e.time >= from; }),
         events_.end());
+    scheduleChanges_.fetch_add(1, std::memory_order_release);
 }
 
 // ---- Audio side ----
@@ -121,9 +123,23 @@ void AudioParam::computeValues(float* values, int count, bool sampleAccurate) {
     clampVector(values, minValue_, maxValue_, values, count);
 }
 
+bool AudioParam::timelineHolds() const {
+    return holding_ && scheduleChanges_.load(std::memory_order_acquire) == seenChanges_;
+}
+
+void AudioParam::noteTimelineState(bool holding) {
+    seenChanges_ = scheduleChanges_.load(std::memory_order_relaxed);
+    holding_ = holding;
+    holdingTarget_ = holding && !events_.empty() && events_.back().kind == ParamEvent::Kind::SetTarget;
+}
+
 void AudioParam::automationValues(float* values, int count, bool sampleAccurate) {
     if (!sampleAccurate) {
         fillVector(kRateAutomationValue(), values, count);
+        return;
+    }
+    if (timelineHolds()) {
+        fillVector(clampToRange(intrinsicValue()), values, count);
         return;
     }
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
@@ -144,13 +160,18 @@ void AudioParam::automationValues(float* values, int count, bool sampleAccurate)
 
 float AudioParam::kRateAutomationValue() {
     float v = intrinsicValue();
+    if (timelineHolds()) return clampToRange(v);
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-    if (lock.owns_lock() && !events_.empty()) {
+    if (lock.owns_lock()) {
         const std::uint64_t frame = graph_.currentFrame();
-        if (events_.front().time <= static_cast<double>(frame) / graph_.sampleRate()) {
+        if (events_.empty()) {
+            noteTimelineState(true);
+        } else if (events_.front().time <= static_cast<double>(frame) / graph_.sampleRate()) {
             float unused;
             valuesForFrameRange(frame, frame + 1, v, &unused, 1, graph_.sampleRate() / kQuantumFrames);
             v = lastComputedValue_;
+        } else {
+            noteTimelineState(false);
         }
     }
     v = clampToRange(v);
@@ -182,6 +203,7 @@ float AudioParam::value() {
 
 bool AudioParam::hasSampleAccurateValues() {
     if (!renderingConnections_.items().empty()) return true;
+    if (timelineHolds() && !holdingTarget_) return false;
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
     if (!lock.owns_lock()) return true;
     if (events_.empty()) return false;

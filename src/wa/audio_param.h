@@ -84,6 +84,11 @@ private:
     bool valuesForFrameRange(std::uint64_t startFrame, std::uint64_t endFrame, float base, float* out, int count,
                              double controlRate);
     void clampPendingEventTimes(double startTime);
+    // Render side: true when the timeline held one value at the last look and
+    // nothing has been scheduled since, so no lock and no timeline work is
+    // needed. noteTimelineState records a look (mutex held).
+    bool timelineHolds() const;
+    void noteTimelineState(bool holding);
     bool pastShortcut(std::uint64_t startFrame, float base, float* out);
     void removeEventsBefore(int count);
 
@@ -96,6 +101,12 @@ private:
 
     std::mutex mutex_;
     std::vector<ParamEvent> events_;
+    // Bumped under mutex_ by every scheduling call.
+    std::atomic<std::uint32_t> scheduleChanges_{0};
+    // Render side only: what the last look at the timeline saw.
+    std::uint32_t seenChanges_ = 0;
+    bool holding_ = false;
+    bool holdingTarget_ = false;  // holding at the end of a setTarget
     bool newEvents_ = false;
     float lastComputedValue_;
 

@@ -262,6 +262,7 @@ bool AudioParam::valuesForFrameRange(std::uint64_t startFrame, std::uint64_t end
         // Nothing scheduled before the end of the range.
         out[0] = base;
         lastComputedValue_ = base;
+        noteTimelineState(events_.empty());
         return true;
     }
     if (newEvents_) {
@@ -269,7 +270,10 @@ bool AudioParam::valuesForFrameRange(std::uint64_t startFrame, std::uint64_t end
         clampPendingEventTimes(static_cast<double>(startFrame) / sr);
         newEvents_ = false;
     }
-    if (pastShortcut(startFrame, base, out)) return true;
+    if (pastShortcut(startFrame, base, out)) {
+        noteTimelineState(true);
+        return true;
+    }
 
     FillState s{out, count, startFrame, endFrame, sr, controlRate, startFrame, 0, base};
     holdUntilFirstEvent(s, events_.front().time);
@@ -290,6 +294,7 @@ bool AudioParam::valuesForFrameRange(std::uint64_t startFrame, std::uint64_t end
     // The last value holds to the end of the range.
     fill(out, s.written, count, s.value);
     lastComputedValue_ = out[count - 1];
+    noteTimelineState(false);
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,8 @@ struct EntryPoint {
     std::string name;
     Send send;
 };
+
+void PrintTo(const EntryPoint& point, std::ostream* os) { *os << point.name; }
 
 template <class Record, class Field>
 Record withField(Record record, Field Record::*field, double value) {

@@ -464,3 +464,38 @@ TEST(AudioParam, StereoInputIsAddedAsHalfOfEachChannel) {
 
 }  // namespace
 }  // namespace lr8::wa
+
+namespace lr8::wa {
+namespace {
+
+// A timeline that has held one value for a while is not looked at again until
+// something is scheduled; whatever is scheduled then takes effect as on a
+// timeline looked at every quantum.
+TEST(AudioParam, SchedulingAfterALongHoldTakesEffect) {
+    for (const AutomationRate rate : {AutomationRate::ARate, AutomationRate::KRate}) {
+        SCOPED_TRACE(rate == AutomationRate::ARate ? "a-rate" : "k-rate");
+        ParamFixture held(rate, 0.5f), fresh(rate, 0.5f);
+        held.param.setValue(0.25f);
+        held.skipQuanta(10);
+        const double start = timeOf(10 * kQuantumFrames);
+        fresh.skipQuanta(10);
+        fresh.param.setValue(0.25f);
+        for (ParamFixture* f : {&held, &fresh}) {
+            f->param.setValueAtTime(0.75f, start + 0.001);
+            f->param.linearRampToValueAtTime(0.125f, start + 0.01);
+        }
+        EXPECT_EQ(held.values(8), fresh.values(8));
+        EXPECT_EQ(held.param.intrinsicValue(), 0.125f);
+        held.param.cancelScheduledValues(0.0);
+        held.param.setValue(0.5f);
+        EXPECT_EQ(held.values(1).back(), 0.5f);
+        held.skipQuanta(4);
+        held.param.setTargetAtTime(0.0f, timeOf(15 * kQuantumFrames + 1000), 0.001);
+        const std::vector<float> v = held.values(4);
+        EXPECT_EQ(v.front(), 0.5f);
+        EXPECT_LT(v.back(), 0.01f);
+    }
+}
+
+}  // namespace
+}  // namespace lr8::wa

@@ -99,11 +99,15 @@ void DrumSynth::buildProcessors() {
     }
     for (int lane = 0; lane < kDrumLanes; ++lane) {
         chip_[lane] = std::make_unique<ChipDrumProcessor>(graph_.sampleRate());
+        chipOutputs_[lane] = std::make_unique<DcBlocker>(graph_.sampleRate());
         ChipDrumProcessor* chip = chip_[lane].get();
+        DcBlocker* output = chipOutputs_[lane].get();
         wa::AudioGraph* graph = &graph_;
-        wa::ProcessorNode* node = graph_.createNode<wa::ProcessorNode>(1, [chip, graph](float* const* channels, int) {
-            chip->render(channels[0], wa::kQuantumFrames, graph->currentTime());
-        });
+        wa::ProcessorNode* node =
+            graph_.createNode<wa::ProcessorNode>(1, [chip, output, graph](float* const* channels, int) {
+                chip->render(channels[0], wa::kQuantumFrames, graph->currentTime());
+                output->process(channels[0], wa::kQuantumFrames);
+            });
         node->setName(laneNodeName("drum.chip.", lane));
         graph_.connect(node, outs_[lane]);
     }
@@ -171,13 +175,24 @@ void DrumSynth::playClassic(int lane, const DrumLaneMix& mix, double time, doubl
     voices_.push_back(std::move(record));
 }
 
-// Fades the remembered classic hat to silence over 5 ms from time.
+// Fades the remembered classic hat to silence over 5 ms from time. Its
+// sources stop where the fade ends, so the voice ends there too.
 void DrumSynth::chokeClassicHat(double time) {
     if (hatGain_ == nullptr) return;
     wa::AudioParam& g = hatGain_->gain;
     g.cancelScheduledValues(time);
     g.setValueAtTime(g.intrinsicValue(), time);
-    g.linearRampToValueAtTime(0.0f, time + kHatChokeSeconds);
+    const double end = time + kHatChokeSeconds;
+    g.linearRampToValueAtTime(0.0f, end);
+    if (!std::isfinite(end)) return;
+    for (ClassicVoice& v : voices_) {
+        if (std::find(v.nodes.begin(), v.nodes.end(), hatGain_) == v.nodes.end()) continue;
+        for (wa::ScheduledSourceNode* source : v.sources) {
+            const double stop = source->endTime();
+            if (stop < 0.0 || stop > end) source->stop(end);
+        }
+        v.end = std::min(v.end, end);
+    }
 }
 
 // An FM-only hat hit: the classic hat fades and is no longer remembered.

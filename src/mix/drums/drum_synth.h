@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mix/drums/chip_drum_processor.h"
+#include "mix/drums/dc_blocker.h"
 #include "mix/drums/drum_classic_voice.h"
 #include "mix/drums/drum_defaults.h"
 #include "mix/drums/drum_records.h"
@@ -18,7 +19,8 @@ namespace lr8::mix {
 
 // The drum machine: eleven lanes (BD, SD, LT, MT, HT, RS, HC, CH, OH, CY, RD),
 // each with an out gain into the drum bus and an echo send gain. A hit plays
-// on the lane's chip processor when chip mode is on, else as the lane's voice
+// on the lane's chip processor (through a DC blocker) when chip mode is on,
+// else as the lane's voice
 // says: a classic voice built from graph nodes for this one hit, the lane's
 // FM processor, or both (blend).
 //
@@ -78,6 +80,7 @@ private:
     std::array<std::unique_ptr<FmDrumProcessor>, kDrumLanes> fm_;
     std::array<wa::ProcessorNode*, kDrumLanes> fmNodes_{};
     std::array<std::unique_ptr<ChipDrumProcessor>, kDrumLanes> chip_;
+    std::array<std::unique_ptr<DcBlocker>, kDrumLanes> chipOutputs_;
     DrumChip chipSettings_{false, 0.5, 0.33, 0.3};
     std::shared_ptr<const std::vector<float>> noise_;
     wa::GainNode* hatGain_ = nullptr;

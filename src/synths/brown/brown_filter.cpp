@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "synths/brown/brown_curves.h"
+#include "synths/dsp/engine_math.h"
 
 namespace lr8::synths {
 
@@ -103,6 +104,23 @@ double brownLadderCoefficient(double m, const BrownResonance& r, const BrownLadd
     const double fs = tuning.workingRate;
     const double g = std::tan(kPi * std::min(t, 0.49 * fs) / fs);
     return g / std::tan(std::atan(tuning.prewarpTan / g) / 4.0 + kPi / 4.0);
+}
+
+const BrownCutoffTerms::Terms& BrownCutoffTerms::at(double m, const BrownResonance& r,
+                                                    const BrownLadderTuning& tuning) {
+    if (remembers(m, r, tuning)) return terms_;
+    terms_.g = brownLadderCoefficient(m, r, tuning);
+    terms_.saturationScale = dbToGain(-brownLateCurves().saturationDb.at(m));
+    m_ = m;
+    resonance_ = r;
+    tuning_ = tuning;
+    return terms_;
+}
+
+bool BrownCutoffTerms::remembers(double m, const BrownResonance& r, const BrownLadderTuning& tuning) const {
+    return m == m_ && r.resonance == resonance_.resonance && r.k == resonance_.k && r.bumps == resonance_.bumps &&
+           r.cents == resonance_.cents && tuning.workingRate == tuning_.workingRate &&
+           tuning.correctionBlend == tuning_.correctionBlend && tuning.prewarpTan == tuning_.prewarpTan;
 }
 
 BrownLadder::Output BrownLadder::process(double u, double g, double k, double stageLevel, double feedbackLevel) {

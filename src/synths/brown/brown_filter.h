@@ -46,6 +46,28 @@ struct BrownLadderTuning {
 // frequency corrections.
 double brownLadderCoefficient(double m, const BrownResonance& r, const BrownLadderTuning& tuning);
 
+// The ladder coefficient and the saturation scale for a limited cutoff m,
+// remembered for the last inputs: while the cutoff holds (a sustained note, a
+// still envelope) a sample costs a few comparisons instead of tan, atan,
+// log2, exp2 and pow.
+class BrownCutoffTerms {
+public:
+    struct Terms {
+        double g = 0.0;
+        double saturationScale = 1.0;
+    };
+
+    const Terms& at(double m, const BrownResonance& r, const BrownLadderTuning& tuning);
+
+private:
+    bool remembers(double m, const BrownResonance& r, const BrownLadderTuning& tuning) const;
+
+    double m_ = -1.0;  // no cutoff is negative: the first call computes
+    BrownResonance resonance_{};
+    BrownLadderTuning tuning_{};
+    Terms terms_{};
+};
+
 // Soft gain reduction of a ladder stage, 1 / (1 + |v / L|^2.5)^(1 / 2.5): 1 for
 // small signals, falling as |v| passes the level L; exactly 1 for |v| <= 1e-15.
 double brownSaturation(double v, double level);

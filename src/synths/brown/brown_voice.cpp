@@ -168,10 +168,10 @@ double BrownVoice::process(const BrownVoiceBlock& b, const BrownVoiceFrame& f, B
     const double x = envelope.filterValue(b.envelope.sustain);
     const double mod = b.lfoFilterDepth * f.lfoFilter + f.bend * b.bendFilterDepth;
     const double m = brownLimitCutoff(std::exp2(mod + x * depth + tracking + f.log2Cutoff), b.workingRate);
-    const double g = brownLadderCoefficient(m, b.resonance, b.tuning);
-    const double satScale = dbToGain(-brownLateCurves().saturationDb.at(m));
-    const double stageLevel = kStageLevel * satScale;
-    const double feedbackLevel = kFeedbackLevel * satScale;
+    const BrownCutoffTerms::Terms& terms = cutoffTerms_.at(m, b.resonance, b.tuning);
+    const double g = terms.g;
+    const double stageLevel = kStageLevel * terms.saturationScale;
+    const double feedbackLevel = kFeedbackLevel * terms.saturationScale;
 
     // Pulse width.
     double amount = 1.0;

@@ -107,6 +107,7 @@ private:
     double noise2_ = 0.0;
     BrownPrefilter prefilter_;
     BrownLadder ladder_;
+    BrownCutoffTerms cutoffTerms_;
     bool clickPending_ = false;
     double vca_ = 0.0;
 };

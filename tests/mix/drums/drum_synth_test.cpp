@@ -376,3 +376,57 @@ TEST(DrumSynth, ChipModeSwitchesOnlyLaterHits) {
 
 }  // namespace
 }  // namespace lr8::mix
+
+namespace lr8::mix {
+namespace {
+
+// A choked classic hat ends with its fade: its sources stop there and the
+// clean-up takes it one second later, not a second after its natural end.
+TEST(DrumSynth, AChokedClassicHatEndsWithItsFade) {
+    DrumRig rig;
+    rig.trigger(kOH, 0.0);
+    const ClassicVoice& open = rig.drums->classicVoices()[0];
+    const double naturalEnd = open.end;
+    ASSERT_GT(naturalEnd, 0.1);
+    rig.trigger(kCH, 0.05);
+    const double closedEnd = rig.drums->classicVoices()[1].end;
+    const ClassicVoice& choked = rig.drums->classicVoices()[0];
+    EXPECT_DOUBLE_EQ(choked.end, 0.055);
+    for (const wa::ScheduledSourceNode* source : choked.sources) EXPECT_DOUBLE_EQ(source->endTime(), 0.055);
+    rig.renderUntil(0.06);
+    for (const wa::ScheduledSourceNode* source : rig.drums->classicVoices()[0].sources) {
+        EXPECT_EQ(source->playbackState(), wa::kFinished);
+    }
+    rig.renderUntil(1.06);
+    rig.cleanup();
+    ASSERT_EQ(rig.drums->classicVoices().size(), 1u) << "only the closed hat is left, in its grace";
+    EXPECT_EQ(rig.drums->classicVoices()[0].end, closedEnd);
+    EXPECT_LT(1.06, naturalEnd + 1.0) << "without the choke the open hat would still be kept";
+}
+
+// Chip sound hardware takes the DC off its output: every chip hit sits around
+// 0 (the noise lanes once averaged -0.1 and stepped from there to silence at
+// their end); after the hit the output settles back to exact silence.
+TEST(DrumSynth, ChipHitsAreFreeOfDcAndSettleToSilence) {
+    for (int lane = 0; lane < kDrumLanes; ++lane) {
+        SCOPED_TRACE(model::kDrumLaneIds[lane]);
+        DrumRig rig;
+        rig.drums->setChip(DrumChip{true, 0.5, 0.0, 0.0});
+        rig.trigger(lane, 0.0);
+        std::vector<float> hit;
+        while (rig.drums->chipProcessor(lane).voice().active() || hit.empty()) {
+            const std::vector<float> quantum = rig.render(1);
+            hit.insert(hit.end(), quantum.begin(), quantum.end());
+        }
+        double sum = 0.0;
+        for (float s : hit) sum += s;
+        EXPECT_LT(std::fabs(sum / static_cast<double>(hit.size())), 0.01);
+        const std::vector<float> tail = rig.renderUntil(rig.graph.currentTime() + 0.3);
+        EXPECT_LT(peak(tail, tail.size() / 2), 1e-3f) << "the offset left at the end decays";
+        const std::vector<float> later = rig.renderUntil(rig.graph.currentTime() + 1.0);
+        EXPECT_EQ(peak(later, later.size() - wa::kQuantumFrames), 0.0f) << "and ends in exact silence";
+    }
+}
+
+}  // namespace
+}  // namespace lr8::mix

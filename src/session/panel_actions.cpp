@@ -12,6 +12,7 @@ void Lyrane::applyNoteOffset() {
     for (model::NotePtr& note : pattern->part.notes) {
         auto moved = std::make_shared<model::Note>(*note);
         moved->p = json::mathMax(0, json::mathMin(127, moved->p + offset));
+        if (selectedNote == note) selectedNote = moved;  // the selection follows its note
         note = std::move(moved);
     }
     pattern->part.noteOffset = 0;

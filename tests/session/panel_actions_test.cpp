@@ -52,8 +52,10 @@ TEST(PanelActions, ApplyWorksOnTheEditedPatternNotTheFollowedOne) {
     t.give(2, {60});
     t.original(2).part.noteOffset = 7;
     t.app->editingSeq = 2;
+    t.app->selectedNote = t.original(2).part.notes[0];
     t.app->applyNoteOffset();
     EXPECT_EQ(t.original(2).part.notes[0]->p, 67);
+    EXPECT_EQ(t.app->selectedNote, t.original(2).part.notes[0]);
     EXPECT_EQ(t.original(1).part.notes[0]->p, 60);
 }
 

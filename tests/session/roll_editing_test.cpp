@@ -135,6 +135,17 @@ TEST(RollEditing, EditMode) {
     EXPECT_EQ(t.app->rollEditMode(), 2);
 }
 
+TEST(RollEditing, AuditionSoundsWithTheNoteOffsetFor170Ms) {
+    Roll t;
+    t.pattern().part.noteOffset = 12;
+    t.app->auditionNote(60);
+    EXPECT_TRUE(t.app->heldNotes.count(72));
+    t.queue.advance(169);
+    EXPECT_TRUE(t.app->heldNotes.count(72));
+    t.queue.advance(1);
+    EXPECT_FALSE(t.app->heldNotes.count(72));
+}
+
 TEST(RollEditing, VelocityLaneClampsStepAndValueAsOneUndoStep) {
     Roll t;
     t.add(0, 1, 60);

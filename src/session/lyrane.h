@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chaos/cauldron.h"
 #include "chaos/twist_context.h"
 #include "files/project_document.h"
 #include "files/project_meta.h"
@@ -24,10 +25,12 @@
 #include "model/note.h"
 #include "model/pattern.h"
 #include "model/step_player.h"
+#include "session/captured_tools.h"
 #include "session/clear_scope.h"
 #include "session/lane_info.h"
 #include "session/live_take.h"
 #include "session/param.h"
+#include "session/roll_editing.h"
 #include "session/seq_settings.h"
 #include "session/slot.h"
 #include "session/timer_queue.h"
@@ -222,8 +225,38 @@ public:
     void toggleRecMode();
     void toggleRecQuantize();
     void toggleVelocityMode();
-    // The pattern the piano roll shows.
+    // The pattern the piano roll shows: the gesture's while one is open, else
+    // the playing one when the roll follows playback, else the edited one.
     double rollPatternNumber() const;
+
+    // ---- piano roll, velocity lane and SCALE TO GRID (roll_editing.cpp,
+    // velocity_lane.cpp, scale_to_grid.cpp). Every gesture is one undo step.
+    static constexpr double kAuditionMs = 170;
+    struct RollNote {
+        model::Note note;     // as played
+        model::NotePtr model;  // the pattern's note it stands for
+        bool muted = false;   // DENSITY leaves it out
+    };
+    int rollEditMode() const;
+    bool isDivLocked() const;
+    double dragGrid(const model::Note* note) const;
+    double nearestKeyPitch(const model::Pattern& pattern, double pitch, int direction) const;
+    int countNotesOffKey() const;
+    void rollPress(double step, double pitch, const model::NotePtr& hit, bool sizeMode);
+    void dragNoteMove(double stepDelta, double pitchDelta);
+    void dragNoteSize(double step);
+    void endNoteDrag();
+    void auditionNote(double pitch);
+    void clearPatternNotes();
+    void deleteNote(const model::NotePtr& note);
+    void selectStep(double step);
+    std::vector<RollNote> rollNotes() const;
+    void beginVelocityEdit();
+    void dragVelocity(int step, double velocity);
+    void endVelocityEdit();
+    void scaleToGrid();
+    bool canUndoScale() const;
+    void undoScale();
 
     // ---- preview player (preview_player.cpp)
     void togglePreviewPlayer(const std::string& mode);
@@ -292,6 +325,12 @@ public:
     bool acceptBuildSets(Slot& slot);
     void acceptBuild();
 
+    // ---- sequencer panel actions (panel_actions.cpp)
+    // APPLY: the edited pattern's NOTE OFFSET moves into fresh copies of its
+    // notes, pitches held to 0..127; no undo step.
+    void applyNoteOffset();
+    void showOriginal();
+
     // ---- sets snapshots, UNDO and migration (sets_undo.cpp)
     SetsSnapshot makeSetsSnapshot(Slot& slot, bool withOriginal);
     // Pushes a snapshot, keeping the sixteen newest.
@@ -338,6 +377,31 @@ public:
     bool hasTwistResult() const;
     void workOnCaptured();
     void openTwistPanel();
+
+    // ---- MAGIC CAULDRON (cauldron.cpp). Ingredients 0..15 and pot positions
+    // outside the pot change nothing.
+    void addIngredient(int index);
+    void removeIngredient(int position);
+    void emptyCauldron();
+    void stirCauldron();
+    void keepCauldron();
+    void undoCauldron();
+    void toggleCauldron();
+    void syncCauldron();
+    void mixCauldron();
+    // ---- CAPTURED edit tools (captured_tools.cpp): one undo step each, only
+    // on a used pattern in the CAPTURED view. Memories are 0..5.
+    static constexpr double kMemoryHoldMs = 320;
+    void editCaptured(const std::function<void(model::Pattern&)>& edit);
+    void cutNotes(double n);
+    void setNoteRepeats(double n);
+    void reseedPattern();
+    void dragPatternSetting(const std::string& key, double value);
+    void endPatternSettingDrag(const std::string& key);
+    void pressMemory(int index, bool shift);
+    void releaseMemory(bool cancelled);
+
+    chaos::CauldronDish cookCauldron(const std::vector<model::Note>& committed, const model::Pattern& pattern) const;
 
     // ---- FORM (form.cpp): segments of the active slot, their rendering of
     // ORIGINAL and its writing into CAPTURED, which keeps the user's work.
@@ -516,6 +580,8 @@ public:
     bool followPlayback = true;
     double rollSnap = 1;
     model::NotePtr selectedNote;
+    std::optional<NoteDrag> noteDrag;
+    std::optional<ScaleUndo> scaleUndo;
     // 5. TWIST IT and MAGIC CAULDRON
     bool twistPanelOpen = false;
     std::string twistMessage;
@@ -523,6 +589,10 @@ public:
     double cauldronStirSeed = 1;
     bool cauldronOpen = false;
     std::string cauldronMessage;
+    std::vector<int> cauldron;  // ingredient numbers in the order thrown in, at most 5
+    std::weak_ptr<model::Pattern> cauldronDish;
+    std::optional<SettingDrag> settingDrag;
+    std::optional<MemoryHold> memoryHold;  // the pattern cooked last, for identity only
     // 6. sound folder, session and migration
     std::string userPresetFolder;
     std::function<void(json::Value)> sessionSink;

@@ -39,8 +39,9 @@ void Lyrane::toggleVelocityMode() {
     hooks->transportOptionsChanged();
 }
 
-// Until the roll has gestures of its own it shows the playing pattern when it
-// follows playback, else the edited one.
-double Lyrane::rollPatternNumber() const { return followPlayback && play ? play->cursor.pattern : editingSeq; }
+double Lyrane::rollPatternNumber() const {
+    if (noteDrag) return noteDrag->pattern;
+    return followPlayback && play ? play->cursor.pattern : editingSeq;
+}
 
 }  // namespace lr8::app

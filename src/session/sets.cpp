@@ -145,8 +145,7 @@ bool Lyrane::acceptBuildSets(Slot& slot) {
 
 void Lyrane::acceptBuild() {
     Slot& slot = slots[activeSlot];
-    if (!slot.sets) return;
-    acceptBuildSets(slot);
+    if (!slot.sets || !acceptBuildSets(slot)) return;
     viewList = &viewedSet(slot);
     notifyChanged();
 }

@@ -4,26 +4,23 @@
 
 #include "model/drum_lanes.h"
 
-// Drum grids varied pass by pass from a source grid: single hits added and
-// removed by a per-lane table, then shaped by energy and groove with fills and
-// crashes at phrase ends. Every choice is a hash of the seed.
+// EVOLVE's drum development: each position after the first of the range is a
+// walk from the one before (hits added and removed by lane), then shaped by
+// that position's energy and groove, with fills and crashes at phrase ends.
+// Every choice is a hash of the seed, so a repeated run gives the same drums.
 namespace lr8::chaos {
 
 using DrumGrid = std::array<model::DrumLaneSteps, model::kDrumLaneCount>;
 
-// Hits of a lane; 0 when the lane is not used.
+enum DrumLane : int { BD = 0, SD, LT, MT, HT, RS, HC, CH, OH, CY, RD };
+
 int drumLaneHits(const DrumGrid& grid, int lane);
-// A hit at the step with the velocity held in 0.1..1; a lane not used is set
-// up first (no hits, velocities 1).
+// Sets the lane up when it is not in use; the velocity is held to 0.1..1.
 void addDrumHit(DrumGrid& grid, int lane, int step, double velocity);
 
-// One walk step on from `grid` (the previous pass) for pass 1, 2, ...: the
-// source's downbeat kicks and snares stay, no lane thins below
-// max(2, its source hits / 2). amount is the EVOLVE AMOUNT (acts as 5..100).
+// amount: the EVOLVE AMOUNT (5..100 in effect); pass: 1 for the first varied position.
 DrumGrid drumGridVariation(const DrumGrid& source, const DrumGrid& grid, double amount, double seed, int pass);
-
-// The walked grid shaped for a pass by energy and groove (-1..1), with fills
-// and crashes at the phrase ends of `total` passes.
+// energy and groove -1..1; total: the number of varied positions.
 DrumGrid drumGridShape(const DrumGrid& grid, const DrumGrid& source, double energy, double groove, double seed,
                        int pass, int total);
 

@@ -24,6 +24,7 @@
 #include "model/note.h"
 #include "model/pattern.h"
 #include "model/step_player.h"
+#include "session/clear_scope.h"
 #include "session/lane_info.h"
 #include "session/live_take.h"
 #include "session/param.h"
@@ -42,6 +43,10 @@ namespace lr8::app {
 // only through `storage` and the user interface only through `hooks`. The
 // object never takes `lock` itself: every caller holds it around its calls.
 // Member functions are defined in the topic files of this folder.
+// The ENERGY / GROOVE presets "rise", "fall" and "arch" (any other: flat at
+// 50) over positions lo..hi, in steps of 5; other positions stay.
+void shapeCurve(std::array<double, 16>& values, const std::string& shape, int lo, int hi);
+
 class Lyrane {
 public:
     static constexpr int kSlots = 4;
@@ -238,6 +243,9 @@ public:
     void fitSelection();
     void notifyChanged();
     void setLoopRange(double a, double b);
+    // Rounds and clamps to 1..16 with lo <= hi; true when the range changed
+    // (a cue is then dropped). Notifies nothing.
+    bool storeLoopRange(double a, double b);
     void adjustSeqParam(const std::string& name, double delta);
     static double seqParamValue(const model::Pattern& pattern, const std::string& name);
     static void setSeqParamValue(model::Pattern& pattern, const std::string& name, double value);
@@ -379,7 +387,17 @@ public:
     // ---- session document (session_document.cpp)
     static constexpr const char* kSessionName = "lyrane8.session";
     json::Value sessionValue() const;
+    json::Value slotValue(int slot) const;
+    // False when the document is refused; nothing has changed then.
+    bool readSession(const json::Value& document);
+    void readSlotSound(int slot, const json::Value& entry);
+    void readSlotEntry(int slot, const json::Value& entry);
+    void readSets(Slot& slot, const json::Value& object);
+    void readLanes(const json::Value& list);
+    void readTopLevelSettings(const json::Value& document);
+    void readEditingPosition(const json::Value& document);
     bool loadSession();
+    void keepUnreadableSession(const std::string& text);
     void saveSession();
 
     // ---- project documents (project.cpp): the whole session as a ".lyrane"
@@ -391,6 +409,32 @@ public:
     std::string projectText() const;
     // The idea generator's mood {"val", "en"}; both 0 without generator state.
     json::Value writeGenMood() const;
+
+    // ---- EVOLVE (evolve.cpp)
+    void evolve();
+    void reseedEvolve();
+    void setEvolveAmount(double x);
+    void setEvolveDrums(bool on);
+    void setEvolvePattern(bool on);
+    // Positions outside 1..16 change nothing.
+    void setEnergyPoint(int position, double x);
+    void setGroovePoint(int position, double x);
+    // The drum steps of slot 1's ORIGINAL positions first..last (1-based);
+    // empty when none of them plays a hit.
+    std::string drumSignature(int first, int last) const;
+    DrumLaneSet copyDrumLanes(int position) const;
+    // Slot 1's ORIGINAL positions first + 1 .. last developed from first's lanes.
+    void evolveDrums(int first, int last);
+    std::vector<model::FormSegment> evolveSegments(Slot& slot, int first, int last);
+
+    // ---- back to the factory state (new_session.cpp, clear_parts.cpp)
+    // Stops what runs and drops the editing in progress; the music stays.
+    void reset();
+    // The CLEAR menu; saves the session when something was cleared.
+    void clearParts(const ClearScope& scope);
+    // EVERYTHING: the session of a freshly built object.
+    void newSession();
+    void copyDrumSoundFrom(const Lyrane& other);
 
     // ---- automation lanes (automation_lanes.cpp, lane_playback.cpp). Ids
     // without a lane or not automatable, patterns outside 1..16 and steps
@@ -592,6 +636,10 @@ private:
     // A recorded note heard on the active slot for kRecordedNoteSoundMs.
     void soundRecordedNote(int note);
     static std::array<double, kPositions> filled(double value);
+    void clearSlotParts(int slot, const ClearScope& scope, const json::Value* factorySlots);
+    void dropEditState();
+    bool evolveNeedsConfirmation(int first, int last, bool patternPart, bool drumPart);
+    void setCurvePoint(std::array<double, kPositions>& points, int position, double x);
     static std::array<mix::DrumVoice, kDrumLanes> defaultDrumVoices();
 };
 

@@ -96,15 +96,19 @@ void Lyrane::notifyChanged() {
 }
 
 void Lyrane::setLoopRange(double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return;
+    if (storeLoopRange(a, b)) hooks->transportOptionsChanged();
+}
+
+bool Lyrane::storeLoopRange(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return false;
     double lo = mathMax(1, mathMin(16, mathRound(a)));
     double hi = mathMax(1, mathMin(16, mathRound(b)));
     if (lo > hi) std::swap(lo, hi);
-    if (lo == loopLo && hi == loopHi) return;
+    if (lo == loopLo && hi == loopHi) return false;
     if (play) play->cursor.cue.reset();
     loopLo = lo;
     loopHi = hi;
-    hooks->transportOptionsChanged();
+    return true;
 }
 
 void Lyrane::adjustSeqParam(const std::string& name, double delta) {

@@ -1,40 +1,99 @@
-#include "json/value.h"
+#include "session/session_document.h"
+
+#include <cmath>
+
 #include "model/json_members.h"
+#include "model/pattern_json.h"
 #include "session/lyrane.h"
+#include "session/scale_snap.h"
 
 namespace lr8::app {
 
-json::Value Lyrane::sessionValue() const {
-    json::Value value = json::Value::object();
-    value.set("v", 1.0);
-    value.set("activeSlot", static_cast<double>(activeSlot));
-    value.set("bpm", json::jsonNumber(bpm));
-    value.set("clockDiv", json::jsonNumber(clockDiv));
-    value.set("keyRoot", json::jsonNumber(keyRoot));
-    value.set("keyScale", json::jsonNumber(keyScale));
-    value.set("editingSeq", json::jsonNumber(editingSeq));
-    value.set("selectedStep", json::jsonNumber(selectedStep));
-    value.set("selLo", json::jsonNumber(selLo));
-    value.set("selHi", json::jsonNumber(selHi));
-    value.set("playing", transportRunning());
-    value.set("recMode", recMode);
-    value.set("recQuantize", recQuantize);
-    value.set("velocityMode", velocityMode);
-    value.set("nextChain", nextChain);
-    value.set("loopLo", json::jsonNumber(loopLo));
-    value.set("loopHi", json::jsonNumber(loopHi));
-    value.set("devAmount", json::jsonNumber(devAmount));
-    value.set("devSeed", json::jsonNumber(devSeed));
-    value.set("devDrums", devDrums);
-    value.set("devPattern", devPattern);
-    value.set("devEnergy", model::numbersToJson(devEnergy));
-    value.set("devGroove", model::numbersToJson(devGroove));
-    value.set("drumSync", drumSync);
-    return value;
+std::string sessionStorageKey() { return Lyrane::settingKey(Lyrane::kSessionName); }
+
+std::string unreadableSessionKey(int copy) {
+    std::string key = sessionStorageKey() + ".unreadable";
+    if (copy > 0) key += "." + std::to_string(copy);
+    return key;
 }
 
-// A stored document is not read back yet: the object keeps its defaults.
-bool Lyrane::loadSession() { return false; }
+bool readPatternList(const json::Value* value, model::PatternSet& list) {
+    if (!value || value->kind != json::Value::Array || value->items.size() != model::kStepCount) return false;
+    model::PatternSet read;
+    read.reserve(model::kStepCount);
+    for (int k = 0; k < model::kStepCount; ++k) {
+        const json::Value& entry = value->items[static_cast<std::size_t>(k)];
+        model::PatternPtr pattern = model::makePattern(k);
+        if (entry.kind != json::Value::Object || !model::patternFromJson(entry, *pattern)) return false;
+        read.push_back(std::move(pattern));
+    }
+    list = std::move(read);
+    return true;
+}
+
+namespace {
+
+bool stepGridHoldsNoNote(const model::PatternPart& part) {
+    for (double step : part.steps) {
+        if (step != model::kStepTie && step != model::kStepRest) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void migratePatternScales(model::PatternSet& list) {
+    for (const model::PatternPtr& pattern : list) {
+        if (!pattern) continue;
+        model::PatternPart& part = pattern->part;
+        if (part.scale == 0 || !findScale(part.scale) || !stepGridHoldsNoNote(part)) continue;
+        for (const model::NotePtr& note : part.notes) {
+            if (note) note->p = snapToScale(note->p, part.scale);
+        }
+        part.scale = 0;
+    }
+}
+
+bool boolMember(const json::Value& object, const char* name, bool fallback) {
+    const json::Value* member = object.kind == json::Value::Object ? object.find(name) : nullptr;
+    return member && member->kind == json::Value::Bool ? member->boolean : fallback;
+}
+
+std::string stringMember(const json::Value& object, const char* name, const std::string& fallback) {
+    const json::Value* member = object.kind == json::Value::Object ? object.find(name) : nullptr;
+    return member && member->kind == json::Value::String ? member->text : fallback;
+}
+
+std::optional<double> usableNumber(const json::Value& object, const char* name) {
+    const json::Value* member = object.kind == json::Value::Object ? object.find(name) : nullptr;
+    if (!member || member->kind != json::Value::Number || !std::isfinite(member->number)) return std::nullopt;
+    return member->number;
+}
+
+bool Lyrane::loadSession() {
+    const std::optional<std::string> text = storage->get(sessionStorageKey());
+    if (!text) return false;
+    json::Value document;
+    if (json::parseJson(*text, document) && readSession(document)) return true;
+    keepUnreadableSession(*text);
+    return false;
+}
+
+// The next save would overwrite a session the user may still want: its text
+// goes under the first free keep-aside key (a copy already kept is not kept
+// twice), and the shell hears of it.
+void Lyrane::keepUnreadableSession(const std::string& text) {
+    for (int copy = 0;; ++copy) {
+        const std::string key = unreadableSessionKey(copy);
+        const std::optional<std::string> kept = storage->get(key);
+        if (kept && *kept == text) break;
+        if (!kept) {
+            storage->set(key, text);
+            break;
+        }
+    }
+    hooks->sessionUnreadable();
+}
 
 void Lyrane::saveSession() {
     if (loadingSounds) return;

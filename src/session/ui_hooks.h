@@ -45,6 +45,9 @@ public:
     // The storage file could not be written; sent once per failing streak.
     // The data stays in memory and is written again on the next round.
     virtual void storageSaveFailed(const std::string& /*path*/) {}
+    // The stored session could not be read; its text was kept aside and the
+    // object started from its defaults.
+    virtual void sessionUnreadable() {}
 };
 
 }  // namespace lr8::app

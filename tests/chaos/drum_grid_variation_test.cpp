@@ -5,74 +5,83 @@
 namespace lr8::chaos {
 namespace {
 
-enum { BD = 0, SD = 1, CH = 7, OH = 8, RS = 5 };
-
-DrumGrid groove(std::initializer_list<std::pair<int, std::vector<int>>> lanes) {
+DrumGrid beat(int hats) {
     DrumGrid grid{};
-    for (const auto& [lane, steps] : lanes) {
-        for (int step : steps) addDrumHit(grid, lane, step, 0.9);
-    }
+    for (int step : {0, 8}) addDrumHit(grid, BD, step, 1);
+    for (int step : {4, 12}) addDrumHit(grid, SD, step, 1);
+    for (int k = 0; k < hats; ++k) addDrumHit(grid, CH, k * 16 / hats, 0.8);
     return grid;
 }
 
 bool sameGrid(const DrumGrid& a, const DrumGrid& b) {
-    for (int l = 0; l < model::kDrumLaneCount; ++l) {
-        if (a[l].used != b[l].used || a[l].on != b[l].on || a[l].velocity != b[l].velocity) return false;
+    for (std::size_t l = 0; l < a.size(); ++l) {
+        if (a[l].used != b[l].used || a[l].on != b[l].on) return false;
+        for (std::size_t i = 0; i < 16; ++i) {
+            if (a[l].on[i] && a[l].velocity[i] != b[l].velocity[i]) return false;
+        }
     }
     return true;
 }
 
-TEST(DrumGridVariation, WalkProtectsDownbeatsAndTheThinningFloor) {
-    std::vector<int> tenSteps = {0, 1, 2, 3, 5, 6, 8, 10, 12, 14};
-    const DrumGrid source = groove({{BD, {0, 4, 8, 12}}, {SD, {4, 12}}, {CH, tenSteps}, {OH, {2, 10}}});
-    for (double amount : {0.0, 50.0, 100.0, 400.0}) {
-        DrumGrid walked = source;
-        for (int pass = 1; pass <= 60; ++pass) {
-            const DrumGrid next = drumGridVariation(source, walked, amount, 77, pass);
-            for (int step : {0, 4, 8, 12}) EXPECT_TRUE(next[BD].on[step]) << amount << " pass " << pass;
-            EXPECT_TRUE(next[SD].on[4] && next[SD].on[12]);
-            EXPECT_GE(drumLaneHits(next, BD), 2);   // 4 in the source: never below 2
-            EXPECT_GE(drumLaneHits(next, CH), 5);   // 10 in the source: never below 5
-            for (int step = 1; step < 16; step += 2) EXPECT_EQ(next[OH].on[step], walked[OH].on[step]);
-            walked = next;
+TEST(DrumGridVariation, WalkKeepsDownbeatsOddOpenHatsAndAFloorOfHits) {
+    for (int hats : {4, 10}) {
+        const DrumGrid source = beat(hats);
+        DrumGrid walk = source;
+        for (int pass = 1; pass <= 200; ++pass) {
+            const DrumGrid before = walk;
+            walk = drumGridVariation(source, walk, 100, 7, pass);
+            ASSERT_TRUE(walk[BD].on[0] && walk[BD].on[8] && walk[SD].on[4] && walk[SD].on[12]) << pass;
+            for (int i = 1; i < 16; i += 2) ASSERT_EQ(walk[OH].used && walk[OH].on[i], false) << pass;
+            ASSERT_GE(drumLaneHits(walk, CH), std::min(drumLaneHits(before, CH), std::max(2, hats / 2)));
         }
     }
-    EXPECT_TRUE(sameGrid(drumGridVariation(source, source, 0, 5, 3), drumGridVariation(source, source, 5, 5, 3)));
-    EXPECT_TRUE(sameGrid(drumGridVariation(source, source, 100, 5, 3), drumGridVariation(source, source, 250, 5, 3)));
 }
 
-TEST(DrumGridVariation, ShapeLeavesAQuietPassAlone) {
-    const DrumGrid grid = groove({{BD, {0, 8}}, {SD, {4, 12}}, {CH, {0, 2, 4, 6, 8, 10, 12, 14}}});
-    for (int pass : {1, 5, 9}) EXPECT_TRUE(sameGrid(drumGridShape(grid, grid, 0, 0, 3, pass, 12), grid)) << pass;
+TEST(DrumGridVariation, AmountIsHeldTo5To100AndRunsRepeat) {
+    const DrumGrid source = beat(8);
+    EXPECT_TRUE(sameGrid(drumGridVariation(source, source, 0, 11, 3), drumGridVariation(source, source, 5, 11, 3)));
+    EXPECT_TRUE(
+        sameGrid(drumGridVariation(source, source, 400, 11, 3), drumGridVariation(source, source, 100, 11, 3)));
+    EXPECT_TRUE(sameGrid(drumGridShape(source, source, 0.7, 0.8, 9, 7, 7), drumGridShape(source, source, 0.7, 0.8, 9, 7, 7)));
 }
 
-TEST(DrumGridVariation, EnergyNeedsThreeHatsToLiftThem) {
-    const DrumGrid sparse = groove({{BD, {0, 8}}, {CH, {0, 8}}});
-    for (double seed = 1; seed < 30; ++seed) {
-        const DrumGrid shaped = drumGridShape(sparse, sparse, 1, 0, seed, 1, 12);
-        EXPECT_EQ(drumLaneHits(shaped, CH), 2) << seed;
-        EXPECT_EQ(drumLaneHits(shaped, OH), 0) << seed;
-        EXPECT_EQ(drumLaneHits(shaped, RS), 0) << seed;
+TEST(DrumGridShape, NeutralCurvesOnAnOrdinaryPassChangeNothing) {
+    const DrumGrid source = beat(8);
+    for (int pass : {1, 2, 5, 6}) {
+        EXPECT_TRUE(sameGrid(drumGridShape(source, source, 0, 0, 3, pass, 10), source)) << pass;
     }
-    const DrumGrid hats = groove({{CH, {0, 2, 4, 6, 8, 10, 12, 14}}});
-    int lifted = 0;
-    for (double seed = 1; seed < 30; ++seed) lifted += drumLaneHits(drumGridShape(hats, hats, 1, 0, seed, 1, 12), CH) > 8;
-    EXPECT_GT(lifted, 0);
 }
 
-TEST(DrumGridVariation, CrashesOnlyOnMultiplesOfFour) {
-    const DrumGrid grid = groove({{BD, {0, 8}}, {SD, {4, 12}}});
-    int crashes = 0;
+TEST(DrumGridShape, FewHatsGetNoEnergyAdditionsAndLowEnergyThins) {
+    const DrumGrid sparse = beat(2);
     for (double seed = 1; seed < 40; ++seed) {
-        for (int pass = 1; pass <= 16; ++pass) {
-            const bool crash = drumGridShape(grid, grid, 1, 0, seed, pass, 40)[9].on[0];
-            if (pass % 4 != 0) {
-                EXPECT_FALSE(crash) << pass;
-            }
-            crashes += crash;
-        }
+        const DrumGrid shaped = drumGridShape(sparse, sparse, 1, 0, seed, 1, 10);
+        EXPECT_EQ(drumLaneHits(shaped, CH), 2);
+        EXPECT_EQ(drumLaneHits(shaped, OH), 0);
+        EXPECT_EQ(drumLaneHits(shaped, RS), 0);
     }
-    EXPECT_GT(crashes, 0);
+    const DrumGrid busy = beat(16);
+    int fewest = 16;
+    for (double seed = 1; seed < 40; ++seed) {
+        const int hats = drumLaneHits(drumGridShape(busy, busy, -1, 0, seed, 1, 10), CH);
+        EXPECT_GE(hats, 8) << "never below half";
+        fewest = std::min(fewest, hats);
+    }
+    EXPECT_LT(fewest, 16);
+}
+
+TEST(DrumGridShape, CrashesAndFillsAtPhraseEnds) {
+    const DrumGrid source = beat(8);
+    int crashes8 = 0, crashesOther = 0, fills = 0;
+    for (double seed = 1; seed <= 200; ++seed) {
+        crashes8 += drumLaneHits(drumGridShape(source, source, 1, 0, seed, 8, 16), CY);
+        crashesOther += drumLaneHits(drumGridShape(source, source, 0, 0, seed, 5, 16), CY);
+        const DrumGrid last = drumGridShape(source, source, 0, 0, seed, 16, 16);
+        fills += drumLaneHits(last, HT) + drumLaneHits(last, MT) + drumLaneHits(last, LT);
+    }
+    EXPECT_EQ(crashesOther, 0);
+    EXPECT_GT(crashes8, 100);  // chance 0.95 at full energy on pass 8
+    EXPECT_GT(fills, 0);
 }
 
 }  // namespace

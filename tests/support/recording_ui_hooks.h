@@ -41,6 +41,7 @@ public:
     void drumVoicesChanged() override { record("drumVoicesChanged"); }
     void slotSoundChanged(int slot) override { record("slotSoundChanged " + std::to_string(slot)); }
     void storageSaveFailed(const std::string& path) override { record("storageSaveFailed " + path); }
+    void sessionUnreadable() override { record("sessionUnreadable"); }
 
     // Lines that start with `prefix`, in order.
     std::vector<std::string> calls(const std::string& prefix = "") const {

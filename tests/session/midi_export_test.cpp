@@ -170,6 +170,24 @@ TEST(MidiExport, RunLengthFollowsTheChain) {
     }
 }
 
+// An automation lane of the project reaches the file as its controller, with
+// the line that names it.
+TEST(MidiExport, ModWheelLaneBecomesControllerOne) {
+    ExportProject project;
+    ASSERT_TRUE(project.app->addLane("knobModWheel"));
+    project.app->setLaneStep("knobModWheel", 1, 0, 0);
+    project.app->setLaneStep("knobModWheel", 1, 8, 1);
+    files::MidiExportResult result;
+    const std::string bytes = project.app->renderMidiExport(&result);
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.ccLines, std::vector<std::string>{"SLOT 1:  CC   1  PERF MOD WHEEL"});
+    files::MidiFile file;
+    std::string error;
+    ASSERT_TRUE(files::readMidiFile(bytes, file, error)) << error;
+    EXPECT_EQ(files::midi_test::describe(file.tracks[1]), "\"SLOT 1 BASS\" C0:0/1=0 C960:0/1=127");
+    EXPECT_EQ(result.ccEvents, 2);
+}
+
 TEST(MidiExport, NullResultIsAllowed) {
     ExportProject project;
     project.addNote(0, 0, 0, 1, 50);

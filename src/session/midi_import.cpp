@@ -39,6 +39,8 @@ files::MidiImportResult Lyrane::importMidiFile(const std::string& bytes) {
     if (plan->patterns > 1 && !nextChain) toggleNextChain();
     viewList = &viewedSet(slots[static_cast<std::size_t>(activeSlot)]);
     notifyChanged();
+    // The clearing above was stored at once; so is what replaced it.
+    saveSession();
     result.ok = true;
     return result;
 }

@@ -95,6 +95,8 @@ TEST(MidiImport, ExportedProjectComesBackToItsSlotsAndTempo) {
     EXPECT_EQ(project.app->loopLo, 1);
     EXPECT_EQ(project.app->loopHi, 2);
     EXPECT_EQ(project.app->editingSeq, 1);
+    // Stored at once, not only at the next periodic save.
+    EXPECT_EQ(project.stored(Lyrane::kSessionName), project.session());
 }
 
 // The file's first tempo is made whole and limited to 20..300, then the tempo

@@ -87,6 +87,8 @@ std::string Lyrane::renderMidiExport(files::MidiExportResult* result) {
     files::MidiExportResult dropped;
     files::MidiExportResult& out = result ? *result : dropped;
     out = {};
+    // The session document carries everything the sequencer plays: patterns
+    // of every set, FORM, lanes, tempo, clock division, chain and loop range.
     json::Value project;
     {
         std::lock_guard<std::recursive_mutex> guard(lock);

@@ -46,12 +46,13 @@ test-sanitize: deps
 	@$(CTEST) $(BUILD_ASAN)
 
 # The thread stress tests of the render pool, engine bridge, event rings and runtime host, and the
-# tables and built-in libraries made on first use from several threads, under ThreadSanitizer;
+# tables and built-in libraries made on first use from several threads, and the MIDI export beside
+# the live sequencer, under ThreadSanitizer;
 # only their programs are built.
 TSAN_TARGETS = mix_render_pool_test mix_engine_bridge_test mix_audio_engine_test synths_slot_event_ring_test \
 	wa_periodic_wave_test synths_brown_curves_test synths_millie_params_test session_runtime_host_test \
-	chaos_recipe_tables_test session_builtin_library_test
-TSAN_TESTS = RenderPool|AudioEngine|EngineBridge|SlotEventRing|PeriodicWaveCache|LateCurvesAreBuiltOnce|EnginesBuiltOnSeveralThreads|RuntimeHost|RecipeTables|BuiltinLibrary
+	chaos_recipe_tables_test session_builtin_library_test session_midi_export_test
+TSAN_TESTS = RenderPool|AudioEngine|EngineBridge|SlotEventRing|PeriodicWaveCache|LateCurvesAreBuiltOnce|EnginesBuiltOnSeveralThreads|RuntimeHost|RecipeTables|BuiltinLibrary|LiveSequencerKeepsPlayingDuringTheExport
 
 test-tsan: deps
 	@$(CONFIGURE) -B $(BUILD_TSAN) -DLR8_SANITIZE=thread -DLR8_HEADLESS_ONLY=ON -DLR8_BUILD_BENCH=OFF >/dev/null

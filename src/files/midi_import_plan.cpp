@@ -171,7 +171,9 @@ std::optional<MidiImportPlan> planMidiImport(const MidiFile& file, double clockD
     }
     plan.tempoCount = std::int32_t(file.tempos.size());
     if (!file.tempos.empty()) {
-        plan.tempo = std::clamp(json::mathRound(file.tempos.front().bpm), kSlowestImportBpm, kFastestImportBpm);
+        // A file holds whole microseconds per quarter note, so 97.5 BPM reads
+        // back as 97.49996: three decimals first, then half up.
+        plan.tempo = std::clamp(json::mathRound(round3(file.tempos.front().bpm)), kSlowestImportBpm, kFastestImportBpm);
     }
     return plan;
 }

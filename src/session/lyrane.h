@@ -12,6 +12,8 @@
 
 #include "chaos/cauldron.h"
 #include "chaos/twist_context.h"
+#include "files/midi_export_result.h"
+#include "files/midi_import_result.h"
 #include "files/project_document.h"
 #include "files/project_meta.h"
 #include "files/slot_sound_push.h"
@@ -473,6 +475,18 @@ public:
     std::string projectText() const;
     // The idea generator's mood {"val", "en"}; both 0 without generator state.
     json::Value writeGenMood() const;
+
+    // ---- MIDI files (midi_export.cpp, midi_import.cpp)
+    // The project played once, offline, as a Standard MIDI File: one track per
+    // slot ("SLOT n ROLE"), "DRUMS" on channel 10, automation lanes as
+    // controllers. Takes `lock` only while it reads the project, so the caller
+    // must not hold it: the live sequencer keeps playing during the run.
+    // Empty, with the reason in `error`, on failure; a null result is allowed.
+    std::string renderMidiExport(files::MidiExportResult* result);
+    // A MIDI file as new material: melodic parts into the slots' ORIGINAL
+    // patterns, percussion into the drum grid, the first tempo. The caller
+    // holds `lock`. A file that cannot be read or has no notes changes nothing.
+    files::MidiImportResult importMidiFile(const std::string& bytes);
 
     // ---- EVOLVE (evolve.cpp)
     void evolve();

@@ -183,9 +183,10 @@ TEST(MidiImportPlan, DrumKeyMap) {
 }
 
 // The first tempo, rounded half up and limited to 20..300; further tempos and
-// automation are reported as left out.
+// automation are reported as left out. 97.5 BPM as a file carries it (615385
+// microseconds per quarter note) is 97.5 too.
 TEST(MidiImportPlan, TempoAndWhatIsLeftOut) {
-    const std::pair<double, double> tempos[] = {{97.5, 98}, {97.49, 97}, {10, 20}, {400, 300}, {120, 120}};
+    const std::pair<double, double> tempos[] = {{97.5, 98}, {60'000'000.0 / 615385, 98}, {97.49, 97}, {10, 20}, {400, 300}, {120, 120}};
     MidiFile file;
     file.tracks = {notesTrack("x", {{0, 10, 0, 60, 100}})};
     for (const auto& [bpm, imported] : tempos) {

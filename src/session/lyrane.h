@@ -332,6 +332,10 @@ public:
     // notes, pitches held to 0..127; no undo step.
     void applyNoteOffset();
     void showOriginal();
+    // ENERGY / GROOVE presets ("rise", "fall", "arch", else flat) over the
+    // LOOP range, held to positions 1..16.
+    void shapeEnergyCurve(const std::string& shape);
+    void shapeGrooveCurve(const std::string& shape);
 
     // ---- sets snapshots, UNDO and migration (sets_undo.cpp)
     SetsSnapshot makeSetsSnapshot(Slot& slot, bool withOriginal);
@@ -724,6 +728,7 @@ private:
     void dropEditState();
     bool evolveNeedsConfirmation(int first, int last, bool patternPart, bool drumPart);
     void setCurvePoint(std::array<double, kPositions>& points, int position, double x);
+    void shapeLoopCurve(std::array<double, kPositions>& curve, const std::string& shape);
     static std::array<mix::DrumVoice, kDrumLanes> defaultDrumVoices();
 };
 

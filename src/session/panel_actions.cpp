@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "json/ecma_math.h"
 #include "session/lyrane.h"
 
@@ -29,6 +32,22 @@ void Lyrane::showOriginal() {
     viewList = &viewedSet(slot);
     hooks->notesChanged();
     fitSelection();
+}
+
+void Lyrane::shapeEnergyCurve(const std::string& shape) { shapeLoopCurve(devEnergy, shape); }
+void Lyrane::shapeGrooveCurve(const std::string& shape) { shapeLoopCurve(devGroove, shape); }
+
+void Lyrane::shapeLoopCurve(std::array<double, kPositions>& curve, const std::string& shape) {
+    // Truncated and held to 1..16 (a NaN bound falls to the first position);
+    // an upside-down range shapes only its start.
+    const auto position = [](double x, int floor) {
+        const double whole = std::trunc(x);
+        return whole >= floor ? static_cast<int>(std::min<double>(whole, kPositions)) : floor;
+    };
+    const int lo = position(loopLo, 1);
+    const int hi = position(loopHi, lo);
+    shapeCurve(curve, shape, lo, hi);
+    hooks->changed();
 }
 
 }  // namespace lr8::app

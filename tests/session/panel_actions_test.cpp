@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "support/headless_lyrane.h"
 
@@ -75,6 +76,49 @@ TEST(PanelActions, ShowOriginalAndAcceptBuildPreconditions) {
     t.app->showOriginal();
     EXPECT_EQ(t.app->slots[1].sets->view, "orig");
     EXPECT_EQ(t.app->viewList, &t.app->slots[1].original);
+}
+
+// LOOP range → curve; positions outside the range keep their old value (7).
+TEST(PanelActions, CurvePresetsShapeTheLoopRangeHeldTo1To16) {
+    struct Case {
+        const char* shape;
+        double loopLo, loopHi;
+        std::map<int, double> expected;  // position → value; others stay 7
+    };
+    const Case cases[] = {
+        {"rise", 1, 16, {{1, 50}, {2, 55}, {3, 55}, {4, 60}, {5, 65}, {6, 65}, {7, 70}, {8, 75},
+                          {9, 75}, {10, 80}, {11, 85}, {12, 85}, {13, 90}, {14, 95}, {15, 95}, {16, 100}}},
+        {"fall", 5, 9, {{5, 50}, {6, 40}, {7, 25}, {8, 15}, {9, 0}}},
+        {"arch", 1, 5, {{1, 50}, {2, 85}, {3, 100}, {4, 85}, {5, 50}}},
+        {"wobble", 3, 4, {{3, 50}, {4, 50}}},        // unknown shape: flat
+        {"rise", 0.5, 3.9, {{1, 50}, {2, 75}, {3, 100}}},  // bounds truncated, lo held to 1
+        {"rise", 15, 40, {{15, 50}, {16, 100}}},     // hi held to 16
+        {"rise", 9, 4, {{9, 50}}},                   // hi below lo: only lo
+        {"fall", -3, std::nan(""), {{1, 50}}},       // out of range and NaN: position 1 alone
+        {"rise", 30, 40, {{16, 50}}},                // lo held to 16
+    };
+    for (const Case& c : cases) {
+        for (bool energy : {true, false}) {
+            Panel t;
+            std::array<double, 16>& curve = energy ? t.app->devEnergy : t.app->devGroove;
+            std::array<double, 16>& other = energy ? t.app->devGroove : t.app->devEnergy;
+            curve.fill(7);
+            other.fill(7);
+            t.app->loopLo = c.loopLo;
+            t.app->loopHi = c.loopHi;
+            if (energy) {
+                t.app->shapeEnergyCurve(c.shape);
+            } else {
+                t.app->shapeGrooveCurve(c.shape);
+            }
+            for (int i = 1; i <= 16; ++i) {
+                const auto it = c.expected.find(i);
+                EXPECT_EQ(curve[static_cast<std::size_t>(i - 1)], it == c.expected.end() ? 7 : it->second)
+                    << c.shape << " " << c.loopLo << ".." << c.loopHi << " position " << i << (energy ? " energy" : " groove");
+                EXPECT_EQ(other[static_cast<std::size_t>(i - 1)], 7);
+            }
+        }
+    }
 }
 
 }  // namespace

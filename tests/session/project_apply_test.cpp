@@ -6,6 +6,7 @@
 #include "model/form_segment_json.h"
 #include "session/lyrane.h"
 #include "support/headless_lyrane.h"
+#include "support/project_documents.h"
 
 // Putting a project document into the session, loading project text, and the
 // round trip of a busy session through its project text.
@@ -123,6 +124,21 @@ TEST(ProjectLoadText, ReadingWarningsComeBeforeApplyWarnings) {
     ASSERT_EQ(report.warnings.size(), 2u);
     EXPECT_EQ(report.warnings[0].rfind("music.tempo", 0), 0u) << report.warnings[0];
     EXPECT_EQ(report.warnings[1], "music.automation: lane \"noSuchKnob\" is not a parameter here, left out");
+}
+
+TEST(ProjectLoadText, AnUnknownTopLevelKeyIsWrittenBackUnderExtensions) {
+    HeadlessLyrane source;
+    json::Value root = files::projectToJson(captured(*source.app));
+    root.set("future", test::parsed("[1]"));
+
+    HeadlessLyrane h;
+    ASSERT_TRUE(h.app->loadProjectText(json::stringifyJson(root, 0)).ok);
+    const json::Value written = test::parsed(h.app->projectText());
+    EXPECT_EQ(written.find("future"), nullptr);
+    const json::Value* extensions = written.find("extensions");
+    ASSERT_NE(extensions, nullptr);
+    ASSERT_NE(extensions->find("future"), nullptr);
+    EXPECT_EQ(json::stringifyJson(*extensions->find("future"), 0), "[1]");
 }
 
 TEST(ProjectLoadText, ABusySessionRoundTripsToTheSameText) {

@@ -9,7 +9,7 @@
 #include "session/random.h"
 #include "support/recording_engine_io.h"
 
-// Project capture + write and read: autosave runs them every 5 s under the
+// Project capture + write, and read + apply: autosave runs them every 5 s under the
 // model lock, so each should stay well under 50 ms for a full project.
 namespace lr8 {
 namespace {
@@ -89,6 +89,19 @@ void BM_ProjectRead(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_ProjectRead)->Unit(benchmark::kMillisecond);
+
+// Loading a full project: read over the default document, then applied.
+void BM_ProjectReadAndApply(benchmark::State& state) {
+    FullSession session;
+    const std::string text = session.app->projectText();
+    FullSession target;
+    for (auto _ : state) {
+        const files::LoadReport report = target.app->loadProjectText(text);
+        benchmark::DoNotOptimize(report.ok);
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ProjectReadAndApply)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lr8

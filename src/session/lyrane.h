@@ -14,6 +14,7 @@
 #include "chaos/twist_context.h"
 #include "files/midi_export_result.h"
 #include "files/midi_import_result.h"
+#include "files/load_report.h"
 #include "files/project_document.h"
 #include "files/project_meta.h"
 #include "files/slot_sound_push.h"
@@ -477,6 +478,13 @@ public:
     // shares this object's random source.
     void defaultProject(files::ProjectDocument& out) const;
     std::string projectText() const;
+    // Resets the session and puts the document in place; problems found on
+    // the way are warnings, a refused session value is the one error.
+    files::LoadReport applyProject(const files::ProjectDocument& document);
+    void applyProjectDrums(const files::ProjectDocument::Drums& drums);
+    // Reads the text over defaultProject and applies it; a text that cannot
+    // be read leaves the session untouched.
+    files::LoadReport loadProjectText(const std::string& text);
     // The idea generator's mood {"val", "en"}; both 0 without generator state.
     json::Value writeGenMood() const;
 

@@ -53,16 +53,18 @@ files::MidiExportSettings exportSettings(const Lyrane& app) {
     return settings;
 }
 
-std::string playForExport(const json::Value& project, files::MidiExportResult& result) {
+std::string playForExport(const files::ProjectDocument& project, files::MidiExportResult& result) {
     OfflineSession session;
     Lyrane& app = *session.app;
     app.ensureEngine();
     session.queue.advance(kWarmUpMs);
-    if (!app.readSession(project)) {
+    if (!app.applyProject(project).ok) {
         result.error = "the project could not be played for the export";
         return {};
     }
     makeAllAudible(app);
+    // Applying rewinds to pattern 1; the export starts where the user edits.
+    app.editingSeq = project.editor.editingSeq;
 
     // Playing starts at the edited pattern, or at the loop's first pattern in
     // chain mode.
@@ -87,12 +89,12 @@ std::string Lyrane::renderMidiExport(files::MidiExportResult* result) {
     files::MidiExportResult dropped;
     files::MidiExportResult& out = result ? *result : dropped;
     out = {};
-    // The session document carries everything the sequencer plays: patterns
-    // of every set, FORM, lanes, tempo, clock division, chain and loop range.
-    json::Value project;
+    // The project carries everything the sequencer plays: patterns of every
+    // set, FORM, lanes, tempo, clock division, chain, loop range and drums.
+    files::ProjectDocument project;
     {
         std::lock_guard<std::recursive_mutex> guard(lock);
-        project = sessionValue();
+        captureProject(project);
     }
     return playForExport(project, out);
 }

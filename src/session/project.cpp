@@ -5,6 +5,8 @@
 #include "files/json_fields.h"
 #include "files/project_drums.h"
 #include "files/project_fields.h"
+#include "files/project_json.h"
+#include "files/project_session_value.h"
 #include "files/silent_io.h"
 #include "files/slot_settings_json.h"
 #include "files/sound_preset.h"
@@ -128,6 +130,114 @@ void Lyrane::defaultProject(files::ProjectDocument& out) const {
     out.meta = files::ProjectMeta{};
     out.extensions = json::Value::object();
     out.music.random = json::Value::object();
+}
+
+files::LoadReport Lyrane::applyProject(const files::ProjectDocument& document) {
+    files::LoadReport report;
+    report.ok = true;
+    // The session reader drops unknown lanes and unreadable FORM segments by
+    // itself; these passes only tell the user about them.
+    for (const files::ProjectDocument::Lane& lane : document.music.lanes) {
+        if (!automatableParams.count(lane.id)) {
+            report.addWarning("music.automation: lane \"" + lane.id + "\" is not a parameter here, left out");
+        }
+    }
+    for (int n = 0; n < kSlots; ++n) {
+        const json::Value& segments = document.music.slots[n].form.segments;
+        if (segments.kind != json::Value::Array) continue;
+        for (const json::Value& element : segments.items) {
+            model::FormSegment segment;
+            if (!model::formEntryFromJson(element, segment)) {
+                report.addWarning("music.slots[" + std::to_string(n + 1) + "].sets.form: a segment is unreadable, left out");
+            }
+        }
+    }
+
+    reset();
+    if (!readSession(files::projectToSessionValue(document))) {
+        report.addError("the project could not be put in place");
+        return report;
+    }
+    updateSlotActivityIfLive();
+    for (const std::string& note : migrationNotes) report.addWarning(note + ": DIV turned into its notes (it plays the same)");
+    for (int n = 0; n < kSlots; ++n) {
+        model::PatternSet& original = slots[n].original;
+        for (std::size_t k = 0; k < original.size(); ++k) {
+            if (original[k] && original[k]->bakeDivIntoNotes()) {
+                report.addWarning("music.slots[" + std::to_string(n + 1) + "] P" + std::to_string(k + 1) +
+                                  ": ORIGINAL's DIV / DENSITY turned into its notes (it plays the same)");
+            }
+        }
+    }
+    for (int n = 0; n < kSlots; ++n) sendSlotLevel(n);
+    saveSlotMix();
+
+    const files::ProjectDocument::Music& music = document.music;
+    setInstrumentMaster(music.master);
+    resetPitchBend();
+    setModWheel(0, false);
+    setSustainPedal(false, false);
+    setTempo(music.tempo);
+    setClockDiv(music.clockDiv);
+    if (nextChain != music.chain) toggleNextChain();
+    loopLo = music.loopFrom;
+    loopHi = music.loopTo;
+
+    applyProjectDrums(music.drums);
+    applyMuteSolo();
+    rewind();
+
+    meta = document.meta;
+    extensions = document.extensions.kind == json::Value::Object ? document.extensions : json::Value::object();
+    musicRandom = music.random.kind == json::Value::Object ? music.random : json::Value::object();
+    hooks->drumVoicesChanged();
+    hooks->lanesChanged();
+    hooks->mixChanged();
+    notifyChanged();
+    saveSession();
+    return report;
+}
+
+void Lyrane::applyProjectDrums(const files::ProjectDocument::Drums& drums) {
+    drumMuted = drums.mute;
+    saveSetting("drumMuted", drumMuted ? "1" : "0");
+    drumSolo = drums.solo;
+    saveSetting("drumSolo", drumSolo ? "1" : "0");
+    setDrumVolume(drums.volume);
+    for (int lane = 0; lane < kDrumLanes; ++lane) {
+        const files::ProjectDocument::DrumLane& from = drums.lanes[lane];
+        setDrumLaneParam(lane, "level", from.mix.level);
+        setDrumLaneParam(lane, "tune", from.mix.tune);
+        setDrumLaneParam(lane, "tone", from.mix.tone);
+        setDrumLaneParam(lane, "decay", from.mix.decay);
+        setDrumLaneParam(lane, "send", from.mix.send);
+        // The engine is not stored: every loaded lane plays the FM voice.
+        drumVoices[lane] = from.voice;
+        drumVoices[lane].engine = mix::DrumEngine::Fm;
+        laneMute[lane] = from.mute;
+        laneSolo[lane] = from.solo;
+        sendDrumLane(lane);
+    }
+    selectedDrumLane = 0;
+    setDrumChip(drumChipFromJson(drums.chip.kind == json::Value::Object ? drums.chip : json::Value()));
+    drumKitName = drums.kit;
+    saveDrumsSoon();
+    for (const auto& [id, value] : drums.echo) {
+        if (Param* param = findParam(id)) param->set(value);
+    }
+}
+
+files::LoadReport Lyrane::loadProjectText(const std::string& text) {
+    files::ProjectDocument defaults;
+    defaultProject(defaults);
+    files::ProjectDocument document;
+    files::LoadReport report = files::readProjectText(text, defaults, document);
+    if (!report.ok) return report;
+    files::LoadReport applied = applyProject(document);
+    report.ok = applied.ok;
+    report.errors.insert(report.errors.end(), applied.errors.begin(), applied.errors.end());
+    report.warnings.insert(report.warnings.end(), applied.warnings.begin(), applied.warnings.end());
+    return report;
 }
 
 std::string Lyrane::projectText() const {

@@ -13,40 +13,6 @@
 namespace lr8::files {
 namespace {
 
-const char* const kPieces[] = {
-    "null",
-    "true",
-    "false",
-    "0",
-    "-1",
-    "2.5",
-    "1e308",
-    "-1e308",
-    "17",
-    "\"\"",
-    "\"x\"",
-    "[]",
-    "{}",
-    "[0.5]",
-    "[1, 2]",
-    "{\"s\":1,\"l\":1,\"p\":1,\"v\":1,\"rec\":true}",
-    "\"build\"",
-    "\"cap\"",
-    "{\"kind\":\"plain\"}",
-    "\"knobDrumEchoOn\"",
-    "\"BD\"",
-    "\"future\":[1]",
-    ",",
-    ":",
-    "\"",
-    "{",
-    "}",
-    "[",
-    "]",
-    "\\u0000",
-    "\xC3",
-};
-
 // A document touching most fields, its pattern lists cut to two entries so
 // that a mutant is quick to read and the list warnings are exercised too.
 std::string seedText() {
@@ -76,7 +42,7 @@ TEST(ProjectFuzzTest, MutatedProjectsNeverFaultAndAcceptedOnesAreWhole) {
     std::mt19937 random(20261213);
     int accepted = 0;
     for (int i = 0; i < 3000; ++i) {
-        const std::string text = test::mutateText(seed, random, kPieces);
+        const std::string text = test::mutateText(seed, random, test::kProjectMutationPieces);
         ProjectDocument out;
         const LoadReport report = readProjectText(text, defaults, out);
         if (!report.ok) {

@@ -10,6 +10,42 @@
 
 namespace lr8::test {
 
+// Pieces spliced into project texts by the fuzz-style tests: JSON values
+// the readers meet, and bare syntax that breaks the text.
+inline constexpr const char* kProjectMutationPieces[] = {
+    "null",
+    "true",
+    "false",
+    "0",
+    "-1",
+    "2.5",
+    "1e308",
+    "-1e308",
+    "17",
+    "\"\"",
+    "\"x\"",
+    "[]",
+    "{}",
+    "[0.5]",
+    "[1, 2]",
+    "{\"s\":1,\"l\":1,\"p\":1,\"v\":1,\"rec\":true}",
+    "\"build\"",
+    "\"cap\"",
+    "{\"kind\":\"plain\"}",
+    "\"knobDrumEchoOn\"",
+    "\"BD\"",
+    "\"future\":[1]",
+    ",",
+    ":",
+    "\"",
+    "{",
+    "}",
+    "[",
+    "]",
+    "\\u0000",
+    "\xC3",
+};
+
 // A document shaped like the capture of a fresh session: sixteen default
 // patterns in every list, the six drum echo ids, drum sync on.
 inline files::ProjectDocument freshDocument() {

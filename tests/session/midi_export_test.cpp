@@ -6,6 +6,7 @@
 #include "support/headless_lyrane.h"
 #include "support/midi_test_files.h"
 #include "support/mido_reader.h"
+#include "support/one_note.h"
 #include "support/played_events.h"
 
 #include <gtest/gtest.h>
@@ -27,14 +28,7 @@ struct ExportProject : test::HeadlessLyrane {
     ExportProject() { queue.advance(10000); }
 
     void addNote(int slot, int pattern, double s, double l, double p) {
-        auto note = std::make_shared<model::Note>();
-        note->s = s;
-        note->l = l;
-        note->p = p;
-        note->v = 100.0 / 127;
-        model::Pattern& target = *app->slots[std::size_t(slot)].original[std::size_t(pattern)];
-        target.part.usesNotes = true;
-        target.part.notes.push_back(note);
+        test::addNote(*app->slots[std::size_t(slot)].original[std::size_t(pattern)], s, l, p);
     }
 
     void setKicks(int pattern, std::initializer_list<int> steps) {

@@ -6,6 +6,7 @@
 #include "json/value.h"
 #include "support/headless_lyrane.h"
 #include "support/midi_test_files.h"
+#include "support/one_note.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,7 @@ struct ImportSession : test::HeadlessLyrane {
     ImportSession() { queue.advance(10000); }
 
     void addNote(int slot, int pattern, double s, double l, double p) {
-        auto note = std::make_shared<model::Note>();
-        note->s = s;
-        note->l = l;
-        note->p = p;
-        note->v = 100.0 / 127;
-        model::Pattern& target = *app->slots[std::size_t(slot)].original[std::size_t(pattern)];
-        target.part.usesNotes = true;
-        target.part.notes.push_back(note);
+        test::addNote(*app->slots[std::size_t(slot)].original[std::size_t(pattern)], s, l, p);
     }
 
     // The notes of one ORIGINAL pattern as "step+length:pitch".

@@ -38,10 +38,15 @@ soak: deps
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
+# Sanitizer builds keep line tables only: reports still name file and line, and the
+# builds take far less time and disk than with full debug information.
+SANITIZE_FLAGS = -DLR8_HEADLESS_ONLY=ON -DLR8_BUILD_BENCH=OFF \
+	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+
 # Headless layers under AddressSanitizer and UndefinedBehaviorSanitizer (with the
 # float-to-integer overflow check, which catches a NaN turned into an index).
 test-sanitize: deps
-	@$(CONFIGURE) -B $(BUILD_ASAN) -DLR8_SANITIZE=address,undefined,float-cast-overflow -DLR8_HEADLESS_ONLY=ON -DLR8_BUILD_BENCH=OFF >/dev/null
+	@$(CONFIGURE) -B $(BUILD_ASAN) -DLR8_SANITIZE=address,undefined,float-cast-overflow $(SANITIZE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
 	@$(CTEST) $(BUILD_ASAN)
 
@@ -55,7 +60,7 @@ TSAN_TARGETS = mix_render_pool_test mix_engine_bridge_test mix_audio_engine_test
 TSAN_TESTS = RenderPool|AudioEngine|EngineBridge|SlotEventRing|PeriodicWaveCache|LateCurvesAreBuiltOnce|EnginesBuiltOnSeveralThreads|RuntimeHost|RecipeTables|BuiltinLibrary|LiveSequencerKeepsPlayingDuringTheExport
 
 test-tsan: deps
-	@$(CONFIGURE) -B $(BUILD_TSAN) -DLR8_SANITIZE=thread -DLR8_HEADLESS_ONLY=ON -DLR8_BUILD_BENCH=OFF >/dev/null
+	@$(CONFIGURE) -B $(BUILD_TSAN) -DLR8_SANITIZE=thread $(SANITIZE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_TSAN) -j $(JOBS) --target $(TSAN_TARGETS)
 	@$(CTEST) $(BUILD_TSAN) -R '$(TSAN_TESTS)'
 

@@ -18,7 +18,7 @@ struct AutomatableParam {
     std::string fullLabel;
 };
 
-// The controllers the MIDI specification leaves undefined, in the order lanes
+// The controller numbers MIDI 1.0 leaves unassigned, in the order lanes
 // take them: 14, 15, 20–31, 75–83, 85–90, 102–119 (47 numbers). Built once.
 const std::vector<int>& exportControllerPool();
 

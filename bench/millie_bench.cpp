@@ -1,6 +1,6 @@
 // Cost of one 128-frame quantum of the millie engine at 48 kHz (time column:
 // microseconds per quantum) with held notes in mono (one voice heard), poly
-// pools and a four-voice unison stack.
+// pools and a four-voice unison stack, and in mono with no note played.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -42,11 +42,13 @@ void renderQuanta(benchmark::State& state, const Setup& setup) {
 }
 
 void BM_MillieMonoOneVoice(benchmark::State& state) { renderQuanta(state, {false, 1.0, 0.0, 1}); }
+void BM_MillieMonoIdle(benchmark::State& state) { renderQuanta(state, {false, 1.0, 0.0, 0}); }
 void BM_MilliePolyFourVoices(benchmark::State& state) { renderQuanta(state, {true, 1.0 / 3.0, 0.0, 4}); }
 void BM_MilliePolyEightVoices(benchmark::State& state) { renderQuanta(state, {true, 1.0, 0.0, 8}); }
 void BM_MillieUnisonFour(benchmark::State& state) { renderQuanta(state, {false, 1.0, 1.0, 1}); }
 
 BENCHMARK(BM_MillieMonoOneVoice)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MillieMonoIdle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MilliePolyFourVoices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MilliePolyEightVoices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MillieUnisonFour)->Unit(benchmark::kMicrosecond);

@@ -1,22 +1,13 @@
 // Every engine plays one short phrase and must stay within -100 dB of the
 // render stored in tests/data/engine_reference: speed work on the engines may
 // change rounding, never the sound.
-//
-// To store new references (only when a change of sound is intended):
-//   LR8_WRITE_REFERENCE=1 build/tests/synths_engine_reference_test
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
-#include "support/signal_checks.h"
+#include "support/stored_render.h"
 #include "support/synth_render.h"
-#include "support/wav_writer.h"
 #include "synths/synth_engine.h"
 
 namespace lr8::synths {
@@ -24,8 +15,6 @@ namespace {
 
 constexpr double kRate = 48000.0;
 constexpr int kQuanta = 375;  // one second
-// -100 dB: the difference's RMS against the reference's.
-constexpr double kLargestDifference = 1e-5;
 
 struct Setting {
     const char* id;
@@ -63,16 +52,6 @@ test::Stereo playPhrase(const Phrase& phrase) {
     return out;
 }
 
-double relativeDifference(const std::vector<float>& reference, const std::vector<float>& rendered) {
-    double error = 0.0, energy = 0.0;
-    for (std::size_t i = 0; i < reference.size(); ++i) {
-        const double d = static_cast<double>(rendered[i]) - reference[i];
-        error += d * d;
-        energy += static_cast<double>(reference[i]) * reference[i];
-    }
-    return std::sqrt(error / energy);
-}
-
 TEST(EngineReference, EveryEngineStaysWithinMinus100DbOfItsStoredRender) {
     const Phrase phrases[] = {
         {"bobby", "bobby", {}},
@@ -81,21 +60,10 @@ TEST(EngineReference, EveryEngineStaysWithinMinus100DbOfItsStoredRender) {
         {"brown_mono", "brown", {}},
         {"brown_poly", "brown", {{"poly", 1.0}}},
     };
-    const bool write = std::getenv("LR8_WRITE_REFERENCE") != nullptr;
     for (const Phrase& phrase : phrases) {
         SCOPED_TRACE(phrase.name);
         const test::Stereo rendered = playPhrase(phrase);
-        const std::string path =
-            (std::filesystem::path(LR8_TEST_DATA_DIR) / "engine_reference" / phrase.name).string() + ".wav";
-        if (write) {
-            ASSERT_TRUE(test::writeWavFile(path, rendered.left, rendered.right, static_cast<int>(kRate)));
-        }
-        const std::optional<test::StereoWav> reference = test::readStereoWav(path);
-        ASSERT_TRUE(reference.has_value()) << "no reference at " << path;
-        ASSERT_EQ(reference->left.size(), rendered.left.size());
-        EXPECT_GT(test::signal::rms(reference->left), 1e-3) << "the phrase sounds";
-        EXPECT_LE(relativeDifference(reference->left, rendered.left), kLargestDifference);
-        EXPECT_LE(relativeDifference(reference->right, rendered.right), kLargestDifference);
+        test::expectNearStoredRender(phrase.name, rendered.left, rendered.right, static_cast<int>(kRate));
     }
 }
 

@@ -1,0 +1,69 @@
+// The FM drum lanes must stay within -100 dB of their stored render: speed
+// work on the FM voice may change rounding, never the sound.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "mix/drums/drum_synth.h"
+#include "support/drum_voices.h"
+#include "support/stored_render.h"
+#include "wa/audio_graph.h"
+#include "wa/destination.h"
+#include "wa/gain_node.h"
+
+namespace lr8::mix {
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int kQuanta = 600;  // 1.6 s
+constexpr double kFirstHit = 0.01;
+constexpr double kHitSpacing = 0.12;
+
+// Every lane hit once, one after another, with the voices `voiceFor` gives;
+// the drum bus's left channel.
+template <class VoiceFor>
+std::vector<float> renderEveryLane(VoiceFor voiceFor) {
+    wa::AudioGraph graph(kRate);
+    std::unique_ptr<DrumSynth> drums;
+    {
+        std::lock_guard<std::mutex> lock(graph.mutex());
+        wa::GainNode* bus = graph.createGain();
+        wa::GainNode* echo = graph.createGain();
+        graph.connect(bus, &graph.destination());
+        drums = std::make_unique<DrumSynth>(graph, *bus, *echo);
+        for (int lane = 0; lane < kDrumLanes; ++lane) {
+            drums->voice[lane] = voiceFor(lane);
+            drums->trigger(lane, kFirstHit + lane * kHitSpacing, 0.9);
+        }
+    }
+    std::vector<float> out;
+    float left[wa::kQuantumFrames];
+    float right[wa::kQuantumFrames];
+    for (int q = 0; q < kQuanta; ++q) {
+        graph.preRender();
+        graph.pullDestination(left, right);
+        out.insert(out.end(), left, left + wa::kQuantumFrames);
+    }
+    drums.reset();
+    return out;
+}
+
+TEST(FmDrumReference, EveryLaneStaysWithinMinus100DbOfItsStoredRender) {
+    // Left: the lanes' own voices (algorithms 0 to 2, sweeps, bursts, the
+    // hi-hat choke). Right: every lane on the next algorithm, so Crush plays
+    // too, with more fold and drive.
+    const std::vector<float> own = renderEveryLane([](int lane) { return test::fmDefaultVoice(lane); });
+    const std::vector<float> shifted = renderEveryLane([](int lane) {
+        DrumVoice v = test::fmDefaultVoice(lane);
+        v.algo = (v.algo + 1) % 4;
+        v.warp += 0.3;
+        v.drive += 0.4;
+        return v;
+    });
+    test::expectNearStoredRender("fm_drums", own, shifted, static_cast<int>(kRate));
+}
+
+}  // namespace
+}  // namespace lr8::mix

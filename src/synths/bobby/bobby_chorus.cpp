@@ -5,6 +5,7 @@
 
 #include "synths/bobby/bobby_calibration.h"
 #include "synths/dsp/engine_math.h"
+#include "synths/dsp/fast_math.h"
 
 namespace lr8::synths {
 
@@ -51,7 +52,7 @@ void BobbyChorus::process(double y, double& left, double& right) {
 
         double delay1, delay2;
         if (dual_) {
-            delay1 = delay2 = 3.44 + 0.2285 * std::sin(kTwoPi * phase_);
+            delay1 = delay2 = 3.44 + 0.2285 * fastSinTurns(phase_);
         } else {
             const double t = (4.0 * std::fabs(phase_ - 0.5) - 1.0) * 2.16;
             delay1 = (modeOne_ ? 3.29 : 3.38) + t;

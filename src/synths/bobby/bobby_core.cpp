@@ -7,6 +7,7 @@
 
 #include "synths/bobby/bobby_controls.h"
 #include "synths/dsp/engine_math.h"
+#include "synths/dsp/fast_math.h"
 
 namespace lr8::synths {
 
@@ -187,7 +188,7 @@ void BobbyCore::render(float* left, float* right, int frames) {
                 BobbyVoice& v = voices_[k];
                 if (v.isSounding()) {
                     if (!lfoReady) {
-                        lfo = std::sin(2.0 * kPi * lfoPhase_);
+                        lfo = fastSinTurns(lfoPhase_);
                         lfoReady = true;
                     }
                     sum += renderVoice(v, coefficients_[k], pitchBase_[k], lfo);

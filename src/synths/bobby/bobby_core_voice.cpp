@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "synths/bobby/bobby_core.h"
+#include "synths/dsp/fast_math.h"
 #include "synths/dsp/poly_blep.h"
 
 namespace lr8::synths {
@@ -49,7 +50,7 @@ double BobbyCore::voiceEnvelope(BobbyVoice& v) const {
 }
 
 void BobbyCore::updateFilterCoefficients(VoiceCoefficients& c, double octaves) const {
-    const double fc = std::min(std::exp2(octaves) / 0.4349, 0.45 * voiceRate_);
+    const double fc = std::min(fastExp2(octaves) / 0.4349, 0.45 * voiceRate_);
     const double g = std::tan(kPi * fc / voiceRate_);
     const double G = g / (1.0 + g);
     const double Y = 1.0 / (1.0 + g);
@@ -76,7 +77,7 @@ double BobbyCore::renderVoice(BobbyVoice& v, VoiceCoefficients& c, double pitchB
     const double semitones = pitchBase + lfoAmount * b.lfoPitchDepth / 100.0 + b.tune;
     const std::uint64_t semitoneBits = std::bit_cast<std::uint64_t>(semitones);
     if (!c.pitchValid || c.semitoneBits != semitoneBits) {
-        double frequency = 440.0 * std::exp2((semitones - 69.0) / 12.0);
+        double frequency = 440.0 * fastExp2((semitones - 69.0) / 12.0);
         if (v.detuneSign != 0) frequency *= 1.0 + v.detuneSign * b.unisonDetune;
         c.increment = frequency / voiceRate_;
         c.semitoneBits = semitoneBits;
@@ -105,11 +106,11 @@ double BobbyCore::renderVoice(BobbyVoice& v, VoiceCoefficients& c, double pitchB
 
     // Mixer saturation.
     double x = floorNoise + sub + pulse + saw + noise;
-    if (cal_.mixDrive0 > 0.0) x = std::tanh(cal_.mixDrive0 * x) / cal_.mixDrive0;
+    if (cal_.mixDrive0 > 0.0) x = fastTanh(cal_.mixDrive0 * x) / cal_.mixDrive0;
     // A drive of 0 is the limit of the soft knee: no limiting (not a division by 0).
     const double ax = std::fabs(x);
     if (ax > cal_.mixKnee && cal_.mixDrive != 0.0) {
-        x = std::copysign(cal_.mixKnee + std::tanh((ax - cal_.mixKnee) * cal_.mixDrive) / cal_.mixDrive, x);
+        x = std::copysign(cal_.mixKnee + fastTanh((ax - cal_.mixKnee) * cal_.mixDrive) / cal_.mixDrive, x);
     }
     x += cal_.mixAsym * x * x;
 
@@ -132,10 +133,10 @@ double BobbyCore::renderVoice(BobbyVoice& v, VoiceCoefficients& c, double pitchB
     double estimate = (c.ladder1Weight * v.ladder1 + c.ladder2Weight * v.ladder2 + c.ladder3Weight * v.ladder3 +
                        c.ladder4Weight * v.ladder4 + c.inputWeight * x) /
                       c.denominator;
-    if (cal_.fbSat > 0.0) estimate = std::tanh(cal_.fbSat * estimate) / cal_.fbSat;
+    if (cal_.fbSat > 0.0) estimate = fastTanh(cal_.fbSat * estimate) / cal_.fbSat;
     double in = b.makeup * x - k * estimate;
     if (cal_.inSat > 0.0 && k > 0.0) {
-        in = std::tanh(b.inputSaturation * in) / b.inputSaturation;
+        in = fastTanh(b.inputSaturation * in) / b.inputSaturation;
     }
     const auto stage = [G](double& state, double input) {
         const double sv = (input - state) * G;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "synths/dsp/engine_math.h"
+#include "synths/dsp/fast_math.h"
 #include "synths/dsp/poly_blep.h"
 #include "synths/millie/millie_voice.h"
 #include "synths/millie/millie_voice_detail.h"
@@ -73,7 +74,7 @@ double MillieVoice::step() {
                      noiseKnob * kNoiseLevel * pinkNoiseStep() / kPinkNoiseLevel;
 
     double y = filter(x, cutoffHz(s));
-    y = std::tanh(kSaturationDrive * y) / kSaturationDrive;
+    y = fastTanh(kSaturationDrive * y) / kSaturationDrive;
     return vcaGain_(vcaGainDb(), dbToGain) * pow4(s.e1) * y * slot(Master) * slot(Volume);
 }
 
@@ -114,7 +115,7 @@ void MillieVoice::advanceLfo(StepSignals& s) {
     if (shape < 0.125) {
         s.lfo = 1.0 - 4.0 * std::fabs(lfoPhase_ - 0.5);  // triangle
     } else if (shape < kFirstChoice) {
-        s.lfo = std::sin(kTwoPi * lfoPhase_);
+        s.lfo = fastSinTurns(lfoPhase_);
     } else if (shape < 0.525) {
         s.lfo = 2.0 * lfoPhase_ - 1.0;  // ramp
     } else if (shape < 0.675) {
@@ -137,7 +138,7 @@ void MillieVoice::pitchBase(StepSignals& s) {
     vibratoPhase_ += (slot(VibRate) * 11.9 + 0.1) * 1.09 * dt_;
     vibratoPhase_ -= std::floor(vibratoPhase_);
     const double depth = (1.0247 - slot(VibRate) * 0.051) * slot(VibAmount) * 117.5;
-    s.vibrato = depth == 0.0 ? 0.0 : std::sin(kTwoPi * vibratoPhase_) * depth;
+    s.vibrato = depth == 0.0 ? 0.0 : fastSinTurns(vibratoPhase_) * depth;
 
     const double octaveKnob = slot(KeyOctave);
     const int octave = octaveKnob < 0.1375   ? -2
@@ -168,7 +169,7 @@ void MillieVoice::advanceVco3(StepSignals& s) {
     if (shape < kFirstChoice) {
         s.vco3 = 1.0 - 2.0 * phase3_ + (s.vco3Audio ? polyBlep(phase3_, h) : 0.0);
     } else if (shape < kLastChoice) {
-        s.vco3 = std::sin(kTwoPi * phase3_);
+        s.vco3 = fastSinTurns(phase3_);
     } else {
         s.vco3 = (phase3_ < 0.5 ? 1.0 : -1.0) +
                  (s.vco3Audio ? polyBlep(phase3_, h) - polyBlep(wrapUnit(phase3_ + 0.5), h) : 0.0);
@@ -341,9 +342,9 @@ double MillieVoice::cutoffHz(const StepSignals& s) {
     } else {
         position = c + (depth - 0.5) * 0.5 * (source < kLastChoice ? s.vco3Mod : s.lfo);
     }
-    const double baseHz = cutoffBase_(position, [&](double h) { return std::exp2(curves.cutoff.at(h)); });
+    const double baseHz = cutoffBase_(position, [&](double h) { return fastExp2(curves.cutoff.at(h)); });
     const double octaves = velocityToCutoff() + keyTracking() + aftertouchToCutoff();
-    const double fc = cutoffShift_(octaves, [](double o) { return std::exp2(o); }) * baseHz * 1.0273;
+    const double fc = cutoffShift_(octaves, fastExp2) * baseHz * 1.0273;
     return fc < 20.0 ? 20.0 : std::min(fc, cutoffCeiling_);
 }
 

@@ -1,16 +1,7 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
-
-#include "support/signal_checks.h"
-#include "support/wav_writer.h"
 
 // Renders stored in tests/data/engine_reference that speed work may change
 // only by rounding: within -100 dB of the stored sound.
@@ -23,30 +14,11 @@ namespace lr8::test {
 inline constexpr double kLargestStoredDifference = 1e-5;
 
 // RMS of (rendered - reference) over RMS of the reference.
-inline double relativeDifference(const std::vector<float>& reference, const std::vector<float>& rendered) {
-    double error = 0.0, energy = 0.0;
-    for (std::size_t i = 0; i < reference.size(); ++i) {
-        const double d = static_cast<double>(rendered[i]) - reference[i];
-        error += d * d;
-        energy += static_cast<double>(reference[i]) * reference[i];
-    }
-    return std::sqrt(error / energy);
-}
+double relativeDifference(const std::vector<float>& reference, const std::vector<float>& rendered);
 
 // Expects the stereo render to stay within -100 dB of the stored render `name`
 // (both channels), and the stored render to sound.
-inline void expectNearStoredRender(const std::string& name, const std::vector<float>& left,
-                                   const std::vector<float>& right, int sampleRate) {
-    const std::string path = (std::filesystem::path(LR8_TEST_DATA_DIR) / "engine_reference" / name).string() + ".wav";
-    if (std::getenv("LR8_WRITE_REFERENCE") != nullptr) {
-        ASSERT_TRUE(writeWavFile(path, left, right, sampleRate));
-    }
-    const std::optional<StereoWav> reference = readStereoWav(path);
-    ASSERT_TRUE(reference.has_value()) << "no reference at " << path;
-    ASSERT_EQ(reference->left.size(), left.size());
-    EXPECT_GT(signal::rms(reference->left), 1e-3) << "the stored render sounds";
-    EXPECT_LE(relativeDifference(reference->left, left), kLargestStoredDifference);
-    EXPECT_LE(relativeDifference(reference->right, right), kLargestStoredDifference);
-}
+void expectNearStoredRender(const std::string& name, const std::vector<float>& left, const std::vector<float>& right,
+                            int sampleRate);
 
 }  // namespace lr8::test

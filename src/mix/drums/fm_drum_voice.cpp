@@ -6,12 +6,17 @@
 
 #include "json/ecma_math.h"
 #include "json/number_text.h"
+#include "synths/dsp/fast_math.h"
 #include "wa/fdlibm.h"
 
 namespace lr8::mix {
 namespace {
 
 namespace fd = lr8::wa::fdlibm;
+using synths::fastExp;
+using synths::fastSin;
+using synths::fastSinTurns;
+using synths::fastTanh;
 
 constexpr double kLn1000 = 6.907755;  // brings a level down 60 dB
 constexpr double kLn2Over12 = 0.057762265046662105;
@@ -88,24 +93,24 @@ double FmDrumVoice::toneSample(double index, double n) {
     double o;
     switch (p.algo) {
         case 0: {  // Deep: 3 -> 2 -> 1 with feedback on 3
-            const double m3 = std::sin((h0_ + h1_) * fbAmt_ * 0.5 + kTwoPi * phase3_);
+            const double m3 = fastSin((h0_ + h1_) * fbAmt_ * 0.5 + kTwoPi * phase3_);
             h1_ = h0_;
             h0_ = m3;
-            const double m2 = std::sin(kTwoPi * phase2_ + index * 0.5 * m3);
-            o = std::sin(m2 * index + kTwoPi * phase1_);
+            const double m2 = fastSin(kTwoPi * phase2_ + index * 0.5 * m3);
+            o = fastSin(m2 * index + kTwoPi * phase1_);
             break;
         }
         case 2: {  // Ring: carrier times its modulator
-            const double m3 = std::sin((h0_ + h1_) * fbAmt_ * 0.5 + kTwoPi * phase3_);
+            const double m3 = fastSin((h0_ + h1_) * fbAmt_ * 0.5 + kTwoPi * phase3_);
             h1_ = h0_;
             h0_ = m3;
-            const double m2 = std::sin(kTwoPi * phase2_ + index * 0.7 * m3);
-            const double c = std::sin(kTwoPi * phase1_ + index * 0.35 * m2);
+            const double m2 = fastSin(kTwoPi * phase2_ + index * 0.7 * m3);
+            const double c = fastSin(kTwoPi * phase1_ + index * 0.35 * m2);
             o = c * m2 * 1.2 + c * 0.2;
             break;
         }
         default: {  // Clang and Crush: 2 and 3 in parallel, noisy carrier feedback
-            o = std::sin((std::sin(kTwoPi * phase3_) * 0.75 + std::sin(kTwoPi * phase2_)) * index + kTwoPi * phase1_ +
+            o = fastSin((fastSinTurns(phase3_) * 0.75 + fastSinTurns(phase2_)) * index + kTwoPi * phase1_ +
                          (h0_ + h1_) * fbAmt_ * 0.5 + 2.0 * n * p.noise * fmEnv_);
             h1_ = h0_;
             h0_ = o;
@@ -113,7 +118,7 @@ double FmDrumVoice::toneSample(double index, double n) {
         }
     }
     if (p.algo != 3 && p.warp > 0.0005) {
-        o = std::sin((p.warp * 7.0 + 1.0) * o * kFoldQuarterTurn) * p.warp + (1.0 - p.warp) * o;
+        o = fastSin((p.warp * 7.0 + 1.0) * o * kFoldQuarterTurn) * p.warp + (1.0 - p.warp) * o;
     }
     return o;
 }
@@ -135,7 +140,7 @@ void FmDrumVoice::render(float* out, int from, int to) {
     const double sr = sampleRate_;
     for (int i = from; i < to && active_; ++i) {
         // exp(0) is exactly 1: lanes without a sweep skip it.
-        const double f = p.pEnv == 0.0 ? p.freq : p.freq * fd::exp(p.pEnv * kLn2Over12 * pitchEnv_);
+        const double f = p.pEnv == 0.0 ? p.freq : p.freq * fastExp(p.pEnv * kLn2Over12 * pitchEnv_);
         pitchEnv_ *= pitchMul_;
 
         phase1_ = fraction(phase1_ + f / sr);
@@ -175,7 +180,7 @@ void FmDrumVoice::render(float* out, int from, int to) {
 
         if (p.algo == 3) x = crush(x);
 
-        const double y = fd::tanh(x * preGain_);
+        const double y = fastTanh(x * preGain_);
         outputFilter_.step(y * makeup_);
         out[i] += static_cast<float>(outputFilter_.hp * p.outGain * level_);
 

@@ -187,10 +187,18 @@ void Millie::render(float* left, float* right, int frames) {
         } else {
             if (lastUnison_ > 1) restoreTuning();
             lastUnison_ = 1;
-            voices_[0]->render(left, right, frames);
+            renderHeld(*voices_[0], left, right, frames);
         }
     }
     delay_.process(left, right, frames, delaySettings());
+}
+
+void Millie::renderHeld(MillieVoice& voice, float* left, float* right, int frames) {
+    if (voice.resting()) {
+        voice.rest(left, right, frames);
+    } else {
+        voice.render(left, right, frames);
+    }
 }
 
 void Millie::mixPoly(float* left, float* right, int frames) {
@@ -218,7 +226,7 @@ void Millie::mixUnison(float* left, float* right, int frames, int count) {
     std::fill(left, left + frames, 0.0f);
     std::fill(right, right + frames, 0.0f);
     for (int j = 0; j < count; ++j) {
-        voices_[j]->render(scratchLeft_.data(), scratchRight_.data(), frames);
+        renderHeld(*voices_[j], scratchLeft_.data(), scratchRight_.data(), frames);
         const double gainLeft = unisonLeft_[j];
         const double gainRight = unisonRight_[j];
         for (int i = 0; i < frames; ++i) {

@@ -59,6 +59,9 @@ private:
     int chooseEntry(int note, int pool) const;
     void restoreTuning();
     void setUnisonStack(int count);
+    // Mono and unison voices: a voice whose envelopes are idle rests instead
+    // of rendering (poly mode deactivates such voices instead).
+    static void renderHeld(MillieVoice& voice, float* left, float* right, int frames);
     void mixPoly(float* left, float* right, int frames);
     void mixUnison(float* left, float* right, int frames, int count);
     DelaySettings delaySettings() const;

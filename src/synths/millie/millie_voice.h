@@ -28,6 +28,14 @@ public:
     void setTempo(double bpm) { tempo_ = bpm; }
     // Writes `frames` samples, the same value into both buffers.
     void render(float* left, float* right, int frames);
+    // Whether both envelopes are idle: the voice is silent until its next
+    // note, whatever its oscillators do.
+    bool resting() const { return envelopes_[0].stage == Idle && envelopes_[1].stage == Idle; }
+    // In place of render() for a resting voice: writes silence and moves on
+    // only what a later note hears of the time passed (glide, LFO, vibrato and
+    // VCO 3 phases); oscillators 1 and 2, noise and filter stay where they
+    // stopped, as a poly voice's do between notes.
+    void rest(float* left, float* right, int frames);
 
     // Read-only views of the voice's state.
     double control(int id) const { return slots_[static_cast<std::size_t>(id)]; }
@@ -101,10 +109,17 @@ private:
 
     double step();
     double envelopeStep(Envelope& e, int firstSlot, int velocitySlot);
+    bool gliding() const { return glideTime_ > 0.0 && glideElapsed_ < glideTime_; }
     void advanceGlide();
     double lfoRate() const;
+    void advanceLfoPhase(double increment);
     void advanceLfo(StepSignals& s);
+    double vibratoIncrement() const;
+    void advanceVibratoPhase(double increment);
+    void advanceVibrato(StepSignals& s);
     void pitchBase(StepSignals& s);
+    void vco3Pitch(StepSignals& s) const;
+    double vco3Frequency(const StepSignals& s);
     void advanceVco3(StepSignals& s);
     double modulation(const StepSignals& s, double source, double envelope) const;
     double fmDepth(double knob, double velocityOffset, bool envelopeSource) const;

@@ -66,6 +66,7 @@ double MillieVoice::step() {
     s.e1 = envelopeStep(envelopes_[0], Env1Attack, VelEnv1);
     s.e2 = envelopeStep(envelopes_[1], Env2Attack, VelEnv2);
     advanceLfo(s);
+    advanceVibrato(s);
     pitchBase(s);
     advanceVco3(s);
 
@@ -78,9 +79,36 @@ double MillieVoice::step() {
     return vcaGain_(vcaGainDb(), dbToGain) * pow4(s.e1) * y * slot(Master) * slot(Volume);
 }
 
+void MillieVoice::rest(float* left, float* right, int frames) {
+    std::fill(left, left + frames, 0.0f);
+    std::fill(right, right + frames, 0.0f);
+    // The decimator may still hold the last of the release (far below
+    // hearing); the next note starts from silence.
+    for (int n = 0; n < FirDecimator::kTaps; ++n) fir_.push(0.0);
+
+    const int steps = 2 * frames;
+    for (int n = 0; n < steps && gliding(); ++n) advanceGlide();
+    if (!gliding()) pitch_ = glideTarget_;
+    // Rates cannot change within a block once the glide is over; during a
+    // glide VCO 3 runs the whole block at the pitch reached at its end.
+    StepSignals s;
+    s.lfoRate = lfoRate();
+    pitchBase(s);
+    vco3Pitch(s);
+    const double lfo = s.lfoRate * dt_;
+    const double vibrato = vibratoIncrement();
+    const double vco3 = vco3Frequency(s) * dt_;
+    for (int n = 0; n < steps; ++n) {
+        advanceLfoPhase(lfo);
+        advanceVibratoPhase(vibrato);
+        advancePhase(phase3_, vco3);
+    }
+    fadeTimer_ += steps * dt_;  // restarts with the next note in any case
+}
+
 void MillieVoice::advanceGlide() {
     // Linear in frequency.
-    if (glideTime_ > 0.0 && glideElapsed_ < glideTime_) {
+    if (gliding()) {
         glideElapsed_ += dt_;
         const double t = std::min(glideElapsed_ / glideTime_, 1.0);
         pitch_ = 1200.0 * std::log2(glideStartRatio_ + (glideEndRatio_ - glideStartRatio_) * t);
@@ -104,13 +132,17 @@ double MillieVoice::lfoRate() const {
     return rate;
 }
 
-void MillieVoice::advanceLfo(StepSignals& s) {
-    s.lfoRate = lfoRate();
-    lfoPhase_ += s.lfoRate * dt_;
+void MillieVoice::advanceLfoPhase(double increment) {
+    lfoPhase_ += increment;
     if (lfoPhase_ >= 1.0) {
         lfoPhase_ -= std::floor(lfoPhase_);
         lfoHeld_ = lfoNoise_.next();
     }
+}
+
+void MillieVoice::advanceLfo(StepSignals& s) {
+    s.lfoRate = lfoRate();
+    advanceLfoPhase(s.lfoRate * dt_);
     const double shape = slot(LfoShape);
     if (shape < 0.125) {
         s.lfo = 1.0 - 4.0 * std::fabs(lfoPhase_ - 0.5);  // triangle
@@ -134,12 +166,21 @@ void MillieVoice::advanceLfo(StepSignals& s) {
     }
 }
 
-void MillieVoice::pitchBase(StepSignals& s) {
-    vibratoPhase_ += (slot(VibRate) * 11.9 + 0.1) * 1.09 * dt_;
-    vibratoPhase_ -= std::floor(vibratoPhase_);
+double MillieVoice::vibratoIncrement() const { return (slot(VibRate) * 11.9 + 0.1) * 1.09 * dt_; }
+
+void MillieVoice::advanceVibratoPhase(double increment) {
+    // Both terms lie in [0, 1): one subtraction wraps the sum.
+    vibratoPhase_ += increment;
+    if (vibratoPhase_ >= 1.0) vibratoPhase_ -= 1.0;
+}
+
+void MillieVoice::advanceVibrato(StepSignals& s) {
+    advanceVibratoPhase(vibratoIncrement());
     const double depth = (1.0247 - slot(VibRate) * 0.051) * slot(VibAmount) * 117.5;
     s.vibrato = depth == 0.0 ? 0.0 : fastSinTurns(vibratoPhase_) * depth;
+}
 
+void MillieVoice::pitchBase(StepSignals& s) {
     const double octaveKnob = slot(KeyOctave);
     const int octave = octaveKnob < 0.1375   ? -2
                        : octaveKnob < 0.3625 ? -1
@@ -152,16 +193,25 @@ void MillieVoice::pitchBase(StepSignals& s) {
     s.base = s.base0 + pitch_ + s.bendCents;
 }
 
-void MillieVoice::advanceVco3(StepSignals& s) {
+double MillieVoice::vco3Frequency(const StepSignals& s) {
+    if (!s.vco3Audio) return s.lfoRate;
     const double v = velocity_;
-    s.vco3Audio = slot(Vco3LfoMode) < kFirstChoice;
-    s.nominal3 = (slot(Vco3Freq) - 0.5) * 4800.0 + s.base;
     double cents = s.nominal3 - 0.72;
     const double velocityToPitch = 2.0 * slot(VelVco3) - 1.0;
     if (velocityToPitch > 0.0) {
         cents += velocityToPitch * (v <= 64.0 ? (v - 1.0) * 129.0 / 63.0 : (v - 64.0) * 3379.0 / 63.0 + 129.0);
     }
-    const double f3 = s.vco3Audio ? vco3Frequency_(cents, centsToHz) : s.lfoRate;
+    return vco3Frequency_(cents, centsToHz);
+}
+
+void MillieVoice::vco3Pitch(StepSignals& s) const {
+    s.vco3Audio = slot(Vco3LfoMode) < kFirstChoice;
+    s.nominal3 = (slot(Vco3Freq) - 0.5) * 4800.0 + s.base;
+}
+
+void MillieVoice::advanceVco3(StepSignals& s) {
+    vco3Pitch(s);
+    const double f3 = vco3Frequency(s);
     advancePhase(phase3_, f3 * dt_);
 
     const double h = 2.0 * f3 * dt_;

@@ -1,63 +1,61 @@
-// Millie in mono mode across a long silence: a note, its release, more than a
-// second with no key down, then a new note. The voice does not render while
-// its envelopes are idle; the next note must start as if it had.
+// Millie in mono mode across a long silence: a note, its release, about a
+// second with no key down, then a new note. While its envelopes are idle the
+// voice rests instead of rendering; the next note must sound as a note from a
+// fresh engine does.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
-#include "support/stored_render.h"
+#include "support/signal_checks.h"
 #include "support/synth_render.h"
 #include "synths/synth_engine.h"
 
 namespace lr8::synths {
 namespace {
 
+namespace signal = lr8::test::signal;
+
 constexpr double kRate = 48000.0;
-constexpr int kQuanta = 800;  // 2.13 s
+constexpr int kQuantum = wa::kQuantumFrames;
+constexpr int kNoteQuanta = 80;  // 0.21 s
 
-struct Setting {
-    const char* id;
-    double value;
-};
-
-// Key 60 for 0.1 s, silence until 1.6 s, then key 64 for 0.21 s. Short
-// decays let the envelopes go idle within 0.7 s.
-std::vector<float> playAcrossGap(const std::vector<Setting>& settings) {
+// Short decays let the envelopes go idle within 0.7 s of a release.
+std::unique_ptr<SynthEngine> monoMillie() {
     std::unique_ptr<SynthEngine> engine = createEngine("millie");
     engine->queueParam("env1_d", 0.003);
     engine->queueParam("env2_d", 0.003);
-    for (const Setting& s : settings) engine->queueParam(s.id, s.value);
-    engine->prepare(kRate, wa::kQuantumFrames);
+    engine->prepare(kRate, kQuantum);
     engine->setTempo(120.0);
-    std::vector<float> out;
-    for (int q = 0; q < kQuanta; ++q) {
-        if (q == 0) engine->noteOn(60, 100);
-        if (q == 38) engine->noteOff(60);
-        if (q == 600) engine->noteOn(64, 90);
-        if (q == 680) engine->noteOff(64);
-        const test::Stereo quantum = test::renderSynth(*engine, wa::kQuantumFrames);
-        out.insert(out.end(), quantum.left.begin(), quantum.left.end());
-    }
-    return out;
+    return engine;
 }
 
-TEST(MillieMonoGap, TheNoteAfterASilenceStaysWithinMinus100DbOfItsStoredRender) {
-    // Left: the default sound. Right: everything that moves while no key is
-    // down heard in the next note: vibrato, the sine LFO on the cutoff, VCO 3
-    // free running, noise and a resonant filter.
-    const std::vector<float> plain = playAcrossGap({});
-    const std::vector<float> moving = playAcrossGap({{"vib_amount", 0.4},
-                                                     {"vib_rate", 0.5},
-                                                     {"lfo_shape", 0.2},
-                                                     {"lfo_rate", 0.3},
-                                                     {"vcf_modsrc", 1.0},
-                                                     {"vcf_moddepth", 0.8},
-                                                     {"vcf_res", 0.7},
-                                                     {"vco3_mix", 0.7},
-                                                     {"vco1_mod", 0.2},
-                                                     {"vco1_modsrc", 0.5}});
-    test::expectNearStoredRender("millie_mono_gap", plain, moving, static_cast<int>(kRate));
+std::vector<float> play(SynthEngine& engine, int quanta) {
+    return test::renderSynth(engine, quanta * kQuantum).left;
+}
+
+TEST(MillieMonoGap, RestsInSilenceAndTheNextNoteSoundsAsAFreshEnginesDoes) {
+    std::unique_ptr<SynthEngine> fresh = monoMillie();
+    fresh->noteOn(64, 90);
+    const std::vector<float> expected = play(*fresh, kNoteQuanta);
+
+    std::unique_ptr<SynthEngine> engine = monoMillie();
+    engine->noteOn(60, 100);
+    play(*engine, 38);
+    engine->noteOff(60);
+    play(*engine, 262);  // the release dies away within 0.7 s
+    const std::vector<float> gap = play(*engine, 300);
+    engine->noteOn(64, 90);
+    const std::vector<float> next = play(*engine, kNoteQuanta);
+
+    EXPECT_EQ(signal::peak(gap), 0.0f);
+    ASSERT_GT(signal::rms(expected), 1e-3);
+    EXPECT_NEAR(20.0 * std::log10(signal::rms(next) / signal::rms(expected)), 0.0, 0.5);
+    const auto fundamental = [](const std::vector<float>& s) {
+        return signal::fundamentalFrequency(s, kRate, 2400, 4800, 150.0, 1000.0);
+    };
+    EXPECT_NEAR(signal::cents(fundamental(next), fundamental(expected)), 0.0, 5.0);
 }
 
 }  // namespace

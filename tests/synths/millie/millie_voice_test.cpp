@@ -10,6 +10,7 @@
 #include "support/wav_writer.h"
 #include "synths/millie/millie_params.h"
 #include "synths/millie/millie_voice_detail.h"
+#include "wa/render_quantum.h"
 
 namespace lr8::synths {
 namespace {
@@ -256,6 +257,38 @@ TEST(MillieVoice, RendersASawWithEveryModulationFinite) {
     lr8::test::writeWavMono("millie_voice_extreme", out, static_cast<int>(kRate));
     EXPECT_TRUE(signal::allFinite(out));
     EXPECT_LE(signal::peak(out), 4.0f);
+}
+
+TEST(MillieVoice, RestingKeepsTheGlideAndTheLfoInStepWithRendering) {
+    // Two voices play the same note; once its envelopes are idle one goes on
+    // rendering and the other rests. A glide still under way and the free
+    // running LFO must end where rendering takes them.
+    MillieVoice rendered(kRate), resting(kRate);
+    for (MillieVoice* v : {&rendered, &resting}) {
+        set(*v, "porta", 1.0);
+        set(*v, "env1_d", 0.003);
+        set(*v, "env2_d", 0.003);
+        set(*v, "lfo_rate", 0.37);
+        v->noteOn(72, 100);  // the first note glides up from pitch 0
+        render(*v, frames(0.1));
+        v->noteOff(72);
+    }
+    while (!resting.resting()) {
+        render(rendered, wa::kQuantumFrames);
+        render(resting, wa::kQuantumFrames);
+    }
+    ASSERT_LT(resting.pitchCents(), 7200.0) << "the glide outlasts the release";
+
+    std::vector<float> left(wa::kQuantumFrames), right(wa::kQuantumFrames);
+    for (int q = 0; q < 400; ++q) {
+        render(rendered, wa::kQuantumFrames);
+        resting.rest(left.data(), right.data(), wa::kQuantumFrames);
+        ASSERT_TRUE(resting.resting());
+        ASSERT_EQ(signal::peak(left), 0.0f);
+        ASSERT_EQ(signal::peak(right), 0.0f);
+    }
+    EXPECT_EQ(resting.pitchCents(), rendered.pitchCents());
+    EXPECT_EQ(resting.lfoPhaseNow(), rendered.lfoPhaseNow());
 }
 
 }  // namespace

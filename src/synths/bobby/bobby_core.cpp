@@ -128,6 +128,9 @@ void BobbyCore::computeBlockValues() {
     b.resonance = curves_.resonanceFeedback.at(c[slot::VcfRes]);
     b.makeup = dbToGain(curves_.resonanceMakeupDb.at(c[slot::VcfRes]));
     b.inputSaturation = cal_.inSat * b.resonance / 1.685;
+    // Only read when positive.
+    b.inputSaturationInverse = b.inputSaturation > 0.0 ? 1.0 / b.inputSaturation : 0.0;
+    b.mixDriveInverse = cal_.mixDrive0 > 0.0 ? 1.0 / cal_.mixDrive0 : 0.0;
     b.lfoIncrement = curves_.lfoRate.at(c[slot::LfoRate]) / voiceRate_;
 
     b.outLowPass = cal_.outLp > 0.0;

@@ -70,6 +70,8 @@ private:
         double resonance = 0.0;
         double makeup = 1.0;
         double inputSaturation = 0.0;  // the ladder input's tanh drive
+        double inputSaturationInverse = 0.0;
+        double mixDriveInverse = 0.0;  // of the calibration's mixDrive0
         double lfoIncrement = 0.0;
         bool outLowPass = false;
         double outLowPassCoef = 0.0;
@@ -104,12 +106,12 @@ private:
         bool filterValid = false;
         std::uint64_t octaveBits = 0;
         double gain = 0.0;  // G: the one-pole stages' gain
+        // The loop's weights, each divided by its denominator.
         double ladder1Weight = 0.0;
         double ladder2Weight = 0.0;
         double ladder3Weight = 0.0;
         double ladder4Weight = 0.0;
         double inputWeight = 0.0;
-        double denominator = 0.0;
     };
 
     const double* findSlot(int controlId) const;

@@ -56,13 +56,13 @@ void BobbyCore::updateFilterCoefficients(VoiceCoefficients& c, double octaves) c
     const double Y = 1.0 / (1.0 + g);
     const double G2 = G * G;
     const double G4 = G2 * G2;
+    const double D = 1.0 / (1.0 + block_.resonance * G4);
     c.gain = G;
-    c.ladder1Weight = G2 * G * Y;
-    c.ladder2Weight = G2 * Y;
-    c.ladder3Weight = G * Y;
-    c.ladder4Weight = Y;
-    c.inputWeight = G4 * block_.makeup;
-    c.denominator = 1.0 + block_.resonance * G4;
+    c.ladder1Weight = G2 * G * Y * D;
+    c.ladder2Weight = G2 * Y * D;
+    c.ladder3Weight = G * Y * D;
+    c.ladder4Weight = Y * D;
+    c.inputWeight = G4 * block_.makeup * D;
 }
 
 double BobbyCore::renderVoice(BobbyVoice& v, VoiceCoefficients& c, double pitchBase, double lfo) {
@@ -106,7 +106,7 @@ double BobbyCore::renderVoice(BobbyVoice& v, VoiceCoefficients& c, double pitchB
 
     // Mixer saturation.
     double x = floorNoise + sub + pulse + saw + noise;
-    if (cal_.mixDrive0 > 0.0) x = fastTanh(cal_.mixDrive0 * x) / cal_.mixDrive0;
+    if (cal_.mixDrive0 > 0.0) x = fastTanh(cal_.mixDrive0 * x) * b.mixDriveInverse;
     // A drive of 0 is the limit of the soft knee: no limiting (not a division by 0).
     const double ax = std::fabs(x);
     if (ax > cal_.mixKnee && cal_.mixDrive != 0.0) {
@@ -130,13 +130,12 @@ double BobbyCore::renderVoice(BobbyVoice& v, VoiceCoefficients& c, double pitchB
     }
     const double G = c.gain;
     const double k = b.resonance;
-    double estimate = (c.ladder1Weight * v.ladder1 + c.ladder2Weight * v.ladder2 + c.ladder3Weight * v.ladder3 +
-                       c.ladder4Weight * v.ladder4 + c.inputWeight * x) /
-                      c.denominator;
+    double estimate = c.ladder1Weight * v.ladder1 + c.ladder2Weight * v.ladder2 + c.ladder3Weight * v.ladder3 +
+                      c.ladder4Weight * v.ladder4 + c.inputWeight * x;
     if (cal_.fbSat > 0.0) estimate = fastTanh(cal_.fbSat * estimate) / cal_.fbSat;
     double in = b.makeup * x - k * estimate;
     if (cal_.inSat > 0.0 && k > 0.0) {
-        in = fastTanh(b.inputSaturation * in) / b.inputSaturation;
+        in = fastTanh(b.inputSaturation * in) * b.inputSaturationInverse;
     }
     const auto stage = [G](double& state, double input) {
         const double sv = (input - state) * G;

@@ -137,15 +137,18 @@ double FmDrumVoice::crush(double x) {
 
 void FmDrumVoice::render(float* out, int from, int to) {
     const FmDrumParams& p = params_;
-    const double sr = sampleRate_;
+    // Operator frequencies to phase steps, without a division per sample.
+    const double step1 = 1.0 / sampleRate_;
+    const double step2 = p.ratio * step1;
+    const double step3 = p.ratio * p.ratio2 * step1;
     for (int i = from; i < to && active_; ++i) {
         // exp(0) is exactly 1: lanes without a sweep skip it.
         const double f = p.pEnv == 0.0 ? p.freq : p.freq * fastExp(p.pEnv * kLn2Over12 * pitchEnv_);
         pitchEnv_ *= pitchMul_;
 
-        phase1_ = fraction(phase1_ + f / sr);
-        phase2_ = fraction(phase2_ + f * p.ratio / sr);
-        phase3_ = fraction(phase3_ + f * p.ratio * p.ratio2 / sr);
+        phase1_ = fraction(phase1_ + f * step1);
+        phase2_ = fraction(phase2_ + f * step2);
+        phase3_ = fraction(phase3_ + f * step3);
 
         const double index = p.fmIndex * fmEnv_;
 

@@ -8,9 +8,9 @@
 
 namespace lr8::synths {
 
-// Elementary functions for the engines' per-sample paths: inline, without
-// branches on the data beyond a range check, and written so that their few
-// multiply-adds run side by side rather than in one long chain. They stay
+// Elementary functions for the engines' per-sample paths: inline, branching
+// on the data only for range checks (and tanh near 0), and written so that
+// their few multiply-adds run side by side rather than in one long chain. They stay
 // within 1e-14 of the library's results (relative for exp2, exp and tanh;
 // absolute for sin, whose argument stays below 2^20): far below anything
 // audible, though not bit for bit. NaN in gives NaN out; infinities give the

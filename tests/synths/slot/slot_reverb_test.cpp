@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "support/synth_render.h"
 #include "support/wav_writer.h"
 
 namespace lr8::synths {
@@ -143,6 +148,80 @@ TEST(SlotReverbTest, SwitchingBackOnStartsWithoutTheOldTail) {
     processAll(reverb, afterL, afterR);
     for (float sample : afterL) ASSERT_EQ(sample, 0.0f);
     for (float sample : afterR) ASSERT_EQ(sample, 0.0f);
+}
+
+// Plucked noise bursts through every setting the reverb can glide between, in
+// blocks of uneven sizes (one frame, longer than the shortest line, ...), with
+// a switch to bypass and back and a long silence before a last burst.
+struct ReferenceStep {
+    double at;  // seconds
+    SlotReverb::Params params;
+};
+
+test::Stereo renderReferenceScenario() {
+    constexpr int kRate = 48000;
+    constexpr int kFrames = kRate * 34 / 10;
+    const ReferenceStep steps[] = {
+        {0.0, {0.5f, 0.6f, 0.4f, 0.6f, 0.1f}},
+        {0.5, {0.5f, 0.0f, 0.4f, 0.0f, 0.0f}},
+        {1.0, {0.5f, 1.0f, 1.0f, 1.0f, 1.0f}},
+        {1.4, {0.0f, 1.0f, 1.0f, 1.0f, 1.0f}},
+        {1.6, {1.0f, 0.3f, 0.0f, 0.6f, 0.1f}},
+    };
+    const double burstStarts[] = {0.0, 0.25, 0.5, 0.75, 1.0, 1.2, 1.6, 3.1};
+    const int blockSizes[] = {128, 128, 1, 37, 128, 300, 1000, 128, 64};
+
+    std::vector<float> left = noise(kFrames, 11), right = noise(kFrames, 12);
+    for (int n = 0; n < kFrames; ++n) {
+        const double t = static_cast<double>(n) / kRate;
+        double envelope = 0.0;
+        for (double start : burstStarts) {
+            if (t >= start && t < start + 0.1) envelope = 0.5 * std::exp(-(t - start) * 40.0);
+        }
+        left[n] *= static_cast<float>(envelope);
+        right[n] *= static_cast<float>(envelope);
+    }
+
+    SlotReverb reverb;
+    reverb.setTargets(steps[0].params);
+    reverb.init(kRate);
+    std::size_t nextStep = 1, nextBlock = 0;
+    for (int at = 0; at < kFrames;) {
+        if (nextStep < std::size(steps) && at >= steps[nextStep].at * kRate) reverb.setTargets(steps[nextStep++].params);
+        const int frames = std::min(blockSizes[nextBlock++ % std::size(blockSizes)], kFrames - at);
+        reverb.process(left.data() + at, right.data() + at, frames);
+        at += frames;
+    }
+    return {left, right};
+}
+
+// To store a new reference (only when a change of sound is intended):
+//   LR8_WRITE_REFERENCE=1 build/tests/synths_slot_reverb_test
+TEST(SlotReverbTest, RenderStaysWithTheStoredReference) {
+    const test::Stereo rendered = renderReferenceScenario();
+    const std::string path = (std::filesystem::path(LR8_TEST_DATA_DIR) / "slot_reverb_reference.wav").string();
+    if (std::getenv("LR8_WRITE_REFERENCE") != nullptr) {
+        ASSERT_TRUE(test::writeWavFile(path, rendered.left, rendered.right, 48000));
+    }
+    const std::optional<test::StereoWav> reference = test::readStereoWav(path);
+    ASSERT_TRUE(reference.has_value()) << "no reference at " << path;
+    ASSERT_EQ(reference->left.size(), rendered.left.size());
+    const std::vector<float>* channels[][2] = {{&reference->left, &rendered.left},
+                                               {&reference->right, &rendered.right}};
+    for (const auto& [expected, actual] : channels) {
+        // Below -100 dB against the whole render, and no sample off by more
+        // than what a 24-bit output could show.
+        double error = 0.0, energy = 0.0, largest = 0.0;
+        for (std::size_t i = 0; i < expected->size(); ++i) {
+            const double d = static_cast<double>((*actual)[i]) - (*expected)[i];
+            error += d * d;
+            energy += static_cast<double>((*expected)[i]) * (*expected)[i];
+            largest = std::max(largest, std::fabs(d));
+        }
+        EXPECT_GT(energy, 1.0) << "the scenario sounds";
+        EXPECT_LE(std::sqrt(error / energy), 1e-5);
+        EXPECT_LE(largest, 6e-8);
+    }
 }
 
 }  // namespace

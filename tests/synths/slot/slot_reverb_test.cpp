@@ -150,6 +150,40 @@ TEST(SlotReverbTest, SwitchingBackOnStartsWithoutTheOldTail) {
     for (float sample : afterR) ASSERT_EQ(sample, 0.0f);
 }
 
+TEST(SlotReverbTest, FallsAsleepOnlyOnceItsTailIsInaudibleAndWakesWithTheInput) {
+    SlotReverb reverb;
+    reverb.setTargets(withMix(0.5f));
+    reverb.init(48000.0);
+    std::vector<float> left = noise(kBlock * 20, 5), right = noise(kBlock * 20, 6);
+    processAll(reverb, left, right);
+    ASSERT_FALSE(reverb.asleep());
+
+    float lastPeak = 1.0f;
+    int silentBlocks = 0;
+    for (; !reverb.asleep() && silentBlocks < 375 * 20; ++silentBlocks) {
+        std::vector<float> silenceL(kBlock, 0.0f), silenceR(kBlock, 0.0f);
+        reverb.process(silenceL.data(), silenceR.data(), kBlock);
+        lastPeak = 0.0f;
+        for (std::size_t n = 0; n < silenceL.size(); ++n) {
+            lastPeak = std::max({lastPeak, std::fabs(silenceL[n]), std::fabs(silenceR[n])});
+        }
+    }
+    ASSERT_TRUE(reverb.asleep()) << "a 1.6 s tail is long gone after 20 s";
+    EXPECT_LT(lastPeak, 1e-9f);
+    EXPECT_GT(silentBlocks, 375 * 3) << "180 dB down takes three decay times";
+
+    std::vector<float> afterL(kBlock, 0.0f), afterR(kBlock, 0.0f);
+    reverb.process(afterL.data(), afterR.data(), kBlock);
+    EXPECT_TRUE(reverb.asleep());
+    for (float sample : afterL) ASSERT_EQ(sample, 0.0f);
+
+    std::vector<float> againL = noise(kBlock * 20, 7), againR = noise(kBlock * 20, 8);
+    const std::vector<float> dry = againL;
+    processAll(reverb, againL, againR);
+    EXPECT_FALSE(reverb.asleep());
+    EXPECT_NE(againL, dry) << "the wet signal is back";
+}
+
 // Plucked noise bursts through every setting the reverb can glide between, in
 // blocks of uneven sizes (one frame, longer than the shortest line, ...), with
 // a switch to bypass and back and a long silence before a last burst.
@@ -221,6 +255,9 @@ TEST(SlotReverbTest, RenderStaysWithTheStoredReference) {
         EXPECT_GT(energy, 1.0) << "the scenario sounds";
         EXPECT_LE(std::sqrt(error / energy), 1e-5);
         EXPECT_LE(largest, 6e-8);
+        // Until the long silence lets the reverb fall asleep, sample for sample.
+        const std::size_t beforeSilence = 48000 * 25 / 10;
+        EXPECT_TRUE(std::equal(expected->begin(), expected->begin() + beforeSilence, actual->begin()));
     }
 }
 

@@ -6,7 +6,6 @@
 #include "synths/brown/brown_envelope.h"
 #include "synths/brown/brown_filter.h"
 #include "synths/brown/brown_glide.h"
-#include "synths/brown/brown_random.h"
 
 namespace lr8::synths {
 
@@ -16,6 +15,8 @@ enum class BrownPwmSource { Envelope, Manual, Lfo };
 // Everything a voice needs of the knobs and the sample rate, worked out once
 // per render block and shared by every voice.
 struct BrownVoiceBlock {
+    static constexpr int kMaxOversample = 2;
+
     double dt = 0.0;
     int oversample = 2;
     double workingRate = 96000.0;
@@ -48,8 +49,7 @@ struct BrownVoiceBlock {
     bool declick = false;
 
     // Rate-only coefficients.
-    double dcBlockerGain = 0.0;
-    double lowpassGain = 0.0;
+    BrownPrefilter::Coefficients prefilter;
     double noiseColourA = 0.0;
     double noiseColourB = 0.0;
     double envVcaRise = 0.0;
@@ -93,11 +93,28 @@ public:
     void wake();
     // Gate off; the envelope releases.
     void release();
-    // One sample of this voice's output.
-    double process(const BrownVoiceBlock& b, const BrownVoiceFrame& f, BrownRandom& noise);
+    // One sample of this voice's output comes from begin(), one subSample()
+    // per oversampling step (draw: that step's uniform noise draw) and
+    // finish(). The core runs each step across all voices before the next,
+    // so the voices' filter chains overlap in the processor.
+    void begin(const BrownVoiceBlock& b, const BrownVoiceFrame& f);
+    void subSample(const BrownVoiceBlock& b, const BrownVoiceFrame& f, double draw);
+    double finish(const BrownVoiceBlock& b);
 
 private:
     void stepVca(const BrownVoiceBlock& b);
+
+    // What begin() works out for the sample's steps.
+    struct Sample {
+        double w = 0.0;  // phase step
+        double m = 0.0;  // limited cutoff
+        double g = 0.0;  // ladder coefficient
+        BrownSaturationLevels levels{1.0, 1.0};
+        double pw = 0.0;
+        double rise = 1.0;
+        BrownLadder::Output out{};
+    };
+    Sample sample_;
 
     double phase_ = 0.0;
     int subCounter_ = 0;

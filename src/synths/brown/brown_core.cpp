@@ -238,22 +238,10 @@ void BrownCore::render(float* left, float* right, int n) {
             .mixSub = mix_[2],
             .mixNoise = mix_[3],
         };
-        std::array<BrownVoice*, kVoiceCount> running{};
-        std::size_t count = 0;
-        for (BrownVoice& v : voices_) {
-            if (v.active || v.hasRun) running[count++] = &v;
-        }
-        // The noise is drawn voice by voice, step by step within a voice.
-        std::array<std::array<double, BrownVoiceBlock::kMaxOversample>, kVoiceCount> draws{};
-        for (std::size_t k = 0; k < count; ++k) {
-            running[k]->begin(block, frame);
-            for (int step = 0; step < block.oversample; ++step) draws[k][step] = noise_.next();
-        }
-        for (int step = 0; step < block.oversample; ++step) {
-            for (std::size_t k = 0; k < count; ++k) running[k]->subSample(block, frame, draws[k][step]);
-        }
         double sum = 0.0;
-        for (std::size_t k = 0; k < count; ++k) sum += running[k]->finish(block);
+        for (BrownVoice& v : voices_) {
+            if (v.active || v.hasRun) sum += v.process(block, frame, noise_);
+        }
         const auto out = static_cast<float>(distortion_.process(sum, distortion) * volumeGain_);
         left[i] = out;
         if (right != nullptr) right[i] = out;

@@ -153,6 +153,12 @@ void BrownVoice::release() {
     envelope.release();
 }
 
+double BrownVoice::process(const BrownVoiceBlock& b, const BrownVoiceFrame& f, BrownRandom& noise) {
+    begin(b, f);
+    for (int i = 0; i < b.oversample; ++i) subSample(b, f, noise.next());
+    return finish(b);
+}
+
 void BrownVoice::begin(const BrownVoiceBlock& b, const BrownVoiceFrame& f) {
     const double pitch = glide.step(key, b.dt);
     envelope.step(b.envelope);

@@ -6,6 +6,7 @@
 #include "synths/brown/brown_envelope.h"
 #include "synths/brown/brown_filter.h"
 #include "synths/brown/brown_glide.h"
+#include "synths/brown/brown_random.h"
 
 namespace lr8::synths {
 
@@ -15,8 +16,6 @@ enum class BrownPwmSource { Envelope, Manual, Lfo };
 // Everything a voice needs of the knobs and the sample rate, worked out once
 // per render block and shared by every voice.
 struct BrownVoiceBlock {
-    static constexpr int kMaxOversample = 2;
-
     double dt = 0.0;
     int oversample = 2;
     double workingRate = 96000.0;
@@ -93,15 +92,16 @@ public:
     void wake();
     // Gate off; the envelope releases.
     void release();
-    // One sample of this voice's output comes from begin(), one subSample()
-    // per oversampling step (draw: that step's uniform noise draw) and
-    // finish(). The core runs each step across all voices before the next,
-    // so the voices' filter chains overlap in the processor.
+    // One sample of this voice's output.
+    double process(const BrownVoiceBlock& b, const BrownVoiceFrame& f, BrownRandom& noise);
+
+private:
+    // A sample is begun (pitch, cutoff, pulse width), stepped once per
+    // oversampling step (draw: that step's uniform noise draw) and finished
+    // through the VCA.
     void begin(const BrownVoiceBlock& b, const BrownVoiceFrame& f);
     void subSample(const BrownVoiceBlock& b, const BrownVoiceFrame& f, double draw);
     double finish(const BrownVoiceBlock& b);
-
-private:
     void stepVca(const BrownVoiceBlock& b);
 
     // What begin() works out for the sample's steps.

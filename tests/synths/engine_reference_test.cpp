@@ -63,16 +63,6 @@ test::Stereo playPhrase(const Phrase& phrase) {
     return out;
 }
 
-double relativeDifference(const std::vector<float>& reference, const std::vector<float>& rendered) {
-    double error = 0.0, energy = 0.0;
-    for (std::size_t i = 0; i < reference.size(); ++i) {
-        const double d = static_cast<double>(rendered[i]) - reference[i];
-        error += d * d;
-        energy += static_cast<double>(reference[i]) * reference[i];
-    }
-    return std::sqrt(error / energy);
-}
-
 TEST(EngineReference, EveryEngineStaysWithinMinus100DbOfItsStoredRender) {
     const Phrase phrases[] = {
         {"bobby", "bobby", {}},
@@ -94,8 +84,8 @@ TEST(EngineReference, EveryEngineStaysWithinMinus100DbOfItsStoredRender) {
         ASSERT_TRUE(reference.has_value()) << "no reference at " << path;
         ASSERT_EQ(reference->left.size(), rendered.left.size());
         EXPECT_GT(test::signal::rms(reference->left), 1e-3) << "the phrase sounds";
-        EXPECT_LE(relativeDifference(reference->left, rendered.left), kLargestDifference);
-        EXPECT_LE(relativeDifference(reference->right, rendered.right), kLargestDifference);
+        EXPECT_LE(test::signal::relativeDifference(reference->left, rendered.left), kLargestDifference);
+        EXPECT_LE(test::signal::relativeDifference(reference->right, rendered.right), kLargestDifference);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/signal_checks.h"
 #include "support/synth_render.h"
 #include "support/wav_writer.h"
 
@@ -131,12 +132,18 @@ TEST(SlotReverbTest, ImpulseGrowsATailThatDecays) {
     EXPECT_LT(late, early * 1e-3);
 }
 
-TEST(SlotReverbTest, SwitchingBackOnStartsWithoutTheOldTail) {
+// A reverb at mix 0.5 that has played 20 blocks of noise.
+SlotReverb reverbAfterNoise(unsigned seed) {
     SlotReverb reverb;
     reverb.setTargets(withMix(0.5f));
     reverb.init(48000.0);
-    std::vector<float> left = noise(kBlock * 20, 3), right = noise(kBlock * 20, 4);
+    std::vector<float> left = noise(kBlock * 20, seed), right = noise(kBlock * 20, seed + 1);
     processAll(reverb, left, right);
+    return reverb;
+}
+
+TEST(SlotReverbTest, SwitchingBackOnStartsWithoutTheOldTail) {
+    SlotReverb reverb = reverbAfterNoise(3);
 
     reverb.setTargets(withMix(0.0f));
     std::vector<float> silenceL(kBlock * 100, 0.0f), silenceR(kBlock * 100, 0.0f);
@@ -151,11 +158,7 @@ TEST(SlotReverbTest, SwitchingBackOnStartsWithoutTheOldTail) {
 }
 
 TEST(SlotReverbTest, FallsAsleepOnlyOnceItsTailIsInaudibleAndWakesWithTheInput) {
-    SlotReverb reverb;
-    reverb.setTargets(withMix(0.5f));
-    reverb.init(48000.0);
-    std::vector<float> left = noise(kBlock * 20, 5), right = noise(kBlock * 20, 6);
-    processAll(reverb, left, right);
+    SlotReverb reverb = reverbAfterNoise(5);
     ASSERT_FALSE(reverb.asleep());
 
     float lastPeak = 1.0f;
@@ -196,10 +199,8 @@ test::Stereo renderReferenceScenario() {
     constexpr int kRate = 48000;
     constexpr int kFrames = kRate * 34 / 10;
     const ReferenceStep steps[] = {
-        {0.0, {0.5f, 0.6f, 0.4f, 0.6f, 0.1f}},
-        {0.5, {0.5f, 0.0f, 0.4f, 0.0f, 0.0f}},
-        {1.0, {0.5f, 1.0f, 1.0f, 1.0f, 1.0f}},
-        {1.4, {0.0f, 1.0f, 1.0f, 1.0f, 1.0f}},
+        {0.0, {0.5f, 0.6f, 0.4f, 0.6f, 0.1f}}, {0.5, {0.5f, 0.0f, 0.4f, 0.0f, 0.0f}},
+        {1.0, {0.5f, 1.0f, 1.0f, 1.0f, 1.0f}}, {1.4, {0.0f, 1.0f, 1.0f, 1.0f, 1.0f}},
         {1.6, {1.0f, 0.3f, 0.0f, 0.6f, 0.1f}},
     };
     const double burstStarts[] = {0.0, 0.25, 0.5, 0.75, 1.0, 1.2, 1.6, 3.1};
@@ -221,7 +222,8 @@ test::Stereo renderReferenceScenario() {
     reverb.init(kRate);
     std::size_t nextStep = 1, nextBlock = 0;
     for (int at = 0; at < kFrames;) {
-        if (nextStep < std::size(steps) && at >= steps[nextStep].at * kRate) reverb.setTargets(steps[nextStep++].params);
+        if (nextStep < std::size(steps) && at >= steps[nextStep].at * kRate)
+            reverb.setTargets(steps[nextStep++].params);
         const int frames = std::min(blockSizes[nextBlock++ % std::size(blockSizes)], kFrames - at);
         reverb.process(left.data() + at, right.data() + at, frames);
         at += frames;
@@ -245,16 +247,12 @@ TEST(SlotReverbTest, RenderStaysWithTheStoredReference) {
     for (const auto& [expected, actual] : channels) {
         // Below -100 dB against the whole render, and no sample off by more
         // than what a 24-bit output could show.
-        double error = 0.0, energy = 0.0, largest = 0.0;
-        for (std::size_t i = 0; i < expected->size(); ++i) {
-            const double d = static_cast<double>((*actual)[i]) - (*expected)[i];
-            error += d * d;
-            energy += static_cast<double>((*expected)[i]) * (*expected)[i];
-            largest = std::max(largest, std::fabs(d));
-        }
-        EXPECT_GT(energy, 1.0) << "the scenario sounds";
-        EXPECT_LE(std::sqrt(error / energy), 1e-5);
-        EXPECT_LE(largest, 6e-8);
+        float largest = 0.0f;
+        for (std::size_t i = 0; i < expected->size(); ++i)
+            largest = std::max(largest, std::fabs((*actual)[i] - (*expected)[i]));
+        EXPECT_GT(test::signal::rms(*expected), 0.01) << "the scenario sounds";
+        EXPECT_LE(test::signal::relativeDifference(*expected, *actual), 1e-5);
+        EXPECT_LE(largest, 6e-8f);
         // Until the long silence lets the reverb fall asleep, sample for sample.
         const std::size_t beforeSilence = 48000 * 25 / 10;
         EXPECT_TRUE(std::equal(expected->begin(), expected->begin() + beforeSilence, actual->begin()));

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "synths/brown/brown_curves.h"
+#include "synths/brown/brown_power.h"
 #include "synths/dsp/engine_math.h"
 
 namespace lr8::synths {
@@ -20,7 +21,6 @@ constexpr double kRateShare = 0.47;
 constexpr double kPrewarpReference = 0.01;  // Hz
 constexpr double kFeedThrough = 0.3;        // input share through the feedback saturator
 constexpr double kDirect = 0.7;             // input share that bypasses it
-constexpr double kSatExponent = 2.5;
 
 double svf(double in, double y, double damping, double norm, double& s1, double& s2) {
     const double hp = (in - (y + damping) * s1 - s2) * norm;
@@ -37,20 +37,8 @@ double tent(double x, double lo, double peak, double hi) {
     return x <= peak ? (x - lo) / (peak - lo) : (hi - x) / (hi - peak);
 }
 
-// (1 + x)^-0.4. It runs ten times per sub-sample, so the powers are spelled
-// out: the binomial series while x is small (the first omitted term stays
-// below 1e-18 there; evaluated in pairs of terms, so the processor works on
-// them side by side), else through log2 and exp2.
-inline double inverseRootOfOnePlus(double x) {
-    if (x < 1e-3) {
-        const double x2 = x * x;
-        return (1.0 - 0.4 * x) + x2 * ((0.28 - 0.224 * x) + x2 * (0.1904 - 0.167552 * x));
-    }
-    return std::exp2(std::log2(1.0 + x) * (-1.0 / kSatExponent));
-}
-
 // The saturation for a = |v / L|: a^2.5 with sqrt.
-inline double saturationOf(double a) { return inverseRootOfOnePlus(a * a * std::sqrt(a)); }
+inline double saturationOf(double a) { return brownInverseRootOfOnePlus(a * a * std::sqrt(a)); }
 
 inline double saturate(double v, double inverseLevel) {
     if (std::fabs(v) <= 1e-15) return 1.0;

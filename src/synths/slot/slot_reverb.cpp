@@ -21,11 +21,12 @@ constexpr std::array<float, SlotReverb::kDiffusers> kDiffuserMs{4.77f, 3.59f, 12
 constexpr std::array<float, SlotReverb::kLines> kLineMs{47.3f, 53.9f, 61.1f, 67.7f, 73.9f, 81.2f, 89.6f, 97.3f};
 constexpr std::array<float, SlotReverb::kLines> kModulationHz{0.11f, 0.17f, 0.23f, 0.29f, 0.31f, 0.37f, 0.41f, 0.47f};
 
-// A level 180 dB below full scale: a tail under it is inaudible at any output depth.
+// A level 180 dB below full scale: an input or a tail under it is inaudible
+// at any output depth.
 constexpr float kSilentLevel = 1e-9f;
 
 bool silent(const float* samples, int frames) {
-    return std::all_of(samples, samples + frames, [](float s) { return s == 0.0f; });
+    return std::all_of(samples, samples + frames, [](float s) { return std::fabs(s) < kSilentLevel; });
 }
 
 void smoothTowards(float& smoothed, float target) { smoothed += (target - smoothed) * kSmoothing; }
@@ -141,9 +142,15 @@ void SlotReverb::process(float* left, float* right, int frames) {
     smoothTowards(smoothed_.decay, target_.decay);
     smoothTowards(smoothed_.damping, target_.damping);
     smoothTowards(smoothed_.preDelay, target_.preDelay);
+    wetGain_ = std::sqrt(smoothed_.mix);
+    dryGain_ = std::sqrt(1.0f - smoothed_.mix);
     if (asleep_) {
-        // Silence in, silence out: the dry part of a zero is zero.
+        // The wet part of a silent input is nothing now: only the dry part sounds.
         if (silent(left, frames) && silent(right, frames)) {
+            for (int n = 0; n < frames; ++n) {
+                left[n] *= dryGain_;
+                right[n] *= dryGain_;
+            }
             advancePositions(frames);
             advanceModulation(frames);
             return;
@@ -153,8 +160,6 @@ void SlotReverb::process(float* left, float* right, int frames) {
     updateCoefficients();
 
     const auto sr = static_cast<float>(sampleRate_);
-    wetGain_ = std::sqrt(smoothed_.mix);
-    dryGain_ = std::sqrt(1.0f - smoothed_.mix);
     const int preDelaySize = static_cast<int>(preDelay_.buffer.size());
     preDelayFrames_ = std::clamp(static_cast<int>(smoothed_.preDelay * 200.0f * 0.001f * sr), 0, preDelaySize - 1);
     const float depth = kModulationDepthSeconds * sr;

@@ -15,9 +15,10 @@ float reverbDecayTime(double decay);
 //
 // A block runs stage by stage (pre-delay, each diffuser, then the lines with
 // all eight in vector lanes), which keeps every sample's arithmetic as it
-// would be frame by frame. Once the input has been silent and the tail has
-// fallen below anything an output could resolve, the reverb falls asleep:
-// its buffers are cleared and silent blocks cost a scan of the input.
+// would be frame by frame. Once the input has been silent (below -180 dB) and
+// the tail has fallen below anything an output could resolve, the reverb
+// falls asleep: its buffers are cleared and a silent block only takes the dry
+// gain.
 class SlotReverb {
 public:
     static constexpr int kLines = 8;

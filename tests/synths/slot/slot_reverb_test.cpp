@@ -161,30 +161,38 @@ TEST(SlotReverbTest, FallsAsleepOnlyOnceItsTailIsInaudibleAndWakesWithTheInput) 
     SlotReverb reverb = reverbAfterNoise(5);
     ASSERT_FALSE(reverb.asleep());
 
+    // A stopped instrument whose output is not quite zero.
+    const auto nearSilence = [](unsigned seed) {
+        std::vector<float> samples = noise(kBlock, seed);
+        for (float& s : samples) s *= 1e-12f;
+        return samples;
+    };
     float lastPeak = 1.0f;
     int silentBlocks = 0;
     for (; !reverb.asleep() && silentBlocks < 375 * 20; ++silentBlocks) {
-        std::vector<float> silenceL(kBlock, 0.0f), silenceR(kBlock, 0.0f);
-        reverb.process(silenceL.data(), silenceR.data(), kBlock);
+        std::vector<float> quietL = nearSilence(silentBlocks), quietR = nearSilence(silentBlocks + 1);
+        reverb.process(quietL.data(), quietR.data(), kBlock);
         lastPeak = 0.0f;
-        for (std::size_t n = 0; n < silenceL.size(); ++n) {
-            lastPeak = std::max({lastPeak, std::fabs(silenceL[n]), std::fabs(silenceR[n])});
+        for (std::size_t n = 0; n < quietL.size(); ++n) {
+            lastPeak = std::max({lastPeak, std::fabs(quietL[n]), std::fabs(quietR[n])});
         }
     }
     ASSERT_TRUE(reverb.asleep()) << "a 1.6 s tail is long gone after 20 s";
     EXPECT_LT(lastPeak, 1e-9f);
     EXPECT_GT(silentBlocks, 375 * 3) << "180 dB down takes three decay times";
 
-    std::vector<float> afterL(kBlock, 0.0f), afterR(kBlock, 0.0f);
-    reverb.process(afterL.data(), afterR.data(), kBlock);
+    // Asleep, a silent block keeps its dry part and gains nothing.
+    std::vector<float> quietL = nearSilence(1), quietR = nearSilence(2);
+    const std::vector<float> dry = quietL;
+    reverb.process(quietL.data(), quietR.data(), kBlock);
     EXPECT_TRUE(reverb.asleep());
-    for (float sample : afterL) ASSERT_EQ(sample, 0.0f);
+    for (std::size_t n = 0; n < dry.size(); ++n) ASSERT_EQ(quietL[n], dry[n] * std::sqrt(0.5f));
 
     std::vector<float> againL = noise(kBlock * 20, 7), againR = noise(kBlock * 20, 8);
-    const std::vector<float> dry = againL;
+    const std::vector<float> played = againL;
     processAll(reverb, againL, againR);
     EXPECT_FALSE(reverb.asleep());
-    EXPECT_NE(againL, dry) << "the wet signal is back";
+    EXPECT_NE(againL, played) << "the wet signal is back";
 }
 
 // Plucked noise bursts through every setting the reverb can glide between, in

@@ -36,6 +36,18 @@ BENCHMARK(BM_BrownQuantum)
     ->Args({1, 6})
     ->Unit(benchmark::kMicrosecond);
 
+// The busy session's brown slot: the reset sound in poly mode, a held
+// four-note chord.
+void BM_BrownResetSoundChord(benchmark::State& state) {
+    lr8::mix::DenormalsOff denormalsOff;
+    Brown engine;
+    engine.queueParam("poly", 1.0);
+    engine.prepare(48000.0, lr8::wa::kQuantumFrames);
+    for (int key : {54, 58, 61, 65}) engine.noteOn(key, 90);
+    lr8::bench::renderEngineQuanta(state, engine);
+}
+BENCHMARK(BM_BrownResetSoundChord)->Unit(benchmark::kMicrosecond);
+
 // A four-note chord struck every half second and let go after 0.4 s, so the
 // envelopes (and with them the filter cutoff) keep moving.
 void BM_BrownChords(benchmark::State& state) {

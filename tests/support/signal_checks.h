@@ -54,6 +54,18 @@ inline double rms(const std::vector<float>& samples, std::size_t from = 0, std::
     return std::sqrt(sum / static_cast<double>(to - from));
 }
 
+// RMS of the difference from a reference against the reference's own RMS
+// (1e-5 is -100 dB); both of the reference's length.
+inline double relativeDifference(const std::vector<float>& reference, const std::vector<float>& rendered) {
+    double error = 0.0, energy = 0.0;
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+        const double d = static_cast<double>(rendered[i]) - reference[i];
+        error += d * d;
+        energy += static_cast<double>(reference[i]) * reference[i];
+    }
+    return std::sqrt(error / energy);
+}
+
 inline bool allFinite(const std::vector<float>& samples) {
     return std::all_of(samples.begin(), samples.end(), [](float s) { return std::isfinite(s); });
 }

@@ -63,7 +63,7 @@ TEST(EngineReference, EveryEngineStaysWithinMinus100DbOfItsStoredRender) {
     for (const Phrase& phrase : phrases) {
         SCOPED_TRACE(phrase.name);
         const test::Stereo rendered = playPhrase(phrase);
-        test::expectNearStoredRender(phrase.name, rendered.left, rendered.right, static_cast<int>(kRate));
+        test::expectNearStoredRender(std::string("engine_reference/") + phrase.name, rendered.left, rendered.right, static_cast<int>(kRate));
     }
 }
 

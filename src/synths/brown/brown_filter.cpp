@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "synths/brown/brown_curves.h"
+#include "synths/brown/brown_power.h"
 #include "synths/dsp/engine_math.h"
 
 namespace lr8::synths {
@@ -20,10 +21,9 @@ constexpr double kRateShare = 0.47;
 constexpr double kPrewarpReference = 0.01;  // Hz
 constexpr double kFeedThrough = 0.3;        // input share through the feedback saturator
 constexpr double kDirect = 0.7;             // input share that bypasses it
-constexpr double kSatExponent = 2.5;
 
-double svf(double in, double y, double damping, double& s1, double& s2) {
-    const double hp = (in - (y + damping) * s1 - s2) / (1.0 + damping * y + y * y);
+double svf(double in, double y, double damping, double norm, double& s1, double& s2) {
+    const double hp = (in - (y + damping) * s1 - s2) * norm;
     const double bp = y * hp + s1;
     const double lp = y * bp + s2;
     s1 = y * hp + bp;
@@ -37,27 +37,31 @@ double tent(double x, double lo, double peak, double hi) {
     return x <= peak ? (x - lo) / (peak - lo) : (hi - x) / (hi - peak);
 }
 
-}  // namespace
+// The saturation for a = |v / L|: a^2.5 with sqrt.
+inline double saturationOf(double a) { return brownInverseRootOfOnePlus(a * a * std::sqrt(a)); }
 
-// It runs ten times per sub-sample, so the powers are spelled out: a^2.5 with
-// sqrt, and (1 + x)^-0.4 as its binomial series while x is small (the first
-// omitted term stays below 1e-18 there), else through log2 and exp2.
-double brownSaturation(double v, double level) {
+inline double saturate(double v, double inverseLevel) {
     if (std::fabs(v) <= 1e-15) return 1.0;
-    const double a = std::fabs(v / level);
-    const double x = a * a * std::sqrt(a);
-    if (x < 1e-3) {
-        return 1.0 + x * (-0.4 + x * (0.28 + x * (-0.224 + x * (0.1904 + x * -0.167552))));
-    }
-    return std::exp2(-std::log2(1.0 + x) / kSatExponent);
+    return saturationOf(std::fabs(v) * inverseLevel);
 }
 
-double BrownPrefilter::process(double x, double h1, double y) {
-    const double v = (x - dcState) * h1;
+}  // namespace
+
+double brownSaturation(double v, double level) {
+    if (std::fabs(v) <= 1e-15) return 1.0;
+    return saturationOf(std::fabs(v / level));
+}
+
+BrownPrefilter::Coefficients BrownPrefilter::Coefficients::make(double h1, double y) {
+    return {h1, y, 1.0 / (1.0 + kDampingA * y + y * y), 1.0 / (1.0 + kDampingB * y + y * y)};
+}
+
+double BrownPrefilter::process(double x, const Coefficients& c) {
+    const double v = (x - dcState) * c.h1;
     x -= dcState + v;
     dcState += 2.0 * v;
-    x = svf(x, y, kDampingA, lowpass[0], lowpass[1]);
-    return svf(x, y, kDampingB, lowpass[2], lowpass[3]);
+    x = svf(x, c.y, kDampingA, c.normA, lowpass[0], lowpass[1]);
+    return svf(x, c.y, kDampingB, c.normB, lowpass[2], lowpass[3]);
 }
 
 BrownResonance BrownResonance::make(double res, bool volumeCompensation) {
@@ -123,27 +127,42 @@ bool BrownCutoffTerms::remembers(double m, const BrownResonance& r, const BrownL
            tuning.correctionBlend == tuning_.correctionBlend && tuning.prewarpTan == tuning_.prewarpTan;
 }
 
-BrownLadder::Output BrownLadder::process(double u, double g, double k, double stageLevel, double feedbackLevel) {
+// Each pass solves the four stages with the feedback in closed form. Written
+// over D = D1 D2 D3 D4, the two divisions it needs (1 / D for the stages and
+// one for the feedback loop) both start as soon as the gains are known.
+BrownLadder::Output BrownLadder::process(double u, double g, double k, const BrownSaturationLevels& levels) {
     std::array<double, 4> y{};
     for (int pass = 0; pass < 2; ++pass) {
-        const double r1 = 1.0 / (gain_[0] * g + 1.0);  // 1 / D1 .. 1 / D4
-        const double r2 = 1.0 / (gain_[1] * g + 1.0);
-        const double r3 = 1.0 / (gain_[2] * g + 1.0);
-        const double r4 = 1.0 / (gain_[3] * g + 1.0);
-        const double b1 = gain_[0] * g * r2;
-        const double b2 = gain_[1] * g * r3;
-        const double b3 = gain_[2] * g * r4;
-        const double sum = b1 * b2 * b3 * (s_[0] * r1) + b3 * b2 * (s_[1] * r2) + b3 * (s_[2] * r3) + s_[3] * r4;
+        const double e1 = gain_[0] * g;
+        const double e2 = gain_[1] * g;
+        const double e3 = gain_[2] * g;
+        const double d1 = e1 + 1.0;
+        const double d2 = e2 + 1.0;
+        const double d3 = e3 + 1.0;
+        const double d4 = gain_[3] * g + 1.0;
+        const double d12 = d1 * d2;
+        const double d34 = d3 * d4;
+        const double d = d12 * d34;
         const double fb = feedbackGain_ * k * gain_[3];
-        const double g1 = g * r1;
+        const double inverse = 1.0 / d;
+        // g1 b1 b2 b3 fb, the loop gain, is g e1 e2 e3 fb / D.
+        const double closedLoop = g * d2 * d34 / (d + g * (e1 * e2 * e3) * fb);
+        const double r1 = d2 * d34 * inverse;  // 1 / D1 .. 1 / D4
+        const double r2 = d1 * d34 * inverse;
+        const double r3 = d12 * d4 * inverse;
+        const double r4 = d12 * d3 * inverse;
+        const double b1 = e1 * r2;
+        const double b2 = e2 * r3;
+        const double b3 = e3 * r4;
+        const double sum = b1 * b2 * b3 * (s_[0] * r1) + b3 * b2 * (s_[1] * r2) + b3 * (s_[2] * r3) + s_[3] * r4;
         const double in = feedbackGain_ * kFeedThrough * u + kDirect * u;
-        y[0] = (in - sum * fb) / (g1 * b1 * b2 * b3 * fb + 1.0) * g1 + s_[0] * r1;
+        y[0] = (in - sum * fb) * closedLoop + s_[0] * r1;
         y[1] = y[0] * b1 + s_[1] * r2;
         y[2] = y[1] * b2 + s_[2] * r3;
         y[3] = y[2] * b3 + s_[3] * r4;
 
-        feedbackGain_ = brownSaturation(kFeedThrough * u - gain_[3] * k * y[3], feedbackLevel);
-        for (int i = 0; i < 4; ++i) gain_[i] = brownSaturation(y[i], stageLevel);
+        feedbackGain_ = saturate(kFeedThrough * u - gain_[3] * k * y[3], levels.inverseFeedback);
+        for (int i = 0; i < 4; ++i) gain_[i] = saturate(y[i], levels.inverseStage);
     }
     for (int i = 0; i < 4; ++i) s_[i] = 2.0 * y[i] - s_[i];
     // The output saturations equal the gains the second pass just computed.

@@ -7,11 +7,21 @@ namespace lr8::synths {
 // The fixed filters in front of the ladder: a 5.7 Hz DC blocker and a 4-pole
 // Butterworth low-pass (two state-variable sections) against aliasing.
 struct BrownPrefilter {
+    // Fixed for a sample rate.
+    struct Coefficients {
+        double h1 = 0.0;  // DC-blocker gain
+        double y = 0.0;   // low-pass gain tan(pi fc T)
+        // 1 / (1 + d y + y^2) of each section, d its damping.
+        double normA = 1.0;
+        double normB = 1.0;
+
+        static Coefficients make(double h1, double y);
+    };
+
     double dcState = 0.0;
     std::array<double, 4> lowpass{};  // s1, s2 of each section
 
-    // h1: DC-blocker gain; y: low-pass gain tan(pi fc T).
-    double process(double x, double h1, double y);
+    double process(double x, const Coefficients& c);
 };
 
 // Resonance set-up shared by every voice for a block.
@@ -72,6 +82,15 @@ private:
 // small signals, falling as |v| passes the level L; exactly 1 for |v| <= 1e-15.
 double brownSaturation(double v, double level);
 
+// The ladder's saturation levels for one sample, with their reciprocals so
+// that ten saturations per sub-sample multiply instead of divide.
+struct BrownSaturationLevels {
+    double inverseStage;
+    double inverseFeedback;
+
+    static BrownSaturationLevels make(double stage, double feedback) { return {1.0 / stage, 1.0 / feedback}; }
+};
+
 // The nonlinear four-stage ladder, solved in two passes per sample with the
 // stage saturations of the previous pass.
 class BrownLadder {
@@ -80,9 +99,8 @@ public:
         double twoPole;
         double fourPole;
     };
-    // u: ladder input; g: tuned coefficient; k: feedback gain; stageLevel and
-    // feedbackLevel: saturation levels.
-    Output process(double u, double g, double k, double stageLevel, double feedbackLevel);
+    // u: ladder input; g: tuned coefficient; k: feedback gain.
+    Output process(double u, double g, double k, const BrownSaturationLevels& levels);
     void clear() { *this = BrownLadder{}; }
 
 private:

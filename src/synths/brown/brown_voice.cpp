@@ -122,8 +122,8 @@ BrownVoiceBlock BrownVoiceBlock::make(const BrownControls& c, double sampleRate)
     b.declick = brownSwitchOn(c[s::Declick]);
 
     const double dcTan = std::tan(kDcCorner * kPi * T);
-    b.dcBlockerGain = dcTan / (1.0 + dcTan);
-    b.lowpassGain = std::tan(std::min(0.45 * b.workingRate, kLowpassCorner) * kPi * T);
+    b.prefilter = BrownPrefilter::Coefficients::make(
+        dcTan / (1.0 + dcTan), std::tan(std::min(0.45 * b.workingRate, kLowpassCorner) * kPi * T));
     b.noiseColourA = 1.0 - std::exp(-2.0 * kPi * 1300.0 * T);
     b.noiseColourB = 1.0 - std::exp(-2.0 * kPi * 4000.0 * T);
     b.envVcaRise = 1.0 - std::exp(-dt / 0.006);
@@ -154,89 +154,99 @@ void BrownVoice::release() {
 }
 
 double BrownVoice::process(const BrownVoiceBlock& b, const BrownVoiceFrame& f, BrownRandom& noise) {
+    begin(b, f);
+    for (int i = 0; i < b.oversample; ++i) subSample(b, f, noise.next());
+    return finish(b);
+}
+
+void BrownVoice::begin(const BrownVoiceBlock& b, const BrownVoiceFrame& f) {
     const double pitch = glide.step(key, b.dt);
     envelope.step(b.envelope);
 
     // Pitch.
     const double cents = brownLfoCents(b.lfoCents * f.lfo, b.snap);
     const double semitones = b.octaveSemitones + pitch + b.fineTune + f.bend * b.bendSemitones + cents / 100.0 - 69.0;
-    const double w = 440.0 * std::exp2(semitones / 12.0) * b.workingPeriod;
+    sample_.w = 440.0 * std::exp2(semitones / 12.0) * b.workingPeriod;
 
     // Cutoff.
     const double tracking = (pitch - kTrackingReference) * b.trackingPerSemitone;
     const double depth = b.envDepth + b.velocityEnvDepth * velocity;
     const double x = envelope.filterValue(b.envelope.sustain);
     const double mod = b.lfoFilterDepth * f.lfoFilter + f.bend * b.bendFilterDepth;
-    const double m = brownLimitCutoff(std::exp2(mod + x * depth + tracking + f.log2Cutoff), b.workingRate);
-    const BrownCutoffTerms::Terms& terms = cutoffTerms_.at(m, b.resonance, b.tuning);
-    const double g = terms.g;
-    const double stageLevel = kStageLevel * terms.saturationScale;
-    const double feedbackLevel = kFeedbackLevel * terms.saturationScale;
+    sample_.m = brownLimitCutoff(std::exp2(mod + x * depth + tracking + f.log2Cutoff), b.workingRate);
+    const BrownCutoffTerms::Terms& terms = cutoffTerms_.at(sample_.m, b.resonance, b.tuning);
+    sample_.g = terms.g;
+    sample_.levels =
+        BrownSaturationLevels::make(kStageLevel * terms.saturationScale, kFeedbackLevel * terms.saturationScale);
 
     // Pulse width.
     double amount = 1.0;
     if (b.pwmSource == BrownPwmSource::Envelope) amount = envelope.shaped();
     if (b.pwmSource == BrownPwmSource::Lfo) amount = 0.5 * (f.lfo + 1.0);
-    const double pw = brownCurves().pulseWidth.at(b.pwm * amount);
-    const double rise = 1.0 - pw;
+    sample_.pw = brownCurves().pulseWidth.at(b.pwm * amount);
+    sample_.rise = 1.0 - sample_.pw;
+}
 
+void BrownVoice::subSample(const BrownVoiceBlock& b, const BrownVoiceFrame& f, double draw) {
+    const double d = draw * kNoiseScale;
+    const double w = sample_.w;
+    const double pw = sample_.pw;
+    const double rise = sample_.rise;
     const double intensity = b.fmIntensity;
-    BrownLadder::Output out{};
-    for (int i = 0; i < b.oversample; ++i) {
-        const double p = intensity > 0.0 ? frac(phase_ + fmOffset_) : phase_;
-        const double saw = 2.0 * p - 1.0 - polyBlep(p, w);
-        const double pulse = (p >= rise ? 1.0 : -1.0) - polyBlep(p, w) + polyBlep(frac(p - rise + 1.0), w);
-        const double sub = brownSubWave(subCounter_, phase_, w, b.subMode);
+    const double p = intensity > 0.0 ? frac(phase_ + fmOffset_) : phase_;
+    const double saw = 2.0 * p - 1.0 - polyBlep(p, w);
+    const double pulse = (p >= rise ? 1.0 : -1.0) - polyBlep(p, w) + polyBlep(frac(p - rise + 1.0), w);
+    const double sub = brownSubWave(subCounter_, phase_, w, b.subMode);
 
-        const double d = noise.next() * kNoiseScale;
-        double noiseOut = 0.0;
-        if (b.whiteNoise) {
-            noiseOut = d * kWhiteWeight;
-        } else {
-            noise1_ += (d - noise1_) * b.noiseColourA;
-            noise2_ += (noise1_ - noise2_) * b.noiseColourB;
-            noiseOut = noise2_ * kColouredWeight;
-        }
-
-        double rate = 1.0;
-        fmOffset_ = 0.0;
-        if (intensity > 0.0) {
-            if (b.fmSub) fmOffset_ = b.fmSubDepth * sub;
-            double l = 0.0;
-            if (b.fmPulse) l += kFmOscDepth * pulse;
-            if (b.fmSaw) l += kFmOscDepth * saw;
-            if (b.fmNoise) l += kFmNoiseDepth * d;
-            rate = std::max(1.0 + l * intensity, 0.02);
-            if (b.fmSaw && b.fmPulse) {
-                fmSmoother_ += (rate - fmSmoother_) * (1.0 - std::exp(-w));
-                rate /= std::max(fmSmoother_, 0.05);
-            } else if (b.fmPulse) {
-                rate *= rise / (1.0 + 0.75 * intensity) + pw / (1.0 - 0.75 * intensity);
-            }
-        }
-        phase_ += rate * w;
-        if (phase_ >= 1.0) {
-            phase_ -= std::floor(phase_);
-            subCounter_ = (subCounter_ + 1) & 3;
-        }
-
-        double mix = kPulseWeight * pulse * f.mixPulse + kSawWeight * saw * f.mixSaw + kSubWeight * sub * f.mixSub +
-                     noiseOut * f.mixNoise;
-        mix += kMixerBend * mix * mix / kMixerBendScale;
-        mix = prefilter_.process(mix, b.dcBlockerGain, b.lowpassGain);
-
-        double click = 0.0;
-        if (clickPending_) {
-            const double clickDb = brownLateCurves().clickDb.at(std::log2(std::max(m, 1.0)));
-            click = dbToGain(clickDb) * kClickAmplitude;
-            clickPending_ = false;
-        }
-        const double u = (mix * b.resonance.inputGain + click) * kLadderInputScale;
-        out = ladder_.process(u, g, b.resonance.k, stageLevel, feedbackLevel);
+    double noiseOut = 0.0;
+    if (b.whiteNoise) {
+        noiseOut = d * kWhiteWeight;
+    } else {
+        noise1_ += (d - noise1_) * b.noiseColourA;
+        noise2_ += (noise1_ - noise2_) * b.noiseColourB;
+        noiseOut = noise2_ * kColouredWeight;
     }
 
+    double rate = 1.0;
+    fmOffset_ = 0.0;
+    if (intensity > 0.0) {
+        if (b.fmSub) fmOffset_ = b.fmSubDepth * sub;
+        double l = 0.0;
+        if (b.fmPulse) l += kFmOscDepth * pulse;
+        if (b.fmSaw) l += kFmOscDepth * saw;
+        if (b.fmNoise) l += kFmNoiseDepth * d;
+        rate = std::max(1.0 + l * intensity, 0.02);
+        if (b.fmSaw && b.fmPulse) {
+            fmSmoother_ += (rate - fmSmoother_) * (1.0 - std::exp(-w));
+            rate /= std::max(fmSmoother_, 0.05);
+        } else if (b.fmPulse) {
+            rate *= rise / (1.0 + 0.75 * intensity) + pw / (1.0 - 0.75 * intensity);
+        }
+    }
+    phase_ += rate * w;
+    if (phase_ >= 1.0) {
+        phase_ -= std::floor(phase_);
+        subCounter_ = (subCounter_ + 1) & 3;
+    }
+
+    double mix = kPulseWeight * pulse * f.mixPulse + kSawWeight * saw * f.mixSaw + kSubWeight * sub * f.mixSub +
+                 noiseOut * f.mixNoise;
+    mix += kMixerBend * mix * mix / kMixerBendScale;
+    mix = prefilter_.process(mix, b.prefilter);
+
+    double click = 0.0;
+    if (clickPending_) {
+        const double clickDb = brownLateCurves().clickDb.at(std::log2(std::max(sample_.m, 1.0)));
+        click = dbToGain(clickDb) * kClickAmplitude;
+        clickPending_ = false;
+    }
+    const double u = (mix * b.resonance.inputGain + click) * kLadderInputScale;
+    sample_.out = ladder_.process(u, sample_.g, b.resonance.k, sample_.levels);
+}
+
+double BrownVoice::finish(const BrownVoiceBlock& b) {
     stepVca(b);
-    const double filtered = b.twelveDb ? out.twoPole : out.fourPole;
+    const double filtered = b.twelveDb ? sample_.out.twoPole : sample_.out.fourPole;
     return vca_ * velocityGain * filtered;
 }
 

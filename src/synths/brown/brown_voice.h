@@ -48,8 +48,7 @@ struct BrownVoiceBlock {
     bool declick = false;
 
     // Rate-only coefficients.
-    double dcBlockerGain = 0.0;
-    double lowpassGain = 0.0;
+    BrownPrefilter::Coefficients prefilter;
     double noiseColourA = 0.0;
     double noiseColourB = 0.0;
     double envVcaRise = 0.0;
@@ -97,7 +96,25 @@ public:
     double process(const BrownVoiceBlock& b, const BrownVoiceFrame& f, BrownRandom& noise);
 
 private:
+    // A sample is begun (pitch, cutoff, pulse width), stepped once per
+    // oversampling step (draw: that step's uniform noise draw) and finished
+    // through the VCA.
+    void begin(const BrownVoiceBlock& b, const BrownVoiceFrame& f);
+    void subSample(const BrownVoiceBlock& b, const BrownVoiceFrame& f, double draw);
+    double finish(const BrownVoiceBlock& b);
     void stepVca(const BrownVoiceBlock& b);
+
+    // What begin() works out for the sample's steps.
+    struct Sample {
+        double w = 0.0;  // phase step
+        double m = 0.0;  // limited cutoff
+        double g = 0.0;  // ladder coefficient
+        BrownSaturationLevels levels{1.0, 1.0};
+        double pw = 0.0;
+        double rise = 1.0;
+        BrownLadder::Output out{};
+    };
+    Sample sample_;
 
     double phase_ = 0.0;
     int subCounter_ = 0;

@@ -62,7 +62,7 @@ TEST(FmDrumReference, EveryLaneStaysWithinMinus100DbOfItsStoredRender) {
         v.drive += 0.4;
         return v;
     });
-    test::expectNearStoredRender("fm_drums", own, shifted, static_cast<int>(kRate));
+    test::expectNearStoredRender("engine_reference/fm_drums", own, shifted, static_cast<int>(kRate));
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
+#include "support/signal_checks.h"
+#include "support/stored_render.h"
+#include "support/synth_render.h"
 #include "support/wav_writer.h"
 
 namespace lr8::synths {
@@ -126,12 +130,18 @@ TEST(SlotReverbTest, ImpulseGrowsATailThatDecays) {
     EXPECT_LT(late, early * 1e-3);
 }
 
-TEST(SlotReverbTest, SwitchingBackOnStartsWithoutTheOldTail) {
+// A reverb at mix 0.5 that has played 20 blocks of noise.
+SlotReverb reverbAfterNoise(unsigned seed) {
     SlotReverb reverb;
     reverb.setTargets(withMix(0.5f));
     reverb.init(48000.0);
-    std::vector<float> left = noise(kBlock * 20, 3), right = noise(kBlock * 20, 4);
+    std::vector<float> left = noise(kBlock * 20, seed), right = noise(kBlock * 20, seed + 1);
     processAll(reverb, left, right);
+    return reverb;
+}
+
+TEST(SlotReverbTest, SwitchingBackOnStartsWithoutTheOldTail) {
+    SlotReverb reverb = reverbAfterNoise(3);
 
     reverb.setTargets(withMix(0.0f));
     std::vector<float> silenceL(kBlock * 100, 0.0f), silenceR(kBlock * 100, 0.0f);
@@ -143,6 +153,112 @@ TEST(SlotReverbTest, SwitchingBackOnStartsWithoutTheOldTail) {
     processAll(reverb, afterL, afterR);
     for (float sample : afterL) ASSERT_EQ(sample, 0.0f);
     for (float sample : afterR) ASSERT_EQ(sample, 0.0f);
+}
+
+TEST(SlotReverbTest, FallsAsleepOnlyOnceItsTailIsInaudibleAndWakesWithTheInput) {
+    SlotReverb reverb = reverbAfterNoise(5);
+    ASSERT_FALSE(reverb.asleep());
+
+    // A stopped instrument whose output is not quite zero.
+    const auto nearSilence = [](unsigned seed) {
+        std::vector<float> samples = noise(kBlock, seed);
+        for (float& s : samples) s *= 1e-12f;
+        return samples;
+    };
+    float lastPeak = 1.0f;
+    int silentBlocks = 0;
+    for (; !reverb.asleep() && silentBlocks < 375 * 20; ++silentBlocks) {
+        std::vector<float> quietL = nearSilence(silentBlocks), quietR = nearSilence(silentBlocks + 1);
+        reverb.process(quietL.data(), quietR.data(), kBlock);
+        lastPeak = 0.0f;
+        for (std::size_t n = 0; n < quietL.size(); ++n) {
+            lastPeak = std::max({lastPeak, std::fabs(quietL[n]), std::fabs(quietR[n])});
+        }
+    }
+    ASSERT_TRUE(reverb.asleep()) << "a 1.6 s tail is long gone after 20 s";
+    EXPECT_LT(lastPeak, 1e-9f);
+    EXPECT_GT(silentBlocks, 375 * 3) << "180 dB down takes three decay times";
+
+    // Asleep, a silent block keeps its dry part and gains nothing.
+    std::vector<float> quietL = nearSilence(1), quietR = nearSilence(2);
+    const std::vector<float> dry = quietL;
+    reverb.process(quietL.data(), quietR.data(), kBlock);
+    EXPECT_TRUE(reverb.asleep());
+    for (std::size_t n = 0; n < dry.size(); ++n) ASSERT_EQ(quietL[n], dry[n] * std::sqrt(0.5f));
+
+    std::vector<float> againL = noise(kBlock * 20, 7), againR = noise(kBlock * 20, 8);
+    const std::vector<float> played = againL;
+    processAll(reverb, againL, againR);
+    EXPECT_FALSE(reverb.asleep());
+    EXPECT_NE(againL, played) << "the wet signal is back";
+}
+
+// Plucked noise bursts through every setting the reverb can glide between, in
+// blocks of uneven sizes (one frame, longer than the shortest line, ...), with
+// a switch to bypass and back and a long silence before a last burst.
+struct ReferenceStep {
+    double at;  // seconds
+    SlotReverb::Params params;
+};
+
+test::Stereo renderReferenceScenario() {
+    constexpr int kRate = 48000;
+    constexpr int kFrames = kRate * 34 / 10;
+    const ReferenceStep steps[] = {
+        {0.0, {0.5f, 0.6f, 0.4f, 0.6f, 0.1f}}, {0.5, {0.5f, 0.0f, 0.4f, 0.0f, 0.0f}},
+        {1.0, {0.5f, 1.0f, 1.0f, 1.0f, 1.0f}}, {1.4, {0.0f, 1.0f, 1.0f, 1.0f, 1.0f}},
+        {1.6, {1.0f, 0.3f, 0.0f, 0.6f, 0.1f}},
+    };
+    const double burstStarts[] = {0.0, 0.25, 0.5, 0.75, 1.0, 1.2, 1.6, 3.1};
+    const int blockSizes[] = {128, 128, 1, 37, 128, 300, 1000, 128, 64};
+
+    std::vector<float> left = noise(kFrames, 11), right = noise(kFrames, 12);
+    for (int n = 0; n < kFrames; ++n) {
+        const double t = static_cast<double>(n) / kRate;
+        double envelope = 0.0;
+        for (double start : burstStarts) {
+            if (t >= start && t < start + 0.1) envelope = 0.5 * std::exp(-(t - start) * 40.0);
+        }
+        left[n] *= static_cast<float>(envelope);
+        right[n] *= static_cast<float>(envelope);
+    }
+
+    SlotReverb reverb;
+    reverb.setTargets(steps[0].params);
+    reverb.init(kRate);
+    std::size_t nextStep = 1, nextBlock = 0;
+    for (int at = 0; at < kFrames;) {
+        if (nextStep < std::size(steps) && at >= steps[nextStep].at * kRate)
+            reverb.setTargets(steps[nextStep++].params);
+        const int frames = std::min(blockSizes[nextBlock++ % std::size(blockSizes)], kFrames - at);
+        reverb.process(left.data() + at, right.data() + at, frames);
+        at += frames;
+    }
+    return {left, right};
+}
+
+// To store a new reference (only when a change of sound is intended):
+//   LR8_WRITE_REFERENCE=1 build/tests/synths_slot_reverb_test
+TEST(SlotReverbTest, RenderStaysWithTheStoredReference) {
+    const test::Stereo rendered = renderReferenceScenario();
+    const std::optional<test::StereoWav> reference =
+        test::storedRender("slot_reverb_reference", rendered.left, rendered.right, 48000);
+    ASSERT_TRUE(reference.has_value());
+    const std::vector<float>* channels[][2] = {{&reference->left, &rendered.left},
+                                               {&reference->right, &rendered.right}};
+    for (const auto& [expected, actual] : channels) {
+        // Below -100 dB against the whole render, and no sample off by more
+        // than what a 24-bit output could show.
+        float largest = 0.0f;
+        for (std::size_t i = 0; i < expected->size(); ++i)
+            largest = std::max(largest, std::fabs((*actual)[i] - (*expected)[i]));
+        EXPECT_GT(test::signal::rms(*expected), 0.01) << "the scenario sounds";
+        EXPECT_LE(test::signal::relativeDifference(*expected, *actual), test::kLargestStoredDifference);
+        EXPECT_LE(largest, 6e-8f);
+        // Until the long silence lets the reverb fall asleep, sample for sample.
+        const std::size_t beforeSilence = 48000 * 25 / 10;
+        EXPECT_TRUE(std::equal(expected->begin(), expected->begin() + beforeSilence, actual->begin()));
+    }
 }
 
 }  // namespace

@@ -111,13 +111,16 @@ void SynthEngine::deliver(int index, double value) {
     }
 }
 
-void SynthEngine::process(float* left, float* right, int frames) {
-    if (anyChanged_.exchange(0) != 0) {
-        const int count = static_cast<int>(params_.size());
-        for (int i = 0; i < count; ++i) {
-            if (changed_[i].exchange(0) != 0) deliver(i, values_[i].load());
-        }
+void SynthEngine::deliverQueuedParams() {
+    if (anyChanged_.exchange(0) == 0) return;
+    const int count = static_cast<int>(params_.size());
+    for (int i = 0; i < count; ++i) {
+        if (changed_[i].exchange(0) != 0) deliver(i, values_[i].load());
     }
+}
+
+void SynthEngine::process(float* left, float* right, int frames) {
+    deliverQueuedParams();
     render(left, right, frames);
     if (trimGain_ != 1.0f) {
         for (int n = 0; n < frames; ++n) {

@@ -84,6 +84,10 @@ public:
     // Message thread: every parameter back to its default, all flagged.
     void resetParams();
 
+    // Audio thread: delivers the values queued since the last delivery. The slot
+    // host calls it before a quantum's events, so that a setting queued before a
+    // note (poly mode, say) already holds for that note.
+    void deliverQueuedParams();
     // Audio thread: delivers changed values, renders, applies the trim.
     void process(float* left, float* right, int frames);
     // Delivers every stored value; engines call it at the end of prepare().

@@ -84,6 +84,7 @@ void SlotSynth::render(float* const* outputs, int channels, double now) {
     chip_ = readChip();
     applyChipTransitions();
     giveTempo();
+    engine().deliverQueuedParams();
     drainRing(now);
     sortPending();
     renderEvents(now);

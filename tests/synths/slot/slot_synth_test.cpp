@@ -338,6 +338,14 @@ TEST_F(SlotSynthTest, ParametersQueuedInTheEngineArriveWithTheNextQuantum) {
     EXPECT_NEAR(left[0], 15.848932f, 1e-4);
 }
 
+TEST_F(SlotSynthTest, ParametersQueuedBeforeANoteHoldForThatNote) {
+    host.engines()[0]->queueParam("mode", 1.0);
+    send(NoteOn, 60, 1.0, now);
+    render();
+    EXPECT_EQ(engines[0]->log,
+              (std::vector<std::string>{"setTempo 120 @0", "setParam 1 1 @0", "noteOn 60 127 @0"}));
+}
+
 TEST_F(SlotSynthTest, NonFiniteSettingsKeepTheStoredValues) {
     engines[0]->level = 0.25f;
     const double nan = std::numeric_limits<double>::quiet_NaN();

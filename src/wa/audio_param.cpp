@@ -9,8 +9,16 @@
 
 namespace lr8::wa {
 
+AudioParam::AudioParam(Node& owner, float defaultValue, float minValue, float maxValue, AutomationRate rate)
+    : AudioParam(owner.graph(), defaultValue, minValue, maxValue, rate, &owner) {}
+
 AudioParam::AudioParam(AudioGraph& graph, float defaultValue, float minValue, float maxValue, AutomationRate rate)
-    : graph_(graph),
+    : AudioParam(graph, defaultValue, minValue, maxValue, rate, nullptr) {}
+
+AudioParam::AudioParam(AudioGraph& graph, float defaultValue, float minValue, float maxValue, AutomationRate rate,
+                       Node* owner)
+    : owner_(owner),
+      graph_(graph),
       defaultValue_(defaultValue),
       minValue_(minValue),
       maxValue_(maxValue),
@@ -49,6 +57,10 @@ float AudioParam::clampToRange(float v) const {
 
 // ---- Control side ----
 
+void AudioParam::wakeOwner() {
+    if (owner_ != nullptr) owner_->wake();
+}
+
 void AudioParam::insertEvent(ParamEvent event) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (events_.empty() && event.isRamp()) {
@@ -61,6 +73,7 @@ void AudioParam::insertEvent(ParamEvent event) {
     newEvents_ = true;
     events_.insert(position, event);
     scheduleChanges_.fetch_add(1, std::memory_order_release);
+    wakeOwner();
 }
 
 void AudioParam::setValue(float value) {
@@ -103,6 +116,7 @@ void AudioParam::cancelScheduledValues(double cancelTime) {
         std::remove_if(events_.begin(), events_.end(), [from](const ParamEvent& e) { return e.time >= from; }),
         events_.end());
     scheduleChanges_.fetch_add(1, std::memory_order_release);
+    wakeOwner();
 }
 
 // ---- Audio side ----

@@ -11,6 +11,7 @@
 namespace lr8::wa {
 
 class AudioGraph;
+class Node;
 class NodeOutput;
 
 // a-rate: a value per frame; k-rate: one value per quantum.
@@ -26,6 +27,9 @@ enum class AutomationRate : int { KRate = 0, ARate = 1 };
 // the call do nothing.
 class AudioParam {
 public:
+    // A parameter of owner, which every schedule wakes.
+    AudioParam(Node& owner, float defaultValue, float minValue, float maxValue, AutomationRate rate);
+    // A parameter of no node.
     AudioParam(AudioGraph& graph, float defaultValue, float minValue, float maxValue, AutomationRate rate);
     ~AudioParam();
     AudioParam(const AudioParam&) = delete;
@@ -36,6 +40,8 @@ public:
     float maxValue() const { return maxValue_; }
     AutomationRate automationRate() const { return rate_; }
     AudioGraph& graph() const { return graph_; }
+    // The node the parameter belongs to; null for one of no node.
+    Node* owner() const { return owner_; }
     // The value the parameter holds between events (clamped last computed value).
     float intrinsicValue() const { return intrinsicValue_.load(std::memory_order_relaxed); }
 
@@ -59,6 +65,10 @@ public:
     float automationValue();
     // Whether the value may change within the current quantum.
     bool hasSampleAccurateValues();
+    // Whether computing values would change nothing: the timeline held one
+    // value at the last look, nothing has been scheduled since, and no
+    // output is connected.
+    bool isIdle() const { return renderingConnections_.items().empty() && timelineHolds(); }
 
     const std::vector<NodeOutput*>& connections() const { return connections_; }
     const std::vector<NodeOutput*>& renderingConnections() const { return renderingConnections_.items(); }
@@ -92,6 +102,11 @@ private:
     bool pastShortcut(std::uint64_t startFrame, float base, float* out);
     void removeEventsBefore(int count);
 
+    AudioParam(AudioGraph& graph, float defaultValue, float minValue, float maxValue, AutomationRate rate,
+               Node* owner);
+    void wakeOwner();
+
+    Node* const owner_;
     AudioGraph& graph_;
     const float defaultValue_;
     const float minValue_;

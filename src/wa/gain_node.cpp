@@ -5,7 +5,7 @@
 namespace lr8::wa {
 
 GainNode::GainNode(AudioGraph& graph)
-    : Node(graph, 1, 1, 1), gain(graph, 1.0f, -FLT_MAX, FLT_MAX, AutomationRate::ARate) {}
+    : Node(graph, 1, 1, 1), gain(*this, 1.0f, -FLT_MAX, FLT_MAX, AutomationRate::ARate) {}
 
 void GainNode::checkNumberOfChannelsForInput(NodeInput& in) {
     const int channels = in.computedNumberOfChannels();
@@ -32,6 +32,10 @@ void GainNode::process() {
     } else {
         out.copyWithGain(in.bus(), g);
     }
+}
+
+bool GainNode::automationIsIdle() {
+    return gain.isIdle();
 }
 
 void GainNode::processOnlyAudioParams() { gain.computeValues(gains_, kQuantumFrames); }

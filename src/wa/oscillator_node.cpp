@@ -62,9 +62,9 @@ double renderFixedStep(const PeriodicWave::WaveData& data, int mask, double x, d
 
 OscillatorNode::OscillatorNode(AudioGraph& graph, OscillatorType type)
     : ScheduledSourceNode(graph, 1),
-      frequency(graph, 440.0f, -static_cast<float>(graph.sampleRate()) / 2.0f,
+      frequency(*this, 440.0f, -static_cast<float>(graph.sampleRate()) / 2.0f,
                 static_cast<float>(graph.sampleRate()) / 2.0f, AutomationRate::ARate),
-      detune(graph, 0.0f, -kDetuneLimit, kDetuneLimit, AutomationRate::ARate),
+      detune(*this, 0.0f, -kDetuneLimit, kDetuneLimit, AutomationRate::ARate),
       wave_(sharedPeriodicWave(static_cast<float>(graph.sampleRate()), type)),
       nyquist_(static_cast<float>(graph.sampleRate()) / 2.0f) {}
 

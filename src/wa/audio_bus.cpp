@@ -104,6 +104,19 @@ void AudioBus::copyWithGain(const AudioBus& source, float gain) {
     }
 }
 
+void AudioBus::copyWithUniformGain(const AudioBus& source, float gain) {
+    if (source.isSilent()) {
+        zero();
+        return;
+    }
+    const bool sameLayout = source.numberOfChannels_ == numberOfChannels_;
+    for (int c = 0; c < numberOfChannels_; ++c) {
+        Channel& to = channels_[c];
+        to.silent = false;
+        scaleVector(source.channels_[sameLayout ? c : 0].data, gain, to.data, kQuantumFrames);
+    }
+}
+
 void AudioBus::copyWithSampleAccurateGain(const AudioBus& source, const float* gains, int count) {
     if (count == kQuantumFrames && source.isSilent()) {
         zero();

@@ -57,6 +57,9 @@ public:
     // The first count frames of each channel become source * gains, frame by
     // frame; a source with another channel count is read from its channel 0.
     void copyWithSampleAccurateGain(const AudioBus& source, const float* gains, int count);
+    // copyWithSampleAccurateGain over the whole quantum with every gain equal
+    // to gain: the same results, bit for bit, with one multiplier.
+    void copyWithUniformGain(const AudioBus& source, float gain);
 
 private:
     // Zeroes both channels, whatever their flags, and marks them silent.

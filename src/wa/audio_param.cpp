@@ -121,20 +121,21 @@ void AudioParam::cancelScheduledValues(double cancelTime) {
 
 // ---- Audio side ----
 
-void AudioParam::computeValues(float* values, int count) {
-    computeValues(values, count, rate_ == AutomationRate::ARate);
+bool AudioParam::computeValues(float* values, int count) {
+    return computeValues(values, count, rate_ == AutomationRate::ARate);
 }
 
-void AudioParam::computeValues(float* values, int count, bool sampleAccurate) {
-    if (count <= 0) return;
-    automationValues(values, count, sampleAccurate);
-    if (renderingConnections_.items().empty()) return;
+bool AudioParam::computeValues(float* values, int count, bool sampleAccurate) {
+    if (count <= 0) return false;
+    const bool uniform = automationValues(values, count, sampleAccurate);
+    if (renderingConnections_.items().empty()) return uniform;
     addConnectedInputs(values, count, sampleAccurate);
     if (!sampleAccurate) fillVector(values[0], values + 1, count - 1);
     for (int i = 0; i < count; ++i) {
         if (std::isnan(values[i])) values[i] = defaultValue_;
     }
     clampVector(values, minValue_, maxValue_, values, count);
+    return !sampleAccurate;
 }
 
 bool AudioParam::timelineHolds() const {
@@ -147,22 +148,24 @@ void AudioParam::noteTimelineState(bool holding) {
     holdingTarget_ = holding && !events_.empty() && events_.back().kind == ParamEvent::Kind::SetTarget;
 }
 
-void AudioParam::automationValues(float* values, int count, bool sampleAccurate) {
+bool AudioParam::automationValues(float* values, int count, bool sampleAccurate) {
     if (!sampleAccurate) {
         fillVector(kRateAutomationValue(), values, count);
-        return;
+        return true;
     }
     if (timelineHolds()) {
         fillVector(clampToRange(intrinsicValue()), values, count);
-        return;
+        return true;
     }
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
     if (!lock.owns_lock()) {
         fillVector(clampToRange(intrinsicValue()), values, count);
-        return;
+        return true;
     }
     const std::uint64_t frame = graph_.currentFrame();
-    if (valuesForFrameRange(frame, frame + count, intrinsicValue(), values, count, graph_.sampleRate())) {
+    const bool uniform =
+        valuesForFrameRange(frame, frame + count, intrinsicValue(), values, count, graph_.sampleRate());
+    if (uniform) {
         // One value over the whole quantum: clamp it once, then copy it.
         clampVector(values, minValue_, maxValue_, values, 1);
         fillVector(values[0], values + 1, count - 1);
@@ -170,6 +173,7 @@ void AudioParam::automationValues(float* values, int count, bool sampleAccurate)
         clampVector(values, minValue_, maxValue_, values, count);
     }
     intrinsicValue_.store(values[count - 1], std::memory_order_relaxed);
+    return uniform;
 }
 
 float AudioParam::kRateAutomationValue() {

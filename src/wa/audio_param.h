@@ -56,9 +56,11 @@ public:
     // ---- Audio side (never blocks) ----
     // The final values of the current quantum by the parameter's rate:
     // automation, then connected outputs added, NaN to default, clamped.
-    void computeValues(float* values, int count);
+    // Returns true when values[0..count) are known to be one value (callers
+    // may then use values[0] alone); false says nothing.
+    bool computeValues(float* values, int count);
     // The same with the rate given by the caller (true = a-rate).
-    void computeValues(float* values, int count, bool sampleAccurate);
+    bool computeValues(float* values, int count, bool sampleAccurate);
     // The k-rate final value of the current quantum, inputs included.
     float value();
     // The k-rate automation value of the current quantum, inputs excluded.
@@ -83,14 +85,15 @@ private:
     double now() const;
     float clampToRange(float v) const;
     void insertEvent(ParamEvent event);
-    void automationValues(float* values, int count, bool sampleAccurate);
+    // Returns true when every value is the same.
+    bool automationValues(float* values, int count, bool sampleAccurate);
     float kRateAutomationValue();
     void addConnectedInputs(float* values, int count, bool sampleAccurate);
 
     // Timeline computation (mutex held): the values for the frames
     // [startFrame, endFrame) from base, at controlRate updates per second.
-    // Fills out[0..count), or returns true having written only out[0] when
-    // that one value holds over the whole range.
+    // Fills out[0..count) and returns false, or returns true when one value
+    // holds over the whole range, having written at least out[0].
     bool valuesForFrameRange(std::uint64_t startFrame, std::uint64_t endFrame, float base, float* out, int count,
                              double controlRate);
     void clampPendingEventTimes(double startTime);

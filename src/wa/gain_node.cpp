@@ -22,8 +22,11 @@ void GainNode::process() {
     }
     const bool sampleAccurate = gain.hasSampleAccurateValues();
     if (sampleAccurate && gain.automationRate() == AutomationRate::ARate) {
-        gain.computeValues(gains_, kQuantumFrames);
-        out.copyWithSampleAccurateGain(in.bus(), gains_, kQuantumFrames);
+        if (gain.computeValues(gains_, kQuantumFrames)) {
+            out.copyWithUniformGain(in.bus(), gains_[0]);
+        } else {
+            out.copyWithSampleAccurateGain(in.bus(), gains_, kQuantumFrames);
+        }
         return;
     }
     const float g = sampleAccurate ? gain.value() : gain.automationValue();

@@ -162,17 +162,22 @@ bool AudioParam::automationValues(float* values, int count, bool sampleAccurate)
         fillVector(clampToRange(intrinsicValue()), values, count);
         return true;
     }
+    return timelineValues(values, count, true);
+}
+
+bool AudioParam::timelineValues(float* values, int count, bool fillUniform) {
     const std::uint64_t frame = graph_.currentFrame();
     const bool uniform =
         valuesForFrameRange(frame, frame + count, intrinsicValue(), values, count, graph_.sampleRate());
     if (uniform) {
         // One value over the whole quantum: clamp it once, then copy it.
         clampVector(values, minValue_, maxValue_, values, 1);
-        fillVector(values[0], values + 1, count - 1);
+        if (fillUniform) fillVector(values[0], values + 1, count - 1);
+        intrinsicValue_.store(values[0], std::memory_order_relaxed);
     } else {
         clampVector(values, minValue_, maxValue_, values, count);
+        intrinsicValue_.store(values[count - 1], std::memory_order_relaxed);
     }
-    intrinsicValue_.store(values[count - 1], std::memory_order_relaxed);
     return uniform;
 }
 
@@ -224,6 +229,27 @@ bool AudioParam::hasSampleAccurateValues() {
     if (timelineHolds() && !holdingTarget_) return false;
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
     if (!lock.owns_lock()) return true;
+    return timelineVariesInQuantum();
+}
+
+bool AudioParam::sampleAccurateValues(float* values, bool& uniform) {
+    if (!renderingConnections_.items().empty()) {
+        uniform = computeValues(values, kQuantumFrames, true);
+        return true;
+    }
+    if (timelineHolds() && !holdingTarget_) return false;
+    uniform = true;
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        values[0] = clampToRange(intrinsicValue());
+        return true;
+    }
+    if (!timelineVariesInQuantum()) return false;
+    uniform = timelineValues(values, kQuantumFrames, false);
+    return true;
+}
+
+bool AudioParam::timelineVariesInQuantum() const {
     if (events_.empty()) return false;
     const std::uint64_t frame = graph_.currentFrame();
     const double sr = graph_.sampleRate();

@@ -67,6 +67,10 @@ public:
     float automationValue();
     // Whether the value may change within the current quantum.
     bool hasSampleAccurateValues();
+    // hasSampleAccurateValues() and, when true, computeValues() of a whole
+    // quantum, with one look at the timeline. When uniform comes back true,
+    // values[0] holds the one value and the rest may be left unwritten.
+    bool sampleAccurateValues(float* values, bool& uniform);
     // Whether computing values would change nothing: the timeline held one
     // value at the last look, nothing has been scheduled since, and no
     // output is connected.
@@ -87,6 +91,11 @@ private:
     void insertEvent(ParamEvent event);
     // Returns true when every value is the same.
     bool automationValues(float* values, int count, bool sampleAccurate);
+    // Mutex held: the a-rate automation values, clamped; true when they are
+    // one value, which is then copied to every frame if fillUniform is set.
+    bool timelineValues(float* values, int count, bool fillUniform);
+    // Mutex held: whether scheduled events change the value within the quantum.
+    bool timelineVariesInQuantum() const;
     float kRateAutomationValue();
     void addConnectedInputs(float* values, int count, bool sampleAccurate);
 

@@ -20,16 +20,17 @@ void GainNode::process() {
         out.zero();
         return;
     }
-    const bool sampleAccurate = gain.hasSampleAccurateValues();
-    if (sampleAccurate && gain.automationRate() == AutomationRate::ARate) {
-        if (gain.computeValues(gains_, kQuantumFrames)) {
+    // The gain is always a-rate.
+    bool uniform = false;
+    if (gain.sampleAccurateValues(gains_, uniform)) {
+        if (uniform) {
             out.copyWithUniformGain(in.bus(), gains_[0]);
         } else {
             out.copyWithSampleAccurateGain(in.bus(), gains_, kQuantumFrames);
         }
         return;
     }
-    const float g = sampleAccurate ? gain.value() : gain.automationValue();
+    const float g = gain.automationValue();
     if (g == 0.0f) {
         out.zero();
     } else {

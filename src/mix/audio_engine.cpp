@@ -1,7 +1,7 @@
 #include "mix/audio_engine.h"
 
-#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <mutex>
 #include <string>
 
@@ -128,8 +128,12 @@ void AudioEngine::dispatchBranches(RenderPool& pool) {
         if (slots[slot].out->output(0).isConnected()) order[count++] = slot;
     }
     order[count++] = kDrumBranch;
-    std::stable_sort(order.begin(), order.begin() + count,
-                     [this](int a, int b) { return branchNanoseconds_[a] > branchNanoseconds_[b]; });
+    // Insertion sort: stable, and unlike std::stable_sort it never allocates.
+    for (int i = 1; i < count; ++i) {
+        for (int j = i; j > 0 && branchNanoseconds_[order[j]] > branchNanoseconds_[order[j - 1]]; --j) {
+            std::swap(order[j], order[j - 1]);
+        }
+    }
     std::array<wa::Node*, kBranches> jobs{};
     std::array<std::int64_t, kBranches> nanoseconds{};
     for (int i = 0; i < count; ++i) {

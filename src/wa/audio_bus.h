@@ -64,6 +64,11 @@ public:
 private:
     // Zeroes both channels, whatever their flags, and marks them silent.
     void clearAll();
+    // Each channel's first count frames become scale(source channel) (a
+    // source of another channel count is read from its channel 0); a silent
+    // source over the whole quantum zeroes the bus instead.
+    template <class Scale>
+    void copyScaled(const AudioBus& source, int count, Scale scale);
 
     struct Channel {
         alignas(32) float data[kQuantumFrames];

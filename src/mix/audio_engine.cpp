@@ -1,9 +1,9 @@
 #include "mix/audio_engine.h"
 
 #include <cmath>
-#include <utility>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "json/lr8_assert.h"
 #include "mix/drums/drum_synth.h"

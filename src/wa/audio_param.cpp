@@ -62,17 +62,20 @@ void AudioParam::wakeOwner() {
 }
 
 void AudioParam::insertEvent(ParamEvent event) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (events_.empty() && event.isRamp()) {
-        // A ramp needs a start: the value the parameter holds now.
-        events_.push_back(ParamEvent{ParamEvent::Kind::SetValue, event.initialValue, now()});
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (events_.empty() && event.isRamp()) {
+            // A ramp needs a start: the value the parameter holds now.
+            events_.push_back(ParamEvent{ParamEvent::Kind::SetValue, event.initialValue, now()});
+        }
+        auto position = std::upper_bound(events_.begin(), events_.end(), event.time,
+                                         [](double time, const ParamEvent& e) { return time < e.time; });
+        event.needsTimeClamp = true;
+        newEvents_ = true;
+        events_.insert(position, event);
+        scheduleChanges_.fetch_add(1, std::memory_order_release);
     }
-    auto position = std::upper_bound(events_.begin(), events_.end(), event.time,
-                                     [](double time, const ParamEvent& e) { return time < e.time; });
-    event.needsTimeClamp = true;
-    newEvents_ = true;
-    events_.insert(position, event);
-    scheduleChanges_.fetch_add(1, std::memory_order_release);
+    // Outside the lock, which the audio side only try-locks.
     wakeOwner();
 }
 
@@ -111,11 +114,13 @@ void AudioParam::setTargetAtTime(float target, double startTime, double timeCons
 void AudioParam::cancelScheduledValues(double cancelTime) {
     if (!isTime(cancelTime)) return;
     const double from = std::max(now(), cancelTime);
-    std::lock_guard<std::mutex> lock(mutex_);
-    events_.erase(
-        std::remove_if(events_.begin(), events_.end(), [from](const ParamEvent& e) { return e.time >= from; }),
-        events_.end());
-    scheduleChanges_.fetch_add(1, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events_.erase(
+            std::remove_if(events_.begin(), events_.end(), [from](const ParamEvent& e) { return e.time >= from; }),
+            events_.end());
+        scheduleChanges_.fetch_add(1, std::memory_order_release);
+    }
     wakeOwner();
 }
 

@@ -139,7 +139,7 @@ public:
     void processIfNecessary();
 
     // Audio thread: the node propagated silence, will go on doing so until
-    // something wakes it, and its connected outputs hold silence, so that
+    // something wakes it, and all its outputs hold silence, so that
     // processing it would change nothing. Its consumers skip it.
     bool isAsleep() const { return asleep_ && wakes_.load(std::memory_order_acquire) == asleepAt_; }
     // Graph mutex held: something that may end the node's silence changed

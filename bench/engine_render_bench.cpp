@@ -4,9 +4,14 @@
 // on) and a busy session (bobby, millie in poly mode, brown in poly mode and
 // bobby holding 4-note chords, the eleven classic drum lanes in 16ths, echo
 // and slot reverbs on), each with 0 and 3 pool workers. "rt_factor" is audio time rendered per wall-clock
-// time (above 1 is faster than real time).
+// time (above 1 is faster than real time). BM_BusySessionJob times each branch
+// of the busy session that the render pool hands out (the four slot chains,
+// the drum branch) and the serial mix that follows them, one at a time on the
+// audio thread; BM_DrumBranchBusy the drum branch with the slots asleep.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,10 +21,13 @@
 #include "mix/drums/drum_defaults.h"
 #include "mix/engine_bridge.h"
 #include "mix/render_pool.h"
+#include "mix/render_pool_denormals.h"
 #include "support/pool_workers.h"
 #include "synths/slot/slot_synth.h"
 #include "synths/synth_engine.h"
 #include "wa/audio_graph.h"
+#include "wa/dynamics_compressor_node.h"
+#include "wa/gain_node.h"
 #include "wa/processor_node.h"
 
 namespace {
@@ -128,6 +136,65 @@ void renderEngine(benchmark::State& state, Scenario scenario) {
         scenario == Scenario::BusySession ? "bobby, millie, brown, bobby" : lr8::synths::engineIds()[engineIndex];
     state.SetLabel(engines + ", " + std::to_string(workerCount) + " workers");
 }
+
+using Clock = std::chrono::steady_clock;
+
+// Runs the busy session on the audio thread alone and times, per quantum,
+// one pool job (0..3: a slot chain, 4: the drum branch) or, for 5, the mix
+// that follows the jobs. slotsAwake = false sends the slots to sleep, so that
+// only the drum branch and the mix run.
+void timeBusySessionJob(benchmark::State& state, int job, bool slotsAwake) {
+    Session session(Scenario::BusySession, 0);
+    AudioEngine& engine = *session.engine;
+    if (!slotsAwake) {
+        std::lock_guard<std::mutex> lock(engine.graph.mutex());
+        for (int slot = 0; slot < AudioEngine::kSlots; ++slot) engine.setSlotEnabled(slot, false);
+    }
+    float left[lr8::wa::kQuantumFrames];
+    float right[lr8::wa::kQuantumFrames];
+    lr8::mix::DenormalsOff denormalsOff;
+    for (int q = 0; q < 100; ++q) {
+        session.feed();
+        engine.render(left, right, nullptr);
+    }
+    std::array<lr8::wa::Node*, AudioEngine::kSlots + 1> jobs{};
+    for (int slot = 0; slot < AudioEngine::kSlots; ++slot) jobs[slot] = engine.slots[slot].out;
+    jobs[AudioEngine::kSlots] = engine.drumLimiter;
+    const int mixJob = static_cast<int>(jobs.size());
+    int sinceFeed = 0;
+    for (auto _ : state) {
+        if (++sinceFeed == 8) {
+            session.feed();
+            sinceFeed = 0;
+        }
+        engine.graph.preRender();
+        Clock::duration spent{};
+        for (int j = 0; j < mixJob; ++j) {
+            if (!slotsAwake && j < AudioEngine::kSlots) continue;
+            const Clock::time_point start = Clock::now();
+            jobs[j]->processIfNecessary();
+            if (j == job) spent = Clock::now() - start;
+        }
+        const Clock::time_point start = Clock::now();
+        engine.graph.pullDestination(left, right);
+        if (job == mixJob) spent = Clock::now() - start;
+        state.SetIterationTime(std::chrono::duration<double>(spent).count());
+    }
+}
+
+void BM_BusySessionJob(benchmark::State& state) {
+    const int job = static_cast<int>(state.range(0));
+    timeBusySessionJob(state, job, true);
+    static const char* const kJobNames[] = {"slot1 bobby", "slot2 millie", "slot3 brown", "slot4 bobby",
+                                            "drum branch", "serial mix"};
+    state.SetLabel(kJobNames[job]);
+}
+BENCHMARK(BM_BusySessionJob)->DenseRange(0, 5)->ArgName("job")->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The drum branch of the busy session (eleven classic lanes in 16ths, echo
+// on), with the slots asleep.
+void BM_DrumBranchBusy(benchmark::State& state) { timeBusySessionJob(state, AudioEngine::kSlots, false); }
+BENCHMARK(BM_DrumBranchBusy)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void engineArgs(benchmark::internal::Benchmark* b, int engines) {
     for (int engine = 0; engine < engines; ++engine) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "json/lr8_assert.h"
 #include "mix/drums/drum_synth.h"
@@ -113,18 +114,33 @@ void AudioEngine::applyEchoDefaults() {
 void AudioEngine::render(float* left, float* right, RenderPool* pool) {
     DenormalsOff denormalsOff;
     graph.preRender();
-    if (pool != nullptr && pool->workerCount() > 0) {
-        // At most the four slot chains and the drum branch: disjoint branches
-        // that share no node.
-        std::array<wa::Node*, kSlots + 1> jobs{};
-        int count = 0;
-        for (SlotRoute& route : slots) {
-            if (route.out->output(0).isConnected()) jobs[count++] = route.out;
-        }
-        jobs[count++] = drumLimiter;
-        pool->dispatch(jobs.data(), count);
-    }
+    if (pool != nullptr && pool->workerCount() > 0) dispatchBranches(*pool);
     graph.pullDestination(left, right);
+}
+
+void AudioEngine::dispatchBranches(RenderPool& pool) {
+    // At most the four slot chains and the drum branch: disjoint branches
+    // that share no node. The longest of the last quantum goes first, so
+    // that it starts at once and the short ones fill in around it.
+    std::array<int, kBranches> order{};
+    int count = 0;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (slots[slot].out->output(0).isConnected()) order[count++] = slot;
+    }
+    order[count++] = kDrumBranch;
+    // Insertion sort: stable, and unlike std::stable_sort it never allocates.
+    for (int i = 1; i < count; ++i) {
+        for (int j = i; j > 0 && branchNanoseconds_[order[j]] > branchNanoseconds_[order[j - 1]]; --j) {
+            std::swap(order[j], order[j - 1]);
+        }
+    }
+    std::array<wa::Node*, kBranches> jobs{};
+    std::array<std::int64_t, kBranches> nanoseconds{};
+    for (int i = 0; i < count; ++i) {
+        jobs[i] = order[i] == kDrumBranch ? static_cast<wa::Node*>(drumLimiter) : slots[order[i]].out;
+    }
+    pool.dispatch(jobs.data(), count, nanoseconds.data());
+    for (int i = 0; i < count; ++i) branchNanoseconds_[order[i]] = nanoseconds[i];
 }
 
 void AudioEngine::setSlotEnabled(int slot, bool on) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "wa/audio_graph.h"
@@ -83,10 +84,19 @@ public:
     std::array<SlotRoute, kSlots> slots;
 
 private:
+    // The branches the pool may process in parallel: the slot chains, then
+    // the drum branch.
+    static constexpr int kDrumBranch = kSlots;
+    static constexpr int kBranches = kSlots + 1;
+
+    void dispatchBranches(RenderPool& pool);
     void buildDrumBranch();
     void buildSlot(int slot);
     void buildMasterChain();
     void applyEchoDefaults();
+
+    // Audio thread: how long each branch took in the last quantum.
+    std::array<std::int64_t, kBranches> branchNanoseconds_{};
 };
 
 }  // namespace lr8::mix

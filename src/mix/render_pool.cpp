@@ -30,14 +30,25 @@ std::int64_t monotonicNanoseconds() {
 
 }  // namespace
 
-void RenderPool::dispatch(wa::Node* const* jobList, int count) {
+void RenderPool::runJob(wa::Node* job, std::int64_t* nanoseconds) {
+    if (nanoseconds == nullptr) {
+        job->processIfNecessary();
+        return;
+    }
+    const std::int64_t start = monotonicNanoseconds();
+    job->processIfNecessary();
+    *nanoseconds = monotonicNanoseconds() - start;
+}
+
+void RenderPool::dispatch(wa::Node* const* jobList, int count, std::int64_t* nanoseconds) {
     count = std::min(count, kMaxJobs);
     if (workers_.load(std::memory_order_acquire) == 0 || count < 2) {
-        for (int i = 0; i < count; ++i) jobList[i]->processIfNecessary();
+        for (int i = 0; i < count; ++i) runJob(jobList[i], nanoseconds != nullptr ? nanoseconds + i : nullptr);
         return;
     }
 
     std::copy(jobList, jobList + count, jobs_.begin());
+    nanoseconds_ = nanoseconds;
     jobCount_.store(count, std::memory_order_relaxed);
     done_.store(0, std::memory_order_relaxed);
     const std::uint32_t generation = generationOf(word_.load(std::memory_order_relaxed)) + 1;
@@ -57,7 +68,8 @@ void RenderPool::claimJobs(std::uint32_t generation) {
     while (generationOf(w) == generation &&
            indexOf(w) < static_cast<std::uint32_t>(jobCount_.load(std::memory_order_relaxed))) {
         if (word_.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
-            jobs_[indexOf(w)]->processIfNecessary();
+            const std::uint32_t index = indexOf(w);
+            runJob(jobs_[index], nanoseconds_ != nullptr ? nanoseconds_ + index : nullptr);
             done_.fetch_add(1, std::memory_order_release);
             w = word_.load(std::memory_order_acquire);
         }

@@ -37,9 +37,12 @@ public:
     RenderPool& operator=(const RenderPool&) = delete;
 
     // Audio thread, once per quantum: returns when every job has been
-    // processed. Only the first kMaxJobs are handed out. Without a running
-    // worker, or with fewer than two jobs, the jobs run here, in order.
-    void dispatch(wa::Node* const* jobs, int count);
+    // processed. Only the first kMaxJobs are handed out, in list order (put
+    // the longest first: the last one claimed ends the quantum). Without a
+    // running worker, or with fewer than two jobs, the jobs run here, in
+    // order. When nanoseconds is given, nanoseconds[i] receives how long job
+    // i took.
+    void dispatch(wa::Node* const* jobs, int count, std::int64_t* nanoseconds = nullptr);
 
     // Body of each worker thread; returns once stop() is seen.
     void workerLoop();
@@ -56,6 +59,7 @@ private:
     static std::uint32_t indexOf(std::uint64_t w) { return static_cast<std::uint32_t>(w); }
 
     void claimJobs(std::uint32_t generation);
+    void runJob(wa::Node* job, std::int64_t* nanoseconds);
     // Spins up to kSpinNanoseconds, then sleeps until woken or timed out.
     void waitForNewGeneration(std::uint32_t seen);
     bool generationIs(std::uint32_t generation) const {
@@ -68,6 +72,7 @@ private:
     // Written by the dispatcher before it publishes a generation; read by a
     // claimer only after its compare-and-swap succeeded.
     std::array<wa::Node*, kMaxJobs> jobs_{};
+    std::int64_t* nanoseconds_ = nullptr;
     std::atomic<bool> stopping_{false};
     std::atomic<int> workers_{0};
     std::mutex sleepMutex_;

@@ -104,7 +104,18 @@ void AudioBus::copyWithGain(const AudioBus& source, float gain) {
     }
 }
 
+void AudioBus::copyWithUniformGain(const AudioBus& source, float gain) {
+    copyScaled(source, kQuantumFrames,
+               [gain](const float* from, float* to, int count) { scaleVector(from, gain, to, count); });
+}
+
 void AudioBus::copyWithSampleAccurateGain(const AudioBus& source, const float* gains, int count) {
+    copyScaled(source, count,
+               [gains](const float* from, float* to, int n) { multiplyVectors(from, gains, to, n); });
+}
+
+template <class Scale>
+void AudioBus::copyScaled(const AudioBus& source, int count, Scale scale) {
     if (count == kQuantumFrames && source.isSilent()) {
         zero();
         return;
@@ -113,7 +124,7 @@ void AudioBus::copyWithSampleAccurateGain(const AudioBus& source, const float* g
     for (int c = 0; c < numberOfChannels_; ++c) {
         Channel& to = channels_[c];
         to.silent = false;
-        multiplyVectors(source.channels_[sameLayout ? c : 0].data, gains, to.data, count);
+        scale(source.channels_[sameLayout ? c : 0].data, to.data, count);
     }
 }
 

@@ -57,10 +57,18 @@ public:
     // The first count frames of each channel become source * gains, frame by
     // frame; a source with another channel count is read from its channel 0.
     void copyWithSampleAccurateGain(const AudioBus& source, const float* gains, int count);
+    // copyWithSampleAccurateGain over the whole quantum with every gain equal
+    // to gain: the same results, bit for bit, with one multiplier.
+    void copyWithUniformGain(const AudioBus& source, float gain);
 
 private:
     // Zeroes both channels, whatever their flags, and marks them silent.
     void clearAll();
+    // Each channel's first count frames become scale(source channel) (a
+    // source of another channel count is read from its channel 0); a silent
+    // source over the whole quantum zeroes the bus instead.
+    template <class Scale>
+    void copyScaled(const AudioBus& source, int count, Scale scale);
 
     struct Channel {
         alignas(32) float data[kQuantumFrames];

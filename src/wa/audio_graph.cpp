@@ -46,6 +46,23 @@ Node* AudioGraph::addNode(std::unique_ptr<Node> node) {
     return raw;
 }
 
+void AudioGraph::wakeDownstream(Node& node) { wakeFrom(node, ++wakeWalks_); }
+
+// Depth first, each node before the nodes it feeds: a render that sees a
+// node's wake then sees the wake of the source it was reached from.
+// Recursive, so that pre-render may wake without allocating.
+void AudioGraph::wakeFrom(Node& node, std::uint64_t walk) {
+    if (node.wakeWalk_ == walk) return;
+    node.wakeWalk_ = walk;
+    node.wakes_.fetch_add(1, std::memory_order_release);
+    for (auto& output : node.outputs_) {
+        for (NodeInput* input : output->inputs_) wakeFrom(input->owner(), walk);
+        for (AudioParam* param : output->params_) {
+            if (param->owner() != nullptr) wakeFrom(*param->owner(), walk);
+        }
+    }
+}
+
 void AudioGraph::connect(Node* source, Node* destination, int outputIndex, int inputIndex) {
     if (!source || !destination) return;
     if (outputIndex < 0 || outputIndex >= source->numberOfOutputs()) return;
@@ -172,7 +189,9 @@ void AudioGraph::takeRenderingCopies() {
     for (auto& node : nodes_) {
         for (int i = 0; i < node->numberOfInputs(); ++i) {
             NodeInput& input = node->input(i);
-            input.renderingConnections_.refresh(input.connections_);
+            // A sleeping node does not pull its sources: one that gained a
+            // source wakes (and so does everything it feeds).
+            if (input.renderingConnections_.refresh(input.connections_)) wakeDownstream(*node);
         }
         for (int o = 0; o < node->numberOfOutputs(); ++o) {
             NodeOutput& output = node->output(o);
@@ -180,7 +199,10 @@ void AudioGraph::takeRenderingCopies() {
             output.renderingParamCount_ = static_cast<int>(output.params_.size());
         }
     }
-    for (AudioParam* param : params_) param->renderingConnections_.refresh(param->connections_);
+    for (AudioParam* param : params_) {
+        if (param->renderingConnections_.refresh(param->connections_) && param->owner() != nullptr)
+            wakeDownstream(*param->owner());
+    }
 }
 
 void AudioGraph::pullDestination(float* left, float* right) {

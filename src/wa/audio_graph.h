@@ -70,6 +70,10 @@ public:
     // Audio thread: renders one quantum into two arrays of 128 floats.
     void pullDestination(float* left, float* right);
 
+    // Graph mutex held (control side or pre-render): wakes the node and
+    // everything downstream of it (see Node::wake).
+    void wakeDownstream(Node& node);
+
     // Called by AudioParam's constructor and destructor.
     void registerParam(AudioParam* param);
     void unregisterParam(AudioParam* param);
@@ -85,6 +89,10 @@ private:
     std::atomic<bool> dirty_{true};
     std::atomic<bool> closing_{false};
     std::vector<AudioParam*> params_;
+    void wakeFrom(Node& node, std::uint64_t walk);
+
+    // A number per wake walk, so that loops are visited once.
+    std::uint64_t wakeWalks_ = 0;
     std::vector<std::unique_ptr<Node>> nodes_;
     std::vector<std::unique_ptr<Node>> deletionQueue_;
     Destination* destination_ = nullptr;

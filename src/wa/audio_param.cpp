@@ -9,8 +9,16 @@
 
 namespace lr8::wa {
 
+AudioParam::AudioParam(Node& owner, float defaultValue, float minValue, float maxValue, AutomationRate rate)
+    : AudioParam(owner.graph(), defaultValue, minValue, maxValue, rate, &owner) {}
+
 AudioParam::AudioParam(AudioGraph& graph, float defaultValue, float minValue, float maxValue, AutomationRate rate)
-    : graph_(graph),
+    : AudioParam(graph, defaultValue, minValue, maxValue, rate, nullptr) {}
+
+AudioParam::AudioParam(AudioGraph& graph, float defaultValue, float minValue, float maxValue, AutomationRate rate,
+                       Node* owner)
+    : owner_(owner),
+      graph_(graph),
       defaultValue_(defaultValue),
       minValue_(minValue),
       maxValue_(maxValue),
@@ -49,18 +57,26 @@ float AudioParam::clampToRange(float v) const {
 
 // ---- Control side ----
 
+void AudioParam::wakeOwner() {
+    if (owner_ != nullptr) owner_->wake();
+}
+
 void AudioParam::insertEvent(ParamEvent event) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (events_.empty() && event.isRamp()) {
-        // A ramp needs a start: the value the parameter holds now.
-        events_.push_back(ParamEvent{ParamEvent::Kind::SetValue, event.initialValue, now()});
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (events_.empty() && event.isRamp()) {
+            // A ramp needs a start: the value the parameter holds now.
+            events_.push_back(ParamEvent{ParamEvent::Kind::SetValue, event.initialValue, now()});
+        }
+        auto position = std::upper_bound(events_.begin(), events_.end(), event.time,
+                                         [](double time, const ParamEvent& e) { return time < e.time; });
+        event.needsTimeClamp = true;
+        newEvents_ = true;
+        events_.insert(position, event);
+        scheduleChanges_.fetch_add(1, std::memory_order_release);
     }
-    auto position = std::upper_bound(events_.begin(), events_.end(), event.time,
-                                     [](double time, const ParamEvent& e) { return time < e.time; });
-    event.needsTimeClamp = true;
-    newEvents_ = true;
-    events_.insert(position, event);
-    scheduleChanges_.fetch_add(1, std::memory_order_release);
+    // Outside the lock, which the audio side only try-locks.
+    wakeOwner();
 }
 
 void AudioParam::setValue(float value) {
@@ -98,29 +114,33 @@ void AudioParam::setTargetAtTime(float target, double startTime, double timeCons
 void AudioParam::cancelScheduledValues(double cancelTime) {
     if (!isTime(cancelTime)) return;
     const double from = std::max(now(), cancelTime);
-    std::lock_guard<std::mutex> lock(mutex_);
-    events_.erase(
-        std::remove_if(events_.begin(), events_.end(), [from](const ParamEvent& e) { return e.time >= from; }),
-        events_.end());
-    scheduleChanges_.fetch_add(1, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events_.erase(
+            std::remove_if(events_.begin(), events_.end(), [from](const ParamEvent& e) { return e.time >= from; }),
+            events_.end());
+        scheduleChanges_.fetch_add(1, std::memory_order_release);
+    }
+    wakeOwner();
 }
 
 // ---- Audio side ----
 
-void AudioParam::computeValues(float* values, int count) {
-    computeValues(values, count, rate_ == AutomationRate::ARate);
+bool AudioParam::computeValues(float* values, int count) {
+    return computeValues(values, count, rate_ == AutomationRate::ARate);
 }
 
-void AudioParam::computeValues(float* values, int count, bool sampleAccurate) {
-    if (count <= 0) return;
-    automationValues(values, count, sampleAccurate);
-    if (renderingConnections_.items().empty()) return;
+bool AudioParam::computeValues(float* values, int count, bool sampleAccurate) {
+    if (count <= 0) return false;
+    const bool uniform = automationValues(values, count, sampleAccurate);
+    if (renderingConnections_.items().empty()) return uniform;
     addConnectedInputs(values, count, sampleAccurate);
     if (!sampleAccurate) fillVector(values[0], values + 1, count - 1);
     for (int i = 0; i < count; ++i) {
         if (std::isnan(values[i])) values[i] = defaultValue_;
     }
     clampVector(values, minValue_, maxValue_, values, count);
+    return !sampleAccurate;
 }
 
 bool AudioParam::timelineHolds() const {
@@ -133,29 +153,37 @@ void AudioParam::noteTimelineState(bool holding) {
     holdingTarget_ = holding && !events_.empty() && events_.back().kind == ParamEvent::Kind::SetTarget;
 }
 
-void AudioParam::automationValues(float* values, int count, bool sampleAccurate) {
+bool AudioParam::automationValues(float* values, int count, bool sampleAccurate) {
     if (!sampleAccurate) {
         fillVector(kRateAutomationValue(), values, count);
-        return;
+        return true;
     }
     if (timelineHolds()) {
         fillVector(clampToRange(intrinsicValue()), values, count);
-        return;
+        return true;
     }
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
     if (!lock.owns_lock()) {
         fillVector(clampToRange(intrinsicValue()), values, count);
-        return;
+        return true;
     }
+    return timelineValues(values, count, true);
+}
+
+bool AudioParam::timelineValues(float* values, int count, bool fillUniform) {
     const std::uint64_t frame = graph_.currentFrame();
-    if (valuesForFrameRange(frame, frame + count, intrinsicValue(), values, count, graph_.sampleRate())) {
+    const bool uniform =
+        valuesForFrameRange(frame, frame + count, intrinsicValue(), values, count, graph_.sampleRate());
+    if (uniform) {
         // One value over the whole quantum: clamp it once, then copy it.
         clampVector(values, minValue_, maxValue_, values, 1);
-        fillVector(values[0], values + 1, count - 1);
+        if (fillUniform) fillVector(values[0], values + 1, count - 1);
+        intrinsicValue_.store(values[0], std::memory_order_relaxed);
     } else {
         clampVector(values, minValue_, maxValue_, values, count);
+        intrinsicValue_.store(values[count - 1], std::memory_order_relaxed);
     }
-    intrinsicValue_.store(values[count - 1], std::memory_order_relaxed);
+    return uniform;
 }
 
 float AudioParam::kRateAutomationValue() {
@@ -206,6 +234,27 @@ bool AudioParam::hasSampleAccurateValues() {
     if (timelineHolds() && !holdingTarget_) return false;
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
     if (!lock.owns_lock()) return true;
+    return timelineVariesInQuantum();
+}
+
+bool AudioParam::sampleAccurateValues(float* values, bool& uniform) {
+    if (!renderingConnections_.items().empty()) {
+        uniform = computeValues(values, kQuantumFrames, true);
+        return true;
+    }
+    if (timelineHolds() && !holdingTarget_) return false;
+    uniform = true;
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        values[0] = clampToRange(intrinsicValue());
+        return true;
+    }
+    if (!timelineVariesInQuantum()) return false;
+    uniform = timelineValues(values, kQuantumFrames, false);
+    return true;
+}
+
+bool AudioParam::timelineVariesInQuantum() const {
     if (events_.empty()) return false;
     const std::uint64_t frame = graph_.currentFrame();
     const double sr = graph_.sampleRate();

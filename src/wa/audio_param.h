@@ -11,6 +11,7 @@
 namespace lr8::wa {
 
 class AudioGraph;
+class Node;
 class NodeOutput;
 
 // a-rate: a value per frame; k-rate: one value per quantum.
@@ -26,6 +27,9 @@ enum class AutomationRate : int { KRate = 0, ARate = 1 };
 // the call do nothing.
 class AudioParam {
 public:
+    // A parameter of owner, which every schedule wakes.
+    AudioParam(Node& owner, float defaultValue, float minValue, float maxValue, AutomationRate rate);
+    // A parameter of no node.
     AudioParam(AudioGraph& graph, float defaultValue, float minValue, float maxValue, AutomationRate rate);
     ~AudioParam();
     AudioParam(const AudioParam&) = delete;
@@ -36,6 +40,8 @@ public:
     float maxValue() const { return maxValue_; }
     AutomationRate automationRate() const { return rate_; }
     AudioGraph& graph() const { return graph_; }
+    // The node the parameter belongs to; null for one of no node.
+    Node* owner() const { return owner_; }
     // The value the parameter holds between events (clamped last computed value).
     float intrinsicValue() const { return intrinsicValue_.load(std::memory_order_relaxed); }
 
@@ -50,15 +56,25 @@ public:
     // ---- Audio side (never blocks) ----
     // The final values of the current quantum by the parameter's rate:
     // automation, then connected outputs added, NaN to default, clamped.
-    void computeValues(float* values, int count);
+    // Returns true when values[0..count) are known to be one value (callers
+    // may then use values[0] alone); false says nothing.
+    bool computeValues(float* values, int count);
     // The same with the rate given by the caller (true = a-rate).
-    void computeValues(float* values, int count, bool sampleAccurate);
+    bool computeValues(float* values, int count, bool sampleAccurate);
     // The k-rate final value of the current quantum, inputs included.
     float value();
     // The k-rate automation value of the current quantum, inputs excluded.
     float automationValue();
     // Whether the value may change within the current quantum.
     bool hasSampleAccurateValues();
+    // hasSampleAccurateValues() and, when true, computeValues() of a whole
+    // quantum, with one look at the timeline. When uniform comes back true,
+    // values[0] holds the one value and the rest may be left unwritten.
+    bool sampleAccurateValues(float* values, bool& uniform);
+    // Whether computing values would change nothing: the timeline held one
+    // value at the last look, nothing has been scheduled since, and no
+    // output is connected.
+    bool isIdle() const { return renderingConnections_.items().empty() && timelineHolds(); }
 
     const std::vector<NodeOutput*>& connections() const { return connections_; }
     const std::vector<NodeOutput*>& renderingConnections() const { return renderingConnections_.items(); }
@@ -73,14 +89,20 @@ private:
     double now() const;
     float clampToRange(float v) const;
     void insertEvent(ParamEvent event);
-    void automationValues(float* values, int count, bool sampleAccurate);
+    // Returns true when every value is the same.
+    bool automationValues(float* values, int count, bool sampleAccurate);
+    // Mutex held: the a-rate automation values, clamped; true when they are
+    // one value, which is then copied to every frame if fillUniform is set.
+    bool timelineValues(float* values, int count, bool fillUniform);
+    // Mutex held: whether scheduled events change the value within the quantum.
+    bool timelineVariesInQuantum() const;
     float kRateAutomationValue();
     void addConnectedInputs(float* values, int count, bool sampleAccurate);
 
     // Timeline computation (mutex held): the values for the frames
     // [startFrame, endFrame) from base, at controlRate updates per second.
-    // Fills out[0..count), or returns true having written only out[0] when
-    // that one value holds over the whole range.
+    // Fills out[0..count) and returns false, or returns true when one value
+    // holds over the whole range, having written at least out[0].
     bool valuesForFrameRange(std::uint64_t startFrame, std::uint64_t endFrame, float base, float* out, int count,
                              double controlRate);
     void clampPendingEventTimes(double startTime);
@@ -92,6 +114,11 @@ private:
     bool pastShortcut(std::uint64_t startFrame, float base, float* out);
     void removeEventsBefore(int count);
 
+    AudioParam(AudioGraph& graph, float defaultValue, float minValue, float maxValue, AutomationRate rate,
+               Node* owner);
+    void wakeOwner();
+
+    Node* const owner_;
     AudioGraph& graph_;
     const float defaultValue_;
     const float minValue_;

@@ -4,8 +4,10 @@
 
 #include <immintrin.h>
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "wa/audio_graph.h"
 #include "wa/audio_param.h"
@@ -28,10 +30,6 @@ bool setTargetHasConverged(const ParamEvent& event, float value, double time) {
     if (time > event.time + 10.0 * event.timeConstant) return true;
     if (target == 0.0f) return std::fabs(value) < kSetTargetThreshold;
     return std::fabs(target - value) < kSetTargetThreshold * std::fabs(value);
-}
-
-void fill(float* out, int from, int to, float value) {
-    if (to > from) fillVector(value, out + from, to - from);
 }
 
 // out[j] = first + j * perFrame in double, rounded to float; four at a time.
@@ -71,8 +69,16 @@ struct FillState {
     std::uint64_t frame;  // the frame out[written] belongs to
     int written;
     float value;
+    // Set once out[0..written) holds more than one value (bit for bit).
+    bool varies = false;
 
     double timeOf(double atFrame) const { return atFrame / sampleRate; }
+    // Fills out[from, to) with value, noting whether it differs from out[0].
+    void fillWith(int from, int to, float value) {
+        if (to <= from) return;
+        fillVector(value, out + from, to - from);
+        if (from > 0 && std::bit_cast<std::uint32_t>(value) != std::bit_cast<std::uint32_t>(out[0])) varies = true;
+    }
 };
 
 // The frames one event governs: from the event (t1, v1) up to the next one
@@ -106,7 +112,7 @@ void holdUntilFirstEvent(FillState& s, double firstTime) {
     const double firstFrame = std::ceil(firstTime * s.sampleRate);
     const int n =
         static_cast<int>(std::clamp(firstFrame - static_cast<double>(s.startFrame), 0.0, static_cast<double>(s.count)));
-    fill(s.out, 0, n, s.value);
+    s.fillWith(0, n, s.value);
     s.frame += n;
     s.written += n;
 }
@@ -145,9 +151,18 @@ void fillLinearRamp(FillState& s, const Span& span) {
     const double first = span.v1 + (s.timeOf(static_cast<double>(s.frame)) - span.t1) * slope;
     const double perFrame = slope / s.sampleRate;
     if (span.fillTo <= s.written) return;
-    fillLinear(s.out + s.written, span.fillTo - s.written, first, perFrame);
+    const int count = span.fillTo - s.written;
+    // A slow ramp often rounds to one float over the whole span; the values
+    // only ever move one way, so equal ends mean one value throughout.
+    const float firstValue = static_cast<float>(first + 0 * perFrame);
+    if (firstValue == static_cast<float>(first + (count - 1) * perFrame)) {
+        s.fillWith(s.written, span.fillTo, firstValue);
+    } else {
+        fillLinear(s.out + s.written, count, first, perFrame);
+        s.varies = true;
+    }
     s.value = s.out[span.fillTo - 1];
-    s.frame += span.fillTo - s.written;
+    s.frame += count;
 }
 
 // Exponential ramp from (t1, v1) to (t2, v2); holds v1 across a change of
@@ -155,7 +170,7 @@ void fillLinearRamp(FillState& s, const Span& span) {
 void fillExponentialRamp(FillState& s, const Span& span) {
     if (!(static_cast<double>(span.v1) * span.v2 > 0.0 && span.t1 < span.t2)) {
         s.value = span.v1;
-        fill(s.out, s.written, span.fillTo, span.v1);
+        s.fillWith(s.written, span.fillTo, span.v1);
         s.frame += span.fillTo - s.written;
         return;
     }
@@ -168,6 +183,7 @@ void fillExponentialRamp(FillState& s, const Span& span) {
         s.out[w] = static_cast<float>(current);
         current *= m;
     }
+    if (span.fillTo > s.written) s.varies = true;
     s.value = static_cast<double>(s.frame) > span.t2 * s.sampleRate - 0.5 ? span.v2 : static_cast<float>(current);
 }
 
@@ -184,9 +200,10 @@ void fillSetTarget(FillState& s, const ParamEvent& event, const Span& span) {
         s.value = s.value + (target - s.value) * c;
     }
     if (setTargetHasConverged(event, s.value, s.timeOf(frame))) {
-        fill(s.out, s.written, span.fillTo, target);
+        s.fillWith(s.written, span.fillTo, target);
         s.frame += span.fillTo - s.written;
     } else if (span.fillTo > s.written) {
+        s.varies = true;
         for (int j = s.written; j < span.fillTo; ++j) {
             s.out[j] = s.value;
             s.value = s.value + (target - s.value) * c;
@@ -199,7 +216,7 @@ void fillSetTarget(FillState& s, const ParamEvent& event, const Span& span) {
 // setValueAtTime, or a ramp that has ended: its value holds.
 void fillHold(FillState& s, const Span& span) {
     s.value = span.v1;
-    fill(s.out, s.written, span.fillTo, span.v1);
+    s.fillWith(s.written, span.fillTo, span.v1);
     s.frame = static_cast<std::uint64_t>(span.endFrame);
 }
 
@@ -292,10 +309,10 @@ bool AudioParam::valuesForFrameRange(std::uint64_t startFrame, std::uint64_t end
     // stays: it still gives the start of a ramp.
     if (lastPassed >= 1) removeEventsBefore(lastPassed - 1);
     // The last value holds to the end of the range.
-    fill(out, s.written, count, s.value);
+    s.fillWith(s.written, count, s.value);
     lastComputedValue_ = out[count - 1];
     noteTimelineState(false);
-    return false;
+    return !s.varies;
 }
 
 }  // namespace lr8::wa

@@ -28,10 +28,10 @@ bool allEqual(const float* values, int count) {
 
 BiquadFilterNode::BiquadFilterNode(AudioGraph& graph)
     : Node(graph, 1, 1, 1),
-      frequency(graph, 350.0f, 0.0f, static_cast<float>(graph.sampleRate() / 2.0), AutomationRate::ARate),
-      Q(graph, 1.0f, -kFloatMax, kFloatMax, AutomationRate::ARate),
-      gain(graph, 0.0f, -kFloatMax, kMaxGainDb, AutomationRate::ARate),
-      detune(graph, 0.0f, -kMaxDetune, kMaxDetune, AutomationRate::ARate),
+      frequency(*this, 350.0f, 0.0f, static_cast<float>(graph.sampleRate() / 2.0), AutomationRate::ARate),
+      Q(*this, 1.0f, -kFloatMax, kFloatMax, AutomationRate::ARate),
+      gain(*this, 0.0f, -kFloatMax, kMaxGainDb, AutomationRate::ARate),
+      detune(*this, 0.0f, -kMaxDetune, kMaxDetune, AutomationRate::ARate),
       previousValues_{kNaN, kNaN, kNaN, kNaN} {}
 
 void BiquadFilterNode::setType(BiquadFilterType type) {
@@ -58,6 +58,10 @@ void BiquadFilterNode::checkNumberOfChannelsForInput(NodeInput& input) {
 void BiquadFilterNode::pullInputs() { input(0).pull(); }
 
 double BiquadFilterNode::tailTime() const { return kernelChannels_ > 0 ? kernels_[0].tailTime() : 0.0; }
+
+bool BiquadFilterNode::automationIsIdle() {
+    return frequency.isIdle() && Q.isIdle() && gain.isIdle() && detune.isIdle();
+}
 
 void BiquadFilterNode::processOnlyAudioParams() {
     frequency.computeValues(frequencyValues_, kQuantumFrames);

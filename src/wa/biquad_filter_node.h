@@ -19,6 +19,7 @@ public:
     void checkNumberOfChannelsForInput(NodeInput& input) override;
     void process() override;
     void processOnlyAudioParams() override;
+    bool automationIsIdle() override;
     void pullInputs() override;
     double tailTime() const override;
 

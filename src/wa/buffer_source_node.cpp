@@ -23,13 +23,14 @@ void zeroRange(float* out, int from, int to) {
 
 BufferSourceNode::BufferSourceNode(AudioGraph& graph)
     : ScheduledSourceNode(graph, 1),
-      playbackRate(graph, 1.0f, -FLT_MAX, FLT_MAX, AutomationRate::KRate),
-      detune(graph, 0.0f, -FLT_MAX, FLT_MAX, AutomationRate::KRate) {}
+      playbackRate(*this, 1.0f, -FLT_MAX, FLT_MAX, AutomationRate::KRate),
+      detune(*this, 0.0f, -FLT_MAX, FLT_MAX, AutomationRate::KRate) {}
 
 void BufferSourceNode::setBuffer(std::shared_ptr<const Samples> samples, double sampleRate) {
     buffer_ = std::move(samples);
     bufferSampleRate_ = sampleRate;
     readIndex_ = 0.0;
+    wake();
 }
 
 bool BufferSourceNode::propagatesSilence() const {

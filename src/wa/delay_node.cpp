@@ -17,7 +17,7 @@ double acceptedMaxDelay(double maxDelayTime) {
 
 DelayNode::DelayNode(AudioGraph& graph, double maxDelayTime)
     : Node(graph, 1, 1, 1),
-      delayTime(graph, 0.0f, 0.0f, static_cast<float>(acceptedMaxDelay(maxDelayTime)), AutomationRate::ARate),
+      delayTime(*this, 0.0f, 0.0f, static_cast<float>(acceptedMaxDelay(maxDelayTime)), AutomationRate::ARate),
       maxDelayTime_(maxDelayTime) {
     rebuildLines(1);
 }
@@ -60,6 +60,10 @@ void DelayNode::process() {
         out.markNonSilent(c);
         line.process(source.channel(c), out.channel(c));
     }
+}
+
+bool DelayNode::automationIsIdle() {
+    return delayTime.isIdle();
 }
 
 void DelayNode::processOnlyAudioParams() { delayTime.computeValues(scratch_, kQuantumFrames); }

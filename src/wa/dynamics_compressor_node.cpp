@@ -20,24 +20,28 @@ constexpr CompressorParamRow kRatio{"ratio", 12.0f, 1.0f, 20.0f};
 constexpr CompressorParamRow kAttack{"attack", 0.003f, 0.0f, 1.0f};
 constexpr CompressorParamRow kRelease{"release", 0.25f, 0.0f, 1.0f};
 
-AudioParam makeParam(AudioGraph& graph, const CompressorParamRow& row) {
-    return AudioParam(graph, row.defaultValue, row.minValue, row.maxValue, AutomationRate::KRate);
+AudioParam makeParam(Node& owner, const CompressorParamRow& row) {
+    return AudioParam(owner, row.defaultValue, row.minValue, row.maxValue, AutomationRate::KRate);
 }
 
 }  // namespace
 
 DynamicsCompressorNode::DynamicsCompressorNode(AudioGraph& graph)
     : Node(graph, 1, 1, 2),
-      threshold(makeParam(graph, kThreshold)),
-      knee(makeParam(graph, kKnee)),
-      ratio(makeParam(graph, kRatio)),
-      attack(makeParam(graph, kAttack)),
-      release(makeParam(graph, kRelease)),
+      threshold(makeParam(*this, kThreshold)),
+      knee(makeParam(*this, kKnee)),
+      ratio(makeParam(*this, kRatio)),
+      attack(makeParam(*this, kAttack)),
+      release(makeParam(*this, kRelease)),
       kernel_(static_cast<float>(graph.sampleRate())) {
     setChannelCountMode(ChannelCountMode::ClampedMax);
 }
 
 double DynamicsCompressorNode::latencyTime() const { return kernel_.latencyFrames() / graph().sampleRate(); }
+
+bool DynamicsCompressorNode::automationIsIdle() {
+    return threshold.isIdle() && knee.isIdle() && ratio.isIdle() && attack.isIdle() && release.isIdle();
+}
 
 void DynamicsCompressorNode::processOnlyAudioParams() {
     for (AudioParam* param : {&threshold, &knee, &ratio, &attack, &release}) {

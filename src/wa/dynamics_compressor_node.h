@@ -16,6 +16,7 @@ public:
 
     void process() override;
     void processOnlyAudioParams() override;
+    bool automationIsIdle() override;
     double tailTime() const override { return kTailSeconds; }
     double latencyTime() const override;
 

@@ -5,7 +5,7 @@
 namespace lr8::wa {
 
 GainNode::GainNode(AudioGraph& graph)
-    : Node(graph, 1, 1, 1), gain(graph, 1.0f, -FLT_MAX, FLT_MAX, AutomationRate::ARate) {}
+    : Node(graph, 1, 1, 1), gain(*this, 1.0f, -FLT_MAX, FLT_MAX, AutomationRate::ARate) {}
 
 void GainNode::checkNumberOfChannelsForInput(NodeInput& in) {
     const int channels = in.computedNumberOfChannels();
@@ -20,18 +20,26 @@ void GainNode::process() {
         out.zero();
         return;
     }
-    const bool sampleAccurate = gain.hasSampleAccurateValues();
-    if (sampleAccurate && gain.automationRate() == AutomationRate::ARate) {
-        gain.computeValues(gains_, kQuantumFrames);
-        out.copyWithSampleAccurateGain(in.bus(), gains_, kQuantumFrames);
+    // The gain is always a-rate.
+    bool uniform = false;
+    if (gain.sampleAccurateValues(gains_, uniform)) {
+        if (uniform) {
+            out.copyWithUniformGain(in.bus(), gains_[0]);
+        } else {
+            out.copyWithSampleAccurateGain(in.bus(), gains_, kQuantumFrames);
+        }
         return;
     }
-    const float g = sampleAccurate ? gain.value() : gain.automationValue();
+    const float g = gain.automationValue();
     if (g == 0.0f) {
         out.zero();
     } else {
         out.copyWithGain(in.bus(), g);
     }
+}
+
+bool GainNode::automationIsIdle() {
+    return gain.isIdle();
 }
 
 void GainNode::processOnlyAudioParams() { gain.computeValues(gains_, kQuantumFrames); }

@@ -14,6 +14,7 @@ public:
     void checkNumberOfChannelsForInput(NodeInput& input) override;
     void process() override;
     void processOnlyAudioParams() override;
+    bool automationIsIdle() override;
 
     // Default 1, the whole float range, a-rate.
     AudioParam gain;

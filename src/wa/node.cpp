@@ -27,10 +27,20 @@ AudioBus& NodeInput::pull() {
     bus_.zero();
     const ChannelInterpretation interpretation = owner_.channelInterpretation();
     for (NodeOutput* source : sources) {
-        source->owner().processIfNecessary();
+        // A sleeping source's bus holds silence, which adds nothing.
+        Node& node = source->owner();
+        if (node.isAsleep()) continue;
+        node.processIfNecessary();
         bus_.sumFrom(source->bus(), interpretation);
     }
     return bus_;
+}
+
+bool NodeInput::sourcesAreAsleep() const {
+    for (const NodeOutput* source : renderingConnections_.items()) {
+        if (!source->owner().isAsleep()) return false;
+    }
+    return true;
 }
 
 AudioBus& NodeInput::bus() { return readsSourceDirectly() ? renderingConnections_.items().front()->bus() : bus_; }
@@ -83,6 +93,8 @@ double Node::tailTime() const { return 0.0; }
 
 double Node::latencyTime() const { return 0.0; }
 
+bool Node::automationIsIdle() { return true; }
+
 bool Node::propagatesSilence() const { return graph_.currentTime() > lastNonSilentTime_ + latencyTime() + tailTime(); }
 
 double Node::sampleRate() const { return graph_.sampleRate(); }
@@ -100,17 +112,39 @@ void Node::silenceConnectedOutputs() {
     }
 }
 
+bool Node::maySleep() {
+    for (auto& input : inputs_) {
+        if (!input->sourcesAreAsleep()) return false;
+    }
+    // Every output, connected or not: one connected later must read silence.
+    for (auto& output : outputs_) {
+        if (!output->bus().isSilent()) return false;
+    }
+    return automationIsIdle();
+}
+
+void Node::wake() { graph_.wakeDownstream(*this); }
+
 void Node::processIfNecessary() {
+    if (isAsleep()) return;
     const std::uint64_t frame = graph_.currentFrame();
     const double now = static_cast<double>(frame) / graph_.sampleRate();
     if (lastRenderTime_ == now) return;
     lastRenderTime_ = now;
+    // Read before the sources are looked at: a wake that comes later keeps
+    // the node from sleeping through it.
+    const std::uint32_t wakes = wakes_.load(std::memory_order_acquire);
+    asleep_ = false;
 
     pullInputs();
     const bool hasSound = anyInputHasSound();
     if (!hasSound && propagatesSilence()) {
         silenceConnectedOutputs();
         processOnlyAudioParams();
+        if (maySleep()) {
+            asleep_ = true;
+            asleepAt_ = wakes;
+        }
         return;
     }
     for (auto& output : outputs_) {

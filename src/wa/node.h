@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ public:
     bool isConnected() const { return !renderingConnections_.items().empty(); }
     const std::vector<NodeOutput*>& connections() const { return connections_; }
     const std::vector<NodeOutput*>& renderingConnections() const { return renderingConnections_.items(); }
+    // Audio thread: every rendering source is asleep (true without any).
+    bool sourcesAreAsleep() const;
 
 private:
     friend class AudioGraph;
@@ -127,9 +130,22 @@ public:
     virtual double latencyTime() const;
     // True once graph time is past the last sound plus latency and tail.
     virtual bool propagatesSilence() const;
+    // Whether processOnlyAudioParams() would change nothing: every parameter
+    // it computes holds one value and has no connected inputs. Kinds whose
+    // processOnlyAudioParams() computes nothing keep the default (true).
+    virtual bool automationIsIdle();
 
     // Processes the node at most once per quantum (the per-quantum cache).
     void processIfNecessary();
+
+    // Audio thread: the node propagated silence, will go on doing so until
+    // something wakes it, and all its outputs hold silence, so that
+    // processing it would change nothing. Its consumers skip it.
+    bool isAsleep() const { return asleep_ && wakes_.load(std::memory_order_acquire) == asleepAt_; }
+    // Graph mutex held: something that may end the node's silence changed
+    // (a schedule, a start, a new connection). Wakes the node and every node
+    // downstream of it, since those stopped pulling it while it slept.
+    void wake();
 
     AudioGraph& graph() const { return graph_; }
     double sampleRate() const;
@@ -164,8 +180,12 @@ public:
     double lastNonSilentTime() const { return lastNonSilentTime_; }
 
 private:
+    friend class AudioGraph;
+
     bool anyInputHasSound();
     void silenceConnectedOutputs();
+    // After a silent quantum: nothing can end the silence short of a wake.
+    bool maySleep();
 
     std::atomic<int> channelCount_{2};
     std::atomic<ChannelCountMode> channelCountMode_{ChannelCountMode::Max};
@@ -176,6 +196,13 @@ private:
     std::vector<std::unique_ptr<NodeOutput>> outputs_;
     // Graph time (seconds) of the quantum last processed; -1 before the first.
     double lastRenderTime_ = -1.0;
+    // Bumped by wake() (control side); the sleeping node remembers the count
+    // it fell asleep at, so any later wake ends its sleep.
+    std::atomic<std::uint32_t> wakes_{0};
+    std::uint32_t asleepAt_ = 0;
+    bool asleep_ = false;
+    // Control side: the wake walk that last visited the node.
+    std::uint64_t wakeWalk_ = 0;
     double lastNonSilentTime_ = -1.0;
 };
 

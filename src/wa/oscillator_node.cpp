@@ -1,5 +1,6 @@
 #include "wa/oscillator_node.h"
 
+#include <immintrin.h>
 #include <cfloat>
 #include <cmath>
 
@@ -33,6 +34,44 @@ double wrapPhase(double x, double size) {
     return x;
 }
 
+// waveSample<kind> at each phase.
+template <WaveInterpolation kind>
+void readPhases(const PeriodicWave::WaveData& data, int mask, const double* phases, float* out, int count) {
+    for (int j = 0; j < count; ++j) out[j] = waveSample<kind>(data, mask, phases[j]);
+}
+
+// Linear reads four frames at a time, with the very float operations of
+// waveSample<Linear> in the same order, so every sample is the same.
+template <>
+void readPhases<WaveInterpolation::Linear>(const PeriodicWave::WaveData& data, int mask, const double* phases,
+                                           float* out, int count) {
+    const float* const higher = data.higher;
+    const float* const lower = data.lower;
+    const __m128 factor = _mm_set1_ps(data.factor);
+    const __m128 oneMinusFactor = _mm_set1_ps(1.0f - data.factor);
+    const __m128i mask4 = _mm_set1_epi32(mask);
+    const __m128i one4 = _mm_set1_epi32(1);
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const __m128d x01 = _mm_loadu_pd(phases + j);
+        const __m128d x23 = _mm_loadu_pd(phases + j + 2);
+        const __m128i i = _mm_unpacklo_epi64(_mm_cvttpd_epi32(x01), _mm_cvttpd_epi32(x23));
+        const __m128 t = _mm_sub_ps(_mm_movelh_ps(_mm_cvtpd_ps(x01), _mm_cvtpd_ps(x23)), _mm_cvtepi32_ps(i));
+        alignas(16) int i1[4];
+        alignas(16) int i2[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(i1), _mm_and_si128(i, mask4));
+        _mm_store_si128(reinterpret_cast<__m128i*>(i2), _mm_and_si128(_mm_add_epi32(i, one4), mask4));
+        const __m128 h1 = _mm_setr_ps(higher[i1[0]], higher[i1[1]], higher[i1[2]], higher[i1[3]]);
+        const __m128 h2 = _mm_setr_ps(higher[i2[0]], higher[i2[1]], higher[i2[2]], higher[i2[3]]);
+        const __m128 l1 = _mm_setr_ps(lower[i1[0]], lower[i1[1]], lower[i1[2]], lower[i1[3]]);
+        const __m128 l2 = _mm_setr_ps(lower[i2[0]], lower[i2[1]], lower[i2[2]], lower[i2[3]]);
+        const __m128 h = _mm_add_ps(h1, _mm_mul_ps(t, _mm_sub_ps(h2, h1)));
+        const __m128 l = _mm_add_ps(l1, _mm_mul_ps(t, _mm_sub_ps(l2, l1)));
+        _mm_storeu_ps(out + j, _mm_add_ps(_mm_mul_ps(oneMinusFactor, h), _mm_mul_ps(factor, l)));
+    }
+    for (; j < count; ++j) out[j] = waveSample<WaveInterpolation::Linear>(data, mask, phases[j]);
+}
+
 template <WaveInterpolation kind>
 double renderFixedStep(const PeriodicWave::WaveData& data, int mask, double x, double increment, float* out,
                        int count) {
@@ -48,7 +87,7 @@ double renderFixedStep(const PeriodicWave::WaveData& data, int mask, double x, d
             x += increment;
             if (x >= size) x -= size;
         }
-        for (int j = 0; j < count; ++j) out[j] = waveSample<kind>(data, mask, phases[j]);
+        readPhases<kind>(data, mask, phases, out, count);
         return x;
     }
     for (int j = 0; j < count; ++j) {
@@ -62,9 +101,9 @@ double renderFixedStep(const PeriodicWave::WaveData& data, int mask, double x, d
 
 OscillatorNode::OscillatorNode(AudioGraph& graph, OscillatorType type)
     : ScheduledSourceNode(graph, 1),
-      frequency(graph, 440.0f, -static_cast<float>(graph.sampleRate()) / 2.0f,
+      frequency(*this, 440.0f, -static_cast<float>(graph.sampleRate()) / 2.0f,
                 static_cast<float>(graph.sampleRate()) / 2.0f, AutomationRate::ARate),
-      detune(graph, 0.0f, -kDetuneLimit, kDetuneLimit, AutomationRate::ARate),
+      detune(*this, 0.0f, -kDetuneLimit, kDetuneLimit, AutomationRate::ARate),
       wave_(sharedPeriodicWave(static_cast<float>(graph.sampleRate()), type)),
       nyquist_(static_cast<float>(graph.sampleRate()) / 2.0f) {}
 

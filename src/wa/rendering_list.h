@@ -19,11 +19,13 @@ public:
         if (spare_.capacity() < size) spare_.reserve(size);
     }
     // Pre-render, graph mutex held. Every change since the last refresh went
-    // through a writer who called reserve(), so the spare has room.
-    void refresh(const std::vector<T>& source) {
-        if (source == current_) return;
+    // through a writer who called reserve(), so the spare has room. Returns
+    // whether the copy changed.
+    bool refresh(const std::vector<T>& source) {
+        if (source == current_) return false;
         spare_.assign(source.begin(), source.end());
         spare_.swap(current_);
+        return true;
     }
     const std::vector<T>& items() const { return current_; }
 

@@ -29,11 +29,13 @@ void ScheduledSourceNode::start(double when) {
     if (!(when >= 0.0) || playbackState() != kUnscheduled) return;
     startTime_.store(std::max(graph().currentTime(), when), std::memory_order_relaxed);
     playbackState_.store(kScheduled, std::memory_order_release);
+    wake();
 }
 
 void ScheduledSourceNode::stop(double when) {
     if (playbackState() == kUnscheduled || when < 0.0) return;
     endTime_.store(std::isnan(when) ? 0.0 : when, std::memory_order_relaxed);
+    wake();
 }
 
 ScheduledSourceNode::QuantumSpan ScheduledSourceNode::scheduleQuantum() {

@@ -21,12 +21,10 @@ WaveShaperNode::WaveShaperNode(AudioGraph& graph) : Node(graph, 1, 1, 1) {}
 
 void WaveShaperNode::setCurve(const std::vector<float>& curve) {
     if (&curve != &curve_) curve_ = curve;
-    if (curve_.empty()) {
-        tailTime_.store(0.0, std::memory_order_relaxed);
-        return;
-    }
-    const float atZero = curveValueAt(curve_.data(), static_cast<int>(curve_.size()), 0.0f);
+    const float atZero = curve_.empty() ? 0.0f : curveValueAt(curve_.data(), static_cast<int>(curve_.size()), 0.0f);
     tailTime_.store(atZero != 0.0f ? std::numeric_limits<double>::infinity() : 0.0, std::memory_order_relaxed);
+    // A longer tail may end a silence.
+    wake();
 }
 
 void WaveShaperNode::setOversample(int mode) {
@@ -46,6 +44,7 @@ void WaveShaperNode::setOversample(int mode) {
     if (mode == kOverSample2x) latencyFrames = kLatency2xFrames;
     if (mode == kOverSample4x) latencyFrames = kLatency4xFrames;
     latency_.store(latencyFrames / graph().sampleRate(), std::memory_order_relaxed);
+    wake();
 }
 
 void WaveShaperNode::checkNumberOfChannelsForInput(NodeInput& input) {

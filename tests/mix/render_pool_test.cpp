@@ -136,6 +136,38 @@ TEST(RenderPool, JobsOfOneDispatchRunInParallel) {
     EXPECT_TRUE(sawOther[1].load());
 }
 
+// The dispatcher orders its jobs by how long they took last time.
+TEST(RenderPool, ReportsHowLongEachJobTook) {
+    for (int workerCount : {0, 2}) {
+        SCOPED_TRACE(testing::Message() << workerCount << " workers");
+        RenderPool pool;
+        test::PoolWorkers workers(pool);
+        workers.start(workerCount);
+        wa::AudioGraph graph(48000.0);
+        const std::array<std::chrono::microseconds, 3> spans{std::chrono::microseconds(0),
+                                                             std::chrono::microseconds(3000),
+                                                             std::chrono::microseconds(1000)};
+        std::vector<wa::Node*> nodes;
+        {
+            std::lock_guard<std::mutex> lock(graph.mutex());
+            for (auto span : spans) {
+                nodes.push_back(graph.createNode<wa::ProcessorNode>(1, [span](float* const*, int) {
+                    const auto end = std::chrono::steady_clock::now() + span;
+                    while (std::chrono::steady_clock::now() < end) {
+                    }
+                }));
+            }
+        }
+        std::array<std::int64_t, 3> nanoseconds{-1, -1, -1};
+        graph.preRender();
+        pool.dispatch(nodes.data(), 3, nanoseconds.data());
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            EXPECT_GE(nanoseconds[i], std::chrono::nanoseconds(spans[i]).count()) << "job " << i;
+        }
+        EXPECT_LT(nanoseconds[0], nanoseconds[2]);
+    }
+}
+
 TEST(RenderPool, StopDrainsSleepingWorkersAndClearStopAllowsNewOnes) {
     RenderPool pool;
     test::PoolWorkers workers(pool);

@@ -101,6 +101,23 @@ TEST(AudioParam, LinearRampMatchesTheClosedFormFrameByFrame) {
     lr8::test::writeWavMono("param_linear_ramp", v, static_cast<int>(kSampleRate));
 }
 
+// A ramp so slow that its float value holds for hundreds of frames: each
+// frame still rounds the exact line to the nearest float, also where the
+// value steps in the middle of a quantum.
+TEST(AudioParam, SlowLinearRampStepsWithinQuanta) {
+    ParamFixture f;
+    const float v0 = 1.0f;
+    const float v1 = 1.0f + 8.0f * std::numeric_limits<float>::epsilon();
+    f.param.setValueAtTime(v0, 0.0);
+    f.param.linearRampToValueAtTime(v1, 0.1);
+    const std::vector<float> v = f.values(quantaFor(0.1));
+    const double halfUlp = 0.5 * std::numeric_limits<float>::epsilon();
+    for (std::size_t n = 0; n < 4800; ++n) {
+        const double exact = v0 + (static_cast<double>(v1) - v0) * timeOf(n) / 0.1;
+        ASSERT_LE(std::fabs(v[n] - exact), halfUlp + 1e-12) << "frame " << n;
+    }
+}
+
 // The closed forms between a setValueAtTime(v0, t0) and a ramp to
 // (v1, t1): the default value before t0, the ramp's own formula from t0, v1
 // from t1 on. Event times between frames and mid-quantum starts included.

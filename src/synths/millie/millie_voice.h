@@ -185,7 +185,17 @@ private:
     double cutoffCeiling_;
 
     Memo tuneCents_, vco3Frequency_, vco3RollOffGain_, vco3VelocityGain_;
-    Memo envelopeDepth_, cutoffBase_, cutoffShift_, resonance_, filterTan_, filterQPower_, vcaGain_;
+    // The state-variable filter's coefficients for the cutoff and resonance
+    // they were last worked out from.
+    struct FilterCoefficients {
+        double cutoff = std::numeric_limits<double>::quiet_NaN();
+        double resonance = std::numeric_limits<double>::quiet_NaN();
+        double g = 0.0, k = 0.0;
+        double highPassNorm = 0.0;  // 1 / (1 + g k)
+    };
+
+    Memo envelopeDepth_, cutoffBase_, cutoffShift_, resonance_, vcaGain_;
+    FilterCoefficients filterCoefficients_;
     // Key tracking, kept while its note and knob stay the same.
     double trackNote_ = std::numeric_limits<double>::quiet_NaN();
     double trackKnob_ = std::numeric_limits<double>::quiet_NaN();

@@ -400,13 +400,23 @@ double MillieVoice::cutoffHz(const StepSignals& s) {
 
 double MillieVoice::filter(double x, double fc) {
     const double res = resonance_(slot(Resonance), [](double knob) { return millieCurves().resonance.at(knob); });
-    const double qPower = filterQPower_(fc, [](double f) { return std::pow(f / 1347.0, f < 1347.0 ? 0.156 : 0.276); });
-    const double q = std::min(16.0, qPower * (res - 0.46) + 0.46);
-    const double g = filterTan_(fc, [this](double f) { return std::tan(kPi * f / voiceRate_); });
+    FilterCoefficients& c = filterCoefficients_;
+    if (!(fc == c.cutoff && res == c.resonance)) {
+        // Worked out only when the cutoff or the resonance moves; the loop
+        // below then multiplies where it would divide.
+        c.cutoff = fc;
+        c.resonance = res;
+        const double qPower = std::pow(fc / 1347.0, fc < 1347.0 ? 0.156 : 0.276);
+        const double q = std::min(16.0, qPower * (res - 0.46) + 0.46);
+        c.g = std::tan(kPi * fc / voiceRate_);
+        c.k = 1.0 / q + c.g;
+        c.highPassNorm = 1.0 / (1.0 + c.g * c.k);
+    }
+    const double g = c.g;
+    const double k = c.k;
 
     // State-variable filter, trapezoidal.
-    const double k = 1.0 / q + g;
-    const double hp = (x - k * s1_ - s2_) / (1.0 + g * k);
+    const double hp = (x - k * s1_ - s2_) * c.highPassNorm;
     const double bp = g * hp + s1_;
     s1_ = bp + g * hp;
     const double lp = g * bp + s2_;

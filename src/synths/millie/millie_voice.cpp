@@ -161,6 +161,7 @@ void MillieVoice::pitchBend(int value) {
 }
 
 void MillieVoice::render(float* left, float* right, int frames) {
+    planBlock();
     for (int i = 0; i < frames; ++i) {
         fir_.push(step());
         fir_.push(step());
@@ -170,23 +171,14 @@ void MillieVoice::render(float* left, float* right, int frames) {
     }
 }
 
-double MillieVoice::envelopeStep(Envelope& e, int firstSlot, int velocitySlot) {
-    double attack = slot(firstSlot);
-    const double decay = slot(firstSlot + 1);
-    const double sustain = slot(firstSlot + 2);
-    const double amount = 2.0 * slot(velocitySlot) - 1.0;
-    double factor = 1.0;
-    if (amount > 0.0) {
-        attack += vel_.attackCurve * amount * 0.525;  // harder, slower
-    } else if (amount < 0.0) {
-        factor = std::max(0.003, std::min(velocity_ / 48.0, 1.0) * amount + 1.0);  // harder, faster
-    }
-    const double decayTau = std::max(0.0049, decay * 9.9036);
+double MillieVoice::envelopeStep(Envelope& e, int k) {
+    const auto i = static_cast<std::size_t>(k);
+    const double sustain = plan_.sustain[i];
+    const double decayTau = plan_.decayTau[i];
     const auto fall = [this](double tau) { return std::exp(-dt_ / tau); };
     switch (e.stage) {
         case Attack: {
-            const double tau = std::max(0.00215, attack * 4.752 * factor);
-            e.level += (1.0524 - e.level) * (1.0 - e.attackFactor(tau, fall));
+            e.level += (1.0524 - e.level) * (1.0 - e.attackFactor(plan_.attackTau[i], fall));
             if (e.level >= 1.0) {
                 e.level = 1.0;
                 e.stage = Decay;

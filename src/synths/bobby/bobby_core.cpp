@@ -178,16 +178,20 @@ void BobbyCore::render(float* left, float* right, int frames) {
             silent[k] = true;
     }
 
-    for (int i = 0; i < frames; ++i) {
-        for (int step = 0; step < 2; ++step) {
+    constexpr int kChunk = FirDecimator::kMaxBlock;
+    std::array<double, 2 * kChunk> steps;
+    std::array<double, kChunk> decimated;
+    for (int start = 0; start < frames; start += kChunk) {
+        const int count = std::min(kChunk, frames - start);
+        for (int n = 0; n < 2 * count; ++n) {
             lfoPhase_ += block_.lfoIncrement;
             if (lfoPhase_ >= 1.0) lfoPhase_ -= 1.0;
             // Only sounding voices read the LFO; silence skips the sine.
             bool lfoReady = !block_.lfoInUse;
             double lfo = 0.0;
             double sum = 0.0;
-            for (int n = 0; n < soundingCount; ++n) {
-                const int k = sounding[n];
+            for (int m = 0; m < soundingCount; ++m) {
+                const int k = sounding[m];
                 BobbyVoice& v = voices_[k];
                 if (v.isSounding()) {
                     if (!lfoReady) {
@@ -199,19 +203,22 @@ void BobbyCore::render(float* left, float* right, int frames) {
                     v.advancePhase(v.lastIncrement);
                 }
             }
-            decimator_.push(sum);
+            steps[static_cast<std::size_t>(n)] = sum;
         }
+        decimator_.decimate(steps.data(), decimated.data(), count);
 
-        double y = decimator_.output() * block_.outputGain;
-        if (block_.outLowPass) {
-            outLowPassState_ += (y - outLowPassState_) * block_.outLowPassCoef;
-            y = outLowPassState_;
+        for (int j = 0; j < count; ++j) {
+            double y = decimated[static_cast<std::size_t>(j)] * block_.outputGain;
+            if (block_.outLowPass) {
+                outLowPassState_ += (y - outLowPassState_) * block_.outLowPassCoef;
+                y = outLowPassState_;
+            }
+            double l, r;
+            chorus_.process(y, l, r);
+            if (delayRunning) delayRunning = delay_.processFrame(l, r);
+            left[start + j] = boundedSample(l);
+            right[start + j] = boundedSample(r);
         }
-        double l, r;
-        chorus_.process(y, l, r);
-        if (delayRunning) delayRunning = delay_.processFrame(l, r);
-        left[i] = boundedSample(l);
-        right[i] = boundedSample(r);
     }
 
     // Silent oscillators keep running, as in an analog instrument; nothing

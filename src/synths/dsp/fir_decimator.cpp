@@ -1,7 +1,10 @@
 #include "synths/dsp/fir_decimator.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
+
+#include "json/lr8_assert.h"
 
 namespace lr8::synths {
 
@@ -33,5 +36,47 @@ const std::array<double, FirDecimator::kTaps>& FirDecimator::kernel() {
 }
 
 FirDecimator::FirDecimator() : kernel_(kernel()) {}
+
+void FirDecimator::decimate(const double* in, double* out, int frames) {
+    LR8_ASSERT(frames >= 0 && frames <= kMaxBlock);
+    // Four frames per pass, two lanes to a vector; the window of frame i
+    // starts at line[2i + 1] and every lane adds its products in tap order
+    // from zero, exactly as output() does. The line is split into its even
+    // and odd values so that each tap reads neighbouring values.
+    using Lanes = double __attribute__((vector_size(2 * sizeof(double))));
+    constexpr int kLanes = 4;
+    constexpr int kHistory = kTaps - 1;
+    constexpr int kHalf = (kHistory + 2 * kMaxBlock) / 2 + kLanes;
+    std::array<double, kHalf> even{}, odd{};
+    const double* last = &history_[static_cast<std::size_t>(write_ + 1)];
+    for (int n = 0; n < kHistory + 2 * frames; ++n) {
+        const double x = n < kHistory ? last[n] : in[n - kHistory];
+        (n % 2 == 0 ? even : odd)[static_cast<std::size_t>(n / 2)] = x;
+    }
+    const auto load = [](const std::array<double, kHalf>& line, int at) {
+        Lanes v;
+        std::memcpy(&v, &line[static_cast<std::size_t>(at)], sizeof v);
+        return v;
+    };
+    for (int i = 0; i < frames; i += kLanes) {
+        Lanes low = {0.0, 0.0};
+        Lanes high = {0.0, 0.0};
+        for (int p = 0; p <= kTaps / 2; ++p) {
+            const double h = kernel_[static_cast<std::size_t>(2 * p)];
+            low += load(odd, i + p) * h;
+            high += load(odd, i + p + 2) * h;
+            if (p == kTaps / 2) break;
+            const double g = kernel_[static_cast<std::size_t>(2 * p + 1)];
+            low += load(even, i + p + 1) * g;
+            high += load(even, i + p + 3) * g;
+        }
+        const double sums[kLanes] = {low[0], low[1], high[0], high[1]};
+        for (int j = 0; j < kLanes && i + j < frames; ++j) out[i + j] = sums[j];
+    }
+    // The ring and the zero count as if every value had been pushed.
+    for (int n = kHistory + 2 * frames - kTaps; n < kHistory + 2 * frames; ++n) {
+        push((n % 2 == 0 ? even : odd)[static_cast<std::size_t>(n / 2)]);
+    }
+}
 
 }  // namespace lr8::synths

@@ -25,6 +25,14 @@ public:
         write_ = write_ + 1 == kTaps ? 0 : write_ + 1;
     }
 
+    // Most frames one decimate() call takes.
+    static constexpr int kMaxBlock = 64;
+
+    // For each of `frames` (at most kMaxBlock) frames: pushes in[2i] and
+    // in[2i + 1] and writes output() to out[i], with the same sums, worked out
+    // for several frames side by side.
+    void decimate(const double* in, double* out, int frames);
+
     // Sum over the last 47 pushed values, oldest first. A window of zeros
     // sums to +0 whatever the signs of its zeros, so silence skips the sum.
     double output() const {

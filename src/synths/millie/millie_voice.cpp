@@ -162,12 +162,18 @@ void MillieVoice::pitchBend(int value) {
 
 void MillieVoice::render(float* left, float* right, int frames) {
     planBlock();
-    for (int i = 0; i < frames; ++i) {
-        fir_.push(step());
-        fir_.push(step());
-        const auto y = static_cast<float>(std::clamp(fir_.output(), -4.0, 4.0));
-        left[i] = y;
-        right[i] = y;
+    constexpr int kChunk = FirDecimator::kMaxBlock;
+    std::array<double, 2 * kChunk> steps;
+    std::array<double, kChunk> decimated;
+    for (int start = 0; start < frames; start += kChunk) {
+        const int count = std::min(kChunk, frames - start);
+        for (int n = 0; n < 2 * count; ++n) steps[static_cast<std::size_t>(n)] = step();
+        fir_.decimate(steps.data(), decimated.data(), count);
+        for (int i = 0; i < count; ++i) {
+            const auto y = static_cast<float>(std::clamp(decimated[static_cast<std::size_t>(i)], -4.0, 4.0));
+            left[start + i] = y;
+            right[start + i] = y;
+        }
     }
 }
 

@@ -146,6 +146,18 @@ void BobbyCore::computeBlockValues() {
     b.vcfLfo = c[slot::VcfLfo] * 3.135;
     b.vcfBend = c[slot::BendVcf] * 4.1;
     b.gateVca = c[slot::VcaMode] >= 0.25;
+    filterSettings_ = {cal_.mixDrive0 > 0.0 ? cal_.mixDrive0 : 0.0,
+                       b.mixDriveInverse,
+                       cal_.mixKnee,
+                       cal_.mixDrive,
+                       cal_.mixAsym,
+                       b.highPassCoef,
+                       b.resonance,
+                       b.makeup,
+                       cal_.fbSat > 0.0 ? cal_.fbSat : 0.0,
+                       cal_.inSat > 0.0 && b.resonance > 0.0,
+                       b.inputSaturation,
+                       b.inputSaturationInverse};
     b.lfoInUse = b.lfoPitchDepth != 0.0 || b.vcfLfo != 0.0 || (b.pulse && b.pwmMode > 0.75);
 
     chorus_.beginBlock(c[slot::ChorusOn], c[slot::ChorusMode], c[slot::ChorusNoise], cal_);
@@ -189,7 +201,7 @@ void BobbyCore::render(float* left, float* right, int frames) {
             // Only sounding voices read the LFO; silence skips the sine.
             bool lfoReady = !block_.lfoInUse;
             double lfo = 0.0;
-            double sum = 0.0;
+            std::array<bool, BobbyFilterLanes::kLanes> active{};
             for (int m = 0; m < soundingCount; ++m) {
                 const int k = sounding[m];
                 BobbyVoice& v = voices_[k];
@@ -198,10 +210,17 @@ void BobbyCore::render(float* left, float* right, int frames) {
                         lfo = fastSinTurns(lfoPhase_);
                         lfoReady = true;
                     }
-                    sum += renderVoice(v, coefficients_[k], pitchBase_[k], lfo);
+                    voiceInput(k, lfo);
+                    active[k] = true;
                 } else {
                     v.advancePhase(v.lastIncrement);
                 }
+            }
+            filters_.step(filterSettings_, active);
+            double sum = 0.0;
+            for (int m = 0; m < soundingCount; ++m) {
+                const int k = sounding[m];
+                if (active[k]) sum += voiceOutput(voices_[k], k);
             }
             steps[static_cast<std::size_t>(n)] = sum;
         }

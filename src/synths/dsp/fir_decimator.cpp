@@ -47,11 +47,23 @@ void FirDecimator::decimate(const double* in, double* out, int frames) {
     constexpr int kLanes = 4;
     constexpr int kHistory = kTaps - 1;
     constexpr int kHalf = (kHistory + 2 * kMaxBlock) / 2 + kLanes;
-    std::array<double, kHalf> even{}, odd{};
+    // The history holds an even number of values, so the input's even and
+    // odd values follow the history's.
+    static_assert(kHistory % 2 == 0);
+    std::array<double, kHalf> even, odd;
     const double* last = &history_[static_cast<std::size_t>(write_ + 1)];
-    for (int n = 0; n < kHistory + 2 * frames; ++n) {
-        const double x = n < kHistory ? last[n] : in[n - kHistory];
-        (n % 2 == 0 ? even : odd)[static_cast<std::size_t>(n / 2)] = x;
+    for (int m = 0; m < kHistory / 2; ++m) {
+        even[static_cast<std::size_t>(m)] = last[2 * m];
+        odd[static_cast<std::size_t>(m)] = last[2 * m + 1];
+    }
+    for (int m = 0; m < frames; ++m) {
+        even[static_cast<std::size_t>(kHistory / 2 + m)] = in[2 * m];
+        odd[static_cast<std::size_t>(kHistory / 2 + m)] = in[2 * m + 1];
+    }
+    // Lanes past the last frame read zeros.
+    for (int m = kHistory / 2 + frames; m < kHalf; ++m) {
+        even[static_cast<std::size_t>(m)] = 0.0;
+        odd[static_cast<std::size_t>(m)] = 0.0;
     }
     const auto load = [](const std::array<double, kHalf>& line, int at) {
         Lanes v;

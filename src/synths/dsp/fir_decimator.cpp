@@ -1,7 +1,6 @@
 #include "synths/dsp/fir_decimator.h"
 
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 #include "json/lr8_assert.h"
@@ -35,7 +34,9 @@ const std::array<double, FirDecimator::kTaps>& FirDecimator::kernel() {
     return k;
 }
 
-FirDecimator::FirDecimator() : kernel_(kernel()) {}
+FirDecimator::FirDecimator() : kernel_(kernel()) {
+    for (int k = 0; k < kTaps; ++k) kernelPairs_[static_cast<std::size_t>(k)] = broadcastPair(kernel_[static_cast<std::size_t>(k)]);
+}
 
 void FirDecimator::decimate(const double* in, double* out, int frames) {
     LR8_ASSERT(frames >= 0 && frames <= kMaxBlock);
@@ -43,7 +44,6 @@ void FirDecimator::decimate(const double* in, double* out, int frames) {
     // starts at line[2i + 1] and every lane adds its products in tap order
     // from zero, exactly as output() does. The line is split into its even
     // and odd values so that each tap reads neighbouring values.
-    using Lanes = double __attribute__((vector_size(2 * sizeof(double))));
     constexpr int kLanes = 4;
     constexpr int kHistory = kTaps - 1;
     constexpr int kHalf = (kHistory + 2 * kMaxBlock) / 2 + kLanes;
@@ -65,23 +65,20 @@ void FirDecimator::decimate(const double* in, double* out, int frames) {
         even[static_cast<std::size_t>(m)] = 0.0;
         odd[static_cast<std::size_t>(m)] = 0.0;
     }
-    const auto load = [](const std::array<double, kHalf>& line, int at) {
-        Lanes v;
-        std::memcpy(&v, &line[static_cast<std::size_t>(at)], sizeof v);
-        return v;
-    };
     for (int i = 0; i < frames; i += kLanes) {
-        Lanes low = {0.0, 0.0};
-        Lanes high = {0.0, 0.0};
-        for (int p = 0; p <= kTaps / 2; ++p) {
-            const double h = kernel_[static_cast<std::size_t>(2 * p)];
-            low += load(odd, i + p) * h;
-            high += load(odd, i + p + 2) * h;
-            if (p == kTaps / 2) break;
-            const double g = kernel_[static_cast<std::size_t>(2 * p + 1)];
-            low += load(even, i + p + 1) * g;
-            high += load(even, i + p + 3) * g;
+        DoublePair low = {0.0, 0.0};
+        DoublePair high = {0.0, 0.0};
+        for (int p = 0; p < kTaps / 2; ++p) {
+            const DoublePair h = kernelPairs_[static_cast<std::size_t>(2 * p)];
+            const DoublePair g = kernelPairs_[static_cast<std::size_t>(2 * p + 1)];
+            low += loadPair(odd, i + p) * h;
+            high += loadPair(odd, i + p + 2) * h;
+            low += loadPair(even, i + p + 1) * g;
+            high += loadPair(even, i + p + 3) * g;
         }
+        const DoublePair h = kernelPairs_[kTaps - 1];
+        low += loadPair(odd, i + kTaps / 2) * h;
+        high += loadPair(odd, i + kTaps / 2 + 2) * h;
         const double sums[kLanes] = {low[0], low[1], high[0], high[1]};
         for (int j = 0; j < kLanes && i + j < frames; ++j) out[i + j] = sums[j];
     }

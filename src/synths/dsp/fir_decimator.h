@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "synths/dsp/double_pair.h"
+
 namespace lr8::synths {
 
 // Brings a signal rendered at twice the output rate back down: a 47-tap
@@ -46,6 +48,8 @@ public:
 
 private:
     std::array<double, kTaps> kernel_;
+    // Each tap in both lanes of a vector, for decimate().
+    std::array<DoublePair, kTaps> kernelPairs_;
     // Every value is stored twice so the newest 47 are always contiguous.
     std::array<double, 2 * kTaps> history_{};
     int write_ = 0;

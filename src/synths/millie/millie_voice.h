@@ -6,6 +6,7 @@
 #include "synths/dsp/engine_noise.h"
 #include "synths/dsp/fir_decimator.h"
 #include "synths/millie/millie_params.h"
+#include "synths/millie/millie_voice_tables.h"
 
 namespace lr8::synths {
 
@@ -132,6 +133,8 @@ private:
         Choice filterSource = Choice::First;
         double cutoffKnob = 0.0, envelopeDepth = 0.0, modDepth = 0.0;
         double cutoffShift = 1.0;
+        bool cutoffMoves = true;  // else the cutoff stays at fixedCutoff for the block
+        double fixedCutoff = 0.0;
         double resonance = 0.0;
         bool bandpass = false;
         double filterMode = 0.0;
@@ -178,6 +181,8 @@ private:
     double velocityToCutoff() const;
     double aftertouchToCutoff() const;
     double cutoffHz(const StepSignals& s);
+    // The filter's cutoff for a cutoff knob position after modulation.
+    double cutoffAt(double position);
     double filter(double x, double fc);
     double vcaGainDb() const;
 
@@ -244,6 +249,7 @@ private:
     Memo envelopeDepth_, cutoffBase_, cutoffShift_, resonance_, vcaGain_;
     FilterCoefficients filterCoefficients_;
     BlockPlan plan_;
+    const MillieCurves* curves_ = &millieCurves();
     // Key tracking, kept while its note and knob stay the same.
     double trackNote_ = std::numeric_limits<double>::quiet_NaN();
     double trackKnob_ = std::numeric_limits<double>::quiet_NaN();

@@ -224,8 +224,7 @@ double MillieVoice::oscillatorLevel(Oscillator& osc, double nominalCents, double
 }
 
 double MillieVoice::mainOscillators(const StepSignals& s) {
-    const MillieCurves& curves = millieCurves();
-    const std::array<const CurveTable*, 2> tuning = {&curves.vco1Tuning, &curves.vco2Tuning};
+    const std::array<const CurveTable*, 2> tuning = {&curves_->vco1Tuning, &curves_->vco2Tuning};
     std::array<EngineNoise*, 2> driftNoise = {&drift1Noise_, &drift2Noise_};
     const double base0 = plan_.base0;
     const double bendCents = plan_.bendCents;
@@ -332,7 +331,7 @@ double MillieVoice::aftertouchToCutoff() const {
 }
 
 double MillieVoice::cutoffHz(const StepSignals& s) {
-    const MillieCurves& curves = millieCurves();
+    if (!plan_.cutoffMoves) return plan_.fixedCutoff;
     const double c = plan_.cutoffKnob;
     double position;
     if (plan_.filterSource == Choice::First) {
@@ -341,7 +340,11 @@ double MillieVoice::cutoffHz(const StepSignals& s) {
     } else {
         position = c + plan_.modDepth * (plan_.filterSource == Choice::Middle ? s.vco3Mod : s.lfo);
     }
-    const double baseHz = cutoffBase_(position, [&](double h) { return fastExp2(curves.cutoff.at(h)); });
+    return cutoffAt(position);
+}
+
+double MillieVoice::cutoffAt(double position) {
+    const double baseHz = cutoffBase_(position, [this](double h) { return fastExp2(curves_->cutoff.at(h)); });
     const double fc = plan_.cutoffShift * baseHz * 1.0273;
     return fc < 20.0 ? 20.0 : std::min(fc, cutoffCeiling_);
 }

@@ -132,6 +132,9 @@ void MillieVoice::planFilter() {
         depth, [&](double d) { return d >= 0.5 ? curves.modDepth.at(d) : -curves.modDepth.at(1.0 - d); });
     const double octaves = velocityToCutoff() + keyTracking() + aftertouchToCutoff();
     plan_.cutoffShift = cutoffShift_(octaves, fastExp2);
+    // With no depth the modulation adds a zero: the cutoff holds for the block.
+    plan_.cutoffMoves = plan_.filterSource == Choice::First ? plan_.envelopeDepth != 0.0 : plan_.modDepth != 0.0;
+    if (!plan_.cutoffMoves) plan_.fixedCutoff = cutoffAt(plan_.cutoffKnob);
     plan_.resonance = resonance_(slot(Resonance), [](double knob) { return millieCurves().resonance.at(knob); });
     plan_.bandpass = slot(Bandpass) >= 0.5;
     plan_.filterMode =

@@ -74,7 +74,8 @@ void BobbyCore::voiceInput(int voiceIndex, double lfo) {
     const double lfoAmount = fade * lfo;
 
     // Pitch.
-    const double semitones = pitchBase + lfoAmount * b.lfoPitchDepth / 100.0 + b.tune;
+    const double vibrato = b.lfoPitchDepth != 0.0 ? lfoAmount * b.lfoPitchDepth / 100.0 : 0.0;
+    const double semitones = pitchBase + vibrato + b.tune;
     const std::uint64_t semitoneBits = std::bit_cast<std::uint64_t>(semitones);
     if (!c.pitchValid || c.semitoneBits != semitoneBits) {
         double frequency = 440.0 * fastExp2((semitones - 69.0) / 12.0);
@@ -98,9 +99,12 @@ void BobbyCore::voiceInput(int voiceIndex, double lfo) {
         const double w = std::clamp(0.4905 - b.pwmAmount * depth, 0.01, 0.5);
         pulse = ((t < 1.0 - w ? -1.0 : 1.0) - polyBlep(t, inc) + polyBlep(wrapUnit(t + w), inc)) * 0.99;
     }
-    const double h = inc * 0.5;
-    const double p = (t + (u >= 0.25 ? 1.0 : 0.0)) * 0.5;
-    const double sub = (polyBlep(p, h) + (p < 0.5 ? 1.0 : -1.0) - polyBlep(wrapUnit(p + 0.5), h)) * b.subLevel;
+    double sub = 0.0;
+    if (b.subLevel != 0.0) {
+        const double h = inc * 0.5;
+        const double p = (t + (u >= 0.25 ? 1.0 : 0.0)) * 0.5;
+        sub = (polyBlep(p, h) + (p < 0.5 ? 1.0 : -1.0) - polyBlep(wrapUnit(p + 0.5), h)) * b.subLevel;
+    }
     const double noise = voiceNoise_.next() * b.noiseLevel;
     const double floorNoise = voiceNoise_.next() * b.floorLevel;
 

@@ -28,7 +28,8 @@ struct BobbyFilterSettings {
 // side by side: mixer saturation, high-pass and the resonant 4-pole ladder.
 // Each step's arithmetic is the same for every lane, so voices share vector
 // instructions and each voice's long chain of dependent stages overlaps the
-// others'. Lanes that are not active in a step keep their state.
+// others'. A pair with one active lane runs that lane alone; lanes that are
+// not active in a step keep their state.
 class BobbyFilterLanes {
 public:
     static constexpr int kLanes = 8;  // bobby's six voices in whole pairs
@@ -44,6 +45,11 @@ public:
     double output(int lane) const { return output_[static_cast<std::size_t>(lane)]; }
 
 private:
+    // One step of the lane `at` (V = double) or of the lanes at and at + 1
+    // (V = DoublePair), all active.
+    template <typename V>
+    void run(const BobbyFilterSettings& settings, int at);
+
     using Lanes = std::array<double, kLanes>;
     alignas(16) Lanes input_{};
     alignas(16) Lanes output_{};

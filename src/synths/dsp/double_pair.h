@@ -29,12 +29,6 @@ void storePair(std::array<double, N>& lanes, int at, DoublePair v) {
 
 inline DoublePair broadcastPair(double x) { return DoublePair{x, x}; }
 
-// `fresh` in the lanes of `keep` that are all ones, `old` elsewhere.
-inline DoublePair selectPair(DoublePairBits keep, DoublePair fresh, DoublePair old) {
-    return reinterpret_cast<DoublePair>((reinterpret_cast<DoublePairBits>(fresh) & keep) |
-                                        (reinterpret_cast<DoublePairBits>(old) & ~keep));
-}
-
 // fastTanh of each lane, bit for bit: both lanes together where both take
 // the exponential branch, lane by lane otherwise.
 [[gnu::always_inline]] inline DoublePair fastTanh(DoublePair x) {

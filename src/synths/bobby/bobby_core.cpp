@@ -120,17 +120,24 @@ void BobbyCore::computeBlockValues() {
     b.noiseLevel = std::pow(c[slot::DcoNoise], 1.94) * 1.06;
     b.floorLevel = std::pow(10.0, (cal_.voiceNoiseDb + 73.0) / 20.0) * 0.00516;
 
+    BobbyFilterSettings& f = filterSettings_;
+    f.mixDrive0 = cal_.mixDrive0 > 0.0 ? cal_.mixDrive0 : 0.0;
+    f.mixDriveInverse = cal_.mixDrive0 > 0.0 ? 1.0 / cal_.mixDrive0 : 0.0;
+    f.mixKnee = cal_.mixKnee;
+    f.mixDrive = cal_.mixDrive;
+    f.mixAsym = cal_.mixAsym;
     const double hpHz = std::min(curves_.highPassHz.at(c[slot::Hpf]), 0.45 * voiceRate_);
     const double g = std::tan(kPi * hpHz / voiceRate_);
-    b.highPassCoef = g / (1.0 + g);
+    f.highPassCoef = g / (1.0 + g);
 
     b.vcfBase = std::log2(curves_.vcfHz.at(c[slot::VcfFreq]));
-    b.resonance = curves_.resonanceFeedback.at(c[slot::VcfRes]);
-    b.makeup = dbToGain(curves_.resonanceMakeupDb.at(c[slot::VcfRes]));
-    b.inputSaturation = cal_.inSat * b.resonance / 1.685;
+    f.resonance = curves_.resonanceFeedback.at(c[slot::VcfRes]);
+    f.makeup = dbToGain(curves_.resonanceMakeupDb.at(c[slot::VcfRes]));
+    f.feedbackSaturation = cal_.fbSat > 0.0 ? cal_.fbSat : 0.0;
+    f.saturateInput = cal_.inSat > 0.0 && f.resonance > 0.0;
+    f.inputSaturation = cal_.inSat * f.resonance / 1.685;
     // Only read when positive.
-    b.inputSaturationInverse = b.inputSaturation > 0.0 ? 1.0 / b.inputSaturation : 0.0;
-    b.mixDriveInverse = cal_.mixDrive0 > 0.0 ? 1.0 / cal_.mixDrive0 : 0.0;
+    f.inputSaturationInverse = f.inputSaturation > 0.0 ? 1.0 / f.inputSaturation : 0.0;
     b.lfoIncrement = curves_.lfoRate.at(c[slot::LfoRate]) / voiceRate_;
 
     b.outLowPass = cal_.outLp > 0.0;
@@ -146,18 +153,6 @@ void BobbyCore::computeBlockValues() {
     b.vcfLfo = c[slot::VcfLfo] * 3.135;
     b.vcfBend = c[slot::BendVcf] * 4.1;
     b.gateVca = c[slot::VcaMode] >= 0.25;
-    filterSettings_ = {cal_.mixDrive0 > 0.0 ? cal_.mixDrive0 : 0.0,
-                       b.mixDriveInverse,
-                       cal_.mixKnee,
-                       cal_.mixDrive,
-                       cal_.mixAsym,
-                       b.highPassCoef,
-                       b.resonance,
-                       b.makeup,
-                       cal_.fbSat > 0.0 ? cal_.fbSat : 0.0,
-                       cal_.inSat > 0.0 && b.resonance > 0.0,
-                       b.inputSaturation,
-                       b.inputSaturationInverse};
     b.lfoInUse = b.lfoPitchDepth != 0.0 || b.vcfLfo != 0.0 || (b.pulse && b.pwmMode > 0.75);
 
     chorus_.beginBlock(c[slot::ChorusOn], c[slot::ChorusMode], c[slot::ChorusNoise], cal_);

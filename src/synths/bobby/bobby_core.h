@@ -66,13 +66,7 @@ private:
         double subLevel = 0.0;
         double noiseLevel = 0.0;
         double floorLevel = 0.0;
-        double highPassCoef = 0.0;
         double vcfBase = 0.0;
-        double resonance = 0.0;
-        double makeup = 1.0;
-        double inputSaturation = 0.0;  // the ladder input's tanh drive
-        double inputSaturationInverse = 0.0;
-        double mixDriveInverse = 0.0;  // of the calibration's mixDrive0
         double lfoIncrement = 0.0;
         bool outLowPass = false;
         double outLowPassCoef = 0.0;
@@ -135,6 +129,7 @@ private:
     // (note, octave, key tuning and bend).
     std::array<double, kVoices> pitchBase_{};
     std::array<VoiceCoefficients, kVoices> coefficients_{};
+    // The mixer's and filters' block values.
     BobbyFilterSettings filterSettings_;
     BobbyFilterLanes filters_;
     static_assert(BobbyFilterLanes::kLanes >= kVoices);

@@ -56,8 +56,8 @@ void BobbyCore::updateFilterCoefficients(int k, double octaves) {
     const double Y = 1.0 / (1.0 + g);
     const double G2 = G * G;
     const double G4 = G2 * G2;
-    const double D = 1.0 / (1.0 + block_.resonance * G4);
-    filters_.setCoefficients(k, G, G2 * G * Y * D, G2 * Y * D, G * Y * D, Y * D, G4 * block_.makeup * D);
+    const double D = 1.0 / (1.0 + filterSettings_.resonance * G4);
+    filters_.setCoefficients(k, G, G2 * G * Y * D, G2 * Y * D, G * Y * D, Y * D, G4 * filterSettings_.makeup * D);
 }
 
 void BobbyCore::voiceInput(int voiceIndex, double lfo) {

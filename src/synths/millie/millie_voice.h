@@ -129,6 +129,7 @@ private:
         bool vco3VelocityPitch = false;
         Choice vco3Shape = Choice::First, vco3EnvelopeSource = Choice::First;
         double vco3Knob = 0.0, vco3Gain = 1.0;
+        bool vco3Heard = true;  // in the mix or modulating something
         double noiseKnob = 0.0;
         Choice filterSource = Choice::First;
         double cutoffKnob = 0.0, envelopeDepth = 0.0, modDepth = 0.0;

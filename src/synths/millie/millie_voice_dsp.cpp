@@ -180,6 +180,8 @@ void MillieVoice::advanceVco3(StepSignals& s) {
     s.nominal3 = plan_.vco3OffsetCents + s.base;
     const double f3 = vco3Frequency(s.nominal3);
     advancePhase(phase3_, f3 * dt_);
+    // Unheard, VCO 3 only keeps its phase running.
+    if (!plan_.vco3Heard) return;
 
     const double h = 2.0 * f3 * dt_;
     const bool audio = plan_.vco3Audio;

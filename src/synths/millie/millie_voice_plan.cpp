@@ -28,6 +28,9 @@ void MillieVoice::planBlock() {
     planVco3();
     planOscillators();
     planFilter();
+    const auto modulatesWithVco3 = [](const OscillatorPlan& p) { return p.modulated && p.source == Choice::Middle; };
+    plan_.vco3Heard = plan_.vco3Knob != 0.0 || modulatesWithVco3(plan_.vco[0]) || modulatesWithVco3(plan_.vco[1]) ||
+                      (plan_.filterSource == Choice::Middle && plan_.cutoffMoves);
     plan_.noiseKnob = std::max(2.0 * slot(Vco3Mix) - 1.0, 0.0);
     plan_.vcaGain = vcaGain_(vcaGainDb(), dbToGain);
     plan_.master = slot(Master);

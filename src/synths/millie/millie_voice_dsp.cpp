@@ -90,7 +90,10 @@ void MillieVoice::rest(float* left, float* right, int frames) {
     if (!gliding()) pitch_ = glideTarget_;
     // Rates cannot change within a block once the glide is over; during a
     // glide VCO 3 runs the whole block at the pitch reached at its end.
-    planBlock();
+    // Only what moves the LFO, vibrato and VCO 3 phases.
+    planLfo();
+    planPitch();
+    planVco3();
     const double lfo = plan_.lfoRate * dt_;
     const double vibrato = plan_.vibratoIncrement;
     const double vco3 = vco3Frequency(plan_.vco3OffsetCents + (plan_.base0 + pitch_ + plan_.bendCents)) * dt_;

@@ -2,6 +2,7 @@
 // LFO, pitch, oscillators, noise, filter, saturation and VCA.
 #include <algorithm>
 
+#include "synths/dsp/double_pair.h"
 #include "synths/dsp/engine_math.h"
 #include "synths/dsp/fast_math.h"
 #include "synths/dsp/poly_blep.h"
@@ -230,9 +231,15 @@ double MillieVoice::oscillatorLevel(Oscillator& osc, double nominalCents, double
 
 double MillieVoice::mainOscillators(const StepSignals& s) {
     const std::array<const CurveTable*, 2> tuning = {&curves_->vco1Tuning, &curves_->vco2Tuning};
-    std::array<EngineNoise*, 2> driftNoise = {&drift1Noise_, &drift2Noise_};
     const double base0 = plan_.base0;
     const double bendCents = plan_.bendCents;
+
+    // Slow random drift, both oscillators side by side.
+    DoublePair drift = {vco_[0].driftState, vco_[1].driftState};
+    drift += (1.732 * DoublePair{drift1Noise_.next(), drift2Noise_.next()} - drift) * kTwoPi * dt_;
+    vco_[0].driftState = drift[0];
+    vco_[1].driftState = drift[1];
+    const DoublePair ratio = driftRatio(drift * driftScale_);
 
     std::array<double, 2> nominal{}, increment{}, width{};
     for (std::size_t k = 0; k < 2; ++k) {
@@ -248,14 +255,11 @@ double MillieVoice::mainOscillators(const StepSignals& s) {
         }
         width[k] = std::clamp(width[k], 0.02, 0.98);
 
-        // Slow random drift.
-        osc.driftState += (1.732 * driftNoise[k]->next() - osc.driftState) * kTwoPi * dt_;
-
         nominal[k] = p.offsetCents + s.base;
         const double cents = nominal[k] + s.vibrato + fm;
         const double error =
             osc.tuningError(cents - base0 - bendCents, [&](double c) { return tuning[k]->at(log2HzOfCents(c)); });
-        const double hz = osc.frequency(error + cents, centsToHz) * driftRatio(osc.driftState * driftScale_);
+        const double hz = osc.frequency(error + cents, centsToHz) * ratio[k];
         increment[k] = hz * dt_;
     }
 

@@ -286,13 +286,17 @@ double MillieVoice::vco3Level(const StepSignals& s) {
 
 double MillieVoice::pinkNoiseStep() {
     // The generator and its filters run whether the noise is heard or not.
+    // Six one-pole filters of the white noise, two to a vector pair.
+    static constexpr std::array<DoublePair, 3> kFeedback = {
+        DoublePair{0.99886, 0.99332}, DoublePair{0.969, 0.8665}, DoublePair{0.55, -0.7616}};
+    static constexpr std::array<DoublePair, 3> kInput = {
+        DoublePair{0.0555179, 0.0750759}, DoublePair{0.153852, 0.3104856}, DoublePair{0.5329522, -0.016898}};
     const double white = pinkNoise_.next();
-    pink_[0] = 0.99886 * pink_[0] + 0.0555179 * white;
-    pink_[1] = 0.99332 * pink_[1] + 0.0750759 * white;
-    pink_[2] = 0.969 * pink_[2] + 0.153852 * white;
-    pink_[3] = 0.8665 * pink_[3] + 0.3104856 * white;
-    pink_[4] = 0.55 * pink_[4] + 0.5329522 * white;
-    pink_[5] = -0.7616 * pink_[5] - 0.016898 * white;
+    const DoublePair w = broadcastPair(white);
+    for (std::size_t j = 0; j < 3; ++j) {
+        const int at = 2 * static_cast<int>(j);
+        storePair(pink_, at, kFeedback[j] * loadPair(pink_, at) + kInput[j] * w);
+    }
     const double out =
         (pink_[0] + pink_[1] + pink_[2] + pink_[3] + pink_[4] + pink_[5] + pink_[6] + 0.5362 * white) * 0.11;
     pink_[6] = 0.115926 * white;

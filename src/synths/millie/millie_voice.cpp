@@ -180,20 +180,19 @@ void MillieVoice::render(float* left, float* right, int frames) {
 double MillieVoice::envelopeStep(Envelope& e, int k) {
     const auto i = static_cast<std::size_t>(k);
     const double sustain = plan_.sustain[i];
-    const double decayTau = plan_.decayTau[i];
-    const auto fall = [this](double tau) { return std::exp(-dt_ / tau); };
+    const double decayFactor = plan_.decayFactor[i];
     switch (e.stage) {
         case Attack: {
-            e.level += (1.0524 - e.level) * (1.0 - e.attackFactor(plan_.attackTau[i], fall));
+            e.level += (1.0524 - e.level) * plan_.attackRise[i];
             if (e.level >= 1.0) {
                 e.level = 1.0;
                 e.stage = Decay;
             }
             break;
         }
-        case Decay: e.level = sustain + (e.level - sustain) * e.decayFactor(decayTau, fall); break;
+        case Decay: e.level = sustain + (e.level - sustain) * decayFactor; break;
         case Release:
-            e.level *= e.decayFactor(decayTau, fall);
+            e.level *= decayFactor;
             if (e.hold > 0.0) {
                 e.hold -= dt_;
                 if (e.hold <= 0.0) {

@@ -117,7 +117,9 @@ private:
     struct BlockPlan {
         std::array<OscillatorPlan, 2> vco{};
         bool sync = false;
-        std::array<double, 2> attackTau{}, decayTau{}, sustain{};
+        // Per envelope: the attack's step towards its target, the decay's
+        // factor per step and the sustain level.
+        std::array<double, 2> attackRise{}, decayFactor{}, sustain{};
         double lfoRate = 0.0;
         LfoWave lfoWave = LfoWave::Triangle;
         double lfoIntro = 0.0;  // seconds of fade-in, 0 for none

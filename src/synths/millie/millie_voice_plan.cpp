@@ -2,6 +2,7 @@
 // velocity, note, bend and tempo, worked out once at the start of a block so
 // that the steps themselves only branch on choices already made.
 #include <algorithm>
+#include <cmath>
 
 #include "synths/dsp/engine_math.h"
 #include "synths/millie/millie_voice.h"
@@ -48,8 +49,10 @@ void MillieVoice::planEnvelope(int k, int firstSlot, int velocitySlot) {
         factor = std::max(0.003, std::min(velocity_ / 48.0, 1.0) * amount + 1.0);  // harder, faster
     }
     const auto i = static_cast<std::size_t>(k);
-    plan_.attackTau[i] = std::max(0.00215, attack * 4.752 * factor);
-    plan_.decayTau[i] = std::max(0.0049, decay * 9.9036);
+    Envelope& e = envelopes_[i];
+    const auto fall = [this](double tau) { return std::exp(-dt_ / tau); };
+    plan_.attackRise[i] = 1.0 - e.attackFactor(std::max(0.00215, attack * 4.752 * factor), fall);
+    plan_.decayFactor[i] = e.decayFactor(std::max(0.0049, decay * 9.9036), fall);
     plan_.sustain[i] = slot(firstSlot + 2);
 }
 

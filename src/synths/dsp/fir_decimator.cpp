@@ -40,6 +40,7 @@ FirDecimator::FirDecimator() : kernel_(kernel()) {
 
 void FirDecimator::decimate(const double* in, double* out, int frames) {
     LR8_ASSERT(frames >= 0 && frames <= kMaxBlock);
+    if (frames == 0) return;
     // Four frames per pass, two lanes to a vector; the window of frame i
     // starts at line[2i + 1] and every lane adds its products in tap order
     // from zero, exactly as output() does. The line is split into its even

@@ -120,17 +120,24 @@ void BobbyCore::computeBlockValues() {
     b.noiseLevel = std::pow(c[slot::DcoNoise], 1.94) * 1.06;
     b.floorLevel = std::pow(10.0, (cal_.voiceNoiseDb + 73.0) / 20.0) * 0.00516;
 
+    BobbyFilterSettings& f = filterSettings_;
+    f.mixDrive0 = cal_.mixDrive0 > 0.0 ? cal_.mixDrive0 : 0.0;
+    f.mixDriveInverse = cal_.mixDrive0 > 0.0 ? 1.0 / cal_.mixDrive0 : 0.0;
+    f.mixKnee = cal_.mixKnee;
+    f.mixDrive = cal_.mixDrive;
+    f.mixAsym = cal_.mixAsym;
     const double hpHz = std::min(curves_.highPassHz.at(c[slot::Hpf]), 0.45 * voiceRate_);
     const double g = std::tan(kPi * hpHz / voiceRate_);
-    b.highPassCoef = g / (1.0 + g);
+    f.highPassCoef = g / (1.0 + g);
 
     b.vcfBase = std::log2(curves_.vcfHz.at(c[slot::VcfFreq]));
-    b.resonance = curves_.resonanceFeedback.at(c[slot::VcfRes]);
-    b.makeup = dbToGain(curves_.resonanceMakeupDb.at(c[slot::VcfRes]));
-    b.inputSaturation = cal_.inSat * b.resonance / 1.685;
+    f.resonance = curves_.resonanceFeedback.at(c[slot::VcfRes]);
+    f.makeup = dbToGain(curves_.resonanceMakeupDb.at(c[slot::VcfRes]));
+    f.feedbackSaturation = cal_.fbSat > 0.0 ? cal_.fbSat : 0.0;
+    f.saturateInput = cal_.inSat > 0.0 && f.resonance > 0.0;
+    f.inputSaturation = cal_.inSat * f.resonance / 1.685;
     // Only read when positive.
-    b.inputSaturationInverse = b.inputSaturation > 0.0 ? 1.0 / b.inputSaturation : 0.0;
-    b.mixDriveInverse = cal_.mixDrive0 > 0.0 ? 1.0 / cal_.mixDrive0 : 0.0;
+    f.inputSaturationInverse = f.inputSaturation > 0.0 ? 1.0 / f.inputSaturation : 0.0;
     b.lfoIncrement = curves_.lfoRate.at(c[slot::LfoRate]) / voiceRate_;
 
     b.outLowPass = cal_.outLp > 0.0;
@@ -178,40 +185,54 @@ void BobbyCore::render(float* left, float* right, int frames) {
             silent[k] = true;
     }
 
-    for (int i = 0; i < frames; ++i) {
-        for (int step = 0; step < 2; ++step) {
+    constexpr int kChunk = FirDecimator::kMaxBlock;
+    std::array<double, 2 * kChunk> steps;
+    std::array<double, kChunk> decimated;
+    for (int start = 0; start < frames; start += kChunk) {
+        const int count = std::min(kChunk, frames - start);
+        for (int n = 0; n < 2 * count; ++n) {
             lfoPhase_ += block_.lfoIncrement;
             if (lfoPhase_ >= 1.0) lfoPhase_ -= 1.0;
             // Only sounding voices read the LFO; silence skips the sine.
             bool lfoReady = !block_.lfoInUse;
             double lfo = 0.0;
-            double sum = 0.0;
-            for (int n = 0; n < soundingCount; ++n) {
-                const int k = sounding[n];
+            std::array<bool, BobbyFilterLanes::kLanes> active{};
+            for (int m = 0; m < soundingCount; ++m) {
+                const int k = sounding[m];
                 BobbyVoice& v = voices_[k];
                 if (v.isSounding()) {
                     if (!lfoReady) {
                         lfo = fastSinTurns(lfoPhase_);
                         lfoReady = true;
                     }
-                    sum += renderVoice(v, coefficients_[k], pitchBase_[k], lfo);
+                    voiceInput(k, lfo);
+                    active[k] = true;
                 } else {
                     v.advancePhase(v.lastIncrement);
                 }
             }
-            decimator_.push(sum);
+            filters_.step(filterSettings_, active);
+            double sum = 0.0;
+            for (int m = 0; m < soundingCount; ++m) {
+                const int k = sounding[m];
+                if (active[k]) sum += voiceOutput(voices_[k], k);
+            }
+            steps[static_cast<std::size_t>(n)] = sum;
         }
+        decimator_.decimate(steps.data(), decimated.data(), count);
 
-        double y = decimator_.output() * block_.outputGain;
-        if (block_.outLowPass) {
-            outLowPassState_ += (y - outLowPassState_) * block_.outLowPassCoef;
-            y = outLowPassState_;
+        for (int j = 0; j < count; ++j) {
+            double y = decimated[static_cast<std::size_t>(j)] * block_.outputGain;
+            if (block_.outLowPass) {
+                outLowPassState_ += (y - outLowPassState_) * block_.outLowPassCoef;
+                y = outLowPassState_;
+            }
+            double l, r;
+            chorus_.process(y, l, r);
+            if (delayRunning) delayRunning = delay_.processFrame(l, r);
+            left[start + j] = boundedSample(l);
+            right[start + j] = boundedSample(r);
         }
-        double l, r;
-        chorus_.process(y, l, r);
-        if (delayRunning) delayRunning = delay_.processFrame(l, r);
-        left[i] = boundedSample(l);
-        right[i] = boundedSample(r);
     }
 
     // Silent oscillators keep running, as in an analog instrument; nothing

@@ -6,6 +6,7 @@
 #include "synths/bobby/bobby_calibration.h"
 #include "synths/bobby/bobby_chorus.h"
 #include "synths/bobby/bobby_curves.h"
+#include "synths/bobby/bobby_filter_lanes.h"
 #include "synths/bobby/bobby_voice.h"
 #include "synths/dsp/engine_delay.h"
 #include "synths/dsp/engine_noise.h"
@@ -65,13 +66,7 @@ private:
         double subLevel = 0.0;
         double noiseLevel = 0.0;
         double floorLevel = 0.0;
-        double highPassCoef = 0.0;
         double vcfBase = 0.0;
-        double resonance = 0.0;
-        double makeup = 1.0;
-        double inputSaturation = 0.0;  // the ladder input's tanh drive
-        double inputSaturationInverse = 0.0;
-        double mixDriveInverse = 0.0;  // of the calibration's mixDrive0
         double lfoIncrement = 0.0;
         bool outLowPass = false;
         double outLowPassCoef = 0.0;
@@ -105,13 +100,6 @@ private:
         double increment = 0.0;
         bool filterValid = false;
         std::uint64_t octaveBits = 0;
-        double gain = 0.0;  // G: the one-pole stages' gain
-        // The loop's weights, each divided by its denominator.
-        double ladder1Weight = 0.0;
-        double ladder2Weight = 0.0;
-        double ladder3Weight = 0.0;
-        double ladder4Weight = 0.0;
-        double inputWeight = 0.0;
     };
 
     const double* findSlot(int controlId) const;
@@ -119,10 +107,14 @@ private:
     void startVoice(BobbyVoice& v, int key);
     BobbyVoice& chooseVoice();
     void releaseVoice(BobbyVoice& v);
-    double renderVoice(BobbyVoice& v, VoiceCoefficients& c, double pitchBase, double lfo);
+    // A voice's step up to its mixer: envelope, pitch, oscillators and noise,
+    // and its ladder's coefficients (lane k).
+    void voiceInput(int k, double lfo);
+    // The voice's VCA after its filters have stepped.
+    double voiceOutput(BobbyVoice& v, int k);
     // The ladder's stage gain and the weights of its solved feedback loop for
-    // a cutoff control of `octaves` (log2 of the cutoff scale).
-    void updateFilterCoefficients(VoiceCoefficients& c, double octaves) const;
+    // a cutoff control of `octaves` (log2 of the cutoff scale), into lane k.
+    void updateFilterCoefficients(int k, double octaves);
     double voiceEnvelope(BobbyVoice& v) const;
 
     BobbyCalibration cal_;
@@ -137,6 +129,10 @@ private:
     // (note, octave, key tuning and bend).
     std::array<double, kVoices> pitchBase_{};
     std::array<VoiceCoefficients, kVoices> coefficients_{};
+    // The mixer's and filters' block values.
+    BobbyFilterSettings filterSettings_;
+    BobbyFilterLanes filters_;
+    static_assert(BobbyFilterLanes::kLanes >= kVoices);
     int startCounter_ = 0;
     double bend_ = 0.0;
     double lfoPhase_ = 0.0;

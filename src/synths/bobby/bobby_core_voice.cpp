@@ -49,32 +49,33 @@ double BobbyCore::voiceEnvelope(BobbyVoice& v) const {
     return v.level;
 }
 
-void BobbyCore::updateFilterCoefficients(VoiceCoefficients& c, double octaves) const {
+void BobbyCore::updateFilterCoefficients(int k, double octaves) {
     const double fc = std::min(fastExp2(octaves) / 0.4349, 0.45 * voiceRate_);
     const double g = std::tan(kPi * fc / voiceRate_);
     const double G = g / (1.0 + g);
     const double Y = 1.0 / (1.0 + g);
     const double G2 = G * G;
     const double G4 = G2 * G2;
-    const double D = 1.0 / (1.0 + block_.resonance * G4);
-    c.gain = G;
-    c.ladder1Weight = G2 * G * Y * D;
-    c.ladder2Weight = G2 * Y * D;
-    c.ladder3Weight = G * Y * D;
-    c.ladder4Weight = Y * D;
-    c.inputWeight = G4 * block_.makeup * D;
+    const double D = 1.0 / (1.0 + filterSettings_.resonance * G4);
+    filters_.setCoefficients(k, G, G2 * G * Y * D, G2 * Y * D, G * Y * D, Y * D, G4 * filterSettings_.makeup * D);
 }
 
-double BobbyCore::renderVoice(BobbyVoice& v, VoiceCoefficients& c, double pitchBase, double lfo) {
+void BobbyCore::voiceInput(int voiceIndex, double lfo) {
     const BlockValues& b = block_;
+    const auto index = static_cast<std::size_t>(voiceIndex);
+    BobbyVoice& v = voices_[index];
+    VoiceCoefficients& c = coefficients_[index];
+    const double pitchBase = pitchBase_[index];
     const double env = voiceEnvelope(v);
 
     v.age += dt_;
-    const double fade = std::clamp((v.age - b.lfoDelayStart) / b.lfoFadeTime, 0.0, 1.0);
+    // Without any LFO depth its share is 0 whatever the fade.
+    const double fade = b.lfoInUse ? std::clamp((v.age - b.lfoDelayStart) / b.lfoFadeTime, 0.0, 1.0) : 0.0;
     const double lfoAmount = fade * lfo;
 
     // Pitch.
-    const double semitones = pitchBase + lfoAmount * b.lfoPitchDepth / 100.0 + b.tune;
+    const double vibrato = b.lfoPitchDepth != 0.0 ? lfoAmount * b.lfoPitchDepth / 100.0 : 0.0;
+    const double semitones = pitchBase + vibrato + b.tune;
     const std::uint64_t semitoneBits = std::bit_cast<std::uint64_t>(semitones);
     if (!c.pitchValid || c.semitoneBits != semitoneBits) {
         double frequency = 440.0 * fastExp2((semitones - 69.0) / 12.0);
@@ -98,57 +99,31 @@ double BobbyCore::renderVoice(BobbyVoice& v, VoiceCoefficients& c, double pitchB
         const double w = std::clamp(0.4905 - b.pwmAmount * depth, 0.01, 0.5);
         pulse = ((t < 1.0 - w ? -1.0 : 1.0) - polyBlep(t, inc) + polyBlep(wrapUnit(t + w), inc)) * 0.99;
     }
-    const double h = inc * 0.5;
-    const double p = (t + (u >= 0.25 ? 1.0 : 0.0)) * 0.5;
-    const double sub = (polyBlep(p, h) + (p < 0.5 ? 1.0 : -1.0) - polyBlep(wrapUnit(p + 0.5), h)) * b.subLevel;
+    double sub = 0.0;
+    if (b.subLevel != 0.0) {
+        const double h = inc * 0.5;
+        const double p = (t + (u >= 0.25 ? 1.0 : 0.0)) * 0.5;
+        sub = (polyBlep(p, h) + (p < 0.5 ? 1.0 : -1.0) - polyBlep(wrapUnit(p + 0.5), h)) * b.subLevel;
+    }
     const double noise = voiceNoise_.next() * b.noiseLevel;
     const double floorNoise = voiceNoise_.next() * b.floorLevel;
 
-    // Mixer saturation.
-    double x = floorNoise + sub + pulse + saw + noise;
-    if (cal_.mixDrive0 > 0.0) x = fastTanh(cal_.mixDrive0 * x) * b.mixDriveInverse;
-    // A drive of 0 is the limit of the soft knee: no limiting (not a division by 0).
-    const double ax = std::fabs(x);
-    if (ax > cal_.mixKnee && cal_.mixDrive != 0.0) {
-        x = std::copysign(cal_.mixKnee + fastTanh((ax - cal_.mixKnee) * cal_.mixDrive) / cal_.mixDrive, x);
-    }
-    x += cal_.mixAsym * x * x;
-
-    // High-pass (trapezoidal one-pole).
-    const double hv = (x - v.hpfState) * b.highPassCoef;
-    const double hlp = v.hpfState + hv;
-    v.hpfState = hlp + hv;
-    x -= hlp;
-
-    // Ladder low-pass with resonance, solved without a unit delay in the loop.
+    // The ladder low-pass's cutoff; the mixer and filters run in the lanes.
     const double octaves = c.keyOctaves + b.vcfEnvAmount * env + b.vcfLfo * lfoAmount + b.vcfBend * bend_;
     const std::uint64_t octaveBits = std::bit_cast<std::uint64_t>(octaves);
     if (!c.filterValid || c.octaveBits != octaveBits) {
-        updateFilterCoefficients(c, octaves);
+        updateFilterCoefficients(voiceIndex, octaves);
         c.octaveBits = octaveBits;
         c.filterValid = true;
     }
-    const double G = c.gain;
-    const double k = b.resonance;
-    double estimate = c.ladder1Weight * v.ladder1 + c.ladder2Weight * v.ladder2 + c.ladder3Weight * v.ladder3 +
-                      c.ladder4Weight * v.ladder4 + c.inputWeight * x;
-    if (cal_.fbSat > 0.0) estimate = fastTanh(cal_.fbSat * estimate) / cal_.fbSat;
-    double in = b.makeup * x - k * estimate;
-    if (cal_.inSat > 0.0 && k > 0.0) {
-        in = fastTanh(b.inputSaturation * in) * b.inputSaturationInverse;
-    }
-    const auto stage = [G](double& state, double input) {
-        const double sv = (input - state) * G;
-        const double sy = state + sv;
-        state = sy + sv;
-        return sy;
-    };
-    in = stage(v.ladder4, stage(v.ladder3, stage(v.ladder2, stage(v.ladder1, in))));
+    filters_.setInput(voiceIndex, floorNoise + sub + pulse + saw + noise);
+}
 
-    // VCA.
-    const double vca = b.gateVca ? v.vcaLevel + ((v.gate ? 1.0 : 0.0) - v.vcaLevel) * b.gateCoef : env;
+double BobbyCore::voiceOutput(BobbyVoice& v, int k) {
+    const BlockValues& b = block_;
+    const double vca = b.gateVca ? v.vcaLevel + ((v.gate ? 1.0 : 0.0) - v.vcaLevel) * b.gateCoef : v.level;
     v.vcaLevel = vca;
-    return vca * in;
+    return vca * filters_.output(k);
 }
 
 }  // namespace lr8::synths

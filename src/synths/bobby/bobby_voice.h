@@ -7,7 +7,7 @@ namespace lr8::synths {
 enum class BobbyStage : std::int32_t { Idle = 0, Attack = 1, Decay = 2, Sustain = 3, Release = 4 };
 
 // One of bobby's six voices: its note assignment, oscillator, envelope, VCA
-// and filter states.
+// states (its mixer and filters are a lane of the core's BobbyFilterLanes).
 struct BobbyVoice {
     std::int32_t note = -1;
     std::int32_t key = -1;
@@ -20,11 +20,6 @@ struct BobbyVoice {
     double level = 0.0;
     double releaseFrom = 0.0;
     double vcaLevel = 0.0;
-    double ladder1 = 0.0;
-    double ladder2 = 0.0;
-    double ladder3 = 0.0;
-    double ladder4 = 0.0;
-    double hpfState = 0.0;
     double age = 0.0;
     double lastIncrement = 0.0;
 

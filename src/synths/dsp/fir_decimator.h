@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "synths/dsp/double_pair.h"
+
 namespace lr8::synths {
 
 // Brings a signal rendered at twice the output rate back down: a 47-tap
@@ -25,6 +27,14 @@ public:
         write_ = write_ + 1 == kTaps ? 0 : write_ + 1;
     }
 
+    // Most frames one decimate() call takes.
+    static constexpr int kMaxBlock = 64;
+
+    // For each of `frames` (at most kMaxBlock) frames: pushes in[2i] and
+    // in[2i + 1] and writes output() to out[i], with the same sums, worked out
+    // for several frames side by side.
+    void decimate(const double* in, double* out, int frames);
+
     // Sum over the last 47 pushed values, oldest first. A window of zeros
     // sums to +0 whatever the signs of its zeros, so silence skips the sum.
     double output() const {
@@ -38,6 +48,8 @@ public:
 
 private:
     std::array<double, kTaps> kernel_;
+    // Each tap in both lanes of a vector, for decimate().
+    std::array<DoublePair, kTaps> kernelPairs_;
     // Every value is stored twice so the newest 47 are always contiguous.
     std::array<double, 2 * kTaps> history_{};
     int write_ = 0;

@@ -161,41 +161,38 @@ void MillieVoice::pitchBend(int value) {
 }
 
 void MillieVoice::render(float* left, float* right, int frames) {
-    for (int i = 0; i < frames; ++i) {
-        fir_.push(step());
-        fir_.push(step());
-        const auto y = static_cast<float>(std::clamp(fir_.output(), -4.0, 4.0));
-        left[i] = y;
-        right[i] = y;
+    planBlock();
+    constexpr int kChunk = FirDecimator::kMaxBlock;
+    std::array<double, 2 * kChunk> steps;
+    std::array<double, kChunk> decimated;
+    for (int start = 0; start < frames; start += kChunk) {
+        const int count = std::min(kChunk, frames - start);
+        for (int n = 0; n < 2 * count; ++n) steps[static_cast<std::size_t>(n)] = step();
+        fir_.decimate(steps.data(), decimated.data(), count);
+        for (int i = 0; i < count; ++i) {
+            const auto y = static_cast<float>(std::clamp(decimated[static_cast<std::size_t>(i)], -4.0, 4.0));
+            left[start + i] = y;
+            right[start + i] = y;
+        }
     }
 }
 
-double MillieVoice::envelopeStep(Envelope& e, int firstSlot, int velocitySlot) {
-    double attack = slot(firstSlot);
-    const double decay = slot(firstSlot + 1);
-    const double sustain = slot(firstSlot + 2);
-    const double amount = 2.0 * slot(velocitySlot) - 1.0;
-    double factor = 1.0;
-    if (amount > 0.0) {
-        attack += vel_.attackCurve * amount * 0.525;  // harder, slower
-    } else if (amount < 0.0) {
-        factor = std::max(0.003, std::min(velocity_ / 48.0, 1.0) * amount + 1.0);  // harder, faster
-    }
-    const double decayTau = std::max(0.0049, decay * 9.9036);
-    const auto fall = [this](double tau) { return std::exp(-dt_ / tau); };
+double MillieVoice::envelopeStep(Envelope& e, int k) {
+    const auto i = static_cast<std::size_t>(k);
+    const double sustain = plan_.sustain[i];
+    const double decayFactor = plan_.decayFactor[i];
     switch (e.stage) {
         case Attack: {
-            const double tau = std::max(0.00215, attack * 4.752 * factor);
-            e.level += (1.0524 - e.level) * (1.0 - e.attackFactor(tau, fall));
+            e.level += (1.0524 - e.level) * plan_.attackRise[i];
             if (e.level >= 1.0) {
                 e.level = 1.0;
                 e.stage = Decay;
             }
             break;
         }
-        case Decay: e.level = sustain + (e.level - sustain) * e.decayFactor(decayTau, fall); break;
+        case Decay: e.level = sustain + (e.level - sustain) * decayFactor; break;
         case Release:
-            e.level *= e.decayFactor(decayTau, fall);
+            e.level *= decayFactor;
             if (e.hold > 0.0) {
                 e.hold -= dt_;
                 if (e.hold <= 0.0) {

@@ -6,6 +6,7 @@
 #include "synths/dsp/engine_noise.h"
 #include "synths/dsp/fir_decimator.h"
 #include "synths/millie/millie_params.h"
+#include "synths/millie/millie_voice_tables.h"
 
 namespace lr8::synths {
 
@@ -95,20 +96,74 @@ private:
     void startNote(int key, int newVelocity, bool retrigger);
     void releaseEnvelopes(double hold);
 
+    // A three-way switch: below kFirstChoice, below kLastChoice, or above.
+    enum class Choice : int { First, Middle, Last };
+    enum class LfoWave : int { Triangle, Sine, Ramp, HalfSquare, Square, Noise };
+
+    // What one of VCO 1 and 2 reads of the settings and the velocity.
+    struct OscillatorPlan {
+        Choice source = Choice::First;  // envelope, VCO 3 or LFO
+        double offsetCents = 0.0;       // the frequency knob
+        double fmDepth = 0.0;
+        double pwDepth = 0.0;  // of the pulse-width modulation, 0 with the knob below its centre
+        bool modulated = false;  // either depth is in use
+        double width = 0.0;      // the pulse width before modulation
+        double mix = 0.0;
+        double velocityLevel = 0.0;  // the velocity-to-level knob
+    };
+
+    // Everything a step reads that changes only between render calls (the
+    // settings, velocity, note, bend and tempo), worked out once per block.
+    struct BlockPlan {
+        std::array<OscillatorPlan, 2> vco{};
+        bool sync = false;
+        // Per envelope: the attack's step towards its target, the decay's
+        // factor per step and the sustain level.
+        std::array<double, 2> attackRise{}, decayFactor{}, sustain{};
+        double lfoRate = 0.0;
+        LfoWave lfoWave = LfoWave::Triangle;
+        double lfoIntro = 0.0;  // seconds of fade-in, 0 for none
+        double vibratoIncrement = 0.0, vibratoDepth = 0.0;
+        double base0 = 0.0, bendCents = 0.0;
+        bool vco3Audio = true;
+        double vco3OffsetCents = 0.0;
+        double vco3VelocityCents = 0.0;
+        bool vco3VelocityPitch = false;
+        Choice vco3Shape = Choice::First, vco3EnvelopeSource = Choice::First;
+        double vco3Knob = 0.0, vco3Gain = 1.0;
+        bool vco3Heard = true;  // in the mix or modulating something
+        double noiseKnob = 0.0;
+        Choice filterSource = Choice::First;
+        double cutoffKnob = 0.0, envelopeDepth = 0.0, modDepth = 0.0;
+        double cutoffShift = 1.0;
+        bool cutoffMoves = true;  // else the cutoff stays at fixedCutoff for the block
+        double fixedCutoff = 0.0;
+        double resonance = 0.0;
+        bool bandpass = false;
+        double filterMode = 0.0;
+        double vcaGain = 1.0, master = 0.0, volume = 0.0;
+    };
+
     // What the parts of one step hand each other.
     struct StepSignals {
         double e1 = 0.0, e2 = 0.0;  // envelope levels
-        double lfoRate = 0.0, lfo = 0.0, fade = 1.0;
-        double vibrato = 0.0, bendCents = 0.0;
-        double base0 = 0.0;  // tuning and octave, cents
-        double base = 0.0;   // plus the played pitch and the bend
-        bool vco3Audio = true;
+        double lfo = 0.0, fade = 1.0;
+        double vibrato = 0.0;
+        double base = 0.0;  // tuning and octave plus the played pitch and the bend
         double nominal3 = 0.0, vco3 = 0.0;
         double vco3Mod = 0.0;  // VCO 3 as a modulator, after its envelope
     };
 
+    static Choice choiceOf(double knob);
+    void planBlock();
+    void planOscillators();
+    void planEnvelope(int k, int firstSlot, int velocitySlot);
+    void planLfo();
+    void planPitch();
+    void planVco3();
+    void planFilter();
     double step();
-    double envelopeStep(Envelope& e, int firstSlot, int velocitySlot);
+    double envelopeStep(Envelope& e, int k);
     bool gliding() const { return glideTime_ > 0.0 && glideElapsed_ < glideTime_; }
     void advanceGlide();
     double lfoRate() const;
@@ -117,13 +172,11 @@ private:
     double vibratoIncrement() const;
     void advanceVibratoPhase(double increment);
     void advanceVibrato(StepSignals& s);
-    void pitchBase(StepSignals& s);
-    void vco3Pitch(StepSignals& s) const;
-    double vco3Frequency(const StepSignals& s);
+    double vco3Frequency(double nominal3);
     void advanceVco3(StepSignals& s);
-    double modulation(const StepSignals& s, double source, double envelope) const;
+    double modulation(const StepSignals& s, Choice source, double envelope) const;
     double fmDepth(double knob, double velocityOffset, bool envelopeSource) const;
-    double oscillatorLevel(Oscillator& osc, double nominalCents, int velocitySlot);
+    double oscillatorLevel(Oscillator& osc, double nominalCents, double velocityKnob);
     double mainOscillators(const StepSignals& s);
     double vco3Level(const StepSignals& s);
     double pinkNoiseStep();
@@ -131,6 +184,8 @@ private:
     double velocityToCutoff() const;
     double aftertouchToCutoff() const;
     double cutoffHz(const StepSignals& s);
+    // The filter's cutoff for a cutoff knob position after modulation.
+    double cutoffAt(double position);
     double filter(double x, double fc);
     double vcaGainDb() const;
 
@@ -185,7 +240,19 @@ private:
     double cutoffCeiling_;
 
     Memo tuneCents_, vco3Frequency_, vco3RollOffGain_, vco3VelocityGain_;
-    Memo envelopeDepth_, cutoffBase_, cutoffShift_, resonance_, filterTan_, filterQPower_, vcaGain_;
+    // The state-variable filter's coefficients for the cutoff and resonance
+    // they were last worked out from.
+    struct FilterCoefficients {
+        double cutoff = std::numeric_limits<double>::quiet_NaN();
+        double resonance = std::numeric_limits<double>::quiet_NaN();
+        double g = 0.0, k = 0.0;
+        double highPassNorm = 0.0;  // 1 / (1 + g k)
+    };
+
+    Memo envelopeDepth_, cutoffBase_, cutoffShift_, resonance_, vcaGain_;
+    FilterCoefficients filterCoefficients_;
+    BlockPlan plan_;
+    const MillieCurves* curves_ = &millieCurves();
     // Key tracking, kept while its note and knob stay the same.
     double trackNote_ = std::numeric_limits<double>::quiet_NaN();
     double trackKnob_ = std::numeric_limits<double>::quiet_NaN();

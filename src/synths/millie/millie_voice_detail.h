@@ -25,10 +25,12 @@ inline double centsToHz(double cents) { return 440.0 * fastExp2((cents - 6900.0)
 // The drift never leaves 1.732 x 0.048 / sqrt(pi x dt) cents (about 15 at
 // 48 kHz, 29 at 192 kHz); up to 60 cents this series is within one ulp of exp2.
 // The terms are grouped in pairs so that they are worked out side by side.
-inline double driftRatio(double cents) {
-    const double x = cents * (std::numbers::ln2 / 1200.0);
-    const double x2 = x * x;
-    const double x4 = x2 * x2;
+// V is double, or a vector of doubles for several oscillators at once.
+template <typename V>
+V driftRatio(V cents) {
+    const V x = cents * (std::numbers::ln2 / 1200.0);
+    const V x2 = x * x;
+    const V x4 = x2 * x2;
     return 1.0 + x * ((1.0 + x * (1.0 / 2.0)) + x2 * (1.0 / 6.0 + x * (1.0 / 24.0)) +
                       x4 * ((1.0 / 120.0 + x * (1.0 / 720.0)) + x2 * (1.0 / 5040.0)));
 }

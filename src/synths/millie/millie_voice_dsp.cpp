@@ -2,6 +2,7 @@
 // LFO, pitch, oscillators, noise, filter, saturation and VCA.
 #include <algorithm>
 
+#include "synths/dsp/double_pair.h"
 #include "synths/dsp/engine_math.h"
 #include "synths/dsp/fast_math.h"
 #include "synths/dsp/poly_blep.h"
@@ -63,20 +64,19 @@ double sawPulse(double phase, double increment, double width, double mix) {
 double MillieVoice::step() {
     advanceGlide();
     StepSignals s;
-    s.e1 = envelopeStep(envelopes_[0], Env1Attack, VelEnv1);
-    s.e2 = envelopeStep(envelopes_[1], Env2Attack, VelEnv2);
+    s.e1 = envelopeStep(envelopes_[0], 0);
+    s.e2 = envelopeStep(envelopes_[1], 1);
     advanceLfo(s);
     advanceVibrato(s);
-    pitchBase(s);
+    s.base = plan_.base0 + pitch_ + plan_.bendCents;
     advanceVco3(s);
 
-    const double noiseKnob = std::max(2.0 * slot(Vco3Mix) - 1.0, 0.0);
     const double x = (mainOscillators(s) + vco3Level(s) * s.vco3) * kOscillatorMixLevel +
-                     noiseKnob * kNoiseLevel * pinkNoiseStep() / kPinkNoiseLevel;
+                     plan_.noiseKnob * kNoiseLevel * pinkNoiseStep() / kPinkNoiseLevel;
 
     double y = filter(x, cutoffHz(s));
     y = fastTanh(kSaturationDrive * y) / kSaturationDrive;
-    return vcaGain_(vcaGainDb(), dbToGain) * pow4(s.e1) * y * slot(Master) * slot(Volume);
+    return plan_.vcaGain * pow4(s.e1) * y * plan_.master * plan_.volume;
 }
 
 void MillieVoice::rest(float* left, float* right, int frames) {
@@ -91,13 +91,13 @@ void MillieVoice::rest(float* left, float* right, int frames) {
     if (!gliding()) pitch_ = glideTarget_;
     // Rates cannot change within a block once the glide is over; during a
     // glide VCO 3 runs the whole block at the pitch reached at its end.
-    StepSignals s;
-    s.lfoRate = lfoRate();
-    pitchBase(s);
-    vco3Pitch(s);
-    const double lfo = s.lfoRate * dt_;
-    const double vibrato = vibratoIncrement();
-    const double vco3 = vco3Frequency(s) * dt_;
+    // Only what moves the LFO, vibrato and VCO 3 phases.
+    planLfo();
+    planPitch();
+    planVco3();
+    const double lfo = plan_.lfoRate * dt_;
+    const double vibrato = plan_.vibratoIncrement;
+    const double vco3 = vco3Frequency(plan_.vco3OffsetCents + (plan_.base0 + pitch_ + plan_.bendCents)) * dt_;
     for (int n = 0; n < steps; ++n) {
         advanceLfoPhase(lfo);
         advanceVibratoPhase(vibrato);
@@ -141,27 +141,20 @@ void MillieVoice::advanceLfoPhase(double increment) {
 }
 
 void MillieVoice::advanceLfo(StepSignals& s) {
-    s.lfoRate = lfoRate();
-    advanceLfoPhase(s.lfoRate * dt_);
-    const double shape = slot(LfoShape);
-    if (shape < 0.125) {
-        s.lfo = 1.0 - 4.0 * std::fabs(lfoPhase_ - 0.5);  // triangle
-    } else if (shape < kFirstChoice) {
-        s.lfo = fastSinTurns(lfoPhase_);
-    } else if (shape < 0.525) {
-        s.lfo = 2.0 * lfoPhase_ - 1.0;  // ramp
-    } else if (shape < 0.675) {
-        s.lfo = lfoPhase_ < 0.5 ? 1.0 : 0.0;  // half square
-    } else if (shape < 0.925) {
-        s.lfo = lfoPhase_ < 0.5 ? 1.0 : -1.0;
-    } else {
-        s.lfo = lfoHeld_ * kNoiseLfoScale - kNoiseLfoOffset;  // noise
+    advanceLfoPhase(plan_.lfoRate * dt_);
+    switch (plan_.lfoWave) {
+        case LfoWave::Triangle: s.lfo = 1.0 - 4.0 * std::fabs(lfoPhase_ - 0.5); break;
+        case LfoWave::Sine: s.lfo = fastSinTurns(lfoPhase_); break;
+        case LfoWave::Ramp: s.lfo = 2.0 * lfoPhase_ - 1.0; break;
+        case LfoWave::HalfSquare: s.lfo = lfoPhase_ < 0.5 ? 1.0 : 0.0; break;
+        case LfoWave::Square: s.lfo = lfoPhase_ < 0.5 ? 1.0 : -1.0; break;
+        case LfoWave::Noise: s.lfo = lfoHeld_ * kNoiseLfoScale - kNoiseLfoOffset; break;
     }
 
     fadeTimer_ += dt_;
     s.fade = 1.0;
-    if (slot(LfoIntro) > 1e-6) {
-        const double f = std::min(fadeTimer_ / (10.0 * slot(LfoIntro)), 1.0);
+    if (plan_.lfoIntro > 0.0) {
+        const double f = std::min(fadeTimer_ / plan_.lfoIntro, 1.0);
         s.fade = f * f * f;
     }
 }
@@ -175,68 +168,50 @@ void MillieVoice::advanceVibratoPhase(double increment) {
 }
 
 void MillieVoice::advanceVibrato(StepSignals& s) {
-    advanceVibratoPhase(vibratoIncrement());
-    const double depth = (1.0247 - slot(VibRate) * 0.051) * slot(VibAmount) * 117.5;
+    advanceVibratoPhase(plan_.vibratoIncrement);
+    const double depth = plan_.vibratoDepth;
     s.vibrato = depth == 0.0 ? 0.0 : fastSinTurns(vibratoPhase_) * depth;
 }
 
-void MillieVoice::pitchBase(StepSignals& s) {
-    const double octaveKnob = slot(KeyOctave);
-    const int octave = octaveKnob < 0.1375   ? -2
-                       : octaveKnob < 0.3625 ? -1
-                       : octaveKnob < 0.6375 ? 0
-                       : octaveKnob < 0.8625 ? 1
-                                             : 2;
-    const double tune = tuneCents_(slot(Tune), [](double t) { return 1200.0 * std::log2((t * 20.0 + 430.0) / 440.0); });
-    s.bendCents = 100.0 * bend_;
-    s.base0 = tune + 1200.0 * octave;
-    s.base = s.base0 + pitch_ + s.bendCents;
-}
-
-double MillieVoice::vco3Frequency(const StepSignals& s) {
-    if (!s.vco3Audio) return s.lfoRate;
-    const double v = velocity_;
-    double cents = s.nominal3 - 0.72;
-    const double velocityToPitch = 2.0 * slot(VelVco3) - 1.0;
-    if (velocityToPitch > 0.0) {
-        cents += velocityToPitch * (v <= 64.0 ? (v - 1.0) * 129.0 / 63.0 : (v - 64.0) * 3379.0 / 63.0 + 129.0);
-    }
+double MillieVoice::vco3Frequency(double nominal3) {
+    if (!plan_.vco3Audio) return plan_.lfoRate;
+    double cents = nominal3 - 0.72;
+    if (plan_.vco3VelocityPitch) cents += plan_.vco3VelocityCents;
     return vco3Frequency_(cents, centsToHz);
 }
 
-void MillieVoice::vco3Pitch(StepSignals& s) const {
-    s.vco3Audio = slot(Vco3LfoMode) < kFirstChoice;
-    s.nominal3 = (slot(Vco3Freq) - 0.5) * 4800.0 + s.base;
-}
-
 void MillieVoice::advanceVco3(StepSignals& s) {
-    vco3Pitch(s);
-    const double f3 = vco3Frequency(s);
+    s.nominal3 = plan_.vco3OffsetCents + s.base;
+    const double f3 = vco3Frequency(s.nominal3);
     advancePhase(phase3_, f3 * dt_);
+    // Unheard, VCO 3 only keeps its phase running.
+    if (!plan_.vco3Heard) return;
 
     const double h = 2.0 * f3 * dt_;
-    const double shape = slot(Vco3Shape);
-    if (shape < kFirstChoice) {
-        s.vco3 = 1.0 - 2.0 * phase3_ + (s.vco3Audio ? polyBlep(phase3_, h) : 0.0);
-    } else if (shape < kLastChoice) {
-        s.vco3 = fastSinTurns(phase3_);
-    } else {
-        s.vco3 = (phase3_ < 0.5 ? 1.0 : -1.0) +
-                 (s.vco3Audio ? polyBlep(phase3_, h) - polyBlep(wrapUnit(phase3_ + 0.5), h) : 0.0);
+    const bool audio = plan_.vco3Audio;
+    switch (plan_.vco3Shape) {
+        case Choice::First: s.vco3 = 1.0 - 2.0 * phase3_ + (audio ? polyBlep(phase3_, h) : 0.0); break;
+        case Choice::Middle: s.vco3 = fastSinTurns(phase3_); break;
+        case Choice::Last:
+            s.vco3 = (phase3_ < 0.5 ? 1.0 : -1.0) +
+                     (audio ? polyBlep(phase3_, h) - polyBlep(wrapUnit(phase3_ + 0.5), h) : 0.0);
+            break;
     }
 
     // As a modulator VCO 3 may be shaped by an envelope.
-    const double envelopeSource = slot(Vco3EnvSrc);
-    s.vco3Mod = envelopeSource < kFirstChoice   ? pow4(s.e1) * s.vco3
-                : envelopeSource >= kLastChoice ? pow4(s.e2) * s.vco3
-                                                : s.vco3;
+    switch (plan_.vco3EnvelopeSource) {
+        case Choice::First: s.vco3Mod = pow4(s.e1) * s.vco3; break;
+        case Choice::Middle: s.vco3Mod = s.vco3; break;
+        case Choice::Last: s.vco3Mod = pow4(s.e2) * s.vco3; break;
+    }
 }
 
-double MillieVoice::modulation(const StepSignals& s, double source, double envelope) const {
-    if (source < kFirstChoice) {
-        return pow4(envelope) * (1.0 - 0.4 * std::max(envelope - 0.95, 0.0)) / 0.98;
+double MillieVoice::modulation(const StepSignals& s, Choice source, double envelope) const {
+    switch (source) {
+        case Choice::First: return pow4(envelope) * (1.0 - 0.4 * std::max(envelope - 0.95, 0.0)) / 0.98;
+        case Choice::Middle: return plan_.vco3Audio ? s.vco3Mod : 2.5 * s.vco3Mod;
+        case Choice::Last: break;
     }
-    if (source < kLastChoice) return s.vco3Audio ? s.vco3Mod : 2.5 * s.vco3Mod;
     return s.lfo;
 }
 
@@ -248,90 +223,80 @@ double MillieVoice::fmDepth(double knob, double velocityOffset, bool envelopeSou
     return std::pow(q, 2.58) * 452.5 * c.fmCorrectionOther.at(q);
 }
 
-double MillieVoice::oscillatorLevel(Oscillator& osc, double nominalCents, int velocitySlot) {
+double MillieVoice::oscillatorLevel(Oscillator& osc, double nominalCents, double amount) {
     const double rollOff = osc.rollOffGain(nominalCents, rollOffGain);
-    const double amount = slot(velocitySlot);
     if (amount <= 0.5) return rollOff;
     return rollOff * osc.velocityGain(vel_.levelCurve * (2.0 * amount - 1.0) * 6.0, dbToGain);
 }
 
 double MillieVoice::mainOscillators(const StepSignals& s) {
-    const MillieCurves& curves = millieCurves();
-    const double v = velocity_;
-    static constexpr std::array<int, 2> freqSlot = {Vco1Freq, Vco2Freq};
-    static constexpr std::array<int, 2> widthSlot = {Vco1Pw, Vco2Pw};
-    static constexpr std::array<int, 2> modSlot = {Vco1Mod, Vco2Mod};
-    static constexpr std::array<int, 2> sourceSlot = {Vco1ModSrc, Vco2ModSrc};
-    static constexpr std::array<int, 2> velocityFmSlot = {VelVco1Mod, VelVco2Mod};
-    static constexpr std::array<int, 2> velocityLevelSlot = {VelVco1, VelVco2};
-    static constexpr std::array<int, 2> mixSlot = {Vco1Mix, Vco2Mix};
-    const std::array<const CurveTable*, 2> tuning = {&curves.vco1Tuning, &curves.vco2Tuning};
-    std::array<EngineNoise*, 2> driftNoise = {&drift1Noise_, &drift2Noise_};
+    const std::array<const CurveTable*, 2> tuning = {&curves_->vco1Tuning, &curves_->vco2Tuning};
+    const double base0 = plan_.base0;
+    const double bendCents = plan_.bendCents;
+
+    // Slow random drift, both oscillators side by side.
+    DoublePair drift = {vco_[0].driftState, vco_[1].driftState};
+    drift += (1.732 * DoublePair{drift1Noise_.next(), drift2Noise_.next()} - drift) * kTwoPi * dt_;
+    vco_[0].driftState = drift[0];
+    vco_[1].driftState = drift[1];
+    const DoublePair ratio = driftRatio(drift * driftScale_);
 
     std::array<double, 2> nominal{}, increment{}, width{};
     for (std::size_t k = 0; k < 2; ++k) {
         Oscillator& osc = vco_[k];
-        const double source = slot(sourceSlot[k]);
-        const double lfoFade = source >= kLastChoice ? s.fade : 1.0;
-        const double mod = modulation(s, source, k == 0 ? s.e1 : s.e2);
+        const OscillatorPlan& p = plan_.vco[k];
+        double fm = 0.0;
+        width[k] = p.width;
+        if (p.modulated) {
+            const double lfoFade = p.source == Choice::Last ? s.fade : 1.0;
+            const double mod = modulation(s, p.source, k == 0 ? s.e1 : s.e2);
+            fm = p.fmDepth * mod * lfoFade;
+            if (p.pwDepth != 0.0) width[k] += p.pwDepth * mod * lfoFade;
+        }
+        width[k] = std::clamp(width[k], 0.02, 0.98);
 
-        const double velocityKnob = slot(velocityFmSlot[k]);
-        const double velocityFm = velocityKnob < 0.5 ? (v / 127.0) * 0.43 * (1.0 - 2.0 * velocityKnob) : 0.0;
-        const double modKnob = slot(modSlot[k]);
-        const double fm = fmDepth(modKnob, velocityFm, source < kFirstChoice) * mod * lfoFade;
-
-        // Slow random drift.
-        osc.driftState += (1.732 * driftNoise[k]->next() - osc.driftState) * kTwoPi * dt_;
-
-        nominal[k] = (slot(freqSlot[k]) - 0.5) * 4800.0 + s.base;
+        nominal[k] = p.offsetCents + s.base;
         const double cents = nominal[k] + s.vibrato + fm;
         const double error =
-            osc.tuningError(cents - s.base0 - s.bendCents, [&](double c) { return tuning[k]->at(log2HzOfCents(c)); });
-        const double hz = osc.frequency(error + cents, centsToHz) * driftRatio(osc.driftState * driftScale_);
+            osc.tuningError(cents - base0 - bendCents, [&](double c) { return tuning[k]->at(log2HzOfCents(c)); });
+        const double hz = osc.frequency(error + cents, centsToHz) * ratio[k];
         increment[k] = hz * dt_;
-
-        const double widthKnob = slot(widthSlot[k]);
-        double pw = widthKnob < 0.1 ? 0.8 * widthKnob + 0.02 : std::min(widthKnob, 0.9);
-        if (modKnob > 0.5) pw += (modKnob - 0.5) * 0.376 * mod * lfoFade;
-        width[k] = std::clamp(pw, 0.02, 0.98);
     }
 
     const bool wrapped1 = advancePhase(vco_[0].phase, increment[0]);
     advancePhase(vco_[1].phase, increment[1]);
-    if (wrapped1 && slot(Vco2Sync) >= 0.5) {
+    if (wrapped1 && plan_.sync) {
         vco_[1].phase = vco_[0].phase * increment[1] / increment[0];
     }
 
     double sum = 0.0;
     for (std::size_t k = 0; k < 2; ++k) {
-        const double wave = sawPulse(vco_[k].phase, increment[k], width[k], slot(mixSlot[k]));
-        if (wave != 0.0) sum += wave * oscillatorLevel(vco_[k], nominal[k], velocityLevelSlot[k]);
+        const double wave = sawPulse(vco_[k].phase, increment[k], width[k], plan_.vco[k].mix);
+        if (wave != 0.0) sum += wave * oscillatorLevel(vco_[k], nominal[k], plan_.vco[k].velocityLevel);
     }
     return sum;
 }
 
 double MillieVoice::vco3Level(const StepSignals& s) {
-    const double knob = std::max(1.0 - 2.0 * slot(Vco3Mix), 0.0);
+    const double knob = plan_.vco3Knob;
     if (knob == 0.0) return 0.0;
-    const double v = velocity_;
-    double gain = 1.0;
-    if (slot(VelVco3) < 0.5) {
-        const double e = v <= 64.0 ? (v - 1.0) * 3.3 / 63.0 : (v - 64.0) * 3.8 / 63.0 + 3.3;
-        gain = vco3VelocityGain_((1.0 - 2.0 * slot(VelVco3)) * e, dbToGain);
-    }
-    const double rollOff = s.vco3Audio ? vco3RollOffGain_(s.nominal3, rollOffGain) : 1.0;
-    return knob * gain * rollOff;
+    const double rollOff = plan_.vco3Audio ? vco3RollOffGain_(s.nominal3, rollOffGain) : 1.0;
+    return knob * plan_.vco3Gain * rollOff;
 }
 
 double MillieVoice::pinkNoiseStep() {
     // The generator and its filters run whether the noise is heard or not.
+    // Six one-pole filters of the white noise, two to a vector pair.
+    static constexpr std::array<DoublePair, 3> kFeedback = {
+        DoublePair{0.99886, 0.99332}, DoublePair{0.969, 0.8665}, DoublePair{0.55, -0.7616}};
+    static constexpr std::array<DoublePair, 3> kInput = {
+        DoublePair{0.0555179, 0.0750759}, DoublePair{0.153852, 0.3104856}, DoublePair{0.5329522, -0.016898}};
     const double white = pinkNoise_.next();
-    pink_[0] = 0.99886 * pink_[0] + 0.0555179 * white;
-    pink_[1] = 0.99332 * pink_[1] + 0.0750759 * white;
-    pink_[2] = 0.969 * pink_[2] + 0.153852 * white;
-    pink_[3] = 0.8665 * pink_[3] + 0.3104856 * white;
-    pink_[4] = 0.55 * pink_[4] + 0.5329522 * white;
-    pink_[5] = -0.7616 * pink_[5] - 0.016898 * white;
+    const DoublePair w = broadcastPair(white);
+    for (std::size_t j = 0; j < 3; ++j) {
+        const int at = 2 * static_cast<int>(j);
+        storePair(pink_, at, kFeedback[j] * loadPair(pink_, at) + kInput[j] * w);
+    }
     const double out =
         (pink_[0] + pink_[1] + pink_[2] + pink_[3] + pink_[4] + pink_[5] + pink_[6] + 0.5362 * white) * 0.11;
     pink_[6] = 0.115926 * white;
@@ -379,34 +344,43 @@ double MillieVoice::aftertouchToCutoff() const {
 }
 
 double MillieVoice::cutoffHz(const StepSignals& s) {
-    const MillieCurves& curves = millieCurves();
-    const double c = slot(Cutoff);
-    const double depth = slot(FilterModDepth);
-    const double source = slot(FilterModSrc);
+    if (!plan_.cutoffMoves) return plan_.fixedCutoff;
+    const double c = plan_.cutoffKnob;
     double position;
-    if (source < kFirstChoice) {
-        const double o = envelopeDepth_(
-            depth, [&](double d) { return d >= 0.5 ? curves.modDepth.at(d) : -curves.modDepth.at(1.0 - d); });
-        const double mod = pow4(s.e2) * o / 0.75;
+    if (plan_.filterSource == Choice::First) {
+        const double mod = pow4(s.e2) * plan_.envelopeDepth / 0.75;
         position = c + (mod >= 0.0 ? (1.0 - c) * mod : c * mod);
     } else {
-        position = c + (depth - 0.5) * 0.5 * (source < kLastChoice ? s.vco3Mod : s.lfo);
+        position = c + plan_.modDepth * (plan_.filterSource == Choice::Middle ? s.vco3Mod : s.lfo);
     }
-    const double baseHz = cutoffBase_(position, [&](double h) { return fastExp2(curves.cutoff.at(h)); });
-    const double octaves = velocityToCutoff() + keyTracking() + aftertouchToCutoff();
-    const double fc = cutoffShift_(octaves, fastExp2) * baseHz * 1.0273;
+    return cutoffAt(position);
+}
+
+double MillieVoice::cutoffAt(double position) {
+    const double baseHz = cutoffBase_(position, [this](double h) { return fastExp2(curves_->cutoff.at(h)); });
+    const double fc = plan_.cutoffShift * baseHz * 1.0273;
     return fc < 20.0 ? 20.0 : std::min(fc, cutoffCeiling_);
 }
 
 double MillieVoice::filter(double x, double fc) {
-    const double res = resonance_(slot(Resonance), [](double knob) { return millieCurves().resonance.at(knob); });
-    const double qPower = filterQPower_(fc, [](double f) { return std::pow(f / 1347.0, f < 1347.0 ? 0.156 : 0.276); });
-    const double q = std::min(16.0, qPower * (res - 0.46) + 0.46);
-    const double g = filterTan_(fc, [this](double f) { return std::tan(kPi * f / voiceRate_); });
+    const double res = plan_.resonance;
+    FilterCoefficients& c = filterCoefficients_;
+    if (!(fc == c.cutoff && res == c.resonance)) {
+        // Worked out only when the cutoff or the resonance moves; the loop
+        // below then multiplies where it would divide.
+        c.cutoff = fc;
+        c.resonance = res;
+        const double qPower = std::pow(fc / 1347.0, fc < 1347.0 ? 0.156 : 0.276);
+        const double q = std::min(16.0, qPower * (res - 0.46) + 0.46);
+        c.g = std::tan(kPi * fc / voiceRate_);
+        c.k = 1.0 / q + c.g;
+        c.highPassNorm = 1.0 / (1.0 + c.g * c.k);
+    }
+    const double g = c.g;
+    const double k = c.k;
 
     // State-variable filter, trapezoidal.
-    const double k = 1.0 / q + g;
-    const double hp = (x - k * s1_ - s2_) / (1.0 + g * k);
+    const double hp = (x - k * s1_ - s2_) * c.highPassNorm;
     const double bp = g * hp + s1_;
     s1_ = bp + g * hp;
     const double lp = g * bp + s2_;
@@ -421,9 +395,8 @@ double MillieVoice::filter(double x, double fc) {
     const double bpTwoStepsAgo = bpPrev2_;
     bpPrev2_ = bpPrev1_;
     bpPrev1_ = bp;
-    if (slot(Bandpass) >= 0.5) return 0.75 * bp + 0.25 * bpTwoStepsAgo;
-    const double mode =
-        std::clamp(slot(FilterMode) + std::max(2.0 * slot(VelMode) - 1.0, 0.0) * vel_.modeCurve, 0.0, 1.0);
+    if (plan_.bandpass) return 0.75 * bp + 0.25 * bpTwoStepsAgo;
+    const double mode = plan_.filterMode;
     return (1.0 - mode) * smooth + mode * hp;
 }
 

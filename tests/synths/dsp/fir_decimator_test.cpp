@@ -78,5 +78,38 @@ TEST(FirDecimator, OutputThroughSilenceMatchesTheFullSum) {
     }
 }
 
+// Blocks of any length, mixed with single pushes, through noise and through
+// silence of either sign: the same outputs bit for bit as pushing two values
+// and reading output() per frame, and the state carried on identically.
+TEST(FirDecimator, DecimatedBlocksEqualPushingFrameByFrame) {
+    FirDecimator reference, blocks;
+    EngineNoise noise(31u);
+    const int blockLengths[] = {1, 64, 3, 4, 5, 0, 37, 64, 2, 63, 8};
+    int frame = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (int frames : blockLengths) {
+            double in[2 * FirDecimator::kMaxBlock];
+            for (int n = 0; n < 2 * frames; ++n) {
+                const bool silent = (frame + n / 2) % 150 >= 60;
+                in[n] = silent ? (n % 3 == 0 ? -0.0 : 0.0) : noise.next();
+            }
+            double out[FirDecimator::kMaxBlock];
+            blocks.decimate(in, out, frames);
+            for (int i = 0; i < frames; ++i) {
+                reference.push(in[2 * i]);
+                reference.push(in[2 * i + 1]);
+                const double expected = reference.output();
+                ASSERT_EQ(out[i], expected) << frame + i;
+                ASSERT_EQ(std::signbit(out[i]), std::signbit(expected)) << frame + i;
+            }
+            frame += frames;
+            // A lone push between blocks, as a resting voice clears its window.
+            reference.push(0.5);
+            blocks.push(0.5);
+            ASSERT_EQ(blocks.output(), reference.output());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lr8::synths

@@ -39,7 +39,6 @@ constexpr double kVelocityEnvDepth = 0.0984;
 constexpr double kBendFilterDepth = 12.472;
 constexpr double kStageLevel = 2.84271;
 constexpr double kFeedbackLevel = 0.23689;
-constexpr double kLadderInputScale = 0.25;
 constexpr double kClickAmplitude = 5e-8;
 constexpr double kDcCorner = 5.7;
 constexpr double kLowpassCorner = 14500.0;
@@ -122,7 +121,7 @@ BrownVoiceBlock BrownVoiceBlock::make(const BrownControls& c, double sampleRate)
     b.declick = brownSwitchOn(c[s::Declick]);
 
     const double dcTan = std::tan(kDcCorner * kPi * T);
-    b.prefilter = BrownPrefilter::Coefficients::make(
+    b.prefilter = BrownPrefilterCoefficients::make(
         dcTan / (1.0 + dcTan), std::tan(std::min(0.45 * b.workingRate, kLowpassCorner) * kPi * T));
     b.noiseColourA = 1.0 - std::exp(-2.0 * kPi * 1300.0 * T);
     b.noiseColourB = 1.0 - std::exp(-2.0 * kPi * 4000.0 * T);
@@ -141,8 +140,8 @@ void BrownVoice::wake() {
     envelope.reset();
     vca_ = 0.0;
     if (hasRun) return;  // a ringing filter carries into the next note
-    prefilter_ = BrownPrefilter{};
-    ladder_.clear();
+    prefilter_ = {};
+    ladder_ = {};
     noise1_ = noise2_ = 0.0;
     clickPending_ = true;
     hasRun = true;
@@ -153,13 +152,21 @@ void BrownVoice::release() {
     envelope.release();
 }
 
-double BrownVoice::process(const BrownVoiceBlock& b, const BrownVoiceFrame& f, BrownRandom& noise) {
-    begin(b, f);
-    for (int i = 0; i < b.oversample; ++i) subSample(b, f, noise.next());
-    return finish(b);
+void BrownVoice::feed(const BrownVoiceBlock& b, const BrownVoiceFrame& f, BrownRandom& noise, BrownFilterFeed& out) {
+    begin(b, f, out);
+    for (int i = 0; i < b.oversample; ++i) {
+        out.mix[static_cast<std::size_t>(i)] = oscillate(b, f, noise.next());
+        double click = 0.0;
+        if (clickPending_) {
+            const double clickDb = brownLateCurves().clickDb.at(std::log2(std::max(sample_.m, 1.0)));
+            click = dbToGain(clickDb) * kClickAmplitude;
+            clickPending_ = false;
+        }
+        out.click[static_cast<std::size_t>(i)] = click;
+    }
 }
 
-void BrownVoice::begin(const BrownVoiceBlock& b, const BrownVoiceFrame& f) {
+void BrownVoice::begin(const BrownVoiceBlock& b, const BrownVoiceFrame& f, BrownFilterFeed& out) {
     const double pitch = glide.step(key, b.dt);
     envelope.step(b.envelope);
 
@@ -175,8 +182,8 @@ void BrownVoice::begin(const BrownVoiceBlock& b, const BrownVoiceFrame& f) {
     const double mod = b.lfoFilterDepth * f.lfoFilter + f.bend * b.bendFilterDepth;
     sample_.m = brownLimitCutoff(std::exp2(mod + x * depth + tracking + f.log2Cutoff), b.workingRate);
     const BrownCutoffTerms::Terms& terms = cutoffTerms_.at(sample_.m, b.resonance, b.tuning);
-    sample_.g = terms.g;
-    sample_.levels =
+    out.g = terms.g;
+    out.levels =
         BrownSaturationLevels::make(kStageLevel * terms.saturationScale, kFeedbackLevel * terms.saturationScale);
 
     // Pulse width.
@@ -187,7 +194,7 @@ void BrownVoice::begin(const BrownVoiceBlock& b, const BrownVoiceFrame& f) {
     sample_.rise = 1.0 - sample_.pw;
 }
 
-void BrownVoice::subSample(const BrownVoiceBlock& b, const BrownVoiceFrame& f, double draw) {
+double BrownVoice::oscillate(const BrownVoiceBlock& b, const BrownVoiceFrame& f, double draw) {
     const double d = draw * kNoiseScale;
     const double w = sample_.w;
     const double pw = sample_.pw;
@@ -229,25 +236,14 @@ void BrownVoice::subSample(const BrownVoiceBlock& b, const BrownVoiceFrame& f, d
         subCounter_ = (subCounter_ + 1) & 3;
     }
 
-    double mix = kPulseWeight * pulse * f.mixPulse + kSawWeight * saw * f.mixSaw + kSubWeight * sub * f.mixSub +
+    const double mix = kPulseWeight * pulse * f.mixPulse + kSawWeight * saw * f.mixSaw + kSubWeight * sub * f.mixSub +
                  noiseOut * f.mixNoise;
-    mix += kMixerBend * mix * mix / kMixerBendScale;
-    mix = prefilter_.process(mix, b.prefilter);
-
-    double click = 0.0;
-    if (clickPending_) {
-        const double clickDb = brownLateCurves().clickDb.at(std::log2(std::max(sample_.m, 1.0)));
-        click = dbToGain(clickDb) * kClickAmplitude;
-        clickPending_ = false;
-    }
-    const double u = (mix * b.resonance.inputGain + click) * kLadderInputScale;
-    sample_.out = ladder_.process(u, sample_.g, b.resonance.k, sample_.levels);
+    return mix + kMixerBend * mix * mix / kMixerBendScale;
 }
 
-double BrownVoice::finish(const BrownVoiceBlock& b) {
+double BrownVoice::finish(const BrownVoiceBlock& b, const BrownFilterOutput& filtered) {
     stepVca(b);
-    const double filtered = b.twelveDb ? sample_.out.twoPole : sample_.out.fourPole;
-    return vca_ * velocityGain * filtered;
+    return vca_ * velocityGain * (b.twelveDb ? filtered.twoPole : filtered.fourPole);
 }
 
 void BrownVoice::stepVca(const BrownVoiceBlock& b) {

@@ -47,7 +47,8 @@ template <int N>
 template <int N>
 [[gnu::always_inline]] inline BrownLanes<N> saturate(BrownLanes<N> v, BrownLanes<N> inverseLevel) {
     const BrownLanes<N> a = brown_lanes::abs<N>(v);
-    return brown_lanes::select<N>(a <= 1e-15, brown_lanes::splat<N>(1.0), saturationOf<N>(a * inverseLevel));
+    return brown_lanes::select<N>(brown_lanes::lessEqual<N>(a, brown_lanes::splat<N>(1e-15)), brown_lanes::splat<N>(1.0),
+                                  saturationOf<N>(a * inverseLevel));
 }
 
 }  // namespace

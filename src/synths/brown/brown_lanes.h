@@ -39,21 +39,21 @@ inline constexpr int kBrownFilterLanes = 4;
 namespace brown_lanes {
 
 template <int N>
-BrownLanes<N> load(const double* from) {
+[[gnu::always_inline]] inline BrownLanes<N> load(const double* from) {
     BrownLanes<N> v;
     std::memcpy(&v, from, sizeof v);
     return v;
 }
 
 template <int N>
-void store(BrownLanes<N> v, double* to) {
+[[gnu::always_inline]] inline void store(BrownLanes<N> v, double* to) {
     std::memcpy(to, &v, sizeof v);
 }
 
 // The vector of lane(i) in lane i, put together in registers: a vector
 // written lane by lane goes through memory and stalls its next full read.
 template <int N, class Lane>
-BrownLanes<N> build(Lane lane) {
+[[gnu::always_inline]] inline BrownLanes<N> build(Lane lane) {
     if constexpr (N == 1) {
         return lane(0);
     } else {
@@ -64,7 +64,7 @@ BrownLanes<N> build(Lane lane) {
 }
 
 template <int N>
-BrownLanes<N> splat(double x) {
+[[gnu::always_inline]] inline BrownLanes<N> splat(double x) {
     if constexpr (N == 1) {
         return x;
     } else {
@@ -73,17 +73,17 @@ BrownLanes<N> splat(double x) {
 }
 
 template <int N>
-typename BrownLaneTypes<N>::Bits bits(BrownLanes<N> v) {
+[[gnu::always_inline]] inline typename BrownLaneTypes<N>::Bits bits(BrownLanes<N> v) {
     return std::bit_cast<typename BrownLaneTypes<N>::Bits>(v);
 }
 
 template <int N>
-BrownLanes<N> fromBits(typename BrownLaneTypes<N>::Bits b) {
+[[gnu::always_inline]] inline BrownLanes<N> fromBits(typename BrownLaneTypes<N>::Bits b) {
     return std::bit_cast<BrownLanes<N>>(b);
 }
 
 template <int N>
-BrownLanes<N> abs(BrownLanes<N> v) {
+[[gnu::always_inline]] inline BrownLanes<N> abs(BrownLanes<N> v) {
     if constexpr (N == 1) {
         return std::fabs(v);
     } else {
@@ -92,7 +92,7 @@ BrownLanes<N> abs(BrownLanes<N> v) {
 }
 
 template <int N>
-BrownLanes<N> sqrt(BrownLanes<N> v) {
+[[gnu::always_inline]] inline BrownLanes<N> sqrt(BrownLanes<N> v) {
     if constexpr (N == 1) {
         return std::sqrt(v);
     } else {
@@ -112,9 +112,56 @@ BrownLanes<N> sqrt(BrownLanes<N> v) {
     }
 }
 
+// Lane-wise a < b and a <= b (false for NaN). Written out for SSE2 in pairs
+// of lanes: wider compares are otherwise split into single lanes.
+template <int N, class Pairwise, class Plain>
+[[gnu::always_inline]] inline typename BrownLaneTypes<N>::Mask compare(BrownLanes<N> a, BrownLanes<N> b, Pairwise pairwise, Plain plain) {
+    if constexpr (N == 1) {
+        return plain(a, b);
+    } else {
+#if defined(__SSE2__)
+        typename BrownLaneTypes<N>::Mask r;
+        for (int i = 0; i < N; i += 2) {
+            __m128d x, y;
+            std::memcpy(&x, reinterpret_cast<const double*>(&a) + i, sizeof x);
+            std::memcpy(&y, reinterpret_cast<const double*>(&b) + i, sizeof y);
+            const __m128d m = pairwise(x, y);
+            std::memcpy(reinterpret_cast<double*>(&r) + i, &m, sizeof m);
+        }
+        return r;
+#else
+        return plain(a, b);
+#endif
+    }
+}
+
+template <int N>
+[[gnu::always_inline]] inline typename BrownLaneTypes<N>::Mask less(BrownLanes<N> a, BrownLanes<N> b) {
+    return compare<N>(
+        a, b, [](auto x, auto y) { return _mm_cmplt_pd(x, y); }, [](auto x, auto y) { return x < y; });
+}
+
+template <int N>
+[[gnu::always_inline]] inline typename BrownLaneTypes<N>::Mask lessEqual(BrownLanes<N> a, BrownLanes<N> b) {
+    return compare<N>(
+        a, b, [](auto x, auto y) { return _mm_cmple_pd(x, y); }, [](auto x, auto y) { return x <= y; });
+}
+
+// Whether any lane of the mask is set.
+template <int N>
+[[gnu::always_inline]] inline bool any(typename BrownLaneTypes<N>::Mask m) {
+    if constexpr (N == 1) {
+        return m;
+    } else {
+        std::int64_t all = 0;
+        for (int i = 0; i < N; ++i) all |= m[i];
+        return all != 0;
+    }
+}
+
 // `whenTrue` in the lanes where `mask` is set, else `whenFalse`.
 template <int N>
-BrownLanes<N> select(typename BrownLaneTypes<N>::Mask mask, BrownLanes<N> whenTrue, BrownLanes<N> whenFalse) {
+[[gnu::always_inline]] inline BrownLanes<N> select(typename BrownLaneTypes<N>::Mask mask, BrownLanes<N> whenTrue, BrownLanes<N> whenFalse) {
     if constexpr (N == 1) {
         return mask ? whenTrue : whenFalse;
     } else {

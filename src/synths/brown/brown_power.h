@@ -105,7 +105,7 @@ template <int N>
         const BrownLanes<N> inverseCentre = term(&Terms::inverseCentre);
         const BrownLanes<N> scaled = term(&Terms::scaled);
         const BrownLanes<N> fours = term(&Terms::four);
-        BrownLanes<N> r = brown_lanes::select<N>(x < 1e-3, smallSeries(x),
+        BrownLanes<N> r = brown_lanes::select<N>(brown_lanes::less<N>(x, brown_lanes::splat<N>(1e-3)), smallSeries(x),
                                                  scaled * segmentSeries((m - centre) * inverseCentre) * fours);
         if (beyond) {
             for (int i = 0; i < N; ++i) {

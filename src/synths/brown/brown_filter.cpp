@@ -218,7 +218,9 @@ void BrownLadder<N>::getLane(int lane, BrownLadder<1>& one) const
 
 template class BrownPrefilter<1>;
 template class BrownLadder<1>;
-template class BrownPrefilter<kBrownFilterLanes>;
-template class BrownLadder<kBrownFilterLanes>;
+template class BrownPrefilter<2>;
+template class BrownLadder<2>;
+template class BrownPrefilter<4>;
+template class BrownLadder<4>;
 
 }  // namespace lr8::synths

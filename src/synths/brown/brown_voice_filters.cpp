@@ -27,50 +27,54 @@ double lane(BrownLanes<N> v, int i) {
 
 }  // namespace
 
+template <class Self, class Visit>
+void BrownVoiceFilters::forEachGroup(Self& self, Visit visit) {
+    int first = 0;
+    for (; self.voices_ - first >= 3; first += kLanes) visit(self.groups_[static_cast<std::size_t>(first / kLanes)], first);
+    if (self.voices_ - first == 2) visit(self.pair_, first);
+    if (self.voices_ - first == 1) visit(self.alone_, first);
+}
+
 void BrownVoiceFilters::load(std::span<BrownVoice* const> voices) {
     voices_ = static_cast<int>(voices.size());
     LR8_ASSERT(voices_ <= kMaxVoices);
-    if (voices_ == 1) {
-        alone_ = {voices[0]->prefilter_, voices[0]->ladder_};
-        return;
-    }
     // Padding lanes run silence through fresh filters.
-    const Group<1> fresh{};
     for (int i = voices_; i < kMaxVoices; ++i) feeds_[static_cast<std::size_t>(i)] = {};
-    for (int i = 0; i < voices_; i += kLanes) {
-        Group<kLanes>& group = groups_[static_cast<std::size_t>(i / kLanes)];
-        for (int l = 0; l < kLanes; ++l) {
-            const bool used = i + l < voices_;
-            const BrownVoice* v = used ? voices[static_cast<std::size_t>(i + l)] : nullptr;
-            group.prefilter.setLane(l, used ? v->prefilter_ : fresh.prefilter);
-            group.ladder.setLane(l, used ? v->ladder_ : fresh.ladder);
+    forEachGroup(*this, [&]<int N>(Group<N>& group, int first) {
+        for (int lane = 0; lane < N; ++lane) {
+            const bool used = first + lane < voices_;
+            const Group<1> one = used ? Group<1>{voices[static_cast<std::size_t>(first + lane)]->prefilter_,
+                                                 voices[static_cast<std::size_t>(first + lane)]->ladder_}
+                                      : Group<1>{};
+            if constexpr (N == 1) {
+                group = one;
+            } else {
+                group.prefilter.setLane(lane, one.prefilter);
+                group.ladder.setLane(lane, one.ladder);
+            }
         }
-    }
+    });
 }
 
 void BrownVoiceFilters::store(std::span<BrownVoice* const> voices) const {
-    if (voices_ == 1) {
-        voices[0]->prefilter_ = alone_.prefilter;
-        voices[0]->ladder_ = alone_.ladder;
-        return;
-    }
-    for (int i = 0; i < voices_; ++i) {
-        const Group<kLanes>& group = groups_[static_cast<std::size_t>(i / kLanes)];
-        BrownVoice& v = *voices[static_cast<std::size_t>(i)];
-        group.prefilter.getLane(i % kLanes, v.prefilter_);
-        group.ladder.getLane(i % kLanes, v.ladder_);
-    }
+    forEachGroup(*this, [&]<int N>(const Group<N>& group, int first) {
+        for (int lane = 0; lane < N && first + lane < voices_; ++lane) {
+            BrownVoice& v = *voices[static_cast<std::size_t>(first + lane)];
+            if constexpr (N == 1) {
+                v.prefilter_ = group.prefilter;
+                v.ladder_ = group.ladder;
+            } else {
+                group.prefilter.getLane(lane, v.prefilter_);
+                group.ladder.getLane(lane, v.ladder_);
+            }
+        }
+    });
 }
 
 void BrownVoiceFilters::run(const BrownVoiceBlock& b) {
-    if (voices_ == 1) {
-        runGroup(alone_, b, feeds_.data(), outputs_.data());
-        return;
-    }
-    for (int i = 0; i < voices_; i += kLanes) {
-        runGroup(groups_[static_cast<std::size_t>(i / kLanes)], b, &feeds_[static_cast<std::size_t>(i)],
-                 &outputs_[static_cast<std::size_t>(i)]);
-    }
+    forEachGroup(*this, [&]<int N>(Group<N>& group, int first) {
+        runGroup(group, b, &feeds_[static_cast<std::size_t>(first)], &outputs_[static_cast<std::size_t>(first)]);
+    });
 }
 
 template <int N>

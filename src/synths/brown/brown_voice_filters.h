@@ -12,9 +12,9 @@ namespace lr8::synths {
 // The pre-filters and ladders of every running voice, side by side in vector
 // lanes. A voice's ladder is one long chain of divisions, square roots and
 // saturations, so one voice alone leaves the processor waiting on latency;
-// several voices in one vector take little longer than one. A voice alone
-// runs on plain doubles; more fill groups of lanes, the last one padded with
-// silent lanes.
+// several voices in one vector take little longer than one. Voices fill
+// groups of four lanes (three pad theirs with a silent lane); two left over
+// share a pair of lanes, one runs alone on plain doubles.
 class BrownVoiceFilters {
 public:
     static constexpr int kMaxVoices = 8;
@@ -39,12 +39,16 @@ private:
         BrownLadder<N> ladder;
     };
 
+    template <class Self, class Visit>
+    static void forEachGroup(Self& self, Visit visit);
+
     template <int N>
     static void runGroup(Group<N>& group, const BrownVoiceBlock& b, const BrownFilterFeed* feeds,
                          BrownFilterOutput* out);
 
     int voices_ = 0;
     std::array<Group<kLanes>, kMaxVoices / kLanes> groups_{};
+    Group<2> pair_{};
     Group<1> alone_{};
     std::array<BrownFilterFeed, kMaxVoices> feeds_{};
     std::array<BrownFilterOutput, kMaxVoices> outputs_{};

@@ -16,11 +16,10 @@
 namespace lr8::synths {
 namespace {
 
-constexpr int kLanes = kBrownFilterLanes;
-
 std::uint64_t bitsOf(double x) { return std::bit_cast<std::uint64_t>(x); }
 
-TEST(BrownLanes, PowerInEveryLaneEqualsTheOneLaneFunction) {
+template <int kLanes>
+void expectPowerLanesEqualOneLane() {
     // The series, the table, their border, the scale's end and what lies beyond.
     std::vector<double> xs = {0.0, 1e-300, 1e-3, std::nextafter(1e-3, 0.0), 0.37, 1.0, 3.9, 1e10, 1e300,
                               std::ldexp(1.0, 999), std::ldexp(1.0, 1000), std::numeric_limits<double>::infinity(),
@@ -46,7 +45,8 @@ struct Lane {
     double stageLevel;
 };
 
-TEST(BrownLanes, FiltersInEveryLaneEqualTheirOneVoiceRun) {
+template <int kLanes>
+void expectFilterLanesEqualOneVoice() {
     const BrownPrefilterCoefficients coefficients = BrownPrefilterCoefficients::make(1.9e-4, 0.52);
     // Silence, a quiet and a loud voice, a ladder driven far into saturation.
     const std::array<Lane, 4> lanes = {{{0.0, 0.3, 2.8}, {0.01, 0.05, 2.8}, {0.8, 0.9, 1.1}, {40.0, 0.4, 0.2}}};
@@ -75,6 +75,17 @@ TEST(BrownLanes, FiltersInEveryLaneEqualTheirOneVoiceRun) {
             ASSERT_EQ(bitsOf(out.fourPole[static_cast<int>(i)]), bitsOf(alone.fourPole)) << "lane " << i << " at " << n;
         }
     }
+}
+
+// Voices run in fours and in pairs.
+TEST(BrownLanes, PowerInEveryLaneEqualsTheOneLaneFunction) {
+    expectPowerLanesEqualOneLane<2>();
+    expectPowerLanesEqualOneLane<4>();
+}
+
+TEST(BrownLanes, FiltersInEveryLaneEqualTheirOneVoiceRun) {
+    expectFilterLanesEqualOneVoice<2>();
+    expectFilterLanesEqualOneVoice<4>();
 }
 
 }  // namespace

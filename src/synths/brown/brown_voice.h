@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "synths/brown/brown_controls.h"
 #include "synths/brown/brown_envelope.h"
@@ -85,6 +87,23 @@ struct BrownFilterFeed {
 // The ladder's two outputs for a voice's sample.
 using BrownFilterOutput = BrownLadder<1>::Output;
 
+// 2^x remembered for the last x: a voice's pitch and cutoff hold still for
+// most samples.
+class BrownExp2Memo {
+public:
+    double at(double x) {
+        if (!(x == x_)) {
+            x_ = x;
+            y_ = std::exp2(x);
+        }
+        return y_;
+    }
+
+private:
+    double x_ = std::numeric_limits<double>::quiet_NaN();
+    double y_ = 0.0;
+};
+
 // One voice: glide, envelope, 2x oversampled DCO with sub and noise, mixer,
 // pre-filters, nonlinear ladder and VCA.
 class BrownVoice {
@@ -140,6 +159,8 @@ private:
     BrownPrefilter<1> prefilter_;
     BrownLadder<1> ladder_;
     BrownCutoffTerms cutoffTerms_;
+    BrownExp2Memo pitchRatio_;
+    BrownExp2Memo cutoffHz_;
     bool clickPending_ = false;
     double vca_ = 0.0;
 };

@@ -249,7 +249,8 @@ void BrownCore::render(float* left, float* right, int n) {
             .mixSub = mix_[2],
             .mixNoise = mix_[3],
         };
-        for (std::size_t v = 0; v < count; ++v) running[v]->feed(block, frame, noise_, filters_.feed(static_cast<int>(v)));
+        for (std::size_t v = 0; v < count; ++v)
+            running[v]->feed(block, frame, noise_, filters_.feed(static_cast<int>(v)));
         filters_.run(block);
         double sum = 0.0;
         for (std::size_t v = 0; v < count; ++v) sum += running[v]->finish(block, filters_.output(static_cast<int>(v)));

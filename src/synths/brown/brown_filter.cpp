@@ -47,8 +47,8 @@ template <int N>
 template <int N>
 [[gnu::always_inline]] inline BrownLanes<N> saturate(BrownLanes<N> v, BrownLanes<N> inverseLevel) {
     const BrownLanes<N> a = brown_lanes::abs<N>(v);
-    return brown_lanes::select<N>(brown_lanes::lessEqual<N>(a, brown_lanes::splat<N>(1e-15)), brown_lanes::splat<N>(1.0),
-                                  saturationOf<N>(a * inverseLevel));
+    return brown_lanes::select<N>(brown_lanes::lessEqual<N>(a, brown_lanes::splat<N>(1e-15)),
+                                  brown_lanes::splat<N>(1.0), saturationOf<N>(a * inverseLevel));
 }
 
 }  // namespace
@@ -72,19 +72,15 @@ BrownLanes<N> BrownPrefilter<N>::process(Value x, const BrownPrefilterCoefficien
 }
 
 template <int N>
-void BrownPrefilter<N>::setLane(int lane, const BrownPrefilter<1>& one)
-    requires(N > 1)
-{
-    dcState_[lane] = one.dcState_;
-    for (std::size_t i = 0; i < lowpass_.size(); ++i) lowpass_[i][lane] = one.lowpass_[i];
+void BrownPrefilter<N>::setLane(int lane, const BrownPrefilter<1>& one) {
+    brown_lanes::put<N>(dcState_, lane, one.dcState_);
+    for (std::size_t i = 0; i < lowpass_.size(); ++i) brown_lanes::put<N>(lowpass_[i], lane, one.lowpass_[i]);
 }
 
 template <int N>
-void BrownPrefilter<N>::getLane(int lane, BrownPrefilter<1>& one) const
-    requires(N > 1)
-{
-    one.dcState_ = dcState_[lane];
-    for (std::size_t i = 0; i < lowpass_.size(); ++i) one.lowpass_[i] = lowpass_[i][lane];
+void BrownPrefilter<N>::getLane(int lane, BrownPrefilter<1>& one) const {
+    one.dcState_ = brown_lanes::get<N>(dcState_, lane);
+    for (std::size_t i = 0; i < lowpass_.size(); ++i) one.lowpass_[i] = brown_lanes::get<N>(lowpass_[i], lane);
 }
 
 BrownResonance BrownResonance::make(double res, bool volumeCompensation) {
@@ -155,7 +151,7 @@ bool BrownCutoffTerms::remembers(double m, const BrownResonance& r, const BrownL
 // one for the feedback loop) both start as soon as the gains are known.
 template <int N>
 typename BrownLadder<N>::Output BrownLadder<N>::process(Value u, Value g, double k, Value inverseStage,
-                                                      Value inverseFeedback) {
+                                                        Value inverseFeedback) {
     std::array<Value, 4> y{};
     for (int pass = 0; pass < 2; ++pass) {
         const Value e1 = gain_[0] * g;
@@ -195,25 +191,21 @@ typename BrownLadder<N>::Output BrownLadder<N>::process(Value u, Value g, double
 }
 
 template <int N>
-void BrownLadder<N>::setLane(int lane, const BrownLadder<1>& one)
-    requires(N > 1)
-{
+void BrownLadder<N>::setLane(int lane, const BrownLadder<1>& one) {
     for (std::size_t i = 0; i < s_.size(); ++i) {
-        s_[i][lane] = one.s_[i];
-        gain_[i][lane] = one.gain_[i];
+        brown_lanes::put<N>(s_[i], lane, one.s_[i]);
+        brown_lanes::put<N>(gain_[i], lane, one.gain_[i]);
     }
-    feedbackGain_[lane] = one.feedbackGain_;
+    brown_lanes::put<N>(feedbackGain_, lane, one.feedbackGain_);
 }
 
 template <int N>
-void BrownLadder<N>::getLane(int lane, BrownLadder<1>& one) const
-    requires(N > 1)
-{
+void BrownLadder<N>::getLane(int lane, BrownLadder<1>& one) const {
     for (std::size_t i = 0; i < s_.size(); ++i) {
-        one.s_[i] = s_[i][lane];
-        one.gain_[i] = gain_[i][lane];
+        one.s_[i] = brown_lanes::get<N>(s_[i], lane);
+        one.gain_[i] = brown_lanes::get<N>(gain_[i], lane);
     }
-    one.feedbackGain_ = feedbackGain_[lane];
+    one.feedbackGain_ = brown_lanes::get<N>(feedbackGain_, lane);
 }
 
 template class BrownPrefilter<1>;

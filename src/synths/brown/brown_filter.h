@@ -28,10 +28,8 @@ public:
     Value process(Value x, const BrownPrefilterCoefficients& c);
 
     // One voice's filter to and from a lane.
-    void setLane(int lane, const BrownPrefilter<1>& one)
-        requires(N > 1);
-    void getLane(int lane, BrownPrefilter<1>& one) const
-        requires(N > 1);
+    void setLane(int lane, const BrownPrefilter<1>& one);
+    void getLane(int lane, BrownPrefilter<1>& one) const;
 
 private:
     template <int>
@@ -125,10 +123,8 @@ public:
     Output process(Value u, Value g, double k, Value inverseStage, Value inverseFeedback);
 
     // One voice's ladder to and from a lane.
-    void setLane(int lane, const BrownLadder<1>& one)
-        requires(N > 1);
-    void getLane(int lane, BrownLadder<1>& one) const
-        requires(N > 1);
+    void setLane(int lane, const BrownLadder<1>& one);
+    void getLane(int lane, BrownLadder<1>& one) const;
 
 private:
     template <int>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -14,13 +15,70 @@ namespace lr8::synths {
 
 // Several voices' filters run side by side, one voice per lane: every lane
 // does exactly the arithmetic of the one-voice code, in the same order, so
-// each voice's output is the same to the bit. One lane is a plain double.
+// each voice's output is the same to the bit. One lane is a plain double, two
+// a native vector; four are two pairs (a four-wide vector without AVX would
+// change how it is passed between functions).
+template <class Pair>
+struct BrownTwin {
+    Pair lo, hi;
+
+    static constexpr int kHalf = static_cast<int>(sizeof(Pair) / sizeof(lo[0]));
+    auto operator[](int i) const { return i < kHalf ? lo[i] : hi[i - kHalf]; }
+};
+
+// A pair's element type: scalars are converted to it before they meet a pair.
+template <class P>
+using BrownPairElement = std::remove_cvref_t<decltype(std::declval<P>()[0])>;
+
+#define LR8_BROWN_TWIN_OPERATOR(op)                                              \
+    template <class P>                                                           \
+    BrownTwin<P> operator op(const BrownTwin<P>& a, const BrownTwin<P>& b) {     \
+        return {a.lo op b.lo, a.hi op b.hi};                                     \
+    }                                                                            \
+    template <class P, class S>                                                  \
+    requires std::is_arithmetic_v<S> BrownTwin<P>                                \
+    operator op(const BrownTwin<P>& a, S b) {                                    \
+        return {a.lo op BrownPairElement<P>(b), a.hi op BrownPairElement<P>(b)}; \
+    }                                                                            \
+    template <class P, class S>                                                  \
+    requires std::is_arithmetic_v<S> BrownTwin<P>                                \
+    operator op(S a, const BrownTwin<P>& b) {                                    \
+        return {BrownPairElement<P>(a) op b.lo, BrownPairElement<P>(a) op b.hi}; \
+    }                                                                            \
+    template <class P, class B>                                                  \
+    BrownTwin<P>& operator op##=(BrownTwin<P>& a, const B& b) {                  \
+        return a = a op b;                                                       \
+    }
+
+LR8_BROWN_TWIN_OPERATOR(+)
+LR8_BROWN_TWIN_OPERATOR(-)
+LR8_BROWN_TWIN_OPERATOR(*)
+LR8_BROWN_TWIN_OPERATOR(/)
+LR8_BROWN_TWIN_OPERATOR(&)
+LR8_BROWN_TWIN_OPERATOR(|)
+LR8_BROWN_TWIN_OPERATOR(<<)
+LR8_BROWN_TWIN_OPERATOR(>>)
+#undef LR8_BROWN_TWIN_OPERATOR
+
+template <class P>
+BrownTwin<P> operator~(const BrownTwin<P>& a) {
+    return {~a.lo, ~a.hi};
+}
+
 template <int N>
 struct BrownLaneTypes {
+    static_assert(N == 2);
     // typedef: GCC drops a vector attribute from a dependent alias declaration.
     typedef double Value __attribute__((vector_size(N * sizeof(double))));
     typedef std::uint64_t Bits __attribute__((vector_size(N * sizeof(double))));
     typedef std::int64_t Mask __attribute__((vector_size(N * sizeof(double))));
+};
+
+template <>
+struct BrownLaneTypes<4> {
+    using Value = BrownTwin<BrownLaneTypes<2>::Value>;
+    using Bits = BrownTwin<BrownLaneTypes<2>::Bits>;
+    using Mask = BrownTwin<BrownLaneTypes<2>::Mask>;
 };
 
 template <>
@@ -56,10 +114,32 @@ template <int N, class Lane>
 [[gnu::always_inline]] inline BrownLanes<N> build(Lane lane) {
     if constexpr (N == 1) {
         return lane(0);
+    } else if constexpr (N == 2) {
+        return BrownLanes<N>{lane(0), lane(1)};
     } else {
-        return [&]<std::size_t... I>(std::index_sequence<I...>) {
-            return BrownLanes<N>{lane(static_cast<int>(I))...};
-        }(std::make_index_sequence<N>{});
+        return BrownLanes<N>{build<N / 2>(lane), build<N / 2>([&](int i) { return lane(i + N / 2); })};
+    }
+}
+
+// Lane i of v.
+template <int N>
+[[gnu::always_inline]] inline double get(BrownLanes<N> v, int i) {
+    if constexpr (N == 1) {
+        return v;
+    } else {
+        return v[i];
+    }
+}
+
+// Lane i of v set to x.
+template <int N>
+[[gnu::always_inline]] inline void put(BrownLanes<N>& v, int i, double x) {
+    if constexpr (N == 1) {
+        v = x;
+    } else if constexpr (N == 2) {
+        v[i] = x;
+    } else {
+        put<N / 2>(i < N / 2 ? v.lo : v.hi, i % (N / 2), x);
     }
 }
 
@@ -87,7 +167,7 @@ template <int N>
     if constexpr (N == 1) {
         return std::fabs(v);
     } else {
-        return fromBits<N>(bits<N>(v) & 0x7fffffffffffffffULL);
+        return fromBits<N>(bits<N>(v) & std::uint64_t{0x7fffffffffffffff});
     }
 }
 
@@ -95,73 +175,40 @@ template <int N>
 [[gnu::always_inline]] inline BrownLanes<N> sqrt(BrownLanes<N> v) {
     if constexpr (N == 1) {
         return std::sqrt(v);
-    } else {
+    } else if constexpr (N == 2) {
 #if defined(__SSE2__)
-        BrownLanes<N> r;
-        for (int i = 0; i < N; i += 2) {
-            __m128d pair;
-            std::memcpy(&pair, reinterpret_cast<const double*>(&v) + i, sizeof pair);
-            pair = _mm_sqrt_pd(pair);
-            std::memcpy(reinterpret_cast<double*>(&r) + i, &pair, sizeof pair);
-        }
-        return r;
+        return _mm_sqrt_pd(v);
 #else
-        for (int i = 0; i < N; ++i) v[i] = std::sqrt(v[i]);
-        return v;
+        return BrownLanes<N>{std::sqrt(v[0]), std::sqrt(v[1])};
 #endif
+    } else {
+        return {sqrt<N / 2>(v.lo), sqrt<N / 2>(v.hi)};
     }
 }
 
-// Lane-wise a < b and a <= b (false for NaN). Written out for SSE2 in pairs
-// of lanes: wider compares are otherwise split into single lanes.
-template <int N, class Pairwise, class Plain>
-[[gnu::always_inline]] inline typename BrownLaneTypes<N>::Mask compare(BrownLanes<N> a, BrownLanes<N> b, Pairwise pairwise, Plain plain) {
-    if constexpr (N == 1) {
-        return plain(a, b);
-    } else {
-#if defined(__SSE2__)
-        typename BrownLaneTypes<N>::Mask r;
-        for (int i = 0; i < N; i += 2) {
-            __m128d x, y;
-            std::memcpy(&x, reinterpret_cast<const double*>(&a) + i, sizeof x);
-            std::memcpy(&y, reinterpret_cast<const double*>(&b) + i, sizeof y);
-            const __m128d m = pairwise(x, y);
-            std::memcpy(reinterpret_cast<double*>(&r) + i, &m, sizeof m);
-        }
-        return r;
-#else
-        return plain(a, b);
-#endif
-    }
-}
-
+// Lane-wise a < b and a <= b (false for NaN).
 template <int N>
 [[gnu::always_inline]] inline typename BrownLaneTypes<N>::Mask less(BrownLanes<N> a, BrownLanes<N> b) {
-    return compare<N>(
-        a, b, [](auto x, auto y) { return _mm_cmplt_pd(x, y); }, [](auto x, auto y) { return x < y; });
+    if constexpr (N <= 2) {
+        return a < b;
+    } else {
+        return {less<N / 2>(a.lo, b.lo), less<N / 2>(a.hi, b.hi)};
+    }
 }
 
 template <int N>
 [[gnu::always_inline]] inline typename BrownLaneTypes<N>::Mask lessEqual(BrownLanes<N> a, BrownLanes<N> b) {
-    return compare<N>(
-        a, b, [](auto x, auto y) { return _mm_cmple_pd(x, y); }, [](auto x, auto y) { return x <= y; });
-}
-
-// Whether any lane of the mask is set.
-template <int N>
-[[gnu::always_inline]] inline bool any(typename BrownLaneTypes<N>::Mask m) {
-    if constexpr (N == 1) {
-        return m;
+    if constexpr (N <= 2) {
+        return a <= b;
     } else {
-        std::int64_t all = 0;
-        for (int i = 0; i < N; ++i) all |= m[i];
-        return all != 0;
+        return {lessEqual<N / 2>(a.lo, b.lo), lessEqual<N / 2>(a.hi, b.hi)};
     }
 }
 
 // `whenTrue` in the lanes where `mask` is set, else `whenFalse`.
 template <int N>
-[[gnu::always_inline]] inline BrownLanes<N> select(typename BrownLaneTypes<N>::Mask mask, BrownLanes<N> whenTrue, BrownLanes<N> whenFalse) {
+[[gnu::always_inline]] inline BrownLanes<N> select(typename BrownLaneTypes<N>::Mask mask, BrownLanes<N> whenTrue,
+                                                   BrownLanes<N> whenFalse) {
     if constexpr (N == 1) {
         return mask ? whenTrue : whenFalse;
     } else {

@@ -23,7 +23,6 @@ struct Segment {
 
 extern const std::array<Segment, kSegments> kSegmentTable;
 
-
 // (1 + x)^-0.4 by its binomial series, for small x.
 template <class T>
 T smallSeries(T x) {
@@ -94,9 +93,8 @@ template <int N>
             beyond = beyond || (!(x[i] < 1e-3) && !tabled);
             const Segment& s = segmentOf(tabled ? bits[i] : 0);
             const int q = tabled ? e / 5 : 0;
-            terms[static_cast<std::size_t>(i)] = {s.centre, s.inverseCentre,
-                                                  s.scaled[static_cast<std::size_t>(tabled ? e - 5 * q : 0)],
-                                                  powerOfFour(q)};
+            terms[static_cast<std::size_t>(i)] = {
+                s.centre, s.inverseCentre, s.scaled[static_cast<std::size_t>(tabled ? e - 5 * q : 0)], powerOfFour(q)};
         }
         const auto term = [&terms](double Terms::*field) {
             return brown_lanes::build<N>([&](int i) { return terms[static_cast<std::size_t>(i)].*field; });
@@ -109,7 +107,7 @@ template <int N>
                                                  scaled * segmentSeries((m - centre) * inverseCentre) * fours);
         if (beyond) {
             for (int i = 0; i < N; ++i) {
-                if (!(x[i] < 1e-3)) r[i] = brownInverseRootOfOnePlus(x[i]);
+                if (!(x[i] < 1e-3)) brown_lanes::put<N>(r, i, brownInverseRootOfOnePlus(x[i]));
             }
         }
         return r;

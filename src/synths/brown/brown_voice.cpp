@@ -121,8 +121,8 @@ BrownVoiceBlock BrownVoiceBlock::make(const BrownControls& c, double sampleRate)
     b.declick = brownSwitchOn(c[s::Declick]);
 
     const double dcTan = std::tan(kDcCorner * kPi * T);
-    b.prefilter = BrownPrefilterCoefficients::make(
-        dcTan / (1.0 + dcTan), std::tan(std::min(0.45 * b.workingRate, kLowpassCorner) * kPi * T));
+    b.prefilter = BrownPrefilterCoefficients::make(dcTan / (1.0 + dcTan),
+                                                   std::tan(std::min(0.45 * b.workingRate, kLowpassCorner) * kPi * T));
     b.noiseColourA = 1.0 - std::exp(-2.0 * kPi * 1300.0 * T);
     b.noiseColourB = 1.0 - std::exp(-2.0 * kPi * 4000.0 * T);
     b.envVcaRise = 1.0 - std::exp(-dt / 0.006);
@@ -237,7 +237,7 @@ double BrownVoice::oscillate(const BrownVoiceBlock& b, const BrownVoiceFrame& f,
     }
 
     const double mix = kPulseWeight * pulse * f.mixPulse + kSawWeight * saw * f.mixSaw + kSubWeight * sub * f.mixSub +
-                 noiseOut * f.mixNoise;
+                       noiseOut * f.mixNoise;
     return mix + kMixerBend * mix * mix / kMixerBendScale;
 }
 

@@ -16,21 +16,13 @@ BrownLanes<N> gather(const BrownFilterFeed* feeds, Field field) {
     return brown_lanes::build<N>([&](int i) { return field(feeds[i]); });
 }
 
-template <int N>
-double lane(BrownLanes<N> v, int i) {
-    if constexpr (N == 1) {
-        return v;
-    } else {
-        return v[i];
-    }
-}
-
 }  // namespace
 
 template <class Self, class Visit>
 void BrownVoiceFilters::forEachGroup(Self& self, Visit visit) {
     int first = 0;
-    for (; self.voices_ - first >= 3; first += kLanes) visit(self.groups_[static_cast<std::size_t>(first / kLanes)], first);
+    for (; self.voices_ - first >= 3; first += kLanes)
+        visit(self.groups_[static_cast<std::size_t>(first / kLanes)], first);
     if (self.voices_ - first == 2) visit(self.pair_, first);
     if (self.voices_ - first == 1) visit(self.alone_, first);
 }
@@ -83,8 +75,7 @@ void BrownVoiceFilters::runGroup(Group<N>& group, const BrownVoiceBlock& b, cons
     using Value = BrownLanes<N>;
     const Value g = gather<N>(feeds, [](const BrownFilterFeed& f) { return f.g; });
     const Value inverseStage = gather<N>(feeds, [](const BrownFilterFeed& f) { return f.levels.inverseStage; });
-    const Value inverseFeedback =
-        gather<N>(feeds, [](const BrownFilterFeed& f) { return f.levels.inverseFeedback; });
+    const Value inverseFeedback = gather<N>(feeds, [](const BrownFilterFeed& f) { return f.levels.inverseFeedback; });
     typename BrownLadder<N>::Output filtered{};
     for (std::size_t step = 0; step < static_cast<std::size_t>(b.oversample); ++step) {
         const Value mix = gather<N>(feeds, [step](const BrownFilterFeed& f) { return f.mix[step]; });
@@ -92,7 +83,8 @@ void BrownVoiceFilters::runGroup(Group<N>& group, const BrownVoiceBlock& b, cons
         const Value u = (group.prefilter.process(mix, b.prefilter) * b.resonance.inputGain + click) * kLadderInputScale;
         filtered = group.ladder.process(u, g, b.resonance.k, inverseStage, inverseFeedback);
     }
-    for (int i = 0; i < N; ++i) out[i] = {lane<N>(filtered.twoPole, i), lane<N>(filtered.fourPole, i)};
+    for (int i = 0; i < N; ++i)
+        out[i] = {brown_lanes::get<N>(filtered.twoPole, i), brown_lanes::get<N>(filtered.fourPole, i)};
 }
 
 }  // namespace lr8::synths

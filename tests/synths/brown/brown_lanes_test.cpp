@@ -21,8 +21,18 @@ std::uint64_t bitsOf(double x) { return std::bit_cast<std::uint64_t>(x); }
 template <int kLanes>
 void expectPowerLanesEqualOneLane() {
     // The series, the table, their border, the scale's end and what lies beyond.
-    std::vector<double> xs = {0.0, 1e-300, 1e-3, std::nextafter(1e-3, 0.0), 0.37, 1.0, 3.9, 1e10, 1e300,
-                              std::ldexp(1.0, 999), std::ldexp(1.0, 1000), std::numeric_limits<double>::infinity(),
+    std::vector<double> xs = {0.0,
+                              1e-300,
+                              1e-3,
+                              std::nextafter(1e-3, 0.0),
+                              0.37,
+                              1.0,
+                              3.9,
+                              1e10,
+                              1e300,
+                              std::ldexp(1.0, 999),
+                              std::ldexp(1.0, 1000),
+                              std::numeric_limits<double>::infinity(),
                               std::numeric_limits<double>::quiet_NaN()};
     for (double x = 1e-9; x < 1e30; x *= 1.37) xs.push_back(x);
     // Every mix of kinds across the lanes: lane i takes xs[(n + i * 7) % size].
@@ -66,8 +76,8 @@ void expectFilterLanesEqualOneVoice() {
             feedback[i] = 1.0 / (0.1 * l.stageLevel);
         }
         const auto both = [&](const std::array<double, kLanes>& a) { return brown_lanes::load<kLanes>(a.data()); };
-        const auto out = ladder.process(prefilter.process(both(x), coefficients), both(g), kFeedback, both(stage),
-                                        both(feedback));
+        const auto out =
+            ladder.process(prefilter.process(both(x), coefficients), both(g), kFeedback, both(stage), both(feedback));
         for (std::size_t i = 0; i < kLanes; ++i) {
             const double u = alonePrefilter[i].process(x[i], coefficients);
             const auto alone = aloneLadder[i].process(u, g[i], kFeedback, stage[i], feedback[i]);

@@ -23,7 +23,7 @@ constexpr double kFeedThrough = 0.3;        // input share through the feedback 
 constexpr double kDirect = 0.7;             // input share that bypasses it
 
 template <class T>
-T svf(T in, double y, double damping, double norm, T& s1, T& s2) {
+[[gnu::always_inline]] inline T svf(T in, double y, double damping, double norm, T& s1, T& s2) {
     const T hp = (in - (y + damping) * s1 - s2) * norm;
     const T bp = y * hp + s1;
     const T lp = y * bp + s2;

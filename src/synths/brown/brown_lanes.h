@@ -30,24 +30,25 @@ struct BrownTwin {
 template <class P>
 using BrownPairElement = std::remove_cvref_t<decltype(std::declval<P>()[0])>;
 
-#define LR8_BROWN_TWIN_OPERATOR(op)                                              \
-    template <class P>                                                           \
-    BrownTwin<P> operator op(const BrownTwin<P>& a, const BrownTwin<P>& b) {     \
-        return {a.lo op b.lo, a.hi op b.hi};                                     \
-    }                                                                            \
-    template <class P, class S>                                                  \
-    requires std::is_arithmetic_v<S> BrownTwin<P>                                \
-    operator op(const BrownTwin<P>& a, S b) {                                    \
-        return {a.lo op BrownPairElement<P>(b), a.hi op BrownPairElement<P>(b)}; \
-    }                                                                            \
-    template <class P, class S>                                                  \
-    requires std::is_arithmetic_v<S> BrownTwin<P>                                \
-    operator op(S a, const BrownTwin<P>& b) {                                    \
-        return {BrownPairElement<P>(a) op b.lo, BrownPairElement<P>(a) op b.hi}; \
-    }                                                                            \
-    template <class P, class B>                                                  \
-    BrownTwin<P>& operator op##=(BrownTwin<P>& a, const B& b) {                  \
-        return a = a op b;                                                       \
+// Always inlined: a pair of pairs returned from a call goes through memory.
+#define LR8_BROWN_TWIN_OPERATOR(op)                                                                        \
+    template <class P>                                                                                     \
+    [[gnu::always_inline]] inline BrownTwin<P> operator op(const BrownTwin<P>& a, const BrownTwin<P>& b) { \
+        return {a.lo op b.lo, a.hi op b.hi};                                                               \
+    }                                                                                                      \
+    template <class P, class S>                                                                            \
+    requires std::is_arithmetic_v<S>                                                                       \
+    [[gnu::always_inline]] inline BrownTwin<P> operator op(const BrownTwin<P>& a, S b) {                   \
+        return {a.lo op BrownPairElement<P>(b), a.hi op BrownPairElement<P>(b)};                           \
+    }                                                                                                      \
+    template <class P, class S>                                                                            \
+    requires std::is_arithmetic_v<S>                                                                       \
+    [[gnu::always_inline]] inline BrownTwin<P> operator op(S a, const BrownTwin<P>& b) {                   \
+        return {BrownPairElement<P>(a) op b.lo, BrownPairElement<P>(a) op b.hi};                           \
+    }                                                                                                      \
+    template <class P, class B>                                                                            \
+    [[gnu::always_inline]] inline BrownTwin<P>& operator op##=(BrownTwin<P>& a, const B& b) {              \
+        return a = a op b;                                                                                 \
     }
 
 LR8_BROWN_TWIN_OPERATOR(+)
@@ -61,7 +62,7 @@ LR8_BROWN_TWIN_OPERATOR(>>)
 #undef LR8_BROWN_TWIN_OPERATOR
 
 template <class P>
-BrownTwin<P> operator~(const BrownTwin<P>& a) {
+[[gnu::always_inline]] inline BrownTwin<P> operator~(const BrownTwin<P>& a) {
     return {~a.lo, ~a.hi};
 }
 

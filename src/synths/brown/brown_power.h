@@ -25,14 +25,14 @@ extern const std::array<Segment, kSegments> kSegmentTable;
 
 // (1 + x)^-0.4 by its binomial series, for small x.
 template <class T>
-T smallSeries(T x) {
+[[gnu::always_inline]] inline T smallSeries(T x) {
     const T x2 = x * x;
     return (1.0 - 0.4 * x) + x2 * ((0.28 - 0.224 * x) + x2 * (0.1904 - 0.167552 * x));
 }
 
 // (1 + t)^-0.4 by its series, for |t| <= 1/256.
 template <class T>
-T segmentSeries(T t) {
+[[gnu::always_inline]] inline T segmentSeries(T t) {
     const T t2 = t * t;
     return (1.0 - 0.4 * t) + t2 * ((0.28 - 0.224 * t) + t2 * ((0.1904 - 0.167552 * t) + t2 * 0.1507968));
 }

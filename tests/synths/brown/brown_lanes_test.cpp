@@ -12,6 +12,7 @@
 #include "synths/brown/brown_filter.h"
 #include "synths/brown/brown_lanes.h"
 #include "synths/brown/brown_power.h"
+#include "synths/brown/brown_voice_filters.h"
 
 namespace lr8::synths {
 namespace {
@@ -96,6 +97,55 @@ TEST(BrownLanes, PowerInEveryLaneEqualsTheOneLaneFunction) {
 TEST(BrownLanes, FiltersInEveryLaneEqualTheirOneVoiceRun) {
     expectFilterLanesEqualOneVoice<2>();
     expectFilterLanesEqualOneVoice<4>();
+}
+
+// Every number of voices the core can hold (one alone, a pair, a padded group
+// of four, a group with one or two left over), run block by block with the
+// states handed back in between, against each voice's filters run alone.
+TEST(BrownLanes, VoiceFiltersMatchEachVoiceAloneForEveryVoiceCount) {
+    BrownControls controls = brownResetControls();
+    controls[brown_slot::VcfResonance] = 0.9;
+    const BrownVoiceBlock block = BrownVoiceBlock::make(controls, 48000.0);
+    constexpr int kBlocks = 6;
+    constexpr int kBlock = 32;
+    for (int count = 1; count <= 6; ++count) {
+        SCOPED_TRACE(count);
+        std::vector<BrownVoice> voices(static_cast<std::size_t>(count));
+        std::vector<BrownVoice*> running;
+        for (BrownVoice& v : voices) running.push_back(&v);
+        std::vector<BrownPrefilter<1>> alonePrefilter(voices.size());
+        std::vector<BrownLadder<1>> aloneLadder(voices.size());
+        BrownVoiceFilters filters;
+        for (int blockIndex = 0, n = 0; blockIndex < kBlocks; ++blockIndex) {
+            filters.load(running);
+            for (int i = 0; i < kBlock; ++i, ++n) {
+                for (int v = 0; v < count; ++v) {
+                    BrownFilterFeed& feed = filters.feed(v);
+                    feed.mix = {0.3 * (v + 1) * std::sin(0.05 * (v + 1) * n), 0.3 * std::cos(0.07 * n)};
+                    feed.click = {n == 0 ? 1e-7 : 0.0, 0.0};
+                    feed.g = 0.05 + 0.1 * v;
+                    feed.levels = BrownSaturationLevels::make(2.8 - 0.3 * v, 0.24);
+                }
+                filters.run(block);
+                for (std::size_t v = 0; v < voices.size(); ++v) {
+                    const BrownFilterFeed& feed = filters.feed(static_cast<int>(v));
+                    BrownFilterOutput alone{};
+                    for (std::size_t step = 0; step < 2; ++step) {
+                        const double u =
+                            (alonePrefilter[v].process(feed.mix[step], block.prefilter) * block.resonance.inputGain +
+                             feed.click[step]) *
+                            0.25;
+                        alone = aloneLadder[v].process(u, feed.g, block.resonance.k, feed.levels.inverseStage,
+                                                       feed.levels.inverseFeedback);
+                    }
+                    const BrownFilterOutput& out = filters.output(static_cast<int>(v));
+                    ASSERT_EQ(bitsOf(out.twoPole), bitsOf(alone.twoPole)) << "voice " << v << " at " << n;
+                    ASSERT_EQ(bitsOf(out.fourPole), bitsOf(alone.fourPole)) << "voice " << v << " at " << n;
+                }
+            }
+            filters.store(running);
+        }
+    }
 }
 
 }  // namespace

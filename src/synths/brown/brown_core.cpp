@@ -242,7 +242,7 @@ void BrownCore::render(float* left, float* right, int n) {
         const BrownVoiceFrame frame{
             .lfo = lfo_.value(),
             .lfoFilter = lfo_.filterValue(),
-            .log2Cutoff = std::log2(brownBaseCutoffHz(cutoff_)),
+            .log2Cutoff = cutoffLog2_.at(cutoff_, [](double x) { return std::log2(brownBaseCutoffHz(x)); }),
             .bend = bend_,
             .mixPulse = mix_[0],
             .mixSaw = mix_[1],

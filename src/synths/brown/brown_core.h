@@ -72,6 +72,7 @@ private:
     BrownLfo lfo_;
     double volumeGain_ = 0.0;
     double cutoff_ = 0.0;
+    BrownLastResult cutoffLog2_;
     std::array<double, 4> mix_{};  // pulse, saw, sub, noise
     bool firstRender_ = true;
     BrownDistortion distortion_;

@@ -173,14 +173,15 @@ void BrownVoice::begin(const BrownVoiceBlock& b, const BrownVoiceFrame& f, Brown
     // Pitch.
     const double cents = brownLfoCents(b.lfoCents * f.lfo, b.snap);
     const double semitones = b.octaveSemitones + pitch + b.fineTune + f.bend * b.bendSemitones + cents / 100.0 - 69.0;
-    sample_.w = 440.0 * pitchRatio_.at(semitones / 12.0) * b.workingPeriod;
+    sample_.w = 440.0 * pitchRatio_.at(semitones / 12.0, [](double x) { return std::exp2(x); }) * b.workingPeriod;
 
     // Cutoff.
     const double tracking = (pitch - kTrackingReference) * b.trackingPerSemitone;
     const double depth = b.envDepth + b.velocityEnvDepth * velocity;
     const double x = envelope.filterValue(b.envelope.sustain);
     const double mod = b.lfoFilterDepth * f.lfoFilter + f.bend * b.bendFilterDepth;
-    sample_.m = brownLimitCutoff(cutoffHz_.at(mod + x * depth + tracking + f.log2Cutoff), b.workingRate);
+    sample_.m = brownLimitCutoff(
+        cutoffHz_.at(mod + x * depth + tracking + f.log2Cutoff, [](double y) { return std::exp2(y); }), b.workingRate);
     const BrownCutoffTerms::Terms& terms = cutoffTerms_.at(sample_.m, b.resonance, b.tuning);
     out.g = terms.g;
     out.levels =
@@ -190,7 +191,7 @@ void BrownVoice::begin(const BrownVoiceBlock& b, const BrownVoiceFrame& f, Brown
     double amount = 1.0;
     if (b.pwmSource == BrownPwmSource::Envelope) amount = envelope.shaped();
     if (b.pwmSource == BrownPwmSource::Lfo) amount = 0.5 * (f.lfo + 1.0);
-    sample_.pw = brownCurves().pulseWidth.at(b.pwm * amount);
+    sample_.pw = pulseWidth_.at(b.pwm * amount, [](double y) { return brownCurves().pulseWidth.at(y); });
     sample_.rise = 1.0 - sample_.pw;
 }
 

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "synths/brown/brown_controls.h"
 #include "synths/brown/brown_envelope.h"
 #include "synths/brown/brown_filter.h"
 #include "synths/brown/brown_glide.h"
+#include "synths/brown/brown_last_result.h"
 #include "synths/brown/brown_random.h"
 
 namespace lr8::synths {
@@ -87,23 +86,6 @@ struct BrownFilterFeed {
 // The ladder's two outputs for a voice's sample.
 using BrownFilterOutput = BrownLadder<1>::Output;
 
-// 2^x remembered for the last x: a voice's pitch and cutoff hold still for
-// most samples.
-class BrownExp2Memo {
-public:
-    double at(double x) {
-        if (!(x == x_)) {
-            x_ = x;
-            y_ = std::exp2(x);
-        }
-        return y_;
-    }
-
-private:
-    double x_ = std::numeric_limits<double>::quiet_NaN();
-    double y_ = 0.0;
-};
-
 // One voice: glide, envelope, 2x oversampled DCO with sub and noise, mixer,
 // pre-filters, nonlinear ladder and VCA.
 class BrownVoice {
@@ -159,8 +141,9 @@ private:
     BrownPrefilter<1> prefilter_;
     BrownLadder<1> ladder_;
     BrownCutoffTerms cutoffTerms_;
-    BrownExp2Memo pitchRatio_;
-    BrownExp2Memo cutoffHz_;
+    BrownLastResult pitchRatio_;
+    BrownLastResult cutoffHz_;
+    BrownLastResult pulseWidth_;
     bool clickPending_ = false;
     double vca_ = 0.0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "synths/brown/brown_curves.h"
 
@@ -214,6 +215,16 @@ void BrownCore::render(float* left, float* right, int n) {
     const double bendCoef = 1.0 - std::exp(-dt_ / kBendTime);
     const double mixStep = dt_ / kMixSlewTime;
 
+    // A voice that has run keeps running (its filter may ring on), so the
+    // set is fixed for the block.
+    std::array<BrownVoice*, kVoiceCount> running{};
+    std::size_t count = 0;
+    for (BrownVoice& v : voices_) {
+        if (v.active || v.hasRun) running[count++] = &v;
+    }
+    const std::span<BrownVoice* const> voices(running.data(), count);
+    filters_.load(voices);
+
     for (int i = 0; i < n; ++i) {
         if (lfo_.step(lfoSettings, dt_) && lfoRetriggers) {
             for (BrownVoice& v : voices_) {
@@ -231,21 +242,23 @@ void BrownCore::render(float* left, float* right, int n) {
         const BrownVoiceFrame frame{
             .lfo = lfo_.value(),
             .lfoFilter = lfo_.filterValue(),
-            .log2Cutoff = std::log2(brownBaseCutoffHz(cutoff_)),
+            .log2Cutoff = cutoffLog2_.at(cutoff_, [](double x) { return std::log2(brownBaseCutoffHz(x)); }),
             .bend = bend_,
             .mixPulse = mix_[0],
             .mixSaw = mix_[1],
             .mixSub = mix_[2],
             .mixNoise = mix_[3],
         };
+        for (std::size_t v = 0; v < count; ++v)
+            running[v]->feed(block, frame, noise_, filters_.feed(static_cast<int>(v)));
+        filters_.run(block);
         double sum = 0.0;
-        for (BrownVoice& v : voices_) {
-            if (v.active || v.hasRun) sum += v.process(block, frame, noise_);
-        }
+        for (std::size_t v = 0; v < count; ++v) sum += running[v]->finish(block, filters_.output(static_cast<int>(v)));
         const auto out = static_cast<float>(distortion_.process(sum, distortion) * volumeGain_);
         left[i] = out;
         if (right != nullptr) right[i] = out;
     }
+    filters_.store(voices);
 }
 
 }  // namespace lr8::synths

@@ -9,6 +9,7 @@
 #include "synths/brown/brown_lfo.h"
 #include "synths/brown/brown_random.h"
 #include "synths/brown/brown_voice.h"
+#include "synths/brown/brown_voice_filters.h"
 
 namespace lr8::synths {
 
@@ -66,10 +67,12 @@ private:
     int lastKey_ = 60;
     bool noteStarted_ = false;
     std::array<BrownVoice, kVoiceCount> voices_{};
+    BrownVoiceFilters filters_;
 
     BrownLfo lfo_;
     double volumeGain_ = 0.0;
     double cutoff_ = 0.0;
+    BrownLastResult cutoffLog2_;
     std::array<double, 4> mix_{};  // pulse, saw, sub, noise
     bool firstRender_ = true;
     BrownDistortion distortion_;

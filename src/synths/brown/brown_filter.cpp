@@ -22,10 +22,11 @@ constexpr double kPrewarpReference = 0.01;  // Hz
 constexpr double kFeedThrough = 0.3;        // input share through the feedback saturator
 constexpr double kDirect = 0.7;             // input share that bypasses it
 
-double svf(double in, double y, double damping, double norm, double& s1, double& s2) {
-    const double hp = (in - (y + damping) * s1 - s2) * norm;
-    const double bp = y * hp + s1;
-    const double lp = y * bp + s2;
+template <class T>
+[[gnu::always_inline]] inline T svf(T in, double y, double damping, double norm, T& s1, T& s2) {
+    const T hp = (in - (y + damping) * s1 - s2) * norm;
+    const T bp = y * hp + s1;
+    const T lp = y * bp + s2;
     s1 = y * hp + bp;
     s2 = y * bp + lp;
     return lp;
@@ -38,30 +39,48 @@ double tent(double x, double lo, double peak, double hi) {
 }
 
 // The saturation for a = |v / L|: a^2.5 with sqrt.
-inline double saturationOf(double a) { return brownInverseRootOfOnePlus(a * a * std::sqrt(a)); }
+template <int N>
+[[gnu::always_inline]] inline BrownLanes<N> saturationOf(BrownLanes<N> a) {
+    return brownInverseRootOfOnePlus<N>(a * a * brown_lanes::sqrt<N>(a));
+}
 
-inline double saturate(double v, double inverseLevel) {
-    if (std::fabs(v) <= 1e-15) return 1.0;
-    return saturationOf(std::fabs(v) * inverseLevel);
+template <int N>
+[[gnu::always_inline]] inline BrownLanes<N> saturate(BrownLanes<N> v, BrownLanes<N> inverseLevel) {
+    const BrownLanes<N> a = brown_lanes::abs<N>(v);
+    return brown_lanes::select<N>(brown_lanes::lessEqual<N>(a, brown_lanes::splat<N>(1e-15)),
+                                  brown_lanes::splat<N>(1.0), saturationOf<N>(a * inverseLevel));
 }
 
 }  // namespace
 
 double brownSaturation(double v, double level) {
     if (std::fabs(v) <= 1e-15) return 1.0;
-    return saturationOf(std::fabs(v / level));
+    return saturationOf<1>(std::fabs(v / level));
 }
 
-BrownPrefilter::Coefficients BrownPrefilter::Coefficients::make(double h1, double y) {
+BrownPrefilterCoefficients BrownPrefilterCoefficients::make(double h1, double y) {
     return {h1, y, 1.0 / (1.0 + kDampingA * y + y * y), 1.0 / (1.0 + kDampingB * y + y * y)};
 }
 
-double BrownPrefilter::process(double x, const Coefficients& c) {
-    const double v = (x - dcState) * c.h1;
-    x -= dcState + v;
-    dcState += 2.0 * v;
-    x = svf(x, c.y, kDampingA, c.normA, lowpass[0], lowpass[1]);
-    return svf(x, c.y, kDampingB, c.normB, lowpass[2], lowpass[3]);
+template <int N>
+BrownLanes<N> BrownPrefilter<N>::process(Value x, const BrownPrefilterCoefficients& c) {
+    const Value v = (x - dcState_) * c.h1;
+    x -= dcState_ + v;
+    dcState_ += 2.0 * v;
+    x = svf(x, c.y, kDampingA, c.normA, lowpass_[0], lowpass_[1]);
+    return svf(x, c.y, kDampingB, c.normB, lowpass_[2], lowpass_[3]);
+}
+
+template <int N>
+void BrownPrefilter<N>::setLane(int lane, const BrownPrefilter<1>& one) {
+    brown_lanes::put<N>(dcState_, lane, one.dcState_);
+    for (std::size_t i = 0; i < lowpass_.size(); ++i) brown_lanes::put<N>(lowpass_[i], lane, one.lowpass_[i]);
+}
+
+template <int N>
+void BrownPrefilter<N>::getLane(int lane, BrownPrefilter<1>& one) const {
+    one.dcState_ = brown_lanes::get<N>(dcState_, lane);
+    for (std::size_t i = 0; i < lowpass_.size(); ++i) one.lowpass_[i] = brown_lanes::get<N>(lowpass_[i], lane);
 }
 
 BrownResonance BrownResonance::make(double res, bool volumeCompensation) {
@@ -130,43 +149,70 @@ bool BrownCutoffTerms::remembers(double m, const BrownResonance& r, const BrownL
 // Each pass solves the four stages with the feedback in closed form. Written
 // over D = D1 D2 D3 D4, the two divisions it needs (1 / D for the stages and
 // one for the feedback loop) both start as soon as the gains are known.
-BrownLadder::Output BrownLadder::process(double u, double g, double k, const BrownSaturationLevels& levels) {
-    std::array<double, 4> y{};
+template <int N>
+typename BrownLadder<N>::Output BrownLadder<N>::process(Value u, Value g, double k, Value inverseStage,
+                                                        Value inverseFeedback) {
+    std::array<Value, 4> y{};
     for (int pass = 0; pass < 2; ++pass) {
-        const double e1 = gain_[0] * g;
-        const double e2 = gain_[1] * g;
-        const double e3 = gain_[2] * g;
-        const double d1 = e1 + 1.0;
-        const double d2 = e2 + 1.0;
-        const double d3 = e3 + 1.0;
-        const double d4 = gain_[3] * g + 1.0;
-        const double d12 = d1 * d2;
-        const double d34 = d3 * d4;
-        const double d = d12 * d34;
-        const double fb = feedbackGain_ * k * gain_[3];
-        const double inverse = 1.0 / d;
+        const Value e1 = gain_[0] * g;
+        const Value e2 = gain_[1] * g;
+        const Value e3 = gain_[2] * g;
+        const Value d1 = e1 + 1.0;
+        const Value d2 = e2 + 1.0;
+        const Value d3 = e3 + 1.0;
+        const Value d4 = gain_[3] * g + 1.0;
+        const Value d12 = d1 * d2;
+        const Value d34 = d3 * d4;
+        const Value d = d12 * d34;
+        const Value fb = feedbackGain_ * k * gain_[3];
+        const Value inverse = 1.0 / d;
         // g1 b1 b2 b3 fb, the loop gain, is g e1 e2 e3 fb / D.
-        const double closedLoop = g * d2 * d34 / (d + g * (e1 * e2 * e3) * fb);
-        const double r1 = d2 * d34 * inverse;  // 1 / D1 .. 1 / D4
-        const double r2 = d1 * d34 * inverse;
-        const double r3 = d12 * d4 * inverse;
-        const double r4 = d12 * d3 * inverse;
-        const double b1 = e1 * r2;
-        const double b2 = e2 * r3;
-        const double b3 = e3 * r4;
-        const double sum = b1 * b2 * b3 * (s_[0] * r1) + b3 * b2 * (s_[1] * r2) + b3 * (s_[2] * r3) + s_[3] * r4;
-        const double in = feedbackGain_ * kFeedThrough * u + kDirect * u;
+        const Value closedLoop = g * d2 * d34 / (d + g * (e1 * e2 * e3) * fb);
+        const Value r1 = d2 * d34 * inverse;  // 1 / D1 .. 1 / D4
+        const Value r2 = d1 * d34 * inverse;
+        const Value r3 = d12 * d4 * inverse;
+        const Value r4 = d12 * d3 * inverse;
+        const Value b1 = e1 * r2;
+        const Value b2 = e2 * r3;
+        const Value b3 = e3 * r4;
+        const Value sum = b1 * b2 * b3 * (s_[0] * r1) + b3 * b2 * (s_[1] * r2) + b3 * (s_[2] * r3) + s_[3] * r4;
+        const Value in = feedbackGain_ * kFeedThrough * u + kDirect * u;
         y[0] = (in - sum * fb) * closedLoop + s_[0] * r1;
         y[1] = y[0] * b1 + s_[1] * r2;
         y[2] = y[1] * b2 + s_[2] * r3;
         y[3] = y[2] * b3 + s_[3] * r4;
 
-        feedbackGain_ = saturate(kFeedThrough * u - gain_[3] * k * y[3], levels.inverseFeedback);
-        for (int i = 0; i < 4; ++i) gain_[i] = saturate(y[i], levels.inverseStage);
+        feedbackGain_ = saturate<N>(kFeedThrough * u - gain_[3] * k * y[3], inverseFeedback);
+        for (int i = 0; i < 4; ++i) gain_[i] = saturate<N>(y[i], inverseStage);
     }
     for (int i = 0; i < 4; ++i) s_[i] = 2.0 * y[i] - s_[i];
     // The output saturations equal the gains the second pass just computed.
     return {y[1] * gain_[1] / 0.25, y[3] * gain_[3] / 0.25};
 }
+
+template <int N>
+void BrownLadder<N>::setLane(int lane, const BrownLadder<1>& one) {
+    for (std::size_t i = 0; i < s_.size(); ++i) {
+        brown_lanes::put<N>(s_[i], lane, one.s_[i]);
+        brown_lanes::put<N>(gain_[i], lane, one.gain_[i]);
+    }
+    brown_lanes::put<N>(feedbackGain_, lane, one.feedbackGain_);
+}
+
+template <int N>
+void BrownLadder<N>::getLane(int lane, BrownLadder<1>& one) const {
+    for (std::size_t i = 0; i < s_.size(); ++i) {
+        one.s_[i] = brown_lanes::get<N>(s_[i], lane);
+        one.gain_[i] = brown_lanes::get<N>(gain_[i], lane);
+    }
+    one.feedbackGain_ = brown_lanes::get<N>(feedbackGain_, lane);
+}
+
+template class BrownPrefilter<1>;
+template class BrownLadder<1>;
+template class BrownPrefilter<2>;
+template class BrownLadder<2>;
+template class BrownPrefilter<4>;
+template class BrownLadder<4>;
 
 }  // namespace lr8::synths

@@ -2,26 +2,41 @@
 
 #include <array>
 
+#include "synths/brown/brown_lanes.h"
+
 namespace lr8::synths {
 
 // The fixed filters in front of the ladder: a 5.7 Hz DC blocker and a 4-pole
 // Butterworth low-pass (two state-variable sections) against aliasing.
-struct BrownPrefilter {
-    // Fixed for a sample rate.
-    struct Coefficients {
-        double h1 = 0.0;  // DC-blocker gain
-        double y = 0.0;   // low-pass gain tan(pi fc T)
-        // 1 / (1 + d y + y^2) of each section, d its damping.
-        double normA = 1.0;
-        double normB = 1.0;
+// Fixed for a sample rate.
+struct BrownPrefilterCoefficients {
+    double h1 = 0.0;  // DC-blocker gain
+    double y = 0.0;   // low-pass gain tan(pi fc T)
+    // 1 / (1 + d y + y^2) of each section, d its damping.
+    double normA = 1.0;
+    double normB = 1.0;
 
-        static Coefficients make(double h1, double y);
-    };
+    static BrownPrefilterCoefficients make(double h1, double y);
+};
 
-    double dcState = 0.0;
-    std::array<double, 4> lowpass{};  // s1, s2 of each section
+// The pre-filters of N voices side by side, one per lane.
+template <int N>
+class BrownPrefilter {
+public:
+    using Value = BrownLanes<N>;
 
-    double process(double x, const Coefficients& c);
+    Value process(Value x, const BrownPrefilterCoefficients& c);
+
+    // One voice's filter to and from a lane.
+    void setLane(int lane, const BrownPrefilter<1>& one);
+    void getLane(int lane, BrownPrefilter<1>& one) const;
+
+private:
+    template <int>
+    friend class BrownPrefilter;
+
+    Value dcState_{};
+    std::array<Value, 4> lowpass_{};  // s1, s2 of each section
 };
 
 // Resonance set-up shared by every voice for a block.
@@ -82,8 +97,8 @@ private:
 // small signals, falling as |v| passes the level L; exactly 1 for |v| <= 1e-15.
 double brownSaturation(double v, double level);
 
-// The ladder's saturation levels for one sample, with their reciprocals so
-// that ten saturations per sub-sample multiply instead of divide.
+// The ladder's saturation levels for one sample, as reciprocals so that ten
+// saturations per sub-sample multiply instead of divide.
 struct BrownSaturationLevels {
     double inverseStage;
     double inverseFeedback;
@@ -91,22 +106,34 @@ struct BrownSaturationLevels {
     static BrownSaturationLevels make(double stage, double feedback) { return {1.0 / stage, 1.0 / feedback}; }
 };
 
-// The nonlinear four-stage ladder, solved in two passes per sample with the
-// stage saturations of the previous pass.
+// The nonlinear four-stage ladders of N voices side by side, one per lane,
+// each solved in two passes per sample with the stage saturations of the
+// previous pass.
+template <int N>
 class BrownLadder {
 public:
+    using Value = BrownLanes<N>;
+
     struct Output {
-        double twoPole;
-        double fourPole;
+        Value twoPole;
+        Value fourPole;
     };
-    // u: ladder input; g: tuned coefficient; k: feedback gain.
-    Output process(double u, double g, double k, const BrownSaturationLevels& levels);
-    void clear() { *this = BrownLadder{}; }
+    // u: ladder input; g: tuned coefficient; k: feedback gain; the
+    // saturation levels' reciprocals.
+    Output process(Value u, Value g, double k, Value inverseStage, Value inverseFeedback);
+
+    // One voice's ladder to and from a lane.
+    void setLane(int lane, const BrownLadder<1>& one);
+    void getLane(int lane, BrownLadder<1>& one) const;
 
 private:
-    std::array<double, 4> s_{};
-    std::array<double, 4> gain_{1.0, 1.0, 1.0, 1.0};
-    double feedbackGain_ = 1.0;
+    template <int>
+    friend class BrownLadder;
+
+    std::array<Value, 4> s_{};
+    std::array<Value, 4> gain_{brown_lanes::splat<N>(1.0), brown_lanes::splat<N>(1.0), brown_lanes::splat<N>(1.0),
+                               brown_lanes::splat<N>(1.0)};
+    Value feedbackGain_ = brown_lanes::splat<N>(1.0);
 };
 
 }  // namespace lr8::synths

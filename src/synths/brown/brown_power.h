@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "synths/brown/brown_lanes.h"
+
 namespace lr8::synths {
 
 namespace brown_power {
@@ -21,6 +23,30 @@ struct Segment {
 
 extern const std::array<Segment, kSegments> kSegmentTable;
 
+// (1 + x)^-0.4 by its binomial series, for small x.
+template <class T>
+[[gnu::always_inline]] inline T smallSeries(T x) {
+    const T x2 = x * x;
+    return (1.0 - 0.4 * x) + x2 * ((0.28 - 0.224 * x) + x2 * (0.1904 - 0.167552 * x));
+}
+
+// (1 + t)^-0.4 by its series, for |t| <= 1/256.
+template <class T>
+[[gnu::always_inline]] inline T segmentSeries(T t) {
+    const T t2 = t * t;
+    return (1.0 - 0.4 * t) + t2 * ((0.28 - 0.224 * t) + t2 * ((0.1904 - 0.167552 * t) + t2 * 0.1507968));
+}
+
+inline constexpr std::uint64_t kMantissaBits = 0x000fffffffffffffULL;
+inline constexpr std::uint64_t kOneBits = 0x3ff0000000000000ULL;
+
+inline const Segment& segmentOf(std::uint64_t bits) {
+    return kSegmentTable[(bits >> (52 - kSegmentBits)) & (kSegments - 1)];
+}
+
+// 2^(-2 q): exact for the exponents below the scale's end.
+inline double powerOfFour(int q) { return std::bit_cast<double>(static_cast<std::uint64_t>(1023 - 2 * q) << 52); }
+
 }  // namespace brown_power
 
 // (1 + x)^-0.4 for x >= 0, within 1e-15 of it relative (for 1 + x below
@@ -32,23 +58,60 @@ extern const std::array<Segment, kSegments> kSegmentTable;
 // times the series of (1 + t)^-0.4 for t = m / c - 1, |t| <= 1/256, where
 // the first omitted term stays below 1e-17.
 inline double brownInverseRootOfOnePlus(double x) {
-    if (x < 1e-3) {
-        const double x2 = x * x;
-        return (1.0 - 0.4 * x) + x2 * ((0.28 - 0.224 * x) + x2 * (0.1904 - 0.167552 * x));
-    }
+    using namespace brown_power;
+    if (x < 1e-3) return smallSeries(x);
     const double y = 1.0 + x;
     const auto bits = std::bit_cast<std::uint64_t>(y);
     const int e = static_cast<int>(bits >> 52) - 1023;
     if (e >= 1000) return std::exp2(std::log2(y) * -0.4);  // beyond the scale below, infinite or NaN
-    const brown_power::Segment& s =
-        brown_power::kSegmentTable[(bits >> (52 - brown_power::kSegmentBits)) & (brown_power::kSegments - 1)];
-    const double m = std::bit_cast<double>((bits & 0x000fffffffffffffULL) | 0x3ff0000000000000ULL);
-    const double t = (m - s.centre) * s.inverseCentre;
-    const double t2 = t * t;
-    const double p = (1.0 - 0.4 * t) + t2 * ((0.28 - 0.224 * t) + t2 * ((0.1904 - 0.167552 * t) + t2 * 0.1507968));
+    const Segment& s = segmentOf(bits);
+    const double m = std::bit_cast<double>((bits & kMantissaBits) | kOneBits);
+    const double p = segmentSeries((m - s.centre) * s.inverseCentre);
     const int q = e / 5;
-    const double powerOfFour = std::bit_cast<double>(static_cast<std::uint64_t>(1023 - 2 * q) << 52);
-    return s.scaled[static_cast<std::size_t>(e - 5 * q)] * p * powerOfFour;
+    return s.scaled[static_cast<std::size_t>(e - 5 * q)] * p * powerOfFour(q);
+}
+
+// The same in every lane, each lane's result equal to the one-lane function's.
+template <int N>
+[[gnu::always_inline]] inline BrownLanes<N> brownInverseRootOfOnePlus(BrownLanes<N> x) {
+    using namespace brown_power;
+    if constexpr (N == 1) {
+        return brownInverseRootOfOnePlus(x);
+    } else {
+        const auto bits = brown_lanes::bits<N>(1.0 + x);
+        const BrownLanes<N> m = brown_lanes::fromBits<N>((bits & kMantissaBits) | kOneBits);
+        // The table's terms for each lane; the series lanes and those beyond
+        // the scale take harmless stand-ins and are replaced below.
+        struct Terms {
+            double centre, inverseCentre, scaled, four;
+        };
+        std::array<Terms, N> terms;
+        bool beyond = false;
+        for (int i = 0; i < N; ++i) {
+            const int e = static_cast<int>(bits[i] >> 52) - 1023;
+            const bool tabled = !(x[i] < 1e-3) && e < 1000;
+            beyond = beyond || (!(x[i] < 1e-3) && !tabled);
+            const Segment& s = segmentOf(tabled ? bits[i] : 0);
+            const int q = tabled ? e / 5 : 0;
+            terms[static_cast<std::size_t>(i)] = {
+                s.centre, s.inverseCentre, s.scaled[static_cast<std::size_t>(tabled ? e - 5 * q : 0)], powerOfFour(q)};
+        }
+        const auto term = [&terms](double Terms::*field) {
+            return brown_lanes::build<N>([&](int i) { return terms[static_cast<std::size_t>(i)].*field; });
+        };
+        const BrownLanes<N> centre = term(&Terms::centre);
+        const BrownLanes<N> inverseCentre = term(&Terms::inverseCentre);
+        const BrownLanes<N> scaled = term(&Terms::scaled);
+        const BrownLanes<N> fours = term(&Terms::four);
+        BrownLanes<N> r = brown_lanes::select<N>(brown_lanes::less<N>(x, brown_lanes::splat<N>(1e-3)), smallSeries(x),
+                                                 scaled * segmentSeries((m - centre) * inverseCentre) * fours);
+        if (beyond) {
+            for (int i = 0; i < N; ++i) {
+                if (!(x[i] < 1e-3)) brown_lanes::put<N>(r, i, brownInverseRootOfOnePlus(x[i]));
+            }
+        }
+        return r;
+    }
 }
 
 }  // namespace lr8::synths

@@ -39,7 +39,6 @@ constexpr double kVelocityEnvDepth = 0.0984;
 constexpr double kBendFilterDepth = 12.472;
 constexpr double kStageLevel = 2.84271;
 constexpr double kFeedbackLevel = 0.23689;
-constexpr double kLadderInputScale = 0.25;
 constexpr double kClickAmplitude = 5e-8;
 constexpr double kDcCorner = 5.7;
 constexpr double kLowpassCorner = 14500.0;
@@ -122,8 +121,8 @@ BrownVoiceBlock BrownVoiceBlock::make(const BrownControls& c, double sampleRate)
     b.declick = brownSwitchOn(c[s::Declick]);
 
     const double dcTan = std::tan(kDcCorner * kPi * T);
-    b.prefilter = BrownPrefilter::Coefficients::make(
-        dcTan / (1.0 + dcTan), std::tan(std::min(0.45 * b.workingRate, kLowpassCorner) * kPi * T));
+    b.prefilter = BrownPrefilterCoefficients::make(dcTan / (1.0 + dcTan),
+                                                   std::tan(std::min(0.45 * b.workingRate, kLowpassCorner) * kPi * T));
     b.noiseColourA = 1.0 - std::exp(-2.0 * kPi * 1300.0 * T);
     b.noiseColourB = 1.0 - std::exp(-2.0 * kPi * 4000.0 * T);
     b.envVcaRise = 1.0 - std::exp(-dt / 0.006);
@@ -141,8 +140,8 @@ void BrownVoice::wake() {
     envelope.reset();
     vca_ = 0.0;
     if (hasRun) return;  // a ringing filter carries into the next note
-    prefilter_ = BrownPrefilter{};
-    ladder_.clear();
+    prefilter_ = {};
+    ladder_ = {};
     noise1_ = noise2_ = 0.0;
     clickPending_ = true;
     hasRun = true;
@@ -153,41 +152,50 @@ void BrownVoice::release() {
     envelope.release();
 }
 
-double BrownVoice::process(const BrownVoiceBlock& b, const BrownVoiceFrame& f, BrownRandom& noise) {
-    begin(b, f);
-    for (int i = 0; i < b.oversample; ++i) subSample(b, f, noise.next());
-    return finish(b);
+void BrownVoice::feed(const BrownVoiceBlock& b, const BrownVoiceFrame& f, BrownRandom& noise, BrownFilterFeed& out) {
+    begin(b, f, out);
+    for (int i = 0; i < b.oversample; ++i) {
+        out.mix[static_cast<std::size_t>(i)] = oscillate(b, f, noise.next());
+        double click = 0.0;
+        if (clickPending_) {
+            const double clickDb = brownLateCurves().clickDb.at(std::log2(std::max(sample_.m, 1.0)));
+            click = dbToGain(clickDb) * kClickAmplitude;
+            clickPending_ = false;
+        }
+        out.click[static_cast<std::size_t>(i)] = click;
+    }
 }
 
-void BrownVoice::begin(const BrownVoiceBlock& b, const BrownVoiceFrame& f) {
+void BrownVoice::begin(const BrownVoiceBlock& b, const BrownVoiceFrame& f, BrownFilterFeed& out) {
     const double pitch = glide.step(key, b.dt);
     envelope.step(b.envelope);
 
     // Pitch.
     const double cents = brownLfoCents(b.lfoCents * f.lfo, b.snap);
     const double semitones = b.octaveSemitones + pitch + b.fineTune + f.bend * b.bendSemitones + cents / 100.0 - 69.0;
-    sample_.w = 440.0 * std::exp2(semitones / 12.0) * b.workingPeriod;
+    sample_.w = 440.0 * pitchRatio_.at(semitones / 12.0, [](double x) { return std::exp2(x); }) * b.workingPeriod;
 
     // Cutoff.
     const double tracking = (pitch - kTrackingReference) * b.trackingPerSemitone;
     const double depth = b.envDepth + b.velocityEnvDepth * velocity;
     const double x = envelope.filterValue(b.envelope.sustain);
     const double mod = b.lfoFilterDepth * f.lfoFilter + f.bend * b.bendFilterDepth;
-    sample_.m = brownLimitCutoff(std::exp2(mod + x * depth + tracking + f.log2Cutoff), b.workingRate);
+    sample_.m = brownLimitCutoff(
+        cutoffHz_.at(mod + x * depth + tracking + f.log2Cutoff, [](double y) { return std::exp2(y); }), b.workingRate);
     const BrownCutoffTerms::Terms& terms = cutoffTerms_.at(sample_.m, b.resonance, b.tuning);
-    sample_.g = terms.g;
-    sample_.levels =
+    out.g = terms.g;
+    out.levels =
         BrownSaturationLevels::make(kStageLevel * terms.saturationScale, kFeedbackLevel * terms.saturationScale);
 
     // Pulse width.
     double amount = 1.0;
     if (b.pwmSource == BrownPwmSource::Envelope) amount = envelope.shaped();
     if (b.pwmSource == BrownPwmSource::Lfo) amount = 0.5 * (f.lfo + 1.0);
-    sample_.pw = brownCurves().pulseWidth.at(b.pwm * amount);
+    sample_.pw = pulseWidth_.at(b.pwm * amount, [](double y) { return brownCurves().pulseWidth.at(y); });
     sample_.rise = 1.0 - sample_.pw;
 }
 
-void BrownVoice::subSample(const BrownVoiceBlock& b, const BrownVoiceFrame& f, double draw) {
+double BrownVoice::oscillate(const BrownVoiceBlock& b, const BrownVoiceFrame& f, double draw) {
     const double d = draw * kNoiseScale;
     const double w = sample_.w;
     const double pw = sample_.pw;
@@ -229,25 +237,14 @@ void BrownVoice::subSample(const BrownVoiceBlock& b, const BrownVoiceFrame& f, d
         subCounter_ = (subCounter_ + 1) & 3;
     }
 
-    double mix = kPulseWeight * pulse * f.mixPulse + kSawWeight * saw * f.mixSaw + kSubWeight * sub * f.mixSub +
-                 noiseOut * f.mixNoise;
-    mix += kMixerBend * mix * mix / kMixerBendScale;
-    mix = prefilter_.process(mix, b.prefilter);
-
-    double click = 0.0;
-    if (clickPending_) {
-        const double clickDb = brownLateCurves().clickDb.at(std::log2(std::max(sample_.m, 1.0)));
-        click = dbToGain(clickDb) * kClickAmplitude;
-        clickPending_ = false;
-    }
-    const double u = (mix * b.resonance.inputGain + click) * kLadderInputScale;
-    sample_.out = ladder_.process(u, sample_.g, b.resonance.k, sample_.levels);
+    const double mix = kPulseWeight * pulse * f.mixPulse + kSawWeight * saw * f.mixSaw + kSubWeight * sub * f.mixSub +
+                       noiseOut * f.mixNoise;
+    return mix + kMixerBend * mix * mix / kMixerBendScale;
 }
 
-double BrownVoice::finish(const BrownVoiceBlock& b) {
+double BrownVoice::finish(const BrownVoiceBlock& b, const BrownFilterOutput& filtered) {
     stepVca(b);
-    const double filtered = b.twelveDb ? sample_.out.twoPole : sample_.out.fourPole;
-    return vca_ * velocityGain * filtered;
+    return vca_ * velocityGain * (b.twelveDb ? filtered.twoPole : filtered.fourPole);
 }
 
 void BrownVoice::stepVca(const BrownVoiceBlock& b) {

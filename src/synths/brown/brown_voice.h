@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "synths/brown/brown_controls.h"
 #include "synths/brown/brown_envelope.h"
 #include "synths/brown/brown_filter.h"
 #include "synths/brown/brown_glide.h"
+#include "synths/brown/brown_last_result.h"
 #include "synths/brown/brown_random.h"
 
 namespace lr8::synths {
@@ -48,7 +50,7 @@ struct BrownVoiceBlock {
     bool declick = false;
 
     // Rate-only coefficients.
-    BrownPrefilter::Coefficients prefilter;
+    BrownPrefilterCoefficients prefilter;
     double noiseColourA = 0.0;
     double noiseColourB = 0.0;
     double envVcaRise = 0.0;
@@ -69,6 +71,20 @@ struct BrownVoiceFrame {
     double bend = 0.0;        // smoothed bend, -1..1
     double mixPulse = 0.0, mixSaw = 0.0, mixSub = 0.0, mixNoise = 0.0;
 };
+
+// What a voice hands its filters for one sample: the mixer's output and the
+// start-up click of each oversampling step, the ladder's coefficient and its
+// saturation levels.
+struct BrownFilterFeed {
+    static constexpr int kMaxSteps = 2;
+    std::array<double, kMaxSteps> mix{};
+    std::array<double, kMaxSteps> click{};
+    double g = 0.0;
+    BrownSaturationLevels levels{1.0, 1.0};
+};
+
+// The ladder's two outputs for a voice's sample.
+using BrownFilterOutput = BrownLadder<1>::Output;
 
 // One voice: glide, envelope, 2x oversampled DCO with sub and noise, mixer,
 // pre-filters, nonlinear ladder and VCA.
@@ -92,27 +108,27 @@ public:
     void wake();
     // Gate off; the envelope releases.
     void release();
-    // One sample of this voice's output.
-    double process(const BrownVoiceBlock& b, const BrownVoiceFrame& f, BrownRandom& noise);
+    // A sample of the voice is fed (pitch, cutoff, oscillators and mixer,
+    // drawing one noise value per oversampling step), filtered (by the
+    // core's BrownVoiceFilters, every voice at once) and finished through the
+    // VCA into this voice's output.
+    void feed(const BrownVoiceBlock& b, const BrownVoiceFrame& f, BrownRandom& noise, BrownFilterFeed& out);
+    double finish(const BrownVoiceBlock& b, const BrownFilterOutput& filtered);
 
 private:
-    // A sample is begun (pitch, cutoff, pulse width), stepped once per
-    // oversampling step (draw: that step's uniform noise draw) and finished
-    // through the VCA.
-    void begin(const BrownVoiceBlock& b, const BrownVoiceFrame& f);
-    void subSample(const BrownVoiceBlock& b, const BrownVoiceFrame& f, double draw);
-    double finish(const BrownVoiceBlock& b);
+    friend class BrownVoiceFilters;  // runs prefilter_ and ladder_
+
+    void begin(const BrownVoiceBlock& b, const BrownVoiceFrame& f, BrownFilterFeed& out);
+    // One oversampling step's mixer output; draw: its uniform noise draw.
+    double oscillate(const BrownVoiceBlock& b, const BrownVoiceFrame& f, double draw);
     void stepVca(const BrownVoiceBlock& b);
 
     // What begin() works out for the sample's steps.
     struct Sample {
         double w = 0.0;  // phase step
         double m = 0.0;  // limited cutoff
-        double g = 0.0;  // ladder coefficient
-        BrownSaturationLevels levels{1.0, 1.0};
         double pw = 0.0;
         double rise = 1.0;
-        BrownLadder::Output out{};
     };
     Sample sample_;
 
@@ -122,9 +138,12 @@ private:
     double fmSmoother_ = 1.0;
     double noise1_ = 0.0;
     double noise2_ = 0.0;
-    BrownPrefilter prefilter_;
-    BrownLadder ladder_;
+    BrownPrefilter<1> prefilter_;
+    BrownLadder<1> ladder_;
     BrownCutoffTerms cutoffTerms_;
+    BrownLastResult pitchRatio_;
+    BrownLastResult cutoffHz_;
+    BrownLastResult pulseWidth_;
     bool clickPending_ = false;
     double vca_ = 0.0;
 };

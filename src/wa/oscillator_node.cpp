@@ -1,6 +1,7 @@
 #include "wa/oscillator_node.h"
 
 #include <immintrin.h>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 
@@ -72,6 +73,50 @@ void readPhases<WaveInterpolation::Linear>(const PeriodicWave::WaveData& data, i
     for (; j < count; ++j) out[j] = waveSample<WaveInterpolation::Linear>(data, mask, phases[j]);
 }
 
+// Writes the phases x, x + increment, ... (each wrapped by one exact
+// subtraction of size) and returns the next one; 0 <= increment <= size / 2.
+// When x and increment are both whole multiples of q, the spacing of doubles
+// in [size, 2 * size), every sum stays a multiple of q below 2 * size and is
+// therefore exact: the phases are then (x + j * increment) mod size, counted
+// in units of q in 64-bit integers, two frames at a time and without the
+// chain of dependent additions. Otherwise (until the first wrap rounds x onto
+// that grid) they are added one by one.
+double layOutPhases(double x, double increment, double size, double* phases, int count) {
+    const double unitsPerSample = 0x1p52 / size;
+    const double xUnits = x * unitsPerSample;
+    const double incrementUnits = increment * unitsPerSample;
+    if (count < 4 || xUnits != std::floor(xUnits) || incrementUnits != std::floor(incrementUnits)) {
+        for (int j = 0; j < count; ++j) {
+            phases[j] = x;
+            x += increment;
+            if (x >= size) x -= size;
+        }
+        return x;
+    }
+    // A double in [size, 2 * size) holds x in units of q in its 52 mantissa
+    // bits: setting them on size's bit pattern and subtracting size gives x.
+    const long long sizeBits = std::bit_cast<long long>(size);
+    const long long unitMask = (1LL << 52) - 1;
+    const long long x0 = static_cast<long long>(xUnits);
+    const long long step = static_cast<long long>(incrementUnits);
+    const __m128i mask2 = _mm_set1_epi64x(unitMask);
+    const __m128i bits2 = _mm_set1_epi64x(sizeBits);
+    const __m128i step2 = _mm_set1_epi64x(2 * step);
+    const __m128d size2 = _mm_set1_pd(size);
+    __m128i units = _mm_set_epi64x((x0 + step) & unitMask, x0);
+    int j = 0;
+    for (; j + 2 <= count; j += 2) {
+        _mm_store_pd(phases + j, _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(units, bits2)), size2));
+        units = _mm_and_si128(_mm_add_epi64(units, step2), mask2);
+    }
+    const long long next = (x0 + static_cast<long long>(j) * step) & unitMask;
+    if (j < count) {
+        phases[j] = std::bit_cast<double>(next | sizeBits) - size;
+        return std::bit_cast<double>(((next + step) & unitMask) | sizeBits) - size;
+    }
+    return std::bit_cast<double>(next | sizeBits) - size;
+}
+
 template <WaveInterpolation kind>
 double renderFixedStep(const PeriodicWave::WaveData& data, int mask, double x, double increment, float* out,
                        int count) {
@@ -81,12 +126,8 @@ double renderFixedStep(const PeriodicWave::WaveData& data, int mask, double x, d
         // x + increment stays below 1.5 * size, so one exact subtraction is
         // all wrapPhase would do. The phases are laid out first: the table
         // reads then no longer wait on the running phase and overlap freely.
-        double phases[kQuantumFrames];
-        for (int j = 0; j < count; ++j) {
-            phases[j] = x;
-            x += increment;
-            if (x >= size) x -= size;
-        }
+        alignas(16) double phases[kQuantumFrames];
+        x = layOutPhases(x, increment, size, phases, count);
         readPhases<kind>(data, mask, phases, out, count);
         return x;
     }
@@ -182,7 +223,12 @@ void OscillatorNode::process() {
 }
 
 void OscillatorNode::renderKRate(float* out, int count, float f) {
-    const PeriodicWave::WaveData data = wave_->waveDataForFrequency(f);
+    // Choosing the tables takes a logarithm: done again only when f changes.
+    if (!(f == tableFrequency_)) {
+        tableFrequency_ = f;
+        tableData_ = wave_->waveDataForFrequency(f);
+    }
+    const PeriodicWave::WaveData data = tableData_;
     const float increment = f * wave_->rateScale();
     const int mask = wave_->size() - 1;
     switch (interpolationFor(std::fabs(increment))) {

@@ -41,6 +41,21 @@ void readPhases(const PeriodicWave::WaveData& data, int mask, const double* phas
     for (int j = 0; j < count; ++j) out[j] = waveSample<kind>(data, mask, phases[j]);
 }
 
+// The samples at i and i + 1 of four indices, from a table followed by a
+// copy of its first sample: one 64-bit load per index, no wrapping.
+struct SamplePairs {
+    __m128 at;
+    __m128 next;
+};
+inline SamplePairs loadPairs(const float* table, const int* i) {
+    const __m128 pairs01 = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(table + i[0])),
+                                        reinterpret_cast<const __m64*>(table + i[1]));
+    const __m128 pairs23 = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(table + i[2])),
+                                        reinterpret_cast<const __m64*>(table + i[3]));
+    return {_mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0)),
+            _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1))};
+}
+
 // Linear reads four frames at a time, with the very float operations of
 // waveSample<Linear> in the same order, so every sample is the same.
 template <>
@@ -51,23 +66,18 @@ void readPhases<WaveInterpolation::Linear>(const PeriodicWave::WaveData& data, i
     const __m128 factor = _mm_set1_ps(data.factor);
     const __m128 oneMinusFactor = _mm_set1_ps(1.0f - data.factor);
     const __m128i mask4 = _mm_set1_epi32(mask);
-    const __m128i one4 = _mm_set1_epi32(1);
     int j = 0;
     for (; j + 4 <= count; j += 4) {
         const __m128d x01 = _mm_loadu_pd(phases + j);
         const __m128d x23 = _mm_loadu_pd(phases + j + 2);
         const __m128i i = _mm_unpacklo_epi64(_mm_cvttpd_epi32(x01), _mm_cvttpd_epi32(x23));
         const __m128 t = _mm_sub_ps(_mm_movelh_ps(_mm_cvtpd_ps(x01), _mm_cvtpd_ps(x23)), _mm_cvtepi32_ps(i));
-        alignas(16) int i1[4];
-        alignas(16) int i2[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(i1), _mm_and_si128(i, mask4));
-        _mm_store_si128(reinterpret_cast<__m128i*>(i2), _mm_and_si128(_mm_add_epi32(i, one4), mask4));
-        const __m128 h1 = _mm_setr_ps(higher[i1[0]], higher[i1[1]], higher[i1[2]], higher[i1[3]]);
-        const __m128 h2 = _mm_setr_ps(higher[i2[0]], higher[i2[1]], higher[i2[2]], higher[i2[3]]);
-        const __m128 l1 = _mm_setr_ps(lower[i1[0]], lower[i1[1]], lower[i1[2]], lower[i1[3]]);
-        const __m128 l2 = _mm_setr_ps(lower[i2[0]], lower[i2[1]], lower[i2[2]], lower[i2[3]]);
-        const __m128 h = _mm_add_ps(h1, _mm_mul_ps(t, _mm_sub_ps(h2, h1)));
-        const __m128 l = _mm_add_ps(l1, _mm_mul_ps(t, _mm_sub_ps(l2, l1)));
+        alignas(16) int index[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_and_si128(i, mask4));
+        const SamplePairs hp = loadPairs(higher, index);
+        const SamplePairs lp = loadPairs(lower, index);
+        const __m128 h = _mm_add_ps(hp.at, _mm_mul_ps(t, _mm_sub_ps(hp.next, hp.at)));
+        const __m128 l = _mm_add_ps(lp.at, _mm_mul_ps(t, _mm_sub_ps(lp.next, lp.at)));
         _mm_storeu_ps(out + j, _mm_add_ps(_mm_mul_ps(oneMinusFactor, h), _mm_mul_ps(factor, l)));
     }
     for (; j < count; ++j) out[j] = waveSample<WaveInterpolation::Linear>(data, mask, phases[j]);

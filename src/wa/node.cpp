@@ -128,9 +128,8 @@ void Node::wake() { graph_.wakeDownstream(*this); }
 void Node::processIfNecessary() {
     if (isAsleep()) return;
     const std::uint64_t frame = graph_.currentFrame();
-    const double now = static_cast<double>(frame) / graph_.sampleRate();
-    if (lastRenderTime_ == now) return;
-    lastRenderTime_ = now;
+    if (lastRenderFrame_ == frame) return;
+    lastRenderFrame_ = frame;
     // Read before the sources are looked at: a wake that comes later keeps
     // the node from sleeping through it.
     const std::uint32_t wakes = wakes_.load(std::memory_order_acquire);

@@ -194,8 +194,8 @@ private:
     AudioGraph& graph_;
     std::vector<std::unique_ptr<NodeInput>> inputs_;
     std::vector<std::unique_ptr<NodeOutput>> outputs_;
-    // Graph time (seconds) of the quantum last processed; -1 before the first.
-    double lastRenderTime_ = -1.0;
+    // The first frame of the quantum last processed (none yet: the largest).
+    std::uint64_t lastRenderFrame_ = UINT64_MAX;
     // Bumped by wake() (control side); the sleeping node remembers the count
     // it fell asleep at, so any later wake ends its sleep.
     std::atomic<std::uint32_t> wakes_{0};

@@ -26,6 +26,9 @@ AudioBus& NodeInput::pull() {
     }
     bus_.zero();
     const ChannelInterpretation interpretation = owner_.channelInterpretation();
+    // Sources asleep for a while are cold in the cache: ask for all their
+    // sleep flags at once rather than waiting for each in turn.
+    for (NodeOutput* source : sources) source->owner().prefetchSleepState();
     for (NodeOutput* source : sources) {
         // A sleeping source's bus holds silence, which adds nothing.
         Node& node = source->owner();

@@ -142,6 +142,8 @@ public:
     // something wakes it, and all its outputs hold silence, so that
     // processing it would change nothing. Its consumers skip it.
     bool isAsleep() const { return asleep_ && wakes_.load(std::memory_order_acquire) == asleepAt_; }
+    // Asks the cache for what isAsleep() reads, ahead of the call.
+    void prefetchSleepState() const { __builtin_prefetch(&asleep_); }
     // Graph mutex held: something that may end the node's silence changed
     // (a schedule, a start, a new connection). Wakes the node and every node
     // downstream of it, since those stopped pulling it while it slept.

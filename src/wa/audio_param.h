@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "wa/fdlibm.h"
 #include "wa/param_event.h"
 #include "wa/rendering_list.h"
 
@@ -136,6 +137,9 @@ private:
     bool holdingTarget_ = false;  // holding at the end of a setTarget
     bool newEvents_ = false;
     float lastComputedValue_;
+    // An exponential ramp's per-frame factor stays the same over its quanta:
+    // the last one computed is kept (mutex held).
+    fdlibm::PowMemo rampStep_;
 
     std::vector<NodeOutput*> connections_;
     RenderingList<NodeOutput*> renderingConnections_;

@@ -71,6 +71,7 @@ struct FillState {
     float value;
     // Set once out[0..written) holds more than one value (bit for bit).
     bool varies = false;
+    fdlibm::PowMemo* rampStep = nullptr;
 
     double timeOf(double atFrame) const { return atFrame / sampleRate; }
     // Fills out[from, to) with value, noting whether it differs from out[0].
@@ -175,7 +176,7 @@ void fillExponentialRamp(FillState& s, const Span& span) {
         return;
     }
     const double ratio = static_cast<double>(span.v2) / span.v1;
-    const double m = fdlibm::pow(ratio, 1.0 / ((span.t2 - span.t1) * s.sampleRate));
+    const double m = (*s.rampStep)(ratio, 1.0 / ((span.t2 - span.t1) * s.sampleRate));
     double current =
         span.v1 * fdlibm::pow(ratio, (s.timeOf(static_cast<double>(s.frame)) - span.t1) / (span.t2 - span.t1));
     int w = s.written;
@@ -292,7 +293,7 @@ bool AudioParam::valuesForFrameRange(std::uint64_t startFrame, std::uint64_t end
         return true;
     }
 
-    FillState s{out, count, startFrame, endFrame, sr, controlRate, startFrame, 0, base};
+    FillState s{out, count, startFrame, endFrame, sr, controlRate, startFrame, 0, base, false, &rampStep_};
     holdUntilFirstEvent(s, events_.front().time);
     int lastPassed = -1;
     for (std::size_t i = 0; i < events_.size() && s.written < count; ++i) {

@@ -5,6 +5,9 @@
 // platform; sine and cosine come from the C library. These are the only
 // entry points to the renamed fdlibm functions.
 
+#include <bit>
+#include <cstdint>
+
 extern "C" {
 double fdlibm_exp(double);
 double fdlibm_expm1(double);
@@ -24,5 +27,28 @@ inline double pow(double x, double y) { return fdlibm_pow(x, y); }
 inline double tan(double x) { return fdlibm_tan(x); }
 inline double tanh(double x) { return fdlibm_tanh(x); }
 inline double asin(double x) { return fdlibm_asin(x); }
+
+// pow for a caller that asks the same question quantum after quantum: the
+// last answer is kept for arguments equal bit for bit.
+class PowMemo {
+public:
+    double operator()(double x, double y) {
+        const std::uint64_t xBits = std::bit_cast<std::uint64_t>(x);
+        const std::uint64_t yBits = std::bit_cast<std::uint64_t>(y);
+        if (!known_ || xBits != xBits_ || yBits != yBits_) {
+            known_ = true;
+            xBits_ = xBits;
+            yBits_ = yBits;
+            result_ = pow(x, y);
+        }
+        return result_;
+    }
+
+private:
+    bool known_ = false;
+    std::uint64_t xBits_ = 0;
+    std::uint64_t yBits_ = 0;
+    double result_ = 0.0;
+};
 
 }  // namespace lr8::wa::fdlibm

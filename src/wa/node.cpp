@@ -26,6 +26,9 @@ AudioBus& NodeInput::pull() {
     }
     bus_.zero();
     const ChannelInterpretation interpretation = owner_.channelInterpretation();
+    // Sources asleep for a while are cold in the cache: ask for all their
+    // sleep flags at once rather than waiting for each in turn.
+    for (NodeOutput* source : sources) source->owner().prefetchSleepState();
     for (NodeOutput* source : sources) {
         // A sleeping source's bus holds silence, which adds nothing.
         Node& node = source->owner();
@@ -128,9 +131,8 @@ void Node::wake() { graph_.wakeDownstream(*this); }
 void Node::processIfNecessary() {
     if (isAsleep()) return;
     const std::uint64_t frame = graph_.currentFrame();
-    const double now = static_cast<double>(frame) / graph_.sampleRate();
-    if (lastRenderTime_ == now) return;
-    lastRenderTime_ = now;
+    if (lastRenderFrame_ == frame) return;
+    lastRenderFrame_ = frame;
     // Read before the sources are looked at: a wake that comes later keeps
     // the node from sleeping through it.
     const std::uint32_t wakes = wakes_.load(std::memory_order_acquire);

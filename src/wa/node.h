@@ -142,6 +142,8 @@ public:
     // something wakes it, and all its outputs hold silence, so that
     // processing it would change nothing. Its consumers skip it.
     bool isAsleep() const { return asleep_ && wakes_.load(std::memory_order_acquire) == asleepAt_; }
+    // Asks the cache for what isAsleep() reads, ahead of the call.
+    void prefetchSleepState() const { __builtin_prefetch(&asleep_); }
     // Graph mutex held: something that may end the node's silence changed
     // (a schedule, a start, a new connection). Wakes the node and every node
     // downstream of it, since those stopped pulling it while it slept.
@@ -194,8 +196,8 @@ private:
     AudioGraph& graph_;
     std::vector<std::unique_ptr<NodeInput>> inputs_;
     std::vector<std::unique_ptr<NodeOutput>> outputs_;
-    // Graph time (seconds) of the quantum last processed; -1 before the first.
-    double lastRenderTime_ = -1.0;
+    // The first frame of the quantum last processed (none yet: the largest).
+    std::uint64_t lastRenderFrame_ = UINT64_MAX;
     // Bumped by wake() (control side); the sleeping node remembers the count
     // it fell asleep at, so any later wake ends its sleep.
     std::atomic<std::uint32_t> wakes_{0};

@@ -1,6 +1,7 @@
 #include "wa/oscillator_node.h"
 
 #include <immintrin.h>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 
@@ -40,6 +41,21 @@ void readPhases(const PeriodicWave::WaveData& data, int mask, const double* phas
     for (int j = 0; j < count; ++j) out[j] = waveSample<kind>(data, mask, phases[j]);
 }
 
+// The samples at i and i + 1 of four indices, from a table followed by a
+// copy of its first sample: one 64-bit load per index, no wrapping.
+struct SamplePairs {
+    __m128 at;
+    __m128 next;
+};
+inline SamplePairs loadPairs(const float* table, const int* i) {
+    const __m128 pairs01 = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(table + i[0])),
+                                        reinterpret_cast<const __m64*>(table + i[1]));
+    const __m128 pairs23 = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(table + i[2])),
+                                        reinterpret_cast<const __m64*>(table + i[3]));
+    return {_mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0)),
+            _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1))};
+}
+
 // Linear reads four frames at a time, with the very float operations of
 // waveSample<Linear> in the same order, so every sample is the same.
 template <>
@@ -50,26 +66,65 @@ void readPhases<WaveInterpolation::Linear>(const PeriodicWave::WaveData& data, i
     const __m128 factor = _mm_set1_ps(data.factor);
     const __m128 oneMinusFactor = _mm_set1_ps(1.0f - data.factor);
     const __m128i mask4 = _mm_set1_epi32(mask);
-    const __m128i one4 = _mm_set1_epi32(1);
     int j = 0;
     for (; j + 4 <= count; j += 4) {
         const __m128d x01 = _mm_loadu_pd(phases + j);
         const __m128d x23 = _mm_loadu_pd(phases + j + 2);
         const __m128i i = _mm_unpacklo_epi64(_mm_cvttpd_epi32(x01), _mm_cvttpd_epi32(x23));
         const __m128 t = _mm_sub_ps(_mm_movelh_ps(_mm_cvtpd_ps(x01), _mm_cvtpd_ps(x23)), _mm_cvtepi32_ps(i));
-        alignas(16) int i1[4];
-        alignas(16) int i2[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(i1), _mm_and_si128(i, mask4));
-        _mm_store_si128(reinterpret_cast<__m128i*>(i2), _mm_and_si128(_mm_add_epi32(i, one4), mask4));
-        const __m128 h1 = _mm_setr_ps(higher[i1[0]], higher[i1[1]], higher[i1[2]], higher[i1[3]]);
-        const __m128 h2 = _mm_setr_ps(higher[i2[0]], higher[i2[1]], higher[i2[2]], higher[i2[3]]);
-        const __m128 l1 = _mm_setr_ps(lower[i1[0]], lower[i1[1]], lower[i1[2]], lower[i1[3]]);
-        const __m128 l2 = _mm_setr_ps(lower[i2[0]], lower[i2[1]], lower[i2[2]], lower[i2[3]]);
-        const __m128 h = _mm_add_ps(h1, _mm_mul_ps(t, _mm_sub_ps(h2, h1)));
-        const __m128 l = _mm_add_ps(l1, _mm_mul_ps(t, _mm_sub_ps(l2, l1)));
+        alignas(16) int index[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_and_si128(i, mask4));
+        const SamplePairs hp = loadPairs(higher, index);
+        const SamplePairs lp = loadPairs(lower, index);
+        const __m128 h = _mm_add_ps(hp.at, _mm_mul_ps(t, _mm_sub_ps(hp.next, hp.at)));
+        const __m128 l = _mm_add_ps(lp.at, _mm_mul_ps(t, _mm_sub_ps(lp.next, lp.at)));
         _mm_storeu_ps(out + j, _mm_add_ps(_mm_mul_ps(oneMinusFactor, h), _mm_mul_ps(factor, l)));
     }
     for (; j < count; ++j) out[j] = waveSample<WaveInterpolation::Linear>(data, mask, phases[j]);
+}
+
+// Writes the phases x, x + increment, ... (each wrapped by one exact
+// subtraction of size) and returns the next one; 0 <= increment <= size / 2.
+// When x and increment are both whole multiples of q, the spacing of doubles
+// in [size, 2 * size), every sum stays a multiple of q below 2 * size and is
+// therefore exact: the phases are then (x + j * increment) mod size, counted
+// in units of q in 64-bit integers, two frames at a time and without the
+// chain of dependent additions. Otherwise (until the first wrap rounds x onto
+// that grid) they are added one by one.
+double layOutPhases(double x, double increment, double size, double* phases, int count) {
+    const double unitsPerSample = 0x1p52 / size;
+    const double xUnits = x * unitsPerSample;
+    const double incrementUnits = increment * unitsPerSample;
+    if (count < 4 || xUnits != std::floor(xUnits) || incrementUnits != std::floor(incrementUnits)) {
+        for (int j = 0; j < count; ++j) {
+            phases[j] = x;
+            x += increment;
+            if (x >= size) x -= size;
+        }
+        return x;
+    }
+    // A double in [size, 2 * size) holds x in units of q in its 52 mantissa
+    // bits: setting them on size's bit pattern and subtracting size gives x.
+    const long long sizeBits = std::bit_cast<long long>(size);
+    const long long unitMask = (1LL << 52) - 1;
+    const long long x0 = static_cast<long long>(xUnits);
+    const long long step = static_cast<long long>(incrementUnits);
+    const __m128i mask2 = _mm_set1_epi64x(unitMask);
+    const __m128i bits2 = _mm_set1_epi64x(sizeBits);
+    const __m128i step2 = _mm_set1_epi64x(2 * step);
+    const __m128d size2 = _mm_set1_pd(size);
+    __m128i units = _mm_set_epi64x((x0 + step) & unitMask, x0);
+    int j = 0;
+    for (; j + 2 <= count; j += 2) {
+        _mm_store_pd(phases + j, _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(units, bits2)), size2));
+        units = _mm_and_si128(_mm_add_epi64(units, step2), mask2);
+    }
+    const long long next = (x0 + static_cast<long long>(j) * step) & unitMask;
+    if (j < count) {
+        phases[j] = std::bit_cast<double>(next | sizeBits) - size;
+        return std::bit_cast<double>(((next + step) & unitMask) | sizeBits) - size;
+    }
+    return std::bit_cast<double>(next | sizeBits) - size;
 }
 
 template <WaveInterpolation kind>
@@ -81,12 +136,8 @@ double renderFixedStep(const PeriodicWave::WaveData& data, int mask, double x, d
         // x + increment stays below 1.5 * size, so one exact subtraction is
         // all wrapPhase would do. The phases are laid out first: the table
         // reads then no longer wait on the running phase and overlap freely.
-        double phases[kQuantumFrames];
-        for (int j = 0; j < count; ++j) {
-            phases[j] = x;
-            x += increment;
-            if (x >= size) x -= size;
-        }
+        alignas(16) double phases[kQuantumFrames];
+        x = layOutPhases(x, increment, size, phases, count);
         readPhases<kind>(data, mask, phases, out, count);
         return x;
     }
@@ -182,7 +233,12 @@ void OscillatorNode::process() {
 }
 
 void OscillatorNode::renderKRate(float* out, int count, float f) {
-    const PeriodicWave::WaveData data = wave_->waveDataForFrequency(f);
+    // Choosing the tables takes a logarithm: done again only when f changes.
+    if (!(f == tableFrequency_)) {
+        tableFrequency_ = f;
+        tableData_ = wave_->waveDataForFrequency(f);
+    }
+    const PeriodicWave::WaveData data = tableData_;
     const float increment = f * wave_->rateScale();
     const int mask = wave_->size() - 1;
     switch (interpolationFor(std::fabs(increment))) {

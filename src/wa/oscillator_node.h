@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 
 #include "wa/audio_param.h"
@@ -41,6 +42,9 @@ private:
     float nyquist_;
     double readIndex_ = 0.0;
     float kRateFrequency_ = 0.0f;
+    // The last frequency renderKRate chose tables for (NaN: none yet).
+    float tableFrequency_ = std::numeric_limits<float>::quiet_NaN();
+    PeriodicWave::WaveData tableData_{};
     alignas(32) float phaseIncrements_[kQuantumFrames];
     alignas(32) float detuneValues_[kQuantumFrames];
 };

@@ -41,7 +41,7 @@ PeriodicWave::PeriodicWave(float sampleRate, OscillatorType type)
       lowestFundamental_((sampleRate / 2.0f) / static_cast<float>(size_ / 2)),
       rateScale_(static_cast<float>(size_) / sampleRate),
       numberOfRanges_(static_cast<int>(3.0 * std::log2(static_cast<double>(size_)) + 0.5)),
-      tables_(static_cast<std::size_t>(numberOfRanges_) * static_cast<std::size_t>(size_), 0.0f) {
+      tables_(static_cast<std::size_t>(numberOfRanges_) * stride(), 0.0f) {
     buildTables();
 }
 
@@ -60,7 +60,9 @@ void PeriodicWave::buildTables() {
         for (int partial = 1; partial <= partials; ++partial) {
             fft.imagData()[partial] = -n * sineCoefficient(type_, partial);
         }
-        fft.inverse(tables_.data() + static_cast<std::size_t>(range) * size_);
+        float* samples = tables_.data() + static_cast<std::size_t>(range) * stride();
+        fft.inverse(samples);
+        samples[size_] = samples[0];
     }
 
     // One scale for every table, so that the richest peaks at exactly +-1

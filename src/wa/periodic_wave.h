@@ -38,7 +38,9 @@ public:
     // Table samples per second per hertz: N / sampleRate.
     float rateScale() const { return rateScale_; }
     int numberOfRanges() const { return numberOfRanges_; }
-    const float* table(int range) const { return tables_.data() + static_cast<std::size_t>(range) * size_; }
+    // size() samples, followed by a copy of the first, so that a reader may
+    // take a sample and its successor together without wrapping.
+    const float* table(int range) const { return tables_.data() + static_cast<std::size_t>(range) * stride(); }
     // The highest partial number table `range` holds.
     int partialsInRange(int range) const;
 
@@ -46,6 +48,7 @@ public:
 
 private:
     void buildTables();
+    std::size_t stride() const { return static_cast<std::size_t>(size_) + 1; }
 
     float sampleRate_;
     OscillatorType type_;

@@ -159,6 +159,41 @@ TEST(OscillatorNode, EachPhaseStepReadsWithItsInterpolation) {
     }
 }
 
+// A steady oscillator's phase is the running sum of one step, wrapped once
+// per table length; its samples must equal reads at exactly those phases,
+// bit for bit, however the phases are computed.
+TEST(OscillatorNode, SteadyFrequencyReadsAtTheRunningSumOfItsStep) {
+    // Linear reads at Nyquist (a step of half the table), across the table's
+    // wrap, and at metal partials; three- and five-point reads at low notes.
+    const float kFrequencies[] = {24000.0f, 23999.0f, 1200.3f, 205.3f, 540.5f, 2.0f, 1.0f};
+    for (float frequency : kFrequencies) {
+        OscillatorGraph g(OscillatorType::Square, frequency);
+        g.osc->start(0.0);
+        const int frames = 300 * kQuantumFrames;
+        const std::vector<float> out = g.render(frames);
+        const PeriodicWave& wave = g.osc->wave();
+        const PeriodicWave::WaveData data = wave.waveDataForFrequency(frequency);
+        const double increment = frequency * wave.rateScale();
+        const int mask = wave.size() - 1;
+        double x = 0.0;
+        for (int n = 0; n < frames; ++n) {
+            float expected = 0.0f;
+            switch (interpolationFor(static_cast<float>(increment))) {
+                case WaveInterpolation::Linear: expected = waveSample<WaveInterpolation::Linear>(data, mask, x); break;
+                case WaveInterpolation::ThreePoint:
+                    expected = waveSample<WaveInterpolation::ThreePoint>(data, mask, x);
+                    break;
+                case WaveInterpolation::FivePoint:
+                    expected = waveSample<WaveInterpolation::FivePoint>(data, mask, x);
+                    break;
+            }
+            ASSERT_EQ(out[n], expected) << frequency << " Hz, frame " << n;
+            x += increment;
+            if (x >= wave.size()) x -= wave.size();
+        }
+    }
+}
+
 TEST(OscillatorNode, FrequencyAndDetuneAreExact) {
     struct Case {
         float frequency;

@@ -138,17 +138,26 @@ TEST(DetectChord, WeightThresholdAndBassBonus) {
     EXPECT_FALSE(detectChord(other, analysis, 0, 0, 16));
 }
 
-TEST(DetectChord, TiesGoToTheLowerRootAndMajorFirst) {
+TEST(DetectChord, TiesGoToMajorFirstAndTheKeyBreaksThem) {
     IdeaSnapshot idea = test::emptyIdea(1);
+    idea.parts[kChords].bars[0] = {test::ideaNote(0, 16, 64)};  // a lone E
     IdeaAnalysis analysis;
-    // A lone fifth C-G: C major and C minor score alike, and so would every
-    // root whose tones hold both; C major comes first.
-    idea.parts[kChords].bars[0] = {test::ideaNote(0, 16, 60), test::ideaNote(0, 16, 67)};
-    analysis.root = 0;
-    const auto chord = detectChord(idea, analysis, 0, 0, 16);
-    ASSERT_TRUE(chord);
-    EXPECT_EQ(chord->root, 0);
-    EXPECT_EQ(chord->quality, Q::maj);
+    struct Case {
+        double keyRoot;
+        bool minor;
+        Q expected;
+    };
+    // In C# major neither E major nor E minor lies in the key: a tie, major first.
+    // C major holds E minor, E major holds E major.
+    const Case cases[] = {{1, false, Q::maj}, {0, false, Q::min}, {4, false, Q::maj}};
+    for (const Case& c : cases) {
+        analysis.root = c.keyRoot;
+        analysis.minor = c.minor;
+        const auto chord = detectChord(idea, analysis, 0, 0, 16);
+        ASSERT_TRUE(chord);
+        EXPECT_EQ(chord->root, 4);
+        EXPECT_EQ(chord->quality, c.expected) << c.keyRoot;
+    }
 }
 
 TEST(AnalyseIdea, GrooveFromTheDrums) {

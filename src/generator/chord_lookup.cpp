@@ -6,13 +6,25 @@
 
 namespace lr8::app {
 
+namespace {
+
+bool hasChords(const IdeaAnalysis& analysis, int bar) {
+    return bar >= 0 && bar < static_cast<int>(analysis.chords.size()) && !analysis.chords[bar].empty();
+}
+
+}  // namespace
+
 ChordSpan chordAt(const IdeaAnalysis& analysis, int bar, double x) {
-    if (bar < 0 || bar >= static_cast<int>(analysis.chords.size()) || analysis.chords[bar].empty()) return {};
+    if (!hasChords(analysis, bar)) return {};
     const BarChords& chords = analysis.chords[bar];
     for (const ChordSpan& chord : chords) {
         if (chord.end > x) return chord;
     }
     return chords.back();
+}
+
+ChordSpan firstChord(const IdeaAnalysis& analysis, int bar) {
+    return hasChords(analysis, bar) ? analysis.chords[bar].front() : ChordSpan{};
 }
 
 double bassRoot(const ChordSpan& chord) { return 33 + std::fmod(chord.root + 3, 12); }

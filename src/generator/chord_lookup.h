@@ -10,6 +10,9 @@ namespace lr8::app {
 // beyond x, else the bar's last one (a default chord for a bar without any).
 ChordSpan chordAt(const IdeaAnalysis& analysis, int bar, double x);
 
+// The bar's first chord (a default chord for a bar without any).
+ChordSpan firstChord(const IdeaAnalysis& analysis, int bar);
+
 // The chord's root between A1 (33) and G#2 (44).
 double bassRoot(const ChordSpan& chord);
 

@@ -21,11 +21,6 @@ double foldIntoRange(double x, double low, double high) {
     return x;
 }
 
-// The root of the bar's first chord; 0 for a bar the analysis does not hold.
-double firstChordRoot(const IdeaAnalysis& analysis, int bar) {
-    if (bar < 0 || bar >= static_cast<int>(analysis.chords.size()) || analysis.chords[bar].empty()) return 0;
-    return analysis.chords[bar].front().root;
-}
 
 }  // namespace
 
@@ -64,7 +59,7 @@ IdeaNotes fitNotesToChords(const IdeaAnalysis& analysis, int bar, const IdeaNote
 }
 
 IdeaNotes transposeToBar(const IdeaAnalysis& analysis, const IdeaNotes& notes, int a, int b) {
-    double d = std::fmod(firstChordRoot(analysis, b) - firstChordRoot(analysis, a) + 12, 12);
+    double d = std::fmod(firstChord(analysis, b).root - firstChord(analysis, a).root + 12, 12);
     if (d > 6) d -= 12;
     IdeaNotes moved = notes;
     for (IdeaNote& note : moved) note.pitch += d;

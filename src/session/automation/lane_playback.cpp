@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "files/pad_params.h"
+#include "files/sound/pad_params.h"
 #include "json/ecma_math.h"
 #include "model/step_player.h"
 #include "session/automation/lane_value.h"

@@ -1,7 +1,7 @@
 #include <memory>
 #include <mutex>
 
-#include "files/midi_export_recorder.h"
+#include "files/midi/midi_export_recorder.h"
 #include "model/key_value_storage.h"
 #include "session/clock_io.h"
 #include "session/lyrane.h"

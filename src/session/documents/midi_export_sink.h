@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/midi_export_recorder.h"
+#include "files/midi/midi_export_recorder.h"
 #include "session/lyrane.h"
 
 namespace lr8::app {

@@ -1,6 +1,6 @@
-#include "files/midi_file_reader.h"
-#include "files/midi_import_patterns.h"
-#include "files/midi_import_plan.h"
+#include "files/midi/midi_file_reader.h"
+#include "files/midi/midi_import_patterns.h"
+#include "files/midi/midi_import_plan.h"
 #include "session/lyrane.h"
 
 // A MIDI file read into the session as new material: melodic parts into the

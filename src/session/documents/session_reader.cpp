@@ -2,9 +2,9 @@
 #include <set>
 
 #include "files/slot_settings_json.h"
-#include "files/sound_preset.h"
-#include "files/sound_roles.h"
-#include "files/voice_settings.h"
+#include "files/sound/sound_preset.h"
+#include "files/sound/sound_roles.h"
+#include "files/sound/voice_settings.h"
 #include "json/ecma_math.h"
 #include "json/number_text.h"
 #include "session/lyrane.h"

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "chaos/form_render.h"
-#include "files/project_session_value.h"
+#include "files/project/project_session_value.h"
 #include "model/form_segment_json.h"
 #include "model/json_members.h"
 #include "session/lyrane.h"

@@ -1,8 +1,8 @@
 #include <utility>
 
-#include "files/project_session_value.h"
+#include "files/project/project_session_value.h"
 #include "files/slot_settings_json.h"
-#include "files/sound_preset.h"
+#include "files/sound/sound_preset.h"
 #include "model/json_members.h"
 #include "session/lyrane.h"
 #include "session/documents/session_document.h"

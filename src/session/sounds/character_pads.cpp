@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "files/pad_map_reader.h"
-#include "files/pad_params.h"
-#include "files/slot_sound_push.h"
+#include "files/sound/pad_map_reader.h"
+#include "files/sound/pad_params.h"
+#include "files/sound/slot_sound_push.h"
 #include "session/lyrane.h"
 
 // The four character pads of a slot's sound and their eight parameters, which

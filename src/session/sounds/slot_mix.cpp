@@ -1,5 +1,5 @@
-#include "files/sound_roles.h"
-#include "files/voice_settings.h"
+#include "files/sound/sound_roles.h"
+#include "files/sound/voice_settings.h"
 #include "json/ecma_math.h"
 #include "session/lyrane.h"
 

@@ -1,9 +1,9 @@
-#include "files/delay_sync.h"
-#include "files/pad_params.h"
-#include "files/slot_sound_push.h"
-#include "files/sound_library.h"
-#include "files/sound_preset.h"
-#include "files/voice_settings.h"
+#include "files/sound/delay_sync.h"
+#include "files/sound/pad_params.h"
+#include "files/sound/slot_sound_push.h"
+#include "files/sound/sound_library.h"
+#include "files/sound/sound_preset.h"
+#include "files/sound/voice_settings.h"
 #include "session/lyrane.h"
 
 // A slot's sound on its way to the slot host and back: loading, the setters of

@@ -1,7 +1,7 @@
 // Styles in and out of the application object.
 #include <algorithm>
 
-#include "files/style_file.h"
+#include "files/style/style_file.h"
 #include "session/drums/builtin_library.h"
 #include "session/lyrane.h"
 

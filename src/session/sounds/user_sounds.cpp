@@ -1,5 +1,5 @@
-#include "files/sound_library.h"
-#include "files/user_presets.h"
+#include "files/sound/sound_library.h"
+#include "files/sound/user_presets.h"
 #include "session/lyrane.h"
 
 // The operations of the sound library that change it: the user preset folder,

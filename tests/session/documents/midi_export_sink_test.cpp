@@ -4,7 +4,7 @@
 // our reader and an independent one alike.
 #include "session/documents/midi_export_sink.h"
 
-#include "files/midi_file_reader.h"
+#include "files/midi/midi_file_reader.h"
 #include "support/headless_lyrane.h"
 #include "support/midi_test_files.h"
 #include "support/mido_reader.h"

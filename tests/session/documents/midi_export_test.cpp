@@ -1,7 +1,7 @@
 // The MIDI export plays the project on an object of its own: the file holds
 // what the live sequencer plays of the same project, an independent reader
 // reads it so, and the live object is left exactly as it was.
-#include "files/midi_file_reader.h"
+#include "files/midi/midi_file_reader.h"
 #include "json/value.h"
 #include "support/headless_lyrane.h"
 #include "support/midi_test_files.h"

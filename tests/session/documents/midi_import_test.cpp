@@ -1,7 +1,7 @@
 // A MIDI file read into the session: an exported project comes back to its
 // slots, drum grid and tempo; tempos are limited twice; a file the import
 // cannot use leaves the session as it was.
-#include "files/midi_file_writer.h"
+#include "files/midi/midi_file_writer.h"
 #include "json/number_text.h"
 #include "json/value.h"
 #include "support/headless_lyrane.h"

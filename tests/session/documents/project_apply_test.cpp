@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "files/project_json.h"
+#include "files/project/project_json.h"
 #include "model/form_segment_json.h"
 #include "session/lyrane.h"
 #include "support/headless_lyrane.h"

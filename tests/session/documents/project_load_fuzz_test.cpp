@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-#include "files/project_json.h"
+#include "files/project/project_json.h"
 #include "support/headless_lyrane.h"
 #include "support/project_documents.h"
 #include "support/text_mutation.h"

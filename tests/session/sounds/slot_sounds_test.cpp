@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "files/delay_sync.h"
-#include "files/pad_params.h"
-#include "files/sound_library.h"
-#include "files/sound_preset.h"
-#include "files/voice_settings.h"
+#include "files/sound/delay_sync.h"
+#include "files/sound/pad_params.h"
+#include "files/sound/sound_library.h"
+#include "files/sound/sound_preset.h"
+#include "files/sound/voice_settings.h"
 #include "model/key_value_storage.h"
 #include "session/lyrane.h"
 #include "session/runtime_host.h"

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "files/style_file.h"
-#include "files/style_list.h"
-#include "files/style_menu_text.h"
+#include "files/style/style_file.h"
+#include "files/style/style_list.h"
+#include "files/style/style_menu_text.h"
 #include "session/lyrane.h"
 #include "support/headless_lyrane.h"
 

@@ -8,7 +8,7 @@
 #include "json/ecma_math.h"
 #include "json/number_text.h"
 #include "session/lyrane.h"
-#include "session/transport/scale_snap.h"
+#include "model/scale_snap.h"
 #include "session/documents/session_document.h"
 
 // Reading a session document back into the object. Every member that is
@@ -99,7 +99,7 @@ void Lyrane::readTopLevelSettings(const json::Value& document) {
     }
     keyRoot = std::fmod(std::fmod(mathRound(usableNumber(document, "keyRoot").value_or(0)), 12) + 12, 12);
     const double scale = usableNumber(document, "keyScale").value_or(0);
-    keyScale = findScale(std::trunc(scale)) ? scale : 0;
+    keyScale = model::findScale(std::trunc(scale)) ? scale : 0;
     recMode = stringMember(document, "recMode", recMode);
     recQuantize = boolMember(document, "recQuantize", recQuantize);
     velocityMode = boolMember(document, "velocityMode", velocityMode);

@@ -6,6 +6,7 @@
 #include "generator/idea_analysis.h"
 #include "generator/idea_snapshot.h"
 #include "generator/role_words.h"
+#include "model/pattern.h"
 
 namespace lr8::test {
 
@@ -23,6 +24,21 @@ inline app::IdeaSnapshot emptyIdea(int bars, double length = 16,
         idea.parts.push_back(part);
     }
     for (const char* role : app::kRoleWords) idea.roles[role] = app::RoleInfo{};
+    return idea;
+}
+
+// Four parts named as the slots are by default (BASS, CHORDS, LEAD, PAD),
+// each with sixteen fresh played patterns, nothing in their bars, no drums;
+// completeIdea() fills in the rest.
+inline app::IdeaSnapshot rawIdea(std::vector<std::string> names = {"BASS", "CHORDS", "LEAD", "PAD"}) {
+    app::IdeaSnapshot idea;
+    for (int s = 0; s < 4; ++s) {
+        app::IdeaPart part;
+        part.slot = s;
+        part.roleName = names[s];
+        part.played = model::makeDefaultPatterns();
+        idea.parts.push_back(part);
+    }
     return idea;
 }
 

@@ -107,19 +107,7 @@ model::PatternPtr generatedPattern(const IdeaSnapshot& idea, const IdeaPart& par
     p->start = 1;
     p->length = idea.barLengths[j];
     const double offset = p->part.noteOffset == 0 || std::isnan(p->part.noteOffset) ? 0 : p->part.noteOffset;
-    model::SharedNotes written;
-    for (const IdeaNote& n : notes) {
-        model::Note note;
-        note.s = json::mathRound(n.start * 1000) / 1000;
-        note.l = json::mathRound(json::mathMax(n.length, 0.25) * 1000) / 1000;
-        note.p = clampRange(json::mathRound(n.pitch), 12, 108) - offset;
-        note.v = std::isnan(n.velocity) ? 1 : n.velocity;
-        // A note without a finite place, length or pitch would be written as
-        // null and come back broken: it is left out.
-        if (!std::isfinite(note.s) || !std::isfinite(note.l) || !std::isfinite(note.p)) continue;
-        written.push_back(std::make_shared<model::Note>(note));
-    }
-    p->part.notes = std::move(written);
+    p->part.notes = patternNotes(notes, offset);
     p->part.usesNotes = true;
     for (const model::NotePtr& note : p->part.notes) {
         if (model::snapToScale(note->p, p->part.scale) != note->p) {
@@ -175,6 +163,21 @@ model::PatternSet drumPatterns(const IdeaSnapshot& idea, const GenVariation& var
 }
 
 }  // namespace
+
+model::SharedNotes patternNotes(const IdeaNotes& notes, double noteOffset) {
+    model::SharedNotes written;
+    for (const IdeaNote& n : notes) {
+        model::Note note;
+        note.s = json::mathRound(n.start * 1000) / 1000;
+        note.l = json::mathRound(json::mathMax(n.length, 0.25) * 1000) / 1000;
+        note.p = clampRange(json::mathRound(n.pitch), 12, 108) - noteOffset;
+        note.v = std::isnan(n.velocity) ? 1 : n.velocity;
+        // Written as null, such a note would come back broken from a file.
+        if (!std::isfinite(note.s) || !std::isfinite(note.l) || !std::isfinite(note.p)) continue;
+        written.push_back(std::make_shared<model::Note>(note));
+    }
+    return written;
+}
 
 GenVariationPtr buildVariation(const IdeaSnapshot& idea, const IdeaAnalysis& analysis, const PartSwitches& switches,
                                double valence, double energy, int level, double seed) {

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "chaos/seeded_generator.h"
+#include "generator/drum_bar.h"
 #include "generator/idea_analysis.h"
+#include "generator/idea_roles.h"
 #include "generator/idea_snapshot.h"
 #include "generator/role_words.h"
 #include "model/pattern.h"
@@ -55,6 +58,44 @@ inline app::IdeaAnalysis chordAnalysis(double keyRoot, bool minor, const std::ve
     analysis.kicks.resize(bars.size());
     analysis.backbeats.resize(bars.size());
     return analysis;
+}
+
+// A random but musical-enough idea from a seed: 1..4 bars of 16, 12, 8 or 6
+// steps, each slot playing or silent, notes starting inside their bars (of
+// any length), drums sometimes.
+inline app::IdeaSnapshot randomIdea(double seed) {
+    const chaos::Generator r = chaos::makeMulberry32(seed);
+    const auto pick = [&r](int n) { return static_cast<int>(r() * n); };
+    app::IdeaSnapshot idea = rawIdea();
+    const int bars = 1 + pick(4);
+    const double lengths[] = {16, 12, 8, 6};
+    std::vector<int> barLength;
+    for (int j = 0; j < bars; ++j) {
+        barLength.push_back(static_cast<int>(lengths[pick(4)]));
+        idea.parts[0].played[j]->length = barLength[j];
+    }
+    for (app::IdeaPart& part : idea.parts) {
+        if (r() < 0.35) continue;
+        const double low = 30 + 12 * part.slot;
+        for (int j = 0; j < bars; ++j) {
+            const int notes = pick(6);
+            for (int i = 0; i < notes; ++i) {
+                part.bars[j].push_back(
+                    {pick(barLength[j]) + 0.5 * pick(2), 0.25 + pick(8), low + pick(24), 0.3 + 0.7 * r()});
+            }
+        }
+    }
+    if (r() < 0.6) {
+        for (int j = 0; j < bars; ++j) {
+            for (const char* lane : {"BD", "SD", "CH", "HC", "RS"}) {
+                for (int s = 0; s < 16; ++s) {
+                    if (r() < 0.2) app::setDrumHit(idea.drums[j], lane, s, 0.4 + 0.6 * r());
+                }
+            }
+        }
+    }
+    app::completeIdea(idea);
+    return idea;
 }
 
 }  // namespace lr8::test

@@ -116,6 +116,7 @@ void Lyrane::readTopLevelSettings(const json::Value& document) {
     readCurve(document, "devGroove", devGroove);
     readCurve(document, "devEnergy", devEnergy);
     drumSync = boolMember(document, "drumSync", drumSync);
+    if (const json::Value* mood = document.find("gen"); mood && mood->kind == json::Value::Object) readGenMood(*mood);
     if (const json::Value* laneList = document.find("lanes"); laneList && laneList->kind == json::Value::Array) {
         readLanes(*laneList);
     }

@@ -8,6 +8,7 @@
 #include "model/json_members.h"
 #include "session/lyrane.h"
 #include "session/documents/session_document.h"
+#include "session/documents/session_sets.h"
 
 // A slot's sets record in the session document: CAPTURED, BUILD, the played
 // and shown set names and the FORM.

@@ -3,6 +3,7 @@
 
 #include "json/ecma_math.h"
 #include "session/lyrane.h"
+#include "session/twist/curve_shape.h"
 
 namespace lr8::app {
 

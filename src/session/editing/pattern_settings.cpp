@@ -36,15 +36,6 @@ model::PatternSet& setNamed(Slot& slot, const std::string& name) {
 
 }  // namespace
 
-bool isPatternUsed(const model::Pattern* pattern) {
-    return pattern && (!pattern->part.notes.empty() || pattern->lr8Filled);
-}
-
-std::string slotSetName(const Slot& slot, const std::string& which) {
-    if (!slot.sets) return "orig";
-    return which == "src" ? slot.sets->src : slot.sets->view;
-}
-
 model::PatternSet& Lyrane::playedSet(Slot& slot) { return setNamed(slot, slotSetName(slot, "src")); }
 model::PatternSet& Lyrane::viewedSet(Slot& slot) { return setNamed(slot, slotSetName(slot, "view")); }
 model::PatternSet& Lyrane::setByName(Slot& slot, const std::string& name) { return setNamed(slot, name); }

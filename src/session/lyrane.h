@@ -25,6 +25,7 @@
 #include "mix/drums/drum_records.h"
 #include "mix/engine_io.h"
 #include "model/key_value_storage.h"
+#include "model/kinds.h"
 #include "model/note.h"
 #include "model/pattern.h"
 #include "model/step_player.h"
@@ -305,7 +306,7 @@ public:
     chaos::Context buildTwistContext(int slot, int position, const model::Pattern& pattern) const;
 
     // ---- sets ORIGINAL / CAPTURED / BUILD (sets/sets.cpp). Names other than
-    // "orig", "cap" and "build" read as ORIGINAL wherever a list is looked up.
+    // the set kinds of model/kinds.h read as ORIGINAL wherever a list is looked up.
     SlotSets& ensureSets(Slot& slot);
     bool setView(const std::string& name);
     void chooseSet(const std::string& name);
@@ -639,7 +640,7 @@ public:
     double keyRoot = 0;
     double keyScale = 0;
     bool recording = false;
-    std::string recMode = "overdub";
+    std::string recMode = model::kRecOverdub;
     bool recQuantize = true;
     bool velocityMode = true;
     bool nextChain = false;
@@ -690,7 +691,7 @@ public:
     bool loadingSounds = false;
     std::vector<int> previewTimers;
     std::vector<int> previewNotes;
-    std::string previewMode;  // empty, "arp", "melody" or "chord"
+    std::string previewMode;  // empty, or one of the model::kPreview kinds
     std::array<bool, kSlots> slotAsleep{};
     std::array<double, kSlots> lastActivity{};  // engine seconds
     // 16. recording and edit state

@@ -6,6 +6,7 @@
 #include "chaos/form_render.h"
 #include "chaos/pass_variation.h"
 #include "json/ecma_math.h"
+#include "model/kinds.h"
 #include "session/lyrane.h"
 
 // EVOLVE: the LOOP range of the active slot developed position by position
@@ -164,9 +165,9 @@ void Lyrane::evolve() {
     if (drumPart) evolveDrums(first, last);
     if (patternPart) {
         writeFormIntoCaptured(slot, false, first - 1, last - 1);
-        if (sets.view == "orig") {
-            sets.src = "cap";
-            setView("cap");
+        if (sets.view == model::kSetOriginal) {
+            sets.src = model::kSetCaptured;
+            setView(model::kSetCaptured);
         }
     }
     notifyChanged();

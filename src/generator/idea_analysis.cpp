@@ -7,17 +7,17 @@
 #include "chaos/key_fit.h"
 #include "chaos/pitch_class.h"
 #include "chaos/seeded_generator.h"
-#include "generator/role_words.h"
 #include "json/ecma_math.h"
+#include "model/kinds.h"
 
 namespace lr8::app {
 namespace {
 
 // How much a part's notes count towards the harmony; 0 skips the part.
 double harmonyWeight(const std::string& role) {
-    if (role == kRoleBass) return 1.3;
-    if (role == kRoleChords || role == kRolePad) return 1;
-    if (role == kRoleMelody) return 0.35;
+    if (role == model::kRoleBass) return 1.3;
+    if (role == model::kRoleChords || role == model::kRolePad) return 1;
+    if (role == model::kRoleMelody) return 0.35;
     return 0;
 }
 
@@ -48,7 +48,7 @@ Histogram windowHistogram(const IdeaSnapshot& idea, int bar, double from, double
             const double pc = chaos::pitchClass(note.pitch);
             if (chaos::isWholeNumber(pc)) h.weights[static_cast<int>(pc)] += overlap * weight;
             h.total += overlap * weight;
-            if (part.roleWord == kRoleBass && (!h.bass || note.start < h.bass->start)) h.bass = note;
+            if (part.roleWord == model::kRoleBass && (!h.bass || note.start < h.bass->start)) h.bass = note;
         }
     }
     return h;
@@ -178,13 +178,13 @@ bool grooveFromDrums(const IdeaSnapshot& idea, IdeaAnalysis& out) {
 void grooveFromBassAndChords(const IdeaSnapshot& idea, IdeaAnalysis& out) {
     for (int k = 0; k < idea.barCount; ++k) {
         for (const IdeaPart& part : idea.parts) {
-            if (part.roleWord != kRoleBass && part.roleWord != kRoleChords) continue;
+            if (part.roleWord != model::kRoleBass && part.roleWord != model::kRoleChords) continue;
             for (const IdeaNote& note : part.bars[k]) {
                 const double f = std::floor(note.start);
                 // A negative step would lie outside the profile: it is no step of the bar.
                 if (!(f < 16 && f >= 0)) continue;
                 out.stepWeights[static_cast<int>(f)] += 0.6;
-                if (part.roleWord == kRoleBass) out.kicks[k].push_back(f);
+                if (part.roleWord == model::kRoleBass) out.kicks[k].push_back(f);
             }
         }
     }

@@ -6,7 +6,7 @@
 
 #include "generator/note_shaping.h"
 #include "generator/part_role.h"
-#include "generator/role_words.h"
+#include "model/kinds.h"
 
 namespace lr8::app {
 namespace {
@@ -39,7 +39,7 @@ double barLengthOf(const IdeaSnapshot& idea, int j) {
 }
 
 void placeRoles(IdeaSnapshot& idea) {
-    for (const char* role : kRoleWords) idea.roles[role] = RoleInfo{};
+    for (const char* role : model::kRoleWords) idea.roles[role] = RoleInfo{};
     for (const IdeaPart& part : idea.parts) {
         if (part.roleWord.empty()) continue;
         RoleInfo& info = idea.roles[part.roleWord];
@@ -51,7 +51,7 @@ void placeRoles(IdeaSnapshot& idea) {
         used.insert(info.slots.begin(), info.slots.end());
         if (info.slot >= 0) used.insert(info.slot);
     }
-    for (const char* role : {kRoleChords, kRoleMelody, kRolePad, kRoleBass}) {
+    for (const char* role : {model::kRoleChords, model::kRoleMelody, model::kRolePad, model::kRoleBass}) {
         RoleInfo& info = idea.roles[role];
         if (info.slot != -1) continue;
         for (const IdeaPart& part : idea.parts) {
@@ -70,10 +70,10 @@ void markMaterial(RoleInfo& info, int k) {
 }
 
 void findMaterial(IdeaSnapshot& idea) {
-    for (const char* role : kRoleWords) {
+    for (const char* role : model::kRoleWords) {
         RoleInfo& info = idea.roles[role];
-        const bool drums = role == std::string(kRoleDrums);
-        if (drums || role == std::string(kRolePerc)) {
+        const bool drums = role == std::string(model::kRoleDrums);
+        if (drums || role == std::string(model::kRolePerc)) {
             info.slot = 0;
             for (int k = 0; k < idea.barCount; ++k) {
                 if (laneHasHits(idea.drums, k, drums ? kKitLanes : kPercLanes)) markMaterial(info, k);

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "generator/role_words.h"
 #include "json/ascii_case.h"
 #include "json/ecma_math.h"
+#include "model/kinds.h"
 
 namespace lr8::app {
 namespace {
@@ -14,10 +14,10 @@ namespace {
 // The role word a slot's role name stands for; empty for any other name.
 std::string roleOfName(const std::string& name) {
     const std::string upper = json::toUpperCase(name);
-    if (upper == "BASS") return kRoleBass;
-    if (upper == "CHORDS" || upper == "KEYS") return kRoleChords;
-    if (upper == "LEAD") return kRoleMelody;
-    if (upper == "PAD") return kRolePad;
+    if (upper == "BASS") return model::kRoleBass;
+    if (upper == "CHORDS" || upper == "KEYS") return model::kRoleChords;
+    if (upper == "LEAD") return model::kRoleMelody;
+    if (upper == "PAD") return model::kRolePad;
     return {};
 }
 
@@ -66,10 +66,10 @@ std::string partRole(const IdeaPart& part) {
     }
     if (count == 0) return {};
 
-    if (onsets.shared() / onsets.distinct() >= 0.3) return kRoleChords;
-    if (pitchSum / count < 48) return kRoleBass;
-    if (lengthSum / count >= 4) return kRolePad;
-    return kRoleMelody;
+    if (onsets.shared() / onsets.distinct() >= 0.3) return model::kRoleChords;
+    if (pitchSum / count < 48) return model::kRoleBass;
+    if (lengthSum / count >= 4) return model::kRolePad;
+    return model::kRoleMelody;
 }
 
 }  // namespace lr8::app

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "generator/role_words.h"
 #include "json/lr8_assert.h"
+#include "model/kinds.h"
 
 namespace lr8::app {
 
@@ -14,7 +14,7 @@ bool partSwitchOn(const PartSwitches& switches, const std::string& role) {
 
 bool anyPartSwitchOn(const std::shared_ptr<GenState>& gen, const std::shared_ptr<IdeaSnapshot>& idea) {
     if (!gen || !idea || idea->barCount < 1) return false;
-    for (const char* role : kRoleWords) {
+    for (const char* role : model::kRoleWords) {
         if (partSwitchOn(gen->parts, role)) return true;
     }
     return false;
@@ -28,11 +28,11 @@ std::string pickStyle(int level, const chaos::Generator& random, const std::vect
 }
 
 std::string partLabel(const std::string& role) {
-    if (role == kRoleBass) return "Bass";
-    if (role == kRoleChords) return "Chords";
-    if (role == kRoleMelody) return "Melody";
-    if (role == kRolePad) return "Pad";
-    if (role == kRolePerc) return "Perc";
+    if (role == model::kRoleBass) return "Bass";
+    if (role == model::kRoleChords) return "Chords";
+    if (role == model::kRoleMelody) return "Melody";
+    if (role == model::kRolePad) return "Pad";
+    if (role == model::kRolePerc) return "Perc";
     return "Drums";
 }
 

@@ -12,9 +12,9 @@
 #include "generator/melody_part.h"
 #include "generator/note_shaping.h"
 #include "generator/part_switches.h"
-#include "generator/role_words.h"
 #include "generator/variation_description.h"
 #include "json/ecma_math.h"
+#include "model/kinds.h"
 #include "model/scale_snap.h"
 
 namespace lr8::app {
@@ -37,20 +37,20 @@ Words firstWords(const Words& words, std::size_t n) {
 }
 
 // The melodic roles in the order they are made; the index is pickStyle's offset.
-constexpr std::array<const char*, 4> kMelodicRoles = {kRoleBass, kRoleChords, kRolePad, kRoleMelody};
+constexpr std::array<const char*, 4> kMelodicRoles = {model::kRoleBass, model::kRoleChords, model::kRolePad, model::kRoleMelody};
 
 const Words& stylesFor(const std::string& role, bool material) {
     static const Words chordsOwn = firstWords(kChordStyles, 6), chordsNew = firstWords(kChordStyles, 5);
     static const Words padOwn = firstWords(kPadStyles, 5), padNew = firstWords(kPadStyles, 4);
-    if (role == kRoleBass) return material ? kBassStylesOwn : kBassStylesNew;
-    if (role == kRoleChords) return material ? chordsOwn : chordsNew;
-    if (role == kRolePad) return material ? padOwn : padNew;
+    if (role == model::kRoleBass) return material ? kBassStylesOwn : kBassStylesNew;
+    if (role == model::kRoleChords) return material ? chordsOwn : chordsNew;
+    if (role == model::kRolePad) return material ? padOwn : padNew;
     return material ? kMelodyStylesOwn : kMelodyStylesNew;
 }
 
 PartBars makeRolePart(const std::string& role, const PartRequest& request) {
-    if (role == kRoleBass) return makeBassPart(request);
-    if (role == kRoleChords || role == kRolePad) return makeChordPart(request, role == kRolePad);
+    if (role == model::kRoleBass) return makeBassPart(request);
+    if (role == model::kRoleChords || role == model::kRolePad) return makeChordPart(request, role == model::kRolePad);
     return makeMelodyPart(request);
 }
 
@@ -218,9 +218,9 @@ GenVariationPtr buildVariation(const IdeaSnapshot& idea, const IdeaAnalysis& ana
 
     std::optional<DrumBars> kit;
     std::optional<DrumBars> perc;
-    for (const char* role : {kRoleDrums, kRolePerc}) {
+    for (const char* role : {model::kRoleDrums, model::kRolePerc}) {
         if (!partSwitchOn(switches, role)) continue;
-        const bool isKit = std::string(role) == kRoleDrums;
+        const bool isKit = std::string(role) == model::kRoleDrums;
         const bool material = idea.roles.at(role).hasMaterial;
         const DrumBars ideaDrums(idea.drums.begin(), idea.drums.begin() + idea.barCount);
         const Words& styles = isKit ? (material ? kDrumStylesOwn : kDrumStylesNew) : kPercStyles;

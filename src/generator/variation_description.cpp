@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "generator/role_words.h"
+#include "model/kinds.h"
 
 namespace lr8::app {
 namespace {
@@ -55,8 +55,8 @@ constexpr std::array<StyleWords, 36> kDescriptions = {{
 }  // namespace
 
 std::string describeVariationPart(const std::string& role, const std::string& style) {
-    if ((role == kRolePad || role == kRoleChords) && style == "sustain") return "held";
-    if (role == kRoleDrums && style == "open") return "open hats";
+    if ((role == model::kRolePad || role == model::kRoleChords) && style == "sustain") return "held";
+    if (role == model::kRoleDrums && style == "open") return "open hats";
     for (const StyleWords& entry : kDescriptions) {
         if (entry.style == style) return std::string(entry.description);
     }

@@ -6,14 +6,14 @@
 #include "chaos/pitch_class.h"
 #include "generator/idea_analysis.h"
 #include "generator/part_switches.h"
-#include "generator/role_words.h"
 #include "generator/variation_builder.h"
 #include "json/ecma_math.h"
+#include "model/kinds.h"
 
 namespace lr8::app {
 namespace {
 
-constexpr std::array<const char*, 4> kShapeMelodicRoles = {kRoleBass, kRoleChords, kRolePad, kRoleMelody};
+constexpr std::array<const char*, 4> kShapeMelodicRoles = {model::kRoleBass, model::kRoleChords, model::kRolePad, model::kRoleMelody};
 constexpr int kLevels = 8;
 constexpr int kTries = 6;
 
@@ -28,7 +28,7 @@ std::vector<int> shapeSlots(const IdeaSnapshot& idea, const std::string& role) {
     return slots;
 }
 
-const LaneIds& lanesOf(const std::string& role) { return role == kRoleDrums ? kKitLanes : kPercLanes; }
+const LaneIds& lanesOf(const std::string& role) { return role == model::kRoleDrums ? kKitLanes : kPercLanes; }
 
 // Drum events of one bar: (step, position of the lane in the role's list).
 template <typename LaneAt>
@@ -57,7 +57,7 @@ std::vector<PartShape> shapesOf(const IdeaSnapshot& idea, const PartSwitches& sw
             shapes.push_back(std::move(shape));
         }
     }
-    for (const char* role : {kRoleDrums, kRolePerc}) {
+    for (const char* role : {model::kRoleDrums, model::kRolePerc}) {
         if (!partSwitchOn(switches, role)) continue;
         PartShape shape{role, -1, idea.roles.at(role).hasMaterial, {}};
         for (int k = 0; k < idea.barCount; ++k) shape.events.push_back(drums(role, k));

@@ -8,20 +8,14 @@
 namespace lr8::app {
 namespace {
 
-using Q = ChordQuality;
 
-struct BassFixture {
-    IdeaSnapshot idea;
-    IdeaAnalysis analysis;
-    chaos::Generator random = chaos::makeMulberry32(11);
-
-    BassFixture(int bars, double length) : idea(test::emptyIdea(bars, length)) {
-        analysis = test::chordAnalysis(0, false, std::vector<ChordSpan>(bars, ChordSpan{0, length, 0, Q::maj}));
+struct BassFixture : test::PartFixture {
+    BassFixture(int bars, double length) : PartFixture(std::vector<double>(bars, length), 11) {
         for (int k = 0; k < bars; ++k) analysis.kicks[k] = {0, 8};
     }
     PartBars make(const std::string& style, double energy, const PartBars* material = nullptr,
                   double closeness = 0.5) {
-        return makeBassPart({analysis, {0, energy}, idea, material, random, style, closeness});
+        return makeBassPart(request(style, {0, energy}, material, closeness));
     }
 };
 

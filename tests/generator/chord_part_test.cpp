@@ -9,17 +9,11 @@ namespace {
 
 using Q = ChordQuality;
 
-struct ChordFixture {
-    IdeaSnapshot idea;
-    IdeaAnalysis analysis;
-    chaos::Generator random = chaos::makeMulberry32(5);
-
-    ChordFixture(int bars, double length) : idea(test::emptyIdea(bars, length)) {
-        analysis = test::chordAnalysis(0, false, std::vector<ChordSpan>(bars, ChordSpan{0, length, 0, Q::maj}));
-    }
+struct ChordFixture : test::PartFixture {
+    ChordFixture(int bars, double length) : PartFixture(std::vector<double>(bars, length), 5) {}
     PartBars make(const std::string& style, GenMood mood, bool pad, const PartBars* material = nullptr,
                   double closeness = 0) {
-        return makeChordPart({analysis, mood, idea, material, random, style, closeness}, pad);
+        return makeChordPart(request(style, mood, material, closeness), pad);
     }
 };
 

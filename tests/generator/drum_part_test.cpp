@@ -7,20 +7,12 @@
 namespace lr8::app {
 namespace {
 
-using Q = ChordQuality;
 
-struct DrumFixture {
-    IdeaSnapshot idea;
-    IdeaAnalysis analysis;
-    chaos::Generator random = chaos::makeMulberry32(3);
-
-    explicit DrumFixture(std::vector<double> lengths) : idea(test::emptyIdea(static_cast<int>(lengths.size()))) {
-        for (std::size_t k = 0; k < lengths.size(); ++k) idea.barLengths[k] = lengths[k];
-        analysis = test::chordAnalysis(0, false, std::vector<ChordSpan>(lengths.size(), ChordSpan{0, 16, 0, Q::maj}));
-    }
+struct DrumFixture : test::PartFixture {
+    explicit DrumFixture(const std::vector<double>& lengths) : PartFixture(lengths, 3) {}
     DrumBars make(const std::string& style, double energy, bool kit, bool material = false, double closeness = 0) {
         const DrumBars ideaDrums(idea.drums.begin(), idea.drums.begin() + idea.barCount);
-        return makeDrumPart({analysis, {0, energy}, idea, nullptr, random, style, closeness}, ideaDrums, kit, material);
+        return makeDrumPart(request(style, {0, energy}, nullptr, closeness), ideaDrums, kit, material);
     }
 };
 

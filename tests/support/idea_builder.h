@@ -8,7 +8,8 @@
 #include "generator/idea_analysis.h"
 #include "generator/idea_roles.h"
 #include "generator/idea_snapshot.h"
-#include "generator/role_words.h"
+#include "generator/part_request.h"
+#include "model/kinds.h"
 #include "model/pattern.h"
 
 namespace lr8::test {
@@ -26,7 +27,7 @@ inline app::IdeaSnapshot emptyIdea(int bars, double length = 16,
         part.roleWord = roles[s];
         idea.parts.push_back(part);
     }
-    for (const char* role : app::kRoleWords) idea.roles[role] = app::RoleInfo{};
+    for (const char* role : model::kRoleWords) idea.roles[role] = app::RoleInfo{};
     return idea;
 }
 
@@ -59,6 +60,28 @@ inline app::IdeaAnalysis chordAnalysis(double keyRoot, bool minor, const std::ve
     analysis.backbeats.resize(bars.size());
     return analysis;
 }
+
+// What a part generator works from: an empty idea whose bars have the given
+// lengths, each under one C major chord, and a seeded draw source.
+struct PartFixture {
+    app::IdeaSnapshot idea;
+    app::IdeaAnalysis analysis;
+    chaos::Generator random;
+
+    PartFixture(const std::vector<double>& lengths, double seed)
+        : idea(emptyIdea(static_cast<int>(lengths.size()))), random(chaos::makeMulberry32(seed)) {
+        std::vector<app::ChordSpan> chords;
+        for (std::size_t k = 0; k < lengths.size(); ++k) {
+            idea.barLengths[k] = lengths[k];
+            chords.push_back({0, lengths[k], 0, app::ChordQuality::maj});
+        }
+        analysis = chordAnalysis(0, false, chords);
+    }
+    app::PartRequest request(const std::string& style, app::GenMood mood, const app::PartBars* material,
+                             double closeness) const {
+        return {analysis, mood, idea, material, random, style, closeness};
+    }
+};
 
 // A random but musical-enough idea from a seed: 1..4 bars of 16, 12, 8 or 6
 // steps, each slot playing or silent, notes starting inside their bars (of

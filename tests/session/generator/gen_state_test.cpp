@@ -2,17 +2,13 @@
 
 #include "json/value.h"
 #include "support/headless_lyrane.h"
+#include "support/project_documents.h"
 
 namespace lr8::app {
 namespace {
 
 using test::HeadlessLyrane;
-
-json::Value parsed(const std::string& text) {
-    json::Value value;
-    EXPECT_TRUE(json::parseJson(text, value)) << text;
-    return value;
-}
+using test::parsed;
 
 TEST(GenMood, WritingAnUntouchedObjectMakesNoState) {
     HeadlessLyrane h;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "generator/role_words.h"
+#include "model/kinds.h"
 #include "support/headless_lyrane.h"
 
 namespace lr8::app {
@@ -30,8 +30,8 @@ TEST(TakeIdeaSnapshot, NotesBarsAndRolesFromWhatTheSlotsPlay) {
         EXPECT_EQ(idea->parts[s].roleWord, words[s]);
         EXPECT_EQ(idea->parts[s].played[0], app.slots[s].original[0]);
     }
-    EXPECT_TRUE(idea->roles.at(kRoleChords).hasMaterial);
-    EXPECT_EQ(idea->roles.at(kRoleChords).firstBar, 3);
+    EXPECT_TRUE(idea->roles.at(model::kRoleChords).hasMaterial);
+    EXPECT_EQ(idea->roles.at(model::kRoleChords).firstBar, 3);
     EXPECT_FALSE(app.idea) << "taking a snapshot does not make it the current one";
     app.refreshIdea();
     EXPECT_EQ(app.idea->barCount, 3);
@@ -50,9 +50,9 @@ TEST(TakeIdeaSnapshot, DrumStepsAndBarLengths) {
     const std::shared_ptr<IdeaSnapshot> idea = app.takeIdeaSnapshot();
     EXPECT_EQ(idea->barCount, 5);
     EXPECT_EQ(idea->drums[4].lanes[6].on[9], 1);
-    EXPECT_TRUE(idea->roles.at(kRolePerc).hasMaterial);
-    EXPECT_FALSE(idea->roles.at(kRoleDrums).hasMaterial);
-    EXPECT_FALSE(idea->roles.at(kRoleBass).hasMaterial);
+    EXPECT_TRUE(idea->roles.at(model::kRolePerc).hasMaterial);
+    EXPECT_FALSE(idea->roles.at(model::kRoleDrums).hasMaterial);
+    EXPECT_FALSE(idea->roles.at(model::kRoleBass).hasMaterial);
     EXPECT_EQ(idea->barLengths[0], 16);
     EXPECT_EQ(idea->barLengths[1], 16);
     EXPECT_EQ(idea->barLengths[2], 6);

@@ -83,6 +83,41 @@ struct PartFixture {
     }
 };
 
+// A four-bar idea on all four slots (bass, chords, lead, pad) over
+// I-vi-IV-V in C, with a backbeat and eighth hats: what GENERATE meets on a
+// well-filled page.
+inline app::IdeaSnapshot songIdea() {
+    app::IdeaSnapshot idea = rawIdea();
+    const double roots[] = {0, 9, 5, 7};
+    for (app::IdeaPart& part : idea.parts) {
+        for (int j = 0; j < 4; ++j) {
+            const double root = roots[j];
+            app::IdeaNotes& bar = part.bars[j];
+            if (part.slot == 0) {
+                for (double step : {0.0, 3.0, 8.0, 11.0}) bar.push_back({step, 2, 36 + root, 0.9});
+            } else if (part.slot == 1) {
+                for (double step : {0.0, 8.0}) {
+                    for (double tone : {0.0, root == 0 || root == 5 || root == 7 ? 4.0 : 3.0, 7.0}) {
+                        bar.push_back({step, 6, 60 + root + tone, 0.7});
+                    }
+                }
+            } else if (part.slot == 2) {
+                const double lines[2][6] = {{72, 74, 76, 79, 76, 74}, {71, 72, 74, 77, 74, 72}};
+                for (int i = 0; i < 6; ++i) bar.push_back({i * 2.5, 2, lines[j % 2][i], 0.8});
+            } else {
+                for (double tone : {0.0, 7.0, 16.0}) bar.push_back({0, 16, 48 + root + tone, 0.5});
+            }
+        }
+    }
+    for (int j = 0; j < 4; ++j) {
+        for (double step : {0.0, 8.0, 10.0}) app::setDrumHit(idea.drums[j], "BD", step, 1);
+        for (double step : {4.0, 12.0}) app::setDrumHit(idea.drums[j], "SD", step, 0.9);
+        for (double step = 0; step < 16; step += 2) app::setDrumHit(idea.drums[j], "CH", step, 0.6);
+    }
+    app::completeIdea(idea);
+    return idea;
+}
+
 // A random but musical-enough idea from a seed: 1..4 bars of 16, 12, 8 or 6
 // steps, each slot playing or silent, notes starting inside their bars (of
 // any length), drums sometimes.

@@ -11,9 +11,10 @@ namespace lr8::pictures {
 
 namespace {
 
-const juce::Colour iron = juce::Colour(0xff4a4743u);  // light[4], the darkest ink of the light page
-const juce::Colour brew = juce::Colour(0xff8fd36fu);
-const juce::Colour flame = juce::Colour(0xffe7a23au);  // light[27]
+// Iron in the darkest ink of the light page; the fire in its amber and accent.
+juce::Colour iron() { return light(4); }
+juce::Colour flame() { return light(27); }
+const juce::Colour brew(0xff8fd36fu);
 
 void drawFire(juce::Graphics& g, const Box& b) {
     for (int i = 0; i < 3; ++i) {
@@ -23,7 +24,7 @@ void drawFire(juce::Graphics& g, const Box& b) {
         tongue.quadraticTo(b.at(x - 0.06f, 0.88f), b.at(x, 0.78f));
         tongue.quadraticTo(b.at(x + 0.06f, 0.88f), b.at(x + 0.05f, 0.99f));
         tongue.closeSubPath();
-        drawSolid(g, tongue, i == 1 ? light(7) : flame, b);
+        drawSolid(g, tongue, i == 1 ? light(7) : flame(), b);
     }
 }
 
@@ -31,7 +32,7 @@ void drawLegs(juce::Graphics& g, const Box& b) {
     for (const float x : {0.2f, 0.72f}) {
         juce::Path leg;
         leg.addRoundedRectangle(b.area(x, 0.78f, 0.08f, 0.18f), 3.0f * b.unit());
-        drawSolid(g, leg, iron, b);
+        drawSolid(g, leg, iron(), b);
     }
 }
 
@@ -40,12 +41,12 @@ void drawBody(juce::Graphics& g, const Box& b) {
     for (const float x : {0.02f, 0.86f}) {
         juce::Path ear;
         ear.addEllipse(b.area(x, 0.28f, 0.12f, 0.14f));
-        g.setColour(iron.darker(0.3f));
+        g.setColour(iron().darker(0.3f));
         g.strokePath(ear, juce::PathStrokeType(b.unit() * 4.0f));
     }
     juce::Path belly;
     belly.addEllipse(b.area(0.06f, 0.22f, 0.88f, 0.66f));
-    drawSolid(g, belly, iron, b);
+    drawSolid(g, belly, iron(), b);
     // Light from above: a soft sheen on the upper shoulder of the iron.
     g.setGradientFill(juce::ColourGradient(juce::Colours::white.withAlpha(0.22f), b.w * 0.3f, b.h * 0.32f,
                                            juce::Colours::transparentWhite, b.w * 0.3f, b.h * 0.55f, true));
@@ -55,7 +56,7 @@ void drawBody(juce::Graphics& g, const Box& b) {
 void drawBrew(juce::Graphics& g, const Box& b) {
     juce::Path rim;
     rim.addEllipse(b.area(0.08f, 0.16f, 0.84f, 0.2f));
-    drawSolid(g, rim, iron.brighter(0.25f), b);
+    drawSolid(g, rim, iron().brighter(0.25f), b);
     const auto surface = b.area(0.13f, 0.19f, 0.74f, 0.14f);
     g.setGradientFill(juce::ColourGradient(brew.brighter(0.4f), surface.getCentreX(), surface.getCentreY(),
                                            brew.darker(0.2f), surface.getX(), surface.getY(), true));

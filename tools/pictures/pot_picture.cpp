@@ -17,14 +17,17 @@ juce::Colour flame() { return light(27); }
 const juce::Colour brew(0xff8fd36fu);
 
 void drawFire(juce::Graphics& g, const Box& b) {
-    for (int i = 0; i < 3; ++i) {
-        const float x = 0.36f + 0.12f * static_cast<float>(i);
+    // Three tongues of flame, the middle one tallest, each with a bright core.
+    const struct { float x, top, half; } tongues[] = {{0.4f, 0.8f, 0.05f}, {0.5f, 0.74f, 0.06f}, {0.6f, 0.8f, 0.05f}};
+    for (const auto& t : tongues) {
         juce::Path tongue;
-        tongue.startNewSubPath(b.at(x - 0.05f, 0.99f));
-        tongue.quadraticTo(b.at(x - 0.06f, 0.88f), b.at(x, 0.78f));
-        tongue.quadraticTo(b.at(x + 0.06f, 0.88f), b.at(x + 0.05f, 0.99f));
+        tongue.startNewSubPath(b.at(t.x - t.half, 0.99f));
+        tongue.cubicTo(b.at(t.x - t.half * 1.4f, 0.9f), b.at(t.x - t.half * 0.2f, 0.86f), b.at(t.x, t.top));
+        tongue.cubicTo(b.at(t.x + t.half * 0.2f, 0.86f), b.at(t.x + t.half * 1.4f, 0.9f), b.at(t.x + t.half, 0.99f));
         tongue.closeSubPath();
-        drawSolid(g, tongue, i == 1 ? light(7) : flame(), b);
+        drawSolid(g, tongue, light(7), b);
+        g.setColour(flame().brighter(0.2f));
+        g.fillPath(tongue, juce::AffineTransform::scale(0.55f, 0.6f, t.x * b.w, 0.99f * b.h));
     }
 }
 

@@ -116,13 +116,49 @@ void paintCell(juce::Graphics& g, juce::LookAndFeel& look, const Cell& cell, int
     look.drawButtonText(g, button, cell.state.over, cell.state.down);
 }
 
+// Combo boxes and tick boxes of both looks, in one band below the buttons.
+void paintBoxes(juce::Graphics& g, LyraneLook& dark, int top) {
+    struct BoxCell {
+        juce::LookAndFeel* look;
+        std::function<void(juce::ComboBox&)> style;
+        bool enabled;
+    };
+    const BoxCell combos[] = {
+        {&dark, [](juce::ComboBox&) {}, true},
+        {&dark, [](juce::ComboBox& b) { styleBaked(b, true, true, false, 11.0f, false); }, true},
+        {&dark, [](juce::ComboBox& b) { styleBaked(b, true, false, true, 12.0f, true); }, true},
+        {&lightLook(), [](juce::ComboBox&) {}, true},
+        {&lightLook(), [](juce::ComboBox&) {}, false},
+    };
+    for (std::size_t i = 0; i < std::size(combos); ++i) {
+        juce::ComboBox box;
+        box.addItem("Bass line", 1);
+        box.setSelectedId(1, juce::dontSendNotification);
+        box.setBounds(0, 0, 110, 24);
+        combos[i].style(box);
+        box.setEnabled(combos[i].enabled);
+        const juce::Graphics::ScopedSaveState saved(g);
+        g.addTransform(juce::AffineTransform::scale(static_cast<float>(scale))
+                           .translated(static_cast<float>((labelWidth + static_cast<int>(i) * cellWidth) * scale),
+                                       static_cast<float>(top + 8 * scale)));
+        combos[i].look->drawComboBox(g, 110, 24, false, 0, 0, 0, 0, box);
+    }
+    juce::ToggleButton toggle;
+    for (int i = 0; i < 4; ++i) {
+        juce::LookAndFeel& look = i < 2 ? static_cast<juce::LookAndFeel&>(dark) : lightLook();
+        const float x = static_cast<float>((labelWidth + 5 * cellWidth + 10 + i * 28) * scale);
+        look.drawTickBox(g, toggle, x, static_cast<float>(top + 12 * scale), 16.0f * scale, 16.0f * scale, i % 2 == 0,
+                         true, false, false);
+    }
+}
+
 TEST(PainterContactSheet, EveryButtonPainterInItsStatesGoesIntoOnePng) {
     juce::ScopedJuceInitialiser_GUI juce;
     LyraneLook look;
     juce::LookAndFeel::setDefaultLookAndFeel(&look);
     const std::vector<Row> rows = sheetRows();
     const int width = (labelWidth + columns * cellWidth) * scale;
-    const int height = static_cast<int>(rows.size()) * cellHeight * scale;
+    const int height = static_cast<int>(rows.size() + 1) * cellHeight * scale;
     juce::Image sheet(juce::Image::ARGB, width, height, true);
     {
         juce::Graphics g(sheet);
@@ -141,6 +177,13 @@ TEST(PainterContactSheet, EveryButtonPainterInItsStatesGoesIntoOnePng) {
                           (labelWidth + static_cast<int>(c) * cellWidth) * scale, top + 7 * scale);
             }
         }
+        const int boxesTop = static_cast<int>(rows.size()) * cellHeight * scale;
+        g.setColour(Palette::bg);
+        g.fillRect(0, boxesTop, width, cellHeight * scale);
+        g.setColour(Palette::text);
+        g.drawText("combo, tick boxes", 8 * scale, boxesTop, labelWidth * scale, cellHeight * scale,
+                   juce::Justification::centredLeft, false);
+        paintBoxes(g, look, boxesTop);
     }
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 

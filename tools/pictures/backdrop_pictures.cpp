@@ -15,7 +15,7 @@ namespace lr8::pictures {
 namespace {
 
 struct Card { juce::Rectangle<float> area; const char* title; };
-struct Well { juce::Rectangle<float> area; const char* title; };
+struct Well { juce::Rectangle<float> area; const char* title; float titleIndent = 10.0f; };
 struct Caption { float centreX; float y; const char* text; };
 
 struct Backdrop {
@@ -45,7 +45,7 @@ const std::vector<Backdrop>& backdrops() {
           {{143, 56, 577, 62}, nullptr},         // slot pills and volumes
           {{29, 196, 250, 146}, nullptr},        // sound list
           {{26, 553, 268, 66}, nullptr},         // transport
-          {{330, 537, 352, 80}, nullptr}},       // tempo, clock, key, offset
+          {{330, 535, 362, 84}, nullptr}},       // tempo, clock, key, offset
          {{59.5f, 35.0f, "LEVEL"}, {153.5f, 35.0f, "LOAD"}, {791.0f, 123.0f, "MASTER"}},
          true},
         {"Panel_Twist_it", 321, {{{9, 22, 859, 136}, nullptr}}, {}, {}, false},
@@ -60,7 +60,7 @@ const std::vector<Backdrop>& backdrops() {
           {{15, drumTop + 47, 840, 300}, nullptr},           // drum grid
           {{24, drumTop + 362, 830, 52}, nullptr},           // transport and pattern row
           {{24, drumTop + 446, 350, 134}, "VOICE"},          // lane buttons, algorithm, reset, hit
-          {{382, drumTop + 446, 472, 134}, "DRUM DELAY"},    // delay switch and knobs
+          {{382, drumTop + 446, 472, 134}, "DRUM DELAY", 36.0f},  // the title right of the delay switch
           {{24, drumTop + 590, 830, 86}, nullptr}},          // voice knobs
          {{70, drumKnobCaptionY, "LEVEL"}, {131, drumKnobCaptionY, "TUNE"},
           {184, drumKnobCaptionY, "TONE"}, {241, drumKnobCaptionY, "DECAY SCALE"},
@@ -110,7 +110,8 @@ void drawWell(juce::Graphics& g, const Well& well) {
     }
     g.setColour(light(13));
     g.strokePath(shape, juce::PathStrokeType(style::outline * 0.8f));
-    if (well.title != nullptr) drawTitle(g, well.area.getTopLeft().translated(10.0f, 7.0f), well.title);
+    if (well.title != nullptr)
+        drawTitle(g, well.area.getTopLeft().translated(well.titleIndent, 7.0f), well.title);
 }
 
 void drawCaption(juce::Graphics& g, const Caption& caption) {

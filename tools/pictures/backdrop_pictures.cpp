@@ -17,6 +17,7 @@ namespace {
 struct Card { juce::Rectangle<float> area; const char* title; };
 struct Well { juce::Rectangle<float> area; const char* title; float titleIndent = 10.0f; };
 struct Caption { float centreX; float y; const char* text; };
+struct Glow { juce::Rectangle<float> area; int colour; };  // a soft light pooled on the card
 
 struct Backdrop {
     const char* file;
@@ -24,6 +25,7 @@ struct Backdrop {
     std::vector<Card> cards;
     std::vector<Well> wells;
     std::vector<Caption> captions;
+    std::vector<Glow> glows;
     bool logo;
 };
 
@@ -47,12 +49,27 @@ const std::vector<Backdrop>& backdrops() {
           {{26, 553, 268, 66}, nullptr},         // transport
           {{330, 535, 362, 84}, nullptr}},       // tempo, clock, key, offset
          {{59.5f, 35.0f, "LEVEL"}, {153.5f, 35.0f, "LOAD"}, {791.0f, 123.0f, "MASTER"}},
+         {},
          true},
-        {"Panel_Twist_it", 321, {{{9, 22, 859, 136}, nullptr}}, {}, {}, false},
+        {"Panel_Twist_it", 321,
+         {{{9, 22, 859, 136}, nullptr}},
+         {{{12, 30, 76, 122}, nullptr},     // SURPRISE ME, SLOTS
+          {{95, 30, 136, 122}, nullptr},    // the three families and their recipes, the seed
+          {{234, 30, 48, 122}, nullptr},    // AMOUNT
+          {{287, 30, 136, 122}, nullptr},   // AGAIN, KEEP, RESET and what to keep
+          {{469, 26, 80, 126}, nullptr},    // UNDO and the memories
+          {{594, 30, 134, 122}, nullptr},   // playhead, DIV, the density seed
+          {{745, 30, 44, 122}, nullptr},    // REPEAT
+          {{797, 30, 66, 122}, nullptr}},   // DENSITY
+         {{509.0f, 68.0f, "MEMORY"}, {629.5f, 37.0f, "PLAYHEAD"}, {705.0f, 37.0f, "DIV"},
+          {767.0f, 37.0f, "REPEAT"}},
+         {},
+         false},
         {"Panel_Magic_Cauldron", 322,
          {{{9, 22, 859, 137}, nullptr}},
          {{{84, 27, 172, 118}, nullptr}, {{520, 27, 172, 118}, nullptr}, {{760, 30, 77, 120}, nullptr}},
          {},
+         {{{300, 30, 196, 128}, 27}},  // the fire's warmth behind the pot
          false},
         {"Panel_Pianlo_Roll", 2076,
          {{{9, 3, 859, 305}, nullptr}, {{9, drumTop + 3, 859, 714}, "DRUMS"}},
@@ -69,6 +86,7 @@ const std::vector<Backdrop>& backdrops() {
           {523.25f, drumKnobCaptionY, "FM DECAY"}, {580.25f, drumKnobCaptionY, "FEEDBACK"},
           {637.25f, drumKnobCaptionY, "WARP"}, {692.75f, drumKnobCaptionY, "NOISE"},
           {747.25f, drumKnobCaptionY, "DECAY"}, {810.25f, drumKnobCaptionY, "DRIVE"}},
+         {},
          false},
     };
     return table;
@@ -114,6 +132,14 @@ void drawWell(juce::Graphics& g, const Well& well) {
         drawTitle(g, well.area.getTopLeft().translated(well.titleIndent, 7.0f), well.title);
 }
 
+void drawGlow(juce::Graphics& g, const Glow& glow) {
+    const auto centre = glow.area.getCentre();
+    g.setGradientFill(juce::ColourGradient(light(glow.colour).withAlpha(0.22f), centre.x, centre.y,
+                                           light(glow.colour).withAlpha(0.0f), centre.x,
+                                           glow.area.getY(), true));
+    g.fillEllipse(glow.area);
+}
+
 void drawCaption(juce::Graphics& g, const Caption& caption) {
     drawText(g, caption.text, {caption.centreX - 40.0f, caption.y, 80.0f, captionHeight + 2.0f}, light(5),
              captionHeight, Weight::black);
@@ -150,6 +176,7 @@ void drawBackdrop(juce::Graphics& g, const Backdrop& backdrop, float w, float h)
     g.setColour(light(0));
     g.fillRect(0.0f, 0.0f, w, h);
     for (const Card& card : backdrop.cards) drawCard(g, card);
+    for (const Glow& glow : backdrop.glows) drawGlow(g, glow);
     for (const Well& well : backdrop.wells) drawWell(g, well);
     for (const Caption& caption : backdrop.captions) drawCaption(g, caption);
     if (backdrop.logo) {

@@ -15,7 +15,12 @@ namespace lr8::pictures {
 namespace {
 
 struct Card { juce::Rectangle<float> area; const char* title; };
-struct Well { juce::Rectangle<float> area; const char* title; float titleIndent = 10.0f; };
+struct Well {
+    juce::Rectangle<float> area;
+    const char* title;
+    float titleIndent = 10.0f;
+    float corner = style::wellCorner;
+};
 struct Caption { float centreX; float y; const char* text; };
 struct Glow { juce::Rectangle<float> area; int colour; };  // a soft light pooled on the card
 
@@ -42,8 +47,8 @@ const std::vector<Backdrop>& backdrops() {
           {{288, 136, 226, 252}, "PLAYER"},
           {{517, 136, 351, 252}, "CHARACTER"},
           {{9, 392, 859, 238}, "SETS"}},
-         {{{17.5f, 9.5f, 84, 24}, nullptr},      // level meter
-          {{111.5f, 9.5f, 84, 24}, nullptr},     // load meter
+         {{{17.5f, 9.5f, 84, 24}, nullptr, 0.0f, 12.0f},   // level meter, round like its bar
+          {{111.5f, 9.5f, 84, 24}, nullptr, 0.0f, 12.0f},  // load meter
           {{143, 56, 577, 62}, nullptr},         // slot pills and volumes
           {{29, 196, 250, 146}, nullptr},        // sound list
           {{26, 553, 268, 66}, nullptr},         // transport
@@ -116,7 +121,7 @@ void drawCard(juce::Graphics& g, const Card& card) {
 
 // A recessed well: a shade along its top inner edge, a light lip along its bottom.
 void drawWell(juce::Graphics& g, const Well& well) {
-    const juce::Path shape = roundedBox(well.area, style::wellCorner);
+    const juce::Path shape = roundedBox(well.area, well.corner);
     g.setColour(light(12));
     g.fillPath(shape);
     {

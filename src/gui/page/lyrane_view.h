@@ -127,7 +127,6 @@ private:
     int drumHeight() const;
     void layoutKeyboardBlock(const KeyboardBlockLayout& block);
     void pushTitle();
-    void leaveArmMode();
 
     void paintPage(juce::Graphics& g);
     void paintKeyboardBlock(juce::Graphics& g);
@@ -150,7 +149,7 @@ private:
     std::unique_ptr<PadCardPanel> padCard;
     std::unique_ptr<SetsHostPanel> setsHost;
     Btn automationButton{"Automation", 1, 12.0f};
-    // 1st TWIST IT, 2nd MAGIC CAULDRON, 3rd VOICE & DELAY with CHIP MODE.
+    enum TwistHostIndex { kTwistHost = 0, kCauldronHost = 1, kVoiceChipHost = 2 };
     std::array<std::unique_ptr<TwistHostPanel>, 3> twistHosts;
     std::unique_ptr<SeqSectionPanel> seqSection;
     std::unique_ptr<DrumSectionPanel> drumSection;

@@ -59,8 +59,8 @@ public:
 
     // ---- the refresh pass (lyrane_view_refresh.cpp)
     // Takes the dirty flag and the model lock once and refreshes the top
-    // section, then every entry of sections in order.
-    void refreshPass();
+    // section, then every entry of sections in order. Returns the flag taken.
+    bool refreshPass();
 
     // ---- the keyboard block (lyrane_view_keyboard.cpp)
     void setKeyboardOctave(int octave);

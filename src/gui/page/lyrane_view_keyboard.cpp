@@ -75,7 +75,7 @@ bool LyraneView::keyPressed(const juce::KeyPress& key) {
         return true;
     }
     if (mods.isCtrlDown() && !mods.isAltDown()) {
-        const juce_wchar code = juce::CharacterFunctions::toLowerCase(static_cast<juce_wchar>(key.getKeyCode()));
+        const juce::juce_wchar code = juce::CharacterFunctions::toLowerCase(static_cast<juce::juce_wchar>(key.getKeyCode()));
         if (code == 's') {
             if (mods.isShiftDown())
                 projectFiles->saveAs();
@@ -98,7 +98,7 @@ bool LyraneView::keyPressed(const juce::KeyPress& key) {
         act(context, [](app::Lyrane& model) { model.togglePlay(); });
         return true;
     }
-    const juce_wchar typed = juce::CharacterFunctions::toLowerCase(key.getTextCharacter());
+    const juce::juce_wchar typed = juce::CharacterFunctions::toLowerCase(key.getTextCharacter());
     const std::optional<int> played = computerKeyNote(static_cast<char32_t>(typed), keyboardOctave);
     if (!played) return false;
     if (heldKeys.count(key.getKeyCode()) != 0) return true;  // key repeat

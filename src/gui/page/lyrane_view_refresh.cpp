@@ -4,7 +4,7 @@
 
 namespace lr8::gui {
 
-void LyraneView::refreshPass() {
+bool LyraneView::refreshPass() {
     const bool dirty = context.hooks->dirty.exchange(false);
     app::RuntimeHost& core = *context.core;
     app::Lyrane& model = *core.app;
@@ -19,6 +19,7 @@ void LyraneView::refreshPass() {
     syncKeyboard(model);
 
     app::RuntimeHost::raise(core.maxUiLockHold, juce::Time::getMillisecondCounterHiRes() - start);
+    return dirty;
 }
 
 }  // namespace lr8::gui

@@ -93,6 +93,8 @@ TEST(PageWindow, ShowsThePageAt917AndWithTheAutomationPanelAt1427) {
              outputFile("page_917.png"));
     writePng(f.view->getPage().createComponentSnapshot(f.view->getPage().getLocalBounds()),
              outputFile("page_917_whole.png"));
+    const juce::Rectangle<int> block(f.view->keyboardBlockX(), f.view->keyboardBlockY(), 877, 171);
+    writePng(f.view->getPage().createComponentSnapshot(block), outputFile("page_keyboard_block.png"));
 
     f.view->showAutomation(true);
     runMessageLoop(300);

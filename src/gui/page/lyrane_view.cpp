@@ -1,12 +1,15 @@
 #include "gui/page/lyrane_view.h"
 
 #include "gui/look/picture_table.h"
+#include "gui/look/style_setters.h"
 #include "session/runtime_host.h"
 
 namespace lr8::gui {
 
 namespace {
 constexpr int kScrollBarThickness = 10;
+constexpr int kAutomationRole = 2;
+constexpr double kAutomationFontSize = 9.5;
 }  // namespace
 
 LyraneView::LyraneView(app::RuntimeHost* core, DirtyHooks* hooks, juce::AudioDeviceManager* devices,
@@ -18,6 +21,8 @@ LyraneView::LyraneView(app::RuntimeHost* core, DirtyHooks* hooks, juce::AudioDev
     context.cpuLoad = std::move(cpuLoad);
     context.takePeak = std::move(takePeak);
     context.lastMidiText = std::move(lastMidiText);
+    setLookAndFeel(&look);
+    juce::LookAndFeel::setDefaultLookAndFeel(&look);
 
     buildPanels();
     sections = {globalControls.get(), playerSection.get(), soundBrowser.get(), padCard.get(),
@@ -57,6 +62,8 @@ LyraneView::~LyraneView() {
     projectFiles.reset();
     keyboardState.removeListener(this);
     page.removeMouseListener(&pageScroller);
+    setLookAndFeel(nullptr);
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
 // One line per panel: each panel of a later piece of work replaces its
@@ -97,6 +104,7 @@ void LyraneView::wirePanels() {
     autoSection->onArm = [this] { setArmMode(!armMode); };
     autoSection->onClose = [this] { showAutomation(false); };
 
+    styleRole(automationButton, kAutomationRole, kAutomationFontSize);
     automationButton.setTooltip(
         "Automation: the lanes of the pads, the wheels and the drum delay (record with REC + PLAY)");
     automationButton.onClick = [this] { showAutomation(!automationShown); };

@@ -11,6 +11,7 @@
 
 #include "gui/dirty_hooks.h"
 #include "gui/kit/btn.h"
+#include "gui/look/lyrane_look.h"
 #include "gui/page/column_backdrop.h"
 #include "gui/page/keyboard_block_layout.h"
 #include "gui/page/page_layout.h"
@@ -139,6 +140,7 @@ private:
     void handleNoteOn(juce::MidiKeyboardState*, int channel, int note, float velocity) override;
     void handleNoteOff(juce::MidiKeyboardState*, int channel, int note, float velocity) override;
 
+    LyraneLook look;
     ViewContext context;
     Page page;
     PageViewport viewport;

@@ -1,6 +1,7 @@
 #include "gui/page/lyrane_view.h"
 
 #include "gui/kit/model_access.h"
+#include "gui/look/style_setters.h"
 #include "gui/look/palette.h"
 #include "gui/page/computer_keys.h"
 #include "gui/page/keyboard_texts.h"
@@ -14,6 +15,10 @@ constexpr float kBlackKeyWidth = 0.6f;
 constexpr int kMiddleCOctave = 4;
 constexpr float kMouseOverAlpha = 0.3f;
 constexpr int kChannel = 1;
+constexpr float kThumbInset = 20.0f;
+constexpr float kThumbLift = 4.0f;
+constexpr int kOctaveRole = 1;
+constexpr double kOctaveFontSize = 9.0;
 
 std::string octaveSettingKey() { return app::Lyrane::settingKey(keyboard_octave::kSettingName); }
 }  // namespace
@@ -33,11 +38,14 @@ void LyraneView::buildKeyboardBlock() {
     keyboard.setWantsKeyboardFocus(false);
     page.addAndMakeVisible(keyboard);
 
-    page.addAndMakeVisible(globalControls->modWheel);
-    page.addAndMakeVisible(globalControls->pitchBend);
+    for (juce::Slider* wheel : {&globalControls->modWheel, &globalControls->pitchBend}) {
+        page.addAndMakeVisible(wheel);
+        styleThumb(*wheel, kThumbInset, kThumbLift);
+    }
 
     octDown.onClick = [this] { setKeyboardOctave(keyboardOctave - 1); };
     octUp.onClick = [this] { setKeyboardOctave(keyboardOctave + 1); };
+    for (Btn* button : {&octDown, &octUp}) styleRole(*button, kOctaveRole, kOctaveFontSize);
     octDown.setTooltip("The keyboard an octave down (the computer keyboard's rows too)");
     octUp.setTooltip("The keyboard an octave up (the computer keyboard's rows too)");
     page.addAndMakeVisible(octDown);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "gui/page/keyboard_texts.h"
+#include "gui/support/view_fixture.h"
 #include "mix/audio_engine.h"
 #include "session/runtime_host.h"
 
@@ -21,8 +22,7 @@ struct CountingHooks : DirtyHooks {
 // storage file) with computer keys that are down while the test says so.
 struct PageFixture {
     explicit PageFixture(std::optional<std::string> storedOctave = std::nullopt) {
-        static juce::ScopedJuceInitialiser_GUI* const gui = new juce::ScopedJuceInitialiser_GUI();
-        (void)gui;
+        initialiseJuceForTests();
         host = std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", &hooks);
         if (storedOctave) host->storage->set(octaveKey(), *storedOctave);
         view = std::make_unique<LyraneView>(host.get(), &hooks, nullptr, [] { return 0.0; }, [] { return 0.0f; },

@@ -6,6 +6,7 @@ ProjectFiles::ProjectFiles(ViewContext* viewContext, juce::File folder)
     : context(viewContext), recoveryFolder(std::move(folder)) {}
 
 juce::File recoveryFolderFor(const juce::File& storageFile) {
+    if (storageFile == juce::File()) return {};
     if (storageFile.getFileName() == "storage.json") return storageFile.getSiblingFile("Recovery");
     return storageFile.getSiblingFile(storageFile.getFileNameWithoutExtension() + ".recovery");
 }

@@ -31,7 +31,8 @@ public:
 };
 
 // Where autosave keeps its copies: "Recovery" beside the default storage
-// file "storage.json", else "<storage name>.recovery" beside the file.
+// file "storage.json", else "<storage name>.recovery" beside the file;
+// none without a storage file (a store that never writes).
 juce::File recoveryFolderFor(const juce::File& storageFile);
 
 }  // namespace lr8::gui

@@ -19,6 +19,7 @@ TEST(ProjectFiles, RecoveryFolderSitsBesideTheStorageFile) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(recoveryFolderFor(juce::File(c.storage)).getFullPathName(), juce::String(c.folder)) << c.storage;
+    EXPECT_EQ(recoveryFolderFor(juce::File()), juce::File());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "gui/page/keyboard_texts.h"
 #include "gui/support/view_fixture.h"
+#include "selftest/tools/snapshot.h"
 #include "mix/audio_engine.h"
 #include "session/runtime_host.h"
 
@@ -242,6 +243,31 @@ TEST(LyraneViewLayout, ThePageFollowsTheFoldOutsAndTheAutomationPanel) {
     EXPECT_FALSE(v.getArmLayer().isVisible());
     EXPECT_EQ(v.getWidth(), 917);
     EXPECT_TRUE(v.visibleAutomationArea().isEmpty());
+}
+
+TEST(LyraneViewPaint, ThePageBackdropAndKeyboardBlockPaintTheirColours) {
+    PageFixture f;
+    f.view->refreshPass();
+    juce::Component& page = f.view->getPage();
+    const juce::Image image = snapshotImage(page, {});
+    writePng(image, ViewFixture::outputFolder().getChildFile("page/page_folded.png"));
+    const int x = f.view->keyboardBlockX();
+    const int b = f.view->keyboardBlockY() - 8;
+    struct Probe {
+        const char* where;
+        int px, py;
+        juce::uint32 argb;
+    };
+    const Probe probes[] = {
+        {"page left of the column", 5, 300, 0xff3e3e3e},
+        {"page right of the column", 907, 300, 0xff3e3e3e},
+        {"plain fill under the top picture, folded fold-outs", 22, 650, 0xffe6e3db},
+        {"between the column and the block", 400, 1755, 0xff3e3e3e},
+        {"block fill right of the wheels", x + 700, b + 126, 0xffe8e4dc},
+        {"block fill left of the octave buttons", x + 5, b + 60, 0xffe8e4dc},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(image.getPixelAt(p.px, p.py).getARGB(), p.argb) << p.where;
 }
 
 juce::MouseEvent pageEvent(juce::Component& page, juce::ModifierKeys mods, int y) {

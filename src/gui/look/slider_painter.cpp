@@ -43,10 +43,11 @@ void paintTrackSlider(juce::Graphics& g, const LinearSliderState& s, bool fill, 
     g.fillEllipse(juce::Rectangle<float>(kThumbDiameter, kThumbDiameter).withCentre(thumb));
 }
 
-ThumbPlace thumbPlace(const LinearSliderState& s, double proportion, float inset, float up) {
-    if (s.vertical) return {{s.area.getWidth() / 2, s.sliderPos}, kVerticalPictureThumb};
-    const float x = inset + static_cast<float>(proportion) * (s.area.getWidth() - 2 * inset);
-    return {{x, s.area.getHeight() / 2 - up}, kPictureThumb};
+ThumbPlace thumbPlace(bool vertical, juce::Point<float> size, float sliderPos, double proportion, float inset,
+                      float up) {
+    if (vertical) return {{size.x / 2, sliderPos}, kVerticalPictureThumb};
+    const float x = inset + static_cast<float>(proportion) * (size.x - 2 * inset);
+    return {{x, size.y / 2 - up}, kPictureThumb};
 }
 
 void paintSliderThumb(juce::Graphics& g, juce::Point<float> centre, float diameter) {

@@ -16,14 +16,16 @@ struct LinearSliderState {
 // thumb colour up to the thumb.
 void paintTrackSlider(juce::Graphics& g, const LinearSliderState& slider, bool fill, juce::Colour thumbColour);
 
-// Where the thumb picture of a "thumb" slider sits and how big it is. A
-// vertical slider centres it on the slider position; the others place it by
-// the value's proportion p between the insets, lifted by `up`.
+// Where the thumb picture of a "thumb" slider sits and how big it is, in the
+// slider's own coordinates (`size` is the slider's). A vertical slider
+// centres it on the slider position; the others place it by the value's
+// proportion between the insets, lifted by `up`.
 struct ThumbPlace {
     juce::Point<float> centre;
     float diameter = 0;
 };
-ThumbPlace thumbPlace(const LinearSliderState& slider, double proportion, float inset, float up);
+ThumbPlace thumbPlace(bool vertical, juce::Point<float> size, float sliderPos, double proportion, float inset,
+                      float up);
 
 // The slider thumb: a soft shadow, then the thumb picture with its opaque
 // centre on `centre`, scaled so its opaque width is `diameter`; a drawn disc

@@ -2,12 +2,10 @@
 
 #include "app/main_window.h"
 #include "gui/page/lyrane_view.h"
+#include "gui/support/view_fixture.h"
+#include "gui/support/x_errors.h"
 #include "mix/audio_engine.h"
 #include "session/runtime_host.h"
-
-// Last: Xlib's macros would clash with names in the headers above.
-#include <X11/Xlib.h>
-#undef KeyPress
 
 // The page in the program's own window on the virtual display: its sizes at
 // both widths, screenshots of it, and keyboard focus in a text field.
@@ -46,23 +44,10 @@ void runMessageLoop(int ms) {
         if (!juce::dispatchNextMessageOnSystemQueue(true)) juce::Thread::sleep(5);
 }
 
-// A window manager makes the atoms of its protocols; a bare virtual display
-// has none, and the framework only looks them up. The connection stays open:
-// the display forgets its atoms when its last client leaves.
-struct WindowManagerAtoms {
-    WindowManagerAtoms() : display(XOpenDisplay(nullptr)) {
-        if (display == nullptr) return;
-        for (const char* name : {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE"}) XInternAtom(display, name, False);
-        XSync(display, False);
-    }
-    ~WindowManagerAtoms() {
-        if (display != nullptr) XCloseDisplay(display);
-    }
-    Display* display;
-};
-
 struct WindowFixture {
     WindowFixture() {
+        gui::initialiseJuceForTests();
+        gui::ignoreXErrors();
         host = std::make_unique<RuntimeHost>(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", &hooks);
         auto page = std::make_unique<gui::LyraneView>(host.get(), &hooks, nullptr, [] { return 0.0; },
                                                       [] { return 0.0f; }, [] { return juce::String(); });
@@ -75,8 +60,6 @@ struct WindowFixture {
         host.reset();
     }
 
-    WindowManagerAtoms atoms;
-    juce::ScopedJuceInitialiser_GUI gui;
     gui::DirtyHooks hooks;
     std::unique_ptr<RuntimeHost> host;
     gui::LyraneView* view = nullptr;
@@ -110,8 +93,11 @@ TEST(PageWindow, TypingIntoATextFieldPlaysNoNote) {
     juce::TextEditor field;
     field.setBounds(40, 420, 200, 24);
     f.view->getPage().addAndMakeVisible(field);
-    field.grabKeyboardFocus();
-    runMessageLoop(200);
+    // The display maps the window in its own time; ask until it has.
+    for (int attempt = 0; attempt < 60 && !field.hasKeyboardFocus(false); ++attempt) {
+        field.grabKeyboardFocus();
+        runMessageLoop(50);
+    }
     ASSERT_TRUE(field.hasKeyboardFocus(false)) << "the virtual display gave no focus";
 
     auto* peer = f.window->getPeer();

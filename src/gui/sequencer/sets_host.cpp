@@ -1,0 +1,36 @@
+#include "gui/sequencer/sets_host.h"
+
+#include "gui/sequencer/editor_fonts.h"
+
+namespace lr8::gui {
+namespace {
+
+const juce::Colour kCaption{0xff5f5b56};
+constexpr float kCaptionSize = 19;
+constexpr float kRingCorner = 7.5f;
+constexpr float kRingWidth = 2.4f;
+
+}  // namespace
+
+SetsHost::SetsHost() { setInterceptsMouseClicks(false, true); }
+
+void SetsHost::paint(juce::Graphics& g) {
+    g.setColour(kCaption);
+    g.setFont(editorFont(kCaptionSize, true).italicised());
+    g.drawText("Notes", 0, 8, 62, 26, juce::Justification::centred, false);
+    g.drawText("SEQ", 0, 27, 62, 26, juce::Justification::centred, false);
+}
+
+void SetsHost::paintOverChildren(juce::Graphics& g) {
+    if (!(outline.getWidth() > 0 && outline.getHeight() > 0)) return;
+    juce::Path ring;
+    ring.addRoundedRectangle(outline, kRingCorner);
+    juce::Path dotted;
+    const float dashes[] = {0.1f, 4.0f};
+    juce::PathStrokeType(kRingWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+        .createDashedStroke(dotted, ring, dashes, 2);
+    g.setColour(outlineColour);
+    g.fillPath(dotted);
+}
+
+}  // namespace lr8::gui

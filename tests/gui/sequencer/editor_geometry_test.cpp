@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/sequencer/loop_bar_geometry.h"
+#include "gui/sequencer/ruler_hit.h"
 #include "gui/sequencer/sets_grid_geometry.h"
 #include "gui/sequencer/vel_geometry.h"
 
@@ -146,6 +147,15 @@ TEST(LoopBarGeometry, PressesTakeTheNearerEndAndDragsKeepTheRangeOrdered) {
     EXPECT_EQ(movedEnd({3, 9}, LoopHandle::Hi, 1), (LoopEnds{3, 3}));
     EXPECT_EQ(movedEnd({3, 9}, LoopHandle::Hi, 14), (LoopEnds{3, 14}));
     EXPECT_EQ(movedEnd({3, 9}, LoopHandle::None, 14), (LoopEnds{3, 9}));
+}
+
+TEST(RulerHit, PressesSelectTheStepUnderThemWithinOneToSixteen) {
+    struct Case {
+        int x, step;
+    };
+    const Case cases[] = {{-5, 1}, {0, 1}, {48, 1}, {49, 2}, {781, 16}, {900, 16}};
+    for (const Case& c : cases) EXPECT_EQ(RulerHit::stepAt(c.x, 782), c.step) << c.x;
+    EXPECT_EQ(RulerHit::stepAt(10, 0), 1);
 }
 
 }  // namespace

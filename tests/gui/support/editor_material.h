@@ -7,17 +7,18 @@
 
 namespace lr8::test {
 
-// A bar a musician might draw into slot 1's ORIGINAL pattern 1, in C major:
-// a bass line, a three-note chord, a long note divided into three hits, a
-// note off the KEY (C#) and one between two steps, at varied velocities.
+// A bar a musician might draw into slot 1's ORIGINAL pattern 1, in C major,
+// within the fifteen semitones the roll shows below its top: a rising line,
+// an F major chord, a long note divided into three hits, a note off the KEY
+// (C#) starting between two steps, at varied velocities.
 // extraNotes adds a run of eighth notes on the key's pitches after them (for
 // benchmarks with a fixed note count). Returns the note off the KEY.
 inline model::NotePtr drawEditorMaterial(app::Lyrane& model, int extraNotes = 0) {
     model.setKey(0, 1);  // C major
     const model::Note notes[] = {
-        {0, 1, 48, 1},    {2, 0.5, 55, 0.6},   {3, 1, 52, 0.8},  {4, 2, 60, 0.9},  {4, 2, 64, 0.7},
-        {4, 2, 67, 0.5},  {6.5, 1, 61, 0.85},  {8, 3, 57, 0.75, 3}, {11, 1, 59, 0.4}, {12, 0.25, 62, 1},
-        {13, 1, 65, 0.3}, {14, 2, 72, 0.95},
+        {0, 1, 60, 1},    {2, 0.5, 62, 0.6},  {3, 1, 64, 0.8},     {4, 2, 65, 0.9},  {4, 2, 69, 0.7},
+        {4, 2, 72, 0.5},  {6.5, 1, 61, 0.85}, {8, 3, 67, 0.75, 3}, {11, 1, 71, 0.4}, {12, 0.25, 74, 1},
+        {13, 1, 69, 0.3}, {14, 2, 72, 0.95},
     };
     for (const model::Note& note : notes) model.addNote(0, 1, note);
     static constexpr int kMajor[] = {0, 2, 4, 5, 7, 9, 11};

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "gui/kit/model_access.h"
-#include "gui/sequencer/editor_fonts.h"
+#include "gui/look/fonts.h"
 #include "gui/sequencer/position_states.h"
-#include "gui/sequencer/sets_grid_geometry.h"
+#include "gui/sequencer/set_colours.h"
 #include "session/lyrane.h"
 #include "session/note_name.h"
 
@@ -28,8 +28,6 @@ const juce::Colour kLoopDim{0xff6b6f78};
 constexpr float kLoopDimAlpha = 0.18f;
 const juce::Colour kPlayhead{0xffcb471d};
 constexpr float kPlayheadAlpha = 0.22f;
-const std::array<juce::Colour, 3> kSetColours = {juce::Colour{0xffcb471d}, juce::Colour{0xff3a7f5c},
-                                                 juce::Colour{0xff6986cf}};
 const juce::Colour kFreshNote{0xffff9f1c};
 const juce::Colour kMutedNote{0xffe6892f};
 const juce::Colour kOffKeyRing{0xffe53935};
@@ -156,7 +154,7 @@ bool RollView::keyIsChromatic() const {
 void RollView::paintRows(juce::Graphics& g, const RollGeometry& geo) const {
     const bool chromatic = keyIsChromatic();
     const int laneX = RollGeometry::kGridX, laneW = getWidth() - RollGeometry::kGridX;
-    g.setFont(editorFont(9, false));
+    g.setFont(makeBodyFont(9, false));
     for (int k = 0; k < geo.rows(); ++k) {
         const int q = topPitch - k;
         if (q < RollGeometry::kLowestPitch) break;
@@ -214,7 +212,7 @@ void RollView::paintNote(juce::Graphics& g, const RollGeometry& geo, const Drawn
     const juce::Rectangle<float> body = rect(geo.noteRect(drawn.note, row));
     const float x = body.getX(), y = body.getY(), w = body.getWidth();
     const float alpha = static_cast<float>(drawn.note.v * 0.55 + 0.45);
-    const juce::Colour colour = drawn.note._fresh ? kFreshNote : kSetColours[static_cast<std::size_t>(setIndex)];
+    const juce::Colour colour = drawn.note._fresh ? kFreshNote : colourOfSet(static_cast<SetRow>(setIndex));
     if (drawn.muted) {
         juce::Path outline;
         outline.addRoundedRectangle(x + 0.5f, y + 0.5f, std::max(w - 1, 0.0f), 9.0f, kNoteCorner);
@@ -248,7 +246,7 @@ void RollView::paintMessages(juce::Graphics& g) const {
     if (!divOn && !originalChanged) return;
     const juce::Rectangle<int> area = getLocalBounds().reduced(8, 4);
     g.setColour(kMessage);
-    g.setFont(editorFont(10.5f, true));
+    g.setFont(makeFont(10.5f, true));
     if (divOn) g.drawText(kDivMessage, area, juce::Justification::topRight, true);
     if (originalChanged) g.drawText(kOriginalChangedMessage, area, juce::Justification::bottomRight, true);
 }

@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "gui/kit/model_access.h"
-#include "gui/sequencer/editor_fonts.h"
+#include "gui/look/fonts.h"
+#include "gui/look/lyrane_light.h"
 #include "gui/sequencer/position_states.h"
+#include "gui/sequencer/set_colours.h"
 #include "session/lyrane.h"
 
 namespace lr8::gui {
 namespace {
 
-const std::array<juce::Colour, kSetRows> kRowColours = {juce::Colour{0xffcb471d}, juce::Colour{0xff3a7f5c},
-                                                        juce::Colour{0xff6986cf}};
 constexpr float kEmptyFillAlpha = 0.07f;
 constexpr float kUsedOutlineAlpha = 1.0f;
 constexpr float kUnusedOutlineAlpha = 0.7f;
@@ -22,8 +22,6 @@ const juce::Colour kFormStateColour{0xffe6a800};
 const juce::Colour kPlayingDot{0xffff8c00};
 constexpr float kPlayingDotSize = 10;
 constexpr float kPlayingDotRim = 12.5f;
-
-juce::Colour rowColour(SetRow row) { return kRowColours[static_cast<std::size_t>(row)]; }
 
 juce::Rectangle<float> rect(const RollRect& r) {
     return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)};
@@ -100,7 +98,7 @@ bool SetsGrid::readCells(app::Lyrane& model) {
 
 void SetsGrid::paint(juce::Graphics& g) {
     const SetsGridGeometry geo = geometry();
-    g.setFont(editorFont(kNumberFontSize, true));
+    g.setFont(makeFont(kNumberFontSize, true));
     for (int r = 0; r < kSetRows; ++r) {
         for (int k = 0; k < 16; ++k) paintCell(g, geo, {static_cast<SetRow>(r), k});
     }
@@ -112,7 +110,7 @@ void SetsGrid::paintCell(juce::Graphics& g, const SetsGridGeometry& geo, GridCel
     const Cell& c = cell(at.row, at.col);
     const juce::Rectangle<float> r = rect(geo.cellRect(at));
     const auto corner = static_cast<float>(SetsGridGeometry::cellCorner(at.row));
-    const juce::Colour colour = rowColour(at.row);
+    const juce::Colour colour = colourOfSet(at.row);
     const bool dropHere = drag && drag->moved && target == at;
     const bool highlighted = c.editing || dropHere;
     const float alpha = c.used ? kUsedOutlineAlpha : kUnusedOutlineAlpha;
@@ -162,7 +160,7 @@ void SetsGrid::paintOverlay(juce::Graphics& g) const {
     const SetsGridGeometry geo = geometry();
     if (pulseStrength > 0 && pulseCell) {
         const juce::Rectangle<float> r = rect(geo.cellRect(*pulseCell));
-        const juce::Colour colour = rowColour(pulseCell->row);
+        const juce::Colour colour = colourOfSet(pulseCell->row);
         const float grow = (1 - pulseStrength) * 7;
         g.setColour(colour.withAlpha(pulseStrength * 0.85f));
         g.fillRoundedRectangle(r, r.getHeight() / 2);
@@ -182,7 +180,7 @@ void SetsGrid::paintDragGhost(juce::Graphics& g, const SetsGridGeometry& geo) co
     juce::Path dashed;
     const float dashes[] = {3.0f, 2.0f};
     juce::PathStrokeType(1.4f).createDashedStroke(dashed, outline, dashes, 2);
-    g.setColour(rowColour(drag->source.row));
+    g.setColour(colourOfSet(drag->source.row));
     g.fillPath(dashed);
 
     const juce::Point<float> from = source.getCentre();
@@ -193,7 +191,7 @@ void SetsGrid::paintDragGhost(juce::Graphics& g, const SetsGridGeometry& geo) co
     const juce::Point<float> end = from + (to - from) * ((distance - pullBack) / distance);
     juce::Path arrow;
     arrow.addArrow({from, end}, 2.0f, 8.0f, 7.0f);
-    g.setColour(rowColour(target ? target->row : drag->source.row).withAlpha(0.9f));
+    g.setColour(colourOfSet(target ? target->row : drag->source.row).withAlpha(0.9f));
     g.fillPath(arrow);
 }
 
@@ -320,8 +318,9 @@ juce::PopupMenu SetsGrid::buildFormMenu(const std::vector<FormMenuEntry>& entrie
 void SetsGrid::showFormMenu(int position) {
     const FormMenuContext menu = formMenuContext(position);
     juce::Component::SafePointer<SetsGrid> self(this);
-    buildFormMenu(formMenuEntries(menu))
-        .showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this), [self, menu](int result) {
+    juce::PopupMenu popup = buildFormMenu(formMenuEntries(menu));
+    popup.setLookAndFeel(&lightLook());
+    popup.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this), [self, menu](int result) {
             if (self == nullptr || result <= 0) return;
             act(*self->context, [&](app::Lyrane& model) { applyFormChoice(model, result, menu, systemSeed); });
         });

@@ -1,6 +1,6 @@
 #include "gui/sequencer/sets_host.h"
 
-#include "gui/sequencer/editor_fonts.h"
+#include "gui/look/fonts.h"
 
 namespace lr8::gui {
 namespace {
@@ -16,7 +16,7 @@ SetsHost::SetsHost() { setInterceptsMouseClicks(false, true); }
 
 void SetsHost::paint(juce::Graphics& g) {
     g.setColour(kCaption);
-    g.setFont(editorFont(kCaptionSize, true).italicised());
+    g.setFont(makeFont(kCaptionSize, true).italicised());
     g.drawText("Notes", 0, 8, 62, 26, juce::Justification::centred, false);
     g.drawText("SEQ", 0, 27, 62, 26, juce::Justification::centred, false);
 }

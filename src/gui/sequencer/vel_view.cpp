@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "gui/kit/model_access.h"
-#include "gui/sequencer/editor_fonts.h"
+#include "gui/look/fonts.h"
 #include "gui/sequencer/roll_view.h"
 #include "session/lyrane.h"
 
@@ -46,7 +46,7 @@ void VelView::paint(juce::Graphics& g) {
     g.fillAll(kBackground);
     paintGrid(g, geo);
     g.setColour(hover ? kBar : kLabel);
-    g.setFont(editorFont(8, false));
+    g.setFont(makeBodyFont(8, false));
     g.drawText("VEL", 3, 0, 30, getHeight(), juce::Justification::centredLeft, false);
     paintBars(g, geo);
     paintReadout(g, geo);
@@ -73,7 +73,7 @@ void VelView::paintBars(juce::Graphics& g, const VelGeometry& geo) const {
 
 void VelView::paintReadout(juce::Graphics& g, const VelGeometry& geo) const {
     if (readoutStep < 0 || readout.isEmpty()) return;
-    const juce::Font font = editorFont(10, true);
+    const juce::Font font = makeBodyFont(10, true);
     const RollRect box = geo.readoutBox(readoutStep, font.getStringWidthFloat(readout));
     const juce::Rectangle<float> area{static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.w),
                                       static_cast<float>(box.h)};

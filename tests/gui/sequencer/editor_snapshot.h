@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,6 +18,14 @@ inline juce::Image saveSnapshot(juce::Component& component, const std::string& n
     juce::FileOutputStream out(file);
     if (out.openedOk()) juce::PNGImageFormat().writeImageToStream(image, out);
     return image;
+}
+
+// Colours equal within a rounding step or two of the renderer.
+inline bool closeTo(juce::Colour seen, juce::Colour expected, int tolerance = 2) {
+    return std::abs(seen.getRed() - expected.getRed()) <= tolerance &&
+           std::abs(seen.getGreen() - expected.getGreen()) <= tolerance &&
+           std::abs(seen.getBlue() - expected.getBlue()) <= tolerance &&
+           std::abs(seen.getAlpha() - expected.getAlpha()) <= tolerance;
 }
 
 }  // namespace lr8::test

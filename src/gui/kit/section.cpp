@@ -17,8 +17,8 @@ void Section::paint(juce::Graphics& g) {
     if (title.isEmpty()) return;
     g.setFont(makeFont(kTitleFontSize, true));
     g.setColour(Palette::title);
-    g.drawText(title.toUpperCase(), kTitleLeft, 0, getWidth() - 12, kTitleHeight,
-               juce::Justification::centredLeft, true);
+    g.drawText(title.toUpperCase(), kTitleLeft, 0, getWidth() - 12, kTitleHeight, juce::Justification::centredLeft,
+               true);
     g.setColour(Palette::line);
     g.fillRect(kRuleLeft, kRuleTop, getWidth() - 12, 1);
 }

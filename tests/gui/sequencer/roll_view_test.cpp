@@ -3,28 +3,27 @@
 #include <gtest/gtest.h>
 
 #include "gui/support/editor_material.h"
-#include "gui/sequencer/editor_harness.h"
-#include "gui/sequencer/editor_snapshot.h"
+#include "gui/support/look_render.h"
+#include "gui/support/view_fixture.h"
+#include "selftest/tools/synthetic_input.h"
 #include "session/lyrane.h"
 
 namespace lr8::gui {
 namespace {
 
-using test::simulateClick;
-using test::simulateDrag;
 
 class RollViewTest : public ::testing::Test {
 protected:
     RollViewTest() {
-        harness.locked([this](app::Lyrane& model) { offKey = test::drawEditorMaterial(model); });
+        fixture.read([this](app::Lyrane& model) { offKey = test::drawEditorMaterial(model); });
         roll.setSize(816, 228);
         refresh(true);
     }
 
-    app::Lyrane& model() { return harness.model(); }
+    app::Lyrane& model() { return fixture.model(); }
     model::Pattern& pattern() { return *model().slots[0].original[0]; }
     void refresh(bool force) {
-        harness.locked([&](app::Lyrane& m) { roll.refreshFromModel(m, force); });
+        fixture.read([&](app::Lyrane& m) { roll.refreshFromModel(m, force); });
     }
     // The centre of a note's body at a fraction of its length.
     juce::Point<float> on(const model::Note& note, double along = 0.5) {
@@ -44,8 +43,8 @@ protected:
         return nullptr;
     }
 
-    test::EditorHarness harness;
-    RollView roll{harness.context};
+    ViewFixture fixture;
+    RollView roll{fixture.ctx};
     model::NotePtr offKey;
 };
 
@@ -55,7 +54,7 @@ TEST_F(RollViewTest, ShowsThePatternFromFourRowsAboveItsHighestNote) {
     EXPECT_EQ(roll.topRowPitch(), 78);  // highest note 74
     EXPECT_EQ(roll.geometry().rows(), 19);
     // Another, empty pattern places the window at 66.
-    harness.locked([](app::Lyrane& m) { m.selectPattern(2, false); });
+    fixture.read([](app::Lyrane& m) { m.selectPattern(2, false); });
     refresh(true);
     EXPECT_TRUE(roll.drawnNotes().empty());
     EXPECT_EQ(roll.topRowPitch(), 66);
@@ -67,7 +66,7 @@ TEST_F(RollViewTest, PressesOnEmptyGridDrawOnlyInEditModeTwoAndARightPressDelete
     simulateClick(roll, empty);  // ORIGINAL shown, not recording: mode 1
     EXPECT_EQ(pattern().part.notes.size(), before);
 
-    harness.locked([](app::Lyrane& m) { m.setRecording(true); });
+    fixture.read([](app::Lyrane& m) { m.setRecording(true); });
     ASSERT_EQ(model().rollEditMode(), 2);
     simulateClick(roll, empty);
     ASSERT_EQ(pattern().part.notes.size(), before + 1);
@@ -75,7 +74,7 @@ TEST_F(RollViewTest, PressesOnEmptyGridDrawOnlyInEditModeTwoAndARightPressDelete
     ASSERT_TRUE(drawn);
     EXPECT_EQ(drawn->s, 9);   // snapped down to the one-step grid
     EXPECT_EQ(drawn->p, 74);  // D is in C major
-    EXPECT_TRUE(harness.hooks.dirty.load());
+    EXPECT_TRUE(fixture.hooks.dirty.load());
 
     refresh(true);
     simulateClick(roll, on(*drawn), true);
@@ -98,7 +97,7 @@ TEST_F(RollViewTest, DragsMoveANoteAndItsSizeHandleStretchesItInEditModeTwo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        harness.locked([&](app::Lyrane& m) { m.setRecording(c.recording); });
+        fixture.read([&](app::Lyrane& m) { m.setRecording(c.recording); });
         const model::NotePtr note = noteStartingAt(c.s, c.p);
         ASSERT_TRUE(note);
         refresh(true);
@@ -115,7 +114,7 @@ TEST_F(RollViewTest, DeleteAndBackspaceDeleteTheSelectedNoteAndOtherKeysPassOn) 
     for (int code : {juce::KeyPress::deleteKey, juce::KeyPress::backspaceKey}) {
         const std::size_t before = pattern().part.notes.size();
         const model::NotePtr note = pattern().part.notes.front();
-        harness.locked([&](app::Lyrane& m) { m.selectedNote = note; });
+        fixture.read([&](app::Lyrane& m) { m.selectedNote = note; });
         EXPECT_TRUE(roll.keyPressed(juce::KeyPress(code)));
         EXPECT_EQ(pattern().part.notes.size(), before - 1);
         EXPECT_FALSE(model().selectedNote);
@@ -127,7 +126,7 @@ TEST_F(RollViewTest, DeleteAndBackspaceDeleteTheSelectedNoteAndOtherKeysPassOn) 
 }
 
 TEST_F(RollViewTest, WithDivOnNotesAreLockedButTheKeyColumnStillAuditions) {
-    harness.locked([this](app::Lyrane& m) {
+    fixture.read([this](app::Lyrane& m) {
         pattern().xf().div = 2;
         m.setRecording(true);
     });
@@ -155,7 +154,7 @@ TEST_F(RollViewTest, TheWheelMovesTheWindowByTwoWithinItsLimits) {
     const Case cases[] = {{1, false, 1, 80}, {-1, false, 2, 76}, {1, true, 1, 74}, {1, false, 40, 96}, {-1, false, 60, 30}};
     for (const Case& c : cases) {
         juce::MouseWheelDetails wheel{0, c.delta, c.reversed, false, false};
-        const juce::MouseEvent e = test::mouseEvent(roll, {100, 100}, {}, {100, 100}, 0, false);
+        const juce::MouseEvent e = syntheticMouseEvent(roll, {100, 100}, {}, {100, 100}, juce::Time::getCurrentTime(), 0, false);
         for (int i = 0; i < c.times; ++i) roll.mouseWheelMove(e, wheel);
         EXPECT_EQ(roll.topRowPitch(), c.top);
     }
@@ -169,20 +168,20 @@ TEST_F(RollViewTest, AnUnchangedPassRebuildsNothingAndADirtyPassTakesTheEdit) {
     refresh(true);
     EXPECT_EQ(roll.drawnNotes().front().note.v, 0.1);
     // A change of the note count is seen even without the dirty flag.
-    harness.locked([](app::Lyrane& m) { m.addNote(0, 1, {15, 1, 50, 1}); });
+    fixture.read([](app::Lyrane& m) { m.addNote(0, 1, {15, 1, 50, 1}); });
     refresh(false);
     EXPECT_EQ(roll.drawnNotes().size(), pattern().part.notes.size());
 }
 
 TEST_F(RollViewTest, PictureShowsKeyTintRingsTheSelectedAndTheMutedNotes) {
-    harness.locked([this](app::Lyrane& m) {
+    fixture.read([this](app::Lyrane& m) {
         pattern().xf().density = 75;
         m.selectedNote = noteStartingAt(4, 65);
         pattern().start = 15;
         pattern().length = 12;  // steps 11..14 lie outside the loop
     });
     refresh(true);
-    const juce::Image image = test::saveSnapshot(roll, "roll_key.png");
+    const juce::Image image = fixture.snapshot(roll, "sequencer/roll_key");
     const RollGeometry geo = roll.geometry();
     const auto rowY = [&](int pitch) { return (geo.topPitch - pitch) * 12 + 6; };
     struct Probe {
@@ -221,9 +220,9 @@ TEST_F(RollViewTest, PictureShowsKeyTintRingsTheSelectedAndTheMutedNotes) {
 }
 
 TEST_F(RollViewTest, PictureWithDivOnShowsTheLockMessage) {
-    harness.locked([this](app::Lyrane&) { pattern().xf().div = 3; });
+    fixture.read([this](app::Lyrane&) { pattern().xf().div = 3; });
     refresh(true);
-    const juce::Image image = test::saveSnapshot(roll, "roll_div3.png");
+    const juce::Image image = fixture.snapshot(roll, "sequencer/roll_div3");
     bool amber = false;
     for (int x = 500; x < 808 && !amber; ++x) {
         for (int y = 4; y < 16 && !amber; ++y) {

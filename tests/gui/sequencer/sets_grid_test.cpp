@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/sequencer/editor_harness.h"
-#include "gui/sequencer/editor_snapshot.h"
+#include "gui/support/look_render.h"
+#include "gui/support/view_fixture.h"
+#include "selftest/tools/synthetic_input.h"
 #include "gui/sequencer/set_colours.h"
 #include "gui/support/editor_material.h"
 #include "session/lyrane.h"
@@ -16,7 +17,7 @@ constexpr auto O = SetRow::Original, C = SetRow::Captured, B = SetRow::Build;
 // The grid on a session with ORIGINAL 1 and 2 drawn and BUILD 6 filled.
 struct GridScene {
     GridScene() {
-        harness.locked([](app::Lyrane& m) {
+        fixture.read([](app::Lyrane& m) {
             test::drawEditorMaterial(m);
             m.addNote(0, 2, {0, 4, 67, 0.8});
             m.placeInBuild("orig", 2, 6);
@@ -24,9 +25,9 @@ struct GridScene {
         grid.setSize(591, 84);
         refresh();
     }
-    app::Lyrane& model() { return harness.model(); }
+    app::Lyrane& model() { return fixture.model(); }
     void refresh() {
-        harness.locked([&](app::Lyrane& m) { grid.refreshFromModel(m, true); });
+        fixture.read([&](app::Lyrane& m) { grid.refreshFromModel(m, true); });
     }
     juce::Point<float> centre(GridCell cell) {
         return rect(SetsGridGeometry{591, 84}.cellRect(cell)).getCentre();
@@ -54,13 +55,13 @@ struct GridScene {
         const juce::ModifierKeys mods(juce::ModifierKeys::leftButtonModifier |
                                       (alt ? juce::ModifierKeys::altModifier : 0));
         const juce::Point<float> a = centre(from), b = centre(to);
-        grid.mouseDown(test::mouseEvent(grid, a, mods, a, 1, false));
-        for (int k = 1; k <= 4; ++k) grid.mouseDrag(test::mouseEvent(grid, a + (b - a) * (k * 0.25f), mods, a, 1, true));
-        grid.mouseUp(test::mouseEvent(grid, b, {}, a, 1, true));
+        grid.mouseDown(syntheticMouseEvent(grid, a, mods, a, juce::Time::getCurrentTime(), 1, false));
+        for (int k = 1; k <= 4; ++k) grid.mouseDrag(syntheticMouseEvent(grid, a + (b - a) * (k * 0.25f), mods, a, juce::Time::getCurrentTime(), 1, true));
+        grid.mouseUp(syntheticMouseEvent(grid, b, {}, a, juce::Time::getCurrentTime(), 1, true));
     }
 
-    test::EditorHarness harness;
-    SetsGrid grid{harness.context};
+    ViewFixture fixture;
+    SetsGrid grid{fixture.ctx};
 };
 
 TEST(SetsGrid, EveryDragMakesItsModelCallAndBlockedOnesMakeNone) {
@@ -91,10 +92,10 @@ TEST(SetsGrid, EveryDragMakesItsModelCallAndBlockedOnesMakeNone) {
         if (c.from == c.to) {
             const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
             const juce::Point<float> a = scene.centre(c.from);
-            scene.grid.mouseDown(test::mouseEvent(scene.grid, a, left, a, 1, false));
-            scene.grid.mouseDrag(test::mouseEvent(scene.grid, a + juce::Point<float>(60, 0), left, a, 1, true));
-            scene.grid.mouseDrag(test::mouseEvent(scene.grid, a, left, a, 1, true));
-            scene.grid.mouseUp(test::mouseEvent(scene.grid, a, {}, a, 1, true));
+            scene.grid.mouseDown(syntheticMouseEvent(scene.grid, a, left, a, juce::Time::getCurrentTime(), 1, false));
+            scene.grid.mouseDrag(syntheticMouseEvent(scene.grid, a + juce::Point<float>(60, 0), left, a, juce::Time::getCurrentTime(), 1, true));
+            scene.grid.mouseDrag(syntheticMouseEvent(scene.grid, a, left, a, juce::Time::getCurrentTime(), 1, true));
+            scene.grid.mouseUp(syntheticMouseEvent(scene.grid, a, {}, a, juce::Time::getCurrentTime(), 1, true));
         } else {
             scene.drag(c.from, c.to, c.alt);
         }
@@ -105,7 +106,7 @@ TEST(SetsGrid, EveryDragMakesItsModelCallAndBlockedOnesMakeNone) {
 
 TEST(SetsGrid, ClicksShowTheSetAndSelectThePosition) {
     GridScene scene;
-    test::simulateClick(scene.grid, scene.centre({C, 2}));
+    simulateClick(scene.grid, scene.centre({C, 2}));
     EXPECT_EQ(app::slotSetName(scene.model().slots[0], "view"), "cap");
     EXPECT_EQ(app::slotSetName(scene.model().slots[0], "src"), "cap");
     EXPECT_EQ(scene.model().editingSeq, 3);
@@ -113,7 +114,7 @@ TEST(SetsGrid, ClicksShowTheSetAndSelectThePosition) {
     EXPECT_TRUE(scene.grid.cell(C, 2).editing);
     EXPECT_TRUE(scene.grid.cell(C, 2).playing);
 
-    test::simulateClick(scene.grid, scene.centre({O, 7}));  // an empty cell still selects
+    simulateClick(scene.grid, scene.centre({O, 7}));  // an empty cell still selects
     EXPECT_EQ(app::slotSetName(scene.model().slots[0], "view"), "orig");
     EXPECT_EQ(app::slotSetName(scene.model().slots[0], "src"), "orig");
     EXPECT_EQ(scene.model().editingSeq, 8);
@@ -126,18 +127,18 @@ TEST(SetsGrid, ClicksShowTheSetAndSelectThePosition) {
 
 TEST(SetsGrid, AnAltPressShowsOriginalEvenWhenItMovesNothing) {
     GridScene scene;
-    scene.harness.locked([](app::Lyrane& m) { m.setView("build"); });
+    scene.fixture.read([](app::Lyrane& m) { m.setView("build"); });
     scene.refresh();
     const juce::Point<float> empty = scene.centre({O, 11});
-    scene.grid.mouseDown(test::mouseEvent(
+    scene.grid.mouseDown(syntheticMouseEvent(
         scene.grid, empty, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier),
-        empty, 1, false));
+        empty, juce::Time::getCurrentTime(), 1, false));
     EXPECT_EQ(app::slotSetName(scene.model().slots[0], "view"), "orig");
 }
 
 TEST(SetsGrid, RefreshReadsFormMarksAndStatesOnDirtyPasses) {
     GridScene scene;
-    scene.harness.locked([](app::Lyrane& m) {
+    scene.fixture.read([](app::Lyrane& m) {
         model::FormSegment playback;
         playback.at = 3;
         playback.kind = "playback";
@@ -147,7 +148,7 @@ TEST(SetsGrid, RefreshReadsFormMarksAndStatesOnDirtyPasses) {
         random.vary = makeRandomVary(12);
         m.setFormSegment(random);
     });
-    scene.harness.locked([&](app::Lyrane& m) { scene.grid.refreshFromModel(m, false); });
+    scene.fixture.read([&](app::Lyrane& m) { scene.grid.refreshFromModel(m, false); });
     EXPECT_EQ(scene.grid.formKindAt(2), 0) << "a pass without the dirty flag keeps the old marks";
     scene.refresh();
     EXPECT_EQ(scene.grid.formKindAt(2), 2);
@@ -156,14 +157,14 @@ TEST(SetsGrid, RefreshReadsFormMarksAndStatesOnDirtyPasses) {
     EXPECT_EQ(scene.grid.formStateAt(9), 0) << "an empty position reads 0";
 
     // ORIGINAL 3 changes after FORM wrote CAPTURED 3.
-    scene.harness.locked([](app::Lyrane& m) { m.addNote(0, 3, {15, 1, 50, 1}); });
+    scene.fixture.read([](app::Lyrane& m) { m.addNote(0, 3, {15, 1, 50, 1}); });
     scene.refresh();
     EXPECT_EQ(scene.grid.formStateAt(2), 1);
 }
 
 TEST(SetsGrid, FormMenuPopupCarriesTheEntriesTicksAndDisabledUndo) {
     GridScene scene;
-    scene.harness.locked([](app::Lyrane& m) {
+    scene.fixture.read([](app::Lyrane& m) {
         model::FormSegment s;
         s.at = 4;
         s.kind = "playback";
@@ -188,7 +189,7 @@ TEST(SetsGrid, FormMenuPopupCarriesTheEntriesTicksAndDisabledUndo) {
 
 TEST(SetsGrid, PictureShowsTheFormRowTheEditedCellAndADragInFlight) {
     GridScene scene;
-    scene.harness.locked([](app::Lyrane& m) {
+    scene.fixture.read([](app::Lyrane& m) {
         model::FormSegment s;
         s.at = 2;
         s.kind = "playback";
@@ -212,7 +213,7 @@ TEST(SetsGrid, PictureShowsTheFormRowTheEditedCellAndADragInFlight) {
     scene.refresh();
     EXPECT_EQ(scene.grid.formStateAt(1), 1);
     EXPECT_EQ(scene.grid.formStateAt(8), 2);
-    const juce::Image still = test::saveSnapshot(scene.grid, "sets_grid_form.png");
+    const juce::Image still = scene.fixture.snapshot(scene.grid, "sequencer/sets_grid_form");
     // The edited cell, ORIGINAL 1, is filled in its row colour at its centre
     // (the number is drawn there too, so probe just off it).
     const juce::Point<float> edited = scene.centre({O, 0});
@@ -221,11 +222,11 @@ TEST(SetsGrid, PictureShowsTheFormRowTheEditedCellAndADragInFlight) {
     // Mid-drag from ORIGINAL 2 onto BUILD 12: the ghost, the arrow and the target lit.
     const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
     const juce::Point<float> a = scene.centre({O, 1}), b = scene.centre({B, 11});
-    scene.grid.mouseDown(test::mouseEvent(scene.grid, a, left, a, 1, false));
-    scene.grid.mouseDrag(test::mouseEvent(scene.grid, b, left, a, 1, true));
-    const juce::Image dragging = test::saveSnapshot(scene.grid, "sets_grid_drag.png");
-    EXPECT_TRUE(test::closeTo(dragging.getPixelAt(static_cast<int>(b.x) - 12, static_cast<int>(b.y)), colourOfSet(B)));
-    scene.grid.mouseUp(test::mouseEvent(scene.grid, b, {}, a, 1, true));
+    scene.grid.mouseDown(syntheticMouseEvent(scene.grid, a, left, a, juce::Time::getCurrentTime(), 1, false));
+    scene.grid.mouseDrag(syntheticMouseEvent(scene.grid, b, left, a, juce::Time::getCurrentTime(), 1, true));
+    const juce::Image dragging = scene.fixture.snapshot(scene.grid, "sequencer/sets_grid_drag");
+    EXPECT_TRUE(test::nearColour(dragging.getPixelAt(static_cast<int>(b.x) - 12, static_cast<int>(b.y)), colourOfSet(B)));
+    scene.grid.mouseUp(syntheticMouseEvent(scene.grid, b, {}, a, juce::Time::getCurrentTime(), 1, true));
     EXPECT_TRUE(scene.grid.isFlashing());
     EXPECT_EQ(scene.grid.flashStrength(), 1.0f);
 }

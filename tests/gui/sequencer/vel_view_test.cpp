@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "gui/look/fonts.h"
-#include "gui/sequencer/editor_harness.h"
-#include "gui/sequencer/editor_snapshot.h"
+#include "gui/support/look_render.h"
+#include "gui/support/view_fixture.h"
+#include "selftest/tools/synthetic_input.h"
 #include "gui/sequencer/roll_view.h"
 #include "gui/support/editor_material.h"
 #include "session/lyrane.h"
@@ -12,22 +13,20 @@
 namespace lr8::gui {
 namespace {
 
-using test::simulateClick;
-using test::simulateDrag;
 
 class VelViewTest : public ::testing::Test {
 protected:
     VelViewTest() {
-        harness.locked([](app::Lyrane& model) { test::drawEditorMaterial(model); });
+        fixture.read([](app::Lyrane& model) { test::drawEditorMaterial(model); });
         roll.setSize(816, 188);
         vel.setSize(816, 57);
         vel.onToggle = [this] { ++toggles; };
         refresh();
     }
     void refresh() {
-        harness.locked([&](app::Lyrane& m) { roll.refreshFromModel(m, true); });
+        fixture.read([&](app::Lyrane& m) { roll.refreshFromModel(m, true); });
     }
-    model::Pattern& pattern() { return *harness.model().slots[0].original[0]; }
+    model::Pattern& pattern() { return *fixture.model().slots[0].original[0]; }
     std::vector<double> velocitiesAt(double step) {
         std::vector<double> v;
         for (const model::NotePtr& n : pattern().part.notes) {
@@ -37,9 +36,9 @@ protected:
     }
     float xOfStep(double step) { return static_cast<float>(34 + step * (816 - 34) / 16.0); }
 
-    test::EditorHarness harness;
-    RollView roll{harness.context};
-    VelView vel{harness.context, roll};
+    ViewFixture fixture;
+    RollView roll{fixture.ctx};
+    VelView vel{fixture.ctx, roll};
     int toggles = 0;
 };
 
@@ -66,11 +65,11 @@ TEST_F(VelViewTest, DragsPastTheEdgesSetOneAndZeroWithTheirReadout) {
     const Case cases[] = {{-40, 1.0, "vel 127"}, {200, 0.0, "vel 0"}, {45, 1 - 44.0 / 55, "vel 25"}};
     for (const Case& c : cases) {
         const juce::Point<float> at{xOfStep(4.5), c.y};
-        vel.mouseDown(test::mouseEvent(vel, {xOfStep(4.5), 20}, juce::ModifierKeys::leftButtonModifier,
-                                       {xOfStep(4.5), 20}, 1, false));
-        vel.mouseDrag(test::mouseEvent(vel, at, juce::ModifierKeys::leftButtonModifier, {xOfStep(4.5), 20}, 1, true));
+        vel.mouseDown(syntheticMouseEvent(vel, {xOfStep(4.5), 20}, juce::ModifierKeys::leftButtonModifier,
+                                       {xOfStep(4.5), 20}, juce::Time::getCurrentTime(), 1, false));
+        vel.mouseDrag(syntheticMouseEvent(vel, at, juce::ModifierKeys::leftButtonModifier, {xOfStep(4.5), 20}, juce::Time::getCurrentTime(), 1, true));
         EXPECT_EQ(vel.readoutText(), c.readout);
-        vel.mouseUp(test::mouseEvent(vel, at, {}, {xOfStep(4.5), 20}, 1, true));
+        vel.mouseUp(syntheticMouseEvent(vel, at, {}, {xOfStep(4.5), 20}, juce::Time::getCurrentTime(), 1, true));
         EXPECT_EQ(vel.readoutText(), "");
         // The whole chord starting at step 5 moves together.
         EXPECT_EQ(velocitiesAt(4), std::vector<double>(3, c.velocity)) << c.readout;
@@ -82,10 +81,10 @@ TEST_F(VelViewTest, DragsPastTheEdgesSetOneAndZeroWithTheirReadout) {
 
 TEST_F(VelViewTest, OverAStepWithoutANoteNothingChangesAndNoReadoutShows) {
     vel.setOpen(true);
-    vel.mouseDown(test::mouseEvent(vel, {xOfStep(9.5), 5}, juce::ModifierKeys::leftButtonModifier,
-                                   {xOfStep(9.5), 5}, 1, false));
+    vel.mouseDown(syntheticMouseEvent(vel, {xOfStep(9.5), 5}, juce::ModifierKeys::leftButtonModifier,
+                                   {xOfStep(9.5), 5}, juce::Time::getCurrentTime(), 1, false));
     EXPECT_EQ(vel.readoutText(), "");
-    vel.mouseUp(test::mouseEvent(vel, {xOfStep(9.5), 5}, {}, {xOfStep(9.5), 5}, 1, false));
+    vel.mouseUp(syntheticMouseEvent(vel, {xOfStep(9.5), 5}, {}, {xOfStep(9.5), 5}, juce::Time::getCurrentTime(), 1, false));
     EXPECT_EQ(velocitiesAt(8), std::vector<double>{0.75});  // the note at 8 starts before step 9
 }
 
@@ -95,26 +94,26 @@ TEST_F(VelViewTest, ADoubleClickSetsFullVelocityAndKeepsTheReadout) {
     const juce::Point<float> at{xOfStep(11.5), 50};
     simulateClick(vel, at);
     const juce::MouseEvent twice =
-        test::mouseEvent(vel, at, juce::ModifierKeys::leftButtonModifier, at, 2, false);
+        syntheticMouseEvent(vel, at, juce::ModifierKeys::leftButtonModifier, at, juce::Time::getCurrentTime(), 2, false);
     vel.mouseDown(twice);
-    vel.mouseUp(test::mouseEvent(vel, at, {}, at, 2, false));
+    vel.mouseUp(syntheticMouseEvent(vel, at, {}, at, juce::Time::getCurrentTime(), 2, false));
     vel.mouseDoubleClick(twice);
     EXPECT_EQ(velocitiesAt(11), std::vector<double>{1.0});
     EXPECT_EQ(vel.readoutText(), "vel 127");
 }
 
 TEST_F(VelViewTest, PictureShowsBarsInTheRollColumnsWithTheValueBox) {
-    harness.locked([this](app::Lyrane&) { pattern().xf().density = 75; });
+    fixture.read([this](app::Lyrane&) { pattern().xf().density = 75; });
     refresh();
     vel.setOpen(true);
     vel.setStepVelocity(14, 0.9);  // near the right edge: the box flips left
-    const juce::Image image = test::saveSnapshot(vel, "vel_open.png");
+    const juce::Image image = fixture.snapshot(vel, "sequencer/vel_open");
     EXPECT_EQ(image.getPixelAt(0, 0), juce::Colour(0xffbdbdbd));   // frame
     EXPECT_EQ(image.getPixelAt(33, 20), juce::Colour(0xffbdbdbd));  // separator
     EXPECT_EQ(image.getPixelAt(20, 3), juce::Colour(0xffe9eaec));   // background
     // The full-velocity bar of step 1 reaches the top, in the bar colour.
     const juce::Colour bar = image.getPixelAt(static_cast<int>(xOfStep(0.5)), 10);
-    EXPECT_TRUE(test::closeTo(bar, juce::Colour(0xffe9eaec).overlaidWith(juce::Colour(0xff5ba9f0).withAlpha(0.9f))));
+    EXPECT_TRUE(test::nearColour(bar, juce::Colour(0xffe9eaec).overlaidWith(juce::Colour(0xff5ba9f0).withAlpha(0.9f))));
     // The box sits left of step 15 and is white inside.
     const RollRect box = vel.geometry().readoutBox(14, makeBodyFont(10, true).getStringWidthFloat("vel 114"));
     EXPECT_LT(box.x + box.w, xOfStep(14));

@@ -5,7 +5,7 @@
 #include "model/note.h"
 #include "session/lyrane.h"
 
-namespace lr8::test {
+namespace lr8::gui::test {
 
 // A bar a musician might draw into slot 1's ORIGINAL pattern 1, in C major,
 // within the fifteen semitones the roll shows below its top: a rising line,
@@ -32,4 +32,4 @@ inline model::NotePtr drawEditorMaterial(app::Lyrane& model, int extraNotes = 0)
     return nullptr;
 }
 
-}  // namespace lr8::test
+}  // namespace lr8::gui::test

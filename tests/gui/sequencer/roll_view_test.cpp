@@ -4,6 +4,7 @@
 
 #include "gui/support/editor_material.h"
 #include "gui/support/look_render.h"
+#include "gui/support/program_look.h"
 #include "gui/support/view_fixture.h"
 #include "selftest/tools/synthetic_input.h"
 #include "session/lyrane.h"
@@ -80,6 +81,16 @@ TEST_F(RollViewTest, PressesOnEmptyGridDrawOnlyInEditModeTwoAndARightPressDelete
     simulateClick(roll, on(*drawn), true);
     EXPECT_EQ(pattern().part.notes.size(), before);
     EXPECT_FALSE(model().selectedNote);
+}
+
+TEST_F(RollViewTest, ADoubleClickOnANoteDeletesIt) {
+    const std::size_t before = pattern().part.notes.size();
+    const model::NotePtr note = noteStartingAt(2, 62);
+    ASSERT_TRUE(note);
+    simulateClick(roll, on(*note), false, true);
+    EXPECT_EQ(pattern().part.notes.size(), before - 1);
+    EXPECT_FALSE(noteStartingAt(2, 62));
+    EXPECT_FALSE(model().noteDrag);
 }
 
 TEST_F(RollViewTest, DragsMoveANoteAndItsSizeHandleStretchesItInEditModeTwo) {
@@ -181,6 +192,7 @@ TEST_F(RollViewTest, PictureShowsKeyTintRingsTheSelectedAndTheMutedNotes) {
         pattern().length = 12;  // steps 11..14 lie outside the loop
     });
     refresh(true);
+    const test::ProgramLook look;  // the program's fonts
     const juce::Image image = fixture.snapshot(roll, "sequencer/roll_key");
     const RollGeometry geo = roll.geometry();
     const auto rowY = [&](int pitch) { return (geo.topPitch - pitch) * 12 + 6; };
@@ -222,6 +234,7 @@ TEST_F(RollViewTest, PictureShowsKeyTintRingsTheSelectedAndTheMutedNotes) {
 TEST_F(RollViewTest, PictureWithDivOnShowsTheLockMessage) {
     fixture.read([this](app::Lyrane&) { pattern().xf().div = 3; });
     refresh(true);
+    const test::ProgramLook look;  // the program's fonts
     const juce::Image image = fixture.snapshot(roll, "sequencer/roll_div3");
     bool amber = false;
     for (int x = 500; x < 808 && !amber; ++x) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/support/look_render.h"
+#include "gui/support/program_look.h"
 #include "gui/support/view_fixture.h"
 #include "selftest/tools/synthetic_input.h"
 #include "gui/sequencer/set_colours.h"
@@ -213,6 +214,7 @@ TEST(SetsGrid, PictureShowsTheFormRowTheEditedCellAndADragInFlight) {
     scene.refresh();
     EXPECT_EQ(scene.grid.formStateAt(1), 1);
     EXPECT_EQ(scene.grid.formStateAt(8), 2);
+    const test::ProgramLook look;  // the program's fonts
     const juce::Image still = scene.fixture.snapshot(scene.grid, "sequencer/sets_grid_form");
     // The edited cell, ORIGINAL 1, is filled in its row colour at its centre
     // (the number is drawn there too, so probe just off it).

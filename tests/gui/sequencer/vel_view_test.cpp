@@ -4,6 +4,7 @@
 
 #include "gui/look/fonts.h"
 #include "gui/support/look_render.h"
+#include "gui/support/program_look.h"
 #include "gui/support/view_fixture.h"
 #include "selftest/tools/synthetic_input.h"
 #include "gui/sequencer/roll_view.h"
@@ -106,7 +107,10 @@ TEST_F(VelViewTest, PictureShowsBarsInTheRollColumnsWithTheValueBox) {
     fixture.read([this](app::Lyrane&) { pattern().xf().density = 75; });
     refresh();
     vel.setOpen(true);
-    vel.setStepVelocity(14, 0.9);  // near the right edge: the box flips left
+    fixture.read([](app::Lyrane& m) { m.addNote(0, 1, {15, 1, 74, 0.6}); });
+    refresh();
+    vel.setStepVelocity(15, 0.9);  // at the right edge: the box flips left
+    const test::ProgramLook look;  // the program's fonts
     const juce::Image image = fixture.snapshot(vel, "sequencer/vel_open");
     EXPECT_EQ(image.getPixelAt(0, 0), juce::Colour(0xffbdbdbd));   // frame
     EXPECT_EQ(image.getPixelAt(33, 20), juce::Colour(0xffbdbdbd));  // separator
@@ -114,9 +118,9 @@ TEST_F(VelViewTest, PictureShowsBarsInTheRollColumnsWithTheValueBox) {
     // The full-velocity bar of step 1 reaches the top, in the bar colour.
     const juce::Colour bar = image.getPixelAt(static_cast<int>(xOfStep(0.5)), 10);
     EXPECT_TRUE(test::nearColour(bar, juce::Colour(0xffe9eaec).overlaidWith(juce::Colour(0xff5ba9f0).withAlpha(0.9f))));
-    // The box sits left of step 15 and is white inside.
-    const RollRect box = vel.geometry().readoutBox(14, makeBodyFont(10, true).getStringWidthFloat("vel 114"));
-    EXPECT_LT(box.x + box.w, xOfStep(14));
+    // The box sits left of step 16 and is white inside.
+    const RollRect box = vel.geometry().readoutBox(15, makeBodyFont(10, true).getStringWidthFloat("vel 114"));
+    EXPECT_LT(box.x + box.w, xOfStep(15));
     EXPECT_EQ(image.getPixelAt(static_cast<int>(box.x) + 4, 5), juce::Colour(0xffffffff));
 }
 

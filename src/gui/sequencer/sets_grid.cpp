@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gui/kit/model_access.h"
+#include "gui/kit/modifier_keys.h"
 #include "gui/look/fonts.h"
 #include "gui/look/lyrane_light.h"
 #include "gui/sequencer/position_states.h"
@@ -246,9 +247,9 @@ void SetsGrid::mouseDrag(const juce::MouseEvent& e) {
     repaint();
 }
 
-void SetsGrid::mouseUp(const juce::MouseEvent& e) {
+void SetsGrid::mouseUp(const juce::MouseEvent&) {
     if (!drag) return;
-    release(e.mods.isShiftDown());
+    release(isShiftHeld());
 }
 
 void SetsGrid::release(bool shift) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gui/kit/model_access.h"
+#include "gui/sequencer/editor_drawing.h"
 #include "gui/look/fonts.h"
 #include "gui/sequencer/position_states.h"
 #include "gui/sequencer/set_colours.h"
@@ -45,10 +46,6 @@ bool isBlackKey(int pitchClass) {
 }
 
 int pitchClassOf(int pitch) { return ((pitch % 12) + 12) % 12; }
-
-juce::Rectangle<float> rect(const RollRect& r) {
-    return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)};
-}
 
 }  // namespace
 
@@ -209,18 +206,14 @@ void RollView::paintPlayhead(juce::Graphics& g, const RollGeometry& geo) const {
 void RollView::paintNote(juce::Graphics& g, const RollGeometry& geo, const DrawnNote& drawn) const {
     const int row = geo.rowOf(drawn.displayPitch);
     if (!geo.rowVisible(row)) return;
-    const juce::Rectangle<float> body = rect(geo.noteRect(drawn.note, row));
+    const juce::Rectangle<float> body = toRectangle(geo.noteRect(drawn.note, row));
     const float x = body.getX(), y = body.getY(), w = body.getWidth();
     const float alpha = static_cast<float>(drawn.note.v * 0.55 + 0.45);
     const juce::Colour colour = drawn.note._fresh ? kFreshNote : colourOfSet(static_cast<SetRow>(setIndex));
     if (drawn.muted) {
-        juce::Path outline;
-        outline.addRoundedRectangle(x + 0.5f, y + 0.5f, std::max(w - 1, 0.0f), 9.0f, kNoteCorner);
-        juce::Path dashed;
-        const float dashes[] = {3.0f, 2.0f};
-        juce::PathStrokeType(1.0f).createDashedStroke(dashed, outline, dashes, 2);
         g.setColour(kMutedNote.withAlpha(alpha * 0.85f));
-        g.fillPath(dashed);
+        strokeDashedRounded(g, {x + 0.5f, y + 0.5f, std::max(w - 1, 0.0f), 9.0f}, kNoteCorner,
+                            juce::PathStrokeType(1.0f), 3, 2);
     } else {
         g.setColour(colour.withAlpha(alpha));
         g.fillRoundedRectangle(x, y, w, 10.0f, kNoteCorner);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gui/kit/model_access.h"
+#include "gui/sequencer/editor_drawing.h"
 #include "gui/kit/modifier_keys.h"
 #include "gui/look/fonts.h"
 #include "gui/look/lyrane_light.h"
@@ -23,10 +24,6 @@ const juce::Colour kFormStateColour{0xffe6a800};
 const juce::Colour kPlayingDot{0xffff8c00};
 constexpr float kPlayingDotSize = 10;
 constexpr float kPlayingDotRim = 12.5f;
-
-juce::Rectangle<float> rect(const RollRect& r) {
-    return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)};
-}
 
 int formKindOf(const model::FormSegment& segment) {
     if (segment.vary) return 3;
@@ -109,7 +106,7 @@ void SetsGrid::paint(juce::Graphics& g) {
 
 void SetsGrid::paintCell(juce::Graphics& g, const SetsGridGeometry& geo, GridCell at) const {
     const Cell& c = cell(at.row, at.col);
-    const juce::Rectangle<float> r = rect(geo.cellRect(at));
+    const juce::Rectangle<float> r = toRectangle(geo.cellRect(at));
     const auto corner = static_cast<float>(SetsGridGeometry::cellCorner(at.row));
     const juce::Colour colour = colourOfSet(at.row);
     const bool dropHere = drag && drag->moved && target == at;
@@ -146,7 +143,7 @@ void SetsGrid::paintPlayingDots(juce::Graphics& g, const SetsGridGeometry& geo) 
         for (int k = 0; k < 16; ++k) {
             const GridCell at{static_cast<SetRow>(r), k};
             if (!cell(at.row, k).playing) continue;
-            const juce::Rectangle<float> box = rect(geo.cellRect(at));
+            const juce::Rectangle<float> box = toRectangle(geo.cellRect(at));
             const float d = static_cast<float>(SetsGridGeometry::cellCorner(at.row)) * 0.2929f;
             const juce::Point<float> centre{box.getRight() - d, box.getY() + d};
             g.setColour(juce::Colours::white);
@@ -160,7 +157,7 @@ void SetsGrid::paintPlayingDots(juce::Graphics& g, const SetsGridGeometry& geo) 
 void SetsGrid::paintOverlay(juce::Graphics& g) const {
     const SetsGridGeometry geo = geometry();
     if (pulseStrength > 0 && pulseCell) {
-        const juce::Rectangle<float> r = rect(geo.cellRect(*pulseCell));
+        const juce::Rectangle<float> r = toRectangle(geo.cellRect(*pulseCell));
         const juce::Colour colour = colourOfSet(pulseCell->row);
         const float grow = (1 - pulseStrength) * 7;
         g.setColour(colour.withAlpha(pulseStrength * 0.85f));
@@ -172,20 +169,15 @@ void SetsGrid::paintOverlay(juce::Graphics& g) const {
 }
 
 void SetsGrid::paintDragGhost(juce::Graphics& g, const SetsGridGeometry& geo) const {
-    const juce::Rectangle<float> source = rect(geo.cellRect(drag->source));
+    const juce::Rectangle<float> source = toRectangle(geo.cellRect(drag->source));
     const float corner = source.getHeight() / 2;
     g.setColour(juce::Colours::black.withAlpha(0.45f));
     g.fillRoundedRectangle(source, corner);
-    juce::Path outline;
-    outline.addRoundedRectangle(source.reduced(0.5f), corner);
-    juce::Path dashed;
-    const float dashes[] = {3.0f, 2.0f};
-    juce::PathStrokeType(1.4f).createDashedStroke(dashed, outline, dashes, 2);
     g.setColour(colourOfSet(drag->source.row));
-    g.fillPath(dashed);
+    strokeDashedRounded(g, source.reduced(0.5f), corner, juce::PathStrokeType(1.4f), 3, 2);
 
     const juce::Point<float> from = source.getCentre();
-    const juce::Point<float> to = target ? rect(geo.cellRect(*target)).getCentre() : mousePos.toFloat();
+    const juce::Point<float> to = target ? toRectangle(geo.cellRect(*target)).getCentre() : mousePos.toFloat();
     const float distance = from.getDistanceFrom(to);
     if (distance <= 8) return;
     const float pullBack = target ? 7.0f : 2.0f;

@@ -1,6 +1,7 @@
 #include "gui/sequencer/sets_host.h"
 
 #include "gui/look/fonts.h"
+#include "gui/sequencer/editor_drawing.h"
 
 namespace lr8::gui {
 namespace {
@@ -23,14 +24,10 @@ void SetsHost::paint(juce::Graphics& g) {
 
 void SetsHost::paintOverChildren(juce::Graphics& g) {
     if (!(outline.getWidth() > 0 && outline.getHeight() > 0)) return;
-    juce::Path ring;
-    ring.addRoundedRectangle(outline, kRingCorner);
-    juce::Path dotted;
-    const float dashes[] = {0.1f, 4.0f};
-    juce::PathStrokeType(kRingWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
-        .createDashedStroke(dotted, ring, dashes, 2);
     g.setColour(outlineColour);
-    g.fillPath(dotted);
+    strokeDashedRounded(g, outline, kRingCorner,
+                        juce::PathStrokeType(kRingWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
+                        0.1f, 4);
 }
 
 }  // namespace lr8::gui

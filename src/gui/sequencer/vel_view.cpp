@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gui/kit/model_access.h"
+#include "gui/sequencer/editor_drawing.h"
 #include "gui/look/fonts.h"
 #include "gui/sequencer/roll_view.h"
 #include "session/lyrane.h"
@@ -64,19 +65,15 @@ void VelView::paintGrid(juce::Graphics& g, const VelGeometry& geo) const {
 
 void VelView::paintBars(juce::Graphics& g, const VelGeometry& geo) const {
     for (const DrawnNote& drawn : roll->drawnNotes()) {
-        const RollRect bar = geo.bar(drawn.note);
         g.setColour((drawn.note._fresh ? kFreshBar : kBar).withAlpha(drawn.muted ? kMutedAlpha : kBarAlpha));
-        g.fillRect(static_cast<float>(bar.x), static_cast<float>(bar.y), static_cast<float>(bar.w),
-                   static_cast<float>(bar.h));
+        g.fillRect(toRectangle(geo.bar(drawn.note)));
     }
 }
 
 void VelView::paintReadout(juce::Graphics& g, const VelGeometry& geo) const {
     if (readoutStep < 0 || readout.isEmpty()) return;
     const juce::Font font = makeBodyFont(10, true);
-    const RollRect box = geo.readoutBox(readoutStep, font.getStringWidthFloat(readout));
-    const juce::Rectangle<float> area{static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.w),
-                                      static_cast<float>(box.h)};
+    const juce::Rectangle<float> area = toRectangle(geo.readoutBox(readoutStep, font.getStringWidthFloat(readout)));
     const juce::Colour ink = kBar.darker(0.3f);
     g.setColour(juce::Colours::white);
     g.fillRoundedRectangle(area, 3.0f);

@@ -6,6 +6,7 @@
 #include "gui/support/program_look.h"
 #include "gui/support/view_fixture.h"
 #include "selftest/tools/synthetic_input.h"
+#include "gui/sequencer/editor_drawing.h"
 #include "gui/sequencer/set_colours.h"
 #include "gui/support/editor_material.h"
 #include "session/lyrane.h"
@@ -31,10 +32,7 @@ struct GridScene {
         fixture.read([&](app::Lyrane& m) { grid.refreshFromModel(m, true); });
     }
     juce::Point<float> centre(GridCell cell) {
-        return rect(SetsGridGeometry{591, 84}.cellRect(cell)).getCentre();
-    }
-    static juce::Rectangle<float> rect(const RollRect& r) {
-        return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)};
+        return toRectangle(SetsGridGeometry{591, 84}.cellRect(cell)).getCentre();
     }
     // Which positions of each set hold something: "orig:1,2 cap: build:6".
     std::string used() {
@@ -51,6 +49,15 @@ struct GridScene {
             out += positions;
         }
         return out;
+    }
+    // A FORM segment placed through the model; a vary seed above 0 adds RANDOM.
+    void place(int at, const char* kind, int src = 0, double varySeed = 0) {
+        model::FormSegment segment;
+        segment.at = at;
+        segment.kind = kind;
+        segment.src = src;
+        if (varySeed > 0) segment.vary = makeRandomVary(varySeed);
+        fixture.read([&](app::Lyrane& m) { m.setFormSegment(segment); });
     }
     void drag(GridCell from, GridCell to, bool alt) {
         const juce::ModifierKeys mods(juce::ModifierKeys::leftButtonModifier |
@@ -139,16 +146,8 @@ TEST(SetsGrid, AnAltPressShowsOriginalEvenWhenItMovesNothing) {
 
 TEST(SetsGrid, RefreshReadsFormMarksAndStatesOnDirtyPasses) {
     GridScene scene;
-    scene.fixture.read([](app::Lyrane& m) {
-        model::FormSegment playback;
-        playback.at = 3;
-        playback.kind = "playback";
-        m.setFormSegment(playback);
-        model::FormSegment random = playback;
-        random.at = 6;
-        random.vary = makeRandomVary(12);
-        m.setFormSegment(random);
-    });
+    scene.place(3, "playback");
+    scene.place(6, "playback", 0, 12);
     scene.fixture.read([&](app::Lyrane& m) { scene.grid.refreshFromModel(m, false); });
     EXPECT_EQ(scene.grid.formKindAt(2), 0) << "a pass without the dirty flag keeps the old marks";
     scene.refresh();
@@ -165,13 +164,7 @@ TEST(SetsGrid, RefreshReadsFormMarksAndStatesOnDirtyPasses) {
 
 TEST(SetsGrid, FormMenuPopupCarriesTheEntriesTicksAndDisabledUndo) {
     GridScene scene;
-    scene.fixture.read([](app::Lyrane& m) {
-        model::FormSegment s;
-        s.at = 4;
-        s.kind = "playback";
-        s.vary = makeRandomVary(9);
-        m.setFormSegment(s);
-    });
+    scene.place(4, "playback", 0, 9);
     const FormMenuContext context = scene.grid.formMenuContext(4);
     ASSERT_TRUE(context.segment);
     EXPECT_EQ(context.edited, 1);
@@ -190,20 +183,10 @@ TEST(SetsGrid, FormMenuPopupCarriesTheEntriesTicksAndDisabledUndo) {
 
 TEST(SetsGrid, PictureShowsTheFormRowTheEditedCellAndADragInFlight) {
     GridScene scene;
+    scene.place(2, "playback");
+    scene.place(5, "plain", 0, 31);
+    scene.place(9, "playback", 1);
     scene.fixture.read([](app::Lyrane& m) {
-        model::FormSegment s;
-        s.at = 2;
-        s.kind = "playback";
-        m.setFormSegment(s);
-        s.at = 5;
-        s.kind = "plain";
-        s.vary = makeRandomVary(31);
-        m.setFormSegment(s);
-        s.at = 9;
-        s.vary.reset();
-        s.kind = "playback";
-        s.src = 1;
-        m.setFormSegment(s);
         // ORIGINAL 2 and 1 change after FORM wrote them; CAPTURED 9 was twisted.
         m.addNote(0, 2, {15, 1, 50, 1});
         m.addNote(0, 1, {15, 1, 50, 1});

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gui/sequencer/roll_geometry.h"
+#include "model/kinds.h"
 
 namespace lr8::gui {
 
@@ -12,7 +13,8 @@ namespace lr8::gui {
 // takes: ORIGINAL, CAPTURED, BUILD.
 enum class SetRow : int { Original = 0, Captured = 1, Build = 2 };
 inline constexpr int kSetRows = 3;
-inline constexpr std::array<const char*, kSetRows> kSetNames = {"orig", "cap", "build"};
+inline constexpr std::array<const char*, kSetRows> kSetNames = {model::kSetOriginal, model::kSetCaptured,
+                                                              model::kSetBuild};
 inline const char* rowSetName(SetRow row) { return kSetNames[static_cast<std::size_t>(row)]; }
 // "cap" 1, "build" 2, anything else 0.
 SetRow setRowOf(const std::string& name);

@@ -197,7 +197,9 @@ void SetsGrid::pulse(SetRow row, int col) {
     repaint();
 }
 
-void SetsGrid::timerCallback() {
+void SetsGrid::timerCallback() { fadeFlash(); }
+
+void SetsGrid::fadeFlash() {
     pulseStrength -= kFlashStep;
     if (pulseStrength <= 0) {
         pulseStrength = 0;

@@ -40,6 +40,8 @@ public:
     std::optional<GridCell> cellAt(juce::Point<int> position) const;
     // Starts the drop flash on a cell.
     void pulse(SetRow row, int col);
+    // One tick of the flash: it fades by kFlashStep and stops at 0.
+    void fadeFlash();
     // Opens the FORM menu of position 1..16 (asynchronously).
     void showFormMenu(int position);
     // The popup for a menu's entries.

@@ -37,6 +37,19 @@ protected:
         const RollGeometry geo = roll.geometry();
         return {static_cast<float>(geo.xOfStep(step)), static_cast<float>((geo.topPitch - pitch) * 12 + 6)};
     }
+    // The transport running pattern 1 at 1-based step `step`; stopped below 1.
+    void playAt(double step) {
+        fixture.read([&](app::Lyrane& m) {
+            if (step < 1) {
+                m.play.reset();
+                return;
+            }
+            m.play.emplace();
+            m.play->playing = true;
+            m.play->cursor.pattern = 1;
+            m.play->cursor.step = step;
+        });
+    }
     model::NotePtr noteStartingAt(double s, double p) {
         for (const model::NotePtr& n : pattern().part.notes) {
             if (n->s == s && n->p == p) return n;
@@ -229,6 +242,19 @@ TEST_F(RollViewTest, PictureShowsKeyTintRingsTheSelectedAndTheMutedNotes) {
     EXPECT_LT(image.getPixelAt(static_cast<int>(geo.xOfStep(12.5)), 1).getBrightness(),
               image.getPixelAt(static_cast<int>(geo.xOfStep(9.5)), 1).getBrightness());
     ASSERT_TRUE(offKey);
+}
+
+TEST_F(RollViewTest, ThePlayheadTintsTheStepPlayingInTheShownPattern) {
+    const RollGeometry geo = roll.geometry();
+    const int x = static_cast<int>(geo.xOfStep(4.5)), y = 1;  // step 5 is column 4
+    const juce::Colour before = roll.createComponentSnapshot(roll.getLocalBounds()).getPixelAt(x, y);
+    playAt(5);
+    refresh(false);  // the playhead moves without the dirty flag
+    const juce::Colour playing = roll.createComponentSnapshot(roll.getLocalBounds()).getPixelAt(x, y);
+    EXPECT_TRUE(test::nearColour(playing, before.overlaidWith(juce::Colour(0xffcb471d).withAlpha(0.22f))));
+    playAt(-1);
+    refresh(false);
+    EXPECT_EQ(roll.createComponentSnapshot(roll.getLocalBounds()).getPixelAt(x, y), before);
 }
 
 TEST_F(RollViewTest, PictureWithDivOnShowsTheLockMessage) {

@@ -216,5 +216,16 @@ TEST(SetsGrid, PictureShowsTheFormRowTheEditedCellAndADragInFlight) {
     EXPECT_EQ(scene.grid.flashStrength(), 1.0f);
 }
 
+TEST(SetsGrid, TheDropFlashFadesInThirteenTicks) {
+    GridScene scene;
+    scene.grid.pulse(B, 3);
+    for (int tick = 1; tick <= 12; ++tick) scene.grid.fadeFlash();
+    EXPECT_TRUE(scene.grid.isFlashing());
+    EXPECT_GT(scene.grid.flashStrength(), 0.0f);
+    scene.grid.fadeFlash();
+    EXPECT_FALSE(scene.grid.isFlashing());
+    EXPECT_EQ(scene.grid.flashStrength(), 0.0f);
+}
+
 }  // namespace
 }  // namespace lr8::gui

@@ -3,17 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "gui/look/palette.h"
+#include "gui/support/look_render.h"
 #include "gui/support/view_fixture.h"
 
 namespace lr8::gui {
 namespace {
-
-// Colours equal within one step per channel (blending rounds).
-void expectColour(juce::Colour actual, juce::Colour expected, const char* what) {
-    for (const auto channel :
-         {&juce::Colour::getAlpha, &juce::Colour::getRed, &juce::Colour::getGreen, &juce::Colour::getBlue})
-        EXPECT_NEAR((actual.*channel)(), (expected.*channel)(), 1) << what << ": " << actual.toString();
-}
 
 TEST(SliderPainter, TheThumbPictureSitsBetweenTheInsetsOrOnAVerticalSlidersPosition) {
     struct Case {
@@ -51,7 +45,8 @@ TEST(SliderPainter, ATrackSliderFillsUpToItsThumb) {
             juce::Graphics g(image);
             paintTrackSlider(g, {{0, 0, 100, 20}, 60, false, c.enabled}, c.fill, thumb);
         }
-        expectColour(image.getPixelAt(30, 10), c.beforeThumb, "before the thumb");
+        EXPECT_TRUE(test::nearColour(image.getPixelAt(30, 10), c.beforeThumb, 1))
+            << test::argbText(image.getPixelAt(30, 10));
         EXPECT_EQ(image.getPixelAt(80, 10), Palette::track);
         EXPECT_EQ(image.getPixelAt(60, 10), c.thumbColour) << c.enabled;
         EXPECT_EQ(image.getPixelAt(80, 3), juce::Colours::transparentBlack);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "files/slot_settings.h"
-#include "files/sound.h"
+#include "files/sound/sound.h"
 #include "model/div_view.h"
 #include "model/pattern.h"
 #include "session/slot_sets.h"

@@ -132,7 +132,7 @@ void Lyrane::defaultProject(files::ProjectDocument& out) const {
     out.music.random = json::Value::object();
 }
 
-files::LoadReport Lyrane::applyProject(const files::ProjectDocument& document) {
+files::LoadReport Lyrane::applyProject(files::ProjectDocument document) {
     files::LoadReport report;
     report.ok = true;
     // The session reader drops unknown lanes and unreadable FORM segments by
@@ -172,7 +172,7 @@ files::LoadReport Lyrane::applyProject(const files::ProjectDocument& document) {
     for (int n = 0; n < kSlots; ++n) sendSlotLevel(n);
     saveSlotMix();
 
-    const files::ProjectDocument::Music& music = document.music;
+    files::ProjectDocument::Music& music = document.music;
     setInstrumentMaster(music.master);
     resetPitchBend();
     setModWheel(0, false);
@@ -188,8 +188,8 @@ files::LoadReport Lyrane::applyProject(const files::ProjectDocument& document) {
     rewind();
 
     meta = document.meta;
-    extensions = document.extensions.kind == json::Value::Object ? document.extensions : json::Value::object();
-    musicRandom = music.random.kind == json::Value::Object ? music.random : json::Value::object();
+    extensions = document.extensions.kind == json::Value::Object ? std::move(document.extensions) : json::Value::object();
+    musicRandom = music.random.kind == json::Value::Object ? std::move(music.random) : json::Value::object();
     hooks->drumVoicesChanged();
     hooks->lanesChanged();
     hooks->mixChanged();
@@ -233,7 +233,7 @@ files::LoadReport Lyrane::loadProjectText(const std::string& text) {
     files::ProjectDocument document;
     files::LoadReport report = files::readProjectText(text, defaults, document);
     if (!report.ok) return report;
-    files::LoadReport applied = applyProject(document);
+    files::LoadReport applied = applyProject(std::move(document));
     report.ok = applied.ok;
     report.errors.insert(report.errors.end(), applied.errors.begin(), applied.errors.end());
     report.warnings.insert(report.warnings.end(), applied.warnings.begin(), applied.warnings.end());

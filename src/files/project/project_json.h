@@ -26,5 +26,7 @@ void projectFromJson(LoadReport& report, json::Value&& root, const ProjectDocume
 LoadReport readProjectText(const std::string& text, const ProjectDocument& defaults, ProjectDocument& out);
 
 json::Value projectToJson(const ProjectDocument& document);
+// The same, moving the extensions (they can be most of a large file).
+json::Value projectToJson(ProjectDocument&& document);
 
 }  // namespace lr8::files

@@ -60,7 +60,10 @@ json::Value Lyrane::writeGenMood() const {
 
 void Lyrane::captureProject(files::ProjectDocument& out) const {
     out.meta = meta;
-    out.extensions = extensions.kind == json::Value::Object ? extensions : json::Value::object();
+    // Assigned, not through a conditional expression, which would copy the
+    // extensions (they can be most of a large file) into a temporary first.
+    out.extensions = json::Value::object();
+    if (extensions.kind == json::Value::Object) out.extensions = extensions;
 
     files::ProjectDocument::Music& music = out.music;
     music.random = musicRandom.kind == json::Value::Object ? musicRandom : json::Value::object();
@@ -243,7 +246,7 @@ files::LoadReport Lyrane::loadProjectText(const std::string& text) {
 std::string Lyrane::projectText() const {
     files::ProjectDocument document;
     captureProject(document);
-    return document.toText();
+    return std::move(document).toText();
 }
 
 }  // namespace lr8::app

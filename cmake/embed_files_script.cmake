@@ -1,15 +1,19 @@
 # Writes the C++ source of lr8_embed_files (Lr8Embed.cmake): one byte array per
 # file, each with a zero byte after the data so that an empty file still gives
 # a valid array, and a lookup by relative path.
-# Inputs: BASE, LIST (one relative path per line), NAMESPACE, OUTPUT.
+# Inputs: LIST (one "embedded path|file" per line), NAMESPACE, OUTPUT.
 
-file(STRINGS ${LIST} paths)
+file(STRINGS ${LIST} lines)
 string(REPEAT "0x..," 24 row_of_bytes)
 set(arrays "")
 set(table "")
 set(index 0)
-foreach(path IN LISTS paths)
-  file(READ ${BASE}/${path} hex HEX)
+foreach(line IN LISTS lines)
+  string(FIND "${line}" "|" bar)
+  string(SUBSTRING "${line}" 0 ${bar} path)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${line}" ${after} -1 source)
+  file(READ ${source} hex HEX)
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
   string(REGEX REPLACE "(${row_of_bytes})" "\\1\n    " bytes "${bytes}")
   string(APPEND arrays "constexpr unsigned char file${index}[] = {\n    ${bytes}0x00};\n")

@@ -51,3 +51,29 @@ if [ ! -d "$third_party/newlib/libm" ]; then
   tar xJf "$newlib_tarball" -C "$third_party/newlib" --strip-components=2 \
     --wildcards '*/newlib/libm/math' '*/newlib/libm/common'
 fi
+
+# Nunito: the five faces the look uses, as carried by this exact npm package
+# version (font version 3.602), renamed to the names the program embeds them by.
+nunito_pkg="@expo-google-fonts/nunito@0.4.2"
+nunito_sha256=0587c2bb273575fcd9238db5ea4405a65cb4f7ae8fcadfbef059c1b16ef8e773
+nunito_faces=(
+  "400Regular/Nunito_400Regular.ttf:Nunito-Regular.ttf"
+  "400Regular_Italic/Nunito_400Regular_Italic.ttf:Nunito-Italic.ttf"
+  "700Bold/Nunito_700Bold.ttf:Nunito-Bold.ttf"
+  "700Bold_Italic/Nunito_700Bold_Italic.ttf:Nunito-BoldItalic.ttf"
+  "900Black/Nunito_900Black.ttf:Nunito-Black.ttf"
+)
+if [ ! -f "$third_party/nunito/Nunito-Black.ttf" ]; then
+  tmp=$(mktemp -d)
+  (cd "$tmp" && npm pack --silent "$nunito_pkg" >/dev/null)
+  tarball=$(ls "$tmp"/*.tgz)
+  echo "$nunito_sha256  $tarball" | sha256sum -c --quiet -
+  tar xzf "$tarball" -C "$tmp" package/LICENSE_FONT
+  rm -rf "$third_party/nunito" && mkdir -p "$third_party/nunito"
+  cp "$tmp/package/LICENSE_FONT" "$third_party/nunito/OFL.txt"
+  for face in "${nunito_faces[@]}"; do
+    tar xzf "$tarball" -C "$tmp" "package/${face%%:*}"
+    cp "$tmp/package/${face%%:*}" "$third_party/nunito/${face##*:}"
+  done
+  rm -rf "$tmp"
+fi

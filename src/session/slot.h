@@ -45,7 +45,7 @@ struct Slot {
     bool levelSent = false;
 };
 
-// The played ("src") or, for any other text, the shown set name; "orig"
+// The played ("src") or, for any other text, the shown set name; ORIGINAL
 // without a sets record.
 std::string slotSetName(const Slot& slot, const std::string& which);
 

@@ -9,6 +9,7 @@
 #include "json/value.h"
 #include "mix/drums/drum_records.h"
 #include "model/drum_lanes.h"
+#include "model/kinds.h"
 #include "model/pattern.h"
 
 namespace lr8::files {
@@ -42,7 +43,7 @@ struct ProjectDocument {
         model::PatternSet captured;
         model::PatternSet build;
         Form form;
-        std::string playing = "orig";  // the set that plays: "orig", "cap" or "build"
+        std::string playing = model::kSetOriginal;  // the set that plays: one of the set kinds
         bool recLock = false;
     };
 
@@ -94,7 +95,8 @@ struct ProjectDocument {
         double generatorValence = 0;
         double generatorEnergy = 0;
         bool drumSync = false;
-        std::array<std::string, 4> view = {"orig", "orig", "orig", "orig"};
+        std::array<std::string, 4> view = {model::kSetOriginal, model::kSetOriginal, model::kSetOriginal,
+                                           model::kSetOriginal};
     };
 
     Meta meta;

@@ -5,6 +5,7 @@
 #include "files/project/project_drums.h"
 #include "files/project/project_fields.h"
 #include "files/sound/sound_preset.h"
+#include "model/kinds.h"
 #include "model/pattern_json.h"
 
 namespace lr8::files {
@@ -12,12 +13,10 @@ namespace lr8::files {
 namespace {
 
 constexpr int kPatterns = 16;
-constexpr const char* kSetNames[] = {"original", "captured", "build"};
+constexpr const char* kSetNames[] = {"original", "captured", model::kBuildListMember};
 
 model::PatternSet ProjectDocument::Slot::*const kSetFields[] = {
     &ProjectDocument::Slot::original, &ProjectDocument::Slot::captured, &ProjectDocument::Slot::build};
-
-bool isSetName(const std::string& text) { return text == "orig" || text == "cap" || text == "build"; }
 
 bool isNote(const json::Value& object) {
     return object.find("s") && object.find("l") && object.find("p") && object.find("v");
@@ -63,7 +62,7 @@ void readLanes(const json::Value& music, ProjectDocument::Music& out, LoadReport
             report.addWarning("music.automation: a lane without an id, left out");
             continue;
         }
-        ProjectDocument::Lane lane{"", "step", "", 0};
+        ProjectDocument::Lane lane{"", model::kLaneStep, "", 0};
         readText(report, element, "id", lane.id, "lane");
         readText(report, element, "mode", lane.mode, "lane");
         readText(report, element, "color", lane.color, "lane");
@@ -249,9 +248,9 @@ void projectSlotFromJson(const json::Value& slot, const ProjectDocument::Slot& d
     if (sets == nullptr) return;
     readForm(*sets, out.form, report, setsPath);
     readText(report, *sets, "playing", out.playing, setsPath);
-    if (!isSetName(out.playing)) {
+    if (!model::isSetName(out.playing)) {
         report.addWarning(setsPath + ".playing: \"" + out.playing + "\" unknown, ORIGINAL used");
-        out.playing = "orig";
+        out.playing = model::kSetOriginal;
     }
     readBool(report, *sets, "recLock", out.recLock, setsPath);
 }

@@ -9,6 +9,7 @@
 #include "files/project/project_music.h"
 #include "json/number_text.h"
 #include "json/object_builder.h"
+#include "model/kinds.h"
 
 namespace lr8::files {
 
@@ -84,7 +85,7 @@ void readEditor(const json::Value& root, ProjectDocument::Editor& editor, LoadRe
     if (const json::Value* view = readList(report, *object, "view", path)) {
         for (std::size_t i = 0; i < view->items.size() && i < editor.view.size(); ++i) {
             const json::Value& set = view->items[i];
-            if (set.kind == json::Value::String && (set.text == "orig" || set.text == "cap" || set.text == "build")) {
+            if (set.kind == json::Value::String && model::isSetName(set.text)) {
                 editor.view[i] = set.text;
             }
         }

@@ -4,6 +4,7 @@
 
 #include "files/project/project_fields.h"
 #include "files/project/project_music.h"
+#include "model/kinds.h"
 #include "model/pattern_json.h"
 
 namespace lr8::files {
@@ -15,7 +16,7 @@ json::Value setsValue(const ProjectDocument::Slot& slot, const std::string& view
     sets.set("src", jsonString(slot.playing));
     sets.set("view", jsonString(view));
     sets.set("captured", patternsToJson(slot.captured));
-    sets.set("build", patternsToJson(slot.build));
+    sets.set(model::kBuildListMember, patternsToJson(slot.build));
     sets.set("recLock", jsonBool(slot.recLock));
     sets.set("segments", segmentsToJson(slot.form.segments));
     sets.set("renderSig", renderSigToJson(slot.form.renderSig));

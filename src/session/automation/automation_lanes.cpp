@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "json/number_text.h"
+#include "model/kinds.h"
 #include "model/step_player.h"
 #include "session/lyrane.h"
 
@@ -88,7 +89,7 @@ bool Lyrane::addLane(const std::string& id) {
     if (automatableParams.count(id) == 0 || findLane(id)) return false;
     double hue = std::floor(random() * 360);
     for (int move = 0; move < kHueMoves && huesClash(hue, lanes); ++move) hue = std::fmod(hue + kHueStep, 360);
-    lanes.push_back({id, "step", 0, hue, "hsl(" + json::numberToString(hue) + ", 72%, 62%)"});
+    lanes.push_back({id, model::kLaneStep, 0, hue, "hsl(" + json::numberToString(hue) + ", 72%, 62%)"});
     hooks->lanesChanged();
     return true;
 }
@@ -106,7 +107,9 @@ void Lyrane::removeLane(const std::string& id) {
 }
 
 void Lyrane::toggleLaneMode(const std::string& id) {
-    if (LaneInfo* lane = findLane(id)) lane->mode = lane->mode == "smooth" ? "step" : "smooth";
+    if (LaneInfo* lane = findLane(id)) {
+        lane->mode = lane->mode == model::kLaneSmooth ? model::kLaneStep : model::kLaneSmooth;
+    }
     hooks->lanesChanged();
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "model/kinds.h"
+
 namespace lr8::app {
 
 struct Param;
@@ -20,7 +22,7 @@ struct AutomatableParam {
 // between set steps are read, and its colour in the lane panel.
 struct LaneInfo {
     std::string id;
-    std::string mode = "step";  // "step" or "smooth"
+    std::string mode = model::kLaneStep;  // or model::kLaneSmooth
     double lastMove = 0;        // timer-queue clock in ms of the last live move; 0: none
     double hue = 0;             // 0..359, whole
     std::string color;          // "hsl(<hue>, 72%, 62%)"

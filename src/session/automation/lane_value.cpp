@@ -1,3 +1,4 @@
+#include "model/kinds.h"
 #include "session/automation/lane_value.h"
 
 namespace lr8::app {
@@ -26,7 +27,7 @@ std::optional<double> laneValueAt(const model::AutomationPoints& points, const s
     const std::optional<int> p = nearestSet(points, index, -1);
     if (!p) return std::nullopt;
     const double a = points[static_cast<std::size_t>(*p)].value;
-    if (mode != "smooth") return a;
+    if (mode != model::kLaneSmooth) return a;
     const int q = *nearestSet(points, index, +1);
     if (q == *p) return a;
     const double b = points[static_cast<std::size_t>(q)].value;

@@ -1,5 +1,6 @@
 #include <optional>
 
+#include "model/kinds.h"
 #include "session/default_lyrane.h"
 #include "session/lyrane.h"
 
@@ -30,14 +31,14 @@ void clearCaptured(SlotSets& sets) {
     sets.renderSig = {};
     sets.from16 = false;
     for (std::string* name : {&sets.src, &sets.view}) {
-        if (*name == "cap") *name = "orig";
+        if (*name == model::kSetCaptured) *name = model::kSetOriginal;
     }
 }
 
 void clearBuild(SlotSets& sets) {
     sets.build = model::makeDefaultPatterns();
     for (std::string* name : {&sets.src, &sets.view}) {
-        if (*name == "build") *name = "orig";
+        if (*name == model::kSetBuild) *name = model::kSetOriginal;
     }
 }
 

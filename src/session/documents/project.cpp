@@ -11,6 +11,7 @@
 #include "files/slot_settings_json.h"
 #include "files/sound/sound_preset.h"
 #include "model/form_segment_json.h"
+#include "model/kinds.h"
 #include "session/drums/drum_settings.h"
 #include "session/lyrane.h"
 
@@ -32,7 +33,7 @@ void captureSets(const Slot& slot, files::ProjectDocument::Slot& to, std::string
     if (!slot.sets) {
         to.captured = model::makeDefaultPatterns();
         to.build = model::makeDefaultPatterns();
-        view = "orig";
+        view = model::kSetOriginal;
         return;
     }
     const SlotSets& sets = *slot.sets;

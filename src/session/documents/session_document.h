@@ -27,9 +27,6 @@ bool readPatternList(const json::Value* value, model::PatternSet& list);
 // becomes 0 (chromatic).
 void migratePatternScales(model::PatternSet& list);
 
-// A slot's "sets" object.
-json::Value setsValue(const SlotSets& sets);
-
 bool boolMember(const json::Value& object, const char* name, bool fallback);
 std::string stringMember(const json::Value& object, const char* name, const std::string& fallback);
 

@@ -7,6 +7,7 @@
 #include "files/sound/voice_settings.h"
 #include "json/ecma_math.h"
 #include "json/number_text.h"
+#include "model/kinds.h"
 #include "session/lyrane.h"
 #include "session/transport/scale_snap.h"
 #include "session/documents/session_document.h"
@@ -82,7 +83,7 @@ void Lyrane::readLanes(const json::Value& list) {
         if (!automatableParams.count(id) || !taken.insert(id).second) continue;
         LaneInfo lane;
         lane.id = id;
-        lane.mode = stringMember(entry, "mode", "step");
+        lane.mode = stringMember(entry, "mode", model::kLaneStep);
         lane.hue = usableNumber(entry, "hue").value_or(0);
         lane.color = stringMember(entry, "color", "hsl(" + json::numberToString(lane.hue) + ", 72%, 62%)");
         lanes.push_back(std::move(lane));

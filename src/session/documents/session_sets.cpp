@@ -6,8 +6,10 @@
 #include "files/project/project_session_value.h"
 #include "model/form_segment_json.h"
 #include "model/json_members.h"
+#include "model/kinds.h"
 #include "session/lyrane.h"
 #include "session/documents/session_document.h"
+#include "session/documents/session_sets.h"
 
 // A slot's sets record in the session document: CAPTURED, BUILD, the played
 // and shown set names and the FORM.
@@ -65,7 +67,7 @@ json::Value setsValue(const SlotSets& sets) {
     out.set("src", sets.src);
     out.set("view", sets.view);
     out.set("captured", files::patternsToJson(sets.captured));
-    out.set("build", files::patternsToJson(sets.build));
+    out.set(model::kBuildListMember, files::patternsToJson(sets.build));
     out.set("recLock", sets.recLock);
     json::Value segments = model::jsonArray();
     for (const model::FormSegment& segment : sets.segments) segments.push(model::formEntryToJson(segment));
@@ -82,7 +84,7 @@ void Lyrane::readSets(Slot& slot, const json::Value& object) {
     sets.src = stringMember(object, "src", sets.src);
     sets.view = stringMember(object, "view", sets.view);
     readPatternList(object.find("captured"), sets.captured);
-    readPatternList(object.find("build"), sets.build);
+    readPatternList(object.find(model::kBuildListMember), sets.build);
     migratePatternScales(sets.captured);
     migratePatternScales(sets.build);
     sets.recLock = boolMember(object, "recLock", sets.recLock);

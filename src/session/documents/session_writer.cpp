@@ -6,6 +6,7 @@
 #include "model/json_members.h"
 #include "session/lyrane.h"
 #include "session/documents/session_document.h"
+#include "session/documents/session_sets.h"
 
 // The session document: the working state as one JSON object, members in the
 // order the reader expects to find them.

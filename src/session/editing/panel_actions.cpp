@@ -2,7 +2,9 @@
 #include <cmath>
 
 #include "json/ecma_math.h"
+#include "model/kinds.h"
 #include "session/lyrane.h"
+#include "session/twist/curve_shape.h"
 
 namespace lr8::app {
 
@@ -27,8 +29,8 @@ void Lyrane::applyNoteOffset() {
 void Lyrane::showOriginal() {
     Slot& slot = slots[activeSlot];
     SlotSets& sets = ensureSets(slot);
-    if (sets.view == "orig") return;
-    sets.view = "orig";
+    if (sets.view == model::kSetOriginal) return;
+    sets.view = model::kSetOriginal;
     viewList = &viewedSet(slot);
     hooks->notesChanged();
     fitSelection();

@@ -3,6 +3,7 @@
 
 #include "json/ecma_math.h"
 #include "model/json_members.h"
+#include "model/kinds.h"
 #include "model/scales.h"
 #include "model/step_player.h"
 #include "session/lyrane.h"
@@ -29,21 +30,12 @@ const std::map<std::string, Range>& adjustRanges() {
 }
 
 model::PatternSet& setNamed(Slot& slot, const std::string& name) {
-    if (slot.sets && name == "cap") return slot.sets->captured;
-    if (slot.sets && name == "build") return slot.sets->build;
+    if (slot.sets && name == model::kSetCaptured) return slot.sets->captured;
+    if (slot.sets && name == model::kSetBuild) return slot.sets->build;
     return slot.original;
 }
 
 }  // namespace
-
-bool isPatternUsed(const model::Pattern* pattern) {
-    return pattern && (!pattern->part.notes.empty() || pattern->lr8Filled);
-}
-
-std::string slotSetName(const Slot& slot, const std::string& which) {
-    if (!slot.sets) return "orig";
-    return which == "src" ? slot.sets->src : slot.sets->view;
-}
 
 model::PatternSet& Lyrane::playedSet(Slot& slot) { return setNamed(slot, slotSetName(slot, "src")); }
 model::PatternSet& Lyrane::viewedSet(Slot& slot) { return setNamed(slot, slotSetName(slot, "view")); }
@@ -54,8 +46,8 @@ double Lyrane::drumPatternNumber() const { return drumSync && play ? play->curso
 
 void Lyrane::selectPattern(int n, bool cue) {
     if (!keepViewSet) {
-        ensureSets(slots[activeSlot]).src = "orig";
-        setView("orig");
+        ensureSets(slots[activeSlot]).src = model::kSetOriginal;
+        setView(model::kSetOriginal);
         viewList = &viewedSet(slots[activeSlot]);
     }
     editingSeq = n;
@@ -231,7 +223,7 @@ void Lyrane::copySettingsToAllPatterns() {
 void Lyrane::copyPattern(const std::string& fromSet, int a, const std::string& toSet, int b) {
     if (a < 1 || a > 16 || b < 1 || b > 16 || (fromSet == toSet && a == b)) return;
     // Only ORIGINAL exists yet: a copy from or to another set has nowhere to go.
-    if (fromSet != "orig" || toSet != "orig") return;
+    if (fromSet != model::kSetOriginal || toSet != model::kSetOriginal) return;
     Slot& slot = slots[activeSlot];
     model::PatternSet& from = setByName(slot, fromSet);
     const model::Pattern* source = model::patternAt(from, a);

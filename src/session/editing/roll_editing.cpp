@@ -4,6 +4,7 @@
 #include "chaos/key_grid.h"
 #include "json/ecma_math.h"
 #include "model/div_view.h"
+#include "model/kinds.h"
 #include "session/lyrane.h"
 
 namespace lr8::app {
@@ -21,7 +22,7 @@ bool holds(const model::SharedNotes& notes, const model::NotePtr& note) {
 
 int Lyrane::rollEditMode() const {
     const Slot& slot = slots[activeSlot];
-    const bool original = !slot.sets || slot.sets->view == "orig";
+    const bool original = !slot.sets || slot.sets->view == model::kSetOriginal;
     return original && !recording ? 1 : 2;
 }
 
@@ -75,7 +76,7 @@ void Lyrane::rollPress(double step, double pitch, const model::NotePtr& hit, boo
     const double n = rollPatternNumber();
     if (hit) {
         selectedNote = hit;
-        noteDrag = NoteDrag{n, sizeMode ? "size" : "move", hit, hit->s, hit->p};
+        noteDrag = NoteDrag{n, sizeMode ? model::kDragSize : model::kDragMove, hit, hit->s, hit->p};
         if (!sizeMode) auditionNote(snapToPatternScale(*pattern, hit->p));
     } else {
         const double y = nearestKeyPitch(*pattern, pitch, 0);
@@ -84,7 +85,7 @@ void Lyrane::rollPress(double step, double pitch, const model::NotePtr& hit, boo
         const model::NotePtr note = insertNote(
             *pattern, std::make_shared<model::Note>(model::Note{s, json::mathMin(rollSnap, 16 - s), y, 1}));
         selectedNote = note;
-        noteDrag = NoteDrag{n, "new", note, s, y};
+        noteDrag = NoteDrag{n, model::kDragNew, note, s, y};
         auditionNote(y);
         selectStep(std::floor(s) + 1);
     }
@@ -92,7 +93,7 @@ void Lyrane::rollPress(double step, double pitch, const model::NotePtr& hit, boo
 }
 
 void Lyrane::dragNoteMove(double stepDelta, double pitchDelta) {
-    if (!noteDrag || noteDrag->mode != "move") return;
+    if (!noteDrag || noteDrag->mode != model::kDragMove) return;
     model::Note& note = *noteDrag->note;
     const double g = dragGrid(&note);
     const double start = json::mathMax(0, json::mathMin(16 - note.l, roundHalfUp(stepDelta / g) * g + noteDrag->startAtPress));
@@ -111,7 +112,7 @@ void Lyrane::dragNoteMove(double stepDelta, double pitchDelta) {
 }
 
 void Lyrane::dragNoteSize(double step) {
-    if (!noteDrag || noteDrag->mode == "move") return;
+    if (!noteDrag || noteDrag->mode == model::kDragMove) return;
     model::Note& note = *noteDrag->note;
     const double g = dragGrid(&note);
     const double length = json::mathMax(g, json::mathMin(16 - note.s, std::floor(step / g) * g + g - note.s));

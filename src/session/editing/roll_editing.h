@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/kinds.h"
 #include "model/note.h"
 #include "model/pattern.h"
 
@@ -12,7 +13,7 @@ namespace lr8::app {
 // A piano-roll gesture from press to release.
 struct NoteDrag {
     double pattern = 1;  // the pattern number the gesture started on
-    std::string mode;    // "move", "size" or "new"
+    std::string mode;    // model::kDragMove, kDragSize or kDragNew
     model::NotePtr note;
     double startAtPress = 0;
     double pitchAtPress = 0;

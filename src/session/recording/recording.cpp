@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "json/ecma_math.h"
+#include "model/kinds.h"
 #include "model/play_direction.h"
 #include "model/step_player.h"
 #include "session/lyrane.h"
@@ -62,7 +63,7 @@ void Lyrane::beginLiveNote(int note, double velocity) {
     take->p = note - pattern->part.noteOffset;
     take->v = velocity;
     take->rec = true;
-    const bool replace = recMode == "replace";
+    const bool replace = recMode == model::kRecReplace;
     if (replace) {
         // Notes put on this step within one step's ticks form a chord with it.
         model::SharedNotes keep;

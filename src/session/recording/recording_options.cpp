@@ -1,3 +1,4 @@
+#include "model/kinds.h"
 #include "model/play_direction.h"
 #include "model/step_player.h"
 #include "session/lyrane.h"
@@ -24,7 +25,7 @@ void Lyrane::setRecording(bool on) {
 }
 
 void Lyrane::toggleRecMode() {
-    recMode = recMode == "replace" ? "overdub" : "replace";
+    recMode = recMode == model::kRecReplace ? model::kRecOverdub : model::kRecReplace;
     hooks->transportOptionsChanged();
 }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/kinds.h"
 #include "model/play_direction.h"
 #include "model/step_player.h"
 #include "session/lyrane.h"
@@ -33,7 +34,7 @@ void Lyrane::recordStepNote(int note, bool sound, double velocity) {
     entry->p = note - pattern->part.noteOffset;
     entry->v = velocity;
     // REPLACE clears the step once, with the first key of a chord.
-    if (recMode == "replace" && stepChord.empty()) removeNotesAtStep(*pattern, entry->s, {});
+    if (recMode == model::kRecReplace && stepChord.empty()) removeNotesAtStep(*pattern, entry->s, {});
     insertNote(*pattern, entry);
     stepChord.insert(note);
     hooks->sequenceChanged();

@@ -1,3 +1,4 @@
+#include "model/kinds.h"
 #include "session/lyrane.h"
 
 namespace lr8::app {
@@ -28,14 +29,14 @@ bool Lyrane::setView(const std::string& name) {
 }
 
 void Lyrane::chooseSet(const std::string& name) {
-    if (name == "cap") refreshCaptured(slots[activeSlot]);
+    if (name == model::kSetCaptured) refreshCaptured(slots[activeSlot]);
     ensureSets(slots[activeSlot]).src = name;
     setView(name);
     notifyChanged();
 }
 
 void Lyrane::chooseSetAndPattern(const std::string& name, int n, bool cue) {
-    if (name == "cap") refreshCaptured(slots[activeSlot]);
+    if (name == model::kSetCaptured) refreshCaptured(slots[activeSlot]);
     ensureSets(slots[activeSlot]).src = name;
     setView(name);
     keepViewSet = true;
@@ -45,16 +46,16 @@ void Lyrane::chooseSetAndPattern(const std::string& name, int n, bool cue) {
 
 void Lyrane::playCaptured() {
     SlotSets& sets = ensureSets(slots[activeSlot]);
-    if (sets.src == "cap") return;
-    sets.src = "cap";
+    if (sets.src == model::kSetCaptured) return;
+    sets.src = model::kSetCaptured;
     fitSelection();
 }
 
-bool Lyrane::isCapturedView() const { return slotSetName(slots[activeSlot], "view") == "cap"; }
+bool Lyrane::isCapturedView() const { return slotSetName(slots[activeSlot], "view") == model::kSetCaptured; }
 
 bool Lyrane::isShowingCopy() const {
     const Slot& slot = slots[activeSlot];
-    return slot.sets && slot.sets->view != "orig";
+    return slot.sets && slot.sets->view != model::kSetOriginal;
 }
 
 void Lyrane::stopRecordingOffOriginal() {
@@ -64,8 +65,8 @@ void Lyrane::stopRecordingOffOriginal() {
 void Lyrane::toggleRecord() {
     if (isShowingCopy()) return;
     Slot& slot = slots[activeSlot];
-    if (!recording && slot.sets && slot.sets->src != "orig") {
-        slot.sets->src = "orig";
+    if (!recording && slot.sets && slot.sets->src != model::kSetOriginal) {
+        slot.sets->src = model::kSetOriginal;
         fitSelection();
     }
     setRecording(!recording);
@@ -104,7 +105,7 @@ model::PatternPtr Lyrane::plainCopyForPosition(const model::Pattern& source, int
 void Lyrane::placeInBuild(const std::string& from, int column, int position) {
     if (!isPosition(column) || !isPosition(position)) return;
     Slot& slot = slots[activeSlot];
-    const bool fromOriginal = from == "orig";
+    const bool fromOriginal = from == model::kSetOriginal;
     if (!fromOriginal && !(slot.sets && isPatternUsed(slot.sets->captured[column - 1].get()))) return;
     const model::PatternSet& source = fromOriginal ? slot.original : slot.sets->captured;
     SlotSets& sets = ensureSets(slot);
@@ -135,7 +136,7 @@ bool Lyrane::acceptBuildSets(Slot& slot) {
     }
     sets.captured = model::makeDefaultPatterns();
     sets.build = model::makeDefaultPatterns();
-    sets.src = sets.view = "orig";
+    sets.src = sets.view = model::kSetOriginal;
     sets.segments.clear();
     sets.renderSig = {};
     sets.from16 = false;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "json/ecma_math.h"
+#include "model/kinds.h"
 #include "session/lyrane.h"
 
 namespace lr8::app {
@@ -43,14 +44,14 @@ const Phrase* phraseFor(const std::string& mode, bool musical) {
                                       {24, 2, {5}},  {26, 2, {3}},  {28, 4, {0}}};
     static const Phrase richChord = {{0, 8, kChords[0]}, {8, 8, kChords[1]}, {16, 8, kChords[2]},
                                      {24, 8, kChords[3]}};
-    if (mode == "arp") return musical ? &richArp : &simpleArp;
-    if (mode == "melody") return musical ? &richMelody : &simpleMelody;
-    if (mode == "chord") return musical ? &richChord : &simpleChord;
+    if (mode == model::kPreviewArp) return musical ? &richArp : &simpleArp;
+    if (mode == model::kPreviewMelody) return musical ? &richMelody : &simpleMelody;
+    if (mode == model::kPreviewChord) return musical ? &richChord : &simpleChord;
     return nullptr;
 }
 
 int baseNote(const std::string& mode, const std::string& role) {
-    if (mode == "chord") return 48;
+    if (mode == model::kPreviewChord) return 48;
     if (role == "BASS") return 36;
     if (role == "LEAD") return 60;
     return 48;

@@ -6,6 +6,7 @@
 #include "chaos/form_render.h"
 #include "chaos/pass_variation.h"
 #include "json/ecma_math.h"
+#include "model/kinds.h"
 #include "session/lyrane.h"
 
 // EVOLVE: the LOOP range of the active slot developed position by position
@@ -46,20 +47,6 @@ std::vector<double> curveValues(const std::array<double, Lyrane::kPositions>& po
 }
 
 }  // namespace
-
-void shapeCurve(std::array<double, 16>& values, const std::string& shape, int lo, int hi) {
-    for (int i = 1; i <= 16; ++i) {
-        if (i < lo || i > hi) continue;
-        double v = 50;
-        if (i > lo && hi - lo > 0) {
-            const double c = static_cast<double>(i - lo) / (hi - lo);
-            if (shape == "rise") v = 50 + 50 * c;
-            if (shape == "fall") v = 50 - 50 * c;
-            if (shape == "arch") v = 50 + 50 * std::sin(c * 3.14159265358979);
-        }
-        values[static_cast<std::size_t>(i - 1)] = mathMax(0, mathMin(100, 5 * std::floor(v / 5 + 0.5)));
-    }
-}
 
 std::vector<model::FormSegment> Lyrane::evolveSegments(Slot& slot, int first, int last) {
     const model::Pattern& source = *slot.original[static_cast<std::size_t>(first - 1)];
@@ -178,9 +165,9 @@ void Lyrane::evolve() {
     if (drumPart) evolveDrums(first, last);
     if (patternPart) {
         writeFormIntoCaptured(slot, false, first - 1, last - 1);
-        if (sets.view == "orig") {
-            sets.src = "cap";
-            setView("cap");
+        if (sets.view == model::kSetOriginal) {
+            sets.src = model::kSetCaptured;
+            setView(model::kSetCaptured);
         }
     }
     notifyChanged();

@@ -4,6 +4,7 @@
 #include "chaos/seeded_generator.h"
 #include "chaos/twist_pass.h"
 #include "json/ecma_math.h"
+#include "model/kinds.h"
 #include "model/note_edits.h"
 #include "session/lyrane.h"
 
@@ -116,7 +117,7 @@ void Lyrane::keepTwist() {
 void Lyrane::workOnCaptured() {
     ensureSets(slots[activeSlot]);
     refreshCaptured(slots[activeSlot]);
-    setView("cap");
+    setView(model::kSetCaptured);
     viewList = &viewedSet(slots[activeSlot]);
     notifyChanged();
 }

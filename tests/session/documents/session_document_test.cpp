@@ -8,6 +8,7 @@
 #include "model/note.h"
 #include "session/transport/scale_snap.h"
 #include "session/documents/session_document.h"
+#include "session/documents/session_sets.h"
 #include "support/headless_lyrane.h"
 
 namespace lr8::app {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "session/twist/curve_shape.h"
 #include "support/headless_lyrane.h"
 #include "support/one_note.h"
 

@@ -28,10 +28,9 @@ template <typename Call> bool returnsWithoutBlocking(const std::filesystem::path
     const int writer = ::open(fifoPath.c_str(), O_WRONLY | O_NONBLOCK);
     if (writer >= 0) ::close(writer);  // a stuck reader now sees the end
     while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        if (reader < 0) continue;
         char drained[4096];
-        if (reader >= 0 && ::read(reader, drained, sizeof drained) < 0) {
-            // nothing written yet
-        }
+        [[maybe_unused]] const ssize_t read = ::read(reader, drained, sizeof drained);  // -1 until it writes
     }
     if (reader >= 0) ::close(reader);
     return false;

@@ -222,16 +222,21 @@ void Lyrane::copySettingsToAllPatterns() {
 
 void Lyrane::copyPattern(const std::string& fromSet, int a, const std::string& toSet, int b) {
     if (a < 1 || a > 16 || b < 1 || b > 16 || (fromSet == toSet && a == b)) return;
-    // Only ORIGINAL exists yet: a copy from or to another set has nowhere to go.
-    if (fromSet != model::kSetOriginal || toSet != model::kSetOriginal) return;
     Slot& slot = slots[activeSlot];
-    model::PatternSet& from = setByName(slot, fromSet);
-    const model::Pattern* source = model::patternAt(from, a);
+    // A copy that leaves ORIGINAL or comes from another set needs the sets.
+    if (fromSet != model::kSetOriginal || toSet != model::kSetOriginal) ensureSets(slot);
+    const model::Pattern* source = model::patternAt(setByName(slot, fromSet), a);
     if (!isPatternUsed(source)) return;
-    model::PatternSet& to = setByName(slot, toSet);
-    model::PatternPtr& target = to[static_cast<std::size_t>(b - 1)];
+    if (toSet == model::kSetBuild) {
+        slot.sets->build[static_cast<std::size_t>(b - 1)] = plainCopyForPosition(*source, b - 1);
+        notifyChanged();
+        return;
+    }
+    model::PatternPtr& target = setByName(slot, toSet)[static_cast<std::size_t>(b - 1)];
     if (!target) target = model::makePattern(b - 1);
     applySeqSettings(captureSeqSettings(*source), *target);
+    // A pattern copied into CAPTURED is heard: the slot plays CAPTURED.
+    if (toSet == model::kSetCaptured) slot.sets->src = model::kSetCaptured;
     notifyChanged();
 }
 

@@ -1,0 +1,16 @@
+#include "gui/kit/btn.h"
+
+#include "gui/look/style_properties.h"
+#include "gui/look/style_setters.h"
+
+namespace lr8::gui {
+
+Btn::Btn(const juce::String& text, int tone, float fontSize) : juce::TextButton(text) {
+    setClickingTogglesState(false);
+    setWantsKeyboardFocus(false);
+    setMouseClickGrabsKeyboardFocus(false);
+    styleTone(*this, tone);
+    getProperties().set(StyleProperty::fontSize, fontSize);
+}
+
+}  // namespace lr8::gui

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <mutex>
+#include <utility>
+
+#include "gui/view_context.h"
+#include "session/lyrane.h"
+#include "session/runtime_host.h"
+
+namespace lr8::gui {
+
+// The only road from a view into the model: take the model lock, make one
+// call of the application object, raise the dirty flag, release the lock.
+// Message thread only. Never open a dialog, chooser or file inside `call`.
+template <typename Call>
+void act(const ViewContext& ctx, Call&& call) {
+    app::Lyrane& model = *ctx.core->app;
+    const std::lock_guard<std::recursive_mutex> lock(model.lock);
+    std::forward<Call>(call)(model);
+    ctx.hooks->dirty.exchange(true);
+}
+
+}  // namespace lr8::gui

@@ -1,0 +1,44 @@
+#include "gui/support/view_fixture.h"
+
+#include "mix/audio_engine.h"
+#include "selftest/tools/snapshot.h"
+
+namespace lr8::gui {
+
+namespace {
+constexpr double kSampleRate = 48000.0;
+constexpr double kBpm = 120.0;
+}  // namespace
+
+void initialiseJuceForTests() {
+    static juce::ScopedJuceInitialiser_GUI* const initialiser = new juce::ScopedJuceInitialiser_GUI();
+    (void)initialiser;
+}
+
+ViewFixture::ViewFixture() {
+    initialiseJuceForTests();
+    host = std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(kSampleRate, kBpm), "", &hooks);
+    ctx.core = host.get();
+    ctx.hooks = &hooks;
+    ctx.cpuLoad = [] { return 0.0; };
+    ctx.takePeak = [] { return 0.0f; };
+    ctx.lastMidiText = [] { return juce::String(); };
+}
+
+ViewFixture::~ViewFixture() = default;
+
+void ViewFixture::refresh(Section& section) {
+    const bool dirty = hooks.dirty.exchange(false);
+    const std::lock_guard<std::recursive_mutex> lock(model().lock);
+    section.refresh(model(), dirty);
+}
+
+juce::Image ViewFixture::snapshot(juce::Component& component, const juce::String& name, juce::Rectangle<int> area) {
+    const juce::Image image = snapshotImage(component, area);
+    writePng(image, outputFolder().getChildFile(name + ".png"));
+    return image;
+}
+
+juce::File ViewFixture::outputFolder() { return juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("gui"); }
+
+}  // namespace lr8::gui

@@ -1,0 +1,87 @@
+// Finders walk the live tree; whether a button is showing needs a desktop,
+// so this runs on a virtual display.
+#include "selftest/tools/finders.h"
+
+#include <gtest/gtest.h>
+
+#include "gui/kit/btn.h"
+#include "gui/kit/knob_view.h"
+#include "gui/kit/select.h"
+#include "gui/support/view_fixture.h"
+#include "gui/support/x_errors.h"
+
+namespace lr8::gui {
+namespace {
+
+struct FindersTest : ::testing::Test {
+    FindersTest() {
+        initialiseJuceForTests();
+        root.setBounds(0, 0, 400, 300);
+        root.addAndMakeVisible(hiddenPlay);
+        hiddenPlay.setVisible(false);
+        root.addAndMakeVisible(panel);
+        panel.addAndMakeVisible(spaced);
+        panel.addAndMakeVisible(lower);
+        panel.addAndMakeVisible(deepPlay);
+        panel.addAndMakeVisible(disabled);
+        disabled.setEnabled(false);
+        ignoreXErrors();
+        root.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+        root.setVisible(true);
+    }
+    ~FindersTest() override { root.removeFromDesktop(); }
+
+    juce::Component root;
+    Btn hiddenPlay{"PLAY", 0, 11};
+    juce::Component panel;
+    Btn spaced{"PLAY ", 0, 11};
+    Btn lower{"Play", 0, 11};
+    Btn deepPlay{"PLAY", 0, 11};
+    Btn disabled{"STOP", 0, 11};
+};
+
+TEST_F(FindersTest, TextButtonsMatchExactlyAndOnlyWhenShowing) {
+    ASSERT_TRUE(root.isShowing());
+    EXPECT_EQ(findTextButton(root, "PLAY"), &deepPlay);
+    EXPECT_EQ(findTextButton(root, "Play"), &lower);
+    EXPECT_EQ(findTextButton(root, "PLA"), nullptr);
+    panel.setVisible(false);
+    EXPECT_EQ(findTextButton(root, "PLAY"), nullptr);
+}
+
+TEST_F(FindersTest, ComponentsByNameIncludeTheRootAndKnobsByParameterIdIgnoreVisibility) {
+    root.setName("roll");
+    EXPECT_EQ(findComponentByName(root, "roll"), &root);
+    EXPECT_EQ(findComponentByName(root, "PLAY "), &spaced) << "a Btn is named after its text";
+    EXPECT_EQ(findComponentByName(root, "vel"), nullptr);
+
+    ViewFixture stage;
+    KnobView wheel(&stage.ctx, "knobModWheel", "WHEEL", nullptr);
+    KnobView bend(&stage.ctx, "knobPitchBend", "BEND", nullptr);
+    panel.addChildComponent(wheel);
+    panel.addAndMakeVisible(bend);
+    EXPECT_EQ(findKnobView(root, "knobModWheel"), &wheel);
+    EXPECT_EQ(findKnobView(root, "knobPitchBend"), &bend);
+    EXPECT_EQ(findKnobView(root, "knobModWheel "), nullptr);
+    panel.removeAllChildren();
+}
+
+TEST_F(FindersTest, CollectorsTakeShowingSelectsWithItemsAndShowingEnabledButtons) {
+    Select empty, filled, hidden;
+    filled.addItem("Deep", 1);
+    hidden.addItem("Deep", 1);
+    panel.addAndMakeVisible(empty);
+    panel.addAndMakeVisible(filled);
+    panel.addChildComponent(hidden);
+    EXPECT_EQ(collectSelects(root), std::vector<Select*>{&filled});
+
+    std::vector<juce::Button*> buttons;
+    for (const auto& button : collectButtons(root)) buttons.push_back(button.getComponent());
+    EXPECT_EQ(buttons, (std::vector<juce::Button*>{&spaced, &lower, &deepPlay}));
+    panel.removeChildComponent(&empty);
+    panel.removeChildComponent(&filled);
+    panel.removeChildComponent(&hidden);
+}
+
+}  // namespace
+}  // namespace lr8::gui

@@ -490,7 +490,9 @@ public:
     std::string projectText() const;
     // Resets the session and puts the document in place; problems found on
     // the way are warnings, a refused session value is the one error.
-    files::LoadReport applyProject(const files::ProjectDocument& document);
+    // The document is taken by value so that a caller done with it can move
+    // it in: its extensions can be most of a large file.
+    files::LoadReport applyProject(files::ProjectDocument document);
     void applyProjectDrums(const files::ProjectDocument::Drums& drums);
     // Reads the text over defaultProject and applies it; a text that cannot
     // be read leaves the session untouched.

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "files/project_json.h"
+#include "files/project/project_json.h"
 #include "model/key_value_storage.h"
 #include "session/lyrane.h"
 #include "session/random.h"

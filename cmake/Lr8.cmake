@@ -32,6 +32,17 @@ function(lr8_add_layer layer)
   lr8_warnings(lr8_${layer})
 endfunction()
 
+# lr8_precompile(<layer> header...): the layer's sources compile with these
+# headers precompiled once. The precompiled header takes each target's own
+# flags, so sanitizer builds compile it with theirs; ccache copes with it
+# given sloppiness=pch_defines,time_macros.
+option(LR8_PRECOMPILED_HEADERS "Precompile the heaviest headers of the session and JUCE layers" ON)
+function(lr8_precompile layer)
+  if(LR8_PRECOMPILED_HEADERS)
+    target_precompile_headers(lr8_${layer} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 # Every layer library that exists in this build, for benchmarks.
 function(lr8_existing_layers out)
   set(libs)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/voice_settings.h"
+#include "files/sound/voice_settings.h"
 #include "synths/slot/chip_settings.h"
 #include "synths/slot/reverb_settings.h"
 

@@ -1,3 +1,4 @@
+#include "model/kinds.h"
 #include "model/pattern_json.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ Value xfToJson(const XfState& xf) {
     Value undo = jsonArray();
     for (const NoteList& step : xf.undo) undo.push(noteListToJson(step));
     object.set("undo", std::move(undo));
-    object.set("orig", optionalNoteList(xf.orig));
+    object.set(kOriginalNotesMember, optionalNoteList(xf.orig));
     Value dumps = jsonArray();
     for (const auto& place : xf.dumps) dumps.push(optionalNoteList(place));
     object.set("dumps", std::move(dumps));
@@ -158,7 +159,7 @@ XfState xfFromJson(const Value& object) {
         NoteList list;
         if (value && noteListFromJson(*value, list)) target = std::move(list);
     };
-    readOptional(object.find("orig"), xf.orig);
+    readOptional(object.find(kOriginalNotesMember), xf.orig);
     if (const Value* dumps = object.find("dumps"); dumps && dumps->kind == Value::Array) {
         const std::size_t count = std::min(dumps->items.size(), xf.dumps.size());
         for (std::size_t i = 0; i < count; ++i) readOptional(&dumps->items[i], xf.dumps[i]);

@@ -12,29 +12,30 @@
 
 #include "chaos/cauldron.h"
 #include "chaos/twist_context.h"
-#include "files/midi_export_result.h"
-#include "files/midi_import_result.h"
+#include "files/midi/midi_export_result.h"
+#include "files/midi/midi_import_result.h"
 #include "files/load_report.h"
-#include "files/project_document.h"
-#include "files/project_meta.h"
-#include "files/slot_sound_push.h"
-#include "files/sound_library.h"
-#include "files/style.h"
+#include "files/project/project_document.h"
+#include "files/project/project_meta.h"
+#include "files/sound/slot_sound_push.h"
+#include "files/sound/sound_library.h"
+#include "files/style/style.h"
 #include "json/value.h"
 #include "mix/drums/drum_defaults.h"
 #include "mix/drums/drum_records.h"
 #include "mix/engine_io.h"
 #include "model/key_value_storage.h"
+#include "model/kinds.h"
 #include "model/note.h"
 #include "model/pattern.h"
 #include "model/step_player.h"
-#include "session/captured_tools.h"
-#include "session/clear_scope.h"
-#include "session/lane_info.h"
-#include "session/live_take.h"
+#include "session/sets/captured_tools.h"
+#include "session/documents/clear_scope.h"
+#include "session/automation/lane_info.h"
+#include "session/recording/live_take.h"
 #include "session/param.h"
-#include "session/roll_editing.h"
-#include "session/seq_settings.h"
+#include "session/editing/roll_editing.h"
+#include "session/editing/seq_settings.h"
 #include "session/slot.h"
 #include "session/timer_queue.h"
 #include "session/ui_hooks.h"
@@ -48,11 +49,8 @@ namespace lr8::app {
 // It reaches sound only through `io`, time only through `timers`, settings
 // only through `storage` and the user interface only through `hooks`. The
 // object never takes `lock` itself: every caller holds it around its calls.
-// Member functions are defined in the topic files of this folder.
-// The ENERGY / GROOVE presets "rise", "fall" and "arch" (any other: flat at
-// 50) over positions lo..hi, in steps of 5; other positions stay.
-void shapeCurve(std::array<double, 16>& values, const std::string& shape, int lo, int hi);
-
+// This header is the index of the object: each group of member functions
+// names the file that defines it, relative to src/session/.
 class Lyrane {
 public:
     static constexpr int kSlots = 4;
@@ -111,7 +109,7 @@ public:
     // does not read as a finite number.
     double loadNumberSetting(const std::string& key, double defaultValue) const;
 
-    // ---- live controls (live_controls.cpp)
+    // ---- live controls (transport/live_controls.cpp)
     void restoreLiveSettings();
     void addTempoParam();
     void setSustainPedal(bool down, bool silent);
@@ -119,7 +117,7 @@ public:
     void setInstrumentMaster(double percent);
     void resetPitchBend();
 
-    // ---- drum machine (drum_steps.cpp, drums.cpp, drum_storage.cpp, drum_library.cpp)
+    // ---- drum machine (drums/drum_steps.cpp, drums/drums.cpp, drums/drum_storage.cpp, drums/drum_library.cpp)
     // Lanes are 0..10 (BD .. RD), pattern numbers 1..16 of slot 1's ORIGINAL
     // list, steps 0..15; an index out of range changes nothing.
     static bool isDrumLane(int lane) { return lane >= 0 && lane < kDrumLanes; }
@@ -171,7 +169,7 @@ public:
     void applyDrumBeat(int index);
     void applyDrumKit(int index);
 
-    // ---- slot mix (slot_mix.cpp). Slot indices outside 0..3 change nothing.
+    // ---- slot mix (sounds/slot_mix.cpp). Slot indices outside 0..3 change nothing.
     static constexpr const char* kSlotMixName = "lyrane.v1.lr8.slotmix";
     static constexpr std::array<const char*, kSlots> kSlotRoles = {"BASS", "CHORDS", "LEAD", "PAD"};
     static bool isSlotIndex(int slot) { return slot >= 0 && slot < kSlots; }
@@ -187,18 +185,18 @@ public:
     void sendSlotLevel(int slot);
     void loadSlotsIntoEngine();
 
-    // ---- slot rendering sleep (slot_activity.cpp)
+    // ---- slot rendering sleep (transport/slot_activity.cpp)
     static constexpr double kSlotSleepSeconds = 10;
     void setSlotAwake(int slot, bool awake);
     void updateSlotActivity();
     void updateSlotActivityIfLive();
     bool slotHasNotes(int slot) const;
 
-    // ---- active slot and PANIC (active_slot.cpp)
+    // ---- active slot and PANIC (transport/active_slot.cpp)
     void setActiveSlot(int slot);
     void allSoundOff();
 
-    // ---- live note input (live_input.cpp); notes outside 0..127 are ignored
+    // ---- live note input (transport/live_input.cpp); notes outside 0..127 are ignored
     static constexpr double kNoteDisplayMs = 320;
     void handleMidiMessage(const unsigned char* bytes, int length);
     void setNoteHeld(int note, bool down);
@@ -208,8 +206,8 @@ public:
     void sendNoteRelease(std::optional<int> note = {}, std::optional<double> time = {});
     void allNotesOff();
 
-    // ---- recording into ORIGINAL (recording.cpp, step_recording.cpp,
-    // pattern_notes.cpp, recording_options.cpp). Notes outside 0..127 and
+    // ---- recording into ORIGINAL (recording/recording.cpp, recording/step_recording.cpp,
+    // recording/pattern_notes.cpp, recording/recording_options.cpp). Notes outside 0..127 and
     // steps or patterns outside 1..16 record nothing.
     static constexpr double kRecordedNoteSoundMs = 160;
     void keyboardNoteOn(int note);
@@ -234,8 +232,8 @@ public:
     // the playing one when the roll follows playback, else the edited one.
     double rollPatternNumber() const;
 
-    // ---- piano roll, velocity lane and SCALE TO GRID (roll_editing.cpp,
-    // velocity_lane.cpp, scale_to_grid.cpp). Every gesture is one undo step.
+    // ---- piano roll, velocity lane and SCALE TO GRID (editing/roll_editing.cpp,
+    // editing/velocity_lane.cpp, editing/scale_to_grid.cpp). Every gesture is one undo step.
     static constexpr double kAuditionMs = 170;
     struct RollNote {
         model::Note note;     // as played
@@ -263,13 +261,13 @@ public:
     bool canUndoScale() const;
     void undoScale();
 
-    // ---- preview player (preview_player.cpp)
+    // ---- preview player (transport/preview_player.cpp)
     void togglePreviewPlayer(const std::string& mode);
     void startPreviewPlayer(const std::string& mode, bool musical);
     void stopPreviewPlayer();
     void setPreviewOctave(int octave);
 
-    // ---- pattern lists, selection and settings (pattern_settings.cpp)
+    // ---- pattern lists, selection and settings (editing/pattern_settings.cpp)
     model::PatternSet& playedSet(Slot& slot);
     model::PatternSet& viewedSet(Slot& slot);
     model::PatternSet& setByName(Slot& slot, const std::string& name);
@@ -293,7 +291,7 @@ public:
     void copyPattern(const std::string& fromSet, int a, const std::string& toSet, int b);
     void convertStepGridToNotes();
 
-    // ---- tempo, clock division and KEY (key.cpp)
+    // ---- tempo, clock division and KEY (transport/key.cpp)
     // 24, 12, 6, 3, 8 or 4 ticks of 1/24 beat per step.
     static bool isClockDivision(double division);
     void setTempo(double bpm);
@@ -304,13 +302,13 @@ public:
     double soundingPitch(const model::Pattern& pattern, double pitch) const;
     double snapToPatternScale(const model::Pattern& pattern, double pitch) const;
 
-    // ---- twist context (twist_context.cpp)
+    // ---- twist context (twist/twist_context.cpp)
     // What a twist of `pattern` at slot index 0..3 and position 0..15 hears of
     // the other slots, the kick and the KEY; the empty context out of range.
     chaos::Context buildTwistContext(int slot, int position, const model::Pattern& pattern) const;
 
-    // ---- sets ORIGINAL / CAPTURED / BUILD (sets.cpp). Names other than
-    // "orig", "cap" and "build" read as ORIGINAL wherever a list is looked up.
+    // ---- sets ORIGINAL / CAPTURED / BUILD (sets/sets.cpp). Names other than
+    // the set kinds of model/kinds.h read as ORIGINAL wherever a list is looked up.
     SlotSets& ensureSets(Slot& slot);
     bool setView(const std::string& name);
     void chooseSet(const std::string& name);
@@ -330,7 +328,7 @@ public:
     bool acceptBuildSets(Slot& slot);
     void acceptBuild();
 
-    // ---- sequencer panel actions (panel_actions.cpp)
+    // ---- sequencer panel actions (editing/panel_actions.cpp)
     // APPLY: the edited pattern's NOTE OFFSET moves into fresh copies of its
     // notes, pitches held to 0..127; no undo step.
     void applyNoteOffset();
@@ -340,7 +338,7 @@ public:
     void shapeEnergyCurve(const std::string& shape);
     void shapeGrooveCurve(const std::string& shape);
 
-    // ---- sets snapshots, UNDO and migration (sets_undo.cpp)
+    // ---- sets snapshots, UNDO and migration (sets/sets_undo.cpp)
     SetsSnapshot makeSetsSnapshot(Slot& slot, bool withOriginal);
     // Pushes a snapshot, keeping the sixteen newest.
     void pushSetsSnapshot(Slot& slot, SetsSnapshot snapshot);
@@ -351,11 +349,11 @@ public:
     bool canUndoTwist();
     void migrateSets();
 
-    // ---- the pattern the editors work on (editing_pattern.cpp)
+    // ---- the pattern the editors work on (editing/editing_pattern.cpp)
     model::PatternPtr sharedCurrentPattern() const;
     model::Pattern* currentPattern() const;
 
-    // ---- TWIST IT pass (twist_pass.cpp)
+    // ---- TWIST IT pass (twist/twist_pass.cpp)
     static constexpr double kFreshMarkMs = 700;
     model::ChaosState& twistStateOf(model::Pattern& pattern);
     void adoptEditedNotes(model::Pattern& pattern, model::ChaosState& state);
@@ -366,7 +364,7 @@ public:
     void settleTwist(model::Pattern& pattern);
     void restartTwist(model::Pattern& pattern, model::ChaosState& state, const std::vector<model::Note>& notes);
 
-    // ---- TWIST IT settings and presets (twist_settings.cpp, twist_presets.cpp).
+    // ---- TWIST IT settings and presets (twist/twist_settings.cpp, twist/twist_presets.cpp).
     // Family indices 0..2 and KEEP indices 0..3; others change nothing.
     void editTwistSettings(const std::function<void(model::ChaosState&)>& edit);
     void toggleTwistFamily(int family);
@@ -387,7 +385,7 @@ public:
     void workOnCaptured();
     void openTwistPanel();
 
-    // ---- MAGIC CAULDRON (cauldron.cpp). Ingredients 0..15 and pot positions
+    // ---- MAGIC CAULDRON (twist/cauldron.cpp). Ingredients 0..15 and pot positions
     // outside the pot change nothing.
     void addIngredient(int index);
     void removeIngredient(int position);
@@ -398,7 +396,9 @@ public:
     void toggleCauldron();
     void syncCauldron();
     void mixCauldron();
-    // ---- CAPTURED edit tools (captured_tools.cpp): one undo step each, only
+    chaos::CauldronDish cookCauldron(const std::vector<model::Note>& committed, const model::Pattern& pattern) const;
+
+    // ---- CAPTURED edit tools (sets/captured_tools.cpp): one undo step each, only
     // on a used pattern in the CAPTURED view. Memories are 0..5.
     static constexpr double kMemoryHoldMs = 320;
     void editCaptured(const std::function<void(model::Pattern&)>& edit);
@@ -410,9 +410,7 @@ public:
     void pressMemory(int index, bool shift);
     void releaseMemory(bool cancelled);
 
-    chaos::CauldronDish cookCauldron(const std::vector<model::Note>& committed, const model::Pattern& pattern) const;
-
-    // ---- FORM (form.cpp): segments of the active slot, their rendering of
+    // ---- FORM (twist/form.cpp): segments of the active slot, their rendering of
     // ORIGINAL and its writing into CAPTURED, which keeps the user's work.
     // What the last render of a slot depended on (a JSON text) and gave.
     struct FormRenderCache {
@@ -432,7 +430,7 @@ public:
     bool undoSetsChange();
     bool canUndoSetsChange() const;
 
-    // ---- transport (transport.cpp)
+    // ---- transport (transport/transport.cpp)
     static constexpr double kTicksPerBeat = 24;
     static constexpr double kBookingPeriodMs = 25;
     static constexpr double kLookAheadSeconds = 0.1;
@@ -450,30 +448,36 @@ public:
     double playheadStep(model::Pattern& pattern);
     model::PlayCursor playCursorAt(double pattern);
 
-    // ---- slot note playback (slot_playback.cpp)
+    // ---- slot note playback (transport/slot_playback.cpp)
     void tickSlot(int slot, bool atStep, double step, double pattern, std::optional<double> time);
     void sequencerNoteOn(int slot, int pitch, double velocity, std::optional<double> time);
     void sequencerNoteOff(int slot, const SoundingNote& note, std::optional<double> time);
     void playDivisions(int slot, const SoundingNote& entry, const model::Note& note, double velocity, double time);
     void stopSequencerNotes();
 
-    // ---- session document (session_document.cpp)
+    // ---- session document: stored and restored (documents/session_document.cpp)
     static constexpr const char* kSessionName = "lyrane8.session";
-    json::Value sessionValue() const;
-    json::Value slotValue(int slot) const;
-    // False when the document is refused; nothing has changed then.
-    bool readSession(const json::Value& document);
-    void readSlotSound(int slot, const json::Value& entry);
-    void readSlotEntry(int slot, const json::Value& entry);
-    void readSets(Slot& slot, const json::Value& object);
-    void readLanes(const json::Value& list);
-    void readTopLevelSettings(const json::Value& document);
-    void readEditingPosition(const json::Value& document);
     bool loadSession();
     void keepUnreadableSession(const std::string& text);
     void saveSession();
 
-    // ---- project documents (project.cpp): the whole session as a ".lyrane"
+    // ---- session document: written (documents/session_writer.cpp)
+    json::Value sessionValue() const;
+    json::Value slotValue(int slot) const;
+
+    // ---- session document: read (documents/session_reader.cpp)
+    // False when the document is refused; nothing has changed then.
+    bool readSession(const json::Value& document);
+    void readSlotSound(int slot, const json::Value& entry);
+    void readSlotEntry(int slot, const json::Value& entry);
+    void readLanes(const json::Value& list);
+    void readTopLevelSettings(const json::Value& document);
+    void readEditingPosition(const json::Value& document);
+
+    // ---- session document: a slot's sets read (documents/session_sets.cpp)
+    void readSets(Slot& slot, const json::Value& object);
+
+    // ---- project documents (documents/project.cpp): the whole session as a ".lyrane"
     // document and back. The caller holds `lock`.
     void captureProject(files::ProjectDocument& out) const;
     // The capture of a factory-fresh session, made on a temporary object that
@@ -490,7 +494,7 @@ public:
     // The idea generator's mood {"val", "en"}; both 0 without generator state.
     json::Value writeGenMood() const;
 
-    // ---- MIDI files (midi_export.cpp, midi_import.cpp)
+    // ---- MIDI files (documents/midi_export.cpp, documents/midi_import.cpp)
     // The project played once, offline, as a Standard MIDI File: one track per
     // slot ("SLOT n ROLE"), "DRUMS" on channel 10, automation lanes as
     // controllers. Takes `lock` only while it reads the project, so the caller
@@ -502,7 +506,7 @@ public:
     // holds `lock`. A file that cannot be read or has no notes changes nothing.
     files::MidiImportResult importMidiFile(const std::string& bytes);
 
-    // ---- EVOLVE (evolve.cpp)
+    // ---- EVOLVE (twist/evolve.cpp)
     void evolve();
     void reseedEvolve();
     void setEvolveAmount(double x);
@@ -519,7 +523,7 @@ public:
     void evolveDrums(int first, int last);
     std::vector<model::FormSegment> evolveSegments(Slot& slot, int first, int last);
 
-    // ---- back to the factory state (new_session.cpp, clear_parts.cpp)
+    // ---- back to the factory state (documents/new_session.cpp, documents/clear_parts.cpp)
     // Stops what runs and drops the editing in progress; the music stays.
     void reset();
     // The CLEAR menu; saves the session when something was cleared.
@@ -528,7 +532,7 @@ public:
     void newSession();
     void copyDrumSoundFrom(const Lyrane& other);
 
-    // ---- automation lanes (automation_lanes.cpp, lane_playback.cpp). Ids
+    // ---- automation lanes (automation/automation_lanes.cpp, automation/lane_playback.cpp). Ids
     // without a lane or not automatable, patterns outside 1..16 and steps
     // outside 0..15 change nothing.
     static constexpr double kLaneKnobPauseMs = 250;
@@ -547,7 +551,7 @@ public:
     void recordArmedParams();
     void playPadLanes(double pattern);
 
-    // ---- slot sounds (slot_sounds.cpp): a slot's sound with its voice, chip
+    // ---- slot sounds (sounds/slot_sounds.cpp): a slot's sound with its voice, chip
     // and reverb records on the way to the slot host, and back. Pushes are
     // skipped without a synth; the records stay for a later push.
     void loadSoundIntoSlot(int slot, const files::Sound& sound, bool takeVoice);
@@ -562,13 +566,13 @@ public:
     std::string exportSlotSound() const;
     bool isSlotSoundChanged(int slot) const;
 
-    // ---- character pads (character_pads.cpp)
+    // ---- character pads (sounds/character_pads.cpp)
     void registerPadParams();
     void setPadPosition(int slot, int pad, int axis, double value);
     void syncPadParams();
     bool padHasTargets(int pad) const;
 
-    // ---- the sound library's changes (user_sounds.cpp)
+    // ---- the sound library's changes (sounds/user_sounds.cpp)
     void setUserPresetFolder(const std::string& folder);
     files::KeepResult saveUserSound(const files::Sound& sound);
     files::KeepResult importPreset(const std::string& text);
@@ -577,7 +581,7 @@ public:
     void loadLibrarySound(int index);
     int slotSoundIndex(int slot) const;
 
-    // ---- styles (styles.cpp)
+    // ---- styles (sounds/styles.cpp)
     // The style's sounds (with their voice settings), CHIP settings, kit,
     // tempo and beat; the beat only into selected drum patterns that are empty.
     files::StyleApplyResult applyStyle(const files::Style& style);
@@ -638,7 +642,7 @@ public:
     double keyRoot = 0;
     double keyScale = 0;
     bool recording = false;
-    std::string recMode = "overdub";
+    std::string recMode = model::kRecOverdub;
     bool recQuantize = true;
     bool velocityMode = true;
     bool nextChain = false;
@@ -689,7 +693,7 @@ public:
     bool loadingSounds = false;
     std::vector<int> previewTimers;
     std::vector<int> previewNotes;
-    std::string previewMode;  // empty, "arp", "melody" or "chord"
+    std::string previewMode;  // empty, or one of the model::kPreview kinds
     std::array<bool, kSlots> slotAsleep{};
     std::array<double, kSlots> lastActivity{};  // engine seconds
     // 16. recording and edit state
@@ -719,27 +723,38 @@ public:
     std::recursive_mutex lock;
 
 private:
+    // ---- (lyrane.cpp)
+    static std::array<double, kPositions> filled(double value);
+    static std::array<mix::DrumVoice, kDrumLanes> defaultDrumVoices();
+    // ---- (drums/drum_steps.cpp)
     // Pattern n of slot 1's ORIGINAL list, or null when n is no pattern number.
     model::Pattern* drumPattern(double n) const;
+    // ---- (sounds/slot_sounds.cpp)
     files::SlotSoundRecords slotSoundRecords(int slot) const;
+    // ---- (transport/transport.cpp)
     // The step slot 1..3 is at in the pattern for the master position.
     double slotStepIn(int slot, const model::Pattern& pattern) const;
+    // ---- (transport/live_input.cpp)
     void clearNoteDisplayTimer();
     void restartNoteDisplayTimer();
+    // ---- (automation/automation_lanes.cpp)
     // Wraps the parameter's change function so that every change reaches
     // recordParamMove.
     void wrapForLanes(Param& param);
+    // ---- (automation/lane_playback.cpp)
     // The timer queue's clock in whole milliseconds.
     double laneClockMs() const;
+    // ---- (recording/recording.cpp)
     // A recorded note heard on the active slot for kRecordedNoteSoundMs.
     void soundRecordedNote(int note);
-    static std::array<double, kPositions> filled(double value);
+    // ---- (documents/clear_parts.cpp, documents/new_session.cpp)
     void clearSlotParts(int slot, const ClearScope& scope, const json::Value* factorySlots);
     void dropEditState();
+    // ---- (twist/evolve.cpp)
     bool evolveNeedsConfirmation(int first, int last, bool patternPart, bool drumPart);
     void setCurvePoint(std::array<double, kPositions>& points, int position, double x);
+    // ---- (editing/panel_actions.cpp)
     void shapeLoopCurve(std::array<double, kPositions>& curve, const std::string& shape);
-    static std::array<mix::DrumVoice, kDrumLanes> defaultDrumVoices();
 };
 
 }  // namespace lr8::app

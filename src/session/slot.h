@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "files/slot_settings.h"
-#include "files/sound.h"
+#include "files/sound/sound.h"
 #include "model/div_view.h"
 #include "model/pattern.h"
 #include "session/slot_sets.h"
@@ -45,7 +45,7 @@ struct Slot {
     bool levelSent = false;
 };
 
-// The played ("src") or, for any other text, the shown set name; "orig"
+// The played ("src") or, for any other text, the shown set name; ORIGINAL
 // without a sets record.
 std::string slotSetName(const Slot& slot, const std::string& which);
 

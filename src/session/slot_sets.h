@@ -7,6 +7,7 @@
 
 #include "model/drum_lanes.h"
 #include "model/form_segment.h"
+#include "model/kinds.h"
 #include "model/pattern.h"
 
 namespace lr8::app {
@@ -35,8 +36,8 @@ struct SetsSnapshot {
 struct SlotSets {
     static constexpr std::size_t kMaxSnapshots = 16;
 
-    std::string src = "orig";   // "orig", "cap" or "build"
-    std::string view = "orig";
+    std::string src = model::kSetOriginal;   // one of the set kinds
+    std::string view = model::kSetOriginal;
     model::PatternSet captured = model::makeDefaultPatterns();
     model::PatternSet build = model::makeDefaultPatterns();
     std::vector<SetsSnapshot> snapshots;  // oldest first; never stored

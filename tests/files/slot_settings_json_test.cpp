@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "files/voice_settings.h"
+#include "files/sound/voice_settings.h"
 
 namespace lr8::files {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "files/sound_roles.h"
+#include "files/sound/sound_roles.h"
 #include "support/headless_lyrane.h"
 #include "model/json_members.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/midi_file.h"
+#include "files/midi/midi_file.h"
 
 #include <cstdint>
 #include <initializer_list>

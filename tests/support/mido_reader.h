@@ -2,7 +2,7 @@
 
 // An independent reader for the MIDI files we write: Debian's python3-mido,
 // which scripts/install-deps.sh installs, run on a file in a temporary folder.
-#include "files/midi_file.h"
+#include "files/midi/midi_file.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

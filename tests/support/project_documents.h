@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "files/project_document.h"
-#include "files/project_drums.h"
-#include "files/project_json.h"
+#include "files/project/project_document.h"
+#include "files/project/project_drums.h"
+#include "files/project/project_json.h"
 #include "json/value.h"
 
 namespace lr8::test {

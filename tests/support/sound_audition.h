@@ -5,9 +5,9 @@
 #include <cstddef>
 
 #include "files/slot_settings.h"
-#include "files/slot_sound_push.h"
-#include "files/sound.h"
-#include "files/voice_settings.h"
+#include "files/sound/slot_sound_push.h"
+#include "files/sound/sound.h"
+#include "files/sound/voice_settings.h"
 #include "support/signal_checks.h"
 #include "support/synth_render.h"
 #include "synths/slot/slot_synth.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "files/sound.h"
+#include "files/sound/sound.h"
 #include "tools/factory_sounds/archetypes.h"
 #include "tools/factory_sounds/descriptive_tags.h"
 #include "tools/factory_sounds/engine_choice.h"

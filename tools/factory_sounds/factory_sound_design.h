@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "files/sound.h"
+#include "files/sound/sound.h"
 
 namespace lr8::tools {
 

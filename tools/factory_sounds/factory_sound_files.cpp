@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "files/sound_preset.h"
+#include "files/sound/sound_preset.h"
 #include "json/number_text.h"
 
 namespace lr8::tools {

@@ -72,7 +72,7 @@ constexpr ButtonArt buttons[] = {
 // The lit colour of a button of this ink.
 juce::Colour litColour(Ink ink) {
     switch (ink) {
-    case Ink::red: return darkRed().darker(0.15f);
+    case Ink::red: return gui::Palette::red.darker(0.15f);
     case Ink::green: return light(20);
     default: return light(7);
     }
@@ -82,7 +82,7 @@ juce::Colour litColour(Ink ink) {
 juce::Colour restingInk(Ink ink) {
     switch (ink) {
     case Ink::accent: return light(7);
-    case Ink::red: return darkRed().darker(0.2f);
+    case Ink::red: return gui::Palette::red.darker(0.2f);
     case Ink::green: return light(20);
     default: return light(26);
     }

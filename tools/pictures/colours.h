@@ -1,14 +1,10 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "gui/look/palette.h"
 
 namespace lr8::pictures {
 
-// Entry i of the light palette, the colours of the page column and its cards.
-juce::Colour light(int index);
-
-// The dark palette's own reds and tone colours, where a picture echoes them.
-juce::Colour darkRed();
-juce::Colour darkViolet();
+// Entry i of the light palette: the page column, its cards and every light control.
+inline juce::Colour light(int index) { return gui::lightPalette()[index]; }
 
 }  // namespace lr8::pictures

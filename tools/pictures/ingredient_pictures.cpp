@@ -92,17 +92,16 @@ void moonwater(juce::Graphics& g, const Box& b) {
     drawSolid(g, roundRect(b, 0.36f, 0.1f, 0.28f, 0.3f, 4), glass, b);
     drawSolid(g, roundRect(b, 0.33f, 0.02f, 0.34f, 0.12f, 4), cork, b);
     drawSolid(g, oval(b, 0.06f, 0.3f, 0.88f, 0.66f), light(21), b);
+    // A crescent: a half circle bulging left, hollowed by a shallower curve.
+    const auto c = b.at(0.52f, 0.62f);
+    const float r = 0.16f * b.w;
     juce::Path moon;
-    moon.addEllipse(b.area(0.3f, 0.44f, 0.4f, 0.32f));
-    juce::Path bite;
-    bite.addEllipse(b.area(0.4f, 0.4f, 0.38f, 0.3f));
-    moon.setUsingNonZeroWinding(false);
-    {
-        juce::Graphics::ScopedSaveState state(g);
-        g.excludeClipRegion(bite.getBounds().toNearestInt());
-        g.setColour(juce::Colour(0xfff6efc9u));
-        g.fillPath(moon);
-    }
+    moon.startNewSubPath(c.x, c.y - r);
+    moon.cubicTo(c.x - 1.33f * r, c.y - r, c.x - 1.33f * r, c.y + r, c.x, c.y + r);
+    moon.cubicTo(c.x - 0.62f * r, c.y + 0.7f * r, c.x - 0.62f * r, c.y - 0.7f * r, c.x, c.y - r);
+    moon.closeSubPath();
+    g.setColour(juce::Colour(0xfff6efc9u));
+    g.fillPath(moon);
     sparkle(g, b.at(0.7f, 0.8f), 5.0f * b.unit(), juce::Colours::white);
     drawGlint(g, b.area(0.18f, 0.4f, 0.12f, 0.22f), 0.6f);
 }
@@ -220,17 +219,29 @@ void ember(juce::Graphics& g, const Box& b) {
 }
 
 void fog(juce::Graphics& g, const Box& b) {
-    // Soft bands of mist drifting across, each a little offset.
+    // Soft wavy bands of mist drifting across, each a little offset.
+    const juce::Colour mist(0xffc9cfd6u);
     const struct { float x, y, w; } bands[] = {
-        {0.1f, 0.14f, 0.7f}, {0.22f, 0.32f, 0.72f}, {0.04f, 0.5f, 0.78f}, {0.18f, 0.68f, 0.74f}};
+        {0.14f, 0.16f, 0.62f}, {0.26f, 0.36f, 0.64f}, {0.06f, 0.56f, 0.7f}, {0.2f, 0.76f, 0.66f}};
     for (const auto& band : bands) {
-        const juce::Path p = roundRect(b, band.x, band.y, band.w, 0.12f, 7);
-        g.setColour(light(13).brighter(0.05f));
-        g.fillPath(p);
-        g.setColour(smokeGrey);
-        g.strokePath(p, juce::PathStrokeType(b.unit() * 2.0f));
-        g.setColour(juce::Colours::white.withAlpha(0.7f));
-        g.fillRoundedRectangle(b.area(band.x + 0.06f, band.y + 0.025f, band.w * 0.5f, 0.03f), b.unit());
+        juce::Path wave;
+        wave.startNewSubPath(b.at(band.x, band.y));
+        const float step = band.w / 4.0f;
+        for (int i = 0; i < 4; ++i) {
+            const float x0 = band.x + step * static_cast<float>(i);
+            const float lift = i % 2 == 0 ? -0.035f : 0.035f;
+            wave.quadraticTo(b.at(x0 + step / 2.0f, band.y + lift), b.at(x0 + step, band.y));
+        }
+        const juce::PathStrokeType thick(b.unit() * 12.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+        g.setColour(mist.darker(0.25f));
+        g.strokePath(wave, juce::PathStrokeType(b.unit() * 15.0f, juce::PathStrokeType::curved,
+                                                juce::PathStrokeType::rounded));
+        g.setColour(mist);
+        g.strokePath(wave, thick);
+        g.setColour(juce::Colours::white.withAlpha(0.6f));
+        g.strokePath(wave, juce::PathStrokeType(b.unit() * 3.0f, juce::PathStrokeType::curved,
+                                                juce::PathStrokeType::rounded),
+                     juce::AffineTransform::translation(0.0f, -b.unit() * 2.5f));
     }
 }
 

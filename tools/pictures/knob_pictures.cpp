@@ -33,7 +33,8 @@ constexpr CapArt caps[] = {
     {"SendKnob", 34, 34, 15, false, 0.62f},
 };
 
-const juce::Colour dotInk = juce::Colour(0xff3a3632u);  // light[26] deepened: the darkest thing on a cap
+// The default dark text, deepened: the darkest thing on a cap.
+juce::Colour dotInk() { return light(26).darker(0.3f); }
 
 void drawCap(juce::Graphics& g, const CapArt& art, float w) {
     const juce::Point<float> centre(w / 2.0f, w / 2.0f);
@@ -76,7 +77,7 @@ void drawCap(juce::Graphics& g, const CapArt& art, float w) {
 
     // The indicator dot: big enough to be found even on the smallest cap.
     const float dotRadius = juce::jmax(top * 0.11f, 1.5f);
-    g.setColour(dotInk);
+    g.setColour(dotInk());
     g.fillPath(ellipse(centre.translated(0.0f, -top * art.dotReach), dotRadius));
 }
 

@@ -11,19 +11,23 @@ namespace lr8::pictures {
 
 namespace {
 
-const juce::Colour iron = juce::Colour(0xff4a4743u);  // light[4], the darkest ink of the light page
-const juce::Colour brew = juce::Colour(0xff8fd36fu);
-const juce::Colour flame = juce::Colour(0xffe7a23au);  // light[27]
+// Iron in the darkest ink of the light page; the fire in its amber and accent.
+juce::Colour iron() { return light(4); }
+juce::Colour flame() { return light(27); }
+const juce::Colour brew(0xff8fd36fu);
 
 void drawFire(juce::Graphics& g, const Box& b) {
-    for (int i = 0; i < 3; ++i) {
-        const float x = 0.36f + 0.12f * static_cast<float>(i);
+    // Three tongues of flame, the middle one tallest, each with a bright core.
+    const struct { float x, top, half; } tongues[] = {{0.4f, 0.8f, 0.05f}, {0.5f, 0.74f, 0.06f}, {0.6f, 0.8f, 0.05f}};
+    for (const auto& t : tongues) {
         juce::Path tongue;
-        tongue.startNewSubPath(b.at(x - 0.05f, 0.99f));
-        tongue.quadraticTo(b.at(x - 0.06f, 0.88f), b.at(x, 0.78f));
-        tongue.quadraticTo(b.at(x + 0.06f, 0.88f), b.at(x + 0.05f, 0.99f));
+        tongue.startNewSubPath(b.at(t.x - t.half, 0.99f));
+        tongue.cubicTo(b.at(t.x - t.half * 1.4f, 0.9f), b.at(t.x - t.half * 0.2f, 0.86f), b.at(t.x, t.top));
+        tongue.cubicTo(b.at(t.x + t.half * 0.2f, 0.86f), b.at(t.x + t.half * 1.4f, 0.9f), b.at(t.x + t.half, 0.99f));
         tongue.closeSubPath();
-        drawSolid(g, tongue, i == 1 ? light(7) : flame, b);
+        drawSolid(g, tongue, light(7), b);
+        g.setColour(flame().brighter(0.2f));
+        g.fillPath(tongue, juce::AffineTransform::scale(0.55f, 0.6f, t.x * b.w, 0.99f * b.h));
     }
 }
 
@@ -31,7 +35,7 @@ void drawLegs(juce::Graphics& g, const Box& b) {
     for (const float x : {0.2f, 0.72f}) {
         juce::Path leg;
         leg.addRoundedRectangle(b.area(x, 0.78f, 0.08f, 0.18f), 3.0f * b.unit());
-        drawSolid(g, leg, iron, b);
+        drawSolid(g, leg, iron(), b);
     }
 }
 
@@ -40,12 +44,12 @@ void drawBody(juce::Graphics& g, const Box& b) {
     for (const float x : {0.02f, 0.86f}) {
         juce::Path ear;
         ear.addEllipse(b.area(x, 0.28f, 0.12f, 0.14f));
-        g.setColour(iron.darker(0.3f));
+        g.setColour(iron().darker(0.3f));
         g.strokePath(ear, juce::PathStrokeType(b.unit() * 4.0f));
     }
     juce::Path belly;
     belly.addEllipse(b.area(0.06f, 0.22f, 0.88f, 0.66f));
-    drawSolid(g, belly, iron, b);
+    drawSolid(g, belly, iron(), b);
     // Light from above: a soft sheen on the upper shoulder of the iron.
     g.setGradientFill(juce::ColourGradient(juce::Colours::white.withAlpha(0.22f), b.w * 0.3f, b.h * 0.32f,
                                            juce::Colours::transparentWhite, b.w * 0.3f, b.h * 0.55f, true));
@@ -55,7 +59,7 @@ void drawBody(juce::Graphics& g, const Box& b) {
 void drawBrew(juce::Graphics& g, const Box& b) {
     juce::Path rim;
     rim.addEllipse(b.area(0.08f, 0.16f, 0.84f, 0.2f));
-    drawSolid(g, rim, iron.brighter(0.25f), b);
+    drawSolid(g, rim, iron().brighter(0.25f), b);
     const auto surface = b.area(0.13f, 0.19f, 0.74f, 0.14f);
     g.setGradientFill(juce::ColourGradient(brew.brighter(0.4f), surface.getCentreX(), surface.getCentreY(),
                                            brew.darker(0.2f), surface.getX(), surface.getY(), true));

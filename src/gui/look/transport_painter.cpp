@@ -20,10 +20,10 @@ TransportColours transportColours(TransportKind kind, bool active) {
     const LightPalette& light = lightPalette();
     switch (kind) {
         case TransportKind::play: return active ? TransportColours{light[7], light[9]} : TransportColours{light[3], light[7]};
-        case TransportKind::darkToggle:
+        case TransportKind::next:
             return active ? TransportColours{light[23], light[24]} : TransportColours{light[3], light[26]};
         case TransportKind::record: return {active ? light[10] : light[3], light[7]};
-        case TransportKind::plain: break;
+        case TransportKind::back: break;
     }
     return {light[3], light[26]};
 }
@@ -69,7 +69,7 @@ void paintTransport(juce::Graphics& g, juce::Rectangle<float> bounds, int kind, 
         }
         return;
     }
-    const float corner = transportKind == TransportKind::darkToggle ? 6.0f : rect.getHeight() / 2.0f;
+    const float corner = transportKind == TransportKind::next ? 6.0f : rect.getHeight() / 2.0f;
     g.fillRoundedRectangle(rect, corner);
     g.setColour(glyph.withMultipliedAlpha(alpha));
     paintGlyphText(g, rect, transportText(kind, text), transportKind == TransportKind::play ? 0.65f : 0.58f);

@@ -6,8 +6,8 @@
 
 namespace lr8::gui {
 
-// The transport buttons: 1 play (accent pill), 2 dark-on toggle, 3 plain pill, 4 record dot.
-enum class TransportKind { play = 1, darkToggle = 2, plain = 3, record = 4 };
+// The transport buttons: 1 PLAY (accent pill), 2 NEXT (dark when on), 3 BACK (white pill), 4 REC (dot).
+enum class TransportKind { play = 1, next = 2, back = 3, record = 4 };
 
 // The button text as a transport button shows it: kind 1 in capitals, kinds 2 and 3 with
 // only the first letter capital.

@@ -1,6 +1,8 @@
 #include "gui/look/button_background.h"
 
+#include "gui/look/lyrane_light.h"
 #include "gui/look/lyrane_look.h"
+#include "gui/look/palette.h"
 #include "gui/look/picture_table.h"
 #include "gui/look/role_painter.h"
 #include "gui/look/style_setters.h"
@@ -63,6 +65,51 @@ TEST_F(ButtonBackground, ToneThreeOnIsDeepRedWithARedOutlineAndDisabledDimsOnlyT
     const juce::Image off = paintButton(look, button);
     EXPECT_TRUE(nearColour(off.getPixelAt(30, 12), juce::Colour(0xff4a1a17))) << test::argbText(off.getPixelAt(30, 12));
     EXPECT_TRUE(nearColour(off.getPixelAt(0, 12), juce::Colour(0xff7a2a24)));
+}
+
+TEST_F(ButtonBackground, EachPainterFillsWithItsPaletteColourForTheState) {
+    const LightPalette& light = lightPalette();
+    struct Case {
+        const char* name;
+        std::function<void(juce::Component&)> style;
+        PaintState state;
+        juce::Colour fill;  // probed inside the left end, clear of the text
+        bool lightLook = false;
+    };
+    const Case cases[] = {
+        {"role 3 on", [](juce::Component& c) { styleRole(c, 3, 11.0); }, {.on = true}, light[23]},
+        {"role 3 off", [](juce::Component& c) { styleRole(c, 3, 11.0); }, {}, light[3].withAlpha(0.55f)},
+        {"role 2 on", [](juce::Component& c) { styleRole(c, 2, 11.0); }, {.on = true}, light[8]},
+        {"role 2 dark on", [](juce::Component& c) { styleRole(c, 2, 11.0); styleDarkOn(c); }, {.on = true},
+         light[23]},
+        {"role 5 pressed", [](juce::Component& c) { styleRole(c, 5, 11.0); }, {.down = true}, light[10]},
+        {"set 1 solid", [](juce::Component& c) { styleSet(c, 1, true, 11.0, 6.0); }, {}, light[20]},
+        {"set 2 on", [](juce::Component& c) { styleSet(c, 2, false, 11.0, 6.0); }, {.on = true}, light[21]},
+        {"transport 1 on", [](juce::Component& c) { styleTransport(c, 1); }, {.on = true}, light[7]},
+        {"transport 2 on", [](juce::Component& c) { styleTransport(c, 2); }, {.on = true}, light[23]},
+        {"transport 3 on", [](juce::Component& c) { styleTransport(c, 3); }, {.on = true}, light[3]},
+        {"banner", [](juce::Component& c) { styleBanner(c, "VOICE", true); }, {}, light[22]},
+        {"light tone 3 on", [](juce::Component& c) { styleTone(c, 3); }, {.on = true}, Palette::red, true},
+        {"light tone 0 on", [](juce::Component& c) { styleTone(c, 0); }, {.on = true}, light[7], true},
+        {"light off", [](juce::Component& c) { styleTone(c, 0); }, {}, light[3], true},
+    };
+    for (const Case& c : cases) {
+        juce::TextButton button("Go");
+        button.setBounds(0, 0, 80, 24);
+        c.style(button);
+        const juce::Image image =
+            paintButton(c.lightLook ? static_cast<juce::LookAndFeel&>(lightLook()) : look, button, c.state);
+        EXPECT_TRUE(nearColour(image.getPixelAt(5, 12), c.fill)) << c.name << " " << test::argbText(image.getPixelAt(5, 12));
+    }
+}
+
+TEST_F(ButtonBackground, TheBannerLineRunsAlongTheTop) {
+    juce::TextButton button;
+    button.setBounds(0, 0, 80, 24);
+    styleBanner(button, "VOICE", true);
+    const juce::Image image = paintButton(look, button);
+    EXPECT_TRUE(nearColour(image.getPixelAt(40, 0), lightPalette()[0])) << test::argbText(image.getPixelAt(40, 0));
+    EXPECT_TRUE(nearColour(image.getPixelAt(5, 3), lightPalette()[22]));
 }
 
 TEST(RoleCorner, RolesThreeAndFourAreCappedAtSixAndTheRestArePills) {

@@ -79,10 +79,11 @@ std::vector<Row> sheetRows() {
     }
     for (int k = 1; k <= 4; ++k) {
         const int width = k == 4 ? 26 : 84;
+        const juce::String text = juce::StringArray{"play", "next", "back", ""}[k - 1];
         rows.push_back({"transport " + juce::String(k), true,
-                        {{"play", transport(k), {}, width, 26}, {"play", transport(k), {.on = true}, width, 26},
-                         {"stop", transport(k), {.over = true}, width, 26},
-                         {"loop", transport(k), {.enabled = false}, width, 26}}});
+                        {{text, transport(k), {}, width, 26}, {text, transport(k), {.on = true}, width, 26},
+                         {text, transport(k), {.over = true}, width, 26},
+                         {text, transport(k), {.enabled = false}, width, 26}}});
     }
     rows.push_back({"banner, menu", true,
                     {{"", [](juce::TextButton& b) { styleBanner(b, "VOICE", false); }, {}},

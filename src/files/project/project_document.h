@@ -1,0 +1,117 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "files/project/project_meta.h"
+#include "json/value.h"
+#include "mix/drums/drum_records.h"
+#include "model/drum_lanes.h"
+#include "model/kinds.h"
+#include "model/pattern.h"
+
+namespace lr8::files {
+
+// A whole project as a plain value: what a ".lyrane" file holds. The pattern
+// lists hold shared pointers, so a plain copy shares the Pattern objects.
+// Reading always starts from a default document, never from these initial
+// values.
+struct ProjectDocument {
+    using Meta = ProjectMeta;
+
+    struct Form {
+        json::Value segments = emptyArray();  // FORM entries, checked when applied
+        std::array<std::string, 16> renderSig;
+        bool from16 = false;
+    };
+
+    struct Slot {
+        std::string role;
+        // The slot's blocks as JSON objects; null when not set.
+        json::Value sound;
+        json::Value voice;
+        json::Value chip;
+        json::Value reverb;
+        double vol = 1.0;
+        bool mute = false;
+        bool solo = false;
+        bool off = false;
+        bool single = false;
+        model::PatternSet original;
+        model::PatternSet captured;
+        model::PatternSet build;
+        Form form;
+        std::string playing = model::kSetOriginal;  // the set that plays: one of the set kinds
+        bool recLock = false;
+    };
+
+    struct Lane {
+        std::string id;  // the automated parameter
+        std::string mode;
+        std::string color;
+        double hue = 0;
+    };
+
+    struct DrumLane {
+        mix::DrumLaneMix mix;
+        mix::DrumVoice voice;
+        bool mute = false;
+        bool solo = false;
+    };
+
+    struct Drums {
+        double volume = 70;  // percent
+        bool mute = false;
+        bool solo = false;
+        std::array<DrumLane, model::kDrumLaneCount> lanes{};  // BD .. RD
+        std::map<std::string, double> echo;                   // drum echo parameter id -> value, byte order
+        std::string kit = "Lyrane";
+        json::Value chip;  // a drum chip object, or null for the defaults
+    };
+
+    struct Music {
+        double tempo = 120;   // BPM
+        double clockDiv = 6;  // ticks of 1/24 beat per step
+        std::int32_t keyRoot = 0;
+        std::int32_t keyScale = 0;
+        bool chain = false;
+        double loopFrom = 1;
+        double loopTo = 16;
+        double master = 100;  // percent
+        std::array<Slot, 4> slots;
+        Drums drums;
+        std::vector<Lane> lanes;
+        json::Value random = json::Value::object();  // carried unchanged
+    };
+
+    struct Editor {
+        std::int32_t activeSlot = 0;
+        double editingSeq = 1;
+        double selectedStep = 1;
+        double selectionLo = 1;
+        double selectionHi = 1;
+        double generatorValence = 0;
+        double generatorEnergy = 0;
+        bool drumSync = false;
+        std::array<std::string, 4> view = {model::kSetOriginal, model::kSetOriginal, model::kSetOriginal,
+                                           model::kSetOriginal};
+    };
+
+    Meta meta;
+    Music music;
+    Editor editor;
+    json::Value extensions = json::Value::object();  // top-level keys not known here
+
+    // The compact project text (no blanks, no line breaks).
+    std::string toText() const;
+
+    static json::Value emptyArray() {
+        json::Value array;
+        array.kind = json::Value::Array;
+        return array;
+    }
+};
+
+}  // namespace lr8::files

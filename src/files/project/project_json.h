@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "files/load_report.h"
+#include "files/project/project_document.h"
+#include "json/value.h"
+
+// The ".lyrane" project text: one JSON object with "format", "version",
+// "meta", "music", "editor" and "extensions".
+namespace lr8::files {
+
+inline constexpr const char* kProjectFormat = "lyrane8-project";
+inline constexpr double kProjectVersion = 1;
+
+// Reads root over defaults. On success out is replaced and the report's ok is
+// true; on a refusal the report holds one error and out is untouched. The
+// report is cleared first.
+void projectFromJson(LoadReport& report, const json::Value& root, const ProjectDocument& defaults,
+                     ProjectDocument& out);
+
+// Parses text and reads it with projectFromJson; text that is not JSON gives
+// one error with the parser's message.
+LoadReport readProjectText(const std::string& text, const ProjectDocument& defaults, ProjectDocument& out);
+
+json::Value projectToJson(const ProjectDocument& document);
+
+}  // namespace lr8::files

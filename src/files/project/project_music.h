@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "files/load_report.h"
+#include "files/project/project_document.h"
+#include "json/value.h"
+
+// The "music" block of a project: tempo, clock division, chain, loop, key,
+// master level, the four slots with their pattern sets and FORM, the drums,
+// the automation lanes and the carried "random" object.
+namespace lr8::files {
+
+json::Value projectMusicToJson(const ProjectDocument::Music& music);
+json::Value projectSlotToJson(const ProjectDocument::Slot& slot);
+// Each pattern as patternToJson writes it with "next" and "drums", the note
+// marks "rec" and "_fresh" removed; an empty entry as null.
+json::Value patternListToJson(const model::PatternSet& patterns);
+// Removes "rec" and "_fresh" from every object in value that has all of "s",
+// "l", "p" and "v" (a note), keeping the order of the other members.
+void stripNoteMarks(json::Value& value);
+
+// Pieces the session value writes the same way.
+json::Value projectLaneToJson(const ProjectDocument::Lane& lane);
+// Sets "sound", "voice", "chip" and "reverb" in out for the blocks that hold objects.
+void setSlotBlocks(json::Value& out, const ProjectDocument::Slot& slot);
+json::Value renderSigToJson(const std::array<std::string, 16>& signatures);
+// The segments when they are an array, else an empty array.
+json::Value segmentsToJson(const json::Value& segments);
+
+// Reads "music" (an object with four slots, as the refusals made sure) over
+// defaults into out; path of the warnings: "music".
+void projectMusicFromJson(const json::Value& music, const ProjectDocument::Music& defaults, ProjectDocument::Music& out,
+                          LoadReport& report);
+// One slot over a copy of defaults; path "music.slots[<n>]".
+void projectSlotFromJson(const json::Value& slot, const ProjectDocument::Slot& defaults, ProjectDocument::Slot& out,
+                         LoadReport& report, const std::string& path);
+// Always sixteen patterns, none shared with defaults: the list's readable
+// elements, else copies of the default entries (warned when a list was given).
+model::PatternSet patternListFromJson(const json::Value* list, const model::PatternSet& defaults, LoadReport& report,
+                                      const std::string& path);
+
+}  // namespace lr8::files

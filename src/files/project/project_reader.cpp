@@ -1,0 +1,142 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "files/project/project_fields.h"
+#include "files/project/project_json.h"
+#include "files/project/project_music.h"
+#include "json/number_text.h"
+#include "model/kinds.h"
+
+namespace lr8::files {
+
+namespace {
+
+constexpr std::array<std::string_view, 6> kKnownKeys = {"format", "version", "meta", "music", "editor", "extensions"};
+
+// The reason the root is no project this program reads, or empty.
+std::string refusal(const json::Value& root) {
+    if (root.kind != json::Value::Object) return "not a project: the file is not a JSON object";
+    const json::Value* format = root.find("format");
+    if (format == nullptr || format->kind != json::Value::String || format->text != kProjectFormat) {
+        return "not an Lyrane 8 project (format is not \"lyrane8-project\")";
+    }
+    const json::Value* version = root.find("version");
+    if (version == nullptr || version->kind != json::Value::Number || !std::isfinite(version->number) ||
+        std::trunc(version->number) != version->number || version->number < 1) {
+        return "the project's version is missing or unreadable";
+    }
+    if (version->number > kProjectVersion) {
+        return "this project was made by a newer Lyrane (format " + json::numberToString(version->number) +
+               "); this one reads up to format 1";
+    }
+    const json::Value* music = root.find("music");
+    const json::Value* slots = music != nullptr ? music->find("slots") : nullptr;
+    if (music == nullptr || music->kind != json::Value::Object || slots == nullptr ||
+        slots->kind != json::Value::Array || slots->items.size() != 4) {
+        return "the project has no four slots (music.slots)";
+    }
+    return {};
+}
+
+void warnNewerModel(LoadReport& report, const char* what, int file, int own) {
+    if (file <= own) return;
+    report.addWarning(std::string("made with a newer ") + what + " model (" + std::to_string(file) + " > " +
+                      std::to_string(own) + "): it may sound different here");
+}
+
+void readMeta(const json::Value& root, const ProjectDocument& defaults, ProjectDocument::Meta& meta,
+              LoadReport& report) {
+    const json::Value* object = readObject(report, root, "meta", "");
+    if (object == nullptr) return;
+    readText(report, *object, "name", meta.name, "meta");
+    readText(report, *object, "created", meta.created, "meta");
+    readText(report, *object, "modified", meta.modified, "meta");
+    readText(report, *object, "app", meta.app, "meta");
+    readText(report, *object, "migratedFrom", meta.migratedFrom, "meta");
+    // A file without engine numbers was made with the first models.
+    meta.drums = 1;
+    meta.seq = 1;
+    if (const json::Value* engine = readObject(report, *object, "engine", "meta")) {
+        readInt(report, *engine, "drums", meta.drums, "meta.engine");
+        readInt(report, *engine, "seq", meta.seq, "meta.engine");
+    }
+    warnNewerModel(report, "drum", meta.drums, defaults.meta.drums);
+    warnNewerModel(report, "sequencer", meta.seq, defaults.meta.seq);
+}
+
+void readEditor(const json::Value& root, ProjectDocument::Editor& editor, LoadReport& report) {
+    const json::Value* object = readObject(report, root, "editor", "");
+    if (object == nullptr) return;
+    const std::string path = "editor";
+    double active = editor.activeSlot;
+    readNumber(report, *object, "activeSlot", active, path);
+    editor.activeSlot = roundToInt32(active);
+    if (editor.activeSlot < 0 || editor.activeSlot > 3) editor.activeSlot = 0;
+    readNumber(report, *object, "editingSeq", editor.editingSeq, path);
+    readNumber(report, *object, "selectedStep", editor.selectedStep, path);
+    if (const json::Value* selection = readObject(report, *object, "selection", path)) {
+        readNumber(report, *selection, "lo", editor.selectionLo, "editor.selection");
+        readNumber(report, *selection, "hi", editor.selectionHi, "editor.selection");
+    }
+    if (const json::Value* view = readList(report, *object, "view", path)) {
+        for (std::size_t i = 0; i < view->items.size() && i < editor.view.size(); ++i) {
+            const json::Value& set = view->items[i];
+            if (set.kind == json::Value::String && model::isSetName(set.text)) {
+                editor.view[i] = set.text;
+            }
+        }
+    }
+    if (const json::Value* generator = readObject(report, *object, "generator", path)) {
+        readNumber(report, *generator, "val", editor.generatorValence, "editor.generator");
+        readNumber(report, *generator, "en", editor.generatorEnergy, "editor.generator");
+    }
+    readBool(report, *object, "drumSync", editor.drumSync, path);
+}
+
+// Top-level keys this program does not know are kept for the next save.
+void readExtensions(const json::Value& root, json::Value& extensions, LoadReport& report) {
+    extensions = json::Value::object();
+    if (const json::Value* kept = root.find("extensions"); kept != nullptr && kept->kind == json::Value::Object) {
+        extensions = *kept;
+    }
+    for (const json::Member& member : root.members) {
+        if (std::find(kKnownKeys.begin(), kKnownKeys.end(), member.key) != kKnownKeys.end()) continue;
+        extensions.set(member.key, member.value);
+        report.addWarning("\"" + member.key + "\": not known to this Lyrane, kept as it is");
+    }
+}
+
+}  // namespace
+
+void projectFromJson(LoadReport& report, const json::Value& root, const ProjectDocument& defaults,
+                     ProjectDocument& out) {
+    report = LoadReport{};
+    if (std::string reason = refusal(root); !reason.empty()) {
+        report.addError(std::move(reason));
+        return;
+    }
+    ProjectDocument working = defaults;
+    readMeta(root, defaults, working.meta, report);
+    projectMusicFromJson(*root.find("music"), defaults.music, working.music, report);
+    readEditor(root, working.editor, report);
+    readExtensions(root, working.extensions, report);
+    out = std::move(working);
+    report.ok = true;
+}
+
+LoadReport readProjectText(const std::string& text, const ProjectDocument& defaults, ProjectDocument& out) {
+    json::Value root;
+    std::string message;
+    LoadReport report;
+    if (!json::parseJson(text, root, &message)) {
+        report.addError(message.empty() ? "the file is not readable JSON"
+                                        : "the file is not readable JSON (" + message + ")");
+        return report;
+    }
+    projectFromJson(report, root, defaults, out);
+    return report;
+}
+
+}  // namespace lr8::files

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "files/sound/sound.h"
+#include "files/sound/sound_library.h"
+
+// The user preset folder: one preset file per user sound, sub-folders allowed.
+namespace lr8::files {
+
+// The user sounds of the folder in path order; a sound in a sub-folder gets
+// the top sub-folder's name as a tag when it is a role word. Files that do
+// not read are skipped. An empty or missing folder gives no sounds.
+std::vector<Sound> loadUserSounds(const std::string& folder);
+
+// Empties the library's user list and fills it from the folder (a later file
+// of the same engine and name replaces an earlier one), then rebuilds.
+void reloadUserSounds(SoundLibrary& library, const std::string& folder);
+
+// The file name of a user preset: the name with / \ : * ? " < > | and control
+// bytes replaced by "_", then ".json". A name that would give an empty or
+// hidden file name gets "_" in place of the leading dots.
+std::string presetFileName(const Sound& sound);
+
+// A saved sound: the outcome, and the sound as the library stored it.
+struct SavedSound {
+    KeepResult result;
+    Sound stored;
+};
+
+// Writes the sound into the folder (when one is set) under presetFileName,
+// moving on to "<name> 2.json", "<name> 3.json", ... only past readable
+// presets of another engine, then stores it in the library. A failed write
+// changes nothing and gives "could not write into <folder>".
+SavedSound saveUserSound(SoundLibrary& library, const std::string& folder, const Sound& sound);
+
+// Removes user sound `index` (an index into all()) from the library and every
+// preset file inside the folder of its engine named like it (also without a
+// trailing " (user)"). False, changing nothing, for a factory sound's index or
+// one past the end.
+bool deleteUserSound(SoundLibrary& library, const std::string& folder, int index);
+
+// The name KEEP stores a sound under: the name (or "Preset") without a
+// trailing " <digits>", then " 2", " 3", ... until no sound of `sounds` has it.
+std::string keepPresetName(const std::string& name, const std::vector<Sound>& sounds);
+
+// IMPORT: reads a preset text; an empty name becomes "Imported". On a refusal
+// the result carries the reader's reason.
+bool readImportedPreset(const std::string& text, Sound& sound, KeepResult& refusal);
+
+}  // namespace lr8::files

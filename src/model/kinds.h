@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+// The kinds that travel as text, in the stored files and between the model
+// and its views, named once so that a misspelt kind does not compile. The
+// texts are what the files hold and never change.
+namespace lr8::model {
+
+// A slot's pattern sets, as the played and the shown set are named.
+inline constexpr const char* kSetOriginal = "orig";
+inline constexpr const char* kSetCaptured = "cap";
+inline constexpr const char* kSetBuild = "build";
+
+inline bool isSetName(const std::string& text) {
+    return text == kSetOriginal || text == kSetCaptured || text == kSetBuild;
+}
+
+// Document members spelt like a kind: the BUILD list of a sets object and a
+// transform's original notes.
+inline constexpr const char* kBuildListMember = "build";
+inline constexpr const char* kOriginalNotesMember = "orig";
+
+// An automation lane's mode: each value held to the next set step, or a
+// straight line between set values.
+inline constexpr const char* kLaneStep = "step";
+inline constexpr const char* kLaneSmooth = "smooth";
+
+// Live recording: notes join those at the step, or take their place.
+inline constexpr const char* kRecOverdub = "overdub";
+inline constexpr const char* kRecReplace = "replace";
+
+// The preview player's phrase.
+inline constexpr const char* kPreviewArp = "arp";
+inline constexpr const char* kPreviewMelody = "melody";
+inline constexpr const char* kPreviewChord = "chord";
+
+// A piano-roll note drag: moving a note, sizing it, or drawing a new one.
+inline constexpr const char* kDragMove = "move";
+inline constexpr const char* kDragSize = "size";
+inline constexpr const char* kDragNew = "new";
+
+}  // namespace lr8::model

@@ -1,0 +1,48 @@
+#include "files/midi/midi_file_reader.h"
+#include "files/midi/midi_import_patterns.h"
+#include "files/midi/midi_import_plan.h"
+#include "session/lyrane.h"
+
+// A MIDI file read into the session as new material: melodic parts into the
+// slots' ORIGINAL patterns, percussion into the drum grid, the first tempo.
+namespace lr8::app {
+
+files::MidiImportResult Lyrane::importMidiFile(const std::string& bytes) {
+    files::MidiImportResult result;
+    files::MidiFile file;
+    if (!files::readMidiFile(bytes, file, result.error)) return result;
+    const std::optional<files::MidiImportPlan> plan = files::planMidiImport(file, clockDiv);
+    if (!plan) {
+        result.error = "the MIDI file has no notes";
+        return result;
+    }
+
+    if (transportRunning()) stopPlayback();
+    if (recording) setRecording(false);
+    ClearScope scope;
+    scope.original = scope.captured = scope.build = scope.drumPatterns = scope.allSlots = true;
+    clearParts(scope);
+
+    for (std::size_t i = 0; i < plan->slots.size(); ++i) {
+        if (plan->slots[i]) files::writeImportedNotes(*plan->slots[i], slots[i].original);
+    }
+    if (plan->hasDrums) files::writeImportedDrums(plan->drumHits, drumPatterns());
+    if (plan->tempo) setTempo(*plan->tempo);
+
+    result.bpm = bpm;
+    result.patterns = plan->patterns;
+    result.lines = files::importReportLines(*plan, bpm);
+    editingSeq = 1;
+    setPatternSelection(1, 1);
+    if (play) play->cursor = playCursorAt(1);
+    setLoopRange(1, plan->patterns);
+    if (plan->patterns > 1 && !nextChain) toggleNextChain();
+    viewList = &viewedSet(slots[static_cast<std::size_t>(activeSlot)]);
+    notifyChanged();
+    // The clearing above was stored at once; so is what replaced it.
+    saveSession();
+    result.ok = true;
+    return result;
+}
+
+}  // namespace lr8::app

@@ -1,0 +1,250 @@
+#include <cmath>
+#include <utility>
+
+#include "files/clone_pattern_list.h"
+#include "files/json_fields.h"
+#include "files/project/project_drums.h"
+#include "files/project/project_fields.h"
+#include "files/project/project_json.h"
+#include "files/project/project_session_value.h"
+#include "files/silent_io.h"
+#include "files/slot_settings_json.h"
+#include "files/sound/sound_preset.h"
+#include "model/form_segment_json.h"
+#include "model/kinds.h"
+#include "session/drums/drum_settings.h"
+#include "session/lyrane.h"
+
+namespace lr8::app {
+
+namespace {
+
+bool isDefaultChip(const mix::DrumChip& chip) {
+    const mix::DrumChip defaults;
+    return chip.on == defaults.on && chip.era == defaults.era && chip.bits == defaults.bits &&
+           chip.rate == defaults.rate;
+}
+
+std::int32_t truncated(double x) { return files::roundToInt32(std::trunc(x)); }
+
+// A slot without a sets record shows and plays ORIGINAL and has fresh
+// CAPTURED and BUILD sets.
+void captureSets(const Slot& slot, files::ProjectDocument::Slot& to, std::string& view) {
+    if (!slot.sets) {
+        to.captured = model::makeDefaultPatterns();
+        to.build = model::makeDefaultPatterns();
+        view = model::kSetOriginal;
+        return;
+    }
+    const SlotSets& sets = *slot.sets;
+    to.captured = files::clonePatternList(sets.captured);
+    to.build = files::clonePatternList(sets.build);
+    to.form.segments = files::ProjectDocument::emptyArray();
+    for (const model::FormSegment& segment : sets.segments) to.form.segments.push(model::formEntryToJson(segment));
+    to.form.renderSig = sets.renderSig;
+    to.form.from16 = sets.from16;
+    to.playing = sets.src;
+    to.recLock = sets.recLock;
+    view = sets.view;
+}
+
+}  // namespace
+
+json::Value Lyrane::writeGenMood() const {
+    // The generator's state arrives with the idea generator; until then the
+    // session has none and its mood is neutral.
+    json::Value mood = json::Value::object();
+    mood.set("val", 0.0);
+    mood.set("en", 0.0);
+    return mood;
+}
+
+void Lyrane::captureProject(files::ProjectDocument& out) const {
+    out.meta = meta;
+    out.extensions = extensions.kind == json::Value::Object ? extensions : json::Value::object();
+
+    files::ProjectDocument::Music& music = out.music;
+    music.random = musicRandom.kind == json::Value::Object ? musicRandom : json::Value::object();
+    music.tempo = bpm;
+    music.clockDiv = clockDiv;
+    music.chain = nextChain;
+    music.loopFrom = loopLo;
+    music.loopTo = loopHi;
+    music.keyRoot = truncated(keyRoot);
+    music.keyScale = truncated(keyScale);
+    music.master = instrumentMaster;
+    for (int n = 0; n < kSlots; ++n) {
+        const Slot& slot = slots[n];
+        files::ProjectDocument::Slot& to = music.slots[n];
+        to = files::ProjectDocument::Slot{};
+        to.role = slot.role;
+        to.sound = files::soundToJson(slot.sound);
+        to.voice = files::voiceSettingsToJson(slot.voice);
+        to.chip = files::chipSettingsToJson(slot.chip);
+        to.reverb = files::reverbSettingsToJson(slot.reverb);
+        to.vol = slot.volume;
+        to.mute = slot.muted;
+        to.solo = slot.solo;
+        to.off = slot.off;
+        to.single = slot.single;
+        to.original = files::clonePatternList(slot.original);
+        captureSets(slot, to, out.editor.view[n]);
+    }
+
+    files::ProjectDocument::Drums& drums = music.drums;
+    drums.volume = drumVolume;
+    drums.mute = drumMuted;
+    drums.solo = drumSolo;
+    drums.kit = drumKitName;
+    drums.chip = isDefaultChip(drumChip) ? json::Value() : drumChipToJson(drumChip);
+    for (int lane = 0; lane < kDrumLanes; ++lane) {
+        drums.lanes[lane] = {drumLanes[lane], drumVoices[lane], laneMute[lane], laneSolo[lane]};
+    }
+    drums.echo.clear();
+    for (const char* id : files::kDrumEchoParamIds) {
+        if (const Param* param = findParam(id)) drums.echo[id] = param->value;
+    }
+
+    music.lanes.clear();
+    for (const LaneInfo& lane : lanes) music.lanes.push_back({lane.id, lane.mode, lane.color, lane.hue});
+
+    files::ProjectDocument::Editor& editor = out.editor;
+    editor.activeSlot = activeSlot;
+    editor.editingSeq = editingSeq;
+    editor.selectedStep = selectedStep;
+    editor.selectionLo = selLo;
+    editor.selectionHi = selHi;
+    const json::Value mood = writeGenMood();
+    editor.generatorValence = files::numberOrBool(mood.find("val"), 0);
+    editor.generatorEnergy = files::numberOrBool(mood.find("en"), 0);
+    editor.drumSync = drumSync;
+}
+
+void Lyrane::defaultProject(files::ProjectDocument& out) const {
+    TimerQueue queue;
+    model::KeyValueStorage emptyStore("");
+    SilentIo silent;
+    {
+        const Lyrane fresh(&silent, &queue, &emptyStore, nullptr, random);
+        fresh.captureProject(out);
+    }
+    out.meta = files::ProjectMeta{};
+    out.extensions = json::Value::object();
+    out.music.random = json::Value::object();
+}
+
+files::LoadReport Lyrane::applyProject(const files::ProjectDocument& document) {
+    files::LoadReport report;
+    report.ok = true;
+    // The session reader drops unknown lanes and unreadable FORM segments by
+    // itself; these passes only tell the user about them.
+    for (const files::ProjectDocument::Lane& lane : document.music.lanes) {
+        if (!automatableParams.count(lane.id)) {
+            report.addWarning("music.automation: lane \"" + lane.id + "\" is not a parameter here, left out");
+        }
+    }
+    for (int n = 0; n < kSlots; ++n) {
+        const json::Value& segments = document.music.slots[n].form.segments;
+        if (segments.kind != json::Value::Array) continue;
+        for (const json::Value& element : segments.items) {
+            model::FormSegment segment;
+            if (!model::formEntryFromJson(element, segment)) {
+                report.addWarning("music.slots[" + std::to_string(n + 1) + "].sets.form: a segment is unreadable, left out");
+            }
+        }
+    }
+
+    reset();
+    if (!readSession(files::projectToSessionValue(document))) {
+        report.addError("the project could not be put in place");
+        return report;
+    }
+    updateSlotActivityIfLive();
+    for (const std::string& note : migrationNotes) report.addWarning(note + ": DIV turned into its notes (it plays the same)");
+    for (int n = 0; n < kSlots; ++n) {
+        model::PatternSet& original = slots[n].original;
+        for (std::size_t k = 0; k < original.size(); ++k) {
+            if (original[k] && original[k]->bakeDivIntoNotes()) {
+                report.addWarning("music.slots[" + std::to_string(n + 1) + "] P" + std::to_string(k + 1) +
+                                  ": ORIGINAL's DIV / DENSITY turned into its notes (it plays the same)");
+            }
+        }
+    }
+    for (int n = 0; n < kSlots; ++n) sendSlotLevel(n);
+    saveSlotMix();
+
+    const files::ProjectDocument::Music& music = document.music;
+    setInstrumentMaster(music.master);
+    resetPitchBend();
+    setModWheel(0, false);
+    setSustainPedal(false, false);
+    setTempo(music.tempo);
+    setClockDiv(music.clockDiv);
+    if (nextChain != music.chain) toggleNextChain();
+    loopLo = music.loopFrom;
+    loopHi = music.loopTo;
+
+    applyProjectDrums(music.drums);
+    applyMuteSolo();
+    rewind();
+
+    meta = document.meta;
+    extensions = document.extensions.kind == json::Value::Object ? document.extensions : json::Value::object();
+    musicRandom = music.random.kind == json::Value::Object ? music.random : json::Value::object();
+    hooks->drumVoicesChanged();
+    hooks->lanesChanged();
+    hooks->mixChanged();
+    notifyChanged();
+    saveSession();
+    return report;
+}
+
+void Lyrane::applyProjectDrums(const files::ProjectDocument::Drums& drums) {
+    drumMuted = drums.mute;
+    saveSetting("drumMuted", drumMuted ? "1" : "0");
+    drumSolo = drums.solo;
+    saveSetting("drumSolo", drumSolo ? "1" : "0");
+    setDrumVolume(drums.volume);
+    for (int lane = 0; lane < kDrumLanes; ++lane) {
+        const files::ProjectDocument::DrumLane& from = drums.lanes[lane];
+        setDrumLaneParam(lane, "level", from.mix.level);
+        setDrumLaneParam(lane, "tune", from.mix.tune);
+        setDrumLaneParam(lane, "tone", from.mix.tone);
+        setDrumLaneParam(lane, "decay", from.mix.decay);
+        setDrumLaneParam(lane, "send", from.mix.send);
+        // The engine is not stored: every loaded lane plays the FM voice.
+        drumVoices[lane] = from.voice;
+        drumVoices[lane].engine = mix::DrumEngine::Fm;
+        laneMute[lane] = from.mute;
+        laneSolo[lane] = from.solo;
+        sendDrumLane(lane);
+    }
+    selectedDrumLane = 0;
+    setDrumChip(drumChipFromJson(drums.chip.kind == json::Value::Object ? drums.chip : json::Value()));
+    drumKitName = drums.kit;
+    saveDrumsSoon();
+    for (const auto& [id, value] : drums.echo) {
+        if (Param* param = findParam(id)) param->set(value);
+    }
+}
+
+files::LoadReport Lyrane::loadProjectText(const std::string& text) {
+    files::ProjectDocument defaults;
+    defaultProject(defaults);
+    files::ProjectDocument document;
+    files::LoadReport report = files::readProjectText(text, defaults, document);
+    if (!report.ok) return report;
+    files::LoadReport applied = applyProject(document);
+    report.ok = applied.ok;
+    report.errors.insert(report.errors.end(), applied.errors.begin(), applied.errors.end());
+    report.warnings.insert(report.warnings.end(), applied.warnings.begin(), applied.warnings.end());
+    return report;
+}
+
+std::string Lyrane::projectText() const {
+    files::ProjectDocument document;
+    captureProject(document);
+    return document.toText();
+}
+
+}  // namespace lr8::app

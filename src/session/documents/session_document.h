@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "json/value.h"
+#include "model/pattern.h"
+#include "session/slot_sets.h"
+
+// Helpers of the session document that need no application object.
+namespace lr8::app {
+
+// The settings prefix followed by "lyrane8.session".
+std::string sessionStorageKey();
+
+// Where an unreadable stored session is kept aside: "…session.unreadable",
+// then ".1", ".2" and so on.
+std::string unreadableSessionKey(int copy);
+
+// Replaces `list` by sixteen patterns read from `value` only when it is an
+// array of exactly sixteen objects that all read; else leaves it and returns
+// false.
+bool readPatternList(const json::Value* value, model::PatternSet& list);
+
+// A pattern with a scale but no note in its step grid was saved before notes
+// followed the scale: its notes are snapped into the scale and the scale
+// becomes 0 (chromatic).
+void migratePatternScales(model::PatternSet& list);
+
+bool boolMember(const json::Value& object, const char* name, bool fallback);
+std::string stringMember(const json::Value& object, const char* name, const std::string& fallback);
+
+// The member's number when it is a finite number; a number that is not finite
+// counts as not usable, like the null it is written as.
+std::optional<double> usableNumber(const json::Value& object, const char* name);
+
+}  // namespace lr8::app

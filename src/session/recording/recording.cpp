@@ -1,0 +1,110 @@
+#include <cmath>
+
+#include "json/ecma_math.h"
+#include "model/kinds.h"
+#include "model/play_direction.h"
+#include "model/step_player.h"
+#include "session/lyrane.h"
+
+// Keyboard routing and live recording: while the transport runs a played
+// note goes in at the step the active slot is at and gets its length, in
+// clock ticks, when its key comes up.
+namespace lr8::app {
+
+using json::mathMax;
+using json::mathMin;
+using json::mathRound;
+
+namespace {
+
+bool isNote(int note) { return note >= 0 && note <= 127; }
+
+}  // namespace
+
+void Lyrane::keyboardNoteOn(int note) {
+    // Keyboard notes are recorded at full velocity whatever VEL says.
+    if (!recording) {
+        noteOn(note, 100);
+    } else if (!transportRunning()) {
+        recordStepNote(note, true, 1);
+    } else {
+        noteOn(note, 100);
+        beginLiveNote(note, 1);
+    }
+}
+
+void Lyrane::keyboardNoteOff(int note) {
+    const bool live = liveTakes.count(note) != 0;
+    // A key released after step recording was sounded by its own short note.
+    if (!recording || live) noteOff(note);
+    if (live) endLiveNote(note);
+    releaseStepChordKey(note);
+}
+
+void Lyrane::recordLiveNote(int note, bool sound, double velocity) {
+    beginLiveNote(note, velocity);
+    if (sound && isNote(note)) soundRecordedNote(note);
+}
+
+void Lyrane::soundRecordedNote(int note) {
+    sendNoteOn(note, 100);
+    timers->setTimeout([this, note] { sendNoteRelease(note); }, kRecordedNoteSoundMs);
+}
+
+void Lyrane::beginLiveNote(int note, double velocity) {
+    if (!isNote(note) || !play) return;
+    model::Pattern* pattern = model::patternAt(*viewList, play->cursor.pattern);
+    if (!pattern) return;
+    const double step = recordStep(*pattern);
+    if (!model::stepIndex(step)) return;
+
+    auto take = std::make_shared<model::Note>();
+    take->s = step - 1;
+    take->p = note - pattern->part.noteOffset;
+    take->v = velocity;
+    take->rec = true;
+    const bool replace = recMode == model::kRecReplace;
+    if (replace) {
+        // Notes put on this step within one step's ticks form a chord with it.
+        model::SharedNotes keep;
+        for (const RecentTake& recent : recentTakes) {
+            if (recent.note->s == take->s && clockDiv > tickCount - recent.tick) keep.push_back(recent.note);
+        }
+        if (keep.empty()) recentTakes.clear();
+        removeNotesAtStep(*pattern, take->s, keep);
+    }
+    insertNote(*pattern, take);
+    if (replace) recentTakes.push_back({take, tickCount});
+    liveTakes[note] = {take, tickCount};
+    hooks->notesChanged();
+}
+
+void Lyrane::endLiveNote(int note) {
+    const auto it = liveTakes.find(note);
+    if (it == liveTakes.end()) return;
+    const LiveTake take = it->second;
+    liveTakes.erase(it);
+    const double steps = mathRound((tickCount - take.startTick) / clockDiv);
+    const double length = mathMax(1, steps);
+    // A note never reaches past step 16.
+    take.note->l = mathMax(1, mathMin(length, 16 - take.note->s));
+    take.note->rec = false;
+    hooks->notesChanged();
+}
+
+double Lyrane::recordStep(model::Pattern& pattern) {
+    if (!play) return NAN;
+    const model::PlayCursor& cursor = play->cursor;
+    const double base = playheadStep(pattern);
+    if (!recQuantize || model::isRandomDirection(pattern.direction)) return base;
+    const auto index = model::stepIndex(base);
+    const double stepTicks = index ? pattern.stepLength[*index] : 0;
+    const double ticks = stepTicks != 0 ? stepTicks : clockDiv;
+    const double c = play->tickInStep;
+    // tickInStep 0: the tick just played was the last of its step.
+    if (c != 0 && c / ticks < 0.5) return base;
+    return model::computePlayStep(pattern.direction, pattern.start, pattern.length, cursor.count + 1,
+                                  [](double) { return 0.0; }, std::nullopt);
+}
+
+}  // namespace lr8::app

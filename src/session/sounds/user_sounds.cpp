@@ -1,0 +1,58 @@
+#include "files/sound/sound_library.h"
+#include "files/sound/user_presets.h"
+#include "session/lyrane.h"
+
+// The operations of the sound library that change it: the user preset folder,
+// saving, IMPORT, KEEP and CLEAR, and loading a library sound into the active
+// slot.
+namespace lr8::app {
+
+namespace {
+
+files::SoundLibrary& library() { return files::SoundLibrary::instance(); }
+
+}  // namespace
+
+void Lyrane::setUserPresetFolder(const std::string& folder) {
+    userPresetFolder = folder;
+    files::reloadUserSounds(library(), folder);
+}
+
+files::KeepResult Lyrane::saveUserSound(const files::Sound& sound) {
+    const files::SavedSound saved = files::saveUserSound(library(), userPresetFolder, sound);
+    if (saved.result.ok) loadSoundIntoSlot(activeSlot, saved.stored, true);
+    return saved.result;
+}
+
+files::KeepResult Lyrane::importPreset(const std::string& text) {
+    files::Sound sound;
+    files::KeepResult refusal;
+    if (!files::readImportedPreset(text, sound, refusal)) return refusal;
+    return saveUserSound(sound);
+}
+
+files::KeepResult Lyrane::keepSoundAsPreset() {
+    files::Sound sound = captureSlotSound(activeSlot);
+    sound.name = files::keepPresetName(sound.name, library().all());
+    return saveUserSound(sound);
+}
+
+bool Lyrane::deleteUserSound(int index) {
+    if (!files::deleteUserSound(library(), userPresetFolder, index)) return false;
+    hooks->slotSoundChanged(activeSlot);
+    return true;
+}
+
+void Lyrane::loadLibrarySound(int index) {
+    const auto& sounds = library().all();
+    if (index < 0 || index >= static_cast<int>(sounds.size())) return;
+    loadSoundIntoSlot(activeSlot, sounds[index], true);
+}
+
+int Lyrane::slotSoundIndex(int slot) const {
+    if (!isSlotIndex(slot)) return -1;
+    const files::Sound& own = slots[slot].sound;
+    return files::indexOfSound(library().all(), own.engine, own.name);
+}
+
+}  // namespace lr8::app

@@ -1,0 +1,150 @@
+// A MIDI file read into the session: an exported project comes back to its
+// slots, drum grid and tempo; tempos are limited twice; a file the import
+// cannot use leaves the session as it was.
+#include "files/midi/midi_file_writer.h"
+#include "json/number_text.h"
+#include "json/value.h"
+#include "support/headless_lyrane.h"
+#include "support/midi_test_files.h"
+#include "support/one_note.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace lr8::app {
+namespace {
+
+struct ImportSession : test::HeadlessLyrane {
+    ImportSession() { queue.advance(10000); }
+
+    void addNote(int slot, int pattern, double s, double l, double p) {
+        test::addNote(*app->slots[std::size_t(slot)].original[std::size_t(pattern)], s, l, p);
+    }
+
+    // The notes of one ORIGINAL pattern as "step+length:pitch".
+    std::string notes(int slot, int pattern) const {
+        std::string out;
+        for (const model::NotePtr& n : app->slots[std::size_t(slot)].original[std::size_t(pattern)]->part.notes) {
+            out += (out.empty() ? "" : " ") + json::numberToString(n->s) + "+" + json::numberToString(n->l) + ":" +
+                   json::numberToString(n->p);
+        }
+        return out;
+    }
+
+    std::string session() const { return json::stringifyJson(app->sessionValue(), 0); }
+};
+
+files::MidiFile oneNoteFile(std::vector<double> tempos) {
+    files::MidiFile file;
+    for (double bpm : tempos) file.tempos.push_back({std::int64_t(file.tempos.size()) * 1920, bpm});
+    file.tracks.push_back({"melody", {{0, 480, 0, 60, 100}}, {}, {}});
+    return file;
+}
+
+TEST(MidiImport, ExportedProjectComesBackToItsSlotsAndTempo) {
+    ImportSession project;
+    project.app->setTempo(97);
+    project.addNote(0, 0, 0, 2, 36);
+    project.addNote(2, 0, 4, 1, 72);
+    project.addNote(2, 1, 8, 4, 74);  // the second pattern
+    for (int pattern : {0, 1}) {
+        for (model::DrumLaneSteps& lane : project.app->drumPatterns()[std::size_t(pattern)]->drums) lane.on.fill(false);
+    }
+    auto& kick = project.app->drumPatterns()[0]->drums[0];
+    kick.on[4] = true;
+    kick.used = true;
+    project.app->setLoopRange(1, 2);
+    project.app->toggleNextChain();
+    files::MidiExportResult exported;
+    const std::string bytes = project.app->renderMidiExport(&exported);
+    ASSERT_EQ(exported.error, "");
+
+    // Something else in the session meanwhile, playing: the import replaces it.
+    project.app->setTempo(150);
+    project.addNote(1, 0, 3, 1, 50);
+    project.app->toggleNextChain();
+    project.app->startPlayback();
+
+    const files::MidiImportResult result = project.app->importMidiFile(bytes);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_FALSE(project.app->transportRunning());
+    EXPECT_EQ(result.bpm, 97);
+    EXPECT_EQ(project.app->bpm, 97);
+    EXPECT_EQ(result.patterns, 2);
+    EXPECT_EQ(project.notes(0, 0), "0+2:36");
+    EXPECT_EQ(project.notes(1, 0), "");
+    EXPECT_EQ(project.notes(2, 0), "4+1:72");
+    EXPECT_EQ(project.notes(2, 1), "8+4:74");
+    EXPECT_TRUE(project.app->slots[2].original[1]->part.usesNotes);
+    const auto& drums = project.app->drumPatterns()[0]->drums;
+    EXPECT_TRUE(drums[0].on[4]);
+    EXPECT_EQ(std::count(drums[0].on.begin(), drums[0].on.end(), true), 1);
+    EXPECT_EQ(result.lines, (std::vector<std::string>{"SLOT 1: \"SLOT 1 BASS\", 1 notes",
+                                                      "SLOT 3: \"SLOT 3 LEAD\", 2 notes", "DRUMS: 1 hits"}));
+    // Both patterns play in a row, from the first.
+    EXPECT_TRUE(project.app->nextChain);
+    EXPECT_EQ(project.app->loopLo, 1);
+    EXPECT_EQ(project.app->loopHi, 2);
+    EXPECT_EQ(project.app->editingSeq, 1);
+    // Stored at once, not only at the next periodic save.
+    EXPECT_EQ(project.stored(Lyrane::kSessionName), project.session());
+}
+
+// The file's first tempo is made whole and limited to 20..300, then the tempo
+// parameter limits it to 40..220; a second tempo is left out with a line.
+TEST(MidiImport, TempoIsLimitedTwice) {
+    const struct {
+        std::vector<double> tempos;
+        double bpm;
+        const char* lastLine;
+    } cases[] = {
+        {{97.5}, 98, "SLOT 1: \"melody\", 1 notes"},
+        {{10}, 40, "SLOT 1: \"melody\", 1 notes"},
+        {{300}, 220, "SLOT 1: \"melody\", 1 notes"},
+        {{90, 180}, 90, "tempo changes left out: 90 BPM throughout"},
+    };
+    for (const auto& c : cases) {
+        ImportSession session;
+        const files::MidiImportResult result = session.app->importMidiFile(files::writeMidiFile(oneNoteFile(c.tempos)));
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(result.bpm, c.bpm);
+        EXPECT_EQ(session.app->bpm, c.bpm);
+        EXPECT_EQ(result.lines.back(), c.lastLine);
+        EXPECT_EQ(session.notes(0, 0), "0+4:60");
+        EXPECT_FALSE(session.app->nextChain);  // one pattern: no chain needed
+    }
+}
+
+TEST(MidiImport, FileItCannotUseChangesNothing) {
+    files::MidiFile noNotes = oneNoteFile({60});
+    noNotes.tracks[0].notes.clear();
+    noNotes.tracks[0].controls.push_back({0, 0, 7, 100});
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* error;
+    } cases[] = {
+        {"no notes", files::writeMidiFile(noNotes), "the MIDI file has no notes"},
+        {"not a MIDI file", "RIFF", nullptr},
+        {"truncated header", files::writeMidiFile(oneNoteFile({60})).substr(0, 10), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportSession session;
+        session.addNote(1, 0, 3, 1, 50);
+        const std::string before = session.session();
+        const files::MidiImportResult result = session.app->importMidiFile(c.bytes);
+        EXPECT_FALSE(result.ok);
+        if (c.error) {
+            EXPECT_EQ(result.error, c.error);
+        }
+        EXPECT_FALSE(result.error.empty());
+        EXPECT_EQ(session.session(), before);
+    }
+}
+
+}  // namespace
+}  // namespace lr8::app

@@ -8,11 +8,7 @@
 #include "gui/kit/knob_view.h"
 #include "gui/kit/select.h"
 #include "gui/support/view_fixture.h"
-
-// The framework installs its forgiving X error handler only in a standalone
-// program; a test installs one of its own (defined at the end, away from
-// Xlib's macros).
-void ignoreXErrors();
+#include "gui/support/x_errors.h"
 
 namespace lr8::gui {
 namespace {
@@ -89,9 +85,3 @@ TEST_F(FindersTest, CollectorsTakeShowingSelectsWithItemsAndShowingEnabledButton
 
 }  // namespace
 }  // namespace lr8::gui
-
-#include <X11/Xlib.h>
-
-void ignoreXErrors() {
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-}

@@ -1,0 +1,75 @@
+// What needs a desktop: a select's popup and the REC hint bubble.
+#include <gtest/gtest.h>
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include "gui/kit/btn.h"
+#include "gui/kit/rec_hint.h"
+#include "gui/kit/select.h"
+#include "gui/look/lyrane_light.h"
+#include "gui/look/lyrane_look.h"
+#include "gui/look/style_setters.h"
+#include "gui/support/view_fixture.h"
+#include "gui/support/x_errors.h"
+
+namespace lr8::gui {
+namespace {
+
+struct PopupsTest : ::testing::Test {
+    PopupsTest() {
+        initialiseJuceForTests();
+        ignoreXErrors();
+        window.setLookAndFeel(&dark);
+        window.setBounds(100, 100, 300, 200);
+        window.addAndMakeVisible(select);
+        select.setBounds(10, 10, 120, 22);
+        select.addItem("Deep", 1);
+        select.addItem("Clang", 2);
+        select.setSelectedId(2, juce::dontSendNotification);
+        window.addAndMakeVisible(rec);
+        rec.setBounds(10, 60, 60, 22);
+        window.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+        window.setVisible(true);
+    }
+    ~PopupsTest() override {
+        juce::PopupMenu::dismissAllActiveMenus();
+        window.removeFromDesktop();
+        window.setLookAndFeel(nullptr);
+    }
+    LyraneLook dark;
+    juce::Component window;
+    Select select;
+    Btn rec{"REC", 0, 11};
+};
+
+TEST_F(PopupsTest, WhileThePopupIsOpenTheModelsIdWaitsAndABakedSelectTurnsLight) {
+    styleBaked(select, true, true, false, 11, false);
+    select.showPopup();
+    EXPECT_TRUE(select.popupOpened);
+    EXPECT_TRUE(select.isPopupActive());
+    EXPECT_EQ(&select.getLookAndFeel(), &lightLook());
+    select.syncSelectedId(1, 999999);
+    EXPECT_EQ(select.getSelectedId(), 2) << "the list is open";
+    EXPECT_EQ(select.popupClosedAt, 0u);
+    select.hidePopup();
+    select.syncSelectedId(1, 1000);
+    EXPECT_EQ(select.getSelectedId(), 2) << "just closed";
+    select.syncSelectedId(1, 1400);
+    EXPECT_EQ(select.getSelectedId(), 1);
+    select.setLookAndFeel(nullptr);
+}
+
+TEST_F(PopupsTest, TheRecHintIsABubbleOnTheDesktop) {
+    const int before = juce::Desktop::getInstance().getNumComponents();
+    showRecHint(rec);
+    ASSERT_EQ(juce::Desktop::getInstance().getNumComponents(), before + 1);
+    auto* bubble = dynamic_cast<juce::BubbleMessageComponent*>(
+        juce::Desktop::getInstance().getComponent(juce::Desktop::getInstance().getNumComponents() - 1));
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_TRUE(bubble->isAlwaysOnTop());
+    EXPECT_EQ(bubble->findColour(juce::BubbleComponent::backgroundColourId), juce::Colours::white);
+    delete bubble;
+}
+
+}  // namespace
+}  // namespace lr8::gui

@@ -8,7 +8,7 @@
 #include "gui/drums/drum_section.h"
 #include "gui/kit/model_access.h"
 #include "gui/look/lyrane_light.h"
-#include "session/builtin_library.h"
+#include "session/drums/builtin_library.h"
 
 namespace lr8::gui {
 

@@ -50,10 +50,10 @@ public:
     Btn copyToRangeButton{"Copy to Range", 0, 10};
     Btn clearButton{"CLEAR DRUMS", 3, 11};
     Btn soloButton{"SOLO", 1, 9.5f};
-    Btn kitButton{"KIT  \u25be", 0, 9.5f};
-    Btn beatsButton{"BEATS  \u25be", 1, 9.5f};
-    Btn previousBeatButton{"\u25c0", 0, 9};
-    Btn nextBeatButton{"\u25b6", 0, 9};
+    Btn kitButton{juce::String::fromUTF8("KIT  \u25be"), 0, 9.5f};
+    Btn beatsButton{juce::String::fromUTF8("BEATS  \u25be"), 1, 9.5f};
+    Btn previousBeatButton{juce::String::fromUTF8("\u25c0"), 0, 9};
+    Btn nextBeatButton{juce::String::fromUTF8("\u25b6"), 0, 9};
     int beatIndex = -1;  // the library index of the beat applied last; -1 before the first
     // LEVEL, TUNE, TONE, DECAY SCALE, ECHO SEND (hidden: the grid's knob sets it).
     std::array<std::unique_ptr<PlainKnob>, 5> laneKnobs;

@@ -59,6 +59,8 @@ TEST_F(DrumSectionTest, BeatArrowsWrapAtBothEndsAndNameTheBeatInTheTooltip) {
     section.previousBeatButton.onClick();
     EXPECT_EQ(section.beatIndex, count - 1);
     EXPECT_EQ(section.beatsButton.getTooltip(), beatTooltip(beats.items[static_cast<size_t>(count - 1)]));
+    EXPECT_EQ(section.previousBeatButton.getName(), juce::String::fromUTF8("\u25c0")) << "found by its text";
+    EXPECT_EQ(section.nextBeatButton.getButtonText(), juce::String::fromUTF8("\u25b6"));
 }
 
 TEST_F(DrumSectionTest, CopyToRangeNamesTheEditedPatternAndTheLoopRange) {

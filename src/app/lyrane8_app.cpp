@@ -2,9 +2,9 @@
 
 #include "app/audio_device_setup.h"
 #include "app/midi_input_scan.h"
-#include "app/plain_view.h"
 #include "app/storage_choice.h"
 #include "app/timing_figures.h"
+#include "gui/page/lyrane_view.h"
 
 namespace lr8::app {
 
@@ -64,14 +64,10 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
             readMidiScript(arguments[injectAt + 1].unquoted()),
             [this](const std::uint8_t* bytes, int count) { engineHost.injectMidi(bytes, count); });
 
-    gui::ViewContext context;
-    context.core = core.get();
-    context.hooks = &dirtyHooks;
-    context.devices = &deviceManager;
-    context.cpuLoad = [this] { return engineHost.load.load(); };
-    context.takePeak = [this] { return engineHost.takePeak(); };
-    context.lastMidiText = [this] { return engineHost.lastMidiText(); };
-    mainWindow = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::make_unique<PlainView>(context)));
+    auto view = std::make_unique<gui::LyraneView>(
+        core.get(), &dirtyHooks, &deviceManager, [this] { return engineHost.load.load(); },
+        [this] { return engineHost.takePeak(); }, [this] { return engineHost.lastMidiText(); });
+    mainWindow = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::move(view)));
 }
 
 void Lyrane8App::shutdown() {

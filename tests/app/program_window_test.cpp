@@ -47,6 +47,8 @@ TEST(ProgramWindow, OpensTheWindowAndEndsWhenItIsClosed) {
     ASSERT_TRUE(window) << "no window titled \"Lyrane 8\": " << program.state();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it paint
     EXPECT_TRUE(program.screenshot(juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app/lyrane8_window.png")));
+    // The page at its narrow width, unscaled on a 1920-wide display.
+    EXPECT_EQ(program.windowSize(*window).value_or(std::make_pair(0, 0)).first, 917);
 
     ASSERT_TRUE(program.closeAndWaitForExit(*window, kExitMs));
     EXPECT_EQ(program.exitCode(), 0);

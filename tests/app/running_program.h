@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <juce_graphics/juce_graphics.h>
@@ -135,6 +136,13 @@ public:
 
     // The exit code, or -1 when the program ended through a signal.
     int exitCode() const { return exitStatus && WIFEXITED(*exitStatus) ? WEXITSTATUS(*exitStatus) : -1; }
+
+    // A window's size on the display.
+    std::optional<std::pair<int, int>> windowSize(Window window) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, window, &attributes) == 0) return std::nullopt;
+        return std::make_pair(attributes.width, attributes.height);
+    }
 
     // The whole screen as a PNG file.
     bool screenshot(const juce::File& png) {

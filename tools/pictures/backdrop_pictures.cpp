@@ -15,8 +15,14 @@ namespace lr8::pictures {
 namespace {
 
 struct Card { juce::Rectangle<float> area; const char* title; };
-struct Well { juce::Rectangle<float> area; const char* title; };
+struct Well {
+    juce::Rectangle<float> area;
+    const char* title;
+    float titleIndent = 10.0f;
+    float corner = style::wellCorner;
+};
 struct Caption { float centreX; float y; const char* text; };
+struct Glow { juce::Rectangle<float> area; int colour; };  // a soft light pooled on the card
 
 struct Backdrop {
     const char* file;
@@ -24,6 +30,7 @@ struct Backdrop {
     std::vector<Card> cards;
     std::vector<Well> wells;
     std::vector<Caption> captions;
+    std::vector<Glow> glows;
     bool logo;
 };
 
@@ -40,19 +47,34 @@ const std::vector<Backdrop>& backdrops() {
           {{288, 136, 226, 252}, "PLAYER"},
           {{517, 136, 351, 252}, "CHARACTER"},
           {{9, 392, 859, 238}, "SETS"}},
-         {{{17.5f, 9.5f, 84, 24}, nullptr},      // level meter
-          {{111.5f, 9.5f, 84, 24}, nullptr},     // load meter
+         {{{17.5f, 9.5f, 84, 24}, nullptr, 0.0f, 12.0f},   // level meter, round like its bar
+          {{111.5f, 9.5f, 84, 24}, nullptr, 0.0f, 12.0f},  // load meter
           {{143, 56, 577, 62}, nullptr},         // slot pills and volumes
           {{29, 196, 250, 146}, nullptr},        // sound list
           {{26, 553, 268, 66}, nullptr},         // transport
-          {{330, 537, 352, 80}, nullptr}},       // tempo, clock, key, offset
+          {{330, 535, 362, 84}, nullptr}},       // tempo, clock, key, offset
          {{59.5f, 35.0f, "LEVEL"}, {153.5f, 35.0f, "LOAD"}, {791.0f, 123.0f, "MASTER"}},
+         {},
          true},
-        {"Panel_Twist_it", 321, {{{9, 22, 859, 136}, nullptr}}, {}, {}, false},
+        {"Panel_Twist_it", 321,
+         {{{9, 22, 859, 136}, nullptr}},
+         {{{12, 30, 76, 122}, nullptr},     // SURPRISE ME, SLOTS
+          {{95, 30, 136, 122}, nullptr},    // the three families and their recipes, the seed
+          {{234, 30, 48, 122}, nullptr},    // AMOUNT
+          {{287, 30, 136, 122}, nullptr},   // AGAIN, KEEP, RESET and what to keep
+          {{469, 26, 80, 126}, nullptr},    // UNDO and the memories
+          {{594, 30, 134, 122}, nullptr},   // playhead, DIV, the density seed
+          {{745, 30, 44, 122}, nullptr},    // REPEAT
+          {{797, 30, 66, 122}, nullptr}},   // DENSITY
+         {{509.0f, 68.0f, "MEMORY"}, {629.5f, 37.0f, "PLAYHEAD"}, {705.0f, 37.0f, "DIV"},
+          {767.0f, 37.0f, "REPEAT"}},
+         {},
+         false},
         {"Panel_Magic_Cauldron", 322,
          {{{9, 22, 859, 137}, nullptr}},
          {{{84, 27, 172, 118}, nullptr}, {{520, 27, 172, 118}, nullptr}, {{760, 30, 77, 120}, nullptr}},
          {},
+         {{{300, 30, 196, 128}, 27}},  // the fire's warmth behind the pot
          false},
         {"Panel_Pianlo_Roll", 2076,
          {{{9, 3, 859, 305}, nullptr}, {{9, drumTop + 3, 859, 714}, "DRUMS"}},
@@ -60,7 +82,7 @@ const std::vector<Backdrop>& backdrops() {
           {{15, drumTop + 47, 840, 300}, nullptr},           // drum grid
           {{24, drumTop + 362, 830, 52}, nullptr},           // transport and pattern row
           {{24, drumTop + 446, 350, 134}, "VOICE"},          // lane buttons, algorithm, reset, hit
-          {{382, drumTop + 446, 472, 134}, "DRUM DELAY"},    // delay switch and knobs
+          {{382, drumTop + 446, 472, 134}, "DRUM DELAY", 36.0f},  // the title right of the delay switch
           {{24, drumTop + 590, 830, 86}, nullptr}},          // voice knobs
          {{70, drumKnobCaptionY, "LEVEL"}, {131, drumKnobCaptionY, "TUNE"},
           {184, drumKnobCaptionY, "TONE"}, {241, drumKnobCaptionY, "DECAY SCALE"},
@@ -69,6 +91,7 @@ const std::vector<Backdrop>& backdrops() {
           {523.25f, drumKnobCaptionY, "FM DECAY"}, {580.25f, drumKnobCaptionY, "FEEDBACK"},
           {637.25f, drumKnobCaptionY, "WARP"}, {692.75f, drumKnobCaptionY, "NOISE"},
           {747.25f, drumKnobCaptionY, "DECAY"}, {810.25f, drumKnobCaptionY, "DRIVE"}},
+         {},
          false},
     };
     return table;
@@ -98,7 +121,7 @@ void drawCard(juce::Graphics& g, const Card& card) {
 
 // A recessed well: a shade along its top inner edge, a light lip along its bottom.
 void drawWell(juce::Graphics& g, const Well& well) {
-    const juce::Path shape = roundedBox(well.area, style::wellCorner);
+    const juce::Path shape = roundedBox(well.area, well.corner);
     g.setColour(light(12));
     g.fillPath(shape);
     {
@@ -110,7 +133,16 @@ void drawWell(juce::Graphics& g, const Well& well) {
     }
     g.setColour(light(13));
     g.strokePath(shape, juce::PathStrokeType(style::outline * 0.8f));
-    if (well.title != nullptr) drawTitle(g, well.area.getTopLeft().translated(10.0f, 7.0f), well.title);
+    if (well.title != nullptr)
+        drawTitle(g, well.area.getTopLeft().translated(well.titleIndent, 7.0f), well.title);
+}
+
+void drawGlow(juce::Graphics& g, const Glow& glow) {
+    const auto centre = glow.area.getCentre();
+    g.setGradientFill(juce::ColourGradient(light(glow.colour).withAlpha(0.22f), centre.x, centre.y,
+                                           light(glow.colour).withAlpha(0.0f), centre.x,
+                                           glow.area.getY(), true));
+    g.fillEllipse(glow.area);
 }
 
 void drawCaption(juce::Graphics& g, const Caption& caption) {
@@ -149,6 +181,7 @@ void drawBackdrop(juce::Graphics& g, const Backdrop& backdrop, float w, float h)
     g.setColour(light(0));
     g.fillRect(0.0f, 0.0f, w, h);
     for (const Card& card : backdrop.cards) drawCard(g, card);
+    for (const Glow& glow : backdrop.glows) drawGlow(g, glow);
     for (const Well& well : backdrop.wells) drawWell(g, well);
     for (const Caption& caption : backdrop.captions) drawCaption(g, caption);
     if (backdrop.logo) {

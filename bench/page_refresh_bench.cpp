@@ -1,0 +1,59 @@
+#include <benchmark/benchmark.h>
+
+#include <mutex>
+
+#include "gui/page/lyrane_view.h"
+#include "mix/audio_engine.h"
+#include "session/runtime_host.h"
+
+namespace lr8 {
+namespace {
+
+// The whole page on a runtime host that is never started, so the figures are
+// the refresh pass's own work with the model lock held.
+struct Page {
+    Page() {
+        host = std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", &hooks);
+        view = std::make_unique<gui::LyraneView>(host.get(), &hooks, nullptr, [] { return 0.0; },
+                                                 [] { return 0.0f; }, [] { return juce::String(); });
+    }
+    juce::ScopedJuceInitialiser_GUI gui;
+    gui::DirtyHooks hooks;
+    std::unique_ptr<app::RuntimeHost> host;
+    std::unique_ptr<gui::LyraneView> view;
+};
+
+// Thirty times a second with nothing changed: every panel's refresh sees a
+// clean flag, the status line and the keys compare and stay.
+void BM_RefreshPassNothingChanged(benchmark::State& state) {
+    Page page;
+    page.view->refreshPass();
+    for (auto _ : state) benchmark::DoNotOptimize(page.view->refreshPass());
+}
+
+// A full change: the flag is up, the recording state, the wheels and the
+// held notes differ from the last pass, so the status line is rebuilt and
+// repainted, the wheel values repainted and a key synchronised each time.
+void BM_RefreshPassEverythingChanged(benchmark::State& state) {
+    Page page;
+    app::Lyrane& model = *page.host->app;
+    gui::GlobalControlsPanel& controls = page.view->getGlobalControls();
+    bool on = false;
+    for (auto _ : state) {
+        on = !on;
+        {
+            const std::lock_guard<std::recursive_mutex> lock(model.lock);
+            model.recording = on;
+            model.setNoteHeld(48, on);
+        }
+        controls.modWheel.setValue(on ? 0.75 : 0.25, juce::dontSendNotification);
+        page.hooks.dirty.exchange(true);
+        benchmark::DoNotOptimize(page.view->refreshPass());
+    }
+}
+
+BENCHMARK(BM_RefreshPassNothingChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshPassEverythingChanged)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace lr8

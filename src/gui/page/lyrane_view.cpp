@@ -1,0 +1,153 @@
+#include "gui/page/lyrane_view.h"
+
+#include "gui/look/picture_table.h"
+#include "gui/look/style_setters.h"
+#include "session/runtime_host.h"
+
+namespace lr8::gui {
+
+namespace {
+constexpr int kScrollBarThickness = 10;
+constexpr int kAutomationRole = 2;
+constexpr double kAutomationFontSize = 9.5;
+}  // namespace
+
+LyraneView::LyraneView(app::RuntimeHost* core, DirtyHooks* hooks, juce::AudioDeviceManager* devices,
+                       std::function<double()> cpuLoad, std::function<float()> takePeak,
+                       std::function<juce::String()> lastMidiText) {
+    context.core = core;
+    context.hooks = hooks;
+    context.devices = devices;
+    context.cpuLoad = std::move(cpuLoad);
+    context.takePeak = std::move(takePeak);
+    context.lastMidiText = std::move(lastMidiText);
+    setLookAndFeel(&look);
+    juce::LookAndFeel::setDefaultLookAndFeel(&look);
+
+    buildPanels();
+    sections = {globalControls.get(), playerSection.get(), soundBrowser.get(), padCard.get(),
+                seqSection.get(),     drumSection.get(),   autoSection.get()};
+    page.paintFunction = [this](juce::Graphics& g) { paintPage(g); };
+    placePanelsOnPage();
+    wirePanels();
+    buildKeyboardBlock();
+
+    page.setSize(viewWidth(), pageHeight(contentHeight()));
+    viewport.setViewedComponent(&page, false);
+    viewport.setScrollBarsShown(true, false);
+    viewport.setScrollBarThickness(kScrollBarThickness);
+    viewport.onVisibleAreaChanged = [this] {
+        if (armLayer && armLayer->isVisible()) armLayer->repaint();
+    };
+    addAndMakeVisible(viewport);
+    page.addMouseListener(&pageScroller, true);
+
+    buildProjectFiles();
+    projectFiles->restoreLastWork();
+
+    armLayer = std::make_unique<ArmLayerPanel>();
+    addChildComponent(*armLayer);
+
+    for (size_t i = 0; i < backdropPictures.size(); ++i) backdropPictures[i] = loadPicture(backdrop::kPictureNames[i]);
+
+    setWantsKeyboardFocus(true);
+    setSize(viewWidth(), page::kViewHeight);
+    layout();
+    startTimerHz(kRefreshHz);
+}
+
+LyraneView::~LyraneView() {
+    stopTimer();
+    projectFiles->autosaveNow();
+    projectFiles.reset();
+    keyboardState.removeListener(this);
+    page.removeMouseListener(&pageScroller);
+    setLookAndFeel(nullptr);
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+}
+
+// One line per panel: each panel of a later piece of work replaces its
+// stand-in type in stand_in_panels.h and keeps its line here.
+void LyraneView::buildPanels() {
+    globalControls = std::make_unique<GlobalControlsPanel>(&context);
+    topSection = std::make_unique<TopSectionPanel>(&context);
+    playerSection = std::make_unique<PlayerSectionPanel>(&context);
+    soundBrowser = std::make_unique<SoundBrowserPanel>(&context);
+    padCard = std::make_unique<PadCardPanel>(&context);
+    setsHost = std::make_unique<SetsHostPanel>();
+    for (auto& host : twistHosts) host = std::make_unique<TwistHostPanel>();
+    seqSection = std::make_unique<SeqSectionPanel>(&context);
+    drumSection = std::make_unique<DrumSectionPanel>(&context);
+    autoSection = std::make_unique<AutoSectionPanel>(&context);
+}
+
+void LyraneView::placePanelsOnPage() {
+    for (juce::Component* panel : std::initializer_list<juce::Component*>{
+             topSection.get(), playerSection.get(), soundBrowser.get(), padCard.get(), setsHost.get(),
+             seqSection.get(), drumSection.get(), twistHosts[kTwistHost].get(), twistHosts[kCauldronHost].get(),
+             twistHosts[kVoiceChipHost].get()})
+        page.addAndMakeVisible(panel);
+    page.addChildComponent(*autoSection);
+    autoSection->title = {};
+    seqSection->setInterceptsMouseClicks(false, true);
+    setsHost->toFront(false);
+    for (auto& host : twistHosts) host->toFront(false);
+
+    seqSection->attachSetsHost(setsHost.get());
+    seqSection->attachTwistHost(twistHosts[kTwistHost].get());
+    seqSection->attachVoiceChipHost(twistHosts[kVoiceChipHost].get());
+    seqSection->attachCauldronHost(twistHosts[kCauldronHost].get());
+}
+
+void LyraneView::wirePanels() {
+    seqSection->onFoldChanged = [this] { layout(); };
+    autoSection->onArm = [this] { setArmMode(!armMode); };
+    autoSection->onClose = [this] { showAutomation(false); };
+
+    styleRole(automationButton, kAutomationRole, kAutomationFontSize);
+    automationButton.setTooltip(
+        "Automation: the lanes of the pads, the wheels and the drum delay (record with REC + PLAY)");
+    automationButton.onClick = [this] { showAutomation(!automationShown); };
+    setsHost->addAndMakeVisible(automationButton);
+}
+
+void LyraneView::buildProjectFiles() {
+    const juce::File storage(juce::String(context.core->storagePath));
+    projectFiles = std::make_unique<ProjectFiles>(&context, recoveryFolderFor(storage));
+    projectFiles->onTitle = [this](const juce::String& text) {
+        title = text;
+        pushTitle();
+    };
+}
+
+void LyraneView::pushTitle() {
+    if (auto* window = findParentComponentOfClass<juce::DocumentWindow>()) window->setName(title);
+}
+
+void LyraneView::resized() {
+    viewport.setBounds(getLocalBounds());
+    if (armLayer) armLayer->setBounds(getLocalBounds());
+    layout();
+}
+
+void LyraneView::parentHierarchyChanged() {
+    pushTitle();
+    juce::Component::SafePointer<LyraneView> self(this);
+    juce::MessageManager::callAsync([self] {
+        if (self != nullptr && self->isShowing()) self->grabKeyboardFocus();
+    });
+}
+
+void LyraneView::setArmMode(bool on) {
+    armMode = on;
+    autoSection->setArmed(on);
+    armLayer->setVisible(on);
+    if (!on) return;
+    {
+        const std::lock_guard<std::recursive_mutex> lock(context.core->app->lock);
+        armLayer->rebuild(*context.core->app);
+    }
+    armLayer->toFront(false);
+}
+
+}  // namespace lr8::gui

@@ -1,0 +1,183 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "gui/dirty_hooks.h"
+#include "gui/kit/btn.h"
+#include "gui/look/lyrane_look.h"
+#include "gui/page/column_backdrop.h"
+#include "gui/page/keyboard_block_layout.h"
+#include "gui/page/page_layout.h"
+#include "gui/page/page_scroller.h"
+#include "gui/page/stand_in_panels.h"
+#include "gui/project/project_files.h"
+#include "gui/view_context.h"
+
+namespace lr8::app {
+class RuntimeHost;
+}
+
+namespace lr8::gui {
+
+// The window's content: one scrollable page with every panel of the
+// instrument in a column 877 wide, the keyboard block under it and, on
+// demand, the automation panel to its right. It builds and owns the panels,
+// lays them out from the sequencer panel's open fold-outs and brings them up
+// to date 30 times a second under one model lock, so all of them show the
+// same state of the model. Message thread only.
+class LyraneView : public juce::Component,
+                   private juce::Timer,
+                   private juce::MidiKeyboardState::Listener {
+public:
+    static constexpr int kRefreshHz = 30;
+
+    LyraneView(app::RuntimeHost* core, DirtyHooks* hooks, juce::AudioDeviceManager* devices,
+               std::function<double()> cpuLoad, std::function<float()> takePeak,
+               std::function<juce::String()> lastMidiText);
+    ~LyraneView() override;
+
+    // ---- the page (lyrane_view_layout.cpp)
+    int viewWidth() const { return gui::viewWidth(automationShown); }
+    static constexpr int columnWidth() { return page::kColumnWidth; }
+    int contentHeight() const;
+    int keyboardBlockX() const { return columnX(automationShown); }
+    int keyboardBlockY() const { return columnBottom(contentHeight()) + 8; }
+    // Places every child for the current fold-outs and width; a width change
+    // resizes the view first and comes back here through resized.
+    void layout();
+    void showAutomation(bool on);
+    // Arm mode: the automation panel shows it and the arm layer lies over the page.
+    void setArmMode(bool on);
+    // The automation panel's part inside the viewport, in view coordinates.
+    juce::Rectangle<int> visibleAutomationArea() const;
+
+    // ---- the refresh pass (lyrane_view_refresh.cpp)
+    // Takes the dirty flag and the model lock once and refreshes the top
+    // section, then every entry of sections in order. Returns the flag taken.
+    bool refreshPass();
+
+    // ---- the keyboard block (lyrane_view_keyboard.cpp)
+    void setKeyboardOctave(int octave);
+    juce::String octaveRangeText() const;
+    int getKeyboardOctave() const { return keyboardOctave; }
+    const juce::String& getStatusText() const { return statusText; }
+    bool keyPressed(const juce::KeyPress& key) override;
+    bool keyStateChanged(bool isKeyDown) override;
+    // Whether a key is held down; synthetic input replaces it.
+    std::function<bool(int keyCode)> isKeyDown = juce::KeyPress::isKeyCurrentlyDown;
+
+    void resized() override;
+    void parentHierarchyChanged() override;
+
+    // ---- what the panels, the self-test and tests reach
+    ViewContext& getContext() { return context; }
+    const juce::String& getTitle() const { return title; }
+    const std::vector<Section*>& getSections() const { return sections; }
+    juce::Component& getPage() { return page; }
+    juce::Viewport& getViewport() { return viewport; }
+    PageScroller& getPageScroller() { return pageScroller; }
+    juce::Rectangle<int> getColumn() const { return column; }
+    juce::MidiKeyboardComponent& getKeyboard() { return keyboard; }
+    juce::MidiKeyboardState& getKeyboardState() { return keyboardState; }
+    Btn& getOctDown() { return octDown; }
+    Btn& getOctUp() { return octUp; }
+    Btn& getAutomationButton() { return automationButton; }
+    bool isArmMode() const { return armMode; }
+    bool isAutomationShown() const { return automationShown; }
+    GlobalControlsPanel& getGlobalControls() { return *globalControls; }
+    TopSectionPanel& getTopSection() { return *topSection; }
+    PlayerSectionPanel& getPlayerSection() { return *playerSection; }
+    SoundBrowserPanel& getSoundBrowser() { return *soundBrowser; }
+    PadCardPanel& getPadCard() { return *padCard; }
+    SeqSectionPanel& getSeqSection() { return *seqSection; }
+    DrumSectionPanel& getDrumSection() { return *drumSection; }
+    AutoSectionPanel& getAutoSection() { return *autoSection; }
+    ArmLayerPanel& getArmLayer() { return *armLayer; }
+    ProjectFiles& getProjectFiles() { return *projectFiles; }
+
+private:
+    // The scrolled content; paints the backdrop and the keyboard block.
+    struct Page : juce::Component {
+        std::function<void(juce::Graphics&)> paintFunction;
+        void paint(juce::Graphics& g) override {
+            if (paintFunction) paintFunction(g);
+        }
+    };
+    struct PageViewport : juce::Viewport {
+        std::function<void()> onVisibleAreaChanged;
+        void visibleAreaChanged(const juce::Rectangle<int>&) override {
+            if (onVisibleAreaChanged) onVisibleAreaChanged();
+        }
+    };
+
+    // Construction, one topic each (lyrane_view.cpp, lyrane_view_keyboard.cpp).
+    void buildPanels();
+    void placePanelsOnPage();
+    void wirePanels();
+    void buildKeyboardBlock();
+    void buildProjectFiles();
+
+    FoldFlags folds() const;
+    int drumHeight() const;
+    void layoutKeyboardBlock(const KeyboardBlockLayout& block);
+    void pushTitle();
+
+    void paintPage(juce::Graphics& g);
+    void paintKeyboardBlock(juce::Graphics& g);
+
+    void refreshWheelValues();
+    void refreshStatusLine(const app::Lyrane& model);
+    void syncKeyboard(const app::Lyrane& model);
+
+    void timerCallback() override { refreshPass(); }
+    void handleNoteOn(juce::MidiKeyboardState*, int channel, int note, float velocity) override;
+    void handleNoteOff(juce::MidiKeyboardState*, int channel, int note, float velocity) override;
+
+    LyraneLook look;
+    ViewContext context;
+    Page page;
+    PageViewport viewport;
+    std::unique_ptr<GlobalControlsPanel> globalControls;
+    std::unique_ptr<TopSectionPanel> topSection;
+    std::unique_ptr<PlayerSectionPanel> playerSection;
+    std::unique_ptr<SoundBrowserPanel> soundBrowser;
+    std::unique_ptr<PadCardPanel> padCard;
+    std::unique_ptr<SetsHostPanel> setsHost;
+    Btn automationButton{"Automation", 1, 12.0f};
+    enum TwistHostIndex { kTwistHost = 0, kCauldronHost = 1, kVoiceChipHost = 2 };
+    std::array<std::unique_ptr<TwistHostPanel>, 3> twistHosts;
+    std::unique_ptr<SeqSectionPanel> seqSection;
+    std::unique_ptr<DrumSectionPanel> drumSection;
+    std::unique_ptr<AutoSectionPanel> autoSection;
+    std::unique_ptr<ArmLayerPanel> armLayer;
+    // Refreshed by the pass in this order, after the top section.
+    std::vector<Section*> sections;
+    juce::MidiKeyboardState keyboardState;
+    juce::MidiKeyboardComponent keyboard{keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard};
+    int keyboardOctave = 0;
+    Btn octDown{"OCT -", 0, 9.0f};
+    Btn octUp{"OCT +", 0, 9.0f};
+    std::unique_ptr<ProjectFiles> projectFiles;
+    juce::String title{"Lyrane 8"};
+    juce::TooltipWindow tooltips{this, 600};
+    std::array<juce::Image, backdrop::kPictures> backdropPictures;
+    juce::Rectangle<int> column;
+    bool automationShown = false;
+    bool armMode = false;
+    bool keyboardSyncing = false;
+    juce::String statusText;
+    KeyboardBlockLayout block;
+    double lastModValue = -9.0;
+    double lastBendValue = -9.0;
+    PageScroller pageScroller{viewport};
+    std::map<int, int> heldKeys;  // key code -> the note it started
+};
+
+}  // namespace lr8::gui

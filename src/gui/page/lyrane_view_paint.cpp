@@ -1,0 +1,64 @@
+#include "gui/page/lyrane_view.h"
+
+#include "gui/look/fonts.h"
+#include "gui/look/palette.h"
+#include "gui/page/keyboard_texts.h"
+
+namespace lr8::gui {
+
+namespace {
+constexpr juce::uint32 kPageFill = 0xff3e3e3e;
+constexpr float kBlockCorner = 8.0f;
+constexpr float kTrackCorner = 1.75f;
+constexpr float kSmallText = 9.0f;
+constexpr float kWheelLabelText = 12.0f;
+constexpr int kHintLines = 2;
+// The block's own fill, a shade between light palette entries 0 and 12.
+constexpr juce::uint32 kBlockBackground = 0xffe8e4dc;
+
+// Light palette entries the block paints with.
+constexpr int kOutline = 6;
+constexpr int kAccent = 7;
+constexpr int kFaintText = 5;
+constexpr int kDarkText = 26;
+}  // namespace
+
+void LyraneView::paintPage(juce::Graphics& g) {
+    g.fillAll(juce::Colour(kPageFill));
+    paintColumnBackdrop(g, column, folds(), backdropPictures);
+    paintKeyboardBlock(g);
+}
+
+void LyraneView::paintKeyboardBlock(juce::Graphics& g) {
+    const LightPalette& light = lightPalette();
+    const juce::Rectangle<float> area = block.background.toFloat();
+    g.setColour(juce::Colour(kBlockBackground));
+    g.fillRoundedRectangle(area, kBlockCorner);
+    g.setColour(light[kOutline]);
+    g.drawRoundedRectangle(area.getX() + 0.5f, area.getY() + 0.5f, area.getWidth() - 1.0f, area.getHeight() - 1.0f,
+                           kBlockCorner, 1.0f);
+
+    const juce::Font small = makeBodyFont(kSmallText, false);
+    g.setFont(small);
+    g.setColour(light[kAccent]);
+    g.drawText(statusText, block.status, juce::Justification::centred, true);
+    g.setColour(light[kDarkText]);
+    g.drawText(octaveRangeText(), block.octaveRange, juce::Justification::centred, true);
+    g.setColour(light[kFaintText]);
+    g.drawFittedText(keyboardHintText(keyboardOctave), block.hint, juce::Justification::centred, kHintLines);
+
+    g.setFont(makeBodyFont(kWheelLabelText, false).italicised());
+    g.drawText("Modulation", block.modLabel, juce::Justification::centredLeft, true);
+    g.drawText("Pitch Bend", block.bendLabel, juce::Justification::centredLeft, true);
+    g.setColour(light[kOutline]);
+    for (const juce::Rectangle<int>& label : {block.modLabel, block.bendLabel})
+        g.fillRoundedRectangle(wheelTrack(label), kTrackCorner);
+
+    g.setColour(light[kDarkText]);
+    g.drawText(modWheelText(globalControls->modWheel.getValue()), block.modValue, juce::Justification::centredLeft,
+               true);
+    g.drawText(pitchBendText(globalControls->pitchBend.getValue()), block.bendValue,
+               juce::Justification::centredLeft, true);
+}
+
+}  // namespace lr8::gui

@@ -1,0 +1,25 @@
+#include "gui/page/lyrane_view.h"
+
+#include "session/runtime_host.h"
+
+namespace lr8::gui {
+
+bool LyraneView::refreshPass() {
+    const bool dirty = context.hooks->dirty.exchange(false);
+    app::RuntimeHost& core = *context.core;
+    app::Lyrane& model = *core.app;
+    const std::lock_guard<std::recursive_mutex> lock(model.lock);
+    const double start = juce::Time::getMillisecondCounterHiRes();
+
+    topSection->refresh(model, dirty);
+    refreshWheelValues();
+    for (Section* section : sections) section->refresh(model, dirty);
+    if (armMode && dirty) armLayer->rebuild(model);
+    refreshStatusLine(model);
+    syncKeyboard(model);
+
+    app::RuntimeHost::raise(core.maxUiLockHold, juce::Time::getMillisecondCounterHiRes() - start);
+    return dirty;
+}
+
+}  // namespace lr8::gui

@@ -64,6 +64,28 @@ int steppedBeatIndex(int current, int delta, int count) {
     return (count + (delta + current) % count) % count;
 }
 
+juce::PopupMenu kitMenu(const json::Value& kits, const std::string& kitName) {
+    const juce::String current = juce::String::fromUTF8(kitName.c_str());
+    juce::PopupMenu menu;
+    menu.addItem(1, "Lyrane (factory)", true, current == "Lyrane");
+    for (size_t i = 0; i < kits.items.size(); ++i)
+        menu.addItem(static_cast<int>(i) + 2, kitItemText(kits.items[i]), true,
+                     libraryText(kits.items[i], "name", "Kit") == current);
+    return menu;
+}
+
+juce::PopupMenu beatMenu(const json::Value& beats, int beatIndex, double editing) {
+    juce::PopupMenu menu;
+    menu.addSectionHeader("into pattern " + juce::String(truncated(editing)) + " (the selected)");
+    for (const BeatStyle& style : beatsByStyle(beats)) {
+        juce::PopupMenu sub;
+        for (int d : style.beats)
+            sub.addItem(d + 1, beatItemText(beats.items[static_cast<size_t>(d)]), true, d == beatIndex);
+        menu.addSubMenu(style.name, sub, true);
+    }
+    return menu;
+}
+
 juce::String copyToRangeTooltip(double editing, double loopLo, double loopHi) {
     const int a = truncated(std::min(loopLo, loopHi));
     const int b = truncated(std::max(loopLo, loopHi));

@@ -2,7 +2,9 @@
 
 #include <vector>
 
-#include <juce_core/juce_core.h>
+#include <string>
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include "json/value.h"
 
@@ -37,6 +39,13 @@ std::vector<BeatStyle> beatsByStyle(const json::Value& beats);
 // with nothing applied yet (current < 0) the last beat for delta <= 0, else
 // the first. -1 when the library is empty.
 int steppedBeatIndex(int current, int delta, int count);
+
+// The KIT menu: item 1 the factory kit, item i + 2 kit i of the library;
+// every kit named `kitName` is ticked.
+juce::PopupMenu kitMenu(const json::Value& kits, const std::string& kitName);
+// The BEATS menu: a header naming the edited pattern, then one submenu per
+// style whose item d + 1 is beat d; beat `beatIndex` is ticked.
+juce::PopupMenu beatMenu(const json::Value& beats, int beatIndex, double editing);
 
 // Copy to Range's tooltip for edited pattern `editing` and the LOOP ends.
 juce::String copyToRangeTooltip(double editing, double loopLo, double loopHi);

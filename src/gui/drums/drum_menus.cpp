@@ -2,8 +2,6 @@
 // lists are read without the model lock; the lock is taken only to read the
 // kit name or the edited pattern and to apply a kit or a beat.
 
-#include <cmath>
-
 #include "gui/drums/drum_library_menus.h"
 #include "gui/drums/drum_section.h"
 #include "gui/kit/model_access.h"
@@ -13,7 +11,6 @@
 namespace lr8::gui {
 
 namespace {
-constexpr const char* kFactoryKit = "Lyrane";
 
 // The menu in the light look, shown without waiting, at `target`.
 void showMenuAt(juce::PopupMenu& menu, juce::Component& target, std::function<void(int)> chosen) {
@@ -29,13 +26,7 @@ void DrumSection::showKitMenu() {
         const std::lock_guard<std::recursive_mutex> lock(ctx->core->app->lock);
         kitName = ctx->core->app->drumKitName;
     }
-    juce::PopupMenu menu;
-    menu.addItem(1, "Lyrane (factory)", true, kitName == kFactoryKit);
-    const json::Value& kits = app::builtinDrumKits();
-    for (size_t i = 0; i < kits.items.size(); ++i) {
-        const juce::String name = libraryText(kits.items[i], "name", "Kit");
-        menu.addItem(static_cast<int>(i) + 2, kitItemText(kits.items[i]), true, name == juce::String::fromUTF8(kitName.c_str()));
-    }
+    juce::PopupMenu menu = kitMenu(app::builtinDrumKits(), kitName);
     juce::Component::SafePointer<DrumSection> self(this);
     showMenuAt(menu, kitButton, [self](int r) {
         if (self == nullptr || r <= 0) return;
@@ -44,20 +35,12 @@ void DrumSection::showKitMenu() {
 }
 
 void DrumSection::showBeatMenu() {
-    const json::Value& beats = app::builtinDrumBeats();
     double editing = 1;
     {
         const std::lock_guard<std::recursive_mutex> lock(ctx->core->app->lock);
         editing = ctx->core->app->editingSeq;
     }
-    juce::PopupMenu menu;
-    menu.addSectionHeader("into pattern " + juce::String(static_cast<int>(std::trunc(editing))) + " (the selected)");
-    for (const BeatStyle& style : beatsByStyle(beats)) {
-        juce::PopupMenu sub;
-        for (int d : style.beats)
-            sub.addItem(d + 1, beatItemText(beats.items[static_cast<size_t>(d)]), true, d == beatIndex);
-        menu.addSubMenu(style.name, sub, true);
-    }
+    juce::PopupMenu menu = beatMenu(app::builtinDrumBeats(), beatIndex, editing);
     juce::Component::SafePointer<DrumSection> self(this);
     showMenuAt(menu, beatsButton, [self](int r) {
         if (self == nullptr || r <= 0) return;

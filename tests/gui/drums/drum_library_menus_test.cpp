@@ -67,6 +67,50 @@ TEST(DrumLibraryMenus, BeatArrowsWrapAtBothEnds) {
     EXPECT_EQ(steppedBeatIndex(3, 1, 0), -1);
 }
 
+// Every item of the menu and its submenus: id, text, ticked; a header as id 0.
+struct Item {
+    int id;
+    juce::String text;
+    bool ticked;
+    bool operator==(const Item&) const = default;
+};
+std::vector<Item> itemsOf(const juce::PopupMenu& menu) {
+    std::vector<Item> items;
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();) {
+        const juce::PopupMenu::Item& item = it.getItem();
+        if (item.subMenu == nullptr) items.push_back({item.itemID, item.text, item.isTicked});
+    }
+    return items;
+}
+
+json::Value list(std::initializer_list<json::Value> entries) {
+    json::Value v;
+    v.kind = json::Value::Array;
+    for (const json::Value& e : entries) v.push(e);
+    return v;
+}
+
+TEST(DrumLibraryMenus, EveryKitOfTheCurrentNameIsTickedTheFactoryOneOnlyForLyrane) {
+    const json::Value kits = list({entry({{"name", "Dusty"}}), entry({{"name", "Tin"}, {"about", "bright"}}),
+                                   entry({{"name", "Dusty"}, {"about", "again"}})});
+    EXPECT_EQ(itemsOf(kitMenu(kits, "Dusty")), (std::vector<Item>{{1, "Lyrane (factory)", false},
+                                                                  {2, "Dusty", true},
+                                                                  {3, "Tin  -  bright", false},
+                                                                  {4, "Dusty  -  again", true}}));
+    EXPECT_TRUE(itemsOf(kitMenu(kits, "Lyrane"))[0].ticked);
+}
+
+TEST(DrumLibraryMenus, TheBeatMenuNamesTheEditedPatternAndTicksTheBeatAppliedLast) {
+    const json::Value beats =
+        list({entry({{"name", "A"}, {"style", "Funk"}}), entry({{"name", "B"}}), entry({{"name", "C"}, {"style", "Funk"}})});
+    const std::vector<Item> items = itemsOf(beatMenu(beats, 2, 7.9));
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0].text, "into pattern 7 (the selected)");
+    EXPECT_EQ(items[1], (Item{1, "A", false}));
+    EXPECT_EQ(items[2], (Item{3, "C", true}));
+    EXPECT_EQ(items[3], (Item{2, "B", false}));
+}
+
 TEST(DrumLibraryMenus, CopyToRangeNamesTheRangeSmallerEndFirstTruncated) {
     EXPECT_EQ(copyToRangeTooltip(5, 9, 3),
               "Copy to Range: the drums of pattern 5 into every other pattern of the LOOP range (3-9), whatever they "

@@ -50,15 +50,6 @@ void captureSets(const Slot& slot, files::ProjectDocument::Slot& to, std::string
 
 }  // namespace
 
-json::Value Lyrane::writeGenMood() const {
-    // The generator's state arrives with the idea generator; until then the
-    // session has none and its mood is neutral.
-    json::Value mood = json::Value::object();
-    mood.set("val", 0.0);
-    mood.set("en", 0.0);
-    return mood;
-}
-
 void Lyrane::captureProject(files::ProjectDocument& out) const {
     out.meta = meta;
     out.extensions = extensions.kind == json::Value::Object ? extensions : json::Value::object();

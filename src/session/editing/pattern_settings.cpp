@@ -37,10 +37,14 @@ model::PatternSet& setNamed(Slot& slot, const std::string& name) {
 
 }  // namespace
 
-model::PatternSet& Lyrane::playedSet(Slot& slot) { return setNamed(slot, slotSetName(slot, "src")); }
+model::PatternSet& Lyrane::playedSet(Slot& slot) {
+    const std::ptrdiff_t index = &slot - slots.data();
+    if (genPreview && index >= 0 && index < kSlots) return genPreview->slots[static_cast<std::size_t>(index)];
+    return setNamed(slot, slotSetName(slot, "src"));
+}
 model::PatternSet& Lyrane::viewedSet(Slot& slot) { return setNamed(slot, slotSetName(slot, "view")); }
 model::PatternSet& Lyrane::setByName(Slot& slot, const std::string& name) { return setNamed(slot, name); }
-model::PatternSet& Lyrane::drumPatterns() { return slots[0].original; }
+model::PatternSet& Lyrane::drumPatterns() { return genPreview ? genPreview->drums : slots[0].original; }
 
 double Lyrane::drumPatternNumber() const { return drumSync && play ? play->cursor.pattern : editingSeq; }
 
@@ -222,16 +226,21 @@ void Lyrane::copySettingsToAllPatterns() {
 
 void Lyrane::copyPattern(const std::string& fromSet, int a, const std::string& toSet, int b) {
     if (a < 1 || a > 16 || b < 1 || b > 16 || (fromSet == toSet && a == b)) return;
-    // Only ORIGINAL exists yet: a copy from or to another set has nowhere to go.
-    if (fromSet != model::kSetOriginal || toSet != model::kSetOriginal) return;
     Slot& slot = slots[activeSlot];
-    model::PatternSet& from = setByName(slot, fromSet);
-    const model::Pattern* source = model::patternAt(from, a);
+    // A copy that leaves ORIGINAL or comes from another set needs the sets.
+    if (fromSet != model::kSetOriginal || toSet != model::kSetOriginal) ensureSets(slot);
+    const model::Pattern* source = model::patternAt(setByName(slot, fromSet), a);
     if (!isPatternUsed(source)) return;
-    model::PatternSet& to = setByName(slot, toSet);
-    model::PatternPtr& target = to[static_cast<std::size_t>(b - 1)];
+    if (toSet == model::kSetBuild) {
+        slot.sets->build[static_cast<std::size_t>(b - 1)] = plainCopyForPosition(*source, b - 1);
+        notifyChanged();
+        return;
+    }
+    model::PatternPtr& target = setByName(slot, toSet)[static_cast<std::size_t>(b - 1)];
     if (!target) target = model::makePattern(b - 1);
     applySeqSettings(captureSeqSettings(*source), *target);
+    // A pattern copied into CAPTURED is heard: the slot plays CAPTURED.
+    if (toSet == model::kSetCaptured) slot.sets->src = model::kSetCaptured;
     notifyChanged();
 }
 

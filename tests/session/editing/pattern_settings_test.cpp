@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "model/scales.h"
-#include "session/transport/scale_snap.h"
+#include "model/scale_snap.h"
 #include "support/headless_lyrane.h"
 
 namespace lr8::app {
@@ -84,7 +84,7 @@ TEST(PatternSettings, SnapToScaleGoesDownOnTies) {
         {-1, 1, -1}, {-2, 1, -3}, {63, 5, 62}, {kNaN, 1, kNaN},
     };
     for (const Case& c : cases) {
-        const double got = snapToScale(c.p, c.scale);
+        const double got = model::snapToScale(c.p, c.scale);
         if (std::isnan(c.snapped)) {
             EXPECT_TRUE(std::isnan(got));
         } else {
@@ -189,6 +189,36 @@ TEST(PatternSettings, CopiedPatternPlaysForwardWithFullProbability) {
             EXPECT_EQ(a.slots[0].original[static_cast<std::size_t>(n - 1)]->direction, model::kForward);
         }
     }
+}
+
+TEST(PatternSettings, CopiesBetweenSetsMakeTheSetsAndIntoBuildArePlainCopies) {
+    HeadlessLyrane h;
+    Lyrane& a = *h.app;
+    a.addNote(0, 2, model::Note{1, 2, 64, 0.5});
+    a.slots[0].original[1]->xf().density = 60;
+
+    a.copyPattern("orig", 2, "cap", 5);  // a slot without sets gets them and plays CAPTURED
+    ASSERT_TRUE(a.slots[0].sets);
+    EXPECT_EQ(a.slots[0].sets->src, "cap");
+    const model::Pattern& captured = *a.slots[0].sets->captured[4];
+    ASSERT_EQ(captured.part.notes.size(), 1u);
+    EXPECT_EQ(captured.part.notes[0]->p, 64);
+
+    a.copyPattern("cap", 5, "build", 7);
+    const model::Pattern& built = *a.slots[0].sets->build[6];
+    ASSERT_EQ(built.part.notes.size(), 1u);
+    EXPECT_NE(built.part.notes[0], captured.part.notes[0]);  // notes of its own
+    EXPECT_TRUE(built.lr8Filled);
+    EXPECT_EQ(built.next, 7);
+
+    a.copyPattern("build", 7, "orig", 9);
+    EXPECT_EQ(a.slots[0].original[8]->part.notes.size(), 1u);
+    a.copyPattern("build", 7, "build", 8);
+    EXPECT_EQ(a.slots[0].sets->build[7]->part.notes.size(), 1u);
+
+    // An empty source copies nothing.
+    a.copyPattern("cap", 1, "build", 2);
+    EXPECT_FALSE(isPatternUsed(a.slots[0].sets->build[1].get()));
 }
 
 TEST(PatternSettings, SelectingAPatternMovesTheSelectionAndThePlayer) {

@@ -12,10 +12,27 @@ constexpr std::array<const char*, 5> faceFiles{
     "fonts/Nunito-Regular.ttf", "fonts/Nunito-Italic.ttf", "fonts/Nunito-Bold.ttf",
     "fonts/Nunito-BoldItalic.ttf", "fonts/Nunito-Black.ttf"};
 
+// Nunito has no arrows ("◀", "▶"), and JUCE 7 draws a character its face
+// lacks as an empty box rather than from another family: each face gets the
+// two triangles as glyphs of its own, in the face's units (1 = font height,
+// baseline at 0, up is negative), about the height of a capital.
+void addArrowGlyphs(juce::Typeface& typeface) {
+    auto* custom = dynamic_cast<juce::CustomTypeface*>(&typeface);
+    if (custom == nullptr) return;
+    constexpr float top = -0.62f, bottom = -0.08f, left = 0.1f, right = 0.6f, advance = 0.7f;
+    juce::Path pointingLeft, pointingRight;
+    pointingLeft.addTriangle(right, top, right, bottom, left, (top + bottom) / 2);
+    pointingRight.addTriangle(left, top, left, bottom, right, (top + bottom) / 2);
+    custom->addGlyph(0x25c0, pointingLeft, advance);
+    custom->addGlyph(0x25b6, pointingRight, advance);
+}
+
 juce::Typeface::Ptr typefaceFromEmbeddedFile(const char* path) {
     const std::string_view bytes = resources::embeddedFile(path);
     if (bytes.empty()) return nullptr;
-    return juce::Typeface::createSystemTypefaceFor(bytes.data(), bytes.size());
+    juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor(bytes.data(), bytes.size());
+    if (typeface != nullptr) addArrowGlyphs(*typeface);
+    return typeface;
 }
 
 // JUCE 7 has no FontOptions: this is the one place that makes a text font.

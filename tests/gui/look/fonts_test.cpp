@@ -63,5 +63,30 @@ TEST(LyraneLookTypeface, EveryEmbeddedFaceLoadsAndTheLookHandsItOut) {
     EXPECT_FALSE(other->getName().startsWith("Nunito")) << other->getName();
 }
 
+// A left-pointing triangle touches its left edge only around its middle row;
+// the empty box drawn for a missing character touches it on every row.
+TEST(LyraneLookTypeface, TheBeatArrowsAreTrianglesNotTheMissingCharacterBox) {
+    juce::ScopedJuceInitialiser_GUI juce;
+    LyraneLook look;
+    juce::LookAndFeel::setDefaultLookAndFeel(&look);
+    juce::Image image(juce::Image::ARGB, 40, 40, true);
+    {
+        juce::Graphics g(image);
+        g.setColour(juce::Colours::black);
+        g.setFont(makeFont(30.0f, false));
+        g.drawText(juce::String::fromUTF8("\u25c0"), image.getBounds(), juce::Justification::centred, false);
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    const auto inked = [&](int x, int y) { return image.getPixelAt(x, y).getAlpha() > 128; };
+    int left = image.getWidth(), top = image.getHeight(), bottom = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (inked(x, y)) left = std::min(left, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    ASSERT_GT(bottom, top + 6) << "nothing drawn";
+    int rowsAtLeftEdge = 0;
+    for (int y = top; y <= bottom; ++y) rowsAtLeftEdge += inked(left, y) || inked(left + 1, y) ? 1 : 0;
+    EXPECT_LT(rowsAtLeftEdge, (bottom - top + 1) / 2);
+}
+
 }  // namespace
 }  // namespace lr8::gui

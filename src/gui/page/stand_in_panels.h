@@ -7,6 +7,7 @@
 #include "gui/kit/section.h"
 #include "gui/page/page_layout.h"
 #include "gui/panels/pad_card.h"
+#include "gui/panels/sound_browser.h"
 
 // Panels whose own code is still to come stand in as empty sections of the
 // height they will ask for, so the page's layout, scrolling and refresh pass
@@ -74,7 +75,7 @@ public:
 using GlobalControlsPanel = GlobalControlsStandIn;
 using TopSectionPanel = EmptySection<128>;
 using PlayerSectionPanel = EmptySection<248>;
-using SoundBrowserPanel = EmptySection<246>;
+using SoundBrowserPanel = SoundBrowser;
 using PadCardPanel = PadCard;
 using SetsHostPanel = HostStandIn;
 using TwistHostPanel = HostStandIn;

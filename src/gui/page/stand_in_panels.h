@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/kit/section.h"
+#include "gui/automation/arm_layer.h"
 #include "gui/page/page_layout.h"
 #include "gui/panels/pad_card.h"
 #include "gui/panels/sound_browser.h"
@@ -58,14 +59,6 @@ public:
     bool armed = false;
 };
 
-// The arm layer: transparent and without mouse handling until it outlines
-// the page's controls.
-class ArmLayerStandIn : public juce::Component {
-public:
-    ArmLayerStandIn() { setInterceptsMouseClicks(false, false); }
-    void rebuild(app::Lyrane&) {}
-};
-
 // A container the sequencer panel fills; it takes no clicks itself.
 class HostStandIn : public juce::Component {
 public:
@@ -82,6 +75,6 @@ using TwistHostPanel = HostStandIn;
 using SeqSectionPanel = SeqSectionStandIn;
 using DrumSectionPanel = EmptySection<710>;
 using AutoSectionPanel = AutoSectionStandIn;
-using ArmLayerPanel = ArmLayerStandIn;
+using ArmLayerPanel = ArmLayer;
 
 }  // namespace lr8::gui

@@ -45,7 +45,7 @@ LyraneView::LyraneView(app::RuntimeHost* core, DirtyHooks* hooks, juce::AudioDev
     buildProjectFiles();
     projectFiles->restoreLastWork();
 
-    armLayer = std::make_unique<ArmLayerPanel>();
+    armLayer = std::make_unique<ArmLayerPanel>(*this);
     addChildComponent(*armLayer);
 
     for (size_t i = 0; i < backdropPictures.size(); ++i) backdropPictures[i] = loadPicture(backdrop::kPictureNames[i]);

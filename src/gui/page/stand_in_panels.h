@@ -6,7 +6,10 @@
 
 #include "gui/drums/drum_section.h"
 #include "gui/kit/section.h"
+#include "gui/automation/arm_layer.h"
 #include "gui/page/page_layout.h"
+#include "gui/panels/pad_card.h"
+#include "gui/panels/sound_browser.h"
 
 // Panels whose own code is still to come stand in as empty sections of the
 // height they will ask for, so the page's layout, scrolling and refresh pass
@@ -57,14 +60,6 @@ public:
     bool armed = false;
 };
 
-// The arm layer: transparent and without mouse handling until it outlines
-// the page's controls.
-class ArmLayerStandIn : public juce::Component {
-public:
-    ArmLayerStandIn() { setInterceptsMouseClicks(false, false); }
-    void rebuild(app::Lyrane&) {}
-};
-
 // A container the sequencer panel fills; it takes no clicks itself.
 class HostStandIn : public juce::Component {
 public:
@@ -74,13 +69,13 @@ public:
 using GlobalControlsPanel = GlobalControlsStandIn;
 using TopSectionPanel = EmptySection<128>;
 using PlayerSectionPanel = EmptySection<248>;
-using SoundBrowserPanel = EmptySection<246>;
-using PadCardPanel = EmptySection<246>;
+using SoundBrowserPanel = SoundBrowser;
+using PadCardPanel = PadCard;
 using SetsHostPanel = HostStandIn;
 using TwistHostPanel = HostStandIn;
 using SeqSectionPanel = SeqSectionStandIn;
 using DrumSectionPanel = DrumSection;
 using AutoSectionPanel = AutoSectionStandIn;
-using ArmLayerPanel = ArmLayerStandIn;
+using ArmLayerPanel = ArmLayer;
 
 }  // namespace lr8::gui

@@ -7,6 +7,7 @@
 #include "gui/kit/btn.h"
 #include "gui/kit/label.h"
 #include "gui/kit/select.h"
+#include "gui/sequencer/memory_button.h"
 #include "gui/view_context.h"
 
 namespace lr8::app {
@@ -74,7 +75,6 @@ public:
     Label& densitySeedText() { return densitySeedLabel; }
 
 private:
-    void build();
     void style();
     void installActions();
     void addInOrder();
@@ -103,8 +103,8 @@ private:
     Btn undo{"UNDO", 0, 12.0f};
     Btn seed{"S", 0, 10.5f};
     Label seedLabel{{}, 11.0f, juce::Colour(0xff8b8b8b), juce::Justification::centred, true};
-    std::array<Btn, kMemories> mems{Btn{"1", 4, 12.0f}, Btn{"2", 4, 12.0f}, Btn{"3", 4, 12.0f},
-                                    Btn{"4", 4, 12.0f}, Btn{"5", 4, 12.0f}, Btn{"6", 4, 12.0f}};
+    std::array<MemoryButton, kMemories> mems{MemoryButton{"1"}, MemoryButton{"2"}, MemoryButton{"3"},
+                                             MemoryButton{"4"}, MemoryButton{"5"}, MemoryButton{"6"}};
     std::array<bool, kMemories> memDown{};
     std::array<Btn, 3> playheads{Btn{"FWD", 0, 10.0f}, Btn{"REV", 0, 10.0f}, Btn{"PONG", 0, 10.0f}};
     std::array<Btn, 3> divs{Btn{"2", 1, 12.0f}, Btn{"3", 1, 12.0f}, Btn{"4", 1, 12.0f}};

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gui/kit/model_access.h"
 #include "gui/look/fonts.h"
 #include "gui/look/style_setters.h"
 #include "gui/sequencer/seq_section_layout.h"
@@ -54,9 +55,10 @@ SeqSection::SeqSection(ViewContext* context)
     loop = std::make_unique<LoopBar>(*ctx);
     roll = std::make_unique<RollView>(*ctx);
     vel = std::make_unique<VelView>(*ctx, *roll);
-    cauldronView = std::make_unique<juce::Component>();
-    voicePanel = std::make_unique<juce::Component>();
-    chipPanel = std::make_unique<juce::Component>();
+    twist = std::make_unique<TwistFoldOut>(ctx);
+    cauldronView = std::make_unique<CauldronView>(ctx);
+    voicePanel = std::make_unique<VoicePanel>(ctx);
+    chipPanel = std::make_unique<ChipPanel>(ctx);
     tempoKnob = std::make_unique<KnobView>(ctx, "knobTempo", "TEMPO", tempoText);
     buildSetsControls();
     buildEditorControls();
@@ -140,10 +142,7 @@ void SeqSection::buildFoldTitles() {
         const char* banner;
         const char* tooltip;
     };
-    const std::array<Title, 4> titles{{
-        {twistTitle, "Twist It",
-         "Capture the pattern and work on the copy (CAPTURED) -- ORIGINAL is left as it is. Click again to fold the "
-         "panel."},
+    const std::array<Title, 3> titles{{
         {cauldronTitle, "Magic Cauldron",
          "Throw ingredients in the cauldron and cook the CAPTURED pattern -- each is a mix of moves. ORIGINAL is left "
          "as it is."},
@@ -167,15 +166,17 @@ void SeqSection::addInConstructionOrder() {
     for (juce::Component* c : std::initializer_list<juce::Component*>{
              loop.get(), grid.get(), &setButtons[0], &setButtons[1], &setButtons[2], &acceptBuild, &sync, &apply,
              &play, &back, &next, &rec, &overdub, &quant, &velMode, tempoKnob.get(), &evolveReseed,
-             &evolveSeedLabel, &evolve, &clockDivision, &keyRoot, &keyScale, &noteOffset, &twistTitle,
+             &evolveSeedLabel, &evolve, &clockDivision, &keyRoot, &keyScale, &noteOffset, twist.get(),
              &cauldronTitle, &voiceTitle, &chipTitle, roll.get(), vel.get(), &rulerHit, &clearStep, &rollLabel,
              &focus})
         addAndMakeVisible(c);
     for (Btn& button : noteLengths) addAndMakeVisible(button);
-    for (juce::Component* c : {cauldronView.get(), voicePanel.get(), chipPanel.get(),
-                               static_cast<juce::Component*>(&scaleToGrid)})
+    for (juce::Component* c : std::initializer_list<juce::Component*>{cauldronView.get(), voicePanel.get(),
+                                                                       chipPanel.get(), &scaleToGrid})
         addChildComponent(c);
 }
+
+void SeqSection::openEnergyCurves() { curves = gui::openEnergyCurves(ctx, evolveMenu); }
 
 int SeqSection::preferredHeight(int) { return foldLayout(folds()).rest.getY() + kBelowEditorTop; }
 

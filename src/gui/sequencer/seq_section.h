@@ -13,11 +13,16 @@
 #include "gui/kit/select.h"
 #include "gui/kit/stepper.h"
 #include "gui/page/page_layout.h"
+#include "gui/panels/chip_panel.h"
+#include "gui/panels/voice_panel.h"
+#include "gui/sequencer/cauldron_view.h"
+#include "gui/sequencer/energy_editor.h"
 #include "gui/sequencer/loop_bar.h"
 #include "gui/sequencer/roll_view.h"
 #include "gui/sequencer/ruler_hit.h"
 #include "gui/sequencer/sets_grid.h"
 #include "gui/sequencer/sets_host.h"
+#include "gui/sequencer/twist_fold_out.h"
 #include "gui/sequencer/vel_view.h"
 
 namespace lr8::gui {
@@ -75,6 +80,17 @@ public:
     int countRollNotes(bool muted) const;
     int recordingStepShown() const { return recStep; }
     bool curvesAreShaped() const { return curvesShaped; }
+    TwistFoldOut& twistFoldOut() { return *twist; }
+    CauldronView& cauldron() { return *cauldronView; }
+    VoicePanel& voice() { return *voicePanel; }
+    ChipPanel& chip() { return *chipPanel; }
+    EnergyEditor* curveEditor() { return curves.getComponent(); }
+    // TWIST IT buttons that share their texts with others: n 2..4, n 1..4, memory 0..5.
+    Btn& divButton(int n) { return twist->divButton(n); }
+    Btn& repeatButton(int n) { return twist->repeatButton(n); }
+    Btn& memButton(int memory) { return twist->memButton(memory); }
+    Btn& seedButton() { return twist->seedButton(); }
+    Btn& densitySeedButton() { return twist->densitySeedButton(); }
 
     // The sets host.
     std::array<Btn, 3> setButtons{Btn{"ORIGINAL", 1, 10.5f}, Btn{"CAPTURED", 4, 10.5f}, Btn{"BUILD", 6, 10.5f}};
@@ -99,8 +115,7 @@ public:
     Label evolveAmountLabel{{}, 11.0f, juce::Colour(0xff8b8b8b), juce::Justification::centred, false};
     Label evolveSeedLabel{{}, 10.0f, juce::Colour(0xff948c7c), juce::Justification::centredLeft, false};
 
-    // The fold-out title bars.
-    Btn twistTitle{"TWIST IT", 1, 11.0f};
+    // The fold-out title bars (TWIST IT's is part of its fold-out).
     Btn cauldronTitle{"MAGIC CAULDRON", 1, 11.0f};
     Btn voiceTitle{"VOICE & DELAY", 1, 11.0f};
     Btn chipTitle{"CHIP MODE", 1, 11.0f};
@@ -133,6 +148,8 @@ private:
     void refreshKeyAndOffset(const app::Lyrane& model);
     void refreshEditors(app::Lyrane& model, bool dirty);
     void refreshFoldOuts(app::Lyrane& model, bool dirty);
+    void refreshCurveEditor(const app::Lyrane& model);
+    void refreshBodyPanels();
     void setRecStep(int step);
     // Actions (seq_section_actions.cpp).
     void installSetsActions();
@@ -151,9 +168,11 @@ private:
     std::unique_ptr<LoopBar> loop;
     std::unique_ptr<RollView> roll;
     std::unique_ptr<VelView> vel;
-    std::unique_ptr<juce::Component> cauldronView;
-    std::unique_ptr<juce::Component> voicePanel;
-    std::unique_ptr<juce::Component> chipPanel;
+    std::unique_ptr<TwistFoldOut> twist;
+    std::unique_ptr<CauldronView> cauldronView;
+    std::unique_ptr<VoicePanel> voicePanel;
+    std::unique_ptr<ChipPanel> chipPanel;
+    juce::Component::SafePointer<EnergyEditor> curves;
     bool curvesShaped = false;
     juce::Rectangle<int> editor;
     int recStep = -1;

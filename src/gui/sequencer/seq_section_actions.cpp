@@ -101,7 +101,6 @@ void SeqSection::showEvolveMenu() {
 }
 
 void SeqSection::installFoldActions() {
-    twistTitle.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.toggleTwistPanel(); }); };
     cauldronTitle.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.toggleCauldron(); }); };
     voiceTitle.onClick = [this] { flipBodyFold(voiceOpen); };
     chipTitle.onClick = [this] { flipBodyFold(chipOpen); };

@@ -58,7 +58,7 @@ void SeqSection::attachSetsHost(SetsHost* host) {
 
 void SeqSection::attachTwistHost(juce::Component* host) {
     twistHost = host;
-    host->addAndMakeVisible(twistTitle);
+    host->addAndMakeVisible(*twist);
     layoutFoldHosts();
 }
 
@@ -98,7 +98,7 @@ void SeqSection::layoutSetsHost() {
 }
 
 void SeqSection::layoutFoldHosts() {
-    if (twistHost != nullptr) twistTitle.setBounds(kFoldTitle);
+    if (twistHost != nullptr) twist->setBounds(0, 0, TwistFoldOut::kWidth, twist->preferredHeight());
     if (cauldronHost != nullptr) {
         cauldronTitle.setBounds(kFoldTitle);
         cauldronView->setBounds(kCauldronBody);

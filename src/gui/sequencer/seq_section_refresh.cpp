@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "gui/look/palette.h"
+#include "gui/sequencer/seq_section_layout.h"
 #include "gui/sequencer/seq_section_rules.h"
 #include "gui/sequencer/set_colours.h"
 #include "model/kinds.h"
 #include "model/step_player.h"
 #include "session/lyrane.h"
+#include "session/runtime_host.h"
 
 // The refresh only compares and sets: a pass over an unchanged model writes
 // nothing that repaints, so it can run 30 times a second under the lock.
@@ -175,10 +177,10 @@ void SeqSection::refreshEditors(app::Lyrane& model, bool dirty) {
 }
 
 void SeqSection::refreshFoldOuts(app::Lyrane& model, bool dirty) {
-    juce::ignoreUnused(dirty);
     if (model.twistPanelOpen != twistOpen || model.cauldronOpen != cauldronOpen) {
         twistOpen = model.twistPanelOpen;
         cauldronOpen = model.cauldronOpen;
+        twist->showOpen(twistOpen);
         resized();
         repaint();
         if (onFoldChanged) onFoldChanged();
@@ -188,11 +190,28 @@ void SeqSection::refreshFoldOuts(app::Lyrane& model, bool dirty) {
         const char* name;
         bool open;
     };
-    for (const Fold& fold : {Fold{twistTitle, "TWIST IT", twistOpen}, Fold{cauldronTitle, "MAGIC CAULDRON", cauldronOpen},
+    for (const Fold& fold : {Fold{cauldronTitle, "MAGIC CAULDRON", cauldronOpen},
                              Fold{voiceTitle, "VOICE & DELAY", voiceOpen}, Fold{chipTitle, "CHIP MODE", chipOpen}}) {
         setOn(fold.title, fold.open);
         setText(fold.title, foldTitleText(fold.name, fold.open));
     }
+    if (cauldronOpen) cauldronView->refresh(model);
+    if (voiceOpen) voicePanel->refresh(model);
+    if (chipOpen) chipPanel->refresh(model);
+    twist->refresh(model, dirty);
+}
+
+void SeqSection::refreshCurveEditor(const app::Lyrane& model) {
+    if (curves == nullptr) return;
+    curves->setCurves(model.devEnergy, model.devGroove, static_cast<int>(model.loopLo), static_cast<int>(model.loopHi));
+}
+
+// A body that opens shows the model at once, before the next pass.
+void SeqSection::refreshBodyPanels() {
+    app::Lyrane& model = *ctx->core->app;
+    const std::lock_guard<std::recursive_mutex> lock(model.lock);
+    if (voiceOpen) voicePanel->refresh(model);
+    if (chipOpen) chipPanel->refresh(model);
 }
 
 }  // namespace lr8::gui

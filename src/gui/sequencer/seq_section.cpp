@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gui/kit/model_access.h"
+#include "gui/kit/rec_hint.h"
 #include "gui/look/fonts.h"
 #include "gui/look/style_setters.h"
 #include "gui/sequencer/seq_section_layout.h"
@@ -48,6 +49,7 @@ juce::String tempoText(double value) { return juce::String(std::lround(value)); 
 
 SeqSection::SeqSection(ViewContext* context)
     : Section(context),
+      showRecordHint(showRecHint),
       noteOffset("NOTE OFFSET", [this](int delta) {
           act(*ctx, [delta](app::Lyrane& model) { model.adjustSeqParam("noteOffset", delta); });
       }) {

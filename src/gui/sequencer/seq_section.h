@@ -64,6 +64,8 @@ public:
     FoldFlags folds() const { return {voiceOpen, chipOpen, twistOpen, cauldronOpen}; }
     juce::Rectangle<int> editorArea() const { return editor; }
 
+    // Shows the bubble that tells REC records into ORIGINAL; tests watch it.
+    std::function<void(juce::Component&)> showRecordHint;
     // Set by the page: a fold-out opened or folded, so the page lays itself out again.
     std::function<void()> onFoldChanged;
     // The four fold-outs; TWIST IT and MAGIC CAULDRON mirror the model's flags.

@@ -4,7 +4,6 @@
 #include <climits>
 
 #include "gui/kit/model_access.h"
-#include "gui/kit/rec_hint.h"
 #include "gui/look/lyrane_light.h"
 #include "gui/sequencer/seq_section_rules.h"
 #include "session/lyrane.h"
@@ -45,7 +44,7 @@ void SeqSection::installSetsActions() {
             onCopy = model.isShowingCopy();
             if (!onCopy) model.toggleRecord();
         });
-        if (onCopy) showRecHint(rec);
+        if (onCopy && showRecordHint) showRecordHint(rec);
     };
     overdub.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.toggleRecMode(); }); };
     quant.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.toggleRecQuantize(); }); };

@@ -43,7 +43,7 @@ juce::Component::SafePointer<EnergyEditor> openEnergyCurves(ViewContext* context
     auto* holder = new Holder(std::move(editor), target);
     juce::CallOutBox& box = holder->callOut();
     box.setVisible(true);
-    box.enterModalState(true, holder, true);
+    box.enterModalState(true, holder);  // the holder, not the manager, owns the box
     return pointer;
 }
 

@@ -26,14 +26,18 @@ std::vector<fs::path> presetFilesUnder(const fs::path& folder) {
     return found;
 }
 
-bool readPresetFile(const fs::path& path, Sound& sound, std::string* error) {
-    std::string text;
+bool readPresetText(const fs::path& path, std::string& text, std::string* error) {
     switch (readLimitedFile(path, kMaxPresetFileBytes, text)) {
         case FileRead::TooLarge: return refuse(error, "larger than 16 MB: " + path.string());
         case FileRead::Unreadable: return refuse(error, "could not read " + path.string());
         case FileRead::Ok: break;
     }
-    return readSoundPreset(text, sound, error);
+    return true;
+}
+
+bool readPresetFile(const fs::path& path, Sound& sound, std::string* error) {
+    std::string text;
+    return readPresetText(path, text, error) && readSoundPreset(text, sound, error);
 }
 
 }  // namespace lr8::files

@@ -18,6 +18,10 @@ inline constexpr std::uintmax_t kMaxPresetFileBytes = 16u * 1024u * 1024u;
 // walking ends the walk and keeps what was found.
 std::vector<std::filesystem::path> presetFilesUnder(const std::filesystem::path& folder);
 
+// Reads a preset file's text whole, refusing one larger than
+// kMaxPresetFileBytes; false with the reason in error (when given).
+bool readPresetText(const std::filesystem::path& path, std::string& text, std::string* error = nullptr);
+
 // Reads a preset file whole (refusing one larger than kMaxPresetFileBytes);
 // false with the reason in error (when given) when it cannot be read or is
 // not a preset, leaving sound untouched.

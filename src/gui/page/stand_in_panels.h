@@ -6,6 +6,8 @@
 
 #include "gui/kit/section.h"
 #include "gui/page/page_layout.h"
+#include "gui/panels/pad_card.h"
+#include "gui/panels/sound_browser.h"
 #include "gui/sequencer/seq_section.h"
 #include "gui/sequencer/sets_host.h"
 #include "gui/sequencer/twist_host.h"
@@ -53,8 +55,8 @@ public:
 using GlobalControlsPanel = GlobalControlsStandIn;
 using TopSectionPanel = EmptySection<128>;
 using PlayerSectionPanel = EmptySection<248>;
-using SoundBrowserPanel = EmptySection<246>;
-using PadCardPanel = EmptySection<246>;
+using SoundBrowserPanel = SoundBrowser;
+using PadCardPanel = PadCard;
 using SetsHostPanel = SetsHost;
 using TwistHostPanel = TwistHost;
 using SeqSectionPanel = SeqSection;

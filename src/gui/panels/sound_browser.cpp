@@ -1,0 +1,277 @@
+#include "gui/panels/sound_browser.h"
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
+#include "files/sound/sound_library.h"
+#include "gui/kit/model_access.h"
+#include "gui/look/fonts.h"
+#include "gui/look/palette.h"
+#include "gui/look/slider_painter.h"
+#include "gui/look/style_setters.h"
+#include "gui/panels/preset_files.h"
+#include "session/lyrane.h"
+
+namespace lr8::gui {
+
+namespace {
+constexpr int kRowHeight = 22;
+constexpr int kClearWindowMs = 3000;
+constexpr int kImportPicture = 5;
+constexpr int kExportPicture = 6;
+constexpr int kClearPicture = 2;
+const juce::Point<float> kPicOrigin{16, 138};
+const juce::Rectangle<int> kListBounds{17, 62, 224, 137};
+const juce::Rectangle<int> kCountLine{15, 32, 200, 14};
+constexpr float kMarkerX = 256;
+constexpr float kMarkerTop = 71;
+constexpr float kMarkerTravel = 118.5f;
+constexpr float kMarkerSize = 11;
+
+files::SoundLibrary& library() { return files::SoundLibrary::instance(); }
+
+juce::String utf8(const std::string& text) { return juce::String::fromUTF8(text.c_str()); }
+
+// Reads the model under its lock without marking anything changed.
+template <typename Read>
+auto readModel(const ViewContext& ctx, Read&& read) {
+    app::Lyrane& model = *ctx.core->app;
+    const std::lock_guard<std::recursive_mutex> lock(model.lock);
+    return std::forward<Read>(read)(model);
+}
+
+void showWarningBox(const juce::String& title, const juce::String& text) {
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, title, text);
+}
+}  // namespace
+
+SoundBrowser::SoundBrowser(ViewContext* context) : Section(context), warn(showWarningBox) {
+    rebuildRows();
+    list.setRowHeight(kRowHeight);
+    list.setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+    list.setColour(juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
+    list.getViewport()->setScrollBarsShown(false, false, true, false);
+    list.getViewport()->setScrollBarThickness(0);
+    list.setModel(this);
+
+    stylePic(importButton, kImportPicture);
+    stylePic(exportButton, kExportPicture);
+    stylePic(clearButton, kClearPicture);
+    clearButton.setButtonText("");
+    styleRole(userButton, 3, 10);
+    styleRadius(userButton, 7);
+
+    importButton.setTooltip(
+        "Import a preset file (.json), e.g. one made in the Voxmill: it is kept in your sounds, listed with the "
+        "others and plays in this slot");
+    exportButton.setTooltip("Export what this slot plays to a preset file (.json)");
+    clearButton.setTooltip(
+        "Clear the selected USER sound: out of the list and its file deleted (click twice). Factory sounds cannot be "
+        "cleared");
+    userButton.setTooltip("USER: only your own sounds (the ones you imported); off: all the sounds for this slot");
+
+    userButton.onClick = [this] { toggleUserOnly(); };
+    importButton.onClick = [this] { chooseImport(); };
+    exportButton.onClick = [this] { chooseExport(); };
+    clearButton.onClick = [this] { clearClicked(); };
+
+    for (juce::Component* child :
+         std::initializer_list<juce::Component*>{&list, &importButton, &exportButton, &clearButton, &userButton})
+        addAndMakeVisible(*child);
+}
+
+void SoundBrowser::rebuildRows() {
+    rows.clear();
+    const auto& all = library().all();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        rows.push_back({utf8(all[i].name), static_cast<int>(i) >= library().factoryCount()});
+    revisionSeen = library().revision();
+    roleFilter.clear();
+}
+
+void SoundBrowser::refilter(const std::string& role, int factoryCount) {
+    roleFilter = role;
+    filtered.clear();
+    const auto& all = library().all();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const int index = static_cast<int>(i);
+        if (all[i].fitsRole(role) && (!userOnly || index >= factoryCount)) filtered.push_back(index);
+    }
+    userButton.setToggleState(userOnly, juce::dontSendNotification);
+    list.updateContent();
+    list.getViewport()->setViewPosition(0, 0);
+    selectedSeen = -2;
+    repaint();
+}
+
+void SoundBrowser::refresh(app::Lyrane& model, bool) {
+    if (revisionSeen != library().revision()) rebuildRows();
+    const app::Slot& slot = model.slots[static_cast<std::size_t>(model.activeSlot)];
+    const int factoryCount = library().factoryCount();
+    if (slot.role != roleFilter) refilter(slot.role, factoryCount);
+
+    const int index = model.slotSoundIndex(model.activeSlot);
+    const bool clearable = index >= factoryCount;
+    if (clearButton.isEnabled() != clearable) {
+        clearButton.setEnabled(clearable);
+        if (!clearable && armed) timerCallback();
+    }
+
+    const bool slotChanged = model.isSlotSoundChanged(model.activeSlot);
+    if (slotChanged != changed) {
+        changed = slotChanged;
+        list.repaint();
+    }
+
+    const auto found = std::find(filtered.begin(), filtered.end(), index);
+    const int row = found == filtered.end() ? -1 : static_cast<int>(found - filtered.begin());
+    const juce::String name = utf8(slot.sound.name);
+    if (row != selectedSeen || name != nameSeen) {
+        selectedSeen = row;
+        nameSeen = name;
+        if (row >= 0) {
+            list.selectRow(row, true, true);
+            list.scrollToEnsureRowIsOnscreen(row);
+        } else {
+            list.deselectAllRows();
+        }
+        list.repaint();
+        repaint();
+    }
+
+    const int scroll = list.getViewport()->getViewPositionY();
+    if (scroll != scrollSeen) {
+        scrollSeen = scroll;
+        repaint();
+    }
+}
+
+void SoundBrowser::resized() {
+    list.setBounds(kListBounds);
+    placePic(importButton, {62, 703.5f}, kPicOrigin);
+    placePic(exportButton, {228, 703.5f}, kPicOrigin);
+    placePic(clearButton, {394, 703.5f}, kPicOrigin);
+    userButton.setBounds(183, 26, 58, 18);
+}
+
+void SoundBrowser::paint(juce::Graphics& g) {
+    const int n = static_cast<int>(filtered.size());
+    g.setColour(lightPalette()[5]);
+    g.setFont(makeFont(9, true));
+    g.drawText(countText(), kCountLine, juce::Justification::centredLeft, true);
+
+    if (n == 0 && userOnly) {
+        g.setFont(makeFont(10, false));
+        g.drawFittedText("No sounds of your own here yet.\nIMPORT one (a preset file from the Voxmill).",
+                         kListBounds.reduced(12), juce::Justification::centred, 3);
+    }
+
+    const int overflow = n * kRowHeight - kListBounds.getHeight();
+    const float f = overflow > 0 ? static_cast<float>(scrollSeen) / static_cast<float>(overflow) : 0.0f;
+    paintSliderThumb(g, {kMarkerX, kMarkerTop + kMarkerTravel * f}, kMarkerSize);
+}
+
+juce::String SoundBrowser::countText() const {
+    const auto n = filtered.size();
+    juce::String count = juce::String(n) + (n == 1 ? " SOUND" : " SOUNDS");
+    const juce::String dot = juce::String::fromUTF8(" \xc2\xb7 ");
+    if (!roleFilter.empty()) count += dot + utf8(roleFilter);
+    if (userOnly) count += dot + "USER";
+    return count;
+}
+
+int SoundBrowser::getNumRows() { return static_cast<int>(filtered.size()); }
+
+void SoundBrowser::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected) {
+    if (row < 0 || row >= static_cast<int>(filtered.size())) return;
+    const auto& light = lightPalette();
+    const Row& sound = rows[static_cast<std::size_t>(filtered[static_cast<std::size_t>(row)])];
+    if (selected) {
+        g.setColour(light[7].withAlpha(0.16f));
+        g.fillRoundedRectangle(1, 1, static_cast<float>(width - 2), static_cast<float>(height - 2), 5);
+    }
+    g.setColour(selected ? light[4] : light[26]);
+    g.setFont(makeFont(12, selected));
+    g.drawFittedText(selected && changed ? sound.name + " *" : sound.name, {8, 0, width - 72, height},
+                     juce::Justification::centredLeft, 1, 0.8f);
+    g.setColour(light[5]);
+    g.setFont(makeFont(8, true));
+    g.drawText(sound.user ? "USER" : "FACTORY", juce::Rectangle<int>(width - 64, 0, 58, height),
+               juce::Justification::centredRight, true);
+}
+
+void SoundBrowser::listBoxItemClicked(int row, const juce::MouseEvent&) {
+    if (row < 0 || row >= static_cast<int>(filtered.size())) return;
+    const int index = filtered[static_cast<std::size_t>(row)];
+    act(*ctx, [index](app::Lyrane& model) { model.loadLibrarySound(index); });
+}
+
+void SoundBrowser::toggleUserOnly() {
+    userOnly = !userOnly;
+    roleFilter.clear();
+    readModel(*ctx, [this](app::Lyrane& model) { refresh(model, false); });
+}
+
+void SoundBrowser::chooseImport() {
+    chooser = std::make_unique<juce::FileChooser>("Import a preset", juce::File(), "*.json", true, false, nullptr);
+    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
+                             juce::FileBrowserComponent::canSelectMultipleItems,
+                         [this](const juce::FileChooser& chosen) { importFiles(chosen.getResults()); });
+}
+
+void SoundBrowser::importFiles(const juce::Array<juce::File>& files) {
+    const juce::String failed = importPresetFiles(files, [this](const std::string& text) {
+        bool ok = false;
+        act(*ctx, [&](app::Lyrane& model) { ok = model.importPreset(text).ok; });
+        return ok;
+    });
+    if (failed.isNotEmpty()) warn("Import", failed);
+}
+
+void SoundBrowser::chooseExport() {
+    const std::string name = readModel(
+        *ctx, [](app::Lyrane& model) { return model.slots[static_cast<std::size_t>(model.activeSlot)].sound.name; });
+    const juce::File initial = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
+                                   .getChildFile(juce::File::createLegalFileName(utf8(name)) + ".json");
+    chooser = std::make_unique<juce::FileChooser>("Export this slot's sound (an Lyrane 8 preset)", initial, "*.json",
+                                                  true, false, nullptr);
+    chooser->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                             juce::FileBrowserComponent::warnAboutOverwriting,
+                         [this](const juce::FileChooser& chosen) {
+                             const juce::File file = chosen.getResult();
+                             if (file != juce::File()) exportTo(file);
+                         });
+}
+
+void SoundBrowser::exportTo(const juce::File& file) {
+    const std::string text = readModel(*ctx, [](app::Lyrane& model) { return model.exportSlotSound(); });
+    if (!writePresetFile(file, text)) warn("Export", "The preset could not be written.");
+}
+
+void SoundBrowser::clearClicked() {
+    const int index = readModel(*ctx, [](app::Lyrane& model) { return model.slotSoundIndex(model.activeSlot); });
+    if (index < library().factoryCount()) return;
+    if (!armed || armedIndex != index) {
+        armed = true;
+        armedIndex = index;
+        clearButton.setButtonText("SURE?");
+        clearButton.setToggleState(true, juce::dontSendNotification);
+        clearButton.repaint();
+        startTimer(kClearWindowMs);
+        return;
+    }
+    stopTimer();
+    timerCallback();
+    act(*ctx, [index](app::Lyrane& model) { model.deleteUserSound(index); });
+}
+
+void SoundBrowser::timerCallback() {
+    stopTimer();
+    armed = false;
+    clearButton.setButtonText("");
+    clearButton.setToggleState(false, juce::dontSendNotification);
+    clearButton.repaint();
+}
+
+}  // namespace lr8::gui

@@ -26,6 +26,16 @@ NoteValues capturedNotes(Lyrane& model) {
 
 void click(juce::Component& c) { gui::simulateClick(c, c.getLocalBounds().getCentre().toFloat()); }
 
+// The editors' bar of notes in slot 1's pattern 1, shown by the next pass.
+void drawMaterial(WindowFixture& f) {
+    {
+        const std::lock_guard<std::recursive_mutex> lock(f.host->app->lock);
+        gui::test::drawEditorMaterial(*f.host->app);
+    }
+    f.hooks.dirty.exchange(true);
+    runMessageLoop(300);
+}
+
 void snapshotPage(WindowFixture& f, const juce::String& name) {
     gui::SeqSection& seq = f.view->getSeqSection();
     const int bottom = seq.getY() + seq.editorArea().getBottom() + 20;
@@ -35,12 +45,7 @@ void snapshotPage(WindowFixture& f, const juce::String& name) {
 TEST(SequencerWindow, StandsInItsHostsFoldedAndOpen) {
     WindowFixture f;
     gui::SeqSection& seq = f.view->getSeqSection();
-    {
-        const std::lock_guard<std::recursive_mutex> lock(f.host->app->lock);
-        gui::test::drawEditorMaterial(*f.host->app);
-    }
-    f.hooks.dirty.exchange(true);
-    runMessageLoop(300);
+    drawMaterial(f);
     ASSERT_TRUE(seq.rollView().isShowing());
     EXPECT_TRUE(seq.setsGrid().isShowing());
     EXPECT_TRUE(seq.play.isShowing());
@@ -68,12 +73,7 @@ TEST(SequencerWindow, StandsInItsHostsFoldedAndOpen) {
 TEST(SequencerWindow, TwistItPresetChangesTheNotesAndUndoBringsThemBack) {
     WindowFixture f;
     gui::SeqSection& seq = f.view->getSeqSection();
-    {
-        const std::lock_guard<std::recursive_mutex> lock(f.host->app->lock);
-        gui::test::drawEditorMaterial(*f.host->app);
-    }
-    f.hooks.dirty.exchange(true);
-    runMessageLoop(200);
+    drawMaterial(f);
 
     click(seq.twistFoldOut().titleButton());
     runMessageLoop(300);

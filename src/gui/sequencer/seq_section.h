@@ -42,6 +42,8 @@ namespace lr8::gui {
 class SeqSection : public Section {
 public:
     static constexpr int kBelowEditorTop = 1031;
+    // The note-length buttons' lengths of a newly drawn note, in steps.
+    static constexpr std::array<double, 6> kDrawLengths{0.25, 0.5, 1, 2, 4, 8};
 
     explicit SeqSection(ViewContext* context);
     ~SeqSection() override;

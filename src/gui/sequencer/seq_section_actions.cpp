@@ -15,8 +15,6 @@
 namespace lr8::gui {
 
 namespace {
-constexpr std::array<double, 6> kDrawLengths{0.25, 0.5, 1, 2, 4, 8};
-
 enum EvolveMenuItem { kPatternItem = 1, kDrumsItem = 2, kCurvesItem = 3, kCopyItem = 4 };
 }  // namespace
 

@@ -18,7 +18,6 @@ namespace lr8::gui {
 
 namespace {
 
-constexpr std::array<double, 6> kDrawLengths{0.25, 0.5, 1, 2, 4, 8};
 constexpr float kRingGrowth = 2.5f;
 constexpr float kRingBrighter = 0.2f;
 constexpr float kRecOnCopyAlpha = 0.45f;
@@ -129,8 +128,8 @@ void SeqSection::refreshTempoAndEvolve(app::Lyrane& model) {
     tempoKnob->refresh(model);
     setText(tempoLabel, tempoKnob->valueText);
     clockDivision.syncSelectedId(static_cast<int>(model.clockDiv));
-    if (!evolveAmount.isMouseButtonDown() && evolveAmount.getValue() != model.devAmount) {
-        evolveAmount.setValue(model.devAmount, juce::dontSendNotification);
+    if (!evolveAmount.isMouseButtonDown()) {
+        if (evolveAmount.getValue() != model.devAmount) evolveAmount.setValue(model.devAmount, juce::dontSendNotification);
         setText(evolveAmountLabel, juce::String(juce::roundToInt(model.devAmount)) + " %");
     }
     curvesShaped = gui::curvesShaped(model.loopLo, model.loopHi, model.devEnergy, model.devGroove);

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/drums/drum_section.h"
 #include "gui/kit/section.h"
 #include "gui/page/page_layout.h"
 #include "gui/panels/pad_card.h"
@@ -60,7 +61,7 @@ using PadCardPanel = PadCard;
 using SetsHostPanel = SetsHost;
 using TwistHostPanel = TwistHost;
 using SeqSectionPanel = SeqSection;
-using DrumSectionPanel = EmptySection<710>;
+using DrumSectionPanel = DrumSection;
 using AutoSectionPanel = AutoSectionStandIn;
 using ArmLayerPanel = ArmLayerStandIn;
 

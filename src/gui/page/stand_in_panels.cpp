@@ -2,10 +2,6 @@
 
 namespace lr8::gui {
 
-namespace {
-constexpr int kBelowEditorTop = 1031;
-}
-
 GlobalControlsStandIn::GlobalControlsStandIn(ViewContext* context) : EmptySection(context) {
     for (juce::Slider* slider : {&pitchBend, &modWheel}) {
         slider->setSliderStyle(juce::Slider::LinearHorizontal);
@@ -16,10 +12,6 @@ GlobalControlsStandIn::GlobalControlsStandIn(ViewContext* context) : EmptySectio
     pitchBend.setRange(-1.0, 1.0, 0.0);
     pitchBend.setValue(0.0, juce::dontSendNotification);
     modWheel.setRange(0.0, 1.0, 0.0);
-}
-
-int SeqSectionStandIn::preferredHeight(int) {
-    return foldLayout({voiceOpen, chipOpen, twistOpen, cauldronOpen}).rest.getY() + kBelowEditorTop;
 }
 
 }  // namespace lr8::gui

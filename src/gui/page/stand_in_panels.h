@@ -10,6 +10,9 @@
 #include "gui/page/page_layout.h"
 #include "gui/panels/pad_card.h"
 #include "gui/panels/sound_browser.h"
+#include "gui/sequencer/seq_section.h"
+#include "gui/sequencer/sets_host.h"
+#include "gui/sequencer/twist_host.h"
 
 // Panels whose own code is still to come stand in as empty sections of the
 // height they will ask for, so the page's layout, scrolling and refresh pass
@@ -34,23 +37,6 @@ public:
     juce::Slider pitchBend, modWheel;
 };
 
-// Keeps the four fold-out flags the page lays itself out by; all folded.
-class SeqSectionStandIn : public Section {
-public:
-    explicit SeqSectionStandIn(ViewContext* context) : Section(context) {}
-    void refresh(app::Lyrane&, bool) override {}
-    // The editor area's top plus what the editors below the fold-outs take.
-    int preferredHeight(int) override;
-
-    void attachSetsHost(juce::Component*) {}
-    void attachTwistHost(juce::Component*) {}
-    void attachVoiceChipHost(juce::Component*) {}
-    void attachCauldronHost(juce::Component*) {}
-
-    std::function<void()> onFoldChanged;
-    bool voiceOpen = false, chipOpen = false, twistOpen = false, cauldronOpen = false;
-};
-
 class AutoSectionStandIn : public EmptySection<page::kColumnMinHeight> {
 public:
     explicit AutoSectionStandIn(ViewContext* context) : EmptySection(context) {}
@@ -60,20 +46,14 @@ public:
     bool armed = false;
 };
 
-// A container the sequencer panel fills; it takes no clicks itself.
-class HostStandIn : public juce::Component {
-public:
-    HostStandIn() { setInterceptsMouseClicks(false, true); }
-};
-
 using GlobalControlsPanel = GlobalControlsStandIn;
 using TopSectionPanel = EmptySection<128>;
 using PlayerSectionPanel = EmptySection<248>;
 using SoundBrowserPanel = SoundBrowser;
 using PadCardPanel = PadCard;
-using SetsHostPanel = HostStandIn;
-using TwistHostPanel = HostStandIn;
-using SeqSectionPanel = SeqSectionStandIn;
+using SetsHostPanel = SetsHost;
+using TwistHostPanel = TwistHost;
+using SeqSectionPanel = SeqSection;
 using DrumSectionPanel = DrumSection;
 using AutoSectionPanel = AutoSectionStandIn;
 using ArmLayerPanel = ArmLayer;

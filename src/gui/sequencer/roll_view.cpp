@@ -134,6 +134,13 @@ void RollView::placePitchRange(app::Lyrane& model) {
 
 // ---- painting
 
+void RollView::setTopPitch(int pitch) {
+    const int top = geometry().clampTop(pitch);
+    if (top == topPitch) return;
+    topPitch = top;
+    repaint();
+}
+
 void RollView::paint(juce::Graphics& g) {
     const RollGeometry geo = geometry();
     g.fillAll(kBackground);

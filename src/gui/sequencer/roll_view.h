@@ -40,6 +40,8 @@ public:
     const std::vector<DrawnNote>& drawnNotes() const { return notes; }
     RollGeometry geometry() const { return {getWidth(), getHeight(), topPitch}; }
     int topRowPitch() const { return topPitch; }
+    // A pure view setting: the pitch of the top row, held to the roll's range.
+    void setTopPitch(int pitch);
     bool divLocked() const { return divOn; }
 
     void paint(juce::Graphics& g) override;

@@ -261,13 +261,20 @@ TEST(LyraneViewPaint, ThePageBackdropAndKeyboardBlockPaintTheirColours) {
     const Probe probes[] = {
         {"page left of the column", 5, 300, 0xff3e3e3e},
         {"page right of the column", 907, 300, 0xff3e3e3e},
-        {"plain fill under the top picture, folded fold-outs", 22, 650, 0xffe6e3db},
         {"between the column and the block", 400, 1755, 0xff3e3e3e},
         {"block fill right of the wheels", x + 700, b + 126, 0xffe8e4dc},
         {"block fill left of the octave buttons", x + 5, b + 60, 0xffe8e4dc},
     };
     for (const Probe& p : probes)
         EXPECT_EQ(image.getPixelAt(p.px, p.py).getARGB(), p.argb) << p.where;
+    // Under the top picture the VOICE & DELAY and CHIP MODE titles cover a
+    // plain fill; the page alone paints it.
+    juce::Image backdrop(juce::Image::ARGB, page.getWidth(), page.getHeight(), true);
+    {
+        juce::Graphics g(backdrop);
+        page.paint(g);
+    }
+    EXPECT_EQ(backdrop.getPixelAt(22, 650).getARGB(), 0xffe6e3dbu) << "plain fill under the top picture, folded fold-outs";
 }
 
 juce::MouseEvent pageEvent(juce::Component& page, juce::ModifierKeys mods, int y) {

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+
+#include "app/main_window.h"
+#include "gui/page/lyrane_view.h"
+#include "gui/support/view_fixture.h"
+#include "gui/support/x_errors.h"
+#include "mix/audio_engine.h"
+#include "session/runtime_host.h"
+
+// The page in the program's own window on the virtual display, for window
+// tests: the window, its message loop and PNGs written into the build tree.
+
+namespace lr8::app {
+
+inline juce::File outputFile(const juce::String& name) {
+    const juce::File folder = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app");
+    (void)folder.createDirectory();
+    return folder.getChildFile(name);
+}
+
+inline void writePng(const juce::Image& image, const juce::File& file) {
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat().writeImageToStream(image, out);
+}
+
+}  // namespace lr8::app
+
+// JUCE's own step of the message loop (its modal loops are switched off in
+// this build, and with them the loop that runs for a while).
+namespace juce {
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
+
+namespace lr8::app {
+
+// Lets the window map, lay out and paint.
+inline void runMessageLoop(int ms) {
+    const auto until = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
+    while (juce::Time::getMillisecondCounter() < until)
+        if (!juce::dispatchNextMessageOnSystemQueue(true)) juce::Thread::sleep(5);
+}
+
+struct WindowFixture {
+    WindowFixture() {
+        gui::initialiseJuceForTests();
+        gui::ignoreXErrors();
+        host = std::make_unique<RuntimeHost>(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", &hooks);
+        auto page = std::make_unique<gui::LyraneView>(host.get(), &hooks, nullptr, [] { return 0.0; },
+                                                      [] { return 0.0f; }, [] { return juce::String(); });
+        view = page.get();
+        window = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::move(page)));
+        runMessageLoop(300);
+    }
+    ~WindowFixture() {
+        window.reset();
+        host.reset();
+    }
+
+    gui::DirtyHooks hooks;
+    std::unique_ptr<RuntimeHost> host;
+    gui::LyraneView* view = nullptr;
+    std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace lr8::app

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+#include "app/page_window.h"
+#include "gui/support/editor_material.h"
+#include "selftest/tools/synthetic_input.h"
+
+// The sequencer panel on the page in the program's window: its hosts with the
+// fold-outs folded and open, and TWIST IT at work, with screenshots.
+
+namespace lr8::app {
+namespace {
+
+using NoteValues = std::vector<std::tuple<double, double, double, double>>;
+
+NoteValues capturedNotes(Lyrane& model) {
+    const std::lock_guard<std::recursive_mutex> lock(model.lock);
+    NoteValues values;
+    if (!model.slots[0].sets) return values;
+    for (const model::NotePtr& note : model.slots[0].sets->captured[0]->part.notes)
+        values.emplace_back(note->s, note->l, note->p, note->v);
+    return values;
+}
+
+void click(juce::Component& c) { gui::simulateClick(c, c.getLocalBounds().getCentre().toFloat()); }
+
+// The editors' bar of notes in slot 1's pattern 1, shown by the next pass.
+void drawMaterial(WindowFixture& f) {
+    {
+        const std::lock_guard<std::recursive_mutex> lock(f.host->app->lock);
+        gui::test::drawEditorMaterial(*f.host->app);
+    }
+    f.hooks.dirty.exchange(true);
+    runMessageLoop(300);
+}
+
+void snapshotPage(WindowFixture& f, const juce::String& name) {
+    gui::SeqSection& seq = f.view->getSeqSection();
+    const int bottom = seq.getY() + seq.editorArea().getBottom() + 20;
+    writePng(f.view->getPage().createComponentSnapshot({0, 380, f.view->getWidth(), bottom - 380}), outputFile(name));
+}
+
+TEST(SequencerWindow, StandsInItsHostsFoldedAndOpen) {
+    WindowFixture f;
+    gui::SeqSection& seq = f.view->getSeqSection();
+    drawMaterial(f);
+    ASSERT_TRUE(seq.rollView().isShowing());
+    EXPECT_TRUE(seq.setsGrid().isShowing());
+    EXPECT_TRUE(seq.play.isShowing());
+    EXPECT_EQ(seq.editorArea().getY(), 332);
+    snapshotPage(f, "seq_folded.png");
+
+    click(seq.voiceTitle);
+    click(seq.chipTitle);
+    {
+        const std::lock_guard<std::recursive_mutex> lock(f.host->app->lock);
+        f.host->app->toggleTwistPanel();
+        f.host->app->toggleCauldron();
+    }
+    f.hooks.dirty.exchange(true);
+    runMessageLoop(400);
+    EXPECT_EQ(seq.editorArea().getY(), 867);
+    EXPECT_TRUE(seq.voice().isShowing());
+    EXPECT_TRUE(seq.chip().isShowing());
+    EXPECT_TRUE(seq.cauldron().isShowing());
+    EXPECT_TRUE(seq.divButton(2).isShowing());
+    EXPECT_TRUE(seq.rollView().isShowing());
+    snapshotPage(f, "seq_open.png");
+}
+
+TEST(SequencerWindow, TwistItPresetChangesTheNotesAndUndoBringsThemBack) {
+    WindowFixture f;
+    gui::SeqSection& seq = f.view->getSeqSection();
+    drawMaterial(f);
+
+    click(seq.twistFoldOut().titleButton());
+    runMessageLoop(300);
+    ASSERT_TRUE(seq.twistFoldOut().isOpen());
+    {
+        const std::lock_guard<std::recursive_mutex> lock(f.host->app->lock);
+        EXPECT_TRUE(f.host->app->isCapturedView());
+    }
+    EXPECT_TRUE(seq.rollLabel.getText().startsWith("Captured"));
+    const NoteValues before = capturedNotes(*f.host->app);
+    ASSERT_FALSE(before.empty());
+    snapshotPage(f, "twist_before.png");
+
+    seq.twistFoldOut().presetsSelect().onSelect(1);
+    runMessageLoop(300);
+    const NoteValues twisted = capturedNotes(*f.host->app);
+    EXPECT_NE(twisted, before) << "the preset changed the notes";
+    snapshotPage(f, "twist_after_preset.png");
+
+    ASSERT_TRUE(seq.twistFoldOut().undoButton().isEnabled());
+    click(seq.twistFoldOut().undoButton());
+    runMessageLoop(300);
+    EXPECT_EQ(capturedNotes(*f.host->app), before) << "UNDO brought them back";
+    snapshotPage(f, "twist_after_undo.png");
+}
+
+}  // namespace
+}  // namespace lr8::app

@@ -1,0 +1,75 @@
+// The curve editor's call-out box needs a desktop.
+#include <gtest/gtest.h>
+
+#include "gui/kit/btn.h"
+#include "gui/look/lyrane_light.h"
+#include "gui/self_test_flag.h"
+#include "gui/sequencer/energy_editor.h"
+#include "gui/support/view_fixture.h"
+#include "gui/support/x_errors.h"
+
+// The framework's own step of its message loop (JUCE 7 builds without modal
+// loops offer no public one).
+namespace juce {
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
+
+namespace lr8::gui {
+namespace {
+
+// Runs pending messages until `done` or about a second has passed.
+template <typename Done>
+void pumpUntil(Done&& done) {
+    const auto end = juce::Time::getMillisecondCounter() + 1000;
+    while (!done() && juce::Time::getMillisecondCounter() < end) {
+        if (!juce::dispatchNextMessageOnSystemQueue(true)) juce::Thread::sleep(5);
+    }
+}
+
+struct EnergyCurvesBoxTest : ::testing::Test {
+    EnergyCurvesBoxTest() {
+        ignoreXErrors();
+        window.setBounds(100, 100, 400, 300);
+        window.addAndMakeVisible(anchor);
+        anchor.setBounds(200, 20, 99, 21);
+        window.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+        window.setVisible(true);
+    }
+    ~EnergyCurvesBoxTest() override { window.removeFromDesktop(); }
+
+    ViewFixture fixture;
+    juce::Component window;
+    Btn anchor{"Evolution", 0, 11};
+};
+
+juce::CallOutBox* boxOf(EnergyEditor* editor) {
+    return editor == nullptr ? nullptr : editor->findParentComponentOfClass<juce::CallOutBox>();
+}
+
+TEST_F(EnergyCurvesBoxTest, NormallyTheBoxOwnsTheEditorAndGoesWithIt) {
+    ASSERT_FALSE(selfTestRunning.load());
+    juce::Component::SafePointer<EnergyEditor> editor = openEnergyCurves(&fixture.ctx, anchor);
+    ASSERT_NE(editor.getComponent(), nullptr);
+    EXPECT_EQ(editor->getBounds().getWidth(), 470);
+    juce::CallOutBox* box = boxOf(editor.getComponent());
+    ASSERT_NE(box, nullptr);
+    box->dismiss();
+    pumpUntil([&] { return editor == nullptr; });
+    EXPECT_EQ(editor.getComponent(), nullptr);
+}
+
+TEST_F(EnergyCurvesBoxTest, WhileTheSelfTestRunsTheBoxIsModalAtOnceUntilDismissed) {
+    selfTestRunning = true;  // set once for this program, as the self-test does
+    juce::Component::SafePointer<EnergyEditor> editor = openEnergyCurves(&fixture.ctx, anchor);
+    juce::CallOutBox* box = boxOf(editor.getComponent());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(box->isCurrentlyModal());
+    EXPECT_EQ(&box->getLookAndFeel(), &lightLook());
+    box->dismiss();
+    pumpUntil([&] { return editor == nullptr; });
+    EXPECT_EQ(editor.getComponent(), nullptr) << "the holder deleted box and editor";
+}
+
+}  // namespace
+}  // namespace lr8::gui

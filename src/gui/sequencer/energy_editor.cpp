@@ -43,6 +43,7 @@ std::optional<EnergyPlot::Edit> EnergyPlot::editAt(juce::Point<int> point, int l
     const int x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     if (point.x < x || point.x >= x + std::max(w, 0) || point.y < y - kEdgeBand || point.y >= y + h + kEdgeBand)
         return std::nullopt;
+    if (h <= 0) return std::nullopt;  // a plot squeezed flat has no values to give
     const int position = std::clamp((point.x - x) * kPositions / w, 0, kPositions - 1) + 1;
     if (position <= lo || position > hi) return std::nullopt;
     const double value = std::clamp((1.0 - static_cast<double>(point.y - y) / h) * 100.0, 0.0, 100.0);

@@ -78,20 +78,20 @@ TEST_F(CauldronViewTest, ClickAndDropOnThePotThrowInADragElsewhereDoesNot) {
         bool throwsIn;
     };
     const Case cases[] = {
-        {"click", 2, {0, 0}, true, true},
-        {"moved 4 px: still a click", 5, {3, -2.5f}, true, true},
-        {"short move released off the cell", 6, {0, 5}, true, true},
-        {"drag onto the pot", 9, {400, 60}, false, true},
-        {"drag to the pot's last column", 15, {477, 138}, false, true},
         {"drag released beside the pot", 11, {316, 60}, false, false},
         {"drag onto another ingredient", 0, {158, 100}, false, false},
+        {"click", 2, {0, 0}, true, true},
+        {"moved 4 px: a click", 5, {3, -2.5f}, true, true},
+        {"moved 6 px off the pot: nothing", 8, {6, 0}, true, false},
+        {"moved exactly 5 px: still a click", 6, {0, 5}, true, true},
+        {"drag onto the pot", 9, {400, 60}, false, true},
+        {"drag to the pot's last pixel", 15, {477, 138}, false, true},
     };
     std::vector<int> expected;
     for (const Case& c : cases) {
         const juce::Point<float> from = centreOf(c.index);
         release(from, c.relative ? from + c.to : c.to);
         if (c.throwsIn) expected.push_back(c.index);
-        if (expected.size() == 5) break;
         EXPECT_EQ(pot(), expected) << c.gesture;
     }
     EXPECT_TRUE(fixture.hooks.dirty.load());

@@ -40,6 +40,8 @@ TEST(EnergyPlotTest, OnlyPositionsAfterTheMotifWithinTheBandAreEdited) {
         {"end of the range", {columnX(8), kPlotY + 32}, 5, 8, 8, 75},
         {"a range of one position", {columnX(7), kPlotY}, 7, 7, 0, 0},
     };
+    const EnergyPlot flat{{kPlotX, kPlotY, kPlotW, 0}};
+    EXPECT_FALSE(flat.editAt({columnX(3), kPlotY}, 1, 16).has_value()) << "a plot without height gives no value";
     for (const Case& c : cases) {
         const std::optional<EnergyPlot::Edit> edit = plot.editAt(c.at, c.lo, c.hi);
         if (c.position == 0) {

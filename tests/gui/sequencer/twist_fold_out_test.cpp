@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "chaos/recipe_tables.h"
+#include "gui/look/picture_table.h"
 #include "gui/support/editor_material.h"
 #include "gui/support/look_render.h"
 #include "gui/support/program_look.h"
@@ -205,16 +206,26 @@ TEST_F(TwistFoldOutTest, TheBodyShowsOnlyWhileOpenInItsPlaces) {
     EXPECT_EQ(fold.densitySeedButton().getButtonText(), "S");
 }
 
+// The page's panel picture behind the fold-out, as the page column draws it.
+struct Backdrop : juce::Component {
+    void paint(juce::Graphics& g) override {
+        g.drawImage(loadPicture("Panel_Twist_it.png"), getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    }
+};
+
 TEST_F(TwistFoldOutTest, PictureOfTheOpenFoldOutAfterATwist) {
     test::ProgramLook look;
     TwistFoldOut pictured{&fixture.ctx};  // built under the program's look, as on the page
+    Backdrop backdrop;
+    backdrop.setSize(877, 160);
+    backdrop.addAndMakeVisible(pictured);
     capture();
     pictured.showOpen(true);
     click(fold.surpriseButton());
     click(fold.memButton(2));
     click(fold.repeatButton(2));
     fixture.read([&](app::Lyrane& m) { pictured.refresh(m, true); });
-    const juce::Image image = fixture.snapshot(pictured, "sequencer/twist_fold_out");
+    const juce::Image image = fixture.snapshot(backdrop, "sequencer/twist_fold_out");
     EXPECT_EQ(image.getWidth(), 877);
     EXPECT_EQ(image.getHeight(), 160);
     EXPECT_FALSE(test::isBlank(image.getClippedImage(pictured.repeatButton(2).getBounds())));

@@ -1,6 +1,7 @@
 #include "selftest/steps/self_test_steps.h"
 
 #include "selftest/steps/audio_midi_steps.h"
+#include "selftest/steps/fold_out_steps.h"
 #include "selftest/steps/generator_steps.h"
 #include "selftest/steps/page_steps.h"
 #include "selftest/steps/step_support.h"
@@ -15,8 +16,8 @@ namespace {
 constexpr const char* kSlotPills = "the top section's slot pills";
 constexpr const char* kCurveEditor = "the sequencer panel's ENERGY / GROOVE curve editor";
 constexpr const char* kTwistFoldOut = "the sequencer panel's TWIST IT fold-out";
-constexpr const char* kCauldron = "the sequencer panel's MAGIC CAULDRON";
-constexpr const char* kFoldOuts = "the sequencer panel's fold-outs";
+constexpr const char* kCauldronView = "the MAGIC CAULDRON's cauldron view";
+constexpr const char* kFormSegments = "the FORM segments of the steps before it";
 constexpr const char* kModWheelSlider = "the global controls' mod-wheel slider";
 constexpr const char* kClearMenu = "the global controls' CLEAR menu";
 // Groups of steps still to come:
@@ -82,7 +83,7 @@ constexpr StepRow kScript[] = {
     {"GROOVE: RISE over the range P1-6, ENERGY left flat", 400, nullptr, kSequencerEditingSteps},
     {"ENERGY closed; the curve flat, the range 1-16 again", 300, nullptr, kSequencerEditingSteps},
     {"a phrase of 8 notes (ORIGINAL)", 200, nullptr, kTwistItChaosFormSteps},
-    {"TWIST IT out: captures, shows CAPTURED", 300, nullptr, kTwistFoldOut},
+    {"TWIST IT out: captures, shows CAPTURED", 300, steps::twistOut, nullptr},
     {"TWIST IT out: the panel pushes the roll and all below it down, the roll keeps its size", 300, nullptr, kSequencerViewSteps},
     {"TRANSFORM ratchet 2 (on CAPTURED)", 200, nullptr, kTwistFoldOut},
     {"TRANSFORM undo", 200, nullptr, kTwistFoldOut},
@@ -103,12 +104,12 @@ constexpr StepRow kScript[] = {
     {"VEL open: a velocity set on CAPTURED, VEL folds it", 300, nullptr, kSequencerEditingSteps},
     {"FORM: a PLAYBACK segment at P5 of CAPTURED", 300, nullptr, kSequencerViewSteps},
     {"FORM: RANDOM from P9 (the passes of P9, each varied), PLAIN at P13 stops it", 300, nullptr, kTwistItChaosFormSteps},
-    {"FORM: the CAPTURED row shows it; UNDO takes it back", 300, nullptr, kTwistFoldOut},
-    {"back to ORIGINAL", 300, nullptr, kTwistFoldOut},
+    {"FORM: the CAPTURED row shows it; UNDO takes it back", 300, nullptr, kFormSegments},
+    {"back to ORIGINAL", 300, steps::backToOriginal, nullptr},
     {"BUILD shown: its row and its notes violet", 300, nullptr, kTwistItChaosFormSteps},
-    {"BUILD snapshot, back to ORIGINAL", 300, nullptr, kTwistFoldOut},
-    {"TWIST IT in", 300, nullptr, kTwistFoldOut},
-    {"TWIST IT in: the roll and all below it back where they were", 300, nullptr, kTwistFoldOut},
+    {"BUILD snapshot, back to ORIGINAL", 300, steps::buildSnapshotBackToOriginal, nullptr},
+    {"TWIST IT in", 300, steps::twistIn, nullptr},
+    {"TWIST IT in: the roll and all below it back where they were", 300, steps::twistInPlacesBack, nullptr},
     {"PRESET menu: a pick brings TWIST IT out and changes the pattern", 300, nullptr, kTwistItChaosFormSteps},
     {"PRESET menu: nothing stays picked -- the same one again is one more step", 300, nullptr, kTwistItMenuCauldronSteps},
     {"BEATS arrows: next, next, previous is the first again; previous from the first is the last", 300, nullptr, kDrumSteps},
@@ -121,11 +122,11 @@ constexpr StepRow kScript[] = {
     {"PRESET Backwards from the menu: the same notes as the engine gives (UI = engine), ORIGINAL untouched", 300, nullptr, kTwistItChaosFormSteps},
     {"LOOP: a click on a column moves the nearest end there, NEXT stays as it was", 300, nullptr, kSequencerEditingSteps},
     {"LOOP: snapshot, a double click: all 16 again", 300, nullptr, kSequencerViewSteps},
-    {"MAGIC CAULDRON out: captures, shows CAPTURED", 300, nullptr, kCauldron},
-    {"MAGIC CAULDRON out: its panel pushes the roll down, the roll keeps its size", 300, nullptr, kCauldron},
+    {"MAGIC CAULDRON out: captures, shows CAPTURED", 300, steps::cauldronOut, nullptr},
+    {"MAGIC CAULDRON out: its panel pushes the roll down, the roll keeps its size", 300, nullptr, kCauldronView},
     {"MAGIC CAULDRON: an ingredient thrown in changes the pattern, STIR, KEEP", 300, nullptr, kTwistItMenuCauldronSteps},
-    {"MAGIC CAULDRON in", 300, nullptr, kCauldron},
-    {"MAGIC CAULDRON in: the roll back where it was", 300, nullptr, kCauldron},
+    {"MAGIC CAULDRON in", 300, steps::cauldronIn, nullptr},
+    {"MAGIC CAULDRON in: the roll back where it was", 300, nullptr, kCauldronView},
     {"a slot engine's knob gets a lane (Automation open)", 300, nullptr, kAutomationSteps},
     {"armed: PITCH BEND and MOD WHEEL are targets; a drag gives PITCH BEND a lane", 300, nullptr, kAutomationSteps},
     {"armed: a character pad (SPACE) dragged onto Automation gets a lane for each of its axes", 300, nullptr, kAutomationSteps},
@@ -156,8 +157,8 @@ constexpr StepRow kScript[] = {
     {"FILE > Styles: a saved style keeps CHIP MODE (slots and drums, with their settings); a factory style switches it off", 300, nullptr, kSoundBrowserStyleMidiDragSteps},
     {"drums: a pattern dragged onto another in the pattern row copies its drums; Copy to Range fills the LOOP range", 300, nullptr, kDrumSteps},
     {"slot pills: a slot with CHIP MODE on (and DRUMS with the drums' CHIP) shows the CHIP tag; off: gone", 300, nullptr, kWindowKeyboardAboutSteps},
-    {"snapshot: every panel open (the design reference's state)", 400, nullptr, kFoldOuts},
-    {"snapshot: every panel open, taken", 400, nullptr, kFoldOuts},
+    {"snapshot: every panel open (the design reference's state)", 400, steps::everyPanelOpen, nullptr},
+    {"snapshot: every panel open, taken", 400, steps::everyPanelOpenTaken, nullptr},
     {"snapshots", 300, steps::closingSnapshots, nullptr},
     {"audit: every select -- each item picked is what the model then shows", 300, nullptr, kSelectAudit},
     {"audit: every button of the window pressed (twice), the panels refreshed in between: nothing breaks", 600, nullptr, kButtonAudit},

@@ -23,7 +23,7 @@ juce::String connectMidi(SelfTestRunner& runner) {
     LyraneView& view = runner.getView();
     if (const juce::String wait = deferUntilBuilt(view.getGlobalControls(), kGlobalControls); wait.isNotEmpty())
         return wait;
-    if (juce::TextButton* button = findTextButton(view, "CONNECT MIDI")) press(*button);
+    pressNamed(view, "CONNECT MIDI");
     return {};
 }
 

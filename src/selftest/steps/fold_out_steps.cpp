@@ -24,11 +24,7 @@ juce::String waitForPhrase(SelfTestRunner& runner) {
     return {};
 }
 
-// Presses the showing text button of that text; false when there is none.
-bool pressButton(SelfTestRunner& runner, const juce::String& text) {
-    juce::TextButton* button = findTextButton(runner.getView(), text);
-    return button != nullptr && press(*button);
-}
+bool pressButton(SelfTestRunner& runner, const juce::String& name) { return pressNamed(runner.getView(), name); }
 
 bool showsCaptured(const app::Lyrane& model) {
     return app::slotSetName(model.slots[static_cast<std::size_t>(model.activeSlot)], "view") == model::kSetCaptured;

@@ -2,6 +2,8 @@
 
 #include <typeinfo>
 
+#include "selftest/tools/finders.h"
+
 namespace lr8::gui {
 
 juce::String deferUntilBuilt(const juce::Component& panel, const juce::String& what) {
@@ -15,6 +17,11 @@ bool press(juce::Button& button) {
     if (!button.onClick) return false;
     button.onClick();
     return true;
+}
+
+bool pressNamed(juce::Component& root, const juce::String& name) {
+    auto* button = dynamic_cast<juce::Button*>(findComponentByName(root, name));
+    return button != nullptr && press(*button);
 }
 
 bool transportRunning(const app::Lyrane& model) { return model.play.has_value() && model.play->playing; }

@@ -25,6 +25,11 @@ juce::String deferUntilBuilt(const juce::Component& panel, const juce::String& w
 // False when it has none.
 bool press(juce::Button& button);
 
+// Presses the button named `name` under `root`. Buttons are named after the
+// caption they are made with, which stays when a picture or a fold mark takes
+// the place of their text. False when there is none or it has no callback.
+bool pressNamed(juce::Component& root, const juce::String& name);
+
 // Reads or changes the model under its lock, released before the step goes on.
 template <typename Access>
 auto withModel(SelfTestRunner& runner, Access&& access) {

@@ -1,5 +1,7 @@
 #include "app/lyrane8_app.h"
 
+#include <iostream>
+
 #include "app/audio_device_setup.h"
 #include "app/midi_input_scan.h"
 #include "app/storage_choice.h"
@@ -11,6 +13,15 @@ namespace lr8::app {
 namespace {
 constexpr const char* kTimingLogName = "timing.log";
 constexpr const char* kInjectMidiOption = "--inject-midi";
+constexpr const char* kSelftestOption = "--selftest";
+constexpr const char* kSelftestFolder = "selftest";
+
+// The self-test's output folder: the argument after "--selftest" (quotes
+// removed) when there is a non-empty one, else "selftest", both in the working folder.
+juce::File selfTestFolder(const juce::StringArray& arguments, int optionAt, const juce::File& working) {
+    const juce::String named = optionAt + 1 < arguments.size() ? arguments[optionAt + 1].unquoted() : juce::String();
+    return working.getChildFile(named.isNotEmpty() ? named : juce::String(kSelftestFolder));
+}
 }  // namespace
 
 Lyrane8App::Lyrane8App() = default;
@@ -30,6 +41,9 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
 
     const StorageChoice storage = chooseStorageFile(arguments, systemStorageFolders());
     prepareStorage(storage);
+    if (storage.storageIgnored)
+        std::cout << "INFO  --storage ignored: the self-test keeps its own storage file "
+                  << storage.file.getFullPathName() << std::endl;
 
     core = std::make_unique<RuntimeHost>(engineHost.currentEngine(), storage.file.getFullPathName().toStdString(),
                                          &dirtyHooks);
@@ -67,7 +81,11 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
     auto view = std::make_unique<gui::LyraneView>(
         core.get(), &dirtyHooks, &deviceManager, [this] { return engineHost.load.load(); },
         [this] { return engineHost.takePeak(); }, [this] { return engineHost.lastMidiText(); });
+    gui::LyraneView& hosted = *view;
     mainWindow = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::move(view)));
+
+    const int selftestAt = arguments.indexOf(kSelftestOption);
+    if (selftestAt >= 0 && startSelfTest) startSelfTest(hosted, selfTestFolder(arguments, selftestAt, working));
 }
 
 void Lyrane8App::shutdown() {

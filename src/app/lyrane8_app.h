@@ -15,6 +15,10 @@
 #include "gui/dirty_hooks.h"
 #include "session/runtime_host.h"
 
+namespace lr8::gui {
+class LyraneView;
+}
+
 namespace lr8::app {
 
 // The program: opens the audio device, chooses the storage file, builds the
@@ -36,6 +40,11 @@ public:
     void initialise(const juce::String& commandLine) override;
     void shutdown() override;
     void systemRequestedQuit() override { quit(); }
+
+    // Starts the scripted GUI self-test on the main view, writing into the
+    // folder; the program's entry point fills it in, since the self-test sits
+    // above this layer.
+    std::function<void(gui::LyraneView& view, const juce::File& folder)> startSelfTest;
 
 private:
     // A timer that calls one function.

@@ -16,11 +16,13 @@ juce::StringArray splitCommandLine(const juce::String& commandLine) {
 
 StorageChoice chooseStorageFile(const juce::StringArray& arguments, const StorageFolders& folders) {
     const int storageAt = arguments.indexOf(kStorageOption);
-    if (storageAt >= 0 && storageAt + 1 < arguments.size()) {
-        const juce::String path = arguments[storageAt + 1].unquoted();
-        if (path.isNotEmpty()) return {folders.working.getChildFile(path), StorageKind::Given};
-    }
-    if (arguments.contains(kSelftestOption)) return {folders.temporary.getChildFile(kSelftestStorageName), StorageKind::SelftestScratch};
+    const bool storageGiven =
+        storageAt >= 0 && storageAt + 1 < arguments.size() && arguments[storageAt + 1].unquoted().isNotEmpty();
+    // A self-test run clears ORIGINAL, imports MIDI and presses every button:
+    // it never runs on a real session, whatever "--storage" says.
+    if (arguments.contains(kSelftestOption))
+        return {folders.temporary.getChildFile(kSelftestStorageName), StorageKind::SelftestScratch, storageGiven};
+    if (storageGiven) return {folders.working.getChildFile(arguments[storageAt + 1].unquoted()), StorageKind::Given};
     return {folders.applicationData.getChildFile(kFolderName).getChildFile(kStorageName), StorageKind::Default};
 }
 

@@ -8,10 +8,11 @@ namespace lr8::app {
 // tabs and line breaks, a double-quoted argument keeping its spaces.
 juce::StringArray splitCommandLine(const juce::String& commandLine);
 
-// Where the session is kept: the argument after the first "--storage"
-// (relative to the working folder) when there is a non-empty one; else, with
-// "--selftest", a scratch file in the temporary folder that starts empty;
-// else "Lyrane8/storage.json" in the user's application-data folder.
+// Where the session is kept: with "--selftest", a scratch file in the
+// temporary folder that starts empty (a "--storage" beside it is ignored);
+// else the argument after the first "--storage" (relative to the working
+// folder) when there is a non-empty one; else "Lyrane8/storage.json" in the
+// user's application-data folder.
 enum class StorageKind {
     Given,            // named by "--storage"
     SelftestScratch,  // cleared with its recovery folder before use
@@ -21,6 +22,7 @@ enum class StorageKind {
 struct StorageChoice {
     juce::File file;
     StorageKind kind = StorageKind::Default;
+    bool storageIgnored = false;  // a "--storage" file was named but "--selftest" won
 };
 
 struct StorageFolders {

@@ -11,6 +11,7 @@ TEST(StorageChoice, TheCommandLinePicksTheFile) {
         const char* commandLine;
         const char* file;
         StorageKind kind;
+        bool storageIgnored = false;
     };
     const Case cases[] = {
         {"", "/home/u/.config/Lyrane8/storage.json", StorageKind::Default},
@@ -22,7 +23,9 @@ TEST(StorageChoice, TheCommandLinePicksTheFile) {
         {"--storage", "/home/u/.config/Lyrane8/storage.json", StorageKind::Default},
         {"--selftest --storage \"\"", "/tmp/lr8_selftest_storage.json", StorageKind::SelftestScratch},
         {"--selftest", "/tmp/lr8_selftest_storage.json", StorageKind::SelftestScratch},
-        {"--storage s.json --selftest", "/home/u/songs/s.json", StorageKind::Given},
+        // A self-test never runs on a named storage file.
+        {"--storage s.json --selftest", "/tmp/lr8_selftest_storage.json", StorageKind::SelftestScratch, true},
+        {"--selftest out --storage s.json", "/tmp/lr8_selftest_storage.json", StorageKind::SelftestScratch, true},
         // Only the exact argument counts for the storage file.
         {"--selftests", "/home/u/.config/Lyrane8/storage.json", StorageKind::Default},
     };
@@ -30,6 +33,7 @@ TEST(StorageChoice, TheCommandLinePicksTheFile) {
         const StorageChoice choice = chooseStorageFile(splitCommandLine(c.commandLine), folders);
         EXPECT_EQ(choice.file.getFullPathName(), c.file) << c.commandLine;
         EXPECT_EQ(choice.kind, c.kind) << c.commandLine;
+        EXPECT_EQ(choice.storageIgnored, c.storageIgnored) << c.commandLine;
     }
 }
 

@@ -53,4 +53,11 @@ std::vector<juce::Component::SafePointer<juce::Button>> collectButtons(juce::Com
     return buttons;
 }
 
+bool findGenerator(juce::Component& root) {
+    return findFirst(root, [](juce::Component& c) {
+               const auto* button = dynamic_cast<juce::Button*>(&c);
+               return button != nullptr && button->getButtonText().contains("RATOR");
+           }) != nullptr;
+}
+
 }  // namespace lr8::gui

@@ -26,6 +26,10 @@ KnobView* findKnobView(juce::Component& root, const std::string& paramId);
 // The first component whose name is exactly `name`, of any kind, showing or not.
 juce::Component* findComponentByName(juce::Component& root, const juce::String& name);
 
+// Whether the tree holds anything of the idea generator: a button whose text
+// contains "RATOR" (children are searched only until one matches).
+bool findGenerator(juce::Component& root);
+
 // Every showing select with at least one item, in walking order.
 std::vector<Select*> collectSelects(juce::Component& root);
 // Every showing, enabled button, in walking order; weak references, since

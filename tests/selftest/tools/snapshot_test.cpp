@@ -41,7 +41,9 @@ TEST(Snapshot, AFileThatCannotBeOpenedIsSkipped) {
     Striped section;
     section.setBounds(0, 0, 20, 20);
     const juce::File blocker = ViewFixture::outputFolder().getChildFile("snapshot_blocker");
-    blocker.replaceWithText("a file where a folder should be");
+    blocker.deleteRecursively();  // a folder left by a run that found no output folder yet
+    ASSERT_TRUE(blocker.getParentDirectory().createDirectory());
+    ASSERT_TRUE(blocker.replaceWithText("a file where a folder should be"));
     EXPECT_FALSE(snapshot(blocker.getChildFile("x.png"), section, {}));
 }
 

@@ -1,0 +1,119 @@
+#include "selftest/steps/fold_out_steps.h"
+
+#include "gui/page/lyrane_view.h"
+#include "model/kinds.h"
+#include "selftest/steps/step_support.h"
+#include "selftest/tools/finders.h"
+#include "selftest/tools/snapshot.h"
+
+namespace lr8::gui::steps {
+
+namespace {
+const juce::String kTwistIt = "TWIST IT";
+const juce::String kCauldron = "MAGIC CAULDRON";
+const juce::String kOriginal = "ORIGINAL";
+constexpr int kSectionWidth = 842;
+constexpr int kBuildSnapshotHeight = 780;
+
+// The fold-out steps act on what the phrase step left: its notes, captured by
+// the fold-outs, and the places it saved. Empty when both are there.
+juce::String waitForPhrase(SelfTestRunner& runner) {
+    if (juce::String wait = deferUntilBuilt(runner.getView().getSeqSection(), "the sequencer panel"); wait.isNotEmpty())
+        return wait;
+    if (runner.savedOriginal.empty()) return juce::String("DEFERRED: the phrase of 8 notes before it") + kNotBuiltYet;
+    return {};
+}
+
+bool pressButton(SelfTestRunner& runner, const juce::String& name) { return pressNamed(runner.getView(), name); }
+
+bool showsCaptured(const app::Lyrane& model) {
+    return app::slotSetName(model.slots[static_cast<std::size_t>(model.activeSlot)], "view") == model::kSetCaptured;
+}
+
+bool capturedWithNotes(const app::Lyrane& model) {
+    const model::Pattern* pattern = model.currentPattern();
+    return showsCaptured(model) && pattern != nullptr && !pattern->part.notes.empty();
+}
+
+juce::Rectangle<int> rollBounds(SelfTestRunner& runner) {
+    juce::Component* roll = findComponentByName(runner.getView(), "roll");
+    return roll != nullptr ? roll->getBounds() : juce::Rectangle<int>();
+}
+
+juce::String pressOriginal(SelfTestRunner& runner, const juce::String& failure) {
+    pressButton(runner, kOriginal);
+    return withModel(runner, [](app::Lyrane& model) { return showsCaptured(model); }) ? failure : juce::String();
+}
+}  // namespace
+
+juce::String twistOut(SelfTestRunner& runner) {
+    if (juce::String wait = waitForPhrase(runner); wait.isNotEmpty()) return wait;
+    pressButton(runner, kTwistIt);
+    const bool out = withModel(runner, [](app::Lyrane& model) { return model.twistPanelOpen && capturedWithNotes(model); });
+    return out ? juce::String() : juce::String("not on CAPTURED");
+}
+
+juce::String backToOriginal(SelfTestRunner& runner) {
+    if (juce::String wait = waitForPhrase(runner); wait.isNotEmpty()) return wait;
+    return pressOriginal(runner, "still CAPTURED");
+}
+
+juce::String buildSnapshotBackToOriginal(SelfTestRunner& runner) {
+    if (juce::String wait = waitForPhrase(runner); wait.isNotEmpty()) return wait;
+    runner.snapshot("colours_build.png", runner.getView().getSeqSection(), {0, 0, kSectionWidth, kBuildSnapshotHeight});
+    return pressOriginal(runner, "view");
+}
+
+juce::String twistIn(SelfTestRunner& runner) {
+    if (juce::String wait = waitForPhrase(runner); wait.isNotEmpty()) return wait;
+    pressButton(runner, kTwistIt);
+    return withModel(runner, [](app::Lyrane& model) { return model.twistPanelOpen; }) ? juce::String("still out")
+                                                                                      : juce::String();
+}
+
+juce::String twistInPlacesBack(SelfTestRunner& runner) {
+    if (juce::String wait = waitForPhrase(runner); wait.isNotEmpty()) return wait;
+    LyraneView& view = runner.getView();
+    const juce::Rectangle<int> roll = rollBounds(runner);
+    const bool placesBack = roll == runner.rollBeforeTwist &&
+                            view.getDrumSection().getBounds() == runner.drumsBeforeTwist &&
+                            view.getKeyboard().getBounds() == runner.keyboardBeforeTwist;
+    // The fold-out's tools went with it (a plain "2" may show elsewhere, so
+    // SURPRISE ME stands for them).
+    const bool toolsHidden = findTextButton(view, "SURPRISE ME") == nullptr;
+    return placesBack && toolsHidden ? juce::String() : "roll " + rectToText(roll);
+}
+
+juce::String cauldronOut(SelfTestRunner& runner) {
+    if (juce::String wait = waitForPhrase(runner); wait.isNotEmpty()) return wait;
+    runner.rollBeforeCauldron = rollBounds(runner);
+    pressButton(runner, kCauldron);
+    const bool out = withModel(runner, [](app::Lyrane& model) { return model.cauldronOpen && capturedWithNotes(model); });
+    return out ? juce::String() : juce::String("not on CAPTURED");
+}
+
+juce::String cauldronIn(SelfTestRunner& runner) {
+    if (juce::String wait = waitForPhrase(runner); wait.isNotEmpty()) return wait;
+    pressButton(runner, kCauldron);
+    return withModel(runner, [](app::Lyrane& model) { return model.cauldronOpen; }) ? juce::String("still out")
+                                                                                    : juce::String();
+}
+
+juce::String everyPanelOpen(SelfTestRunner& runner) {
+    if (juce::String wait = deferUntilBuilt(runner.getView().getSeqSection(), "the sequencer panel"); wait.isNotEmpty())
+        return wait;
+    pressButton(runner, kTwistIt);
+    pressButton(runner, kCauldron);
+    return {};
+}
+
+juce::String everyPanelOpenTaken(SelfTestRunner& runner) {
+    if (juce::String wait = deferUntilBuilt(runner.getView().getSeqSection(), "the sequencer panel"); wait.isNotEmpty())
+        return wait;
+    runner.snapshot("all_open.png", runner.getView().getPage());
+    pressButton(runner, kCauldron);
+    pressButton(runner, kTwistIt);
+    return {};
+}
+
+}  // namespace lr8::gui::steps

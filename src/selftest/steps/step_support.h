@@ -1,0 +1,44 @@
+#pragma once
+
+#include <mutex>
+#include <utility>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "selftest/self_test_runner.h"
+#include "session/lyrane.h"
+
+namespace lr8::gui {
+
+// A step's check: performs the step on the runner's view and judges it.
+using StepCheck = juce::String (*)(SelfTestRunner&);
+
+// The end of a deferral's reason: "DEFERRED: " + what + kNotBuiltYet.
+inline constexpr const char* kNotBuiltYet = " not built yet";
+
+// Panels whose own code has not landed stand in as plain sections (see the
+// page's stand-ins); a step that needs one waits for it. Empty when the panel
+// is real, else "DEFERRED: " + what + " not built yet".
+juce::String deferUntilBuilt(const juce::Component& panel, const juce::String& what);
+
+// Presses a button the way the script does: its click callback, directly.
+// False when it has none.
+bool press(juce::Button& button);
+
+// Presses the button named `name` under `root`. Buttons are named after the
+// caption they are made with, which stays when a picture or a fold mark takes
+// the place of their text. False when there is none or it has no callback.
+bool pressNamed(juce::Component& root, const juce::String& name);
+
+// Reads or changes the model under its lock, released before the step goes on.
+template <typename Access>
+auto withModel(SelfTestRunner& runner, Access&& access) {
+    app::Lyrane& model = runner.model();
+    const std::lock_guard<std::recursive_mutex> lock(model.lock);
+    return std::forward<Access>(access)(model);
+}
+
+// Whether the player has a position and runs.
+bool transportRunning(const app::Lyrane& model);
+
+}  // namespace lr8::gui

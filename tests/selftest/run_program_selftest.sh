@@ -1,0 +1,32 @@
+#!/bin/sh
+# Runs the program's own GUI self-test on a virtual 1920 x 1080 display with a
+# temporary folder of its own, waits for the program to quit by itself and
+# judges its report: every step accounted for, no FAIL line, a RESULT line.
+# Deferred steps pass for now. Usage: run_program_selftest.sh <lyrane8> <output folder>
+set -u
+program=$1
+out=$2
+steps=115
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+rm -f "$out/selftest.txt"
+
+TMPDIR=$scratch timeout 540 xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
+    "$program" --selftest "$out" >"$scratch/stdout.txt" 2>&1
+status=$?
+cat "$scratch/stdout.txt"
+
+fail() {
+    echo "self-test run: $1" >&2
+    exit 1
+}
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+head -n 1 "$scratch/stdout.txt" | grep -q '^INFO  session at start: slot 1, 120 BPM, [0-9]* notes$' ||
+    fail "stdout does not start with the session line"
+[ -f "$out/selftest.txt" ] || fail "no selftest.txt"
+grep -q '^RESULT  [0-9]* passed, [0-9]* failed, [0-9]* deferred' "$out/selftest.txt" || fail "no RESULT line"
+if grep '^FAIL' "$out/selftest.txt"; then fail "failed steps"; fi
+judged=$(grep -c '^\(PASS\|DEFR\|FAIL\)  ' "$out/selftest.txt")
+[ "$judged" -eq "$steps" ] || fail "$judged step lines, not $steps"
+echo "self-test run: $judged steps, no failure"

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/automation/auto_section.h"
 #include "gui/kit/section.h"
 #include "gui/page/page_layout.h"
 
@@ -47,15 +48,6 @@ public:
     bool voiceOpen = false, chipOpen = false, twistOpen = false, cauldronOpen = false;
 };
 
-class AutoSectionStandIn : public EmptySection<page::kColumnMinHeight> {
-public:
-    explicit AutoSectionStandIn(ViewContext* context) : EmptySection(context) {}
-    void setArmed(bool on) { armed = on; }
-
-    std::function<void()> onArm, onClose;
-    bool armed = false;
-};
-
 // The arm layer: transparent and without mouse handling until it outlines
 // the page's controls.
 class ArmLayerStandIn : public juce::Component {
@@ -79,7 +71,7 @@ using SetsHostPanel = HostStandIn;
 using TwistHostPanel = HostStandIn;
 using SeqSectionPanel = SeqSectionStandIn;
 using DrumSectionPanel = EmptySection<710>;
-using AutoSectionPanel = AutoSectionStandIn;
+using AutoSectionPanel = AutoSection;
 using ArmLayerPanel = ArmLayerStandIn;
 
 }  // namespace lr8::gui

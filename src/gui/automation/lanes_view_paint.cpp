@@ -135,6 +135,7 @@ void LanesView::paintValues(juce::Graphics& g, const LaneRow& row, int top) cons
     const bool smooth = row.mode == model::kLaneSmooth;
     const float stepW = static_cast<float>(geo.stepWidth());
     juce::Path line;
+    bool lineStarted = false;
     g.setColour(row.colour.withMultipliedAlpha(kValueAlpha));
     for (int s = 0; s < lanes::kSteps; ++s) {
         const model::AutomationPoint& point = row.values[static_cast<std::size_t>(s)];
@@ -143,14 +144,15 @@ void LanesView::paintValues(juce::Graphics& g, const LaneRow& row, int top) cons
         if (smooth) {
             const juce::Point<float> centre(static_cast<float>(geo.stepX(s + 0.5)), y);
             g.fillEllipse(juce::Rectangle<float>(kDotSize, kDotSize).withCentre(centre));
-            if (line.isEmpty()) line.startNewSubPath(centre);
-            else line.lineTo(centre);
+            if (lineStarted) line.lineTo(centre);
+            else line.startNewSubPath(centre);
+            lineStarted = true;
         } else {
             const float bottom = static_cast<float>(geo.valueY(0, top));
             g.fillRect(static_cast<float>(geo.stepX(s)) + 2, y, stepW - 4, bottom - y);
         }
     }
-    if (!smooth || line.isEmpty()) return;
+    if (!lineStarted) return;
     g.setColour(row.colour);
     g.strokePath(line, juce::PathStrokeType(1.5f));
 }

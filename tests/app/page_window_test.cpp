@@ -50,6 +50,15 @@ void runMessageLoop(int ms) {
         if (!juce::dispatchNextMessageOnSystemQueue(true)) juce::Thread::sleep(5);
 }
 
+// Whether a window joins the desktop (a popup menu opening) within two seconds.
+bool desktopGainsWindow(int before) {
+    for (int waited = 0; waited < 2000; waited += 50) {
+        if (juce::Desktop::getInstance().getNumComponents() > before) return true;
+        runMessageLoop(50);
+    }
+    return false;
+}
+
 struct WindowFixture {
     WindowFixture() {
         gui::initialiseJuceForTests();
@@ -121,10 +130,11 @@ TEST(PageWindow, TheAutomationPanelShowsItsLanesAndOpensItsMenus) {
     const juce::Rectangle<int> row = panel.laneRowBounds(0, 1);
     ASSERT_FALSE(row.isEmpty());
     const std::size_t before = model.lanes.size();
+    const int windows = juce::Desktop::getInstance().getNumComponents();
     gui::simulateClick(panel.lanesView(), row.getCentre().withX(40).toFloat());
-    runMessageLoop(100);
-    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus()) << "the row menu was open";
-    runMessageLoop(100);
+    EXPECT_TRUE(desktopGainsWindow(windows)) << "the row menu opens";
+    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
+    runMessageLoop(300);
     {
         const std::lock_guard<std::recursive_mutex> lock(model.lock);
         EXPECT_EQ(model.lanes.size(), before);
@@ -132,9 +142,9 @@ TEST(PageWindow, TheAutomationPanelShowsItsLanesAndOpensItsMenus) {
     }
     // So does the parameter list, anchored at the + ADD strip.
     panel.showParameterList();
-    runMessageLoop(100);
-    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus()) << "the parameter list was open";
-    runMessageLoop(100);
+    EXPECT_TRUE(desktopGainsWindow(windows)) << "the parameter list opens";
+    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
+    runMessageLoop(300);
 }
 
 TEST(PageWindow, TypingIntoATextFieldPlaysNoNote) {

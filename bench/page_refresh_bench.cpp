@@ -9,13 +9,26 @@
 namespace lr8 {
 namespace {
 
-// The whole page on a runtime host that is never started, so the figures are
-// the refresh pass's own work with the model lock held.
+// The whole page, the automation panel shown with three lanes over four
+// patterns, on a runtime host that is never started, so the figures are the
+// refresh pass's own work with the model lock held.
 struct Page {
     Page() {
         host = std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", &hooks);
         view = std::make_unique<gui::LyraneView>(host.get(), &hooks, nullptr, [] { return 0.0; },
                                                  [] { return 0.0f; }, [] { return juce::String(); });
+        app::Lyrane& model = *host->app;
+        {
+            const std::lock_guard<std::recursive_mutex> lock(model.lock);
+            for (const char* id : {"knobPitchBend", "knobModWheel", "knobDrumEchoWet"}) model.addLane(id);
+            model.toggleLaneMode("knobModWheel");
+            model.setLoopRange(1, 4);
+            for (int step = 0; step < 16; ++step) {
+                model.setLaneStep("knobPitchBend", 1 + step % 4, step, step / 15.0);
+                model.setLaneStep("knobModWheel", 1 + step % 4, step, 1 - step / 15.0);
+            }
+        }
+        view->showAutomation(true);
     }
     juce::ScopedJuceInitialiser_GUI gui;
     gui::DirtyHooks hooks;
@@ -52,8 +65,37 @@ void BM_RefreshPassEverythingChanged(benchmark::State& state) {
     }
 }
 
+// One frame of the window drawn by the software renderer: the visible part
+// of the page with every panel, at 1427 wide with the automation lanes
+// (argument 1) or at 917 without them (argument 0).
+void BM_PagePaint(benchmark::State& state) {
+    Page page;
+    page.view->showAutomation(state.range(0) != 0);
+    page.view->refreshPass();
+    juce::Image frame(juce::Image::ARGB, page.view->getWidth(), page.view->getHeight(), true,
+                      juce::SoftwareImageType());
+    for (auto _ : state) {
+        juce::Graphics g(frame);
+        page.view->paintEntireComponent(g, true);
+    }
+}
+
+// The automation panel's share of a frame: the panel with its three lanes.
+void BM_AutomationPanelPaint(benchmark::State& state) {
+    Page page;
+    page.view->refreshPass();
+    juce::Component& panel = page.view->getAutoSection();
+    juce::Image frame(juce::Image::ARGB, panel.getWidth(), page.view->getHeight(), true, juce::SoftwareImageType());
+    for (auto _ : state) {
+        juce::Graphics g(frame);
+        panel.paintEntireComponent(g, true);
+    }
+}
+
 BENCHMARK(BM_RefreshPassNothingChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshPassEverythingChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PagePaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutomationPanelPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lr8

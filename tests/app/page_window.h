@@ -43,6 +43,15 @@ inline void runMessageLoop(int ms) {
         if (!juce::dispatchNextMessageOnSystemQueue(true)) juce::Thread::sleep(5);
 }
 
+// Whether a window joins the desktop (a popup menu opening) within two seconds.
+inline bool desktopGainsWindow(int before) {
+    for (int waited = 0; waited < 2000; waited += 50) {
+        if (juce::Desktop::getInstance().getNumComponents() > before) return true;
+        runMessageLoop(50);
+    }
+    return false;
+}
+
 struct WindowFixture {
     WindowFixture() {
         gui::initialiseJuceForTests();

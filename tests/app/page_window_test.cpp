@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/page_window.h"
+#include "gui/automation/auto_section.h"
+#include "model/step_player.h"
+#include "selftest/tools/synthetic_input.h"
+#include "session/lyrane.h"
 
 // The page in the program's own window on the virtual display: its sizes at
 // both widths, screenshots of it, and keyboard focus in a text field.
@@ -28,6 +34,50 @@ TEST(PageWindow, ShowsThePageAt917AndWithTheAutomationPanelAt1427) {
     EXPECT_TRUE(f.view->getAutoSection().isShowing());
     writePng(f.window->getContentComponent()->createComponentSnapshot(f.window->getContentComponent()->getLocalBounds()),
              outputFile("page_1427.png"));
+}
+
+TEST(PageWindow, TheAutomationPanelShowsItsLanesAndOpensItsMenus) {
+    WindowFixture f;
+    app::Lyrane& model = *f.host->app;
+    {
+        const std::lock_guard<std::recursive_mutex> lock(model.lock);
+        model.addLane("knobPitchBend");
+        model.addLane("knobModWheel");
+        model.toggleLaneMode("knobModWheel");
+        model.setLoopRange(1, 2);
+        for (int s = 0; s < 16; ++s) {
+            model.setLaneStep("knobPitchBend", 1, s, s / 15.0);
+            model.setLaneStep("knobModWheel", 2, s, 0.5 + 0.4 * std::sin(s * 0.5));
+        }
+    }
+    f.view->showAutomation(true);
+    f.view->refreshPass();
+    runMessageLoop(300);
+    gui::AutoSection& panel = f.view->getAutoSection();
+    ASSERT_TRUE(panel.lanesView().isShowing());
+    EXPECT_EQ(panel.lanesView().getRows().size(), 4u);
+    writePng(f.window->getContentComponent()->createComponentSnapshot(f.window->getContentComponent()->getLocalBounds()),
+             outputFile("page_1427_lanes.png"));
+
+    // A click on a row's name opens the row menu and writes nothing.
+    const juce::Rectangle<int> row = panel.laneRowBounds(0, 1);
+    ASSERT_FALSE(row.isEmpty());
+    const std::size_t before = model.lanes.size();
+    const int windows = juce::Desktop::getInstance().getNumComponents();
+    gui::simulateClick(panel.lanesView(), row.getCentre().withX(40).toFloat());
+    EXPECT_TRUE(desktopGainsWindow(windows)) << "the row menu opens";
+    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
+    runMessageLoop(300);
+    {
+        const std::lock_guard<std::recursive_mutex> lock(model.lock);
+        EXPECT_EQ(model.lanes.size(), before);
+        EXPECT_FALSE(model::patternAt(*model.viewList, 2)->findAutomationLane("knobPitchBend"));
+    }
+    // So does the parameter list, anchored at the + ADD strip.
+    panel.showParameterList();
+    EXPECT_TRUE(desktopGainsWindow(windows)) << "the parameter list opens";
+    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
+    runMessageLoop(300);
 }
 
 TEST(PageWindow, TypingIntoATextFieldPlaysNoNote) {

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/automation/auto_section.h"
 #include "gui/drums/drum_section.h"
 #include "gui/kit/section.h"
 #include "gui/automation/arm_layer.h"
@@ -37,15 +38,6 @@ public:
     juce::Slider pitchBend, modWheel;
 };
 
-class AutoSectionStandIn : public EmptySection<page::kColumnMinHeight> {
-public:
-    explicit AutoSectionStandIn(ViewContext* context) : EmptySection(context) {}
-    void setArmed(bool on) { armed = on; }
-
-    std::function<void()> onArm, onClose;
-    bool armed = false;
-};
-
 using GlobalControlsPanel = GlobalControlsStandIn;
 using TopSectionPanel = EmptySection<128>;
 using PlayerSectionPanel = EmptySection<248>;
@@ -55,7 +47,7 @@ using SetsHostPanel = SetsHost;
 using TwistHostPanel = TwistHost;
 using SeqSectionPanel = SeqSection;
 using DrumSectionPanel = DrumSection;
-using AutoSectionPanel = AutoSectionStandIn;
+using AutoSectionPanel = AutoSection;
 using ArmLayerPanel = ArmLayer;
 
 }  // namespace lr8::gui

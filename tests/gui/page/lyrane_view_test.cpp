@@ -106,11 +106,11 @@ TEST(LyraneViewKeys, SpaceEscapeAndTheFileShortcuts) {
 
     EXPECT_FALSE(f.view->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey))) << "arm mode is off";
     f.view->setArmMode(true);
-    EXPECT_TRUE(f.view->getAutoSection().armed);
+    EXPECT_TRUE(f.view->getAutoSection().isArmed());
     EXPECT_TRUE(f.view->getArmLayer().isVisible());
     EXPECT_TRUE(f.view->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_FALSE(f.view->isArmMode());
-    EXPECT_FALSE(f.view->getAutoSection().armed);
+    EXPECT_FALSE(f.view->getAutoSection().isArmed());
     EXPECT_FALSE(f.view->getArmLayer().isVisible());
 
     struct Case {

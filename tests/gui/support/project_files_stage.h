@@ -37,7 +37,7 @@ struct ProjectFilesStage {
         return view.read([](app::Lyrane& model) { return model.bpm; });
     }
 
-    test::TempFolder temp;
+    lr8::test::TempFolder temp;
     ViewFixture view;
     std::unique_ptr<ProjectFiles> files;
     juce::String title;

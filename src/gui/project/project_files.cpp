@@ -55,8 +55,13 @@ void ProjectFiles::confirmDiscard(std::function<void()> then) {
         then();
         return;
     }
-    askFileQuestion(juce::MessageBoxIconType::QuestionIcon, "Unsaved changes",
-                    "\"" + projectName() + "\" has changes that are not saved.", {"Save", "Don't Save", "Cancel"},
+    const juce::String unsaved = "\"" + projectName() + "\" has changes that are not saved.";
+    if (quiet) {
+        // No question may be asked, and work is never dropped unasked.
+        status = unsaved;
+        return;
+    }
+    askFileQuestion(juce::MessageBoxIconType::QuestionIcon, "Unsaved changes", unsaved, {"Save", "Don't Save", "Cancel"},
                     [this, then = std::move(then)](int answer) mutable { saveThenContinue(answer, std::move(then)); });
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -82,7 +83,11 @@ public:
     void saveStyleDialog();
     void overwriteStyle(const juce::String& name);
     juce::String suggestStyleName() const;
+    // "Styles" beside the recovery folder; none without a recovery folder.
     juce::File stylesFolder() const;
+    // The merged style list the menu shows (the factory styles alone without
+    // a styles folder).
+    std::vector<files::Style> styleList() const;
 
     // Receives the window title; may be empty.
     std::function<void(const juce::String&)> onTitle;

@@ -1,3 +1,4 @@
+#include "files/project/project_file.h"
 #include "files/project/project_json.h"
 #include "gui/project/project_files.h"
 #include "gui/project/recovery_files.h"
@@ -29,6 +30,8 @@ bool ProjectFiles::differsFromBaseline(const std::string& text) {
 }
 
 void ProjectFiles::writeAutosave(const std::string& text, bool force) {
+    // No recovery folder (a store that never writes): nothing is kept.
+    if (recoveryFolder == juce::File()) return;
     if (!force && text == lastAutosavedText) return;
     // A failed write leaves the last-autosaved text, so the next tick tries again.
     if (writeRecoveryFiles(recoveryFolder, text, currentFile == juce::File() ? "" : currentFile.getFullPathName()))
@@ -48,10 +51,14 @@ void ProjectFiles::timerCallback() {
 
 void ProjectFiles::restoreLastWork() {
     const juce::File work = recoveryFolder.getChildFile(kRecoveryProjectName);
-    if (work.existsAsFile()) {
-        const std::string text = work.loadFileAsString().toStdString();
-        const files::LoadReport report =
-            withModel(true, [&text](app::Lyrane& model) { return model.loadProjectText(text); });
+    if (recoveryFolder != juce::File() && work.existsAsFile()) {
+        std::string text, unreadable;
+        files::LoadReport report;
+        if (files::readProjectFileText(work.getFullPathName().toStdString(), text, unreadable)) {
+            report = withModel(true, [&text](app::Lyrane& model) { return model.loadProjectText(text); });
+        } else {
+            report.addError(unreadable);
+        }
         if (!report.ok) showReport("The last work could not be restored", report);
 
         const juce::String path = recoveryStateFile(recoveryFolder);

@@ -17,7 +17,7 @@ bool macShortcuts() {
 }  // namespace
 
 juce::PopupMenu ProjectFiles::buildFileMenu() {
-    return makeFileMenu(loadRecentProjects(), files::listStyles(stylesFolder().getFullPathName().toStdString()),
+    return makeFileMenu(loadRecentProjects(), styleList(),
                         macShortcuts());
 }
 
@@ -48,7 +48,7 @@ void ProjectFiles::handleFileMenu(int id) {
         return;
     }
     if (id < kApplyStyleBase || id >= kStyleIdsEnd) return;
-    const std::vector<files::Style> styles = files::listStyles(stylesFolder().getFullPathName().toStdString());
+    const std::vector<files::Style> styles = styleList();
     const auto index = static_cast<std::size_t>((id - kApplyStyleBase) % kMaxStyleEntries);
     if (index >= styles.size()) return;
     const files::Style& entry = styles[index];

@@ -17,7 +17,14 @@ std::filesystem::path pathOf(const juce::File& file) { return file.getFullPathNa
 
 }  // namespace
 
-juce::File ProjectFiles::stylesFolder() const { return recoveryFolder.getSiblingFile(kStylesFolderName); }
+juce::File ProjectFiles::stylesFolder() const {
+    return recoveryFolder == juce::File() ? juce::File() : recoveryFolder.getSiblingFile(kStylesFolderName);
+}
+
+std::vector<files::Style> ProjectFiles::styleList() const {
+    if (stylesFolder() == juce::File()) return files::listStyles({}, files::factoryStyles());
+    return files::listStyles(pathOf(stylesFolder()));
+}
 
 void ProjectFiles::applyStyle(const files::Style& style) {
     const files::StyleApplyResult result =
@@ -30,6 +37,10 @@ bool ProjectFiles::saveStyle(const juce::String& name) {
     const juce::String trimmed = name.trim();
     if (trimmed.isEmpty()) {
         status = "style not saved: the name is empty";
+        return false;
+    }
+    if (stylesFolder() == juce::File()) {
+        status = "style not saved: there is no styles folder";
         return false;
     }
     files::Style style =
@@ -88,6 +99,7 @@ void ProjectFiles::restoreFactoryStyle(const files::Style& entry) {
 }
 
 void ProjectFiles::showStylesFolder() {
+    if (stylesFolder() == juce::File()) return;
     stylesFolder().createDirectory();
     stylesFolder().revealToUser();
 }

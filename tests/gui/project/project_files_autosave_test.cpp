@@ -83,25 +83,30 @@ TEST(ProjectFilesAutosave, ARestartRestoresTheWorkAndTheTitle) {
     }
 }
 
-TEST(ProjectFilesAutosave, WithoutRecoveredWorkNothingIsRestored) {
-    ProjectFilesStage stage;
-    stage.files->recoveryFolder.createDirectory();
-    stage.files->recoveryFolder.getChildFile(kRecoveryStateName).replaceWithText("{\"file\":\"/etc/passwd\"}");
-    const double before = stage.tempo();
-    stage.files->restoreLastWork();
-    EXPECT_EQ(stage.tempo(), before);
-    EXPECT_EQ(stage.files->currentFile, juce::File()) << "state.json is not read without current.lyrane";
-    EXPECT_EQ(stage.title, "Lyrane 8 - Untitled");
-}
-
-TEST(ProjectFilesAutosave, AnUnreadableRecoveryCopyIsReportedAndChangesNothing) {
-    ProjectFilesStage stage;
-    stage.files->recoveryFolder.createDirectory();
-    stage.files->recoveryFolder.getChildFile(kRecoveryProjectName).replaceWithText("{broken");
-    const double before = stage.tempo();
-    stage.files->restoreLastWork();
-    EXPECT_EQ(stage.tempo(), before);
-    EXPECT_TRUE(stage.files->status.startsWith("The last work could not be restored: ")) << stage.files->status;
+TEST(ProjectFilesAutosave, WithoutReadableRecoveredWorkNothingIsRestored) {
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* text;
+        const char* status;
+    };
+    const Case cases[] = {
+        // state.json is not read without current.lyrane.
+        {"no work", kRecoveryStateName, "{\"file\":\"/etc/passwd\"}", ""},
+        {"broken work", kRecoveryProjectName, "{broken", "The last work could not be restored: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectFilesStage stage;
+        stage.files->recoveryFolder.createDirectory();
+        stage.files->recoveryFolder.getChildFile(c.file).replaceWithText(c.text);
+        const double before = stage.tempo();
+        stage.files->restoreLastWork();
+        EXPECT_EQ(stage.tempo(), before);
+        EXPECT_EQ(stage.files->currentFile, juce::File());
+        EXPECT_EQ(stage.title, "Lyrane 8 - Untitled");
+        EXPECT_TRUE(stage.files->status.startsWith(c.status)) << stage.files->status;
+    }
 }
 
 }  // namespace

@@ -73,11 +73,11 @@ TEST(ProjectFilesMidi, ImportTakesTheExportInAndAnUnreadableFileChangesNothing) 
 
 TEST(ProjectFilesMidi, TheDragFileHoldsOnePartAndASilentPartGivesNone) {
     ProjectFilesStage stage;
-    EXPECT_EQ(stage.files->makeSlotMidiFile(0), juce::File());
-    EXPECT_TRUE(stage.files->status.endsWith("SLOT 1 plays nothing") || stage.files->status.startsWith("MIDI not made"))
-        << stage.files->status;
-
     fillSlotsAndDrums(stage);
+    stage.view.act([](app::Lyrane& model) { model.slots[0].original[0]->part.notes.clear(); });
+    EXPECT_EQ(stage.files->makeSlotMidiFile(0), juce::File());
+    EXPECT_EQ(stage.files->status, "SLOT 1 plays nothing");
+
     const juce::File drums = stage.files->makeSlotMidiFile(kDrumPart);
     ASSERT_NE(drums, juce::File()) << stage.files->status;
     EXPECT_EQ(drums, dragFolder().getChildFile("Untitled - DRUMS.mid"));
@@ -109,7 +109,7 @@ TEST(ProjectFilesMidi, DragFilesOlderThanADayGoWhenTheNextOneIsWritten) {
     ASSERT_TRUE(recent.replaceWithText("x"));
     ASSERT_TRUE(old.setLastModificationTime(juce::Time::getCurrentTime() - juce::RelativeTime::hours(25)));
     ASSERT_TRUE(recent.setLastModificationTime(juce::Time::getCurrentTime() - juce::RelativeTime::hours(23)));
-    ASSERT_NE(stage.files->makeSlotMidiFile(0), juce::File());
+    ASSERT_NE(stage.files->makeSlotMidiFile(kDrumPart), juce::File());
     EXPECT_FALSE(old.exists());
     EXPECT_TRUE(recent.exists());
     recent.deleteFile();

@@ -133,6 +133,28 @@ TEST(ProjectFiles, NewAndOpenActAtOnceWhenNothingIsUnsaved) {
     EXPECT_TRUE(files.openProject(song, true)) << "nothing unsaved: no question";
 }
 
+TEST(ProjectFiles, QuietNewAfterAChangeAsksNothingAndKeepsTheWork) {
+    ProjectFilesStage stage;
+    stage.setTempo(99);
+    stage.files->newProject();
+    EXPECT_EQ(stage.tempo(), 99);
+    EXPECT_EQ(stage.files->status, "\"Untitled\" has changes that are not saved.");
+}
+
+TEST(ProjectFiles, WithoutARecoveryFolderNothingIsKeptOnTheDisk) {
+    ProjectFilesStage stage;
+    ProjectFiles files(&stage.view.ctx, juce::File());
+    files.quiet = true;
+    stage.setTempo(99);
+    files.autosaveNow();
+    files.timerCallback();
+    EXPECT_FALSE(files.saveStyle("Somewhere"));
+    EXPECT_EQ(files.status, "style not saved: there is no styles folder");
+    EXPECT_FALSE(juce::File::getCurrentWorkingDirectory().getChildFile("Somewhere.json").exists());
+    EXPECT_FALSE(juce::File("/current.lyrane").exists());
+    EXPECT_TRUE(files.buildFileMenu().containsAnyActiveItems()) << "the factory styles are still offered";
+}
+
 TEST(ProjectFiles, TheRecentListKeepsTheNewestEightWithoutDuplicates) {
     ProjectFilesStage stage;
     ProjectFiles& files = *stage.files;

@@ -114,5 +114,19 @@ TEST_F(ProjectFilesWindowTest, SaveForAnUntitledProjectAsksForAFileAndACancelled
     EXPECT_TRUE(stage.files->isModified());
 }
 
+TEST_F(ProjectFilesWindowTest, SaveStyleSuggestsAFreeNameAndSavesUnderTheTypedOne) {
+    stage.files->handleFileMenu(7);
+    juce::AlertWindow* dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (dialog = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; }));
+    EXPECT_EQ(dialog->getName(), "Save style");
+    EXPECT_EQ(dialog->getTextEditorContents("name"), "My style 1");
+    stage.view.snapshot(*dialog, "save_style");
+    dialog->getTextEditor("name")->setText("Night drive");
+    dialog->triggerButtonClick("Save");
+    ASSERT_TRUE(waitFor([&] { return stage.files->status.isNotEmpty(); }));
+    EXPECT_EQ(stage.files->status, "style saved: Night drive");
+    EXPECT_TRUE(stage.files->stylesFolder().getChildFile("Night drive.json").existsAsFile());
+}
+
 }  // namespace
 }  // namespace lr8::gui

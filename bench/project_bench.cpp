@@ -7,6 +7,7 @@
 #include "model/key_value_storage.h"
 #include "session/lyrane.h"
 #include "session/random.h"
+#include "support/full_project.h"
 #include "support/recording_engine_io.h"
 
 // Project capture + write, and read + apply: autosave runs them every 5 s under the
@@ -14,37 +15,11 @@
 namespace lr8 {
 namespace {
 
-// Every pattern of a list with 32 notes and all eleven drum lanes in use; a
-// full project has all three sets of every slot filled so.
-void fillList(model::PatternSet& list, int slot) {
-    for (model::PatternPtr& pattern : list) {
-        pattern->part.usesNotes = true;
-        for (int k = 0; k < 32; ++k) {
-            pattern->part.notes.push_back(
-                std::make_shared<model::Note>(model::Note{k * 0.5, 0.5, 36.0 + 12 * slot + k % 12, 0.8}));
-        }
-        for (model::DrumLaneSteps& lane : pattern->drums) {
-            lane.used = true;
-            lane.on.fill(true);
-            lane.velocity.fill(0.9);
-        }
-    }
-}
-
 struct FullSession {
     FullSession() {
         app = std::make_unique<app::Lyrane>(&io, &queue, &storage, nullptr,
                                             makeRandomFunction(std::make_shared<Random>(0, 0)));
-        for (int slot = 0; slot < app::Lyrane::kSlots; ++slot) {
-            app::Slot& record = app->slots[slot];
-            fillList(record.original, slot);
-            app::SlotSets& sets = app->ensureSets(record);
-            fillList(sets.captured, slot);
-            fillList(sets.build, slot);
-        }
-        for (const char* id : {"knobModWheel", "knobPitchBend", "knobDrumEchoWet", "instrumentMaster"}) {
-            app->addLane(id);
-        }
+        test::fillFullProject(*app);
     }
     app::TimerQueue queue;
     model::KeyValueStorage storage{""};

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,16 +30,20 @@ bool writeFileDurably(const std::string& path, const std::string& text) {
     return ok;
 }
 
-bool replaceFileWithText(const std::string& path, const std::string& text) {
+namespace {
+
+bool failed(const std::string& temporary, std::string* why) {
+    if (why != nullptr) *why = std::strerror(errno);
+    std::remove(temporary.c_str());
+    return false;
+}
+
+}  // namespace
+
+bool replaceFileWithText(const std::string& path, const std::string& text, std::string* why) {
     const std::string temporary = path + ".tmp";
-    if (!writeFileDurably(temporary, text)) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
+    if (!writeFileDurably(temporary, text)) return failed(temporary, why);
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) return failed(temporary, why);
     return true;
 }
 

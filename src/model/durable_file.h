@@ -10,7 +10,8 @@ bool writeFileDurably(const std::string& path, const std::string& text);
 
 // Puts the text at the path through a temporary file beside it
 // ("<path>.tmp"), moved over the path once it is written: the path holds the
-// old or the new text, never a part. False when either step fails.
-bool replaceFileWithText(const std::string& path, const std::string& text);
+// old or the new text, never a part. False when either step fails; `why`,
+// when given, then receives the system's reason.
+bool replaceFileWithText(const std::string& path, const std::string& text, std::string* why = nullptr);
 
 }  // namespace lr8::model

@@ -17,7 +17,7 @@ namespace {
 TEST(PageWindow, ShowsThePageAt917AndWithTheAutomationPanelAt1427) {
     WindowFixture f;
     ASSERT_TRUE(f.view->isShowing());
-    EXPECT_EQ(f.window->getName(), "Lyrane 8");
+    EXPECT_EQ(f.window->getName(), "Lyrane 8 - Untitled") << "the File menu names the project";
     EXPECT_EQ(f.view->getWidth(), 917);
     EXPECT_EQ(f.window->getContentComponent()->getWidth(), 917) << "a 1920-wide display needs no scaling";
     writePng(f.window->getContentComponent()->createComponentSnapshot(f.window->getContentComponent()->getLocalBounds()),

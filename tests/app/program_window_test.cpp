@@ -43,8 +43,8 @@ TEST(ProgramWindow, OpensTheWindowAndEndsWhenItIsClosed) {
     // Only the storage file: without a sound card the null output stands in.
     test::RunningProgram program({"--storage", folder.getChildFile("s.json").getFullPathName().toStdString()});
     ASSERT_TRUE(program.started());
-    const auto window = program.waitForWindow("Lyrane 8");
-    ASSERT_TRUE(window) << "no window titled \"Lyrane 8\": " << program.state();
+    const auto window = program.waitForWindow("Lyrane 8 - Untitled");
+    ASSERT_TRUE(window) << "no window titled \"Lyrane 8 - Untitled\": " << program.state();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it paint
     EXPECT_TRUE(program.screenshot(juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app/lyrane8_window.png")));
     // The page at its narrow width, unscaled on a 1920-wide display.
@@ -53,8 +53,11 @@ TEST(ProgramWindow, OpensTheWindowAndEndsWhenItIsClosed) {
     ASSERT_TRUE(program.closeAndWaitForExit(*window, kExitMs));
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(savedSession(folder).isNotEmpty());
-    // Nothing but the storage file and the timing log appears beside it.
-    for (const juce::String& name : fileNames(folder)) EXPECT_TRUE(name == "s.json" || name == "timing.log") << name;
+    // Nothing but the storage file, the timing log and the autosave's
+    // recovery folder appears beside it.
+    for (const juce::String& name : fileNames(folder))
+        EXPECT_TRUE(name == "s.json" || name == "timing.log" || name == "s.recovery") << name;
+    EXPECT_TRUE(folder.getChildFile("s.recovery").getChildFile("current.lyrane").existsAsFile()) << "kept at the end";
 }
 
 TEST(ProgramWindow, InterruptAndTerminateQuitAsClosingTheWindowDoes) {
@@ -62,7 +65,7 @@ TEST(ProgramWindow, InterruptAndTerminateQuitAsClosingTheWindowDoes) {
         SCOPED_TRACE(signal);
         const juce::File folder = scratchFolder("signal_run");
         test::RunningProgram program(programArguments(folder));
-        ASSERT_TRUE(program.waitForWindow("Lyrane 8")) << program.state();
+        ASSERT_TRUE(program.waitForWindow("Lyrane 8 - Untitled")) << program.state();
         program.signal(signal);
         ASSERT_TRUE(program.exited(kExitMs));
         EXPECT_EQ(program.exitCode(), 0);
@@ -75,7 +78,7 @@ TEST(ProgramWindow, StartsAndQuitsTenTimesInARow) {
     for (int run = 0; run < 10; ++run) {
         SCOPED_TRACE(run);
         test::RunningProgram program(programArguments(folder));
-        const auto window = program.waitForWindow("Lyrane 8");
+        const auto window = program.waitForWindow("Lyrane 8 - Untitled");
         ASSERT_TRUE(window) << program.state();
         ASSERT_TRUE(program.closeAndWaitForExit(*window, kExitMs)) << "hangs on quit";
         ASSERT_EQ(program.exitCode(), 0) << "crashed";
@@ -111,7 +114,7 @@ TEST(ProgramWindow, InjectedMidiNotesSoundOnTheActiveSlot) {
                          {"--null-audio-wav", wav.getFullPathName().toStdString(), "--null-audio-rate", c.rate,
                           "--null-audio-block", c.block, "--inject-midi", "1500:90 3C 64;3000:80 3C 00"});
         test::RunningProgram program(arguments);
-        const auto window = program.waitForWindow("Lyrane 8");
+        const auto window = program.waitForWindow("Lyrane 8 - Untitled");
         ASSERT_TRUE(window) << program.state();
         std::this_thread::sleep_for(std::chrono::milliseconds(4000));
         ASSERT_TRUE(program.closeAndWaitForExit(*window, kExitMs));

@@ -1,9 +1,235 @@
 #include "gui/project/project_files.h"
 
+#include "files/project/project_file.h"
+#include "gui/project/file_report_texts.h"
+#include "gui/project/file_writes.h"
+#include "gui/project/recent_projects.h"
+#include "session/runtime_host.h"
+
 namespace lr8::gui {
 
+namespace {
+
+constexpr const char* kProjectExtension = "lyrane";
+constexpr const char* kProjectPattern = "*.lyrane";
+constexpr const char* kTitlePrefix = "Lyrane 8 - ";
+
+juce::File documentsFolder() { return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory); }
+
+std::string now() { return juce::Time::getCurrentTime().toISO8601(true).toStdString(); }
+
+std::string applicationText() {
+    if (auto* application = juce::JUCEApplicationBase::getInstance())
+        return (application->getApplicationName() + " " + application->getApplicationVersion()).toStdString();
+    return "Lyrane 8";
+}
+
+}  // namespace
+
 ProjectFiles::ProjectFiles(ViewContext* viewContext, juce::File folder)
-    : context(viewContext), recoveryFolder(std::move(folder)) {}
+    : context(viewContext), recoveryFolder(std::move(folder)), chooseFile(nativeChooser(chooser)) {
+    baselineText = freshProjectText();
+    startTimer(kAutosavePeriodMs);
+}
+
+ProjectFiles::~ProjectFiles() {
+    stopTimer();
+    chooser.reset();
+}
+
+app::Lyrane& ProjectFiles::application() const { return *context->core->app; }
+
+void ProjectFiles::leftModel(bool changed, double start) const {
+    if (changed) context->hooks->dirty.exchange(true);
+    app::RuntimeHost::raise(context->core->maxUiLockHold, juce::Time::getMillisecondCounterHiRes() - start);
+}
+
+void ProjectFiles::tell(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message) {
+    if (!quiet) showFileBox(icon, title, message);
+}
+
+// ---- unsaved changes
+
+void ProjectFiles::confirmDiscard(std::function<void()> then) {
+    if (!isModified()) {
+        then();
+        return;
+    }
+    const juce::String unsaved = "\"" + projectName() + "\" has changes that are not saved.";
+    if (quiet) {
+        // No question may be asked, and work is never dropped unasked.
+        status = unsaved;
+        return;
+    }
+    askFileQuestion(juce::MessageBoxIconType::QuestionIcon, "Unsaved changes", unsaved, {"Save", "Don't Save", "Cancel"},
+                    [this, then = std::move(then)](int answer) mutable { saveThenContinue(answer, std::move(then)); });
+}
+
+void ProjectFiles::saveThenContinue(int answer, std::function<void()> then) {
+    if (answer == 2) {
+        then();
+        return;
+    }
+    if (answer != 1) return;
+    if (currentFile != juce::File()) {
+        if (saveProject(currentFile)) then();
+        return;
+    }
+    chooseSaveFile("Save the project", [this, then = std::move(then)](const juce::File& file) {
+        if (saveProject(file)) then();
+    });
+}
+
+void ProjectFiles::chooseSaveFile(const juce::String& title, std::function<void(const juce::File&)> chosen) {
+    const juce::File folder = currentFile == juce::File() ? documentsFolder() : currentFile.getParentDirectory();
+    const ChooserRequest request{title, folder.getChildFile(projectName() + "." + kProjectExtension),
+                                 kProjectPattern,
+                                 juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                                     juce::FileBrowserComponent::warnAboutOverwriting};
+    chooseFile(request, [chosen = std::move(chosen)](const juce::File& file) {
+        if (file != juce::File()) chosen(file.withFileExtension(kProjectExtension));
+    });
+}
+
+// ---- New, Open, Save
+
+void ProjectFiles::newProject() {
+    confirmDiscard([this] {
+        busy = true;
+        withModel(true, [](app::Lyrane& model) {
+            files::ProjectDocument document;
+            model.defaultProject(document);  // meta: "Untitled", nothing else
+            model.applyProject(document);
+        });
+        currentFile = juce::File();
+        baselineText = freshProjectText();
+        busy = false;
+        autosave(true);
+        updateWindowTitle();
+    });
+}
+
+void ProjectFiles::openProjectDialog() {
+    confirmDiscard([this] {
+        const juce::File folder = currentFile == juce::File() ? documentsFolder() : currentFile.getParentDirectory();
+        chooseFile({"Open a project", folder, kProjectPattern,
+                    juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles},
+                   [this](const juce::File& file) {
+                       if (file != juce::File()) openProject(file, false);
+                   });
+    });
+}
+
+bool ProjectFiles::openProject(const juce::File& file, bool askFirst) {
+    if (askFirst && isModified()) {
+        confirmDiscard([this, file] { openProject(file, false); });
+        return false;
+    }
+    if (!file.existsAsFile()) {
+        status = "not found: " + file.getFullPathName();
+        tell(juce::MessageBoxIconType::WarningIcon, "The project was not found", file.getFullPathName());
+        return false;
+    }
+    std::string text, unreadable;
+    if (!files::readProjectFileText(file.getFullPathName().toStdString(), text, unreadable)) {
+        files::LoadReport report;
+        report.addError(unreadable);
+        showReport("The project did not open", report);
+        return false;
+    }
+    busy = true;
+    const files::LoadReport report = withModel(true, [&text](app::Lyrane& model) { return model.loadProjectText(text); });
+    busy = false;
+    if (!report.ok) {
+        showReport("The project did not open", report);
+        return false;
+    }
+    currentFile = file;
+    baselineText = snapshotProject();
+    addRecentProject(file);
+    autosave(true);
+    updateWindowTitle();
+    if (report.warnings.empty()) {
+        status = "opened " + file.getFileName();
+    } else {
+        showReport("The project opened, with warnings", report);
+    }
+    return true;
+}
+
+void ProjectFiles::save() {
+    if (currentFile == juce::File()) {
+        saveAs();
+    } else {
+        saveProject(currentFile);
+    }
+}
+
+void ProjectFiles::saveAs() {
+    chooseSaveFile("Save the project as", [this](const juce::File& file) { saveProject(file); });
+}
+
+bool ProjectFiles::saveProject(const juce::File& file) {
+    // The meta goes into the capture; it is put back when the write fails, so
+    // that a failed save leaves the modified state as it was.
+    files::ProjectMeta previousMeta;
+    files::ProjectDocument document;
+    withModel(false, [&](app::Lyrane& model) {
+        previousMeta = model.meta;
+        files::ProjectMeta& meta = model.meta;
+        meta.name = file.getFileNameWithoutExtension().toStdString();
+        const std::string time = now();
+        if (meta.created.empty()) meta.created = time;
+        meta.modified = time;
+        meta.app = applicationText();
+        meta.migratedFrom.clear();
+        meta.drums = meta.seq = 1;
+        model.captureProject(document);
+    });
+    const std::string text = document.toText();
+    juce::String why;
+    if (!replaceFileWithBytes(file, text, why)) {
+        withModel(false, [&previousMeta](app::Lyrane& model) { model.meta = previousMeta; });
+        status = "could not write " + file.getFullPathName() + ": " + why;
+        tell(juce::MessageBoxIconType::WarningIcon, "The project was not saved",
+             "Could not write " + file.getFullPathName() + "\n" + why);
+        return false;
+    }
+    currentFile = file;
+    baselineText = text;
+    addRecentProject(file);
+    autosave(true);
+    updateWindowTitle();
+    status = "saved " + file.getFileName();
+    return true;
+}
+
+// ---- state, title, reports, recent list
+
+bool ProjectFiles::isModified() { return differsFromBaseline(snapshotProject()); }
+
+juce::String ProjectFiles::projectName() const {
+    return currentFile == juce::File() ? juce::String("Untitled") : currentFile.getFileNameWithoutExtension();
+}
+
+void ProjectFiles::updateWindowTitle() {
+    shownModified = isModified();
+    if (onTitle) onTitle(kTitlePrefix + projectName() + (shownModified ? " *" : ""));
+    context->hooks->dirty.exchange(true);
+}
+
+void ProjectFiles::showReport(const juce::String& title, const files::LoadReport& report) {
+    const juce::String text = loadReportText(report);
+    status = title + ": " + text;
+    tell(report.ok ? juce::MessageBoxIconType::InfoIcon : juce::MessageBoxIconType::WarningIcon, title, text);
+}
+
+juce::StringArray ProjectFiles::loadRecentProjects() const { return readRecentProjects(*context->core->storage); }
+
+void ProjectFiles::addRecentProject(const juce::File& file) {
+    storeRecentProject(*context->core->storage, file.getFullPathName());
+    menuItemsChanged();
+}
 
 juce::File recoveryFolderFor(const juce::File& storageFile) {
     if (storageFile == juce::File()) return {};

@@ -1,33 +1,135 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "files/load_report.h"
+#include "files/style/style.h"
+#include "gui/project/file_dialogs.h"
 #include "gui/view_context.h"
+#include "session/lyrane.h"
 
 namespace lr8::gui {
 
-// The project's file handling as far as the page needs it today: the window
-// title callback and the calls the page makes at start, on the File
-// shortcuts and at the end. Nothing is read or written yet; the File menu,
-// autosave and recovery replace these.
-class ProjectFiles {
+// The one object behind the File menu: the current project file and whether
+// the work differs from it, New / Open / Save / Save As with their choosers
+// and questions, the recent projects, the window title, the autosave into the
+// recovery folder and the restore at start, the MIDI export, import and drag,
+// and the styles. Message thread only.
+//
+// The model lock is held only while the application object is read or
+// changed: texts are made and files written after it is released.
+class ProjectFiles : public juce::Timer, public juce::MenuBarModel {
 public:
+    static constexpr int kAutosavePeriodMs = 5000;
+
     ProjectFiles(ViewContext* context, juce::File recoveryFolder);
+    ~ProjectFiles() override;
 
-    void restoreLastWork() {}
-    void autosaveNow() {}
-    void save() {}
-    void saveAs() {}
-    void openProjectDialog() {}
-    void newProject() {}
+    // ---- menu and project flows (project_files.cpp, project_files_menu.cpp)
+    void newProject();
+    void openProjectDialog();
+    void save();
+    void saveAs();
+    // True when the file was opened by this call.
+    bool openProject(const juce::File& file, bool askFirst);
+    // True when the project was written; a failure changes nothing here.
+    bool saveProject(const juce::File& file);
+    // The File menu, shown asynchronously below `target` (the FILE button).
+    void showFileMenu(juce::Component* target);
+    juce::PopupMenu buildFileMenu();
+    void handleFileMenu(int id);
+    // Runs `then` at once when nothing is unsaved, after the user's answer to
+    // "Unsaved changes", or never.
+    void confirmDiscard(std::function<void()> then);
+    bool isModified();
+    juce::String projectName() const;
+    void updateWindowTitle();
+    void showReport(const juce::String& title, const files::LoadReport& report);
+    juce::StringArray loadRecentProjects() const;
+    void addRecentProject(const juce::File& file);
 
-    // Receives the window title whenever the current project changes.
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex(int index, const juce::String& name) override;
+    void menuItemSelected(int id, int topLevelMenuIndex) override;
+
+    // ---- autosave and recovery (project_files_autosave.cpp)
+    std::string snapshotProject();
+    bool differsFromBaseline(const std::string& text);
+    std::string freshProjectText();
+    void writeAutosave(const std::string& text, bool force);
+    void autosave(bool force);
+    void autosaveNow();
+    void timerCallback() override;
+    void restoreLastWork();
+
+    // ---- MIDI files (project_files_midi.cpp)
+    void exportMidiDialog();
+    bool exportMidi(const juce::File& file);
+    void importMidiDialog();
+    bool importMidi(const juce::File& file);
+    // Parts 0..3 are the slots, 4 the drums; an empty file when nothing was made.
+    juce::File makeSlotMidiFile(int index);
+    void dragSlotMidi(int index, juce::Component* source);
+
+    // ---- styles (project_files_styles.cpp)
+    void applyStyle(const files::Style& style);
+    bool saveStyle(const juce::String& name);
+    void saveStyleDialog();
+    void overwriteStyle(const juce::String& name);
+    juce::String suggestStyleName() const;
+    // "Styles" beside the recovery folder; none without a recovery folder.
+    juce::File stylesFolder() const;
+    // The merged style list the menu shows (the factory styles alone without
+    // a styles folder).
+    std::vector<files::Style> styleList() const;
+
+    // Receives the window title; may be empty.
     std::function<void(const juce::String&)> onTitle;
-
+    // The last outcome sentence of a file action.
+    juce::String status;
+    // No box and no question (but the import's): outcomes only go to `status`.
+    bool quiet = false;
     ViewContext* const context;
     const juce::File recoveryFolder;
+    juce::File currentFile;  // empty: untitled
+    std::string baselineText;
+    std::string lastAutosavedText;
+    std::unique_ptr<juce::FileChooser> chooser;
+    // Where the dialogs choose their files; the native chooser unless a test
+    // scripts one.
+    ChooseFile chooseFile;
+    bool shownModified = false;
+    bool busy = false;
+
+private:
+    // Runs `call` on the application object under the model lock and reports
+    // the hold to the timing monitor; `changes` raises the dirty flag too.
+    template <typename Call>
+    auto withModel(bool changes, Call&& call) {
+        app::Lyrane& model = application();
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        const std::lock_guard<std::recursive_mutex> lock(model.lock);
+        struct Leave {
+            const ProjectFiles& files;
+            bool changes;
+            double start;
+            ~Leave() { files.leftModel(changes, start); }
+        } leave{*this, changes, start};
+        return std::forward<Call>(call)(model);
+    }
+    app::Lyrane& application() const;
+    void leftModel(bool changed, double start) const;
+    void saveThenContinue(int answer, std::function<void()> then);
+    void chooseSaveFile(const juce::String& title, std::function<void(const juce::File&)> chosen);
+    void tell(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
+    void restoreFactoryStyle(const files::Style& entry);
+    void showStylesFolder();
 };
 
 // Where autosave keeps its copies: "Recovery" beside the default storage

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "gui/page/keyboard_texts.h"
+#include "gui/project/project_files.h"
 #include "gui/support/view_fixture.h"
 #include "selftest/tools/snapshot.h"
 #include "mix/audio_engine.h"
@@ -120,6 +121,11 @@ TEST(LyraneViewKeys, SpaceEscapeAndTheFileShortcuts) {
     };
     const Case cases[] = {{'s', ctrl, true},       {'s', ctrlShift, true},  {'o', ctrl, true},  {'n', ctrl, true},
                           {'o', ctrlShift, false}, {'n', ctrlShift, false}, {'z', ctrl, false}, {'s', ctrlAlt, false}};
+    // The file shortcuts reach the File menu's actions; its choosers cancel here.
+    f.view->getProjectFiles().quiet = true;
+    f.view->getProjectFiles().chooseFile = [](const ChooserRequest&, std::function<void(const juce::File&)> done) {
+        done({});
+    };
     for (const Case& c : cases) {
         EXPECT_EQ(f.press(c.key, c.mods), c.used) << char(c.key) << c.mods.getRawFlags();
         f.down.clear();

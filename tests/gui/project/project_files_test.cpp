@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "files/project/project_json.h"
+#include "gui/support/project_files_stage.h"
+#include "json/value.h"
+
 namespace lr8::gui {
 namespace {
 
@@ -20,6 +24,175 @@ TEST(ProjectFiles, RecoveryFolderSitsBesideTheStorageFile) {
     for (const Case& c : cases)
         EXPECT_EQ(recoveryFolderFor(juce::File(c.storage)).getFullPathName(), juce::String(c.folder)) << c.storage;
     EXPECT_EQ(recoveryFolderFor(juce::File()), juce::File());
+}
+
+TEST(ProjectFiles, SaveWritesCompactTextNamesTheTitleAndAChangeMarksItModified) {
+    ProjectFilesStage stage;
+    ProjectFiles& files = *stage.files;
+    files.updateWindowTitle();
+    EXPECT_EQ(stage.title, "Lyrane 8 - Untitled");
+    EXPECT_FALSE(files.isModified()) << "a fresh project has nothing to save";
+
+    stage.setTempo(133);
+    EXPECT_TRUE(files.isModified());
+    const juce::File song = stage.folder("songs/song.lyrane");
+    ASSERT_TRUE(files.saveProject(song)) << files.status;
+    EXPECT_EQ(files.status, "saved song.lyrane");
+    EXPECT_EQ(stage.title, "Lyrane 8 - song");
+    EXPECT_FALSE(files.isModified());
+
+    const std::string text = song.loadFileAsString().toStdString();
+    json::Value value;
+    ASSERT_TRUE(json::parseJson(text, value));
+    EXPECT_EQ(text, json::stringifyJson(value, 0)) << "compact: no blanks or line breaks between tokens";
+    files::ProjectDocument defaults, document;
+    ASSERT_TRUE(files::readProjectText(text, defaults, document).ok);
+    EXPECT_EQ(document.music.tempo, 133);
+    EXPECT_EQ(document.meta.name, "song");
+    EXPECT_FALSE(document.meta.created.empty());
+
+    stage.setTempo(99);
+    files.timerCallback();
+    EXPECT_EQ(stage.title, "Lyrane 8 - song *") << "the next tick shows the change";
+}
+
+TEST(ProjectFiles, SaveAsGivesTheChosenNameTheProjectExtension) {
+    ProjectFilesStage stage;
+    stage.scriptChooser(stage.folder("song.txt"));
+    stage.files->saveAs();
+    EXPECT_EQ(stage.asked.title, "Save the project as");
+    EXPECT_EQ(stage.asked.start.getFileName(), "Untitled.lyrane");
+    EXPECT_TRUE(stage.folder("song.lyrane").existsAsFile());
+    EXPECT_FALSE(stage.folder("song.txt").exists());
+    EXPECT_EQ(stage.files->currentFile, stage.folder("song.lyrane"));
+
+    stage.scriptChooser({});
+    stage.files->saveAs();
+    EXPECT_EQ(stage.asked.start.getFileName(), "song.lyrane") << "the next chooser starts at the current file";
+    EXPECT_EQ(stage.files->currentFile, stage.folder("song.lyrane")) << "a cancelled chooser changes nothing";
+}
+
+TEST(ProjectFiles, AFailedSaveChangesNothingAndSaysWhy) {
+    ProjectFilesStage stage;
+    ProjectFiles& files = *stage.files;
+    const juce::File song = stage.folder("song.lyrane");
+    ASSERT_TRUE(files.saveProject(song));
+    const std::string baseline = files.baselineText;
+    const juce::StringArray recent = files.loadRecentProjects();
+
+    stage.temp.write("blocker", "a file where a folder would have to be");
+    const juce::File unwritable = stage.folder("blocker/other.lyrane");
+    EXPECT_FALSE(files.saveProject(unwritable));
+    EXPECT_TRUE(files.status.startsWith("could not write " + unwritable.getFullPathName() + ": ")) << files.status;
+    EXPECT_GT(files.status.length(), ("could not write " + unwritable.getFullPathName() + ": ").length())
+        << "the reason follows the path";
+    EXPECT_EQ(files.currentFile, song);
+    EXPECT_EQ(files.baselineText, baseline);
+    EXPECT_EQ(files.loadRecentProjects(), recent);
+    EXPECT_FALSE(files.isModified()) << "the meta of the failed save is taken back";
+    EXPECT_EQ(stage.view.read([](app::Lyrane& model) { return model.meta.name; }), "song");
+}
+
+TEST(ProjectFiles, OpenBringsTheSavedProjectBackAndRefusalsLeaveItAsItWas) {
+    ProjectFilesStage stage;
+    ProjectFiles& files = *stage.files;
+    const juce::File song = stage.folder("song.lyrane");
+    stage.setTempo(133);
+    ASSERT_TRUE(files.saveProject(song));
+    stage.setTempo(99);
+    ASSERT_TRUE(files.isModified());
+
+    ASSERT_TRUE(files.openProject(song, false)) << files.status;
+    EXPECT_EQ(stage.tempo(), 133);
+    EXPECT_FALSE(files.isModified());
+    EXPECT_EQ(files.status, "opened song.lyrane");
+    EXPECT_TRUE(files.loadRecentProjects().contains(song.getFullPathName()));
+
+    const juce::File missing = stage.folder("nowhere.lyrane");
+    EXPECT_FALSE(files.openProject(missing, false));
+    EXPECT_EQ(files.status, "not found: " + missing.getFullPathName());
+
+    const juce::File broken = stage.folder("broken.lyrane");
+    broken.replaceWithText("{\"format\":\"lyrane8-project\",\"version\":1,\"music\":{\"slots\":[]}}");
+    EXPECT_FALSE(files.openProject(broken, false));
+    EXPECT_TRUE(files.status.startsWith("The project did not open: ")) << files.status;
+    EXPECT_TRUE(files.status.contains("four slots")) << files.status;
+    EXPECT_EQ(stage.tempo(), 133);
+    EXPECT_EQ(files.currentFile, song);
+    EXPECT_EQ(stage.title, "Lyrane 8 - song");
+}
+
+TEST(ProjectFiles, NewAndOpenActAtOnceWhenNothingIsUnsaved) {
+    ProjectFilesStage stage;
+    ProjectFiles& files = *stage.files;
+    const juce::File song = stage.folder("song.lyrane");
+    ASSERT_TRUE(files.saveProject(song));
+    files.newProject();
+    EXPECT_EQ(files.currentFile, juce::File()) << "nothing unsaved: New acts at once";
+    EXPECT_EQ(stage.title, "Lyrane 8 - Untitled");
+    EXPECT_TRUE(files.openProject(song, true)) << "nothing unsaved: no question";
+}
+
+TEST(ProjectFiles, QuietNewAfterAChangeAsksNothingAndKeepsTheWork) {
+    ProjectFilesStage stage;
+    stage.setTempo(99);
+    stage.files->newProject();
+    EXPECT_EQ(stage.tempo(), 99);
+    EXPECT_EQ(stage.files->status, "\"Untitled\" has changes that are not saved.");
+}
+
+TEST(ProjectFiles, WithoutARecoveryFolderNothingIsKeptOnTheDisk) {
+    ProjectFilesStage stage;
+    ProjectFiles files(&stage.view.ctx, juce::File());
+    files.quiet = true;
+    stage.setTempo(99);
+    files.autosaveNow();
+    files.timerCallback();
+    EXPECT_FALSE(files.saveStyle("Somewhere"));
+    EXPECT_EQ(files.status, "style not saved: there is no styles folder");
+    EXPECT_FALSE(juce::File::getCurrentWorkingDirectory().getChildFile("Somewhere.json").exists());
+    EXPECT_FALSE(juce::File("/current.lyrane").exists());
+    EXPECT_TRUE(files.buildFileMenu().containsAnyActiveItems()) << "the factory styles are still offered";
+}
+
+TEST(ProjectFiles, TheRecentListKeepsTheNewestEightWithoutDuplicates) {
+    ProjectFilesStage stage;
+    ProjectFiles& files = *stage.files;
+    for (int i = 1; i <= 9; ++i) ASSERT_TRUE(files.saveProject(stage.folder("p" + std::to_string(i) + ".lyrane")));
+    juce::StringArray recent = files.loadRecentProjects();
+    ASSERT_EQ(recent.size(), 8);
+    EXPECT_EQ(juce::File(recent[0]).getFileName(), "p9.lyrane");
+    EXPECT_EQ(juce::File(recent[7]).getFileName(), "p2.lyrane");
+
+    ASSERT_TRUE(files.saveProject(stage.folder("p5.lyrane")));
+    recent = files.loadRecentProjects();
+    EXPECT_EQ(recent.size(), 8);
+    EXPECT_EQ(juce::File(recent[0]).getFileName(), "p5.lyrane");
+    int fives = 0;
+    for (const juce::String& path : recent) fives += juce::File(path).getFileName() == "p5.lyrane" ? 1 : 0;
+    EXPECT_EQ(fives, 1);
+
+    // Menu id 100 + i opens entry i of the list.
+    ASSERT_TRUE(files.saveProject(stage.folder("p1.lyrane")));
+    files.handleFileMenu(101);
+    EXPECT_EQ(files.currentFile.getFileName(), "p5.lyrane");
+    files.handleFileMenu(199);
+    EXPECT_EQ(files.currentFile.getFileName(), "p5.lyrane") << "an entry past the end does nothing";
+}
+
+TEST(ProjectFiles, ARecentListThatIsNotAnArrayOfTextsReadsAsTheTextsItHolds) {
+    ProjectFilesStage stage;
+    model::KeyValueStorage& storage = *stage.view.host->storage;
+    const std::string key = app::Lyrane::settingKey("lyrane.v1.recentProjects");
+    struct Case {
+        const char* stored;
+        int count;
+    };
+    const Case cases[] = {{"[\"/a.lyrane\",3,null,\"/b.lyrane\"]", 2}, {"{\"a\":1}", 0}, {"not json", 0}};
+    for (const Case& c : cases) {
+        storage.set(key, c.stored);
+        EXPECT_EQ(stage.files->loadRecentProjects().size(), c.count) << c.stored;
+    }
 }
 
 }  // namespace

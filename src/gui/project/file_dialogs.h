@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The boxes, questions and choosers of the File menu, as JUCE 7 offers them.
+// All are asynchronous; their callbacks run on the message thread.
+namespace lr8::gui {
+
+// A box with one OK button.
+void showFileBox(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
+
+// A question with two or three buttons; the answer is 1 for the first, 2 for
+// the second of three, 0 for the last (and for a box closed otherwise).
+void askFileQuestion(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                     const juce::StringArray& buttons, std::function<void(int)> answer);
+
+// What a file chooser is asked for.
+struct ChooserRequest {
+    juce::String title;
+    juce::File start;  // a folder, or the file suggested in it
+    juce::String patterns;
+    int flags = 0;  // juce::FileBrowserComponent flags
+};
+
+// Shows a chooser and hands its result on: the chosen file, or an empty one
+// when it was cancelled. Tests put a scripted one in place of the native.
+using ChooseFile = std::function<void(const ChooserRequest&, std::function<void(const juce::File&)>)>;
+
+// The native chooser, kept in `slot` while it is open; launching another
+// deletes the previous one.
+ChooseFile nativeChooser(std::unique_ptr<juce::FileChooser>& slot);
+
+}  // namespace lr8::gui

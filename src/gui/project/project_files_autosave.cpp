@@ -1,0 +1,78 @@
+#include "files/project/project_file.h"
+#include "files/project/project_json.h"
+#include "gui/project/project_files.h"
+#include "gui/project/recovery_files.h"
+
+// The work is never lost between runs: every five seconds the project text is
+// made and, when it changed, written to the recovery folder; the next start
+// loads it back. The lock is held only for the capture, so the sequencer's
+// timer thread waits no longer than that.
+namespace lr8::gui {
+
+std::string ProjectFiles::snapshotProject() {
+    files::ProjectDocument document;
+    withModel(false, [&document](app::Lyrane& model) { model.captureProject(document); });
+    return document.toText();
+}
+
+std::string ProjectFiles::freshProjectText() {
+    files::ProjectDocument document;
+    withModel(false, [&document](app::Lyrane& model) {
+        model.defaultProject(document);
+        document.meta = model.meta;
+    });
+    return document.toText();
+}
+
+bool ProjectFiles::differsFromBaseline(const std::string& text) {
+    if (currentFile == juce::File() && baselineText.empty()) baselineText = freshProjectText();
+    return text != baselineText;
+}
+
+void ProjectFiles::writeAutosave(const std::string& text, bool force) {
+    // No recovery folder (a store that never writes): nothing is kept.
+    if (recoveryFolder == juce::File()) return;
+    if (!force && text == lastAutosavedText) return;
+    // A failed write leaves the last-autosaved text, so the next tick tries again.
+    if (writeRecoveryFiles(recoveryFolder, text, currentFile == juce::File() ? "" : currentFile.getFullPathName()))
+        lastAutosavedText = text;
+}
+
+void ProjectFiles::autosave(bool force) { writeAutosave(snapshotProject(), force); }
+
+void ProjectFiles::autosaveNow() { autosave(true); }
+
+void ProjectFiles::timerCallback() {
+    if (busy) return;
+    const std::string text = snapshotProject();
+    writeAutosave(text, false);
+    if (shownModified != differsFromBaseline(text)) updateWindowTitle();
+}
+
+void ProjectFiles::restoreLastWork() {
+    const juce::File work = recoveryFolder.getChildFile(kRecoveryProjectName);
+    if (recoveryFolder != juce::File() && work.existsAsFile()) {
+        std::string text, unreadable;
+        files::LoadReport report;
+        if (files::readProjectFileText(work.getFullPathName().toStdString(), text, unreadable)) {
+            report = withModel(true, [&text](app::Lyrane& model) { return model.loadProjectText(text); });
+        } else {
+            report.addError(unreadable);
+        }
+        if (!report.ok) showReport("The last work could not be restored", report);
+
+        const juce::String path = recoveryStateFile(recoveryFolder);
+        const juce::File named = path.isNotEmpty() && juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
+        if (named.existsAsFile()) {
+            currentFile = named;
+            const std::string saved = named.loadFileAsString().toStdString();
+            files::ProjectDocument defaults, document;
+            withModel(false, [&defaults](app::Lyrane& model) { model.defaultProject(defaults); });
+            if (files::readProjectText(saved, defaults, document).ok) baselineText = document.toText();
+        }
+    }
+    lastAutosavedText = snapshotProject();
+    updateWindowTitle();
+}
+
+}  // namespace lr8::gui

@@ -1,0 +1,132 @@
+#include "files/midi/midi_file_reader.h"
+#include "files/midi/midi_file_writer.h"
+#include "gui/project/file_report_texts.h"
+#include "gui/project/file_writes.h"
+#include "gui/project/project_files.h"
+#include "gui/project/slot_midi_file.h"
+
+// Standard MIDI files on the user's side: export and import with their
+// choosers and reports, and the file of one part dragged out of the page.
+// The export plays the project offline and takes the model lock itself only
+// while it reads the project; the file is written after.
+namespace lr8::gui {
+
+namespace {
+
+juce::String utf8(const std::string& text) { return juce::String::fromUTF8(text.c_str()); }
+
+juce::File documentsFolder() { return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory); }
+
+}  // namespace
+
+void ProjectFiles::exportMidiDialog() {
+    const juce::File folder = currentFile == juce::File() ? documentsFolder() : currentFile.getParentDirectory();
+    chooseFile({"Export MIDI", folder.getChildFile(projectName() + ".mid"), "*.mid;*.midi",
+                juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                    juce::FileBrowserComponent::warnAboutOverwriting},
+               [this](const juce::File& file) {
+                   if (file == juce::File()) return;
+                   exportMidi(file.hasFileExtension("mid;midi") ? file : file.withFileExtension("mid"));
+               });
+}
+
+bool ProjectFiles::exportMidi(const juce::File& file) {
+    files::MidiExportResult result;
+    const std::string bytes = application().renderMidiExport(&result);
+    if (bytes.empty()) {
+        status = "MIDI not exported: " + utf8(result.error);
+        tell(juce::MessageBoxIconType::WarningIcon, "MIDI not exported", utf8(result.error));
+        return false;
+    }
+    juce::String why;
+    if (!replaceFileWithBytes(file, bytes, why)) {
+        status = "could not write " + file.getFullPathName() + ": " + why;
+        tell(juce::MessageBoxIconType::WarningIcon, "MIDI not exported",
+             "Could not write " + file.getFullPathName() + "\n" + why);
+        return false;
+    }
+    const juce::String report = midiExportReport(file.getFileName(), result);
+    status = "exported " + report;
+    tell(juce::MessageBoxIconType::InfoIcon, "MIDI exported", report);
+    return true;
+}
+
+void ProjectFiles::importMidiDialog() {
+    chooseFile({"Import MIDI", documentsFolder(), "*.mid;*.midi;*.smf;*.kar",
+                juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles},
+               [this](const juce::File& file) {
+                   if (file == juce::File()) return;
+                   // Asked even when quiet: the import replaces the music.
+                   askFileQuestion(juce::MessageBoxIconType::QuestionIcon, "Import MIDI",
+                                   "The file replaces the music: ORIGINAL, CAPTURED and BUILD of all four slots and "
+                                   "the drum patterns are cleared, then the file's parts go into ORIGINAL from P1. "
+                                   "The sounds stay. Save the project first to keep what is there now.",
+                                   {"Import", "Cancel"}, [this, file](int answer) {
+                                       if (answer == 1) importMidi(file);
+                                   });
+               });
+}
+
+bool ProjectFiles::importMidi(const juce::File& file) {
+    juce::MemoryBlock data;
+    if (!file.existsAsFile() || !file.loadFileAsData(data)) {
+        status = "not found: " + file.getFullPathName();
+        tell(juce::MessageBoxIconType::WarningIcon, "MIDI not imported", "Could not read " + file.getFullPathName());
+        return false;
+    }
+    const std::string bytes(static_cast<const char*>(data.getData()), data.getSize());
+    const files::MidiImportResult result =
+        withModel(true, [&bytes](app::Lyrane& model) { return model.importMidiFile(bytes); });
+    updateWindowTitle();
+    const juce::String text = midiImportReport(file.getFileName(), result);
+    status = (result.ok ? "imported " : "MIDI not imported: ") + text;
+    tell(result.ok ? juce::MessageBoxIconType::InfoIcon : juce::MessageBoxIconType::WarningIcon,
+         result.ok ? "MIDI imported" : "MIDI not imported", text);
+    return result.ok;
+}
+
+juce::File ProjectFiles::makeSlotMidiFile(int index) {
+    if (index < 0 || index > kDrumPart) return {};
+    files::MidiExportResult result;
+    const std::string bytes = application().renderMidiExport(&result);
+    const std::string part = midiPartName(index);
+    if (bytes.empty()) {
+        status = "MIDI not made: " + utf8(result.error);
+        return {};
+    }
+    const int played = result.noteCounts[static_cast<std::size_t>(index)];
+    if (played <= 0) {
+        status = utf8(part) + " plays nothing";
+        return {};
+    }
+    files::MidiFile whole;
+    std::string error;
+    if (!files::readMidiFile(bytes, whole, error)) {
+        status = "MIDI not made: " + utf8(error);
+        return {};
+    }
+    const std::optional<files::MidiFile> kept = keepPartTrack(whole, part);
+    if (!kept) {
+        status = "MIDI not made: no " + utf8(part) + " track";
+        return {};
+    }
+    const juce::File folder = dragFolder();
+    removeOldDragFiles(folder, juce::Time::getCurrentTime());
+    const juce::File file = folder.getChildFile(
+        juce::File::createLegalFileName(projectName() + " - " + utf8(kept->tracks.front().name)) + ".mid");
+    juce::String why;
+    if (!replaceFileWithBytes(file, files::writeMidiFile(*kept), why)) {
+        status = "could not write " + file.getFullPathName() + ": " + why;
+        return {};
+    }
+    status = "drag " + file.getFileName() + ": " + juce::String(played) + (index == kDrumPart ? " hits" : " notes");
+    return file;
+}
+
+void ProjectFiles::dragSlotMidi(int index, juce::Component* source) {
+    const juce::File file = makeSlotMidiFile(index);
+    if (file == juce::File()) return;
+    juce::DragAndDropContainer::performExternalDragDropOfFiles({file.getFullPathName()}, false, source);
+}
+
+}  // namespace lr8::gui

@@ -1,0 +1,107 @@
+#include "files/style/style_file.h"
+#include "files/style/style_list.h"
+#include "files/style/style_menu_text.h"
+#include "gui/project/project_files.h"
+
+// The Styles submenu's actions: apply a style to the stage, save the stage as
+// a style (new or over an existing one), bring a factory style back, show the
+// folder. The stage is captured under the model lock; the file is written
+// after it is released.
+namespace lr8::gui {
+
+namespace {
+
+constexpr const char* kStylesFolderName = "Styles";
+
+std::filesystem::path pathOf(const juce::File& file) { return file.getFullPathName().toStdString(); }
+
+}  // namespace
+
+juce::File ProjectFiles::stylesFolder() const {
+    return recoveryFolder == juce::File() ? juce::File() : recoveryFolder.getSiblingFile(kStylesFolderName);
+}
+
+std::vector<files::Style> ProjectFiles::styleList() const {
+    if (stylesFolder() == juce::File()) return files::listStyles({}, files::factoryStyles());
+    return files::listStyles(pathOf(stylesFolder()));
+}
+
+void ProjectFiles::applyStyle(const files::Style& style) {
+    const files::StyleApplyResult result =
+        withModel(true, [&style](app::Lyrane& model) { return model.applyStyle(style); });
+    updateWindowTitle();
+    status = juce::String::fromUTF8(files::styleAppliedStatus(style.name, result).c_str());
+}
+
+bool ProjectFiles::saveStyle(const juce::String& name) {
+    const juce::String trimmed = name.trim();
+    if (trimmed.isEmpty()) {
+        status = "style not saved: the name is empty";
+        return false;
+    }
+    if (stylesFolder() == juce::File()) {
+        status = "style not saved: there is no styles folder";
+        return false;
+    }
+    files::Style style =
+        withModel(false, [&trimmed](app::Lyrane& model) { return model.captureStyle(trimmed.toStdString()); });
+    // An overwritten factory style keeps its beat.
+    if (const std::optional<files::Style> factory = files::findFactoryStyle(style.name)) {
+        style.beatStyle = factory->beatStyle;
+        style.beatName = factory->beatName;
+    }
+    const bool written = files::writeStyleFile(style, files::styleFile(pathOf(stylesFolder()), style.name));
+    status = written ? "style saved: " + trimmed : "style not saved: " + stylesFolder().getFullPathName();
+    menuItemsChanged();
+    return written;
+}
+
+void ProjectFiles::saveStyleDialog() {
+    auto* window = new juce::AlertWindow("Save style",
+                                         "The four slots' sounds and CHIP MODE, the drum kit and the tempo, under a "
+                                         "new name (a name that is there: replaced).",
+                                         juce::MessageBoxIconType::NoIcon);
+    window->addTextEditor("name", suggestStyleName(), {}, false);
+    window->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
+    window->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    window->enterModalState(true, juce::ModalCallbackFunction::create([this, window](int result) {
+                                if (result != 1) return;
+                                if (!saveStyle(window->getTextEditorContents("name")))
+                                    tell(juce::MessageBoxIconType::WarningIcon, "Style not saved", status);
+                            }),
+                            true);
+}
+
+void ProjectFiles::overwriteStyle(const juce::String& name) {
+    if (quiet) {
+        saveStyle(name);
+        return;
+    }
+    juce::String message = "Put the four slots' sounds and CHIP MODE, the drum kit and the tempo as they are now into \"" +
+                           name + "\"?";
+    if (files::findFactoryStyle(name.toStdString()))
+        message << "\n(The factory version can be brought back: Styles > Restore factory style.)";
+    askFileQuestion(juce::MessageBoxIconType::QuestionIcon, "Overwrite style", message, {"Overwrite", "Cancel"},
+                    [this, name](int answer) {
+                        if (answer == 1 && !saveStyle(name))
+                            showFileBox(juce::MessageBoxIconType::WarningIcon, "Style not saved", status);
+                    });
+}
+
+juce::String ProjectFiles::suggestStyleName() const {
+    return juce::String::fromUTF8(files::suggestStyleName(pathOf(stylesFolder())).c_str());
+}
+
+void ProjectFiles::restoreFactoryStyle(const files::Style& entry) {
+    juce::File(files::styleFile(pathOf(stylesFolder()), entry.name).string()).deleteFile();
+    menuItemsChanged();
+    if (const std::optional<files::Style> factory = files::findFactoryStyle(entry.name)) applyStyle(*factory);
+}
+
+void ProjectFiles::showStylesFolder() {
+    if (stylesFolder() == juce::File()) return;
+    stylesFolder().createDirectory();
+    stylesFolder().revealToUser();
+}
+
+}  // namespace lr8::gui

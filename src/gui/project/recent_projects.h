@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include "model/key_value_storage.h"
+
+namespace lr8::gui {
+
+// The recent projects: full paths, newest first, kept in the settings store
+// as a compact JSON array of strings.
+inline constexpr int kMaxRecentProjects = 8;
+inline constexpr const char* kRecentProjectsSetting = "lyrane.v1.recentProjects";
+
+// The stored list; the string elements of a stored JSON array in order, none
+// for anything else.
+juce::StringArray readRecentProjects(const model::KeyValueStorage& storage);
+
+// Moves the path to the front (exact matches removed), keeps the newest
+// eight and stores the list.
+void storeRecentProject(model::KeyValueStorage& storage, const juce::String& path);
+
+}  // namespace lr8::gui

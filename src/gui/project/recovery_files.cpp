@@ -1,0 +1,29 @@
+#include "gui/project/recovery_files.h"
+
+#include "gui/project/file_writes.h"
+#include "json/value.h"
+
+namespace lr8::gui {
+
+bool writeRecoveryFiles(const juce::File& folder, const std::string& projectText, const juce::String& projectPath) {
+    juce::String why;
+    if (!replaceFileWithBytes(folder.getChildFile(kRecoveryProjectName), projectText, why)) return false;
+    json::Value state = json::Value::object();
+    state.set("file", projectPath.toStdString());
+    state.set("written", juce::Time::getCurrentTime().toISO8601(true).toStdString());
+    replaceFileWithBytes(folder.getChildFile(kRecoveryStateName), json::stringifyJson(state, 0), why);
+    return true;
+}
+
+juce::String recoveryStateFile(const juce::File& folder) {
+    const juce::File stateFile = folder.getChildFile(kRecoveryStateName);
+    if (!stateFile.existsAsFile()) return {};
+    json::Value state;
+    if (!json::parseJson(stateFile.loadFileAsString().toStdString(), state) || state.kind != json::Value::Object)
+        return {};
+    const json::Value* file = state.find("file");
+    if (file == nullptr || file->kind != json::Value::String) return {};
+    return juce::String::fromUTF8(file->text.c_str());
+}
+
+}  // namespace lr8::gui

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "files/midi/midi_file_reader.h"
+#include "gui/project/slot_midi_file.h"
+#include "gui/support/project_files_stage.h"
+#include "support/busy_patterns.h"
+
+namespace lr8::gui {
+namespace {
+
+std::string bytesOf(const juce::File& file) {
+    juce::MemoryBlock data;
+    file.loadFileAsData(data);
+    return {static_cast<const char*>(data.getData()), data.getSize()};
+}
+
+void fillSlotsAndDrums(ProjectFilesStage& stage) {
+    stage.view.act([](app::Lyrane& model) { test::fillEverything(model); });
+}
+
+TEST(ProjectFilesMidi, ExportKeepsMidOrMidiAndGivesOtherNamesMid) {
+    ProjectFilesStage stage;
+    fillSlotsAndDrums(stage);
+    struct Case {
+        const char* chosen;
+        const char* written;
+    };
+    const Case cases[] = {{"song", "song.mid"}, {"tune.midi", "tune.midi"}, {"other.txt", "other.mid"}};
+    for (const Case& c : cases) {
+        stage.scriptChooser(stage.folder(c.chosen));
+        stage.files->exportMidiDialog();
+        EXPECT_TRUE(stage.folder(c.written).existsAsFile()) << c.chosen;
+    }
+    EXPECT_EQ(stage.asked.title, "Export MIDI");
+    EXPECT_EQ(stage.asked.start.getFileName(), "Untitled.mid");
+
+    const std::string bytes = bytesOf(stage.folder("song.mid"));
+    ASSERT_GT(bytes.size(), 14u);
+    EXPECT_EQ(bytes.substr(0, 4), "MThd");
+    EXPECT_EQ(bytes[9], 1) << "format 1";
+    EXPECT_EQ(bytes[11], 6) << "conductor, four slots, drums";
+    EXPECT_TRUE(stage.files->status.startsWith("exported other.mid: ")) << stage.files->status;
+    EXPECT_TRUE(stage.files->status.contains("\nSLOT 1: 16 notes\n")) << stage.files->status;
+}
+
+TEST(ProjectFilesMidi, AnExportThatCannotBeWrittenSaysSo) {
+    ProjectFilesStage stage;
+    fillSlotsAndDrums(stage);
+    stage.temp.write("blocker", "x");
+    EXPECT_FALSE(stage.files->exportMidi(stage.folder("blocker/song.mid")));
+    EXPECT_TRUE(stage.files->status.startsWith("could not write ")) << stage.files->status;
+}
+
+TEST(ProjectFilesMidi, ImportTakesTheExportInAndAnUnreadableFileChangesNothing) {
+    ProjectFilesStage stage;
+    fillSlotsAndDrums(stage);
+    const juce::File song = stage.folder("song.mid");
+    ASSERT_TRUE(stage.files->exportMidi(song));
+    ASSERT_TRUE(stage.files->importMidi(song)) << stage.files->status;
+    EXPECT_TRUE(stage.files->status.startsWith("imported song.mid: ")) << stage.files->status;
+
+    const std::string before = stage.files->snapshotProject();
+    const juce::File missing = stage.folder("missing.mid");
+    EXPECT_FALSE(stage.files->importMidi(missing));
+    EXPECT_EQ(stage.files->status, "not found: " + missing.getFullPathName());
+    EXPECT_EQ(stage.files->snapshotProject(), before);
+
+    const juce::File junk = stage.folder("junk.mid");
+    junk.replaceWithText("not MIDI at all");
+    EXPECT_FALSE(stage.files->importMidi(junk));
+    EXPECT_EQ(stage.files->status, "MIDI not imported: not a MIDI file");
+}
+
+TEST(ProjectFilesMidi, TheDragFileHoldsOnePartAndASilentPartGivesNone) {
+    ProjectFilesStage stage;
+    fillSlotsAndDrums(stage);
+    stage.view.act([](app::Lyrane& model) { model.slots[0].original[0]->part.notes.clear(); });
+    EXPECT_EQ(stage.files->makeSlotMidiFile(0), juce::File());
+    EXPECT_EQ(stage.files->status, "SLOT 1 plays nothing");
+
+    const juce::File drums = stage.files->makeSlotMidiFile(kDrumPart);
+    ASSERT_NE(drums, juce::File()) << stage.files->status;
+    EXPECT_EQ(drums, dragFolder().getChildFile("Untitled - DRUMS.mid"));
+    files::MidiFile read;
+    std::string error;
+    ASSERT_TRUE(files::readMidiFile(bytesOf(drums), read, error)) << error;
+    ASSERT_EQ(read.tracks.size(), 1u);
+    EXPECT_EQ(read.tracks[0].name, "DRUMS");
+    EXPECT_FALSE(read.tracks[0].notes.empty());
+    EXPECT_FALSE(read.tempos.empty());
+    EXPECT_TRUE(stage.files->status.startsWith("drag Untitled - DRUMS.mid: ")) << stage.files->status;
+    EXPECT_TRUE(stage.files->status.endsWith(" hits")) << stage.files->status;
+
+    const juce::File slot = stage.files->makeSlotMidiFile(1);
+    ASSERT_NE(slot, juce::File());
+    EXPECT_TRUE(slot.getFileName().startsWith("Untitled - SLOT 2")) << slot.getFileName();
+    EXPECT_TRUE(stage.files->status.endsWith(" notes")) << stage.files->status;
+    for (int part : {-1, 5, 7}) EXPECT_EQ(stage.files->makeSlotMidiFile(part), juce::File()) << part;
+}
+
+TEST(ProjectFilesMidi, DragFilesOlderThanADayGoWhenTheNextOneIsWritten) {
+    ProjectFilesStage stage;
+    fillSlotsAndDrums(stage);
+    const juce::String tag(juce::String(juce::Time::currentTimeMillis()));
+    const juce::File old = dragFolder().getChildFile("old drag " + tag + ".mid");
+    const juce::File recent = dragFolder().getChildFile("recent drag " + tag + ".mid");
+    ASSERT_TRUE(dragFolder().createDirectory());
+    ASSERT_TRUE(old.replaceWithText("x"));
+    ASSERT_TRUE(recent.replaceWithText("x"));
+    ASSERT_TRUE(old.setLastModificationTime(juce::Time::getCurrentTime() - juce::RelativeTime::hours(25)));
+    ASSERT_TRUE(recent.setLastModificationTime(juce::Time::getCurrentTime() - juce::RelativeTime::hours(23)));
+    ASSERT_NE(stage.files->makeSlotMidiFile(kDrumPart), juce::File());
+    EXPECT_FALSE(old.exists());
+    EXPECT_TRUE(recent.exists());
+    recent.deleteFile();
+}
+
+}  // namespace
+}  // namespace lr8::gui

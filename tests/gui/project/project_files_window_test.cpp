@@ -1,0 +1,132 @@
+// What needs a desktop: the File menu under the FILE button, Save As through
+// its chooser from the menu, the "Unsaved changes" question, the title.
+#include <gtest/gtest.h>
+
+#include "gui/kit/btn.h"
+#include "gui/look/lyrane_look.h"
+#include "gui/support/message_loop.h"
+#include "gui/support/program_look.h"
+#include "gui/support/project_files_stage.h"
+#include "gui/support/x_errors.h"
+
+namespace lr8::gui {
+namespace {
+
+// The newest desktop window of type T other than `except`, or none.
+template <typename T = juce::Component>
+T* newestDesktopWindow(const juce::Component* except) {
+    juce::Desktop& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;) {
+        juce::Component* window = desktop.getComponent(i);
+        if (window == except || !window->isVisible()) continue;
+        if (auto* typed = dynamic_cast<T*>(window)) return typed;
+    }
+    return nullptr;
+}
+
+// Runs messages until `ready` holds or a second has gone by.
+template <typename Ready>
+bool waitFor(Ready&& ready) {
+    for (int i = 0; i < 50 && !ready(); ++i) runMessageLoop(20);
+    return ready();
+}
+
+struct ProjectFilesWindowTest : ::testing::Test {
+    ProjectFilesWindowTest() {
+        ignoreXErrors();
+        window.setLookAndFeel(&look);
+        window.setBounds(100, 100, 400, 300);
+        window.addAndMakeVisible(fileButton);
+        fileButton.setBounds(20, 16, 64, 22);
+        window.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+        window.setVisible(true);
+        runMessageLoop(50);
+    }
+    ~ProjectFilesWindowTest() override {
+        juce::PopupMenu::dismissAllActiveMenus();
+        runMessageLoop(50);
+        window.removeFromDesktop();
+        window.setLookAndFeel(nullptr);
+    }
+
+    test::ProgramLook programLook;  // as on the page: dialogs in the light look
+    ProjectFilesStage stage;
+    LyraneLook look;
+    juce::Component window;
+    Btn fileButton{"FILE", 0, 11};
+};
+
+TEST_F(ProjectFilesWindowTest, FileOpensTheMenuUnderTheButtonAndSaveAsTakesTheScriptedChoice) {
+    stage.scriptChooser(stage.folder("song.txt"));
+    stage.files->showFileMenu(&fileButton);
+    juce::Component* menu = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (menu = newestDesktopWindow(&window)) != nullptr; })) << "no menu window";
+
+    const juce::Rectangle<int> button = fileButton.getScreenBounds();
+    const juce::Rectangle<int> shown = menu->getScreenBounds();
+    EXPECT_GE(shown.getY(), button.getBottom() - 2) << "below the button";
+    EXPECT_LT(shown.getY(), button.getBottom() + 40);
+    EXPECT_NEAR(shown.getX(), button.getX(), 40);
+    stage.view.snapshot(*menu, "file_menu");
+
+    // New, Open..., Save, Save As...: the keys pass over the empty, and so
+    // greyed, Open Recent.
+    for (int i = 0; i < 4; ++i) menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(waitFor([&] { return stage.folder("song.lyrane").existsAsFile(); })) << stage.files->status;
+    EXPECT_EQ(stage.asked.title, "Save the project as");
+    EXPECT_EQ(stage.title, "Lyrane 8 - song");
+
+    stage.setTempo(99);
+    stage.files->timerCallback();
+    EXPECT_EQ(stage.title, "Lyrane 8 - song *");
+}
+
+TEST_F(ProjectFilesWindowTest, NewAfterAChangeAsksFirstAndDontSaveGoesOn) {
+    stage.files->quiet = false;
+    stage.setTempo(99);
+    stage.files->newProject();
+    juce::AlertWindow* question = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (question = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; }));
+    EXPECT_EQ(question->getName(), "Unsaved changes");
+    EXPECT_EQ(question->getNumButtons(), 3);
+    stage.view.snapshot(*question, "unsaved_changes");
+    EXPECT_EQ(stage.tempo(), 99) << "nothing happens before the answer";
+
+    question->triggerButtonClick("Don't Save");
+    ASSERT_TRUE(waitFor([&] { return stage.tempo() != 99; }));
+    EXPECT_EQ(stage.title, "Lyrane 8 - Untitled");
+    EXPECT_FALSE(stage.files->isModified());
+}
+
+TEST_F(ProjectFilesWindowTest, SaveForAnUntitledProjectAsksForAFileAndACancelledChooserEndsIt) {
+    stage.files->quiet = false;
+    stage.setTempo(99);
+    stage.scriptChooser({});
+    stage.files->newProject();
+    juce::AlertWindow* question = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (question = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; }));
+    question->triggerButtonClick("Save");
+    ASSERT_TRUE(waitFor([&] { return stage.asked.title.isNotEmpty(); }));
+    EXPECT_EQ(stage.asked.title, "Save the project");
+    runMessageLoop(100);
+    EXPECT_EQ(stage.tempo(), 99) << "the New is undone";
+    EXPECT_TRUE(stage.files->isModified());
+}
+
+TEST_F(ProjectFilesWindowTest, SaveStyleSuggestsAFreeNameAndSavesUnderTheTypedOne) {
+    stage.files->handleFileMenu(7);
+    juce::AlertWindow* dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (dialog = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; }));
+    EXPECT_EQ(dialog->getName(), "Save style");
+    EXPECT_EQ(dialog->getTextEditorContents("name"), "My style 1");
+    stage.view.snapshot(*dialog, "save_style");
+    dialog->getTextEditor("name")->setText("Night drive");
+    dialog->triggerButtonClick("Save");
+    ASSERT_TRUE(waitFor([&] { return stage.files->status.isNotEmpty(); }));
+    EXPECT_EQ(stage.files->status, "style saved: Night drive");
+    EXPECT_TRUE(stage.files->stylesFolder().getChildFile("Night drive.json").existsAsFile());
+}
+
+}  // namespace
+}  // namespace lr8::gui

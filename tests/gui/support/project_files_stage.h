@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "gui/project/project_files.h"
+#include "gui/support/view_fixture.h"
+#include "support/temp_folder.h"
+
+namespace lr8::gui {
+
+// A quiet ProjectFiles on a headless model, its recovery folder in a fresh
+// temporary folder, the titles it sends kept in `title`.
+struct ProjectFilesStage {
+    explicit ProjectFilesStage(const juce::File& recovery = {}) {
+        files = std::make_unique<ProjectFiles>(
+            &view.ctx, recovery == juce::File() ? folder("Recovery") : recovery);
+        files->quiet = true;
+        files->onTitle = [this](const juce::String& text) { title = text; };
+    }
+
+    juce::File folder(const std::string& relative) const {
+        return juce::File(juce::String((temp.path() / relative).string()));
+    }
+    // A chooser that picks `file` at once (an empty file: cancelled) and
+    // remembers what it was asked.
+    void scriptChooser(const juce::File& file) {
+        files->chooseFile = [this, file](const ChooserRequest& request, std::function<void(const juce::File&)> done) {
+            asked = request;
+            done(file);
+        };
+    }
+    void setTempo(double bpm) {
+        view.act([bpm](app::Lyrane& model) { model.setTempo(bpm); });
+    }
+    double tempo() {
+        return view.read([](app::Lyrane& model) { return model.bpm; });
+    }
+
+    lr8::test::TempFolder temp;
+    ViewFixture view;
+    std::unique_ptr<ProjectFiles> files;
+    juce::String title;
+    ChooserRequest asked;
+};
+
+}  // namespace lr8::gui

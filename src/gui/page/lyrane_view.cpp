@@ -42,6 +42,7 @@ LyraneView::LyraneView(app::RuntimeHost* core, DirtyHooks* hooks, juce::AudioDev
     addAndMakeVisible(viewport);
     page.addMouseListener(&pageScroller, true);
 
+    buildClearMenu();
     buildProjectFiles();
     projectFiles->restoreLastWork();
 
@@ -79,6 +80,7 @@ void LyraneView::buildPanels() {
     seqSection = std::make_unique<SeqSectionPanel>(&context);
     drumSection = std::make_unique<DrumSectionPanel>(&context);
     autoSection = std::make_unique<AutoSectionPanel>(&context);
+    topSection->adoptGlobalButtons(globalControls->connectMidi, globalControls->clear, globalControls->file);
 }
 
 void LyraneView::placePanelsOnPage() {
@@ -111,12 +113,33 @@ void LyraneView::wirePanels() {
     setsHost->addAndMakeVisible(automationButton);
 }
 
+void LyraneView::buildClearMenu() {
+    clearMenu = std::make_unique<ClearMenu>(&context);
+    clearMenu->anchor = &globalControls->clear;
+    page.addChildComponent(*clearMenu);
+    globalControls->onClear = [this] { toggleClearMenu(); };
+}
+
+void LyraneView::toggleClearMenu() {
+    if (clearMenu->isVisible()) {
+        clearMenu->close();
+        return;
+    }
+    const juce::Rectangle<int> anchor = page.getLocalArea(topSection.get(), globalControls->clear.getBounds());
+    const std::lock_guard<std::recursive_mutex> lock(context.core->app->lock);
+    clearMenu->open(*context.core->app, anchor);
+}
+
 void LyraneView::buildProjectFiles() {
     const juce::File storage(juce::String(context.core->storagePath));
     projectFiles = std::make_unique<ProjectFiles>(&context, recoveryFolderFor(storage));
     projectFiles->onTitle = [this](const juce::String& text) {
         title = text;
         pushTitle();
+    };
+    globalControls->onFile = [this] { projectFiles->showFileMenu(&globalControls->file); };
+    topSection->onDragSlot = [this](int index, juce::Component& source) {
+        projectFiles->dragSlotMidi(index, &source);
     };
 }
 

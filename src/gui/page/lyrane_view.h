@@ -17,6 +17,7 @@
 #include "gui/page/page_layout.h"
 #include "gui/page/page_scroller.h"
 #include "gui/page/stand_in_panels.h"
+#include "gui/panels/clear_menu.h"
 #include "gui/project/project_files.h"
 #include "gui/view_context.h"
 
@@ -101,6 +102,7 @@ public:
     AutoSectionPanel& getAutoSection() { return *autoSection; }
     ArmLayerPanel& getArmLayer() { return *armLayer; }
     ProjectFiles& getProjectFiles() { return *projectFiles; }
+    ClearMenu& getClearMenu() { return *clearMenu; }
 
 private:
     // The scrolled content; paints the backdrop and the keyboard block.
@@ -123,6 +125,8 @@ private:
     void wirePanels();
     void buildKeyboardBlock();
     void buildProjectFiles();
+    void buildClearMenu();
+    void toggleClearMenu();
 
     FoldFlags folds() const;
     int drumHeight() const;
@@ -157,6 +161,7 @@ private:
     std::unique_ptr<DrumSectionPanel> drumSection;
     std::unique_ptr<AutoSectionPanel> autoSection;
     std::unique_ptr<ArmLayerPanel> armLayer;
+    std::unique_ptr<ClearMenu> clearMenu;
     // Refreshed by the pass in this order, after the top section.
     std::vector<Section*> sections;
     juce::MidiKeyboardState keyboardState;

@@ -6,16 +6,6 @@ namespace {
 constexpr int kBelowEditorTop = 1031;
 }
 
-GlobalControlsStandIn::GlobalControlsStandIn(ViewContext* context) : EmptySection(context) {
-    for (juce::Slider* slider : {&pitchBend, &modWheel}) {
-        slider->setSliderStyle(juce::Slider::LinearHorizontal);
-        slider->setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
-    }
-    pitchBend.setRange(-1.0, 1.0, 0.0);
-    pitchBend.setValue(0.0, juce::dontSendNotification);
-    modWheel.setRange(0.0, 1.0, 0.0);
-}
-
 int SeqSectionStandIn::preferredHeight(int) {
     return foldLayout({voiceOpen, chipOpen, twistOpen, cauldronOpen}).rest.getY() + kBelowEditorTop;
 }

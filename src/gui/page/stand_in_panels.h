@@ -6,6 +6,9 @@
 
 #include "gui/kit/section.h"
 #include "gui/page/page_layout.h"
+#include "gui/panels/global_controls.h"
+#include "gui/panels/player_section.h"
+#include "gui/panels/top_section.h"
 
 // Panels whose own code is still to come stand in as empty sections of the
 // height they will ask for, so the page's layout, scrolling and refresh pass
@@ -20,14 +23,6 @@ public:
     explicit EmptySection(ViewContext* context) : Section(context) {}
     void refresh(app::Lyrane&, bool) override {}
     int preferredHeight(int) override { return Height; }
-};
-
-// The wheels the keyboard block shows; the controls' other buttons come with
-// their own panel.
-class GlobalControlsStandIn : public EmptySection<0> {
-public:
-    explicit GlobalControlsStandIn(ViewContext* context);
-    juce::Slider pitchBend, modWheel;
 };
 
 // Keeps the four fold-out flags the page lays itself out by; all folded.
@@ -70,9 +65,9 @@ public:
     HostStandIn() { setInterceptsMouseClicks(false, true); }
 };
 
-using GlobalControlsPanel = GlobalControlsStandIn;
-using TopSectionPanel = EmptySection<128>;
-using PlayerSectionPanel = EmptySection<248>;
+using GlobalControlsPanel = GlobalControls;
+using TopSectionPanel = TopSection;
+using PlayerSectionPanel = PlayerSection;
 using SoundBrowserPanel = EmptySection<246>;
 using PadCardPanel = EmptySection<246>;
 using SetsHostPanel = HostStandIn;

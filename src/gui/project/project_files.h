@@ -22,6 +22,10 @@ public:
     void saveAs() {}
     void openProjectDialog() {}
     void newProject() {}
+    // The File menu under `target` (the FILE button).
+    void showFileMenu(juce::Component* target) { (void)target; }
+    // Drags a slot's MIDI (0..3, 4 for the drums) out of the window from `source`.
+    void dragSlotMidi(int index, juce::Component* source) { (void)index, (void)source; }
 
     // Receives the window title whenever the current project changes.
     std::function<void(const juce::String&)> onTitle;

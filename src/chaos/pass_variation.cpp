@@ -47,11 +47,13 @@ bool somethingUntil(const std::vector<double>& onsets, double e, double j, doubl
     });
 }
 
-// The notes starting at `from` move to `to`, their length growing by `grow`.
-void moveNotes(std::vector<model::Note>& notes, double from, double to, double grow) {
+// The notes starting at `from` move to `to`, their length becoming
+// max(0.25, l + plus - minus). Added left to right, not as l + (plus - minus):
+// the two differ in the last bits, and so would the pattern's number text.
+void moveNotes(std::vector<model::Note>& notes, double from, double to, double plus, double minus) {
     for (model::Note& n : notes) {
         if (!sameStart(n.s, from)) continue;
-        n.l = json::mathMax(0.25, n.l + grow);
+        n.l = json::mathMax(0.25, n.l + plus - minus);
         n.s = to;
     }
 }
@@ -255,11 +257,11 @@ std::vector<GrooveMove> grooveMoves(std::vector<model::Note>& working, bool push
             const bool blocked = std::any_of(onsets.begin(), onsets.end(),
                                              [&](double o) { return o > e - 1 - kOnStep && o < e - kOnStep; });
             if (blocked || !somethingUntil(onsets, e, j, len)) continue;
-            moveNotes(working, candidate.onset, e - 1, 1);
+            moveNotes(working, candidate.onset, e - 1, 1, 0);
             moves.push_back({candidate.onset, e - 1});
         } else {
             if (j >= len || somethingUntil(onsets, e, j, len)) continue;
-            moveNotes(working, candidate.onset, j, e - j);
+            moveNotes(working, candidate.onset, j, e, j);
             moves.push_back({candidate.onset, j});
         }
     }
@@ -274,7 +276,9 @@ std::vector<model::Note> grooveVariation(std::vector<model::Note> notes, double 
     std::vector<model::Note> working = notes;
     const std::vector<GrooveMove> moves = grooveMoves(working, x > 0, len, seed);
     const std::size_t count = static_cast<std::size_t>(std::round(std::fabs(x) * static_cast<double>(moves.size())));
-    for (std::size_t k = 0; k < count && k < moves.size(); ++k) moveNotes(notes, moves[k].from, moves[k].to, moves[k].from - moves[k].to);
+    for (std::size_t k = 0; k < count && k < moves.size(); ++k) {
+        moveNotes(notes, moves[k].from, moves[k].to, moves[k].from, moves[k].to);
+    }
     sortByStartAndPitch(notes);
     return notes;
 }

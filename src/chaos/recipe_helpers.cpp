@@ -152,7 +152,7 @@ std::size_t pickIndex(std::size_t size, double r) { return static_cast<std::size
 
 bool isOnBeat(double position) {
     const double r = json::mathRound(position);
-    return std::abs(r - position) <= 0.01 && std::fmod(r, 4) == 0;
+    return std::abs(r - position) < 0.01 && std::fmod(r, 4) == 0;
 }
 
 }  // namespace lr8::chaos

@@ -58,7 +58,8 @@ bool eventsDiffer(const Analysis& line, const std::vector<Event>& events);
 // Position floor(size × r) of a list of the given size.
 std::size_t pickIndex(std::size_t size, double r);
 
-// The position rounds to a multiple of 4 within 0.01.
+// The position rounds to a multiple of 4 less than 0.01 away. The twist
+// recipes and the idea generator share this one test.
 bool isOnBeat(double position);
 
 }  // namespace lr8::chaos

@@ -3,9 +3,12 @@
 #include <fstream>
 #include <system_error>
 
+#include "model/regular_file.h"
+
 namespace lr8::files {
 
 FileRead readLimitedFile(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string& text) {
+    if (!model::isRegularFile(path)) return FileRead::Unreadable;
     std::error_code sizeError;
     if (std::filesystem::file_size(path, sizeError) > maxBytes && !sizeError) return FileRead::TooLarge;
     std::ifstream in(path, std::ios::binary);
@@ -17,6 +20,17 @@ FileRead readLimitedFile(const std::filesystem::path& path, std::uintmax_t maxBy
         if (text.size() > maxBytes) return FileRead::TooLarge;
     }
     return in.bad() ? FileRead::Unreadable : FileRead::Ok;
+}
+
+bool readFileText(const std::filesystem::path& path, std::uintmax_t maxBytes, const std::string& tooLarge,
+                  std::string& text, std::string& error) {
+    switch (readLimitedFile(path, maxBytes, text)) {
+        case FileRead::Ok: return true;
+        case FileRead::TooLarge: error = tooLarge; break;
+        case FileRead::Unreadable: error = "the file could not be read"; break;
+    }
+    text.clear();
+    return false;
 }
 
 }  // namespace lr8::files

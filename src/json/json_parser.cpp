@@ -1,4 +1,5 @@
 #include "json/c_locale_strtod.h"
+#include "json/object_builder.h"
 #include "json/value.h"
 
 #include <cstdint>
@@ -99,6 +100,7 @@ private:
     bool parseObject(Value& out, int depth) {
         ++cursor_;
         Value object = Value::object();
+        ObjectBuilder members(object);
         skipWhitespace();
         if (!consume('}')) {
             for (;;) {
@@ -109,7 +111,7 @@ private:
                 if (!consume(':')) return fail("expected :");
                 Value member;
                 if (!parseValue(member, depth + 1)) return false;
-                object.set(key, std::move(member));
+                members.set(std::move(key), std::move(member));
                 skipWhitespace();
                 if (consume('}')) break;
                 if (!consume(',')) return fail("expected , or }");

@@ -1,7 +1,9 @@
 #include "model/key_value_storage.h"
 
+#include "json/object_builder.h"
 #include "json/value.h"
 #include "model/durable_file.h"
+#include "model/regular_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,8 +22,9 @@ KeyValueStorage::KeyValueStorage(std::string path) : path_(std::move(path)) {
 
 void KeyValueStorage::load() {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
+    std::ifstream in;
+    if (isRegularFile(path_)) in.open(path_, std::ios::binary);
+    if (!in.is_open()) {
         std::error_code ec;
         unreadableFileAtPath_ = std::filesystem::exists(path_, ec);
         return;
@@ -94,7 +97,8 @@ bool KeyValueStorage::save() {
     }
 
     json::Value document = json::Value::object();
-    for (auto& [key, value] : snapshot) document.set(key, json::Value(std::move(value)));
+    json::ObjectBuilder members(document);
+    for (auto& [key, value] : snapshot) members.set(key, json::Value(std::move(value)));
 
     const std::string temporary = path_ + ".tmp";
     if (!writeFileDurably(temporary, json::stringifyJson(document, 1))) return false;

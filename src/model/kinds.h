@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 // The kinds that travel as text, in the stored files and between the model
@@ -39,5 +40,17 @@ inline constexpr const char* kPreviewChord = "chord";
 inline constexpr const char* kDragMove = "move";
 inline constexpr const char* kDragSize = "size";
 inline constexpr const char* kDragNew = "new";
+
+// The idea generator's parts, as its switches and role map name them.
+inline constexpr const char* kRoleBass = "bass";
+inline constexpr const char* kRoleChords = "chords";
+inline constexpr const char* kRoleMelody = "melody";
+inline constexpr const char* kRolePad = "pad";
+inline constexpr const char* kRolePerc = "perc";
+inline constexpr const char* kRoleDrums = "drums";
+
+// Every role word, in the order the generator panel lists the parts.
+inline constexpr std::array<const char*, 6> kRoleWords = {kRoleBass, kRoleChords, kRoleMelody,
+                                                          kRolePad,  kRolePerc,   kRoleDrums};
 
 }  // namespace lr8::model

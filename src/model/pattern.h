@@ -19,6 +19,9 @@ namespace lr8::model {
 struct DivView;
 
 inline constexpr int kStepCount = 16;
+// No edit or transform lets a pattern's note list grow past this; the views
+// are drawn for it.
+inline constexpr std::size_t kMaxPatternNotes = 64;
 using StepNumbers = std::array<double, kStepCount>;
 using StepFlags = std::array<bool, kStepCount>;
 

@@ -20,6 +20,8 @@
 #include "files/sound/slot_sound_push.h"
 #include "files/sound/sound_library.h"
 #include "files/style/style.h"
+#include "generator/gen_state.h"
+#include "generator/idea_snapshot.h"
 #include "json/value.h"
 #include "mix/drums/drum_defaults.h"
 #include "mix/drums/drum_records.h"
@@ -36,6 +38,7 @@
 #include "session/param.h"
 #include "session/editing/roll_editing.h"
 #include "session/editing/seq_settings.h"
+#include "session/generator/slot_patterns.h"
 #include "session/slot.h"
 #include "session/timer_queue.h"
 #include "session/ui_hooks.h"
@@ -71,7 +74,10 @@ public:
         std::string paramId;
     };
 
-    struct GenState;
+    // The idea generator's records (pure, in the generator layer).
+    using GenState = ::lr8::app::GenState;
+    using GenVariation = ::lr8::app::GenVariation;
+    using GenPanelState = ::lr8::app::GenPanelState;
 
     // io, timers and storage are not owned and must outlive the object; null
     // hooks use the built-in do-nothing hooks; an empty random function gets
@@ -484,13 +490,13 @@ public:
     std::string projectText() const;
     // Resets the session and puts the document in place; problems found on
     // the way are warnings, a refused session value is the one error.
-    files::LoadReport applyProject(const files::ProjectDocument& document);
+    // The document is taken by value so that a caller done with it can move
+    // it in: its extensions can be most of a large file.
+    files::LoadReport applyProject(files::ProjectDocument document);
     void applyProjectDrums(const files::ProjectDocument::Drums& drums);
     // Reads the text over defaultProject and applies it; a text that cannot
     // be read leaves the session untouched.
     files::LoadReport loadProjectText(const std::string& text);
-    // The idea generator's mood {"val", "en"}; both 0 without generator state.
-    json::Value writeGenMood() const;
 
     // ---- MIDI files (documents/midi_export.cpp, documents/midi_import.cpp)
     // The project played once, offline, as a Standard MIDI File: one track per
@@ -520,6 +526,22 @@ public:
     // Slot 1's ORIGINAL positions first + 1 .. last developed from first's lanes.
     void evolveDrums(int first, int last);
     std::vector<model::FormSegment> evolveSegments(Slot& slot, int first, int last);
+
+    // ---- idea generator state and snapshot (generator/gen_state.cpp,
+    // generator/idea_capture.cpp)
+    // Makes the generator state on first use; every generator operation calls it first.
+    void ensureGenState();
+    // The mood block {"val", "en"}: numbers clamped to -1..1, other kinds ignored.
+    void readGenMood(const json::Value& mood);
+    // {"val", "en"}; both 0 without generator state, which it does not make.
+    json::Value writeGenMood() const;
+    // CLOSE: stops the sequencer, drops the preview, closes; the variations,
+    // selection, convert undo, mood and switches stay.
+    void closeGenerator();
+    // What the slots and the drums play right now (their own sets even while
+    // a generator preview is installed).
+    std::shared_ptr<IdeaSnapshot> takeIdeaSnapshot();
+    void refreshIdea();
 
     // ---- back to the factory state (documents/new_session.cpp, documents/clear_parts.cpp)
     // Stops what runs and drops the editing in progress; the music stays.
@@ -708,6 +730,8 @@ public:
     std::array<FormRenderCache, kSlots> formCache;
     // 17. generator
     std::shared_ptr<GenState> gen;
+    std::shared_ptr<IdeaSnapshot> idea;      // the current idea snapshot
+    std::optional<SlotPatterns> genPreview;  // what the slots play while auditioning
     // 18. timers and clock (TimerQueue ids; 0: none)
     int drumSaveTimer = 0;
     int clockTimer = 0;

@@ -54,6 +54,35 @@ TEST(PassVariation, GroovePushMovesAWeakNoteOnlyWithRoomAndAFollower) {
               (std::vector<double>{0, 2, 3}));  // a PAD never moves
 }
 
+TEST(PassVariation, MovedLengthsAddLeftToRightAsWritten) {
+    // l + f - t is (l + f) - t; l + (f - t) differs in the last bits, which
+    // reach the pattern's number text and fingerprint.
+    struct Case {
+        const char* what;
+        std::vector<std::array<double, 3>> notes;
+        double amount;
+        double movedTo;
+        double workingLength;  // grooveMoves: push l + 1, pull l + e - j
+        double finalLength;    // grooveVariation: l + f - t
+    };
+    const double l = 2.1990000000000003;
+    const Case cases[] = {
+        {"push 4 to 3", {{0, 1, 60}, {4, l, 62}, {6, 1, 64}}, 0.75, 3, 3.1990000000000003, 3.1989999999999998},
+        {"pull 5 to 6", {{0, 1, 60}, {5, l, 62}}, -0.75, 6, 1.1989999999999998, 1.1989999999999998},
+    };
+    for (const Case& c : cases) {
+        const auto movedLength = [&](const std::vector<model::Note>& notes) {
+            const auto moved =
+                std::find_if(notes.begin(), notes.end(), [&](const model::Note& n) { return n.s == c.movedTo; });
+            return moved == notes.end() ? NAN : moved->l;
+        };
+        std::vector<model::Note> working = line(c.notes);
+        ASSERT_EQ(grooveMoves(working, c.amount > 0, 16, 11).size(), 1u) << c.what;
+        EXPECT_EQ(movedLength(working), c.workingLength) << c.what;
+        EXPECT_EQ(movedLength(grooveVariation(line(c.notes), c.amount, "LEAD", 16, 11)), c.finalLength) << c.what;
+    }
+}
+
 TEST(PassVariation, EnergyLengthsRegisterAndVelocities) {
     const std::vector<model::Note> calm = energyVariation(line({{0, 1, 60}, {4, 1, 62}}), -1, "LEAD", 16, 3);
     EXPECT_DOUBLE_EQ(calm[0].l, 3.24);  // towards 0.95 of the gap to the next onset

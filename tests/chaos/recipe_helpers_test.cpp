@@ -133,7 +133,8 @@ TEST(IsOnBeat, WholeMultiplesOfFourWithinAHundredth) {
         bool onBeat;
     };
     const Case cases[] = {{0, true},      {-0.0, true},   {4.01, true}, {3.995, true}, {8.02, false},
-                          {2, false},     {-4, true},     {NAN, false}, {12, true},    {6, false}};
+                          {2, false},     {-4, true},     {NAN, false}, {12, true},    {6, false},
+                          {8, true},      {4.02, false},  {0.01, false}};
     for (const Case& c : cases) EXPECT_EQ(isOnBeat(c.position), c.onBeat) << c.position;
 }
 

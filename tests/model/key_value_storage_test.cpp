@@ -1,6 +1,7 @@
 #include "model/key_value_storage.h"
 
 #include "json/value.h"
+#include "support/fifo.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -272,6 +274,19 @@ TEST_F(KeyValueStorageTest, PathsThatCannotBeReadGiveAnEmptyStore) {
     if (::access(path.c_str(), R_OK) == 0) GTEST_SKIP() << "running with rights that read any file";
     KeyValueStorage store(path);
     EXPECT_EQ(store.get("a"), std::nullopt);
+}
+
+// Opening a FIFO waits for its other end for ever: one at the storage path is
+// an unreadable file, kept aside and then replaced.
+TEST_F(KeyValueStorageTest, AFifoAtThePathIsUnreadableWithoutBlocking) {
+    ASSERT_TRUE(lr8::test::makeFifo(path));
+    std::optional<KeyValueStorage> store;
+    EXPECT_TRUE(lr8::test::returnsWithoutBlocking(path, [&] { store.emplace(path); }));
+    EXPECT_EQ(store->get("a"), std::nullopt);
+    store->set("a", "1");
+    EXPECT_TRUE(store->save());
+    EXPECT_TRUE(fs::is_fifo(path + ".unreadable"));
+    EXPECT_EQ(readFile(path), "{\n \"a\": \"1\"\n}");
 }
 
 TEST_F(KeyValueStorageTest, EarlierKeptCopiesAreNeverOverwritten) {

@@ -2,6 +2,7 @@
 
 #include "json/ecma_math.h"
 #include "json/number_text.h"
+#include "model/pattern.h"
 
 #include <algorithm>
 #include <cctype>
@@ -76,6 +77,38 @@ void placeParts(std::vector<ImportPart>& parts, std::vector<std::string>& leftOu
     }
 }
 
+// Notes sorted by pattern, step and pitch: each pattern keeps its earliest
+// ones up to the most a pattern holds, the rest are counted.
+void keepPatternsWithinLimit(SlotImport& slot) {
+    std::vector<ImportedNote> kept;
+    std::array<std::size_t, kPatterns> held{};
+    for (const ImportedNote& note : slot.notes) {
+        const std::size_t pattern = std::size_t(note.pattern);
+        if (held[pattern] < model::kMaxPatternNotes) {
+            ++held[pattern];
+            kept.push_back(note);
+        } else {
+            ++slot.beyondFull[pattern];
+        }
+    }
+    slot.notes = std::move(kept);
+}
+
+// "SLOT 1: 130 notes beyond 64 in a pattern left out (P1 100, P3 30)".
+std::string beyondFullLine(int slot, const SlotImport& part) {
+    std::int32_t total = 0;
+    std::string where;
+    for (int pattern = 0; pattern < kPatterns; ++pattern) {
+        const std::int32_t count = part.beyondFull[std::size_t(pattern)];
+        if (count == 0) continue;
+        total += count;
+        where += (where.empty() ? "P" : ", P") + std::to_string(pattern + 1) + " " + std::to_string(count);
+    }
+    if (total == 0) return {};
+    return "SLOT " + std::to_string(slot + 1) + ": " + std::to_string(total) + " notes beyond " +
+           std::to_string(model::kMaxPatternNotes) + " in a pattern left out (" + where + ")";
+}
+
 class Planner {
 public:
     Planner(MidiImportPlan& plan, double ticksPerStep) : plan_(plan), ticksPerStep_(ticksPerStep) {}
@@ -90,8 +123,10 @@ public:
             }
             const int pattern = int(std::floor(pos / kStepsPerPattern));
             const double step = round3(pos - kStepsPerPattern * pattern);
-            const double length = round3(std::max(std::min(note.length / ticksPerStep_, kStepsPerPattern - step),
-                                                  kShortestLength));
+            // The shortest length first, then the pattern's end: a short note
+            // near the end must not reach into the next pattern.
+            const double length = round3(std::min(std::max(note.length / ticksPerStep_, kShortestLength),
+                                                  kStepsPerPattern - step));
             slot.notes.push_back({pattern, step, length, note.key, unitVelocity(note.velocity)});
             usePattern(pattern);
         }
@@ -99,6 +134,7 @@ public:
             if (a.pattern != b.pattern) return a.pattern < b.pattern;
             return a.step != b.step ? a.step < b.step : a.pitch < b.pitch;
         });
+        keepPatternsWithinLimit(slot);
         plan_.slots[std::size_t(part.slot)] = std::move(slot);
     }
 
@@ -185,6 +221,7 @@ std::vector<std::string> importReportLines(const MidiImportPlan& plan, double bp
         if (!part) continue;
         lines.push_back("SLOT " + std::to_string(slot + 1) + ": \"" + part->partName + "\", " +
                         std::to_string(part->noteCount) + " notes");
+        if (std::string beyond = beyondFullLine(slot, *part); !beyond.empty()) lines.push_back(std::move(beyond));
     }
     if (plan.hasDrums) {
         lines.push_back("DRUMS: " + std::to_string(plan.drumHits.size()) + " hits");

@@ -39,6 +39,9 @@ struct SlotImport {
     std::string partName;
     std::int32_t noteCount = 0;       // all of the part's notes, also those left out
     std::vector<ImportedNote> notes;  // by pattern, then step, then pitch
+    // By pattern: the notes past the most a pattern holds (the latest by
+    // step, then pitch), left out.
+    std::array<std::int32_t, 16> beyondFull{};
 };
 
 // Everything a MIDI file gives the four slots, the drum grid and the tempo,

@@ -104,8 +104,10 @@ struct ProjectDocument {
     Editor editor;
     json::Value extensions = json::Value::object();  // top-level keys not known here
 
-    // The compact project text (no blanks, no line breaks).
-    std::string toText() const;
+    // The compact project text (no blanks, no line breaks). A document done
+    // with moves its extensions into the text's tree instead of copying them.
+    std::string toText() const&;
+    std::string toText() &&;
 
     static json::Value emptyArray() {
         json::Value array;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "files/project/project_fields.h"
+#include "json/object_builder.h"
 
 namespace lr8::files {
 
@@ -93,7 +94,8 @@ json::Value projectDrumsToJson(const ProjectDocument::Drums& drums) {
     }
     out.set("voices", std::move(voices));
     json::Value echo = json::Value::object();
-    for (const auto& [id, value] : drums.echo) echo.set(id, json::jsonNumber(value));
+    json::ObjectBuilder echoMembers(echo);
+    for (const auto& [id, value] : drums.echo) echoMembers.set(id, json::jsonNumber(value));
     out.set("echo", std::move(echo));
     out.set("kit", jsonString(drums.kit));
     if (drums.chip.kind == json::Value::Object) out.set("chip", drums.chip);

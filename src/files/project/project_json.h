@@ -18,11 +18,15 @@ inline constexpr double kProjectVersion = 1;
 // report is cleared first.
 void projectFromJson(LoadReport& report, const json::Value& root, const ProjectDocument& defaults,
                      ProjectDocument& out);
+// The same, moving what it keeps of root (the extensions) instead of copying.
+void projectFromJson(LoadReport& report, json::Value&& root, const ProjectDocument& defaults, ProjectDocument& out);
 
 // Parses text and reads it with projectFromJson; text that is not JSON gives
 // one error with the parser's message.
 LoadReport readProjectText(const std::string& text, const ProjectDocument& defaults, ProjectDocument& out);
 
 json::Value projectToJson(const ProjectDocument& document);
+// The same, moving the extensions (they can be most of a large file).
+json::Value projectToJson(ProjectDocument&& document);
 
 }  // namespace lr8::files

@@ -2,11 +2,13 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "files/project/project_fields.h"
 #include "files/project/project_json.h"
 #include "files/project/project_music.h"
 #include "json/number_text.h"
+#include "json/object_builder.h"
 #include "model/kinds.h"
 
 namespace lr8::files {
@@ -95,15 +97,17 @@ void readEditor(const json::Value& root, ProjectDocument::Editor& editor, LoadRe
     readBool(report, *object, "drumSync", editor.drumSync, path);
 }
 
-// Top-level keys this program does not know are kept for the next save.
-void readExtensions(const json::Value& root, json::Value& extensions, LoadReport& report) {
+// Top-level keys this program does not know are kept for the next save,
+// moved out of root: they can be most of a large file.
+void takeExtensions(json::Value& root, json::Value& extensions, LoadReport& report) {
     extensions = json::Value::object();
-    if (const json::Value* kept = root.find("extensions"); kept != nullptr && kept->kind == json::Value::Object) {
-        extensions = *kept;
+    if (json::Value* kept = root.find("extensions"); kept != nullptr && kept->kind == json::Value::Object) {
+        extensions = std::move(*kept);
     }
-    for (const json::Member& member : root.members) {
+    json::ObjectBuilder members(extensions);
+    for (json::Member& member : root.members) {
         if (std::find(kKnownKeys.begin(), kKnownKeys.end(), member.key) != kKnownKeys.end()) continue;
-        extensions.set(member.key, member.value);
+        members.set(member.key, std::move(member.value));
         report.addWarning("\"" + member.key + "\": not known to this Lyrane, kept as it is");
     }
 }
@@ -112,6 +116,10 @@ void readExtensions(const json::Value& root, json::Value& extensions, LoadReport
 
 void projectFromJson(LoadReport& report, const json::Value& root, const ProjectDocument& defaults,
                      ProjectDocument& out) {
+    projectFromJson(report, json::Value(root), defaults, out);
+}
+
+void projectFromJson(LoadReport& report, json::Value&& root, const ProjectDocument& defaults, ProjectDocument& out) {
     report = LoadReport{};
     if (std::string reason = refusal(root); !reason.empty()) {
         report.addError(std::move(reason));
@@ -121,7 +129,7 @@ void projectFromJson(LoadReport& report, const json::Value& root, const ProjectD
     readMeta(root, defaults, working.meta, report);
     projectMusicFromJson(*root.find("music"), defaults.music, working.music, report);
     readEditor(root, working.editor, report);
-    readExtensions(root, working.extensions, report);
+    takeExtensions(root, working.extensions, report);
     out = std::move(working);
     report.ok = true;
 }
@@ -135,7 +143,7 @@ LoadReport readProjectText(const std::string& text, const ProjectDocument& defau
                                         : "the file is not readable JSON (" + message + ")");
         return report;
     }
-    projectFromJson(report, root, defaults, out);
+    projectFromJson(report, std::move(root), defaults, out);
     return report;
 }
 

@@ -42,20 +42,29 @@ json::Value editorToJson(const ProjectDocument::Editor& editor) {
     return out;
 }
 
-}  // namespace
-
-json::Value projectToJson(const ProjectDocument& document) {
+// The project tree around the given extensions.
+json::Value projectRoot(const ProjectDocument& document, json::Value extensions) {
     json::Value out = json::Value::object();
     out.set("format", kProjectFormat);
     out.set("version", kProjectVersion);
     out.set("meta", metaToJson(document.meta));
     out.set("music", projectMusicToJson(document.music));
     out.set("editor", editorToJson(document.editor));
-    out.set("extensions",
-            document.extensions.kind == json::Value::Object ? document.extensions : json::Value::object());
+    out.set("extensions", extensions.kind == json::Value::Object ? std::move(extensions) : json::Value::object());
     return out;
 }
 
-std::string ProjectDocument::toText() const { return json::stringifyJson(projectToJson(*this), 0); }
+}  // namespace
+
+json::Value projectToJson(const ProjectDocument& document) { return projectRoot(document, document.extensions); }
+
+json::Value projectToJson(ProjectDocument&& document) {
+    json::Value extensions = std::move(document.extensions);
+    return projectRoot(document, std::move(extensions));
+}
+
+std::string ProjectDocument::toText() const& { return json::stringifyJson(projectToJson(*this), 0); }
+
+std::string ProjectDocument::toText() && { return json::stringifyJson(projectToJson(std::move(*this)), 0); }
 
 }  // namespace lr8::files

@@ -6,6 +6,7 @@
 #include "files/json_fields.h"
 #include "files/sound/pad_direction_json.h"
 #include "json/number_text.h"
+#include "json/object_builder.h"
 #include "model/json_members.h"
 #include "synths/synth_engine.h"
 
@@ -145,7 +146,8 @@ std::string soundPresetText(const Sound& sound) {
     for (const std::string& tag : sound.tags) tags.push(tag);
     o.set("tags", std::move(tags));
     json::Value params = json::Value::object();
-    for (const auto& [id, value] : sound.params) params.set(id, value);
+    json::ObjectBuilder paramMembers(params);
+    for (const auto& [id, value] : sound.params) paramMembers.set(id, value);
     o.set("params", std::move(params));
     o.set("macros", macrosToJson(sound.macros));
     if (padded) {

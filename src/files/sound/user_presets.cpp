@@ -7,6 +7,7 @@
 
 #include "files/sound/preset_folder_walk.h"
 #include "files/sound/sound_preset.h"
+#include "model/regular_file.h"
 
 namespace lr8::files {
 
@@ -25,7 +26,7 @@ bool forbiddenInFileName(unsigned char c) {
 
 // Where a save writes: the first candidate that is free, unreadable, not a
 // preset or a preset of the same engine. A symbolic link is never written
-// through.
+// through, nor anything but a regular file (a FIFO would block the save).
 fs::path chooseSavePath(const fs::path& folder, const Sound& copy) {
     const std::string fileName = presetFileName(copy);
     const std::string base = fileName.substr(0, fileName.size() - 5);
@@ -34,7 +35,7 @@ fs::path chooseSavePath(const fs::path& folder, const Sound& copy) {
         std::error_code error;
         const fs::file_status status = fs::symlink_status(candidate, error);
         if (error || !fs::exists(status)) return candidate;
-        if (!fs::is_symlink(status)) {
+        if (fs::is_regular_file(status)) {
             Sound existing;
             if (!readPresetFile(candidate, existing) || existing.engine == copy.engine) {
                 return candidate;
@@ -45,6 +46,7 @@ fs::path chooseSavePath(const fs::path& folder, const Sound& copy) {
 }
 
 bool writeText(const fs::path& path, const std::string& text) {
+    if (!model::isFreeOrRegularFile(path)) return false;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();

@@ -1,12 +1,12 @@
 #include "files/style/style_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "files/drum_chip_json.h"
+#include "files/limited_file.h"
 #include "files/slot_settings_json.h"
+#include "files/sound/preset_folder_walk.h"
 #include "files/sound/sound_preset.h"
 #include "model/durable_file.h"
 
@@ -32,13 +32,6 @@ std::string legalFileName(const std::string& name) {
         legal.resize(cut);
     }
     return legal;
-}
-
-std::string readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 const json::Value* memberOfKind(const json::Value& object, const char* key, std::int32_t kind) {
@@ -83,8 +76,11 @@ std::filesystem::path styleFile(const std::filesystem::path& folder, const std::
 }
 
 bool readStyleFile(const std::filesystem::path& file, Style& style) {
+    // A style holds four sounds: it gets no more room than a sound preset.
+    std::string text;
+    if (readLimitedFile(file, kMaxPresetFileBytes, text) != FileRead::Ok) return false;
     json::Value doc;
-    if (!json::parseJson(readText(file), doc) || doc.kind != json::Value::Object) return false;
+    if (!json::parseJson(text, doc) || doc.kind != json::Value::Object) return false;
     if (textMember(doc, "format") != kStyleFormat) return false;
     const json::Value* slots = memberOfKind(doc, "slots", json::Value::Array);
     if (slots == nullptr) return false;

@@ -1,4 +1,5 @@
 #include "files/midi/midi_file_reader.h"
+#include "files/midi/midi_import_file.h"
 #include "files/midi/midi_import_patterns.h"
 #include "files/midi/midi_import_plan.h"
 #include "session/lyrane.h"
@@ -9,6 +10,10 @@ namespace lr8::app {
 
 files::MidiImportResult Lyrane::importMidiFile(const std::string& bytes) {
     files::MidiImportResult result;
+    if (bytes.size() > files::kMaxMidiFileBytes) {
+        result.error = files::kMidiFileTooLarge;
+        return result;
+    }
     files::MidiFile file;
     if (!files::readMidiFile(bytes, file, result.error)) return result;
     const std::optional<files::MidiImportPlan> plan = files::planMidiImport(file, clockDiv);

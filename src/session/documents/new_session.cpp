@@ -21,6 +21,7 @@ void Lyrane::dropEditState() {
 }
 
 void Lyrane::reset() {
+    closeGenerator();
     stopPreviewPlayer();
     if (transportRunning()) stopPlayback();
     if (recording) setRecording(false);
@@ -39,6 +40,11 @@ void Lyrane::reset() {
     undoSerial = 0;
     keepViewSet = false;
     twistPanelOpen = false;
+    // A fresh generator: neutral mood, no variations, no undo, no idea.
+    genPreview.reset();
+    gen.reset();
+    idea.reset();
+    ensureGenState();
 }
 
 void Lyrane::copyDrumSoundFrom(const Lyrane& other) {

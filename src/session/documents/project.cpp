@@ -50,18 +50,12 @@ void captureSets(const Slot& slot, files::ProjectDocument::Slot& to, std::string
 
 }  // namespace
 
-json::Value Lyrane::writeGenMood() const {
-    // The generator's state arrives with the idea generator; until then the
-    // session has none and its mood is neutral.
-    json::Value mood = json::Value::object();
-    mood.set("val", 0.0);
-    mood.set("en", 0.0);
-    return mood;
-}
-
 void Lyrane::captureProject(files::ProjectDocument& out) const {
     out.meta = meta;
-    out.extensions = extensions.kind == json::Value::Object ? extensions : json::Value::object();
+    // Assigned, not through a conditional expression, which would copy the
+    // extensions (they can be most of a large file) into a temporary first.
+    out.extensions = json::Value::object();
+    if (extensions.kind == json::Value::Object) out.extensions = extensions;
 
     files::ProjectDocument::Music& music = out.music;
     music.random = musicRandom.kind == json::Value::Object ? musicRandom : json::Value::object();
@@ -133,7 +127,7 @@ void Lyrane::defaultProject(files::ProjectDocument& out) const {
     out.music.random = json::Value::object();
 }
 
-files::LoadReport Lyrane::applyProject(const files::ProjectDocument& document) {
+files::LoadReport Lyrane::applyProject(files::ProjectDocument document) {
     files::LoadReport report;
     report.ok = true;
     // The session reader drops unknown lanes and unreadable FORM segments by
@@ -173,7 +167,7 @@ files::LoadReport Lyrane::applyProject(const files::ProjectDocument& document) {
     for (int n = 0; n < kSlots; ++n) sendSlotLevel(n);
     saveSlotMix();
 
-    const files::ProjectDocument::Music& music = document.music;
+    files::ProjectDocument::Music& music = document.music;
     setInstrumentMaster(music.master);
     resetPitchBend();
     setModWheel(0, false);
@@ -189,8 +183,8 @@ files::LoadReport Lyrane::applyProject(const files::ProjectDocument& document) {
     rewind();
 
     meta = document.meta;
-    extensions = document.extensions.kind == json::Value::Object ? document.extensions : json::Value::object();
-    musicRandom = music.random.kind == json::Value::Object ? music.random : json::Value::object();
+    extensions = document.extensions.kind == json::Value::Object ? std::move(document.extensions) : json::Value::object();
+    musicRandom = music.random.kind == json::Value::Object ? std::move(music.random) : json::Value::object();
     hooks->drumVoicesChanged();
     hooks->lanesChanged();
     hooks->mixChanged();
@@ -234,7 +228,7 @@ files::LoadReport Lyrane::loadProjectText(const std::string& text) {
     files::ProjectDocument document;
     files::LoadReport report = files::readProjectText(text, defaults, document);
     if (!report.ok) return report;
-    files::LoadReport applied = applyProject(document);
+    files::LoadReport applied = applyProject(std::move(document));
     report.ok = applied.ok;
     report.errors.insert(report.errors.end(), applied.errors.begin(), applied.errors.end());
     report.warnings.insert(report.warnings.end(), applied.warnings.begin(), applied.warnings.end());
@@ -244,7 +238,7 @@ files::LoadReport Lyrane::loadProjectText(const std::string& text) {
 std::string Lyrane::projectText() const {
     files::ProjectDocument document;
     captureProject(document);
-    return document.toText();
+    return std::move(document).toText();
 }
 
 }  // namespace lr8::app

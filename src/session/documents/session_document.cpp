@@ -5,7 +5,7 @@
 #include "model/json_members.h"
 #include "model/pattern_json.h"
 #include "session/lyrane.h"
-#include "session/transport/scale_snap.h"
+#include "model/scale_snap.h"
 
 namespace lr8::app {
 
@@ -46,9 +46,9 @@ void migratePatternScales(model::PatternSet& list) {
     for (const model::PatternPtr& pattern : list) {
         if (!pattern) continue;
         model::PatternPart& part = pattern->part;
-        if (part.scale == 0 || !findScale(part.scale) || !stepGridHoldsNoNote(part)) continue;
+        if (part.scale == 0 || !model::findScale(part.scale) || !stepGridHoldsNoNote(part)) continue;
         for (const model::NotePtr& note : part.notes) {
-            if (note) note->p = snapToScale(note->p, part.scale);
+            if (note) note->p = model::snapToScale(note->p, part.scale);
         }
         part.scale = 0;
     }

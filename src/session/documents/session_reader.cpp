@@ -9,7 +9,7 @@
 #include "json/number_text.h"
 #include "model/kinds.h"
 #include "session/lyrane.h"
-#include "session/transport/scale_snap.h"
+#include "model/scale_snap.h"
 #include "session/documents/session_document.h"
 
 // Reading a session document back into the object. Every member that is
@@ -100,7 +100,7 @@ void Lyrane::readTopLevelSettings(const json::Value& document) {
     }
     keyRoot = std::fmod(std::fmod(mathRound(usableNumber(document, "keyRoot").value_or(0)), 12) + 12, 12);
     const double scale = usableNumber(document, "keyScale").value_or(0);
-    keyScale = findScale(std::trunc(scale)) ? scale : 0;
+    keyScale = model::findScale(std::trunc(scale)) ? scale : 0;
     recMode = stringMember(document, "recMode", recMode);
     recQuantize = boolMember(document, "recQuantize", recQuantize);
     velocityMode = boolMember(document, "velocityMode", velocityMode);
@@ -117,6 +117,7 @@ void Lyrane::readTopLevelSettings(const json::Value& document) {
     readCurve(document, "devGroove", devGroove);
     readCurve(document, "devEnergy", devEnergy);
     drumSync = boolMember(document, "drumSync", drumSync);
+    if (const json::Value* mood = document.find("gen"); mood && mood->kind == json::Value::Object) readGenMood(*mood);
     if (const json::Value* laneList = document.find("lanes"); laneList && laneList->kind == json::Value::Array) {
         readLanes(*laneList);
     }

@@ -69,6 +69,7 @@ json::Value Lyrane::sessionValue() const {
     value.set("devEnergy", model::numbersToJson(devEnergy));
     value.set("devGroove", model::numbersToJson(devGroove));
     value.set("drumSync", drumSync);
+    value.set("gen", writeGenMood());
     json::Value laneList = model::jsonArray();
     for (const LaneInfo& lane : lanes) laneList.push(laneValue(lane));
     value.set("lanes", std::move(laneList));

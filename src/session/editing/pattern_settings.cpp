@@ -37,10 +37,14 @@ model::PatternSet& setNamed(Slot& slot, const std::string& name) {
 
 }  // namespace
 
-model::PatternSet& Lyrane::playedSet(Slot& slot) { return setNamed(slot, slotSetName(slot, "src")); }
+model::PatternSet& Lyrane::playedSet(Slot& slot) {
+    const std::ptrdiff_t index = &slot - slots.data();
+    if (genPreview && index >= 0 && index < kSlots) return genPreview->slots[static_cast<std::size_t>(index)];
+    return setNamed(slot, slotSetName(slot, "src"));
+}
 model::PatternSet& Lyrane::viewedSet(Slot& slot) { return setNamed(slot, slotSetName(slot, "view")); }
 model::PatternSet& Lyrane::setByName(Slot& slot, const std::string& name) { return setNamed(slot, name); }
-model::PatternSet& Lyrane::drumPatterns() { return slots[0].original; }
+model::PatternSet& Lyrane::drumPatterns() { return genPreview ? genPreview->drums : slots[0].original; }
 
 double Lyrane::drumPatternNumber() const { return drumSync && play ? play->cursor.pattern : editingSeq; }
 

@@ -2,7 +2,7 @@
 
 #include "json/ecma_math.h"
 #include "session/lyrane.h"
-#include "session/transport/scale_snap.h"
+#include "model/scale_snap.h"
 
 namespace lr8::app {
 
@@ -31,27 +31,27 @@ void Lyrane::setClockDiv(double division) {
 
 void Lyrane::setKey(double root, double scale) {
     keyRoot = pitchClass(json::mathRound(root));
-    keyScale = findScale(scale) ? scale : 0;
+    keyScale = model::findScale(scale) ? scale : 0;
     notifyChanged();
     saveSession();
 }
 
-bool Lyrane::hasKeyScale() const { return findScale(keyScale) != nullptr; }
+bool Lyrane::hasKeyScale() const { return model::findScale(keyScale) != nullptr; }
 
 std::vector<double> Lyrane::keyPitchClasses(const model::Pattern& pattern) const {
     std::vector<double> classes;
-    if (const std::vector<int>* scale = findScale(keyScale)) {
+    if (const std::vector<int>* scale = model::findScale(keyScale)) {
         for (int interval : *scale) classes.push_back(pitchClass(interval + keyRoot - pattern.part.noteOffset));
     }
     return classes;
 }
 
 double Lyrane::soundingPitch(const model::Pattern& pattern, double pitch) const {
-    return snapToScale(pitch, pattern.part.scale) + pattern.part.noteOffset;
+    return model::snapToScale(pitch, pattern.part.scale) + pattern.part.noteOffset;
 }
 
 double Lyrane::snapToPatternScale(const model::Pattern& pattern, double pitch) const {
-    return snapToScale(pitch, pattern.part.scale);
+    return model::snapToScale(pitch, pattern.part.scale);
 }
 
 }  // namespace lr8::app

@@ -108,7 +108,8 @@ TEST(MidiImportPlan, PlacesMelodicNotesOnSteps) {
         {{384, 24, 0, 60, 64}, 1, 0, 1, 0.504},           // the second pattern
         {{360, 48, 0, 60, 100}, 0, 15, 1, 0.787},         // cut at the pattern's end
         {{8, 1, 0, 60, 1}, 0, 0.333, 0.25, 0.008},        // very short: a quarter step
-        {{6143, 24, 0, 60, 100}, 15, 15.958, 0.25, 0.787},   // the last bit of pattern 16
+        {{6143, 24, 0, 60, 100}, 15, 15.958, 0.042, 0.787},  // the last bit of pattern 16
+        {{382, 1, 0, 60, 100}, 0, 15.917, 0.083, 0.787},     // short, but not into the next pattern
     };
     MidiFile file;
     file.division = 96;
@@ -150,6 +151,29 @@ TEST(MidiImportPlan, NotesOfAPatternAreOrderedByStepThenPitch) {
 
 // Drum hits round to whole steps; a hit at step 255.5 rounds to 256 and is
 // left out; keys without a lane are counted.
+// A pattern holds at most 64 notes: the earliest by step, then pitch, stay;
+// how many were left out, and where, is reported.
+TEST(MidiImportPlan, KeepsAtMost64NotesAPattern) {
+    std::vector<MidiNote> notes;
+    for (int i = 0; i < 100; ++i) notes.push_back({(99 - i) * 3, 10, 0, 60 + i % 2, 100});  // P1, latest first
+    for (int i = 0; i < 70; ++i) notes.push_back({2 * 384 + 240, 10, 0, i, 100});       // P3, one step
+    notes.push_back({384, 10, 0, 60, 100});                                             // P2
+    MidiFile file;
+    file.division = 96;
+    file.tracks = {notesTrack("x", notes)};
+    const std::optional<MidiImportPlan> plan = planMidiImport(file, kClockDiv);
+    ASSERT_TRUE(plan);
+    const SlotImport& slot = *plan->slots[0];
+    ASSERT_EQ(slot.notes.size(), 64u + 1u + 64u);
+    EXPECT_EQ(slot.notes[63].step, 7.875);  // tick 189: the 64th earliest of P1
+    EXPECT_EQ(slot.notes[64].pattern, 1);
+    EXPECT_EQ(slot.notes.back().pattern, 2);
+    EXPECT_EQ(slot.notes.back().pitch, 63);
+    EXPECT_EQ(importReportLines(*plan, 120),
+              (std::vector<std::string>{"SLOT 1: \"x\", 171 notes",
+                                        "SLOT 1: 42 notes beyond 64 in a pattern left out (P1 36, P3 6)"}));
+}
+
 TEST(MidiImportPlan, PlacesDrumHitsOnTheGrid) {
     MidiFile file;
     file.division = 96;

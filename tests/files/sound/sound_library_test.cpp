@@ -10,6 +10,7 @@
 #include "files/sound/sound_preset.h"
 #include "files/sound/sound_roles.h"
 #include "files/sound/user_presets.h"
+#include "support/fifo.h"
 #include "support/temp_folder.h"
 
 namespace lr8::files {
@@ -170,6 +171,18 @@ TEST_F(SoundLibraryTest, SavingPicksAFreeNameOnlyPastAnotherEngine) {
     saved = saveUserSound(library, dir(), sound("Amber Bassline"));
     EXPECT_EQ(saved.result.name, "Amber Bassline (user)");
     EXPECT_EQ(readFile(folder.path() / "Amber Bassline (user).json").name, "Amber Bassline (user)");
+}
+
+// Opening a FIFO for writing waits for a reader for ever: a save passes over
+// anything at a name that is not a regular file, as over a link.
+TEST_F(SoundLibraryTest, SavingPassesOverAFifoWithoutBlocking) {
+    const fs::path fifo = folder.path() / "Pad.json";
+    ASSERT_TRUE(test::makeFifo(fifo));
+    SavedSound saved;
+    EXPECT_TRUE(test::returnsWithoutBlocking(fifo, [&] { saved = saveUserSound(library, dir(), sound("Pad")); }));
+    ASSERT_TRUE(saved.result.ok) << saved.result.error;
+    EXPECT_EQ(readFile(folder.path() / "Pad 2.json").name, "Pad");
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(SoundLibraryTest, SavingIntoANewFolderMakesItAndWithoutOneKeepsInMemory) {

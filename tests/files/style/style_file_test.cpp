@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "files/sound/preset_folder_walk.h"
 #include "files/sound/sound_preset.h"
 #include "support/temp_folder.h"
 
@@ -89,6 +90,18 @@ TEST(StyleFileTest, RefusedTextsLeaveTheStyleAlone) {
     }
     Style style;
     EXPECT_FALSE(readStyleFile(folder.path() / "missing.json", style));
+}
+
+// A style gets no more room than a sound preset: a file over 16 MB is not read
+// whole, even when the text within it is a style.
+TEST(StyleFileTest, AFileOverThePresetLimitIsRefused) {
+    const std::string style = R"({"format": "lyrane8-style", "name": "Big", "slots": []})";
+    test::TempFolder folder;
+    for (const auto& [padding, read] : {std::pair{kMaxPresetFileBytes - style.size(), true},
+                                        std::pair{kMaxPresetFileBytes - style.size() + 1, false}}) {
+        Style out;
+        EXPECT_EQ(readStyleFile(folder.write("s.json", style + std::string(padding, ' ')), out), read) << padding;
+    }
 }
 
 TEST(StyleFileTest, MembersOfTheWrongKindReadAsEmpty) {

@@ -2,8 +2,10 @@
 // slots, drum grid and tempo; tempos are limited twice; a file the import
 // cannot use leaves the session as it was.
 #include "files/midi/midi_file_writer.h"
+#include "files/midi/midi_import_file.h"
 #include "json/number_text.h"
 #include "json/value.h"
+#include "support/best_time.h"
 #include "support/headless_lyrane.h"
 #include "support/midi_test_files.h"
 #include "support/one_note.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -130,6 +133,8 @@ TEST(MidiImport, FileItCannotUseChangesNothing) {
         {"no notes", files::writeMidiFile(noNotes), "the MIDI file has no notes"},
         {"not a MIDI file", "RIFF", nullptr},
         {"truncated header", files::writeMidiFile(oneNoteFile({60})).substr(0, 10), nullptr},
+        {"larger than 16 MB", files::writeMidiFile(oneNoteFile({60})) + std::string(files::kMaxMidiFileBytes, '\0'),
+         "the file is larger than 16 MB, too large to be a MIDI file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,6 +149,33 @@ TEST(MidiImport, FileItCannotUseChangesNothing) {
         EXPECT_FALSE(result.error.empty());
         EXPECT_EQ(session.session(), before);
     }
+}
+
+// Note-ons that never end, spread over the 16 patterns: each pattern keeps its
+// 64 earliest, so the import and the session it saves stay small and quick.
+TEST(MidiImport, ManyOpenNotesKeep64APatternAndSaySo) {
+    constexpr int kNotes = 25000;
+    constexpr int kTicks = 16 * 16 * 24;  // division 96: 24 ticks a step
+    std::string events;
+    for (int i = 0; i < kNotes; ++i) {
+        const int delta = i * kTicks / kNotes - (i == 0 ? 0 : (i - 1) * kTicks / kNotes);
+        events += files::midi_test::bytes({delta});
+        if (i == 0) events += char(0x90);
+        events += files::midi_test::bytes({i % 128, 100});
+    }
+    events += files::midi_test::bytes({0, 0xFF, 0x2F, 0});
+    const std::string bytes = files::midi_test::header(0, 1, 96) + files::midi_test::track(events);
+
+    ImportSession session;
+    files::MidiImportResult result;
+    const double ms = test::bestMilliseconds(1, [&] { result = session.app->importMidiFile(bytes); });
+    for (const model::PatternPtr& pattern : session.app->slots[0].original) EXPECT_EQ(pattern->part.notes.size(), 64u);
+    std::printf("importing %d open notes: %.1f ms\n", kNotes, ms);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.patterns, 16);
+    ASSERT_GE(result.lines.size(), 2u);
+    EXPECT_EQ(result.lines[0], "SLOT 1: \"channel 1\", 25000 notes");
+    EXPECT_EQ(result.lines[1].rfind("SLOT 1: 23976 notes beyond 64 in a pattern left out (P1 ", 0), 0u) << result.lines[1];
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "chaos/form_render.h"
 #include "json/value.h"
 #include "model/note.h"
-#include "session/transport/scale_snap.h"
+#include "model/scale_snap.h"
 #include "session/documents/session_document.h"
 #include "session/documents/session_sets.h"
 #include "support/headless_lyrane.h"
@@ -289,8 +289,8 @@ TEST(SessionDocument, ScaleMigrationOnlyForStepGridsWithoutNotes) {
     list[1]->part.steps[5] = model::kStepRandom;  // 253 counts as a note
     migratePatternScales(list);
     EXPECT_EQ(list[0]->part.scale, 0);
-    EXPECT_EQ(list[0]->part.notes[0]->p, snapToScale(61, 1));
-    EXPECT_NE(snapToScale(61, 1), 61);
+    EXPECT_EQ(list[0]->part.notes[0]->p, model::snapToScale(61, 1));
+    EXPECT_NE(model::snapToScale(61, 1), 61);
     EXPECT_EQ(list[1]->part.scale, 1);
     EXPECT_EQ(list[1]->part.notes[0]->p, 61);
 }

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "model/scales.h"
-#include "session/transport/scale_snap.h"
+#include "model/scale_snap.h"
 #include "support/headless_lyrane.h"
 
 namespace lr8::app {
@@ -84,7 +84,7 @@ TEST(PatternSettings, SnapToScaleGoesDownOnTies) {
         {-1, 1, -1}, {-2, 1, -3}, {63, 5, 62}, {kNaN, 1, kNaN},
     };
     for (const Case& c : cases) {
-        const double got = snapToScale(c.p, c.scale);
+        const double got = model::snapToScale(c.p, c.scale);
         if (std::isnan(c.snapped)) {
             EXPECT_TRUE(std::isnan(got));
         } else {

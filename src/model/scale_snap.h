@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace lr8::app {
+namespace lr8::model {
 
 // The interval list of scale n, or null when n is not a whole number or names
 // no scale (0, chromatic, has none).
@@ -16,4 +16,4 @@ double snapToScale(double p, double n);
 // True when x is neither 0 nor NaN.
 bool isNonZero(double x);
 
-}  // namespace lr8::app
+}  // namespace lr8::model

@@ -1,4 +1,4 @@
-#include "session/transport/scale_snap.h"
+#include "model/scale_snap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "model/scales.h"
 
-namespace lr8::app {
+namespace lr8::model {
 
 const std::vector<int>* findScale(double n) {
     if (!(std::trunc(n) == n) || std::fabs(n) > 1e9) return nullptr;
@@ -32,4 +32,4 @@ double snapToScale(double p, double n) {
 
 bool isNonZero(double x) { return x != 0 && !std::isnan(x); }
 
-}  // namespace lr8::app
+}  // namespace lr8::model

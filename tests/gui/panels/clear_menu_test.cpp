@@ -2,24 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/support/message_loop.h"
 #include "gui/support/view_fixture.h"
 #include "selftest/tools/synthetic_input.h"
 
-// JUCE's own step of the message loop (its modal loops are switched off in
-// this build, and with them the loop that runs for a while).
-namespace juce {
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
-
 namespace lr8::gui {
 namespace {
-
-// Lets timers fire for `ms` milliseconds.
-void runMessages(int ms) {
-    const auto until = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
-    while (juce::Time::getMillisecondCounter() < until)
-        if (!juce::dispatchNextMessageOnSystemQueue(true)) juce::Thread::sleep(5);
-}
 
 const juce::String kCheck = juce::String::fromUTF8("\xe2\x9c\x93  ");
 
@@ -88,9 +76,9 @@ TEST_F(ClearMenuTest, ClearAsksOnceDisarmsAfterThreeSecondsOrWhenTheLastChoiceGo
 
     click(menu.build);
     click(menu.confirm);
-    runMessages(ClearMenu::kArmMs - 300);
+    runMessageLoop(ClearMenu::kArmMs - 300);
     EXPECT_TRUE(menu.isArmed()) << "not yet";
-    runMessages(500);
+    runMessageLoop(500);
     EXPECT_FALSE(menu.isArmed());
     EXPECT_EQ(menu.confirm.getButtonText(), "CLEAR");
     click(menu.confirm);

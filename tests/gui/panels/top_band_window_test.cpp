@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/page/lyrane_view.h"
+#include "gui/support/message_loop.h"
 #include "gui/support/view_fixture.h"
 #include "gui/support/x_errors.h"
 #include "mix/audio_engine.h"
@@ -11,20 +12,8 @@
 // The top of the page on the virtual display: the dialogs CONNECT MIDI and
 // ABOUT open, the clear menu under CLEAR, and screenshots of all of them.
 
-// JUCE's own step of the message loop (its modal loops are switched off in
-// this build, and with them the loop that runs for a while).
-namespace juce {
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
-
 namespace lr8::gui {
 namespace {
-
-void runMessageLoop(int ms) {
-    const auto until = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
-    while (juce::Time::getMillisecondCounter() < until)
-        if (!juce::dispatchNextMessageOnSystemQueue(true)) juce::Thread::sleep(5);
-}
 
 juce::DialogWindow* dialogNamed(const juce::String& start) {
     juce::Desktop& desktop = juce::Desktop::getInstance();

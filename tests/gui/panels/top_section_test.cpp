@@ -52,7 +52,13 @@ TEST_F(TopSectionTest, ThePillActionsChangeTheModelAndThePillsFollowOnTheNextPas
     EXPECT_FALSE(pill(3).on);
     EXPECT_TRUE(pill(0).on);
     EXPECT_TRUE(pill(1).selected);
-    stage.snapshot(top, "top_section_muted_and_off", {});
+    const juce::Image shot = stage.snapshot(top, "top_section_muted_and_off");
+    const auto colourAt = [&](int i, juce::Point<float> centre) {
+        return shot.getPixelAt(pill(i).getX() + juce::roundToInt(centre.x), pill(i).getY() + juce::roundToInt(centre.y));
+    };
+    EXPECT_EQ(colourAt(0, pill(0).geometry.lampCentre()).getARGB(), 0xff4cb05au) << "green: slot 1 on";
+    EXPECT_EQ(colourAt(2, pill(2).geometry.muteLampCentre()).getARGB(), 0xffe17a3du) << "orange: slot 3 muted";
+    EXPECT_NE(colourAt(3, pill(3).geometry.lampCentre()).getARGB(), 0xff4cb05au) << "slot 4 off: no green";
 
     pill(2).onMute();
     pill(3).onLamp();

@@ -50,7 +50,7 @@ void BM_RefreshPassNothingChanged(benchmark::State& state) {
 void BM_RefreshPassEverythingChanged(benchmark::State& state) {
     Page page;
     app::Lyrane& model = *page.host->app;
-    gui::GlobalControlsPanel& controls = page.view->getGlobalControls();
+    gui::GlobalControls& controls = page.view->getGlobalControls();
     bool on = false;
     for (auto _ : state) {
         on = !on;

@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "gui/page/lyrane_view.h"
+#include "gui/support/message_loop.h"
 #include "gui/support/view_fixture.h"
 #include "gui/support/x_errors.h"
 #include "mix/audio_engine.h"
@@ -26,22 +27,7 @@ inline void writePng(const juce::Image& image, const juce::File& file) {
     juce::PNGImageFormat().writeImageToStream(image, out);
 }
 
-}  // namespace lr8::app
-
-// JUCE's own step of the message loop (its modal loops are switched off in
-// this build, and with them the loop that runs for a while).
-namespace juce {
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
-
-namespace lr8::app {
-
-// Lets the window map, lay out and paint.
-inline void runMessageLoop(int ms) {
-    const auto until = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
-    while (juce::Time::getMillisecondCounter() < until)
-        if (!juce::dispatchNextMessageOnSystemQueue(true)) juce::Thread::sleep(5);
-}
+using gui::runMessageLoop;
 
 // Whether a window joins the desktop (a popup menu opening) within two seconds.
 inline bool desktopGainsWindow(int before) {

@@ -1,5 +1,7 @@
 #include "gui/look/lyrane_light.h"
 
+#include <algorithm>
+
 #include "gui/look/box_painters.h"
 #include "gui/look/button_background.h"
 #include "gui/look/fonts.h"
@@ -13,6 +15,23 @@ namespace {
 
 constexpr int warningTone = 3;
 constexpr int iconTextShift = 80;
+constexpr juce::juce_wchar checkMark = 0x2713;
+constexpr float tickShare = 0.9f;  // of the font height
+constexpr float tickGap = 0.25f;
+
+// Text that begins with a check mark: the embedded fonts have no such glyph,
+// so the mark is stroked as a tick in front of the rest of the text.
+void drawTickedText(juce::Graphics& g, const juce::Font& font, const juce::String& text,
+                    juce::Rectangle<float> area) {
+    const float tick = font.getHeight() * tickShare;
+    const float gap = font.getHeight() * tickGap;
+    const float textWidth = std::min(font.getStringWidthFloat(text), std::max(area.getWidth() - tick - gap, 0.0f));
+    const float left = area.getCentreX() - (tick + gap + textWidth) / 2.0f;
+    strokeTick(g, {left, area.getCentreY() - tick / 2.0f, tick, tick});
+    g.drawFittedText(text, juce::Rectangle<float>(left + tick + gap, area.getY(), textWidth + 1.0f, area.getHeight())
+                               .getSmallestIntegerContainer(),
+                     juce::Justification::centredLeft, 1, 0.7f);
+}
 
 // The colour a light button is drawn in: red for the warning tone, else the accent.
 juce::Colour pillBase(const juce::Button& button) {
@@ -70,9 +89,14 @@ void LyraneLight::drawButtonText(juce::Graphics& g, juce::TextButton& button, bo
     if (!button.isEnabled()) colour = colour.withMultipliedAlpha(0.4f);
     const int third = button.getHeight() / 3;
     g.setColour(colour);
-    g.setFont(getTextButtonFont(button, button.getHeight()));
-    g.drawFittedText(button.getButtonText(), third, 1, button.getWidth() - 2 * third,
-                     std::max(button.getHeight() - 2, 0), juce::Justification::centred, 2, 0.7f);
+    const juce::Font font = getTextButtonFont(button, button.getHeight());
+    g.setFont(font);
+    const juce::String text = button.getButtonText();
+    const juce::Rectangle<int> area(third, 1, button.getWidth() - 2 * third, std::max(button.getHeight() - 2, 0));
+    if (text[0] == checkMark)
+        drawTickedText(g, font, text.substring(1).trimStart(), area.toFloat());
+    else
+        g.drawFittedText(text, area, juce::Justification::centred, 2, 0.7f);
 }
 
 void LyraneLight::drawTickBox(juce::Graphics& g, juce::Component&, float x, float y, float w, float h, bool ticked,

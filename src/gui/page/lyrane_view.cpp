@@ -42,10 +42,11 @@ LyraneView::LyraneView(app::RuntimeHost* core, DirtyHooks* hooks, juce::AudioDev
     addAndMakeVisible(viewport);
     page.addMouseListener(&pageScroller, true);
 
+    buildClearMenu();
     buildProjectFiles();
     projectFiles->restoreLastWork();
 
-    armLayer = std::make_unique<ArmLayerPanel>(*this);
+    armLayer = std::make_unique<ArmLayer>(*this);
     addChildComponent(*armLayer);
 
     for (size_t i = 0; i < backdropPictures.size(); ++i) backdropPictures[i] = loadPicture(backdrop::kPictureNames[i]);
@@ -66,19 +67,19 @@ LyraneView::~LyraneView() {
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
-// One line per panel: each panel of a later piece of work replaces its
-// stand-in type in stand_in_panels.h and keeps its line here.
+// Every panel of the page, in the order the page lays them out.
 void LyraneView::buildPanels() {
-    globalControls = std::make_unique<GlobalControlsPanel>(&context);
-    topSection = std::make_unique<TopSectionPanel>(&context);
-    playerSection = std::make_unique<PlayerSectionPanel>(&context);
-    soundBrowser = std::make_unique<SoundBrowserPanel>(&context);
-    padCard = std::make_unique<PadCardPanel>(&context);
-    setsHost = std::make_unique<SetsHostPanel>();
-    for (auto& host : twistHosts) host = std::make_unique<TwistHostPanel>();
-    seqSection = std::make_unique<SeqSectionPanel>(&context);
-    drumSection = std::make_unique<DrumSectionPanel>(&context);
-    autoSection = std::make_unique<AutoSectionPanel>(&context);
+    globalControls = std::make_unique<GlobalControls>(&context);
+    topSection = std::make_unique<TopSection>(&context);
+    playerSection = std::make_unique<PlayerSection>(&context);
+    soundBrowser = std::make_unique<SoundBrowser>(&context);
+    padCard = std::make_unique<PadCard>(&context);
+    setsHost = std::make_unique<SetsHost>();
+    for (auto& host : twistHosts) host = std::make_unique<TwistHost>();
+    seqSection = std::make_unique<SeqSection>(&context);
+    drumSection = std::make_unique<DrumSection>(&context);
+    autoSection = std::make_unique<AutoSection>(&context);
+    topSection->adoptGlobalButtons(globalControls->connectMidi, globalControls->clear, globalControls->file);
 }
 
 void LyraneView::placePanelsOnPage() {
@@ -111,12 +112,33 @@ void LyraneView::wirePanels() {
     setsHost->addAndMakeVisible(automationButton);
 }
 
+void LyraneView::buildClearMenu() {
+    clearMenu = std::make_unique<ClearMenu>(&context);
+    clearMenu->anchor = &globalControls->clear;
+    page.addChildComponent(*clearMenu);
+    globalControls->onClear = [this] { toggleClearMenu(); };
+}
+
+void LyraneView::toggleClearMenu() {
+    if (clearMenu->isVisible()) {
+        clearMenu->close();
+        return;
+    }
+    const juce::Rectangle<int> anchor = page.getLocalArea(topSection.get(), globalControls->clear.getBounds());
+    const std::lock_guard<std::recursive_mutex> lock(context.core->app->lock);
+    clearMenu->open(*context.core->app, anchor);
+}
+
 void LyraneView::buildProjectFiles() {
     const juce::File storage(juce::String(context.core->storagePath));
     projectFiles = std::make_unique<ProjectFiles>(&context, recoveryFolderFor(storage));
     projectFiles->onTitle = [this](const juce::String& text) {
         title = text;
         pushTitle();
+    };
+    globalControls->onFile = [this] { projectFiles->showFileMenu(&globalControls->file); };
+    topSection->onDragSlot = [this](int index, juce::Component& source) {
+        projectFiles->dragSlotMidi(index, &source);
     };
 }
 

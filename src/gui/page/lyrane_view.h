@@ -16,7 +16,18 @@
 #include "gui/page/keyboard_block_layout.h"
 #include "gui/page/page_layout.h"
 #include "gui/page/page_scroller.h"
-#include "gui/page/stand_in_panels.h"
+#include "gui/automation/arm_layer.h"
+#include "gui/automation/auto_section.h"
+#include "gui/drums/drum_section.h"
+#include "gui/panels/global_controls.h"
+#include "gui/panels/pad_card.h"
+#include "gui/panels/player_section.h"
+#include "gui/panels/sound_browser.h"
+#include "gui/panels/top_section.h"
+#include "gui/sequencer/seq_section.h"
+#include "gui/sequencer/sets_host.h"
+#include "gui/sequencer/twist_host.h"
+#include "gui/panels/clear_menu.h"
 #include "gui/project/project_files.h"
 #include "gui/view_context.h"
 
@@ -91,16 +102,17 @@ public:
     Btn& getAutomationButton() { return automationButton; }
     bool isArmMode() const { return armMode; }
     bool isAutomationShown() const { return automationShown; }
-    GlobalControlsPanel& getGlobalControls() { return *globalControls; }
-    TopSectionPanel& getTopSection() { return *topSection; }
-    PlayerSectionPanel& getPlayerSection() { return *playerSection; }
-    SoundBrowserPanel& getSoundBrowser() { return *soundBrowser; }
-    PadCardPanel& getPadCard() { return *padCard; }
-    SeqSectionPanel& getSeqSection() { return *seqSection; }
-    DrumSectionPanel& getDrumSection() { return *drumSection; }
-    AutoSectionPanel& getAutoSection() { return *autoSection; }
-    ArmLayerPanel& getArmLayer() { return *armLayer; }
+    GlobalControls& getGlobalControls() { return *globalControls; }
+    TopSection& getTopSection() { return *topSection; }
+    PlayerSection& getPlayerSection() { return *playerSection; }
+    SoundBrowser& getSoundBrowser() { return *soundBrowser; }
+    PadCard& getPadCard() { return *padCard; }
+    SeqSection& getSeqSection() { return *seqSection; }
+    DrumSection& getDrumSection() { return *drumSection; }
+    AutoSection& getAutoSection() { return *autoSection; }
+    ArmLayer& getArmLayer() { return *armLayer; }
     ProjectFiles& getProjectFiles() { return *projectFiles; }
+    ClearMenu& getClearMenu() { return *clearMenu; }
 
 private:
     // The scrolled content; paints the backdrop and the keyboard block.
@@ -123,6 +135,8 @@ private:
     void wirePanels();
     void buildKeyboardBlock();
     void buildProjectFiles();
+    void buildClearMenu();
+    void toggleClearMenu();
 
     FoldFlags folds() const;
     int drumHeight() const;
@@ -144,19 +158,20 @@ private:
     ViewContext context;
     Page page;
     PageViewport viewport;
-    std::unique_ptr<GlobalControlsPanel> globalControls;
-    std::unique_ptr<TopSectionPanel> topSection;
-    std::unique_ptr<PlayerSectionPanel> playerSection;
-    std::unique_ptr<SoundBrowserPanel> soundBrowser;
-    std::unique_ptr<PadCardPanel> padCard;
-    std::unique_ptr<SetsHostPanel> setsHost;
+    std::unique_ptr<GlobalControls> globalControls;
+    std::unique_ptr<TopSection> topSection;
+    std::unique_ptr<PlayerSection> playerSection;
+    std::unique_ptr<SoundBrowser> soundBrowser;
+    std::unique_ptr<PadCard> padCard;
+    std::unique_ptr<SetsHost> setsHost;
     Btn automationButton{"Automation", 1, 12.0f};
     enum TwistHostIndex { kTwistHost = 0, kCauldronHost = 1, kVoiceChipHost = 2 };
-    std::array<std::unique_ptr<TwistHostPanel>, 3> twistHosts;
-    std::unique_ptr<SeqSectionPanel> seqSection;
-    std::unique_ptr<DrumSectionPanel> drumSection;
-    std::unique_ptr<AutoSectionPanel> autoSection;
-    std::unique_ptr<ArmLayerPanel> armLayer;
+    std::array<std::unique_ptr<TwistHost>, 3> twistHosts;
+    std::unique_ptr<SeqSection> seqSection;
+    std::unique_ptr<DrumSection> drumSection;
+    std::unique_ptr<AutoSection> autoSection;
+    std::unique_ptr<ArmLayer> armLayer;
+    std::unique_ptr<ClearMenu> clearMenu;
     // Refreshed by the pass in this order, after the top section.
     std::vector<Section*> sections;
     juce::MidiKeyboardState keyboardState;

@@ -9,8 +9,6 @@
 namespace lr8::gui::steps {
 
 namespace {
-const juce::String kGlobalControls = "the global controls (CONNECT MIDI)";
-
 juce::DialogWindow* firstDialogOnDesktop() {
     juce::Desktop& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
@@ -21,16 +19,11 @@ juce::DialogWindow* firstDialogOnDesktop() {
 
 juce::String connectMidi(SelfTestRunner& runner) {
     LyraneView& view = runner.getView();
-    if (const juce::String wait = deferUntilBuilt(view.getGlobalControls(), kGlobalControls); wait.isNotEmpty())
-        return wait;
     pressNamed(view, "CONNECT MIDI");
     return {};
 }
 
 juce::String audioMidiSetup(SelfTestRunner& runner) {
-    if (const juce::String wait = deferUntilBuilt(runner.getView().getGlobalControls(), kGlobalControls);
-        wait.isNotEmpty())
-        return wait;
     const std::unique_ptr<juce::DialogWindow> dialog(firstDialogOnDesktop());
     if (dialog == nullptr) return "no dialog";
     runner.snapshot("midi_setup.png", *dialog);

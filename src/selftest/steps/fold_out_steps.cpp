@@ -18,8 +18,6 @@ constexpr int kBuildSnapshotHeight = 780;
 // The fold-out steps act on what the phrase step left: its notes, captured by
 // the fold-outs, and the places it saved. Empty when both are there.
 juce::String waitForPhrase(SelfTestRunner& runner) {
-    if (juce::String wait = deferUntilBuilt(runner.getView().getSeqSection(), "the sequencer panel"); wait.isNotEmpty())
-        return wait;
     if (runner.savedOriginal.empty()) return juce::String("DEFERRED: the phrase of 8 notes before it") + kNotBuiltYet;
     return {};
 }
@@ -100,16 +98,12 @@ juce::String cauldronIn(SelfTestRunner& runner) {
 }
 
 juce::String everyPanelOpen(SelfTestRunner& runner) {
-    if (juce::String wait = deferUntilBuilt(runner.getView().getSeqSection(), "the sequencer panel"); wait.isNotEmpty())
-        return wait;
     pressButton(runner, kTwistIt);
     pressButton(runner, kCauldron);
     return {};
 }
 
 juce::String everyPanelOpenTaken(SelfTestRunner& runner) {
-    if (juce::String wait = deferUntilBuilt(runner.getView().getSeqSection(), "the sequencer panel"); wait.isNotEmpty())
-        return wait;
     runner.snapshot("all_open.png", runner.getView().getPage());
     pressButton(runner, kCauldron);
     pressButton(runner, kTwistIt);

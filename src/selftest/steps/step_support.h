@@ -16,11 +16,6 @@ using StepCheck = juce::String (*)(SelfTestRunner&);
 // The end of a deferral's reason: "DEFERRED: " + what + kNotBuiltYet.
 inline constexpr const char* kNotBuiltYet = " not built yet";
 
-// Panels whose own code has not landed stand in as plain sections (see the
-// page's stand-ins); a step that needs one waits for it. Empty when the panel
-// is real, else "DEFERRED: " + what + " not built yet".
-juce::String deferUntilBuilt(const juce::Component& panel, const juce::String& what);
-
 // Presses a button the way the script does: its click callback, directly.
 // False when it has none.
 bool press(juce::Button& button);

@@ -9,12 +9,8 @@
 namespace lr8::gui::steps {
 
 namespace {
-const juce::String kGlobalControls = "the global controls (PLAY, STOP)";
-
 juce::String pressTransportButton(SelfTestRunner& runner, const juce::String& text) {
     LyraneView& view = runner.getView();
-    if (const juce::String wait = deferUntilBuilt(view.getGlobalControls(), kGlobalControls); wait.isNotEmpty())
-        return wait;
     juce::TextButton* button = findTextButton(view, text);
     if (button == nullptr) return "no " + text + " button";
     press(*button);
@@ -30,9 +26,6 @@ juce::String controllerUp(SelfTestRunner& runner) {
 juce::String pressPlay(SelfTestRunner& runner) { return pressTransportButton(runner, "PLAY"); }
 
 juce::String transportRuns(SelfTestRunner& runner) {
-    if (const juce::String wait = deferUntilBuilt(runner.getView().getGlobalControls(), kGlobalControls);
-        wait.isNotEmpty())
-        return wait;
     const auto [running, count] = withModel(runner, [](app::Lyrane& model) {
         return std::pair{transportRunning(model), model.play ? model.play->cursor.count : -1.0};
     });

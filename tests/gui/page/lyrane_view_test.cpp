@@ -220,7 +220,7 @@ TEST(LyraneViewLayout, ThePageFollowsTheFoldOutsAndTheAutomationPanel) {
     EXPECT_EQ(v.getDrumSection().getBounds(), juce::Rectangle<int>(20, 1024, 877, 710));
     EXPECT_FALSE(v.getAutoSection().isVisible());
 
-    SeqSectionPanel& seq = v.getSeqSection();
+    SeqSection& seq = v.getSeqSection();
     seq.voiceOpen = seq.chipOpen = seq.twistOpen = seq.cauldronOpen = true;
     seq.onFoldChanged();
     EXPECT_EQ(v.contentHeight(), 2287);

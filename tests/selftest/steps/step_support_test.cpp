@@ -2,25 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/page/stand_in_panels.h"
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace lr8::gui {
 namespace {
-
-struct BuiltPanel : Section {
-    BuiltPanel() : Section(nullptr) {}
-    void refresh(app::Lyrane&, bool) override {}
-    int preferredHeight(int) override { return 10; }
-};
-
-TEST(StepSupport, StepsWaitForPanelsThatStillStandIn) {
-    EmptySection<710> drums(nullptr);
-    AutoSectionStandIn automation(nullptr);
-    BuiltPanel built;
-    EXPECT_EQ(deferUntilBuilt(drums, "the drum panel"), "DEFERRED: the drum panel not built yet");
-    EXPECT_EQ(deferUntilBuilt(automation, "the automation panel"), "DEFERRED: the automation panel not built yet");
-    EXPECT_EQ(deferUntilBuilt(built, "the panel"), "");
-}
 
 TEST(StepSupport, ButtonsArePressedByTheNameTheyWereMadeWith) {
     juce::Component root;

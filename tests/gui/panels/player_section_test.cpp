@@ -1,0 +1,87 @@
+#include "gui/panels/player_section.h"
+
+#include <gtest/gtest.h>
+
+#include "files/sound/sound_library.h"
+#include "gui/support/view_fixture.h"
+
+namespace lr8::gui {
+namespace {
+
+struct PlayerSectionTest : ::testing::Test {
+    PlayerSectionTest() {
+        player.setBounds(0, 0, 224, 248);
+        stage.refresh(player);
+    }
+    ViewFixture stage;
+    PlayerSection player{&stage.ctx};
+};
+
+TEST_F(PlayerSectionTest, TheOctaveReadsFromMinusTwoToPlusThreeAndItsButtonsStopAtTheEnds) {
+    struct Case {
+        int octave;
+        const char* text;
+        bool downEnabled, upEnabled;
+    };
+    const Case cases[] = {{-2, "-2", false, true}, {-1, "-1", true, true}, {0, "0", true, true},
+                          {1, "+1", true, true},   {2, "+2", true, true},  {3, "+3", true, false}};
+    for (const Case& c : cases) {
+        stage.act([&](app::Lyrane& model) { model.setPreviewOctave(c.octave); });
+        stage.refresh(player);
+        EXPECT_EQ(player.getOctaveText(), c.text);
+        EXPECT_EQ(player.octDown.isEnabled(), c.downEnabled) << c.octave;
+        EXPECT_EQ(player.octUp.isEnabled(), c.upEnabled) << c.octave;
+    }
+    player.octDown.onClick();
+    EXPECT_EQ(stage.read([](app::Lyrane& m) { return m.previewOctave; }), 2);
+}
+
+TEST_F(PlayerSectionTest, TheModesFollowThePreviewAndSimpleOrMusicalOnlySetTheFlag) {
+    EXPECT_TRUE(player.simple.getToggleState());
+    player.musical.onClick();
+    EXPECT_TRUE(stage.read([](app::Lyrane& m) { return m.previewMusical; }));
+    player.melody.onClick();
+    stage.refresh(player);
+    EXPECT_TRUE(player.melody.getToggleState());
+    EXPECT_FALSE(player.arp.getToggleState());
+    EXPECT_TRUE(player.musical.getToggleState());
+    player.melody.onClick();
+    stage.refresh(player);
+    EXPECT_FALSE(player.melody.getToggleState()) << "the playing mode again stops it";
+}
+
+TEST_F(PlayerSectionTest, TheLinesNameTheActiveSlotAndItsSound) {
+    stage.act([](app::Lyrane& model) { model.setActiveSlot(1); });
+    stage.refresh(player);
+    EXPECT_EQ(player.getSlotLine(), "SLOT 2  KEYS");
+    const juce::String name = stage.read([](app::Lyrane& m) { return juce::String(m.slots[1].sound.name); });
+    EXPECT_EQ(player.getSoundLine(), name);
+    stage.snapshot(player, "player_section");
+}
+
+TEST(PlayerSectionText, KeepSaysWhatBecameOfTheSound) {
+    files::KeepResult kept;
+    kept.ok = true;
+    kept.name = "Warm Keys 2";
+    EXPECT_EQ(PlayerSection::keepNoteText(kept), "Kept as \"Warm Keys 2\"");
+    files::KeepResult refused;
+    refused.error = "no user preset folder";
+    EXPECT_EQ(PlayerSection::keepNoteText(refused), "Not kept: no user preset folder");
+}
+
+TEST_F(PlayerSectionTest, KeepNamesTheNewPresetUnderTheButton) {
+    EXPECT_EQ(player.keepNote.getText(), juce::String::fromUTF8("save to user \xc2\xb7 names itself"));
+    player.keep.onClick();
+    const juce::String note = player.keepNote.getText();
+    ASSERT_TRUE(note.startsWith("Kept as \"")) << note;
+    const juce::String name = note.fromFirstOccurrenceOf("\"", false, false).upToLastOccurrenceOf("\"", false, false);
+    EXPECT_TRUE(stage.read([&](app::Lyrane& m) {
+        (void)m;
+        for (const auto& sound : files::SoundLibrary::instance().all())
+            if (juce::String(sound.name) == name) return true;
+        return false;
+    })) << name;
+}
+
+}  // namespace
+}  // namespace lr8::gui

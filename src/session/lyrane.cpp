@@ -68,11 +68,10 @@ void Lyrane::ensureEngine() {
         {EchoSetting::Wow, "knobDrumEchoWow"},
         {EchoSetting::Wet, "knobDrumEchoWet"},
     }};
-    const Param* echoOn = findParam("knobDrumEchoOn");
     for (const auto& [setting, id] : kEchoKnobs) {
         const Param* knob = findParam(id);
         double value = knob ? knob->value : 0;
-        if (setting == EchoSetting::Wet && !(echoOn && echoOn->value > 0.5)) value = 0;
+        if (setting == EchoSetting::Wet && !isDrumEchoOn()) value = 0;
         io->setEcho(setting, value);
     }
     loadSlotsIntoEngine();

@@ -161,6 +161,8 @@ public:
     void toggleDrumSolo();
     void setDrumVolume(double percent);
     void triggerDrum(int lane, double time, double velocity);
+    // The drum delay is switched on ("knobDrumEchoOn" exists and is above 0.5).
+    bool isDrumEchoOn() const;
     void auditionDrum(int lane);
 
     // Stored drum settings: the voices are written 300 ms after the last edit.

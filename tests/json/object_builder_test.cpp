@@ -57,7 +57,7 @@ TEST(ObjectBuilder, LargeObjectsBuildWriteAndReadInLinearTime) {
         int members;
         int runs;
     };
-    const Size sizes[] = {{1000, 20}, {10000, 5}, {100000, 3}};
+    const Size sizes[] = {{1000, 20}, {10000, 5}, {100000, 5}};
     std::vector<double> perMember;
     for (const Size& size : sizes) {
         std::vector<std::string> keys;

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/drums/drum_section.h"
 #include "gui/kit/section.h"
 #include "gui/page/page_layout.h"
 
@@ -78,7 +79,7 @@ using PadCardPanel = EmptySection<246>;
 using SetsHostPanel = HostStandIn;
 using TwistHostPanel = HostStandIn;
 using SeqSectionPanel = SeqSectionStandIn;
-using DrumSectionPanel = EmptySection<710>;
+using DrumSectionPanel = DrumSection;
 using AutoSectionPanel = AutoSectionStandIn;
 using ArmLayerPanel = ArmLayerStandIn;
 

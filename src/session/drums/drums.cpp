@@ -66,6 +66,11 @@ void Lyrane::toggleDrumLaneSolo(int lane) {
     if (isDrumLane(lane)) laneSolo[lane] = !laneSolo[lane];
 }
 
+bool Lyrane::isDrumEchoOn() const {
+    const Param* on = findParam("knobDrumEchoOn");
+    return on != nullptr && on->value > 0.5;
+}
+
 bool Lyrane::drumsSilenced() const {
     if (drumMuted) return true;
     for (const Slot& slot : slots) {

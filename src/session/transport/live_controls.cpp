@@ -67,8 +67,7 @@ void Lyrane::restoreLiveSettings() {
         addParam("knobDrumEcho" + name, 0, knob.max, loadNumberSetting("drumEcho" + name, knob.defaultValue), 0,
                  setting == EchoSetting::Div ? echoDivLabel : percentLabel, [this, name, setting](double v) {
                      double sent = v;
-                     const Param* on = findParam("knobDrumEchoOn");
-                     if (setting == EchoSetting::Wet && !(on && on->value > 0.5)) sent = 0;
+                     if (setting == EchoSetting::Wet && !isDrumEchoOn()) sent = 0;
                      if (engineLive) io->setEcho(setting, sent);
                      saveNumberSetting("drumEcho" + name, v);
                  });

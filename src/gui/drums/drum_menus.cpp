@@ -1,0 +1,62 @@
+// The KIT and BEATS menus of the drum panel and the beat arrows. The library
+// lists are read without the model lock; the lock is taken only to read the
+// kit name or the edited pattern and to apply a kit or a beat.
+
+#include "gui/drums/drum_library_menus.h"
+#include "gui/drums/drum_section.h"
+#include "gui/kit/model_access.h"
+#include "gui/look/lyrane_light.h"
+#include "session/drums/builtin_library.h"
+
+namespace lr8::gui {
+
+namespace {
+
+// The menu in the light look, shown without waiting, at `target`.
+void showMenuAt(juce::PopupMenu& menu, juce::Component& target, std::function<void(int)> chosen) {
+    menu.setLookAndFeel(&lightLook());
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&target), std::move(chosen));
+}
+
+}  // namespace
+
+void DrumSection::showKitMenu() {
+    std::string kitName;
+    {
+        const std::lock_guard<std::recursive_mutex> lock(ctx->core->app->lock);
+        kitName = ctx->core->app->drumKitName;
+    }
+    juce::PopupMenu menu = kitMenu(app::builtinDrumKits(), kitName);
+    juce::Component::SafePointer<DrumSection> self(this);
+    showMenuAt(menu, kitButton, [self](int r) {
+        if (self == nullptr || r <= 0) return;
+        act(*self->ctx, [r](app::Lyrane& model) { model.applyDrumKit(r - 2); });
+    });
+}
+
+void DrumSection::showBeatMenu() {
+    double editing = 1;
+    {
+        const std::lock_guard<std::recursive_mutex> lock(ctx->core->app->lock);
+        editing = ctx->core->app->editingSeq;
+    }
+    juce::PopupMenu menu = beatMenu(app::builtinDrumBeats(), beatIndex, editing);
+    juce::Component::SafePointer<DrumSection> self(this);
+    showMenuAt(menu, beatsButton, [self](int r) {
+        if (self == nullptr || r <= 0) return;
+        self->beatIndex = r - 2;
+        self->stepBeat(+1);
+    });
+}
+
+void DrumSection::stepBeat(int delta) {
+    const json::Value& beats = app::builtinDrumBeats();
+    const int count = static_cast<int>(beats.items.size());
+    if (count == 0) return;
+    beatIndex = steppedBeatIndex(beatIndex, delta, count);
+    beatsButton.setTooltip(beatTooltip(beats.items[static_cast<size_t>(beatIndex)]));
+    const int index = beatIndex;
+    act(*ctx, [index](app::Lyrane& model) { model.applyDrumBeat(index); });
+}
+
+}  // namespace lr8::gui

@@ -545,6 +545,33 @@ public:
     std::shared_ptr<IdeaSnapshot> takeIdeaSnapshot();
     void refreshIdea();
 
+    // ---- idea generator actions (generator/generate.cpp, generator/gen_preview.cpp,
+    // generator/gen_convert.cpp, generator/gen_controls.cpp). Every action does
+    // nothing while the generator is closed; nothing here opens it.
+    // GENERATE: a fresh snapshot and eight variations, closest first.
+    void generate();
+    // Auditions: the preview replaces what the slots and the drums play, and
+    // the sequencer loops positions 1..the variation's bar count.
+    void playPreview(const std::shared_ptr<GenVariation>& variation, int playing);
+    // The idea itself as a variation (from the current snapshot's lists).
+    std::shared_ptr<GenVariation> seedPatterns() const;
+    void playSeed();
+    void playVariation(int index);
+    void selectVariation(int index);
+    void stopPreview();
+    // CONVERT writes the selected variation into the slots' ORIGINAL patterns
+    // (one level of undo); UNDO takes it back.
+    void convertVariation();
+    void undoConvert();
+    void applyVariation(const GenVariation& variation);
+    void restoreBeforeConvert();
+    // Mood from the sliders' -100..100, in steps of 0.01; a part switch only
+    // for a part the idea has material or a slot for.
+    void setGenValence(double x);
+    void setGenEnergy(double x);
+    void setGenPart(const std::string& role, bool on);
+    GenPanelState genPanelState();
+
     // ---- back to the factory state (documents/new_session.cpp, documents/clear_parts.cpp)
     // Stops what runs and drops the editing in progress; the music stays.
     void reset();
@@ -777,6 +804,12 @@ private:
     // ---- (twist/evolve.cpp)
     bool evolveNeedsConfirmation(int first, int last, bool patternPart, bool drumPart);
     void setCurvePoint(std::array<double, kPositions>& points, int position, double x);
+    // ---- (generator/gen_preview.cpp)
+    void installPreview(const GenVariation& variation);
+    // Stops the sequencer when it runs, drops the preview, nothing auditioned.
+    void endAudition();
+    // The preview-playing flag: the sequencer runs with a preview installed.
+    void updatePreviewPlaying();
     // ---- (editing/panel_actions.cpp)
     void shapeLoopCurve(std::array<double, kPositions>& curve, const std::string& shape);
 };

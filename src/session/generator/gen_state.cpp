@@ -27,9 +27,7 @@ json::Value Lyrane::writeGenMood() const {
 void Lyrane::closeGenerator() {
     ensureGenState();
     if (!gen->open) return;
-    if (transportRunning()) stopPlayback();
-    genPreview.reset();
-    gen->playing = -1;
+    endAudition();
     gen->open = false;
     notifyChanged();
 }

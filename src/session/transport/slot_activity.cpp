@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "json/ecma_math.h"
 #include "session/lyrane.h"
 
@@ -12,10 +14,13 @@ void Lyrane::setSlotAwake(int slot, bool awake) {
 
 bool Lyrane::slotHasNotes(int slot) const {
     if (!isSlotIndex(slot)) return false;
-    for (const model::PatternPtr& pattern : slots[slot].original) {
-        if (pattern && pattern->part.usesNotes && !pattern->part.notes.empty()) return true;
-    }
-    return false;
+    const auto anyNotes = [](const model::PatternSet& list) {
+        return std::any_of(list.begin(), list.end(), [](const model::PatternPtr& pattern) {
+            return pattern && pattern->part.usesNotes && !pattern->part.notes.empty();
+        });
+    };
+    // An audition wakes the slots its preview gives notes.
+    return anyNotes(slots[slot].original) || (genPreview && anyNotes(genPreview->slots[static_cast<std::size_t>(slot)]));
 }
 
 void Lyrane::updateSlotActivity() {

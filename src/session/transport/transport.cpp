@@ -152,7 +152,10 @@ void Lyrane::clockTick(double t) {
 
     if (!state.cursor.cue && !armedJump(state.cursor)) {
         double target = editingSeq;
-        if (nextChain) {
+        if (genPreview) {
+            // An audition loops the previewed bars.
+            target = state.cursor.pattern < genPreview->barCount ? state.cursor.pattern + 1 : 1;
+        } else if (nextChain) {
             target = state.cursor.pattern >= loopHi || state.cursor.pattern < loopLo ? loopLo
                                                                                       : state.cursor.pattern + 1;
         }

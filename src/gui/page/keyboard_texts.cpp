@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gui/kit/even_rounded_text.h"
 #include "json/number_text.h"
 #include "session/lyrane.h"
 
@@ -14,8 +15,6 @@ juce::String octaveName(int octave) { return "C" + juce::String(octave); }
 
 juce::String numberText(double x) { return juce::String(json::numberToString(x)); }
 
-// The current rounding mode is to nearest with ties to even.
-juce::String roundedText(double x) { return juce::String(static_cast<long long>(std::nearbyint(x))); }
 }  // namespace
 
 juce::String octaveRangeText(int octave) { return octaveName(octave + 1) + utf8("\u2013") + octaveName(octave + 4); }
@@ -55,8 +54,8 @@ juce::String keyboardStatusText(const RecordingFacts& f) {
            numberText(f.selectedStep) + " selected; play a key (or type Z-row / Q-row) to write it and advance";
 }
 
-juce::String modWheelText(double value) { return roundedText(value * 100) + " %"; }
+juce::String modWheelText(double value) { return evenRoundedText(value * 100) + " %"; }
 
-juce::String pitchBendText(double value) { return roundedText(value * 200) + " ct"; }
+juce::String pitchBendText(double value) { return evenRoundedText(value * 200) + " ct"; }
 
 }  // namespace lr8::gui

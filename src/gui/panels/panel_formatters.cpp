@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "gui/kit/even_rounded_text.h"
 #include "synths/slot/slot_reverb.h"
 
 namespace lr8::gui {
@@ -18,16 +19,13 @@ constexpr double kRateTopHz = 48000;
 constexpr double kRateRatio = 1.0 / 12.0;
 constexpr double kEraRaw = 0.2;
 constexpr double kEraModern = 0.8;
-
-// The nearest whole number, halves to even (the default rounding mode).
-long long nearestEven(double x) { return static_cast<long long>(std::nearbyint(x)); }
 }  // namespace
 
-juce::String formatPercent(double x) { return juce::String(nearestEven(100 * x)) + "%"; }
+juce::String formatPercent(double x) { return evenRoundedText(100 * x) + "%"; }
 
 juce::String formatDelayMs(double x) {
     const double ms = (std::exp(3 * x) - 1) * kDelaySpanMs / (std::exp(3.0) - 1) + kDelayMinMs;
-    return juce::String(nearestEven(ms)) + " ms";
+    return evenRoundedText(ms) + " ms";
 }
 
 juce::String formatDecaySeconds(double x) { return juce::String(synths::reverbDecayTime(x), 1) + " s"; }

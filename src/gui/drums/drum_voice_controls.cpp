@@ -101,24 +101,24 @@ void setDoubleClickValue(PlainKnob& knob, double value) {
 
 void DrumSection::buildVoiceControls() {
     for (size_t i = 0; i < kMixKnobs.size(); ++i) {
-        const MixKnob& spec = kMixKnobs[i];
-        auto knob = std::make_unique<PlainKnob>(text(spec.caption), spec.min, spec.max, spec.min, nullptr,
-                                                spec.format, false);
+        const MixKnob& row = kMixKnobs[i];
+        auto knob = std::make_unique<PlainKnob>(text(row.caption), row.min, row.max, row.min, nullptr,
+                                                row.format, false);
         knob->dialSize = kMixDial;
-        knob->hint = text(spec.hint);
-        const std::string key = spec.key;
+        knob->hint = text(row.hint);
+        const std::string key = row.key;
         knob->onChange = [this, key](double v) {
             act(*ctx, [&](app::Lyrane& model) { model.setDrumLaneParam(selectedLane, key, v); });
         };
-        if (spec.x > 0) knob->setCap(kCapKindLane);
+        if (row.x > 0) knob->setCap(kCapKindLane);
         laneKnobs[i] = std::move(knob);
     }
     for (size_t j = 0; j < kVoiceKnobs.size(); ++j) {
-        const VoiceKnob& spec = kVoiceKnobs[j];
-        auto knob = std::make_unique<PlainKnob>(text(spec.caption), spec.min, spec.max, spec.min, nullptr,
-                                                spec.format, spec.logScale);
-        knob->hint = text(spec.hint);
-        const std::string key = spec.key;
+        const VoiceKnob& row = kVoiceKnobs[j];
+        auto knob = std::make_unique<PlainKnob>(text(row.caption), row.min, row.max, row.min, nullptr,
+                                                row.format, row.logScale);
+        knob->hint = text(row.hint);
+        const std::string key = row.key;
         knob->onChange = [this, key](double v) {
             act(*ctx, [&](app::Lyrane& model) { model.setDrumVoiceParam(selectedLane, key, v); });
         };
@@ -141,11 +141,11 @@ void DrumSection::buildVoiceControls() {
     echoSwitch.setTooltip("Delay on / off (off: nothing is rendered)");
     echoSwitch.onClick = [this] { flipEchoSwitch(); };
     for (size_t j = 0; j < kEchoKnobs.size(); ++j) {
-        const EchoKnob& spec = kEchoKnobs[j];
-        auto knob = std::make_unique<KnobView>(ctx, spec.paramId, spec.caption, nullptr);
+        const EchoKnob& row = kEchoKnobs[j];
+        auto knob = std::make_unique<KnobView>(ctx, row.paramId, row.caption, nullptr);
         knob->dialSize = kEchoDial;
         knob->setCap(30, 30, kCapKindEcho);
-        knob->hint = spec.hint;
+        knob->hint = row.hint;
         echoKnobs[j] = std::move(knob);
     }
 }

@@ -4,6 +4,8 @@
 #include "selftest/steps/fold_out_steps.h"
 #include "selftest/steps/generator_steps.h"
 #include "selftest/steps/page_steps.h"
+#include "selftest/steps/sequencer_editing_steps.h"
+#include "selftest/steps/sequencer_view_steps.h"
 #include "selftest/steps/step_support.h"
 #include "selftest/steps/transport_steps.h"
 
@@ -21,7 +23,6 @@ constexpr const char* kFormSegments = "the FORM segments of the steps before it"
 constexpr const char* kModWheelSlider = "the global controls' mod-wheel slider";
 constexpr const char* kClearMenu = "the global controls' CLEAR menu";
 // Groups of steps still to come:
-constexpr const char* kSequencerViewSteps = "the sequencer view steps";
 constexpr const char* kTwistItMenuCauldronSteps = "the TWIST IT menu and cauldron steps";
 constexpr const char* kAutomationLaneSteps = "the automation lane steps";
 constexpr const char* kTempoDrumDevelopSteps = "the tempo, drum and develop steps";
@@ -32,7 +33,6 @@ constexpr const char* kButtonAudit = "the button audit";
 constexpr const char* kSoundPresetBrowserSteps = "the sound preset browser steps";
 constexpr const char* kStylesStep = "the styles step";
 constexpr const char* kTwistItChaosFormSteps = "the TWIST IT, CHAOS and FORM steps";
-constexpr const char* kSequencerEditingSteps = "the sequencer editing steps";
 constexpr const char* kDrumSteps = "the drum steps";
 constexpr const char* kAutomationSteps = "the automation steps";
 constexpr const char* kWindowKeyboardAboutSteps = "the window, keyboard and About steps";
@@ -60,9 +60,9 @@ constexpr StepRow kScript[] = {
     {"slot buttons: the state", 300, nullptr, kSlotPills},
     {"slot buttons: undone, slot 3 selected", 300, nullptr, kSlotPills},
     {"back to slot 1", 300, nullptr, kSlotPills},
-    {"roll: click adds a note", 300, nullptr, kSequencerEditingSteps},
-    {"roll: right-click deletes it", 300, nullptr, kSequencerViewSteps},
-    {"velocity strip paints", 300, nullptr, kSequencerEditingSteps},
+    {"roll: click adds a note", 300, steps::rollClickAddsNotes, nullptr},
+    {"roll: right-click deletes it", 300, steps::rollRightClickDeletes, nullptr},
+    {"velocity strip paints", 300, steps::velocityLanePaints, nullptr},
     {"drum grid toggles a step", 300, nullptr, kDrumSteps},
     {"drums: FM only; LEVEL / TUNE / TONE in DRUM FM VOICE", 300, nullptr, kDrumSteps},
     {"drums: the Delay's lamp -- off at first, a click switches it, the knobs keep their values", 300, nullptr, kDrumSteps},
@@ -78,13 +78,13 @@ constexpr StepRow kScript[] = {
     {"the params row: DEVELOP RANGE with its AMOUNT, SEED, RESEED (no direction / PROB)", 300, nullptr, kTempoDrumDevelopSteps},
     {"DEVELOP: ENERGY opens its curve", 300, nullptr, kCurveEditor},
     {"ENERGY: RISE pressed", 300, nullptr, kCurveEditor},
-    {"ENERGY: RISE over the range P1-6, the motif held at 50, ENERGY lit", 400, nullptr, kSequencerEditingSteps},
+    {"ENERGY: RISE over the range P1-6, the motif held at 50, ENERGY lit", 400, steps::energyRiseShaped, nullptr},
     {"GROOVE tab: RISE pressed", 300, nullptr, kCurveEditor},
-    {"GROOVE: RISE over the range P1-6, ENERGY left flat", 400, nullptr, kSequencerEditingSteps},
-    {"ENERGY closed; the curve flat, the range 1-16 again", 300, nullptr, kSequencerEditingSteps},
+    {"GROOVE: RISE over the range P1-6, ENERGY left flat", 400, steps::grooveRiseShaped, nullptr},
+    {"ENERGY closed; the curve flat, the range 1-16 again", 300, steps::curvesClosedFlat, nullptr},
     {"a phrase of 8 notes (ORIGINAL)", 200, nullptr, kTwistItChaosFormSteps},
     {"TWIST IT out: captures, shows CAPTURED", 300, steps::twistOut, nullptr},
-    {"TWIST IT out: the panel pushes the roll and all below it down, the roll keeps its size", 300, nullptr, kSequencerViewSteps},
+    {"TWIST IT out: the panel pushes the roll and all below it down, the roll keeps its size", 300, steps::twistPushesPageDown, nullptr},
     {"TRANSFORM ratchet 2 (on CAPTURED)", 200, nullptr, kTwistFoldOut},
     {"TRANSFORM undo", 200, nullptr, kTwistFoldOut},
     {"TRANSFORM DENSITY 50%", 200, nullptr, kTwistFoldOut},
@@ -100,9 +100,9 @@ constexpr StepRow kScript[] = {
     {"MELODY's algorithm: taken on the first pick", 200, nullptr, kTwistItMenuCauldronSteps},
     {"TRANSFORM after CHAOS: RATCHET 3, and the next CHAOS move keeps it", 400, nullptr, kTwistItChaosFormSteps},
     {"TWIST IT left ORIGINAL as it was", 200, nullptr, kTwistItChaosFormSteps},
-    {"VEL: a click opens the strip", 300, nullptr, kSequencerEditingSteps},
-    {"VEL open: a velocity set on CAPTURED, VEL folds it", 300, nullptr, kSequencerEditingSteps},
-    {"FORM: a PLAYBACK segment at P5 of CAPTURED", 300, nullptr, kSequencerViewSteps},
+    {"VEL: a click opens the strip", 300, steps::velocityLaneOpens, nullptr},
+    {"VEL open: a velocity set on CAPTURED, VEL folds it", 300, steps::velocitySetAndFolded, nullptr},
+    {"FORM: a PLAYBACK segment at P5 of CAPTURED", 300, steps::formPlaybackSegment, nullptr},
     {"FORM: RANDOM from P9 (the passes of P9, each varied), PLAIN at P13 stops it", 300, nullptr, kTwistItChaosFormSteps},
     {"FORM: the CAPTURED row shows it; UNDO takes it back", 300, nullptr, kFormSegments},
     {"back to ORIGINAL", 300, steps::backToOriginal, nullptr},
@@ -120,8 +120,8 @@ constexpr StepRow kScript[] = {
     {"PRESET / algorithm menus: Sequence (no Echo); MELODY offers Wider and Mirror, MOTIF Line backwards", 200, nullptr, kTwistItMenuCauldronSteps},
     {"MELODY's Mirror / MOTIF's Line backwards picked from the menus: in the model", 300, nullptr, kTwistItChaosFormSteps},
     {"PRESET Backwards from the menu: the same notes as the engine gives (UI = engine), ORIGINAL untouched", 300, nullptr, kTwistItChaosFormSteps},
-    {"LOOP: a click on a column moves the nearest end there, NEXT stays as it was", 300, nullptr, kSequencerEditingSteps},
-    {"LOOP: snapshot, a double click: all 16 again", 300, nullptr, kSequencerViewSteps},
+    {"LOOP: a click on a column moves the nearest end there, NEXT stays as it was", 300, steps::loopClickMovesNearestEnd, nullptr},
+    {"LOOP: snapshot, a double click: all 16 again", 300, steps::loopDoubleClickResets, nullptr},
     {"MAGIC CAULDRON out: captures, shows CAPTURED", 300, steps::cauldronOut, nullptr},
     {"MAGIC CAULDRON out: its panel pushes the roll down, the roll keeps its size", 300, nullptr, kCauldronView},
     {"MAGIC CAULDRON: an ingredient thrown in changes the pattern, STIR, KEEP", 300, nullptr, kTwistItMenuCauldronSteps},
@@ -138,14 +138,14 @@ constexpr StepRow kScript[] = {
     {"MOD WHEEL slider follows", 300, nullptr, kModWheelSlider},
     {"Esc disarms", 300, steps::escapeDisarms, nullptr},
     {"automation paint", 400, nullptr, kAutomationLaneSteps},
-    {"CAPTURED shown: REC is dimmed and does not arm (a bubble says why); on ORIGINAL it arms", 300, nullptr, kSequencerViewSteps},
+    {"CAPTURED shown: REC is dimmed and does not arm (a bubble says why); on ORIGINAL it arms", 300, steps::recDimmedOnCaptured, nullptr},
     {"GENERATOR is not in the GUI", 300, steps::generatorNotInGui, nullptr},
     {"slot 2's SOLO (the drums silent too); again: off", 200, nullptr, kDrumSteps},
-    {"KEY: C Pentatonic for all slots; the roll darkens the rows off it, a note off it is ringed red", 300, nullptr, kSequencerViewSteps},
-    {"SCALE TO GRID: the notes off the KEY onto it; UNDO SCALE takes it back", 300, nullptr, kSequencerViewSteps},
-    {"drag ORIGINAL P1 onto BUILD P9: the drag shows what it carries and where it lands", 300, nullptr, kSequencerEditingSteps},
+    {"KEY: C Pentatonic for all slots; the roll darkens the rows off it, a note off it is ringed red", 300, steps::keyPentatonic, nullptr},
+    {"SCALE TO GRID: the notes off the KEY onto it; UNDO SCALE takes it back", 300, steps::scaleToGridAndUndo, nullptr},
+    {"drag ORIGINAL P1 onto BUILD P9: the drag shows what it carries and where it lands", 300, steps::dragOriginalIntoBuild, nullptr},
     {"CLEAR opens its menu", 200, nullptr, kClearMenu},
-    {"CLEAR ORIGINAL (active slot): SURE?, then only ORIGINAL goes", 300, nullptr, kSequencerEditingSteps},
+    {"CLEAR ORIGINAL (active slot): SURE?, then only ORIGINAL goes", 300, steps::clearOriginalOnly, nullptr},
     {"DRUMS: the bank shows the pattern playing, not the one picked", 100, nullptr, kTempoDrumDevelopSteps},
     {"FILE: Save writes the project, the title names it", 200, nullptr, kProjectFileSteps},
     {"FILE: a change marks it unsaved; Open brings the saved one back", 200, nullptr, kProjectFileSteps},

@@ -33,6 +33,10 @@ auto withModel(SelfTestRunner& runner, Access&& access) {
     return std::forward<Access>(access)(model);
 }
 
+// Steps that act on what the phrase step left (its notes, captured by the
+// fold-outs, and the places it saved) defer until it ran. Empty when it did.
+juce::String waitForPhrase(const SelfTestRunner& runner);
+
 // Whether the player has a position and runs.
 bool transportRunning(const app::Lyrane& model);
 

@@ -116,7 +116,7 @@ juce::String velocityLaneOpens(SelfTestRunner& runner) {
     simulateClick(*lane, {60, 8});
     SeqSection& section = sequencer(runner);
     const juce::Rectangle<int> editors = areaIn(section, findRoll(runner)).getUnion(areaIn(section, lane));
-    runner.snapshot("vel_open.png", section, editors.expanded(4));
+    snapshotOnPage(runner, "vel_open.png", section, editors.expanded(4));
     return section.isVelOpen() && lane->getHeight() == kVelOpenHeight ? juce::String()
                                                                       : "vel " + rectToText(lane->getBounds());
 }

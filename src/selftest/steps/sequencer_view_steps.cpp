@@ -61,7 +61,7 @@ juce::String twistPushesPageDown(SelfTestRunner& runner) {
     if (juce::String wait = waitForPhrase(runner); wait.isNotEmpty()) return wait;
     LyraneView& view = runner.getView();
     SeqSection& section = view.getSeqSection();
-    runner.snapshot("doit_open.png", section);
+    snapshotOnPage(runner, "doit_open.png", section);
     RollView* roll = findRoll(runner);
     const juce::Rectangle<int> rollNow = roll != nullptr ? roll->getBounds() : juce::Rectangle<int>();
     const juce::Rectangle<int> drumsNow = view.getDrumSection().getBounds();
@@ -91,7 +91,7 @@ juce::String formPlaybackSegment(SelfTestRunner& runner) {
 
 juce::String loopDoubleClickResets(SelfTestRunner& runner) {
     SeqSection& section = sequencer(runner);
-    runner.snapshot("loop.png", section, {0, 0, kSectionWidth, 110});
+    snapshotOnPage(runner, "loop.png", section, {0, 0, kSectionWidth, 110});
     simulateClick(section.loopBar(), {300, 6}, false, true);
     const bool reset = withModel(runner, [](app::Lyrane& model) {
         const bool all = model.loopLo == 1 && model.loopHi == 16;
@@ -125,7 +125,7 @@ juce::String keyPentatonic(SelfTestRunner& runner) {
     });
     pickKeyScale(runner, kKeyScalePentatonic);
     SeqSection& section = sequencer(runner);
-    runner.snapshot("key_params.png", section, {0, 130, section.getWidth(), 80});
+    snapshotOnPage(runner, "key_params.png", section, {0, 130, section.getWidth(), 80});
     if (RollView* roll = findRoll(runner)) runner.snapshot("roll_key.png", *roll);
     const bool keyed = withModel(runner, [](app::Lyrane& model) {
         const model::Pattern* pattern = model.currentPattern();

@@ -15,6 +15,11 @@ bool pressNamed(juce::Component& root, const juce::String& name) {
     return button != nullptr && press(*button);
 }
 
+juce::String waitForPhrase(const SelfTestRunner& runner) {
+    if (runner.savedOriginal.empty()) return juce::String("DEFERRED: the phrase of 8 notes before it") + kNotBuiltYet;
+    return {};
+}
+
 bool transportRunning(const app::Lyrane& model) { return model.play.has_value() && model.play->playing; }
 
 }  // namespace lr8::gui

@@ -5,6 +5,7 @@
 #include "selftest/steps/generator_steps.h"
 #include "selftest/steps/page_steps.h"
 #include "selftest/steps/step_support.h"
+#include "selftest/steps/transform_steps.h"
 #include "selftest/steps/transport_steps.h"
 #include "selftest/steps/twist_steps.h"
 
@@ -86,20 +87,20 @@ constexpr StepRow kScript[] = {
     {"a phrase of 8 notes (ORIGINAL)", 200, steps::phraseOfEight, nullptr},
     {"TWIST IT out: captures, shows CAPTURED", 300, steps::twistOut, nullptr},
     {"TWIST IT out: the panel pushes the roll and all below it down, the roll keeps its size", 300, nullptr, kSequencerViewSteps},
-    {"TRANSFORM ratchet 2 (on CAPTURED)", 200, nullptr, kTwistFoldOut},
-    {"TRANSFORM undo", 200, nullptr, kTwistFoldOut},
-    {"TRANSFORM DENSITY 50%", 200, nullptr, kTwistFoldOut},
-    {"DENSITY: the notes left out show as outlines", 300, nullptr, kTwistFoldOut},
-    {"DENSITY back to 100%: no outlines", 300, nullptr, kTwistFoldOut},
-    {"DIV 2", 300, nullptr, kTwistFoldOut},
-    {"DIV 2: the notes cut in pieces (a move, not a switch)", 300, nullptr, kTwistFoldOut},
-    {"UNDO: the copy as it was", 300, nullptr, kTwistFoldOut},
+    {"TRANSFORM ratchet 2 (on CAPTURED)", 200, steps::ratchetTwo, nullptr},
+    {"TRANSFORM undo", 200, steps::transformUndo, nullptr},
+    {"TRANSFORM DENSITY 50%", 200, steps::densityHalf, nullptr},
+    {"DENSITY: the notes left out show as outlines", 300, steps::densityOutlines, nullptr},
+    {"DENSITY back to 100%: no outlines", 300, steps::densityFull, nullptr},
+    {"DIV 2", 300, steps::divTwo, nullptr},
+    {"DIV 2: the notes cut in pieces (a move, not a switch)", 300, steps::divCutsNotes, nullptr},
+    {"UNDO: the copy as it was", 300, steps::undoCopyAsItWas, nullptr},
     {"CHAOS at rest: every group on, AMOUNT 0", 200, steps::chaosAtRest, nullptr},
     {"CHAOS AMOUNT 60 + AGAIN", 400, steps::chaosAmountAgain, nullptr},
     {"SLOTS: on by itself, a press turns listening off and on", 300, steps::slotsListening, nullptr},
     {"MELODY's algorithm picked: a refresh before the pick arrives does not undo it", 400, nullptr, kTwistItMenuCauldronSteps},
     {"MELODY's algorithm: taken on the first pick", 200, nullptr, kTwistItMenuCauldronSteps},
-    {"TRANSFORM after CHAOS: RATCHET 3, and the next CHAOS move keeps it", 400, nullptr, kTwistItChaosFormSteps},
+    {"TRANSFORM after CHAOS: RATCHET 3, and the next CHAOS move keeps it", 400, steps::ratchetsKeptByChaos, nullptr},
     {"TWIST IT left ORIGINAL as it was", 200, steps::originalUntouched, nullptr},
     {"VEL: a click opens the strip", 300, nullptr, kSequencerEditingSteps},
     {"VEL open: a velocity set on CAPTURED, VEL folds it", 300, nullptr, kSequencerEditingSteps},

@@ -7,7 +7,9 @@
 #include "selftest/steps/sequencer_editing_steps.h"
 #include "selftest/steps/sequencer_view_steps.h"
 #include "selftest/steps/step_support.h"
+#include "selftest/steps/transform_steps.h"
 #include "selftest/steps/transport_steps.h"
+#include "selftest/steps/twist_steps.h"
 
 namespace lr8::gui {
 
@@ -17,7 +19,6 @@ namespace {
 // Panels still standing in:
 constexpr const char* kSlotPills = "the top section's slot pills";
 constexpr const char* kCurveEditor = "the sequencer panel's ENERGY / GROOVE curve editor";
-constexpr const char* kTwistFoldOut = "the sequencer panel's TWIST IT fold-out";
 constexpr const char* kCauldronView = "the MAGIC CAULDRON's cauldron view";
 constexpr const char* kFormSegments = "the FORM segments of the steps before it";
 constexpr const char* kModWheelSlider = "the global controls' mod-wheel slider";
@@ -82,24 +83,24 @@ constexpr StepRow kScript[] = {
     {"GROOVE tab: RISE pressed", 300, nullptr, kCurveEditor},
     {"GROOVE: RISE over the range P1-6, ENERGY left flat", 400, steps::grooveRiseShaped, nullptr},
     {"ENERGY closed; the curve flat, the range 1-16 again", 300, steps::curvesClosedFlat, nullptr},
-    {"a phrase of 8 notes (ORIGINAL)", 200, nullptr, kTwistItChaosFormSteps},
+    {"a phrase of 8 notes (ORIGINAL)", 200, steps::phraseOfEight, nullptr},
     {"TWIST IT out: captures, shows CAPTURED", 300, steps::twistOut, nullptr},
     {"TWIST IT out: the panel pushes the roll and all below it down, the roll keeps its size", 300, steps::twistPushesPageDown, nullptr},
-    {"TRANSFORM ratchet 2 (on CAPTURED)", 200, nullptr, kTwistFoldOut},
-    {"TRANSFORM undo", 200, nullptr, kTwistFoldOut},
-    {"TRANSFORM DENSITY 50%", 200, nullptr, kTwistFoldOut},
-    {"DENSITY: the notes left out show as outlines", 300, nullptr, kTwistFoldOut},
-    {"DENSITY back to 100%: no outlines", 300, nullptr, kTwistFoldOut},
-    {"DIV 2", 300, nullptr, kTwistFoldOut},
-    {"DIV 2: the notes cut in pieces (a move, not a switch)", 300, nullptr, kTwistFoldOut},
-    {"UNDO: the copy as it was", 300, nullptr, kTwistFoldOut},
-    {"CHAOS at rest: every group on, AMOUNT 0", 200, nullptr, kTwistItChaosFormSteps},
-    {"CHAOS AMOUNT 60 + AGAIN", 400, nullptr, kTwistFoldOut},
-    {"SLOTS: on by itself, a press turns listening off and on", 300, nullptr, kTwistItChaosFormSteps},
+    {"TRANSFORM ratchet 2 (on CAPTURED)", 200, steps::ratchetTwo, nullptr},
+    {"TRANSFORM undo", 200, steps::transformUndo, nullptr},
+    {"TRANSFORM DENSITY 50%", 200, steps::densityHalf, nullptr},
+    {"DENSITY: the notes left out show as outlines", 300, steps::densityOutlines, nullptr},
+    {"DENSITY back to 100%: no outlines", 300, steps::densityFull, nullptr},
+    {"DIV 2", 300, steps::divTwo, nullptr},
+    {"DIV 2: the notes cut in pieces (a move, not a switch)", 300, steps::divCutsNotes, nullptr},
+    {"UNDO: the copy as it was", 300, steps::undoCopyAsItWas, nullptr},
+    {"CHAOS at rest: every group on, AMOUNT 0", 200, steps::chaosAtRest, nullptr},
+    {"CHAOS AMOUNT 60 + AGAIN", 400, steps::chaosAmountAgain, nullptr},
+    {"SLOTS: on by itself, a press turns listening off and on", 300, steps::slotsListening, nullptr},
     {"MELODY's algorithm picked: a refresh before the pick arrives does not undo it", 400, nullptr, kTwistItMenuCauldronSteps},
     {"MELODY's algorithm: taken on the first pick", 200, nullptr, kTwistItMenuCauldronSteps},
-    {"TRANSFORM after CHAOS: RATCHET 3, and the next CHAOS move keeps it", 400, nullptr, kTwistItChaosFormSteps},
-    {"TWIST IT left ORIGINAL as it was", 200, nullptr, kTwistItChaosFormSteps},
+    {"TRANSFORM after CHAOS: RATCHET 3, and the next CHAOS move keeps it", 400, steps::ratchetsKeptByChaos, nullptr},
+    {"TWIST IT left ORIGINAL as it was", 200, steps::originalUntouched, nullptr},
     {"VEL: a click opens the strip", 300, steps::velocityLaneOpens, nullptr},
     {"VEL open: a velocity set on CAPTURED, VEL folds it", 300, steps::velocitySetAndFolded, nullptr},
     {"FORM: a PLAYBACK segment at P5 of CAPTURED", 300, steps::formPlaybackSegment, nullptr},
@@ -110,7 +111,7 @@ constexpr StepRow kScript[] = {
     {"BUILD snapshot, back to ORIGINAL", 300, steps::buildSnapshotBackToOriginal, nullptr},
     {"TWIST IT in", 300, steps::twistIn, nullptr},
     {"TWIST IT in: the roll and all below it back where they were", 300, steps::twistInPlacesBack, nullptr},
-    {"PRESET menu: a pick brings TWIST IT out and changes the pattern", 300, nullptr, kTwistItChaosFormSteps},
+    {"PRESET menu: a pick brings TWIST IT out and changes the pattern", 300, steps::presetPickOpensTwist, nullptr},
     {"PRESET menu: nothing stays picked -- the same one again is one more step", 300, nullptr, kTwistItMenuCauldronSteps},
     {"BEATS arrows: next, next, previous is the first again; previous from the first is the last", 300, nullptr, kDrumSteps},
     {"PRESETS BROWSER: IMPORT / EXPORT, FACTORY or USER on each row, USER shows only your own, \"*\" when the sound is changed live", 400, nullptr, kSoundPresetBrowserSteps},
@@ -118,8 +119,8 @@ constexpr StepRow kScript[] = {
     {"PRESETS BROWSER: CLEAR next to EXPORT -- dimmed on a FACTORY sound; on a USER one SURE?, then only that sound and its file go", 400, nullptr, kSoundPresetBrowserSteps},
     {"PRESETS BROWSER: each slot lists its role's sounds (BASS the bass sounds ...); a pick goes into that slot", 400, nullptr, kSoundBrowserStyleMidiDragSteps},
     {"PRESET / algorithm menus: Sequence (no Echo); MELODY offers Wider and Mirror, MOTIF Line backwards", 200, nullptr, kTwistItMenuCauldronSteps},
-    {"MELODY's Mirror / MOTIF's Line backwards picked from the menus: in the model", 300, nullptr, kTwistItChaosFormSteps},
-    {"PRESET Backwards from the menu: the same notes as the engine gives (UI = engine), ORIGINAL untouched", 300, nullptr, kTwistItChaosFormSteps},
+    {"MELODY's Mirror / MOTIF's Line backwards picked from the menus: in the model", 300, steps::recipePicksInModel, nullptr},
+    {"PRESET Backwards from the menu: the same notes as the engine gives (UI = engine), ORIGINAL untouched", 300, steps::presetMatchesEngine, nullptr},
     {"LOOP: a click on a column moves the nearest end there, NEXT stays as it was", 300, steps::loopClickMovesNearestEnd, nullptr},
     {"LOOP: snapshot, a double click: all 16 again", 300, steps::loopDoubleClickResets, nullptr},
     {"MAGIC CAULDRON out: captures, shows CAPTURED", 300, steps::cauldronOut, nullptr},

@@ -2,6 +2,7 @@
 
 #include "selftest/steps/audio_midi_steps.h"
 #include "selftest/steps/fold_out_steps.h"
+#include "selftest/steps/form_steps.h"
 #include "selftest/steps/generator_steps.h"
 #include "selftest/steps/page_steps.h"
 #include "selftest/steps/step_support.h"
@@ -17,9 +18,7 @@ namespace {
 // Panels still standing in:
 constexpr const char* kSlotPills = "the top section's slot pills";
 constexpr const char* kCurveEditor = "the sequencer panel's ENERGY / GROOVE curve editor";
-constexpr const char* kTwistFoldOut = "the sequencer panel's TWIST IT fold-out";
 constexpr const char* kCauldronView = "the MAGIC CAULDRON's cauldron view";
-constexpr const char* kFormSegments = "the FORM segments of the steps before it";
 constexpr const char* kModWheelSlider = "the global controls' mod-wheel slider";
 constexpr const char* kClearMenu = "the global controls' CLEAR menu";
 // Groups of steps still to come:
@@ -33,7 +32,6 @@ constexpr const char* kProjectFileSteps = "the project file steps";
 constexpr const char* kButtonAudit = "the button audit";
 constexpr const char* kSoundPresetBrowserSteps = "the sound preset browser steps";
 constexpr const char* kStylesStep = "the styles step";
-constexpr const char* kTwistItChaosFormSteps = "the TWIST IT, CHAOS and FORM steps";
 constexpr const char* kSequencerEditingSteps = "the sequencer editing steps";
 constexpr const char* kDrumSteps = "the drum steps";
 constexpr const char* kAutomationSteps = "the automation steps";
@@ -105,10 +103,10 @@ constexpr StepRow kScript[] = {
     {"VEL: a click opens the strip", 300, nullptr, kSequencerEditingSteps},
     {"VEL open: a velocity set on CAPTURED, VEL folds it", 300, nullptr, kSequencerEditingSteps},
     {"FORM: a PLAYBACK segment at P5 of CAPTURED", 300, nullptr, kSequencerViewSteps},
-    {"FORM: RANDOM from P9 (the passes of P9, each varied), PLAIN at P13 stops it", 300, nullptr, kTwistItChaosFormSteps},
-    {"FORM: the CAPTURED row shows it; UNDO takes it back", 300, nullptr, kFormSegments},
+    {"FORM: RANDOM from P9 (the passes of P9, each varied), PLAIN at P13 stops it", 300, steps::formVariedRun, nullptr},
+    {"FORM: the CAPTURED row shows it; UNDO takes it back", 300, steps::formRowUndone, nullptr},
     {"back to ORIGINAL", 300, steps::backToOriginal, nullptr},
-    {"BUILD shown: its row and its notes violet", 300, nullptr, kTwistItChaosFormSteps},
+    {"BUILD shown: its row and its notes violet", 300, steps::buildShown, nullptr},
     {"BUILD snapshot, back to ORIGINAL", 300, steps::buildSnapshotBackToOriginal, nullptr},
     {"TWIST IT in", 300, steps::twistIn, nullptr},
     {"TWIST IT in: the roll and all below it back where they were", 300, steps::twistInPlacesBack, nullptr},

@@ -1,10 +1,12 @@
 #include "selftest/steps/self_test_steps.h"
 
 #include "selftest/steps/audio_midi_steps.h"
+#include "selftest/steps/curve_editor_steps.h"
 #include "selftest/steps/fold_out_steps.h"
 #include "selftest/steps/form_steps.h"
 #include "selftest/steps/generator_steps.h"
 #include "selftest/steps/page_steps.h"
+#include "selftest/steps/slot_pill_steps.h"
 #include "selftest/steps/step_support.h"
 #include "selftest/steps/transform_steps.h"
 #include "selftest/steps/transport_steps.h"
@@ -16,8 +18,6 @@ namespace {
 
 // What a deferred step waits for; its report line says it is not built yet.
 // Panels still standing in:
-constexpr const char* kSlotPills = "the top section's slot pills";
-constexpr const char* kCurveEditor = "the sequencer panel's ENERGY / GROOVE curve editor";
 constexpr const char* kCauldronView = "the MAGIC CAULDRON's cauldron view";
 constexpr const char* kModWheelSlider = "the global controls' mod-wheel slider";
 constexpr const char* kClearMenu = "the global controls' CLEAR menu";
@@ -55,11 +55,11 @@ constexpr StepRow kScript[] = {
     {"STOP", 100, steps::pressStop, nullptr},
     {"transport stopped", 300, steps::transportStopped, nullptr},
     {"tempo knob sets the BPM", 100, nullptr, kTempoDrumDevelopSteps},
-    {"slot 2 selects CHORDS", 100, nullptr, kSlotPills},
-    {"slot buttons: the orange lamp mutes, the green one switches the slot off, a click selects", 300, nullptr, kSlotPills},
-    {"slot buttons: the state", 300, nullptr, kSlotPills},
-    {"slot buttons: undone, slot 3 selected", 300, nullptr, kSlotPills},
-    {"back to slot 1", 300, nullptr, kSlotPills},
+    {"slot 2 selects CHORDS", 100, steps::selectSlotTwo, nullptr},
+    {"slot buttons: the orange lamp mutes, the green one switches the slot off, a click selects", 300, steps::muteAndSwitchOff, nullptr},
+    {"slot buttons: the state", 300, steps::pillsShowState, nullptr},
+    {"slot buttons: undone, slot 3 selected", 300, steps::pillsUndone, nullptr},
+    {"back to slot 1", 300, steps::backToSlotOne, nullptr},
     {"roll: click adds a note", 300, nullptr, kSequencerEditingSteps},
     {"roll: right-click deletes it", 300, nullptr, kSequencerViewSteps},
     {"velocity strip paints", 300, nullptr, kSequencerEditingSteps},
@@ -76,10 +76,10 @@ constexpr StepRow kScript[] = {
     {"the window fits the screen (scaled down where the stage is wider)", 200, nullptr, kWindowKeyboardAboutSteps},
     {"closed: Lyrane alone, centred", 200, nullptr, kWindowKeyboardAboutSteps},
     {"the params row: DEVELOP RANGE with its AMOUNT, SEED, RESEED (no direction / PROB)", 300, nullptr, kTempoDrumDevelopSteps},
-    {"DEVELOP: ENERGY opens its curve", 300, nullptr, kCurveEditor},
-    {"ENERGY: RISE pressed", 300, nullptr, kCurveEditor},
+    {"DEVELOP: ENERGY opens its curve", 300, steps::energyCurveOpens, nullptr},
+    {"ENERGY: RISE pressed", 300, steps::energyRisePressed, nullptr},
     {"ENERGY: RISE over the range P1-6, the motif held at 50, ENERGY lit", 400, nullptr, kSequencerEditingSteps},
-    {"GROOVE tab: RISE pressed", 300, nullptr, kCurveEditor},
+    {"GROOVE tab: RISE pressed", 300, steps::grooveRisePressed, nullptr},
     {"GROOVE: RISE over the range P1-6, ENERGY left flat", 400, nullptr, kSequencerEditingSteps},
     {"ENERGY closed; the curve flat, the range 1-16 again", 300, nullptr, kSequencerEditingSteps},
     {"a phrase of 8 notes (ORIGINAL)", 200, steps::phraseOfEight, nullptr},

@@ -5,6 +5,7 @@
 #include "selftest/steps/fold_out_steps.h"
 #include "selftest/steps/form_steps.h"
 #include "selftest/steps/generator_steps.h"
+#include "selftest/steps/global_control_steps.h"
 #include "selftest/steps/page_steps.h"
 #include "selftest/steps/slot_pill_steps.h"
 #include "selftest/steps/step_support.h"
@@ -17,10 +18,6 @@ namespace lr8::gui {
 namespace {
 
 // What a deferred step waits for; its report line says it is not built yet.
-// Panels still standing in:
-constexpr const char* kCauldronView = "the MAGIC CAULDRON's cauldron view";
-constexpr const char* kModWheelSlider = "the global controls' mod-wheel slider";
-constexpr const char* kClearMenu = "the global controls' CLEAR menu";
 // Groups of steps still to come:
 constexpr const char* kSequencerViewSteps = "the sequencer view steps";
 constexpr const char* kTwistItMenuCauldronSteps = "the TWIST IT menu and cauldron steps";
@@ -123,10 +120,10 @@ constexpr StepRow kScript[] = {
     {"LOOP: a click on a column moves the nearest end there, NEXT stays as it was", 300, nullptr, kSequencerEditingSteps},
     {"LOOP: snapshot, a double click: all 16 again", 300, nullptr, kSequencerViewSteps},
     {"MAGIC CAULDRON out: captures, shows CAPTURED", 300, steps::cauldronOut, nullptr},
-    {"MAGIC CAULDRON out: its panel pushes the roll down, the roll keeps its size", 300, nullptr, kCauldronView},
+    {"MAGIC CAULDRON out: its panel pushes the roll down, the roll keeps its size", 300, steps::cauldronPushesRoll, nullptr},
     {"MAGIC CAULDRON: an ingredient thrown in changes the pattern, STIR, KEEP", 300, nullptr, kTwistItMenuCauldronSteps},
     {"MAGIC CAULDRON in", 300, steps::cauldronIn, nullptr},
-    {"MAGIC CAULDRON in: the roll back where it was", 300, nullptr, kCauldronView},
+    {"MAGIC CAULDRON in: the roll back where it was", 300, steps::cauldronInPlacesBack, nullptr},
     {"a slot engine's knob gets a lane (Automation open)", 300, nullptr, kAutomationSteps},
     {"armed: PITCH BEND and MOD WHEEL are targets; a drag gives PITCH BEND a lane", 300, nullptr, kAutomationSteps},
     {"armed: a character pad (SPACE) dragged onto Automation gets a lane for each of its axes", 300, nullptr, kAutomationSteps},
@@ -135,7 +132,7 @@ constexpr StepRow kScript[] = {
     {"LOOP range 2-4: each lane shows P2, P3, P4 one under the other; a drag on the P3 row writes P3", 300, nullptr, kAutomationLaneSteps},
     {"a lane's bar folds the lane (its rows go) and unfolds it", 300, nullptr, kAutomationLaneSteps},
     {"MOD WHEEL: its knob moves the head's slider (automation / MIDI)", 300, nullptr, kAutomationSteps},
-    {"MOD WHEEL slider follows", 300, nullptr, kModWheelSlider},
+    {"MOD WHEEL slider follows", 300, steps::modWheelSliderFollows, nullptr},
     {"Esc disarms", 300, steps::escapeDisarms, nullptr},
     {"automation paint", 400, nullptr, kAutomationLaneSteps},
     {"CAPTURED shown: REC is dimmed and does not arm (a bubble says why); on ORIGINAL it arms", 300, nullptr, kSequencerViewSteps},
@@ -144,7 +141,7 @@ constexpr StepRow kScript[] = {
     {"KEY: C Pentatonic for all slots; the roll darkens the rows off it, a note off it is ringed red", 300, nullptr, kSequencerViewSteps},
     {"SCALE TO GRID: the notes off the KEY onto it; UNDO SCALE takes it back", 300, nullptr, kSequencerViewSteps},
     {"drag ORIGINAL P1 onto BUILD P9: the drag shows what it carries and where it lands", 300, nullptr, kSequencerEditingSteps},
-    {"CLEAR opens its menu", 200, nullptr, kClearMenu},
+    {"CLEAR opens its menu", 200, steps::clearOpensMenu, nullptr},
     {"CLEAR ORIGINAL (active slot): SURE?, then only ORIGINAL goes", 300, nullptr, kSequencerEditingSteps},
     {"DRUMS: the bank shows the pattern playing, not the one picked", 100, nullptr, kTempoDrumDevelopSteps},
     {"FILE: Save writes the project, the title names it", 200, nullptr, kProjectFileSteps},

@@ -1,11 +1,15 @@
 #include "selftest/steps/self_test_steps.h"
 
 #include "selftest/steps/audio_midi_steps.h"
+#include "selftest/steps/curve_editor_steps.h"
 #include "selftest/steps/fold_out_steps.h"
+#include "selftest/steps/form_steps.h"
 #include "selftest/steps/generator_steps.h"
+#include "selftest/steps/global_control_steps.h"
 #include "selftest/steps/page_steps.h"
 #include "selftest/steps/sequencer_editing_steps.h"
 #include "selftest/steps/sequencer_view_steps.h"
+#include "selftest/steps/slot_pill_steps.h"
 #include "selftest/steps/step_support.h"
 #include "selftest/steps/transform_steps.h"
 #include "selftest/steps/transport_steps.h"
@@ -16,13 +20,6 @@ namespace lr8::gui {
 namespace {
 
 // What a deferred step waits for; its report line says it is not built yet.
-// Panels still standing in:
-constexpr const char* kSlotPills = "the top section's slot pills";
-constexpr const char* kCurveEditor = "the sequencer panel's ENERGY / GROOVE curve editor";
-constexpr const char* kCauldronView = "the MAGIC CAULDRON's cauldron view";
-constexpr const char* kFormSegments = "the FORM segments of the steps before it";
-constexpr const char* kModWheelSlider = "the global controls' mod-wheel slider";
-constexpr const char* kClearMenu = "the global controls' CLEAR menu";
 // Groups of steps still to come:
 constexpr const char* kTwistItMenuCauldronSteps = "the TWIST IT menu and cauldron steps";
 constexpr const char* kAutomationLaneSteps = "the automation lane steps";
@@ -33,7 +30,6 @@ constexpr const char* kProjectFileSteps = "the project file steps";
 constexpr const char* kButtonAudit = "the button audit";
 constexpr const char* kSoundPresetBrowserSteps = "the sound preset browser steps";
 constexpr const char* kStylesStep = "the styles step";
-constexpr const char* kTwistItChaosFormSteps = "the TWIST IT, CHAOS and FORM steps";
 constexpr const char* kDrumSteps = "the drum steps";
 constexpr const char* kAutomationSteps = "the automation steps";
 constexpr const char* kWindowKeyboardAboutSteps = "the window, keyboard and About steps";
@@ -56,11 +52,11 @@ constexpr StepRow kScript[] = {
     {"STOP", 100, steps::pressStop, nullptr},
     {"transport stopped", 300, steps::transportStopped, nullptr},
     {"tempo knob sets the BPM", 100, nullptr, kTempoDrumDevelopSteps},
-    {"slot 2 selects CHORDS", 100, nullptr, kSlotPills},
-    {"slot buttons: the orange lamp mutes, the green one switches the slot off, a click selects", 300, nullptr, kSlotPills},
-    {"slot buttons: the state", 300, nullptr, kSlotPills},
-    {"slot buttons: undone, slot 3 selected", 300, nullptr, kSlotPills},
-    {"back to slot 1", 300, nullptr, kSlotPills},
+    {"slot 2 selects CHORDS", 100, steps::selectSlotTwo, nullptr},
+    {"slot buttons: the orange lamp mutes, the green one switches the slot off, a click selects", 300, steps::muteAndSwitchOff, nullptr},
+    {"slot buttons: the state", 300, steps::pillsShowState, nullptr},
+    {"slot buttons: undone, slot 3 selected", 300, steps::pillsUndone, nullptr},
+    {"back to slot 1", 300, steps::backToSlotOne, nullptr},
     {"roll: click adds a note", 300, steps::rollClickAddsNotes, nullptr},
     {"roll: right-click deletes it", 300, steps::rollRightClickDeletes, nullptr},
     {"velocity strip paints", 300, steps::velocityLanePaints, nullptr},
@@ -77,10 +73,10 @@ constexpr StepRow kScript[] = {
     {"the window fits the screen (scaled down where the stage is wider)", 200, nullptr, kWindowKeyboardAboutSteps},
     {"closed: Lyrane alone, centred", 200, nullptr, kWindowKeyboardAboutSteps},
     {"the params row: DEVELOP RANGE with its AMOUNT, SEED, RESEED (no direction / PROB)", 300, nullptr, kTempoDrumDevelopSteps},
-    {"DEVELOP: ENERGY opens its curve", 300, nullptr, kCurveEditor},
-    {"ENERGY: RISE pressed", 300, nullptr, kCurveEditor},
+    {"DEVELOP: ENERGY opens its curve", 300, steps::energyCurveOpens, nullptr},
+    {"ENERGY: RISE pressed", 300, steps::energyRisePressed, nullptr},
     {"ENERGY: RISE over the range P1-6, the motif held at 50, ENERGY lit", 400, steps::energyRiseShaped, nullptr},
-    {"GROOVE tab: RISE pressed", 300, nullptr, kCurveEditor},
+    {"GROOVE tab: RISE pressed", 300, steps::grooveRisePressed, nullptr},
     {"GROOVE: RISE over the range P1-6, ENERGY left flat", 400, steps::grooveRiseShaped, nullptr},
     {"ENERGY closed; the curve flat, the range 1-16 again", 300, steps::curvesClosedFlat, nullptr},
     {"a phrase of 8 notes (ORIGINAL)", 200, steps::phraseOfEight, nullptr},
@@ -104,10 +100,10 @@ constexpr StepRow kScript[] = {
     {"VEL: a click opens the strip", 300, steps::velocityLaneOpens, nullptr},
     {"VEL open: a velocity set on CAPTURED, VEL folds it", 300, steps::velocitySetAndFolded, nullptr},
     {"FORM: a PLAYBACK segment at P5 of CAPTURED", 300, steps::formPlaybackSegment, nullptr},
-    {"FORM: RANDOM from P9 (the passes of P9, each varied), PLAIN at P13 stops it", 300, nullptr, kTwistItChaosFormSteps},
-    {"FORM: the CAPTURED row shows it; UNDO takes it back", 300, nullptr, kFormSegments},
+    {"FORM: RANDOM from P9 (the passes of P9, each varied), PLAIN at P13 stops it", 300, steps::formVariedRun, nullptr},
+    {"FORM: the CAPTURED row shows it; UNDO takes it back", 300, steps::formRowUndone, nullptr},
     {"back to ORIGINAL", 300, steps::backToOriginal, nullptr},
-    {"BUILD shown: its row and its notes violet", 300, nullptr, kTwistItChaosFormSteps},
+    {"BUILD shown: its row and its notes violet", 300, steps::buildShown, nullptr},
     {"BUILD snapshot, back to ORIGINAL", 300, steps::buildSnapshotBackToOriginal, nullptr},
     {"TWIST IT in", 300, steps::twistIn, nullptr},
     {"TWIST IT in: the roll and all below it back where they were", 300, steps::twistInPlacesBack, nullptr},
@@ -124,10 +120,10 @@ constexpr StepRow kScript[] = {
     {"LOOP: a click on a column moves the nearest end there, NEXT stays as it was", 300, steps::loopClickMovesNearestEnd, nullptr},
     {"LOOP: snapshot, a double click: all 16 again", 300, steps::loopDoubleClickResets, nullptr},
     {"MAGIC CAULDRON out: captures, shows CAPTURED", 300, steps::cauldronOut, nullptr},
-    {"MAGIC CAULDRON out: its panel pushes the roll down, the roll keeps its size", 300, nullptr, kCauldronView},
+    {"MAGIC CAULDRON out: its panel pushes the roll down, the roll keeps its size", 300, steps::cauldronPushesRoll, nullptr},
     {"MAGIC CAULDRON: an ingredient thrown in changes the pattern, STIR, KEEP", 300, nullptr, kTwistItMenuCauldronSteps},
     {"MAGIC CAULDRON in", 300, steps::cauldronIn, nullptr},
-    {"MAGIC CAULDRON in: the roll back where it was", 300, nullptr, kCauldronView},
+    {"MAGIC CAULDRON in: the roll back where it was", 300, steps::cauldronInPlacesBack, nullptr},
     {"a slot engine's knob gets a lane (Automation open)", 300, nullptr, kAutomationSteps},
     {"armed: PITCH BEND and MOD WHEEL are targets; a drag gives PITCH BEND a lane", 300, nullptr, kAutomationSteps},
     {"armed: a character pad (SPACE) dragged onto Automation gets a lane for each of its axes", 300, nullptr, kAutomationSteps},
@@ -136,7 +132,7 @@ constexpr StepRow kScript[] = {
     {"LOOP range 2-4: each lane shows P2, P3, P4 one under the other; a drag on the P3 row writes P3", 300, nullptr, kAutomationLaneSteps},
     {"a lane's bar folds the lane (its rows go) and unfolds it", 300, nullptr, kAutomationLaneSteps},
     {"MOD WHEEL: its knob moves the head's slider (automation / MIDI)", 300, nullptr, kAutomationSteps},
-    {"MOD WHEEL slider follows", 300, nullptr, kModWheelSlider},
+    {"MOD WHEEL slider follows", 300, steps::modWheelSliderFollows, nullptr},
     {"Esc disarms", 300, steps::escapeDisarms, nullptr},
     {"automation paint", 400, nullptr, kAutomationLaneSteps},
     {"CAPTURED shown: REC is dimmed and does not arm (a bubble says why); on ORIGINAL it arms", 300, steps::recDimmedOnCaptured, nullptr},
@@ -145,7 +141,7 @@ constexpr StepRow kScript[] = {
     {"KEY: C Pentatonic for all slots; the roll darkens the rows off it, a note off it is ringed red", 300, steps::keyPentatonic, nullptr},
     {"SCALE TO GRID: the notes off the KEY onto it; UNDO SCALE takes it back", 300, steps::scaleToGridAndUndo, nullptr},
     {"drag ORIGINAL P1 onto BUILD P9: the drag shows what it carries and where it lands", 300, steps::dragOriginalIntoBuild, nullptr},
-    {"CLEAR opens its menu", 200, nullptr, kClearMenu},
+    {"CLEAR opens its menu", 200, steps::clearOpensMenu, nullptr},
     {"CLEAR ORIGINAL (active slot): SURE?, then only ORIGINAL goes", 300, steps::clearOriginalOnly, nullptr},
     {"DRUMS: the bank shows the pattern playing, not the one picked", 100, nullptr, kTempoDrumDevelopSteps},
     {"FILE: Save writes the project, the title names it", 200, nullptr, kProjectFileSteps},

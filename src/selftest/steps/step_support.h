@@ -33,9 +33,8 @@ auto withModel(SelfTestRunner& runner, Access&& access) {
     return std::forward<Access>(access)(model);
 }
 
-// Many steps act on what the phrase step left: its notes, captured by the
-// fold-outs, and the places and the text it saved. Empty when they are there,
-// else the deferral naming that step.
+// Steps that act on what the phrase step left (its notes, captured by the
+// fold-outs, and the places it saved) defer until it ran. Empty when it did.
 juce::String waitForPhrase(const SelfTestRunner& runner);
 
 // A picture of `area` of a section (its own coordinates; all of it when the

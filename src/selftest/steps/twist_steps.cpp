@@ -3,7 +3,7 @@
 #include "chaos/twist_presets.h"
 #include "gui/page/lyrane_view.h"
 #include "model/kinds.h"
-#include "selftest/steps/pattern_texts.h"
+#include "selftest/steps/twist_step_support.h"
 #include "selftest/steps/step_support.h"
 
 namespace lr8::gui::steps {
@@ -17,17 +17,10 @@ constexpr double kChaosAmount = 60;
 constexpr int kUpsideDownPresetId = 13;  // the presets menu's ids start at 1
 constexpr int kUpsideDownPresetIndex = kUpsideDownPresetId - 1;
 
-TwistFoldOut& twistFoldOut(SelfTestRunner& runner) { return runner.getView().getSeqSection().twistFoldOut(); }
-
-const model::ChaosState* twistState(const app::Lyrane& model) {
-    const model::Pattern* pattern = model.currentPattern();
-    return pattern != nullptr && pattern->chaos ? &*pattern->chaos : nullptr;
-}
-
 // A twist state that has none uses the default settings, which listen.
 bool listening(SelfTestRunner& runner) {
     return withModel(runner, [](app::Lyrane& model) {
-        const model::ChaosState* state = twistState(model);
+        const model::ChaosState* state = currentTwistState(model);
         return state == nullptr || state->set.listen;
     });
 }
@@ -79,7 +72,7 @@ juce::String chaosAtRest(SelfTestRunner& runner) {
     for (int family = 0; family < TwistFoldOut::kFamilies; ++family)
         everyGroupOn = everyGroupOn && twist.familyButton(family).getToggleState();
     const bool atRest = withModel(runner, [](app::Lyrane& model) {
-        const model::ChaosState* state = twistState(model);
+        const model::ChaosState* state = currentTwistState(model);
         return state == nullptr || (state->set.amount == 0 && !state->live);
     });
     return everyGroupOn && atRest ? juce::String() : juce::String("not at rest");
@@ -91,7 +84,7 @@ juce::String chaosAmountAgain(SelfTestRunner& runner) {
     twist.amountSlider().setValue(kChaosAmount, juce::sendNotificationSync);
     press(twist.againButton());
     const bool took = withModel(runner, [](app::Lyrane& model) {
-        const model::ChaosState* state = twistState(model);
+        const model::ChaosState* state = currentTwistState(model);
         return state != nullptr && state->set.groups[model::kMelody] && state->set.amount == kChaosAmount;
     });
     return took ? juce::String() : juce::String("AMOUNT did not take");
@@ -138,7 +131,7 @@ juce::String recipePicksInModel(SelfTestRunner& runner) {
         recipes.onSelect(itemIdOf(recipes, text));
     }
     const bool inModel = withModel(runner, [](app::Lyrane& model) {
-        const model::ChaosState* state = twistState(model);
+        const model::ChaosState* state = currentTwistState(model);
         const bool taken = state != nullptr && state->set.algo[model::kMelody] == "mirror" &&
                            state->set.algo[model::kMotif] == "reverse";
         model.setTwistAlgo(model::kMelody, "auto");
@@ -158,7 +151,7 @@ juce::String presetMatchesEngine(SelfTestRunner& runner) {
     const std::string orig = withModel(runner, [](app::Lyrane& model) { return originalPatternText(model); });
     const int backwards = presetIndex("Backwards");
     const double seed = withModel(runner, [](app::Lyrane& model) {
-        const model::ChaosState* state = twistState(model);
+        const model::ChaosState* state = currentTwistState(model);
         return state != nullptr ? state->seed : 1.0;
     });
     auto notes = [&runner] { return withModel(runner, [](app::Lyrane& model) { return currentNotesText(model); }); };

@@ -1,4 +1,6 @@
-#include "selftest/steps/pattern_texts.h"
+#include "selftest/steps/twist_step_support.h"
+
+#include "gui/page/lyrane_view.h"
 
 #include "json/number_text.h"
 #include "model/pattern_json.h"
@@ -13,6 +15,13 @@ std::string compactText(const model::Pattern* pattern) {
     return json::stringifyJson(model::patternToJson(*pattern, false), 0);
 }
 }  // namespace
+
+TwistFoldOut& twistFoldOut(SelfTestRunner& runner) { return runner.getView().getSeqSection().twistFoldOut(); }
+
+const model::ChaosState* currentTwistState(const app::Lyrane& model) {
+    const model::Pattern* pattern = model.currentPattern();
+    return pattern != nullptr && pattern->chaos ? &*pattern->chaos : nullptr;
+}
 
 std::string originalPatternText(const app::Lyrane& model) {
     const app::Slot& slot = model.slots[static_cast<std::size_t>(model.activeSlot)];

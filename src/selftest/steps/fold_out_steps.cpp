@@ -15,13 +15,6 @@ const juce::String kOriginal = "ORIGINAL";
 constexpr int kSectionWidth = 842;
 constexpr int kBuildSnapshotHeight = 780;
 
-// The fold-out steps act on what the phrase step left: its notes, captured by
-// the fold-outs, and the places it saved. Empty when both are there.
-juce::String waitForPhrase(SelfTestRunner& runner) {
-    if (runner.savedOriginal.empty()) return juce::String("DEFERRED: the phrase of 8 notes before it") + kNotBuiltYet;
-    return {};
-}
-
 bool pressButton(SelfTestRunner& runner, const juce::String& name) { return pressNamed(runner.getView(), name); }
 
 bool showsCaptured(const app::Lyrane& model) {

@@ -1,5 +1,7 @@
 #include "selftest/steps/step_support.h"
 
+#include "json/value.h"
+#include "model/pattern_json.h"
 #include "selftest/tools/finders.h"
 
 namespace lr8::gui {
@@ -16,5 +18,19 @@ bool pressNamed(juce::Component& root, const juce::String& name) {
 }
 
 bool transportRunning(const app::Lyrane& model) { return model.play.has_value() && model.play->playing; }
+
+juce::String waitForPhrase(const SelfTestRunner& runner) {
+    if (runner.savedOriginal.empty()) return juce::String("DEFERRED: the phrase of 8 notes before it") + kNotBuiltYet;
+    return {};
+}
+
+std::string currentPatternText(const app::Lyrane& model) {
+    const model::Pattern* pattern = model.currentPattern();
+    return pattern != nullptr ? json::stringifyJson(model::patternToJson(*pattern, false), 0) : std::string();
+}
+
+void refreshSection(SelfTestRunner& runner, Section& section) {
+    withModel(runner, [&section](app::Lyrane& model) { section.refresh(model, true); });
+}
 
 }  // namespace lr8::gui

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/kit/section.h"
 #include "selftest/self_test_runner.h"
 #include "session/lyrane.h"
 
@@ -35,5 +37,20 @@ auto withModel(SelfTestRunner& runner, Access&& access) {
 
 // Whether the player has a position and runs.
 bool transportRunning(const app::Lyrane& model);
+
+// The steps around the fold-outs act on what the phrase step left: its notes,
+// captured by the fold-outs, and the places it saved. Empty when both are
+// there, else the deferral that names that step.
+juce::String waitForPhrase(const SelfTestRunner& runner);
+
+// The pattern the editors work on as compact JSON text (empty without one);
+// two texts are compared byte for byte. Call with the model lock held.
+std::string currentPatternText(const app::Lyrane& model);
+
+// A flag in a failure text: "1" or "0".
+inline juce::String flagText(bool on) { return on ? "1" : "0"; }
+
+// Refreshes a section from the model, dirty, as the page's pass does.
+void refreshSection(SelfTestRunner& runner, Section& section);
 
 }  // namespace lr8::gui

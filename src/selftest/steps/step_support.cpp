@@ -1,5 +1,6 @@
 #include "selftest/steps/step_support.h"
 
+#include "gui/page/lyrane_view.h"
 #include "json/value.h"
 #include "model/pattern_json.h"
 #include "selftest/tools/finders.h"
@@ -27,6 +28,12 @@ juce::String waitForPhrase(const SelfTestRunner& runner) {
 std::string currentPatternText(const app::Lyrane& model) {
     const model::Pattern* pattern = model.currentPattern();
     return pattern != nullptr ? json::stringifyJson(model::patternToJson(*pattern, false), 0) : std::string();
+}
+
+void snapshotSequencerArea(SelfTestRunner& runner, const juce::String& name, juce::Rectangle<int> area) {
+    LyraneView& view = runner.getView();
+    juce::Component& page = view.getPage();
+    runner.snapshot(name, page, page.getLocalArea(&view.getSeqSection(), area));
 }
 
 void refreshSection(SelfTestRunner& runner, Section& section) {

@@ -50,6 +50,11 @@ std::string currentPatternText(const app::Lyrane& model);
 // A flag in a failure text: "1" or "0".
 inline juce::String flagText(bool on) { return on ? "1" : "0"; }
 
+// A picture of `area` of the sequencer section as the page shows it: the
+// page's hosts lie over the section (sets, fold-outs), so the page is taken
+// in the section's place rather than the section alone.
+void snapshotSequencerArea(SelfTestRunner& runner, const juce::String& name, juce::Rectangle<int> area);
+
 // Refreshes a section from the model, dirty, as the page's pass does.
 void refreshSection(SelfTestRunner& runner, Section& section);
 

@@ -66,7 +66,7 @@ juce::String presetNothingStaysPicked(SelfTestRunner& runner) {
     TwistFoldOut& twist = twistFoldOut(runner);
     Select& presets = twist.presetsSelect();
     const bool free = presets.getSelectedId() == 0 && presets.getTextWhenNothingSelected() == kUpsideDown;
-    runner.snapshot("twist_preset.png", runner.getView().getSeqSection(), kFoldOutArea);
+    snapshotSequencerArea(runner, "twist_preset.png", kFoldOutArea);
     const std::string before = patternText(runner);
     presets.onSelect(kUpsideDownItem);
     const bool again = patternText(runner) != before;
@@ -91,13 +91,12 @@ juce::String presetAndRecipeMenus(SelfTestRunner& runner) {
 
 juce::String cauldronThrowStirKeep(SelfTestRunner& runner) {
     if (juce::String wait = waitForPhrase(runner); wait.isNotEmpty()) return wait;
-    SeqSection& seq = runner.getView().getSeqSection();
-    CauldronView& cauldron = seq.cauldron();
+    CauldronView& cauldron = runner.getView().getSeqSection().cauldron();
     const std::string s0 = patternText(runner);
     cauldron.addIngredient(kThrownIngredient);
     const std::string s1 = patternText(runner);
     withModel(runner, [&cauldron](app::Lyrane& model) { cauldron.refresh(model); });
-    runner.snapshot("cauldron.png", seq, kFoldOutArea);
+    snapshotSequencerArea(runner, "cauldron.png", kFoldOutArea);
     press(cauldron.stirButton());
     const std::string s2 = patternText(runner);
     press(cauldron.keepButton());

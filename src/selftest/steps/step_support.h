@@ -1,7 +1,6 @@
 #pragma once
 
 #include <mutex>
-#include <string>
 #include <utility>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -35,25 +34,22 @@ auto withModel(SelfTestRunner& runner, Access&& access) {
     return std::forward<Access>(access)(model);
 }
 
+// Steps that act on what the phrase step left (its notes, captured by the
+// fold-outs, and the places it saved) defer until it ran. Empty when it did.
+juce::String waitForPhrase(const SelfTestRunner& runner);
+
+// A picture of `area` of a section (its own coordinates; all of it when the
+// area is empty) as the page shows it. The page lays hosts of the section
+// (the sets area, the fold-outs) over it as siblings, so the page is drawn
+// over the section's place rather than the section alone.
+void snapshotOnPage(SelfTestRunner& runner, const juce::String& name, juce::Component& section,
+                    juce::Rectangle<int> area = {});
+
 // Whether the player has a position and runs.
 bool transportRunning(const app::Lyrane& model);
 
-// The steps around the fold-outs act on what the phrase step left: its notes,
-// captured by the fold-outs, and the places it saved. Empty when both are
-// there, else the deferral that names that step.
-juce::String waitForPhrase(const SelfTestRunner& runner);
-
-// The pattern the editors work on as compact JSON text (empty without one);
-// two texts are compared byte for byte. Call with the model lock held.
-std::string currentPatternText(const app::Lyrane& model);
-
 // A flag in a failure text: "1" or "0".
 inline juce::String flagText(bool on) { return on ? "1" : "0"; }
-
-// A picture of `area` of the sequencer section as the page shows it: the
-// page's hosts lie over the section (sets, fold-outs), so the page is taken
-// in the section's place rather than the section alone.
-void snapshotSequencerArea(SelfTestRunner& runner, const juce::String& name, juce::Rectangle<int> area);
 
 // Refreshes a section from the model, dirty, as the page's pass does.
 void refreshSection(SelfTestRunner& runner, Section& section);

@@ -4,6 +4,7 @@
 #include "gui/page/lyrane_view.h"
 #include "model/chaos_state.h"
 #include "selftest/steps/step_support.h"
+#include "selftest/steps/twist_step_support.h"
 
 namespace lr8::gui::steps {
 
@@ -19,7 +20,6 @@ const juce::String kUpsideDown = "Upside Down";
 constexpr int kThrownIngredient = 1;
 const juce::Rectangle<int> kFoldOutArea{0, 240, 842, 400};
 
-TwistFoldOut& twistFoldOut(SelfTestRunner& runner) { return runner.getView().getSeqSection().twistFoldOut(); }
 Select& melodySelect(SelfTestRunner& runner) { return twistFoldOut(runner).recipeSelect(model::kMelody); }
 
 std::string patternText(SelfTestRunner& runner) {
@@ -49,8 +49,8 @@ juce::String melodyTakenOnFirstPick(SelfTestRunner& runner) {
     if (juce::String wait = waitForPhrase(runner); wait.isNotEmpty()) return wait;
     const std::string picked = chaos::recipeMenu(model::kTwistFamilyNames[model::kMelody])[kSecondRecipe].first;
     const bool modelTook = withModel(runner, [&picked](app::Lyrane& model) {
-        const model::Pattern* pattern = model.currentPattern();
-        return pattern != nullptr && pattern->chaos && pattern->chaos->set.algo[model::kMelody] == picked;
+        const model::ChaosState* state = currentTwistState(model);
+        return state != nullptr && state->set.algo[model::kMelody] == picked;
     });
     const bool menuShows = melodySelect(runner).getSelectedId() == kSecondRecipeItem;
     withModel(runner, [](app::Lyrane& model) { model.setTwistAlgo(model::kMelody, "auto"); });
@@ -66,7 +66,7 @@ juce::String presetNothingStaysPicked(SelfTestRunner& runner) {
     TwistFoldOut& twist = twistFoldOut(runner);
     Select& presets = twist.presetsSelect();
     const bool free = presets.getSelectedId() == 0 && presets.getTextWhenNothingSelected() == kUpsideDown;
-    snapshotSequencerArea(runner, "twist_preset.png", kFoldOutArea);
+    snapshotOnPage(runner, "twist_preset.png", runner.getView().getSeqSection(), kFoldOutArea);
     const std::string before = patternText(runner);
     presets.onSelect(kUpsideDownItem);
     const bool again = patternText(runner) != before;
@@ -96,7 +96,7 @@ juce::String cauldronThrowStirKeep(SelfTestRunner& runner) {
     cauldron.addIngredient(kThrownIngredient);
     const std::string s1 = patternText(runner);
     withModel(runner, [&cauldron](app::Lyrane& model) { cauldron.refresh(model); });
-    snapshotSequencerArea(runner, "cauldron.png", kFoldOutArea);
+    snapshotOnPage(runner, "cauldron.png", runner.getView().getSeqSection(), kFoldOutArea);
     press(cauldron.stirButton());
     const std::string s2 = patternText(runner);
     press(cauldron.keepButton());

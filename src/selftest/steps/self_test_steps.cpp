@@ -4,6 +4,7 @@
 #include "selftest/steps/fold_out_steps.h"
 #include "selftest/steps/generator_steps.h"
 #include "selftest/steps/page_steps.h"
+#include "selftest/steps/project_file_steps.h"
 #include "selftest/steps/step_support.h"
 #include "selftest/steps/transport_steps.h"
 
@@ -27,7 +28,6 @@ constexpr const char* kAutomationLaneSteps = "the automation lane steps";
 constexpr const char* kTempoDrumDevelopSteps = "the tempo, drum and develop steps";
 constexpr const char* kSoundBrowserStyleMidiDragSteps = "the sound browser, style and MIDI drag steps";
 constexpr const char* kSelectAudit = "the select audit";
-constexpr const char* kProjectFileSteps = "the project file steps";
 constexpr const char* kButtonAudit = "the button audit";
 constexpr const char* kSoundPresetBrowserSteps = "the sound preset browser steps";
 constexpr const char* kStylesStep = "the styles step";
@@ -147,11 +147,11 @@ constexpr StepRow kScript[] = {
     {"CLEAR opens its menu", 200, nullptr, kClearMenu},
     {"CLEAR ORIGINAL (active slot): SURE?, then only ORIGINAL goes", 300, nullptr, kSequencerEditingSteps},
     {"DRUMS: the bank shows the pattern playing, not the one picked", 100, nullptr, kTempoDrumDevelopSteps},
-    {"FILE: Save writes the project, the title names it", 200, nullptr, kProjectFileSteps},
-    {"FILE: a change marks it unsaved; Open brings the saved one back", 200, nullptr, kProjectFileSteps},
-    {"FILE: a broken file does not open, the open project stays", 200, nullptr, kProjectFileSteps},
-    {"FILE: the recovery file holds the work as it is", 200, nullptr, kProjectFileSteps},
-    {"FILE: Export MIDI writes a type 1 file of 4 slots + drums; Import MIDI takes it in", 300, nullptr, kProjectFileSteps},
+    {"FILE: Save writes the project, the title names it", 200, steps::fileSave, nullptr},
+    {"FILE: a change marks it unsaved; Open brings the saved one back", 200, steps::fileChangeThenOpen, nullptr},
+    {"FILE: a broken file does not open, the open project stays", 200, steps::fileBrokenRefused, nullptr},
+    {"FILE: the recovery file holds the work as it is", 200, steps::fileRecoveryCopy, nullptr},
+    {"FILE: Export MIDI writes a type 1 file of 4 slots + drums; Import MIDI takes it in", 300, steps::fileMidiRoundTrip, nullptr},
     {"drag MIDI: a slot pill's part as its own file (one track, its notes, the tempo); a silent part gives none", 300, nullptr, kSoundBrowserStyleMidiDragSteps},
     {"FILE > Styles: a factory style fills the four slots, kit and tempo; a saved style reads back the same; drums written stay; CHIP off; overwrite + restore factory", 300, nullptr, kStylesStep},
     {"FILE > Styles: a saved style keeps CHIP MODE (slots and drums, with their settings); a factory style switches it off", 300, nullptr, kSoundBrowserStyleMidiDragSteps},

@@ -17,4 +17,8 @@ bool pressNamed(juce::Component& root, const juce::String& name) {
 
 bool transportRunning(const app::Lyrane& model) { return model.play.has_value() && model.play->playing; }
 
+void refreshSection(SelfTestRunner& runner, Section& section) {
+    withModel(runner, [&section](app::Lyrane& model) { section.refresh(model, true); });
+}
+
 }  // namespace lr8::gui

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/kit/section.h"
 #include "selftest/self_test_runner.h"
 #include "session/lyrane.h"
 
@@ -35,5 +36,12 @@ auto withModel(SelfTestRunner& runner, Access&& access) {
 
 // Whether the player has a position and runs.
 bool transportRunning(const app::Lyrane& model);
+
+// A flag in a failure text: "1" or "0".
+inline juce::String flagText(bool on) { return on ? "1" : "0"; }
+
+// Brings the section up to date from the model, as the page's refresh pass
+// does with the dirty flag set, under the model lock.
+void refreshSection(SelfTestRunner& runner, Section& section);
 
 }  // namespace lr8::gui

@@ -4,6 +4,7 @@
 #include "selftest/steps/fold_out_steps.h"
 #include "selftest/steps/generator_steps.h"
 #include "selftest/steps/page_steps.h"
+#include "selftest/steps/preset_browser_steps.h"
 #include "selftest/steps/project_file_steps.h"
 #include "selftest/steps/step_support.h"
 #include "selftest/steps/transport_steps.h"
@@ -29,7 +30,6 @@ constexpr const char* kTempoDrumDevelopSteps = "the tempo, drum and develop step
 constexpr const char* kSoundBrowserStyleMidiDragSteps = "the sound browser, style and MIDI drag steps";
 constexpr const char* kSelectAudit = "the select audit";
 constexpr const char* kButtonAudit = "the button audit";
-constexpr const char* kSoundPresetBrowserSteps = "the sound preset browser steps";
 constexpr const char* kStylesStep = "the styles step";
 constexpr const char* kTwistItChaosFormSteps = "the TWIST IT, CHAOS and FORM steps";
 constexpr const char* kSequencerEditingSteps = "the sequencer editing steps";
@@ -113,9 +113,9 @@ constexpr StepRow kScript[] = {
     {"PRESET menu: a pick brings TWIST IT out and changes the pattern", 300, nullptr, kTwistItChaosFormSteps},
     {"PRESET menu: nothing stays picked -- the same one again is one more step", 300, nullptr, kTwistItMenuCauldronSteps},
     {"BEATS arrows: next, next, previous is the first again; previous from the first is the last", 300, nullptr, kDrumSteps},
-    {"PRESETS BROWSER: IMPORT / EXPORT, FACTORY or USER on each row, USER shows only your own, \"*\" when the sound is changed live", 400, nullptr, kSoundPresetBrowserSteps},
-    {"PRESETS BROWSER: KEEP with the 4 pads moved, another sound, the kept one picked from the list: every dot on the card where it was kept", 400, nullptr, kSoundPresetBrowserSteps},
-    {"PRESETS BROWSER: CLEAR next to EXPORT -- dimmed on a FACTORY sound; on a USER one SURE?, then only that sound and its file go", 400, nullptr, kSoundPresetBrowserSteps},
+    {"PRESETS BROWSER: IMPORT / EXPORT, FACTORY or USER on each row, USER shows only your own, \"*\" when the sound is changed live", 400, steps::presetsImportExport, nullptr},
+    {"PRESETS BROWSER: KEEP with the 4 pads moved, another sound, the kept one picked from the list: every dot on the card where it was kept", 400, steps::presetsKeepPads, nullptr},
+    {"PRESETS BROWSER: CLEAR next to EXPORT -- dimmed on a FACTORY sound; on a USER one SURE?, then only that sound and its file go", 400, steps::presetsClearUserSound, nullptr},
     {"PRESETS BROWSER: each slot lists its role's sounds (BASS the bass sounds ...); a pick goes into that slot", 400, nullptr, kSoundBrowserStyleMidiDragSteps},
     {"PRESET / algorithm menus: Sequence (no Echo); MELODY offers Wider and Mirror, MOTIF Line backwards", 200, nullptr, kTwistItMenuCauldronSteps},
     {"MELODY's Mirror / MOTIF's Line backwards picked from the menus: in the model", 300, nullptr, kTwistItChaosFormSteps},

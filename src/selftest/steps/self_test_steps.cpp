@@ -1,5 +1,6 @@
 #include "selftest/steps/self_test_steps.h"
 
+#include "selftest/audits/button_audit.h"
 #include "selftest/steps/audio_midi_steps.h"
 #include "selftest/steps/fold_out_steps.h"
 #include "selftest/steps/generator_steps.h"
@@ -29,7 +30,6 @@ constexpr const char* kAutomationLaneSteps = "the automation lane steps";
 constexpr const char* kTempoDrumDevelopSteps = "the tempo, drum and develop steps";
 constexpr const char* kSoundBrowserStyleMidiDragSteps = "the sound browser, style and MIDI drag steps";
 constexpr const char* kSelectAudit = "the select audit";
-constexpr const char* kButtonAudit = "the button audit";
 constexpr const char* kStylesStep = "the styles step";
 constexpr const char* kTwistItChaosFormSteps = "the TWIST IT, CHAOS and FORM steps";
 constexpr const char* kSequencerEditingSteps = "the sequencer editing steps";
@@ -161,7 +161,7 @@ constexpr StepRow kScript[] = {
     {"snapshot: every panel open, taken", 400, steps::everyPanelOpenTaken, nullptr},
     {"snapshots", 300, steps::closingSnapshots, nullptr},
     {"audit: every select -- each item picked is what the model then shows", 300, nullptr, kSelectAudit},
-    {"audit: every button of the window pressed (twice), the panels refreshed in between: nothing breaks", 600, nullptr, kButtonAudit},
+    {"audit: every button of the window pressed (twice), the panels refreshed in between: nothing breaks", 600, steps::everyButtonPressed, nullptr},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "selftest/steps/step_support.h"
 
+#include "gui/page/lyrane_view.h"
 #include "selftest/tools/finders.h"
 
 namespace lr8::gui {
@@ -19,6 +20,13 @@ bool transportRunning(const app::Lyrane& model) { return model.play.has_value() 
 
 void refreshSection(SelfTestRunner& runner, Section& section) {
     withModel(runner, [&section](app::Lyrane& model) { section.refresh(model, true); });
+}
+
+void refreshEverySection(SelfTestRunner& runner) {
+    LyraneView& view = runner.getView();
+    withModel(runner, [&view](app::Lyrane& model) {
+        for (Section* section : view.getSections()) section->refresh(model, true);
+    });
 }
 
 }  // namespace lr8::gui

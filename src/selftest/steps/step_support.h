@@ -43,5 +43,7 @@ inline juce::String flagText(bool on) { return on ? "1" : "0"; }
 // Brings the section up to date from the model, as the page's refresh pass
 // does with the dirty flag set, under the model lock.
 void refreshSection(SelfTestRunner& runner, Section& section);
+// The same for every section of the page's refresh list, under one lock.
+void refreshEverySection(SelfTestRunner& runner);
 
 }  // namespace lr8::gui

@@ -74,12 +74,8 @@ SelectAudit auditSelects(const std::vector<Select*>& selects, const std::functio
 namespace steps {
 
 juce::String selectAudit(SelfTestRunner& runner) {
-    LyraneView& view = runner.getView();
-    const SelectAudit audit = auditSelects(collectSelects(view), [&runner, &view] {
-        withModel(runner, [&view](app::Lyrane& model) {
-            for (Section* section : view.getSections()) section->refresh(model, true);
-        });
-    });
+    const SelectAudit audit =
+        auditSelects(collectSelects(runner.getView()), [&runner] { refreshEverySection(runner); });
     std::cout << "INFO  " << audit.selects << " selects" << std::endl;
     return audit.faults.joinIntoString("; ");
 }

@@ -1,5 +1,6 @@
 #include "selftest/steps/self_test_steps.h"
 
+#include "selftest/audits/button_audit.h"
 #include "selftest/audits/select_audit.h"
 #include "selftest/steps/audio_midi_steps.h"
 #include "selftest/steps/curve_editor_steps.h"
@@ -8,6 +9,8 @@
 #include "selftest/steps/generator_steps.h"
 #include "selftest/steps/global_control_steps.h"
 #include "selftest/steps/page_steps.h"
+#include "selftest/steps/preset_browser_steps.h"
+#include "selftest/steps/project_file_steps.h"
 #include "selftest/steps/sequencer_editing_steps.h"
 #include "selftest/steps/sequencer_view_steps.h"
 #include "selftest/steps/slot_pill_steps.h"
@@ -26,9 +29,6 @@ namespace {
 // Groups of steps still to come:
 constexpr const char* kAutomationLaneSteps = "the automation lane steps";
 constexpr const char* kTempoDrumDevelopSteps = "the tempo, drum and develop steps";
-constexpr const char* kProjectFileSteps = "the project file steps";
-constexpr const char* kButtonAudit = "the button audit";
-constexpr const char* kSoundPresetBrowserSteps = "the sound preset browser steps";
 constexpr const char* kStylesStep = "the styles step";
 constexpr const char* kDrumSteps = "the drum steps";
 constexpr const char* kAutomationSteps = "the automation steps";
@@ -110,9 +110,9 @@ constexpr StepRow kScript[] = {
     {"PRESET menu: a pick brings TWIST IT out and changes the pattern", 300, steps::presetPickOpensTwist, nullptr},
     {"PRESET menu: nothing stays picked -- the same one again is one more step", 300, steps::presetNothingStaysPicked, nullptr},
     {"BEATS arrows: next, next, previous is the first again; previous from the first is the last", 300, nullptr, kDrumSteps},
-    {"PRESETS BROWSER: IMPORT / EXPORT, FACTORY or USER on each row, USER shows only your own, \"*\" when the sound is changed live", 400, nullptr, kSoundPresetBrowserSteps},
-    {"PRESETS BROWSER: KEEP with the 4 pads moved, another sound, the kept one picked from the list: every dot on the card where it was kept", 400, nullptr, kSoundPresetBrowserSteps},
-    {"PRESETS BROWSER: CLEAR next to EXPORT -- dimmed on a FACTORY sound; on a USER one SURE?, then only that sound and its file go", 400, nullptr, kSoundPresetBrowserSteps},
+    {"PRESETS BROWSER: IMPORT / EXPORT, FACTORY or USER on each row, USER shows only your own, \"*\" when the sound is changed live", 400, steps::presetsImportExport, nullptr},
+    {"PRESETS BROWSER: KEEP with the 4 pads moved, another sound, the kept one picked from the list: every dot on the card where it was kept", 400, steps::presetsKeepPads, nullptr},
+    {"PRESETS BROWSER: CLEAR next to EXPORT -- dimmed on a FACTORY sound; on a USER one SURE?, then only that sound and its file go", 400, steps::presetsClearUserSound, nullptr},
     {"PRESETS BROWSER: each slot lists its role's sounds (BASS the bass sounds ...); a pick goes into that slot", 400, steps::browserListsRoleSounds, nullptr},
     {"PRESET / algorithm menus: Sequence (no Echo); MELODY offers Wider and Mirror, MOTIF Line backwards", 200, steps::presetAndRecipeMenus, nullptr},
     {"MELODY's Mirror / MOTIF's Line backwards picked from the menus: in the model", 300, steps::recipePicksInModel, nullptr},
@@ -144,11 +144,11 @@ constexpr StepRow kScript[] = {
     {"CLEAR opens its menu", 200, steps::clearOpensMenu, nullptr},
     {"CLEAR ORIGINAL (active slot): SURE?, then only ORIGINAL goes", 300, steps::clearOriginalOnly, nullptr},
     {"DRUMS: the bank shows the pattern playing, not the one picked", 100, nullptr, kTempoDrumDevelopSteps},
-    {"FILE: Save writes the project, the title names it", 200, nullptr, kProjectFileSteps},
-    {"FILE: a change marks it unsaved; Open brings the saved one back", 200, nullptr, kProjectFileSteps},
-    {"FILE: a broken file does not open, the open project stays", 200, nullptr, kProjectFileSteps},
-    {"FILE: the recovery file holds the work as it is", 200, nullptr, kProjectFileSteps},
-    {"FILE: Export MIDI writes a type 1 file of 4 slots + drums; Import MIDI takes it in", 300, nullptr, kProjectFileSteps},
+    {"FILE: Save writes the project, the title names it", 200, steps::fileSave, nullptr},
+    {"FILE: a change marks it unsaved; Open brings the saved one back", 200, steps::fileChangeThenOpen, nullptr},
+    {"FILE: a broken file does not open, the open project stays", 200, steps::fileBrokenRefused, nullptr},
+    {"FILE: the recovery file holds the work as it is", 200, steps::fileRecoveryCopy, nullptr},
+    {"FILE: Export MIDI writes a type 1 file of 4 slots + drums; Import MIDI takes it in", 300, steps::fileMidiRoundTrip, nullptr},
     {"drag MIDI: a slot pill's part as its own file (one track, its notes, the tempo); a silent part gives none", 300, steps::dragMidiPart, nullptr},
     {"FILE > Styles: a factory style fills the four slots, kit and tempo; a saved style reads back the same; drums written stay; CHIP off; overwrite + restore factory", 300, nullptr, kStylesStep},
     {"FILE > Styles: a saved style keeps CHIP MODE (slots and drums, with their settings); a factory style switches it off", 300, steps::styleKeepsChip, nullptr},
@@ -158,7 +158,7 @@ constexpr StepRow kScript[] = {
     {"snapshot: every panel open, taken", 400, steps::everyPanelOpenTaken, nullptr},
     {"snapshots", 300, steps::closingSnapshots, nullptr},
     {"audit: every select -- each item picked is what the model then shows", 300, steps::selectAudit, nullptr},
-    {"audit: every button of the window pressed (twice), the panels refreshed in between: nothing breaks", 600, nullptr, kButtonAudit},
+    {"audit: every button of the window pressed (twice), the panels refreshed in between: nothing breaks", 600, steps::everyButtonPressed, nullptr},
 };
 
 }  // namespace

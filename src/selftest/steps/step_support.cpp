@@ -34,4 +34,11 @@ void refreshSection(SelfTestRunner& runner, Section& section) {
     withModel(runner, [&section](app::Lyrane& model) { section.refresh(model, true); });
 }
 
+void refreshEverySection(SelfTestRunner& runner) {
+    LyraneView& view = runner.getView();
+    withModel(runner, [&view](app::Lyrane& model) {
+        for (Section* section : view.getSections()) section->refresh(model, true);
+    });
+}
+
 }  // namespace lr8::gui

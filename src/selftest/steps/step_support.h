@@ -53,5 +53,7 @@ inline juce::String flagText(bool on) { return on ? "1" : "0"; }
 
 // Refreshes a section from the model, dirty, as the page's pass does.
 void refreshSection(SelfTestRunner& runner, Section& section);
+// The same for every section of the page's refresh list, under one lock.
+void refreshEverySection(SelfTestRunner& runner);
 
 }  // namespace lr8::gui

@@ -3,8 +3,8 @@
 #include "chaos/twist_presets.h"
 #include "gui/page/lyrane_view.h"
 #include "model/kinds.h"
-#include "selftest/steps/twist_step_support.h"
 #include "selftest/steps/step_support.h"
+#include "selftest/steps/twist_step_support.h"
 
 namespace lr8::gui::steps {
 
@@ -126,7 +126,8 @@ juce::String recipePicksInModel(SelfTestRunner& runner) {
     if (juce::String wait = waitForPhrase(runner); wait.isNotEmpty()) return wait;
     withModel(runner, [](app::Lyrane& model) { openTwist(model); });
     TwistFoldOut& twist = twistFoldOut(runner);
-    for (const auto& [family, text] : {std::pair{model::kMelody, "Mirror"}, std::pair{model::kMotif, "Line backwards"}}) {
+    for (const auto& [family, text] :
+         {std::pair{model::kMelody, "Mirror"}, std::pair{model::kMotif, "Line backwards"}}) {
         Select& recipes = twist.recipeSelect(family);
         recipes.onSelect(itemIdOf(recipes, text));
     }

@@ -1,6 +1,8 @@
 #include "selftest/steps/self_test_steps.h"
 
 #include "selftest/steps/audio_midi_steps.h"
+#include "selftest/steps/automation_lane_steps.h"
+#include "selftest/steps/automation_steps.h"
 #include "selftest/steps/fold_out_steps.h"
 #include "selftest/steps/generator_steps.h"
 #include "selftest/steps/page_steps.h"
@@ -23,7 +25,6 @@ constexpr const char* kClearMenu = "the global controls' CLEAR menu";
 // Groups of steps still to come:
 constexpr const char* kSequencerViewSteps = "the sequencer view steps";
 constexpr const char* kTwistItMenuCauldronSteps = "the TWIST IT menu and cauldron steps";
-constexpr const char* kAutomationLaneSteps = "the automation lane steps";
 constexpr const char* kTempoDrumDevelopSteps = "the tempo, drum and develop steps";
 constexpr const char* kSoundBrowserStyleMidiDragSteps = "the sound browser, style and MIDI drag steps";
 constexpr const char* kSelectAudit = "the select audit";
@@ -34,7 +35,6 @@ constexpr const char* kStylesStep = "the styles step";
 constexpr const char* kTwistItChaosFormSteps = "the TWIST IT, CHAOS and FORM steps";
 constexpr const char* kSequencerEditingSteps = "the sequencer editing steps";
 constexpr const char* kDrumSteps = "the drum steps";
-constexpr const char* kAutomationSteps = "the automation steps";
 constexpr const char* kWindowKeyboardAboutSteps = "the window, keyboard and About steps";
 
 // The script, in running order: the title the report writes, the wait before
@@ -127,17 +127,17 @@ constexpr StepRow kScript[] = {
     {"MAGIC CAULDRON: an ingredient thrown in changes the pattern, STIR, KEEP", 300, nullptr, kTwistItMenuCauldronSteps},
     {"MAGIC CAULDRON in", 300, steps::cauldronIn, nullptr},
     {"MAGIC CAULDRON in: the roll back where it was", 300, nullptr, kCauldronView},
-    {"a slot engine's knob gets a lane (Automation open)", 300, nullptr, kAutomationSteps},
-    {"armed: PITCH BEND and MOD WHEEL are targets; a drag gives PITCH BEND a lane", 300, nullptr, kAutomationSteps},
-    {"armed: a character pad (SPACE) dragged onto Automation gets a lane for each of its axes", 300, nullptr, kAutomationSteps},
-    {"PITCH BEND lane: a drag shows the value, a double click puts back the default", 300, nullptr, kAutomationSteps},
-    {"PITCH BEND lane: the x in its name removes the whole lane", 300, nullptr, kAutomationLaneSteps},
-    {"LOOP range 2-4: each lane shows P2, P3, P4 one under the other; a drag on the P3 row writes P3", 300, nullptr, kAutomationLaneSteps},
-    {"a lane's bar folds the lane (its rows go) and unfolds it", 300, nullptr, kAutomationLaneSteps},
-    {"MOD WHEEL: its knob moves the head's slider (automation / MIDI)", 300, nullptr, kAutomationSteps},
+    {"a slot engine's knob gets a lane (Automation open)", 300, steps::knobGetsLane, nullptr},
+    {"armed: PITCH BEND and MOD WHEEL are targets; a drag gives PITCH BEND a lane", 300, steps::armedBendGetsLane, nullptr},
+    {"armed: a character pad (SPACE) dragged onto Automation gets a lane for each of its axes", 300, steps::armedPadGetsLanes, nullptr},
+    {"PITCH BEND lane: a drag shows the value, a double click puts back the default", 300, steps::laneShowsValue, nullptr},
+    {"PITCH BEND lane: the x in its name removes the whole lane", 300, steps::laneCrossRemoves, nullptr},
+    {"LOOP range 2-4: each lane shows P2, P3, P4 one under the other; a drag on the P3 row writes P3", 300, steps::loopRangeRows, nullptr},
+    {"a lane's bar folds the lane (its rows go) and unfolds it", 300, steps::laneBarFolds, nullptr},
+    {"MOD WHEEL: its knob moves the head's slider (automation / MIDI)", 300, steps::modWheelThroughModel, nullptr},
     {"MOD WHEEL slider follows", 300, nullptr, kModWheelSlider},
     {"Esc disarms", 300, steps::escapeDisarms, nullptr},
-    {"automation paint", 400, nullptr, kAutomationLaneSteps},
+    {"automation paint", 400, steps::lanePaints, nullptr},
     {"CAPTURED shown: REC is dimmed and does not arm (a bubble says why); on ORIGINAL it arms", 300, nullptr, kSequencerViewSteps},
     {"GENERATOR is not in the GUI", 300, steps::generatorNotInGui, nullptr},
     {"slot 2's SOLO (the drums silent too); again: off", 200, nullptr, kDrumSteps},

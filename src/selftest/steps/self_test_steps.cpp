@@ -7,6 +7,7 @@
 #include "selftest/steps/generator_steps.h"
 #include "selftest/steps/page_steps.h"
 #include "selftest/steps/step_support.h"
+#include "selftest/steps/styles_steps.h"
 #include "selftest/steps/transport_steps.h"
 
 namespace lr8::gui {
@@ -31,7 +32,6 @@ constexpr const char* kSelectAudit = "the select audit";
 constexpr const char* kProjectFileSteps = "the project file steps";
 constexpr const char* kButtonAudit = "the button audit";
 constexpr const char* kSoundPresetBrowserSteps = "the sound preset browser steps";
-constexpr const char* kStylesStep = "the styles step";
 constexpr const char* kTwistItChaosFormSteps = "the TWIST IT, CHAOS and FORM steps";
 constexpr const char* kSequencerEditingSteps = "the sequencer editing steps";
 constexpr const char* kDrumSteps = "the drum steps";
@@ -153,7 +153,7 @@ constexpr StepRow kScript[] = {
     {"FILE: the recovery file holds the work as it is", 200, nullptr, kProjectFileSteps},
     {"FILE: Export MIDI writes a type 1 file of 4 slots + drums; Import MIDI takes it in", 300, nullptr, kProjectFileSteps},
     {"drag MIDI: a slot pill's part as its own file (one track, its notes, the tempo); a silent part gives none", 300, nullptr, kSoundBrowserStyleMidiDragSteps},
-    {"FILE > Styles: a factory style fills the four slots, kit and tempo; a saved style reads back the same; drums written stay; CHIP off; overwrite + restore factory", 300, nullptr, kStylesStep},
+    {"FILE > Styles: a factory style fills the four slots, kit and tempo; a saved style reads back the same; drums written stay; CHIP off; overwrite + restore factory", 300, steps::stylesRoundTrip, nullptr},
     {"FILE > Styles: a saved style keeps CHIP MODE (slots and drums, with their settings); a factory style switches it off", 300, nullptr, kSoundBrowserStyleMidiDragSteps},
     {"drums: a pattern dragged onto another in the pattern row copies its drums; Copy to Range fills the LOOP range", 300, nullptr, kDrumSteps},
     {"slot pills: a slot with CHIP MODE on (and DRUMS with the drums' CHIP) shows the CHIP tag; off: gone", 300, nullptr, kWindowKeyboardAboutSteps},

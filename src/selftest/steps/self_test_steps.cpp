@@ -3,6 +3,8 @@
 #include "selftest/audits/button_audit.h"
 #include "selftest/audits/select_audit.h"
 #include "selftest/steps/audio_midi_steps.h"
+#include "selftest/steps/automation_lane_steps.h"
+#include "selftest/steps/automation_steps.h"
 #include "selftest/steps/curve_editor_steps.h"
 #include "selftest/steps/fold_out_steps.h"
 #include "selftest/steps/form_steps.h"
@@ -16,6 +18,7 @@
 #include "selftest/steps/slot_pill_steps.h"
 #include "selftest/steps/sound_style_midi_steps.h"
 #include "selftest/steps/step_support.h"
+#include "selftest/steps/styles_steps.h"
 #include "selftest/steps/transform_steps.h"
 #include "selftest/steps/transport_steps.h"
 #include "selftest/steps/twist_menu_steps.h"
@@ -27,11 +30,8 @@ namespace {
 
 // What a deferred step waits for; its report line says it is not built yet.
 // Groups of steps still to come:
-constexpr const char* kAutomationLaneSteps = "the automation lane steps";
 constexpr const char* kTempoDrumDevelopSteps = "the tempo, drum and develop steps";
-constexpr const char* kStylesStep = "the styles step";
 constexpr const char* kDrumSteps = "the drum steps";
-constexpr const char* kAutomationSteps = "the automation steps";
 constexpr const char* kWindowKeyboardAboutSteps = "the window, keyboard and About steps";
 
 // The script, in running order: the title the report writes, the wait before
@@ -124,17 +124,17 @@ constexpr StepRow kScript[] = {
     {"MAGIC CAULDRON: an ingredient thrown in changes the pattern, STIR, KEEP", 300, steps::cauldronThrowStirKeep, nullptr},
     {"MAGIC CAULDRON in", 300, steps::cauldronIn, nullptr},
     {"MAGIC CAULDRON in: the roll back where it was", 300, steps::cauldronInPlacesBack, nullptr},
-    {"a slot engine's knob gets a lane (Automation open)", 300, nullptr, kAutomationSteps},
-    {"armed: PITCH BEND and MOD WHEEL are targets; a drag gives PITCH BEND a lane", 300, nullptr, kAutomationSteps},
-    {"armed: a character pad (SPACE) dragged onto Automation gets a lane for each of its axes", 300, nullptr, kAutomationSteps},
-    {"PITCH BEND lane: a drag shows the value, a double click puts back the default", 300, nullptr, kAutomationSteps},
-    {"PITCH BEND lane: the x in its name removes the whole lane", 300, nullptr, kAutomationLaneSteps},
-    {"LOOP range 2-4: each lane shows P2, P3, P4 one under the other; a drag on the P3 row writes P3", 300, nullptr, kAutomationLaneSteps},
-    {"a lane's bar folds the lane (its rows go) and unfolds it", 300, nullptr, kAutomationLaneSteps},
-    {"MOD WHEEL: its knob moves the head's slider (automation / MIDI)", 300, nullptr, kAutomationSteps},
+    {"a slot engine's knob gets a lane (Automation open)", 300, steps::knobGetsLane, nullptr},
+    {"armed: PITCH BEND and MOD WHEEL are targets; a drag gives PITCH BEND a lane", 300, steps::armedBendGetsLane, nullptr},
+    {"armed: a character pad (SPACE) dragged onto Automation gets a lane for each of its axes", 300, steps::armedPadGetsLanes, nullptr},
+    {"PITCH BEND lane: a drag shows the value, a double click puts back the default", 300, steps::laneShowsValue, nullptr},
+    {"PITCH BEND lane: the x in its name removes the whole lane", 300, steps::laneCrossRemoves, nullptr},
+    {"LOOP range 2-4: each lane shows P2, P3, P4 one under the other; a drag on the P3 row writes P3", 300, steps::loopRangeRows, nullptr},
+    {"a lane's bar folds the lane (its rows go) and unfolds it", 300, steps::laneBarFolds, nullptr},
+    {"MOD WHEEL: its knob moves the head's slider (automation / MIDI)", 300, steps::modWheelThroughModel, nullptr},
     {"MOD WHEEL slider follows", 300, steps::modWheelSliderFollows, nullptr},
     {"Esc disarms", 300, steps::escapeDisarms, nullptr},
-    {"automation paint", 400, nullptr, kAutomationLaneSteps},
+    {"automation paint", 400, steps::lanePaints, nullptr},
     {"CAPTURED shown: REC is dimmed and does not arm (a bubble says why); on ORIGINAL it arms", 300, steps::recDimmedOnCaptured, nullptr},
     {"GENERATOR is not in the GUI", 300, steps::generatorNotInGui, nullptr},
     {"slot 2's SOLO (the drums silent too); again: off", 200, nullptr, kDrumSteps},
@@ -150,7 +150,7 @@ constexpr StepRow kScript[] = {
     {"FILE: the recovery file holds the work as it is", 200, steps::fileRecoveryCopy, nullptr},
     {"FILE: Export MIDI writes a type 1 file of 4 slots + drums; Import MIDI takes it in", 300, steps::fileMidiRoundTrip, nullptr},
     {"drag MIDI: a slot pill's part as its own file (one track, its notes, the tempo); a silent part gives none", 300, steps::dragMidiPart, nullptr},
-    {"FILE > Styles: a factory style fills the four slots, kit and tempo; a saved style reads back the same; drums written stay; CHIP off; overwrite + restore factory", 300, nullptr, kStylesStep},
+    {"FILE > Styles: a factory style fills the four slots, kit and tempo; a saved style reads back the same; drums written stay; CHIP off; overwrite + restore factory", 300, steps::stylesRoundTrip, nullptr},
     {"FILE > Styles: a saved style keeps CHIP MODE (slots and drums, with their settings); a factory style switches it off", 300, steps::styleKeepsChip, nullptr},
     {"drums: a pattern dragged onto another in the pattern row copies its drums; Copy to Range fills the LOOP range", 300, nullptr, kDrumSteps},
     {"slot pills: a slot with CHIP MODE on (and DRUMS with the drums' CHIP) shows the CHIP tag; off: gone", 300, nullptr, kWindowKeyboardAboutSteps},

@@ -26,11 +26,7 @@ std::string patternText(SelfTestRunner& runner) {
     return withModel(runner, [](app::Lyrane& model) { return currentPatternText(model); });
 }
 
-bool hasItem(const juce::ComboBox& select, const juce::String& text) {
-    for (int i = 0; i < select.getNumItems(); ++i)
-        if (select.getItemText(i) == text) return true;
-    return false;
-}
+bool hasItem(const juce::ComboBox& select, const juce::String& text) { return itemIdOf(select, text) != 0; }
 }  // namespace
 
 juce::String melodyPickedBeforeRefresh(SelfTestRunner& runner) {

@@ -52,7 +52,7 @@ juce::String backToOriginal(SelfTestRunner& runner) {
 
 juce::String buildSnapshotBackToOriginal(SelfTestRunner& runner) {
     if (juce::String wait = waitForPhrase(runner); wait.isNotEmpty()) return wait;
-    runner.snapshot("colours_build.png", runner.getView().getSeqSection(), {0, 0, kSectionWidth, kBuildSnapshotHeight});
+    snapshotOnPage(runner, "colours_build.png", runner.getView().getSeqSection(), {0, 0, kSectionWidth, kBuildSnapshotHeight});
     return pressOriginal(runner, "view");
 }
 

@@ -64,7 +64,8 @@ juce::String formVariedRun(SelfTestRunner& runner) {
 
 juce::String formRowUndone(SelfTestRunner& runner) {
     if (juce::String wait = waitForPlaybackAtP5(runner); wait.isNotEmpty()) return wait;
-    runner.snapshot("form_row.png", runner.getView().getSeqSection(), {0, 0, kRowSnapshotWidth, kRowSnapshotHeight});
+    snapshotOnPage(runner, "form_row.png", runner.getView().getSeqSection(),
+                   {0, 0, kRowSnapshotWidth, kRowSnapshotHeight});
     const bool undone = withModel(runner, [](app::Lyrane& model) {
         bool all = true;
         for (int i = 0; i < kFormSegmentsMade; ++i) all = model.undoSetsChange() && all;

@@ -1,5 +1,6 @@
 #include "selftest/steps/global_control_steps.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "gui/page/lyrane_view.h"
@@ -32,13 +33,19 @@ juce::String modWheelSliderFollows(SelfTestRunner& runner) {
     return "slider " + juce::String(slider) + ", perf " + juce::String(perf);
 }
 
+void snapshotClearMenu(SelfTestRunner& runner, const juce::String& name) {
+    LyraneView& view = runner.getView();
+    const ClearMenu& menu = view.getClearMenu();
+    const int height = std::max(0, menu.getBottom() + kClearMargin - kClearTop);
+    runner.snapshot(name, view.getPage(),
+                    {menu.getX() - kClearMargin, kClearTop, menu.getWidth() + 2 * kClearMargin, height});
+}
+
 juce::String clearOpensMenu(SelfTestRunner& runner) {
     LyraneView& view = runner.getView();
     press(view.getGlobalControls().clear);
-    ClearMenu& menu = view.getClearMenu();
-    const int height = std::max(0, menu.getBottom() + kClearMargin - kClearTop);
-    runner.snapshot("clear_menu.png", view.getPage(),
-                    {menu.getX() - kClearMargin, kClearTop, menu.getWidth() + 2 * kClearMargin, height});
+    snapshotClearMenu(runner, "clear_menu.png");
+    const ClearMenu& menu = view.getClearMenu();
     const bool opened = menu.isVisible() && !menu.confirm.isEnabled() && menu.scope.getToggleState();
     return opened ? juce::String() : juce::String("menu");
 }

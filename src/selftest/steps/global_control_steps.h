@@ -6,6 +6,10 @@
 // CLEAR opening its menu.
 namespace lr8::gui::steps {
 
+// A picture of the page around the open CLEAR menu (the CLEAR button above
+// it included), as the folder's file `name`.
+void snapshotClearMenu(SelfTestRunner& runner, const juce::String& name);
+
 juce::String modWheelSliderFollows(SelfTestRunner& runner);
 juce::String clearOpensMenu(SelfTestRunner& runner);
 

@@ -8,6 +8,7 @@
 #include "gui/panels/global_controls.h"
 #include "gui/sequencer/seq_section.h"
 #include "model/step_player.h"
+#include "selftest/steps/global_control_steps.h"
 #include "selftest/steps/sequencer_step_support.h"
 #include "selftest/steps/step_support.h"
 #include "selftest/tools/snapshot.h"
@@ -192,8 +193,7 @@ juce::String clearOriginalOnly(SelfTestRunner& runner) {
     if (!menu.isVisible()) press(view.getGlobalControls().clear);  // the step opening it has not run
     press(menu.original);
     press(menu.confirm);  // the first press only asks
-    const int height = std::max(0, menu.getY() + menu.getHeight() - 52);
-    runner.snapshot("clear_menu_sure.png", view.getPage(), {menu.getX() - 8, 60, menu.getWidth() + 16, height});
+    snapshotClearMenu(runner, "clear_menu_sure.png");
     if (menu.confirm.getButtonText() != "SURE?" || !menu.isVisible()) return "no SURE?";
     press(menu.confirm);
     const bool cleared = withModel(runner, [](app::Lyrane& model) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/page/lyrane_view.h"
+#include "selftest/steps/sequencer_step_support.h"
 #include "selftest/steps/step_support.h"
 #include "selftest/steps/twist_step_support.h"
 
@@ -11,8 +12,6 @@ namespace lr8::gui::steps {
 namespace {
 constexpr double kDensityHalf = 50;
 constexpr double kDensityFull = 100;
-
-SeqSection& seqSection(SelfTestRunner& runner) { return runner.getView().getSeqSection(); }
 
 // The current pattern has notes and each is divided into `count` hits; an
 // undivided note (count 0) counts as one hit.
@@ -33,7 +32,7 @@ void dragDensity(SelfTestRunner& runner, double value) {
     density.onDragEnd();
 }
 
-int playingRollNotes(SelfTestRunner& runner) { return seqSection(runner).countRollNotes(false); }
+int playingRollNotes(SelfTestRunner& runner) { return sequencer(runner).countRollNotes(false); }
 }  // namespace
 
 juce::String ratchetTwo(SelfTestRunner& runner) {
@@ -61,7 +60,7 @@ juce::String densityHalf(SelfTestRunner& runner) {
 
 juce::String densityOutlines(SelfTestRunner& runner) {
     if (juce::String wait = waitForPhrase(runner); wait.isNotEmpty()) return wait;
-    SeqSection& seq = seqSection(runner);
+    SeqSection& seq = sequencer(runner);
     const int muted = seq.countRollNotes(true);
     const int playing = seq.countRollNotes(false);
     runner.snapshot("roll_density50.png", seq.rollView());
@@ -72,7 +71,7 @@ juce::String densityOutlines(SelfTestRunner& runner) {
 
 juce::String densityFull(SelfTestRunner& runner) {
     if (juce::String wait = waitForPhrase(runner); wait.isNotEmpty()) return wait;
-    return seqSection(runner).countRollNotes(true) == 0 ? juce::String() : juce::String("still muted");
+    return sequencer(runner).countRollNotes(true) == 0 ? juce::String() : juce::String("still muted");
 }
 
 juce::String divTwo(SelfTestRunner& runner) {
@@ -85,7 +84,7 @@ juce::String divTwo(SelfTestRunner& runner) {
 juce::String divCutsNotes(SelfTestRunner& runner) {
     if (juce::String wait = waitForPhrase(runner); wait.isNotEmpty()) return wait;
     TwistFoldOut& twist = twistFoldOut(runner);
-    runner.snapshot("roll_div2.png", seqSection(runner).rollView());
+    runner.snapshot("roll_div2.png", sequencer(runner).rollView());
     const int count = playingRollNotes(runner);
     press(twist.undoButton());
     if (count > runner.noteCount && !twist.divButton(2).getToggleState()) return {};

@@ -3,8 +3,8 @@
 #include "chaos/twist_presets.h"
 #include "gui/page/lyrane_view.h"
 #include "model/kinds.h"
-#include "selftest/steps/twist_step_support.h"
 #include "selftest/steps/step_support.h"
+#include "selftest/steps/twist_step_support.h"
 
 namespace lr8::gui::steps {
 
@@ -27,13 +27,6 @@ bool listening(SelfTestRunner& runner) {
 
 void openTwist(app::Lyrane& model) {
     if (!model.twistPanelOpen) model.toggleTwistPanel();
-}
-
-// The id of the first item showing `text`, 0 when there is none.
-int itemIdOf(const juce::ComboBox& select, const juce::String& text) {
-    for (int i = 0; i < select.getNumItems(); ++i)
-        if (select.getItemText(i) == text) return select.getItemId(i);
-    return 0;
 }
 
 // The index of the last preset named `name` in the table, -1 when none is.
@@ -126,7 +119,8 @@ juce::String recipePicksInModel(SelfTestRunner& runner) {
     if (juce::String wait = waitForPhrase(runner); wait.isNotEmpty()) return wait;
     withModel(runner, [](app::Lyrane& model) { openTwist(model); });
     TwistFoldOut& twist = twistFoldOut(runner);
-    for (const auto& [family, text] : {std::pair{model::kMelody, "Mirror"}, std::pair{model::kMotif, "Line backwards"}}) {
+    for (const auto& [family, text] :
+         {std::pair{model::kMelody, "Mirror"}, std::pair{model::kMotif, "Line backwards"}}) {
         Select& recipes = twist.recipeSelect(family);
         recipes.onSelect(itemIdOf(recipes, text));
     }

@@ -30,4 +30,15 @@ void snapshotOnPage(SelfTestRunner& runner, const juce::String& name, juce::Comp
 
 bool transportRunning(const app::Lyrane& model) { return model.play.has_value() && model.play->playing; }
 
+void refreshSection(SelfTestRunner& runner, Section& section) {
+    withModel(runner, [&section](app::Lyrane& model) { section.refresh(model, true); });
+}
+
+void refreshEverySection(SelfTestRunner& runner) {
+    LyraneView& view = runner.getView();
+    withModel(runner, [&view](app::Lyrane& model) {
+        for (Section* section : view.getSections()) section->refresh(model, true);
+    });
+}
+
 }  // namespace lr8::gui

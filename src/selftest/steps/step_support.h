@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/kit/section.h"
 #include "selftest/self_test_runner.h"
 #include "session/lyrane.h"
 
@@ -46,5 +47,13 @@ void snapshotOnPage(SelfTestRunner& runner, const juce::String& name, juce::Comp
 
 // Whether the player has a position and runs.
 bool transportRunning(const app::Lyrane& model);
+
+// A flag in a failure text: "1" or "0".
+inline juce::String flagText(bool on) { return on ? "1" : "0"; }
+
+// Refreshes a section from the model, dirty, as the page's pass does.
+void refreshSection(SelfTestRunner& runner, Section& section);
+// The same for every section of the page's refresh list, under one lock.
+void refreshEverySection(SelfTestRunner& runner);
 
 }  // namespace lr8::gui

@@ -30,6 +30,8 @@ double knobFor(const CurveTable& curve, double y, double lo = 0.0, double hi = 1
 // above the cutoff, about 30 dB down.
 constexpr double kSineCutoffAtC3 = 130.81 * 1.3;
 
+constexpr double kBrownReleaseTail = 0.25;  // seconds
+
 double unit(double x) { return std::round(std::clamp(x, 0.0, 1.0) * 1e4) / 1e4; }
 
 // The pitch-class-keeping choices every engine shares.
@@ -199,7 +201,9 @@ void millie(ParamValues& p, const Patch& patch) {
     p["env1_s"] = unit(std::pow(patch.sustain, 0.25));
     p["env2_a"] = attackKnob(patch.attack);
     p["env2_d"] = fadeKnob(patch.filterDecay);
-    p["env2_s"] = patch.envDepth > 0.0 ? unit(std::pow(0.3 * patch.sustain, 0.25)) : 1.0;
+    // The filter envelope falls back to the patch's cutoff: a sustain above
+    // it would open every held note towards the top, dark and bright alike.
+    p["env2_s"] = patch.envDepth > 0.0 ? 0.0 : 1.0;
     p["lfo_rate"] = unit((patch.lfoHz - 0.1) / 11.9);
     p["lfo_shape"] = 0.2;  // sine
     p["vib_amount"] = unit(0.3 * patch.vibrato);
@@ -256,6 +260,9 @@ Patch playedPatch(const std::string& engine, Patch patch) {
         }
         patch.detune = 0.0;
         patch.chorus = 0.0;
+        // Its release ends at exact silence after a fall whose steepness
+        // follows the release time: a short one ends on a tick.
+        patch.release += kBrownReleaseTail;
     } else {
         patch.drive = 0.0;
         patch.detune = std::max(patch.detune, patch.chorus);

@@ -1,5 +1,6 @@
 #include "tools/factory_sounds/factory_sound_design.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -25,12 +26,35 @@ double nameHash(std::string_view name, std::uint32_t salt) {
     return (h >> 8) / 16777216.0;
 }
 
+// Struck and plucked things die away while the key is held.
+bool isStruck(std::string_view noun) {
+    for (std::string_view struck : {"Pluck", "Stab", "Hits", "Clav", "Mallets", "Arp", "Bells", "Tines", "Piano",
+                                    "Harp"}) {
+        if (noun == struck) return true;
+    }
+    return false;
+}
+
+// The longest decay that still loses well over 10 dB in a held second (an
+// engine's sustain level is a power of its knob: a struck sound's is none).
+constexpr double kStruckDecay = 0.4;
+
 Patch shapedPatch(std::string_view category, std::string_view name) {
     const std::vector<std::string_view> words = nameWords(name);
     Patch patch = archetypeFor(category, words.back());
-    for (std::size_t i = 0; i + 1 < words.size(); ++i) applyNameWord(words[i], patch);
+    // "Low End" is one noun: its "Low" names the register, not a shift of it.
+    const std::size_t adjectives = words.size() - (words.size() >= 2 && words[words.size() - 2] == "Low" &&
+                                                           words.back() == "End"
+                                                       ? 2
+                                                       : 1);
+    for (std::size_t i = 0; i < adjectives; ++i) applyNameWord(words[i], patch);
+    if (isStruck(words.back())) {
+        patch.decay = std::min(patch.decay, kStruckDecay);
+        patch.sustain = 0.0;
+    }
     patch.cutoffHz *= 0.85 + 0.3 * nameHash(name, 1);
     patch.release *= 0.9 + 0.2 * nameHash(name, 2);
+    patch.decay *= 0.9 + 0.2 * nameHash(name, 3);
     return patch;
 }
 

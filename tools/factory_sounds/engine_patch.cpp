@@ -141,8 +141,8 @@ void brown(ParamValues& p, const Patch& patch) {
 // Cents of a VCO offset knob (+-2400 cents around 0.5).
 double vcoOffset(double cents) { return unit(0.5 + cents / 4800.0); }
 
-// Three VCOs with sync into a multimode filter, two envelopes, vibrato and
-// unison stacks; no distortion or chorus of its own.
+// Three VCOs with sync and cross-modulation into a multimode filter, two
+// envelopes, vibrato and unison stacks; no distortion or chorus of its own.
 void millie(ParamValues& p, const Patch& patch) {
     const auto& c = synths::millieCurves();
     const bool pulse = patch.wave != Wave::Saw;
@@ -153,6 +153,10 @@ void millie(ParamValues& p, const Patch& patch) {
     if (patch.pwm > 0.0 && pulse) {
         p["vco1_modsrc"] = 1.0;
         p["vco1_mod"] = unit(0.5 + 0.35 * patch.pwm);
+    } else if (patch.drive > 0.0) {
+        // Without a distortion of its own, millie roughens VCO 1 by FM from VCO 3.
+        p["vco1_modsrc"] = 0.5;
+        p["vco1_mod"] = unit(0.5 - 0.5 * patch.drive);
     }
     // VCO 2 doubles VCO 1, detuned, or screams above it under hard sync.
     if (patch.metal > 0.0) {
@@ -247,8 +251,10 @@ Patch playedPatch(const std::string& engine, Patch patch) {
             patch.detune = 0.0;
         }
         patch.poly = true;
-        patch.release = std::min(patch.release, 0.84);  // the longest release of its envelope
-        patch.decay = std::min(patch.decay, 1.2);
+        // Times approach the longest its envelope has (release 0.84 s, decay
+        // 1.2 s) without reaching them, so longer still sounds longer.
+        patch.release = 0.84 * (1.0 - std::exp(-patch.release / 0.84));
+        patch.decay = 1.2 * (1.0 - std::exp(-patch.decay / 1.2));
     } else if (engine == "brown") {
         // Without a second oscillator or a chorus, brown moves its pulse width
         // where the others would detune.
@@ -264,7 +270,6 @@ Patch playedPatch(const std::string& engine, Patch patch) {
         // follows the release time: a short one ends on a tick.
         patch.release += kBrownReleaseTail;
     } else {
-        patch.drive = 0.0;
         patch.detune = std::max(patch.detune, patch.chorus);
         patch.chorus = 0.0;
         if (patch.wave == Wave::Sine) patch.detune = 0.0;

@@ -1,6 +1,7 @@
 #include "tools/factory_sounds/factory_sound_design.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -19,7 +20,7 @@ namespace lr8::tools {
 namespace {
 
 // A number in [0, 1) fixed by the name, so that two presets built from the
-// same words still differ a little, as two hand-made ones would.
+// same words still differ, as two hand-made ones would.
 double nameHash(std::string_view name, std::uint32_t salt) {
     std::uint32_t h = 2166136261u ^ salt;
     for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
@@ -35,6 +36,26 @@ bool isStruck(std::string_view noun) {
     return false;
 }
 
+// Reeds, flutes and organs sound as long as the key is held.
+bool isHeld(std::string_view noun) { return noun == "Organ" || noun == "Flute" || noun == "Reed"; }
+
+// Basses, leads and keys whose noun promises no shape are played in one of
+// three ways, as a player's set would have them: held as the archetype is,
+// plucked (a fall to a low sustain) or thumped (a short hit over a held body).
+void chooseEnvelope(Patch& p, double choice) {
+    if (choice < 1.0 / 3.0) return;
+    if (choice < 2.0 / 3.0) {
+        p.decay = std::min(p.decay, 0.25 + 0.3 * (3.0 * choice - 1.0));
+        p.sustain = std::min(p.sustain, 0.3);
+        p.envDepth = std::min(1.0, p.envDepth + 0.2);
+    } else {
+        p.attack = std::min(p.attack, 0.003);
+        p.decay = 0.08 + 0.1 * (3.0 * choice - 2.0);
+        p.sustain = std::min(p.sustain, 0.6);
+        p.filterDecay = std::min(p.filterDecay, 0.1);
+    }
+}
+
 // The longest decay that still loses well over 10 dB in a held second (an
 // engine's sustain level is a power of its knob: a struck sound's is none).
 constexpr double kStruckDecay = 0.4;
@@ -42,6 +63,9 @@ constexpr double kStruckDecay = 0.4;
 Patch shapedPatch(std::string_view category, std::string_view name) {
     const std::vector<std::string_view> words = nameWords(name);
     Patch patch = archetypeFor(category, words.back());
+    if (category != "Pad" && !isStruck(words.back()) && !isHeld(words.back())) {
+        chooseEnvelope(patch, nameHash(name, 4));
+    }
     // "Low End" is one noun: its "Low" names the register, not a shift of it.
     const std::size_t adjectives = words.size() - (words.size() >= 2 && words[words.size() - 2] == "Low" &&
                                                            words.back() == "End"
@@ -52,9 +76,14 @@ Patch shapedPatch(std::string_view category, std::string_view name) {
         patch.decay = std::min(patch.decay, kStruckDecay);
         patch.sustain = 0.0;
     }
-    patch.cutoffHz *= 0.85 + 0.3 * nameHash(name, 1);
-    patch.release *= 0.9 + 0.2 * nameHash(name, 2);
-    patch.decay *= 0.9 + 0.2 * nameHash(name, 3);
+    // Within what the words ask, each name sets its own filter (a fifth
+    // either way) and its own envelope times (half to twice the release, the
+    // others within half an octave).
+    patch.cutoffHz *= std::exp2(0.6 * (nameHash(name, 1) - 0.5));
+    patch.release *= std::exp2(2.0 * nameHash(name, 2) - 1.0);
+    patch.decay *= std::exp2(nameHash(name, 3) - 0.5);
+    patch.filterDecay *= std::exp2(nameHash(name, 5) - 0.5);
+    patch.attack *= std::exp2(nameHash(name, 6) - 0.5);
     return patch;
 }
 

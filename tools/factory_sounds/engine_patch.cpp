@@ -125,7 +125,7 @@ void brown(ParamValues& p, const Patch& patch) {
     p["lfo_rate"] = knobFor(c.lfoRate, patch.lfoHz);
     p["dco_lfo"] = unit(0.25 * patch.vibrato);
     p["vcf_mod"] = unit(0.35 * patch.wobble);
-    p["distortion"] = unit(0.5 * patch.drive);
+    p["distortion"] = unit(0.45 * patch.drive);  // lopsided: more leaves an offset
     if (patch.metal > 0.0) {
         p["fm_pulse"] = 1.0;
         p["fm_intensity"] = unit(0.25 * patch.metal);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "files/sound/sound.h"
@@ -87,6 +88,25 @@ Patch shapedPatch(std::string_view category, std::string_view name) {
     return patch;
 }
 
+// Each measured row's share of its category's measured rows with a lower
+// centroid (0 darkest .. 1 brightest); -1 for a row never measured.
+std::vector<double> brightnessOrder(const Category& category, const LevelTable& levels) {
+    std::vector<double> centroids;
+    for (const std::string& name : category.rowNames) {
+        const auto m = levels.find(std::string(category.name) + "/" + name);
+        centroids.push_back(m == levels.end() ? -1.0 : m->second.centroidHz);
+    }
+    std::vector<double> sorted;
+    std::copy_if(centroids.begin(), centroids.end(), std::back_inserter(sorted), [](double c) { return c >= 0.0; });
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<double> order;
+    for (double c : centroids) {
+        const auto below = std::lower_bound(sorted.begin(), sorted.end(), c) - sorted.begin();
+        order.push_back(c < 0.0 || sorted.size() < 2 ? -1.0 : static_cast<double>(below) / (sorted.size() - 1));
+    }
+    return order;
+}
+
 std::string lowerCase(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -99,6 +119,7 @@ std::vector<FactorySound> designFactorySounds(const LevelTable& levels) {
     std::vector<FactorySound> sounds;
     for (const Category& category : factoryCategories()) {
         const std::vector<std::string> engines = chooseEngines(category);
+        const std::vector<double> brightness = brightnessOrder(category, levels);
         for (std::size_t r = 0; r < category.rowNames.size(); ++r) {
             const std::string& name = category.rowNames[r];
             const std::string rowName = std::string(category.name) + "/" + name;
@@ -107,12 +128,12 @@ std::vector<FactorySound> designFactorySounds(const LevelTable& levels) {
             sound.name = name;
             sound.engine = engines[r];
             sound.tags.push_back(lowerCase(category.name));
-            for (std::string& tag : descriptiveTags(playedPatch(sound.engine, patch))) {
+            for (std::string& tag : descriptiveTags(playedPatch(sound.engine, patch), brightness[r])) {
                 sound.tags.push_back(std::move(tag));
             }
             sound.params = engineParams(sound.engine, patch);
             const auto level = levels.find(rowName);
-            if (level != levels.end()) sound.params["trim"] = level->second;
+            if (level != levels.end()) sound.params["trim"] = level->second.trim;
             sound.pads = restingPads(rowName);
             sounds.push_back({rowName, std::move(sound)});
         }

@@ -206,5 +206,30 @@ TEST_F(FactorySoundListeningTest, DarkIsDarkerThanBrightWithinANoun) {
     EXPECT_GT(pairs, 0);
 }
 
+// Within a category, every sound tagged "bright" sounds brighter than every
+// sound tagged "dark", and brighter than half of those called warm, soft or
+// mellow.
+TEST_F(FactorySoundListeningTest, ColourWordsFollowWhatIsHeard) {
+    std::map<std::string, std::map<std::string, std::vector<double>>> centroids;  // category, tag
+    for (std::size_t i = 0; i < sounds_.size(); ++i) {
+        for (const std::string& tag : sounds_[i].tags) centroids[category(sounds_[i])][tag].push_back(heard_[i].print.centroidHz);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    for (auto& [name, byTag] : centroids) {
+        const std::vector<double>& bright = byTag["bright"];
+        ASSERT_FALSE(bright.empty()) << name;
+        const double dullestBright = *std::min_element(bright.begin(), bright.end());
+        for (double dark : byTag["dark"]) EXPECT_LT(dark, dullestBright) << name;
+        for (const char* duller : {"warm", "soft", "mellow"}) {
+            if (!byTag[duller].empty()) {
+                EXPECT_LT(median(byTag[duller]), median(bright)) << name << " " << duller;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lr8::files

@@ -77,14 +77,15 @@ Patch shapedPatch(std::string_view category, std::string_view name) {
         patch.decay = std::min(patch.decay, kStruckDecay);
         patch.sustain = 0.0;
     }
-    // Within what the words ask, each name sets its own filter (a fifth
-    // either way) and its own envelope times (half to twice the release, the
-    // others within half an octave).
+    // Within what the words ask, each name sets its own filter and metal edge
+    // (a fifth either way) and its own envelope times (half to twice the
+    // release, the others within half an octave).
     patch.cutoffHz *= std::exp2(0.6 * (nameHash(name, 1) - 0.5));
     patch.release *= std::exp2(2.0 * nameHash(name, 2) - 1.0);
     patch.decay *= std::exp2(nameHash(name, 3) - 0.5);
     patch.filterDecay *= std::exp2(nameHash(name, 5) - 0.5);
     patch.attack *= std::exp2(nameHash(name, 6) - 0.5);
+    patch.metal = std::min(1.0, patch.metal * std::exp2(0.6 * (nameHash(name, 7) - 0.5)));
     return patch;
 }
 

@@ -115,7 +115,9 @@ const NameWord kWords[] = {
     {{"Rising", "Lifting", "Euphoric"}, [](Patch& p) { stacked(p, 0.3, 0.3); p.cutoffHz *= 1.3; }},
     {{"Urban", "Downtown", "Warehouse", "House", "Techno"}, [](Patch& p) { more(p.resonance, 0.25); }},
     {{"Mint", "Cool", "Jade", "Cobalt", "Ivory"}, [](Patch& p) { p.cutoffHz *= 1.25; more(p.chorus, 0.15); }},
-    {{"Marble", "Golden", "Cherry", "Citrus", "Pepper"}, [](Patch& p) { p.cutoffHz *= 1.15; more(p.resonance, 0.1); }},
+    {{"Marble", "Golden", "Cherry"}, [](Patch& p) { p.cutoffHz *= 1.15; more(p.resonance, 0.1); }},
+    // Zest and spice bite: a resonant filter that snaps open.
+    {{"Citrus", "Pepper"}, [](Patch& p) { p.cutoffHz *= 1.3; more(p.resonance, 0.3); more(p.envDepth, 0.2); }},
     {{"Neon", "Lucky", "Pop"}, [](Patch& p) { stacked(p, 0.2, 0.1); p.cutoffHz *= 1.3; }},
 };
 

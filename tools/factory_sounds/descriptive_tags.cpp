@@ -20,15 +20,15 @@ bool isAcid(const Patch& p) { return p.resonance >= 0.7 && p.envDepth >= 0.75 &&
 enum class Colour { Any, Brightest, Darkest, Duller, Brighter };
 
 bool hasColour(Colour colour, double brightness) {
-    if (colour == Colour::Any) return true;
-    if (brightness < 0.0) return false;  // never measured
+    const bool measured = brightness >= 0.0;
     switch (colour) {
-        case Colour::Brightest: return brightness >= 0.7;
-        case Colour::Darkest: return brightness <= 0.3;
-        case Colour::Duller: return brightness < 0.5;
-        case Colour::Brighter: return brightness >= 0.5;
-        default: return true;
+        case Colour::Brightest: return measured && brightness >= 0.7;
+        case Colour::Darkest: return measured && brightness <= 0.3;
+        case Colour::Duller: return measured && brightness < 0.5;
+        case Colour::Brighter: return measured && brightness >= 0.5;
+        case Colour::Any: break;
     }
+    return true;
 }
 
 bool always(const Patch&) { return true; }

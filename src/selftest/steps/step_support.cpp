@@ -1,5 +1,6 @@
 #include "selftest/steps/step_support.h"
 
+#include "gui/page/lyrane_view.h"
 #include "selftest/tools/finders.h"
 
 namespace lr8::gui {
@@ -15,6 +16,29 @@ bool pressNamed(juce::Component& root, const juce::String& name) {
     return button != nullptr && press(*button);
 }
 
+juce::String waitForPhrase(const SelfTestRunner& runner) {
+    if (runner.savedOriginal.empty()) return juce::String("DEFERRED: the phrase of 8 notes before it") + kNotBuiltYet;
+    return {};
+}
+
+void snapshotOnPage(SelfTestRunner& runner, const juce::String& name, juce::Component& section,
+                    juce::Rectangle<int> area) {
+    if (area.getWidth() <= 0 || area.getHeight() <= 0) area = section.getLocalBounds();
+    juce::Component& page = runner.getView().getPage();
+    runner.snapshot(name, page, page.getLocalArea(&section, area));
+}
+
 bool transportRunning(const app::Lyrane& model) { return model.play.has_value() && model.play->playing; }
+
+void refreshSection(SelfTestRunner& runner, Section& section) {
+    withModel(runner, [&section](app::Lyrane& model) { section.refresh(model, true); });
+}
+
+void refreshEverySection(SelfTestRunner& runner) {
+    LyraneView& view = runner.getView();
+    withModel(runner, [&view](app::Lyrane& model) {
+        for (Section* section : view.getSections()) section->refresh(model, true);
+    });
+}
 
 }  // namespace lr8::gui

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/kit/section.h"
 #include "selftest/self_test_runner.h"
 #include "session/lyrane.h"
 
@@ -33,7 +34,26 @@ auto withModel(SelfTestRunner& runner, Access&& access) {
     return std::forward<Access>(access)(model);
 }
 
+// Steps that act on what the phrase step left (its notes, captured by the
+// fold-outs, and the places it saved) defer until it ran. Empty when it did.
+juce::String waitForPhrase(const SelfTestRunner& runner);
+
+// A picture of `area` of a section (its own coordinates; all of it when the
+// area is empty) as the page shows it. The page lays hosts of the section
+// (the sets area, the fold-outs) over it as siblings, so the page is drawn
+// over the section's place rather than the section alone.
+void snapshotOnPage(SelfTestRunner& runner, const juce::String& name, juce::Component& section,
+                    juce::Rectangle<int> area = {});
+
 // Whether the player has a position and runs.
 bool transportRunning(const app::Lyrane& model);
+
+// A flag in a failure text: "1" or "0".
+inline juce::String flagText(bool on) { return on ? "1" : "0"; }
+
+// Refreshes a section from the model, dirty, as the page's pass does.
+void refreshSection(SelfTestRunner& runner, Section& section);
+// The same for every section of the page's refresh list, under one lock.
+void refreshEverySection(SelfTestRunner& runner);
 
 }  // namespace lr8::gui

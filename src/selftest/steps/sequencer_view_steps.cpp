@@ -146,9 +146,10 @@ juce::String scaleToGridAndUndo(SelfTestRunner& runner) {
     refreshSequencer(runner);
     const bool undone = notesOffKey(runner) == 2;
     pickKeyScale(runner, kKeyScaleChromatic);
-    if (!fitted || !undone) return "fit " + verdictText(fitted) + ", undo " + verdictText(undone);
+    const juce::String failure = "fit " + verdictText(fitted) + ", undo " + verdictText(undone);
+    if (!fitted || !undone) return failure;
     const bool keyGone = !withModel(runner, [](app::Lyrane& model) { return model.hasKeyScale(); });
-    return keyGone && !section.scaleToGrid.isVisible() ? juce::String() : juce::String("fit ok, undo ok");
+    return keyGone && !section.scaleToGrid.isVisible() ? juce::String() : failure;
 }
 
 }  // namespace lr8::gui::steps

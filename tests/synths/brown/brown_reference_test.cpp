@@ -14,6 +14,7 @@
 #include "support/stored_render.h"
 #include "synths/brown/brown_core.h"
 #include "synths/brown/brown_test_render.h"
+#include "wa/wide_vectors.h"
 
 namespace lr8::synths {
 namespace {
@@ -48,7 +49,17 @@ std::vector<float> playPhrase(const Phrase& phrase) {
     return out;
 }
 
-TEST(BrownReference, DrivenSettingsStayWithinMinus100DbOfTheirStoredRenders) {
+// On the wide (AVX2) filter kernel where the processor has it, and on the baseline lanes.
+class BrownReference : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { wa::forceBaselineVectors(GetParam()); }
+    void TearDown() override { wa::forceBaselineVectors(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(WideAndBaseline, BrownReference, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Baseline" : "Wide"; });
+
+TEST_P(BrownReference, DrivenSettingsStayWithinMinus100DbOfTheirStoredRenders) {
     const Phrase phrases[] = {
         {"resonant",
          {{slot::Poly, 1.0},

@@ -147,9 +147,10 @@ juce::String scaleToGridAndUndo(SelfTestRunner& runner) {
     refreshSequencer(runner);
     const bool undone = notesOffKey(runner) == 2;
     pickKeyScale(runner, kKeyScaleChromatic);
-    if (!fitted || !undone) return juce::String("fit ") + verdict(fitted) + ", undo " + verdict(undone);
+    const juce::String failure = juce::String("fit ") + verdict(fitted) + ", undo " + verdict(undone);
+    if (!fitted || !undone) return failure;
     const bool keyGone = !withModel(runner, [](app::Lyrane& model) { return model.hasKeyScale(); });
-    return keyGone && !section.scaleToGrid.isVisible() ? juce::String() : juce::String("fit ok, undo ok");
+    return keyGone && !section.scaleToGrid.isVisible() ? juce::String() : failure;
 }
 
 }  // namespace lr8::gui::steps

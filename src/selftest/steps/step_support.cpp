@@ -1,5 +1,7 @@
 #include "selftest/steps/step_support.h"
 
+#include "gui/kit/section.h"
+#include "gui/page/lyrane_view.h"
 #include "selftest/tools/finders.h"
 
 namespace lr8::gui {
@@ -13,6 +15,12 @@ bool press(juce::Button& button) {
 bool pressNamed(juce::Component& root, const juce::String& name) {
     auto* button = dynamic_cast<juce::Button*>(findComponentByName(root, name));
     return button != nullptr && press(*button);
+}
+
+void raiseDirty(SelfTestRunner& runner) { runner.getView().getContext().hooks->dirty.exchange(true); }
+
+void refreshSection(SelfTestRunner& runner, Section& section) {
+    withModel(runner, [&section](app::Lyrane& model) { section.refresh(model, true); });
 }
 
 bool transportRunning(const app::Lyrane& model) { return model.play.has_value() && model.play->playing; }

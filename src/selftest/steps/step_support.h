@@ -10,11 +10,16 @@
 
 namespace lr8::gui {
 
+class Section;
+
 // A step's check: performs the step on the runner's view and judges it.
 using StepCheck = juce::String (*)(SelfTestRunner&);
 
 // The end of a deferral's reason: "DEFERRED: " + what + kNotBuiltYet.
 inline constexpr const char* kNotBuiltYet = " not built yet";
+
+// A flag in a failure text: "1" or "0".
+inline juce::String flagText(bool value) { return value ? "1" : "0"; }
 
 // Presses a button the way the script does: its click callback, directly.
 // False when it has none.
@@ -32,6 +37,13 @@ auto withModel(SelfTestRunner& runner, Access&& access) {
     const std::lock_guard<std::recursive_mutex> lock(model.lock);
     return std::forward<Access>(access)(model);
 }
+
+// Raises the page's dirty flag, as a view does after it changed the model.
+void raiseDirty(SelfTestRunner& runner);
+
+// Refreshes a section from the model with the dirty flag set, under the lock,
+// as the page's refresh pass does.
+void refreshSection(SelfTestRunner& runner, Section& section);
 
 // Whether the player has a position and runs.
 bool transportRunning(const app::Lyrane& model);

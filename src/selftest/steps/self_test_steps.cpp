@@ -1,12 +1,15 @@
 #include "selftest/steps/self_test_steps.h"
 
 #include "selftest/steps/audio_midi_steps.h"
+#include "selftest/steps/automation_lane_steps.h"
+#include "selftest/steps/automation_steps.h"
 #include "selftest/steps/drum_steps.h"
 #include "selftest/steps/fold_out_steps.h"
 #include "selftest/steps/generator_steps.h"
 #include "selftest/steps/keyboard_steps.h"
 #include "selftest/steps/page_steps.h"
 #include "selftest/steps/step_support.h"
+#include "selftest/steps/styles_steps.h"
 #include "selftest/steps/tempo_develop_steps.h"
 #include "selftest/steps/transport_steps.h"
 #include "selftest/steps/window_steps.h"
@@ -27,16 +30,13 @@ constexpr const char* kClearMenu = "the global controls' CLEAR menu";
 // Groups of steps still to come:
 constexpr const char* kSequencerViewSteps = "the sequencer view steps";
 constexpr const char* kTwistItMenuCauldronSteps = "the TWIST IT menu and cauldron steps";
-constexpr const char* kAutomationLaneSteps = "the automation lane steps";
 constexpr const char* kSoundBrowserStyleMidiDragSteps = "the sound browser, style and MIDI drag steps";
 constexpr const char* kSelectAudit = "the select audit";
 constexpr const char* kProjectFileSteps = "the project file steps";
 constexpr const char* kButtonAudit = "the button audit";
 constexpr const char* kSoundPresetBrowserSteps = "the sound preset browser steps";
-constexpr const char* kStylesStep = "the styles step";
 constexpr const char* kTwistItChaosFormSteps = "the TWIST IT, CHAOS and FORM steps";
 constexpr const char* kSequencerEditingSteps = "the sequencer editing steps";
-constexpr const char* kAutomationSteps = "the automation steps";
 
 // The script, in running order: the title the report writes, the wait before
 // the step (milliseconds), and the check, or what the step waits for.
@@ -128,17 +128,17 @@ constexpr StepRow kScript[] = {
     {"MAGIC CAULDRON: an ingredient thrown in changes the pattern, STIR, KEEP", 300, nullptr, kTwistItMenuCauldronSteps},
     {"MAGIC CAULDRON in", 300, steps::cauldronIn, nullptr},
     {"MAGIC CAULDRON in: the roll back where it was", 300, nullptr, kCauldronView},
-    {"a slot engine's knob gets a lane (Automation open)", 300, nullptr, kAutomationSteps},
-    {"armed: PITCH BEND and MOD WHEEL are targets; a drag gives PITCH BEND a lane", 300, nullptr, kAutomationSteps},
-    {"armed: a character pad (SPACE) dragged onto Automation gets a lane for each of its axes", 300, nullptr, kAutomationSteps},
-    {"PITCH BEND lane: a drag shows the value, a double click puts back the default", 300, nullptr, kAutomationSteps},
-    {"PITCH BEND lane: the x in its name removes the whole lane", 300, nullptr, kAutomationLaneSteps},
-    {"LOOP range 2-4: each lane shows P2, P3, P4 one under the other; a drag on the P3 row writes P3", 300, nullptr, kAutomationLaneSteps},
-    {"a lane's bar folds the lane (its rows go) and unfolds it", 300, nullptr, kAutomationLaneSteps},
-    {"MOD WHEEL: its knob moves the head's slider (automation / MIDI)", 300, nullptr, kAutomationSteps},
+    {"a slot engine's knob gets a lane (Automation open)", 300, steps::knobGetsLane, nullptr},
+    {"armed: PITCH BEND and MOD WHEEL are targets; a drag gives PITCH BEND a lane", 300, steps::armedBendGetsLane, nullptr},
+    {"armed: a character pad (SPACE) dragged onto Automation gets a lane for each of its axes", 300, steps::armedPadGetsLanes, nullptr},
+    {"PITCH BEND lane: a drag shows the value, a double click puts back the default", 300, steps::laneShowsValue, nullptr},
+    {"PITCH BEND lane: the x in its name removes the whole lane", 300, steps::laneCrossRemoves, nullptr},
+    {"LOOP range 2-4: each lane shows P2, P3, P4 one under the other; a drag on the P3 row writes P3", 300, steps::loopRangeRows, nullptr},
+    {"a lane's bar folds the lane (its rows go) and unfolds it", 300, steps::laneBarFolds, nullptr},
+    {"MOD WHEEL: its knob moves the head's slider (automation / MIDI)", 300, steps::modWheelThroughModel, nullptr},
     {"MOD WHEEL slider follows", 300, nullptr, kModWheelSlider},
     {"Esc disarms", 300, steps::escapeDisarms, nullptr},
-    {"automation paint", 400, nullptr, kAutomationLaneSteps},
+    {"automation paint", 400, steps::lanePaints, nullptr},
     {"CAPTURED shown: REC is dimmed and does not arm (a bubble says why); on ORIGINAL it arms", 300, nullptr, kSequencerViewSteps},
     {"GENERATOR is not in the GUI", 300, steps::generatorNotInGui, nullptr},
     {"slot 2's SOLO (the drums silent too); again: off", 200, steps::slotSoloSilencesDrums, nullptr},
@@ -154,7 +154,7 @@ constexpr StepRow kScript[] = {
     {"FILE: the recovery file holds the work as it is", 200, nullptr, kProjectFileSteps},
     {"FILE: Export MIDI writes a type 1 file of 4 slots + drums; Import MIDI takes it in", 300, nullptr, kProjectFileSteps},
     {"drag MIDI: a slot pill's part as its own file (one track, its notes, the tempo); a silent part gives none", 300, nullptr, kSoundBrowserStyleMidiDragSteps},
-    {"FILE > Styles: a factory style fills the four slots, kit and tempo; a saved style reads back the same; drums written stay; CHIP off; overwrite + restore factory", 300, nullptr, kStylesStep},
+    {"FILE > Styles: a factory style fills the four slots, kit and tempo; a saved style reads back the same; drums written stay; CHIP off; overwrite + restore factory", 300, steps::stylesRoundTrip, nullptr},
     {"FILE > Styles: a saved style keeps CHIP MODE (slots and drums, with their settings); a factory style switches it off", 300, nullptr, kSoundBrowserStyleMidiDragSteps},
     {"drums: a pattern dragged onto another in the pattern row copies its drums; Copy to Range fills the LOOP range", 300, steps::drumPatternCopies, nullptr},
     {"slot pills: a slot with CHIP MODE on (and DRUMS with the drums' CHIP) shows the CHIP tag; off: gone", 300, steps::slotChipTags, nullptr},

@@ -1,5 +1,6 @@
 #include "selftest/tools/finders.h"
 
+#include "gui/automation/arm_layer.h"
 #include "gui/kit/knob_view.h"
 #include "gui/kit/select.h"
 
@@ -51,6 +52,17 @@ std::vector<juce::Component::SafePointer<juce::Button>> collectButtons(juce::Com
         if (button != nullptr && button->isShowing() && button->isEnabled()) buttons.emplace_back(button);
     });
     return buttons;
+}
+
+WheelControls findWheelControls(juce::Component& root) {
+    WheelControls found;
+    visitTree(root, [&](juce::Component& c) {
+        const std::string id = ArmLayer::autoIdOf(&c);
+        if (id != "knobPitchBend" && id != "knobModWheel") return;
+        ++found.count;
+        if (id == "knobPitchBend") found.bend = &c;
+    });
+    return found;
 }
 
 bool findGenerator(juce::Component& root) {

@@ -30,6 +30,15 @@ juce::Component* findComponentByName(juce::Component& root, const juce::String& 
 // contains "RATOR" (children are searched only until one matches).
 bool findGenerator(juce::Component& root);
 
+// What the wheel knob finder sees: how many controls stand for the pitch-bend
+// or the mod-wheel parameter (a knob's parameter id, else its "autoId"), and
+// the last pitch-bend one.
+struct WheelControls {
+    int count = 0;
+    juce::Component* bend = nullptr;
+};
+WheelControls findWheelControls(juce::Component& root);
+
 // Every showing select with at least one item, in walking order.
 std::vector<Select*> collectSelects(juce::Component& root);
 // Every showing, enabled button, in walking order; weak references, since

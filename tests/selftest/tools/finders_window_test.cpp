@@ -83,5 +83,27 @@ TEST_F(FindersTest, CollectorsTakeShowingSelectsWithItemsAndShowingEnabledButton
     panel.removeChildComponent(&hidden);
 }
 
+TEST_F(FindersTest, WheelControlsAreCountedByKnobIdOrTagAndTheLastBendIsKept) {
+    ViewFixture stage;
+    KnobView bendKnob(&stage.ctx, "knobPitchBend", "BEND", nullptr);
+    juce::Slider bendSlider, modSlider, tone;
+    bendSlider.getProperties().set("autoId", "knobPitchBend");
+    modSlider.getProperties().set("autoId", "knobModWheel");
+    tone.getProperties().set("autoId", "knobPadToneX");
+    panel.addAndMakeVisible(bendKnob);
+    panel.addAndMakeVisible(tone);
+    panel.addChildComponent(bendSlider);  // hidden controls count too
+
+    WheelControls found = findWheelControls(root);
+    EXPECT_EQ(found.count, 2) << "two pitch-bend controls and no mod wheel still make two";
+    EXPECT_EQ(found.bend, &bendSlider);
+
+    panel.addAndMakeVisible(modSlider);
+    found = findWheelControls(root);
+    EXPECT_EQ(found.count, 3);
+    EXPECT_EQ(found.bend, &bendSlider);
+    panel.removeAllChildren();
+}
+
 }  // namespace
 }  // namespace lr8::gui

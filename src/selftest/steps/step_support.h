@@ -54,6 +54,9 @@ void raiseDirty(SelfTestRunner& runner);
 // Whether the player has a position and runs.
 bool transportRunning(const app::Lyrane& model);
 
+// A verdict in a failure text: "ok" or "no".
+inline juce::String verdictText(bool ok) { return ok ? "ok" : "no"; }
+
 // Refreshes a section from the model, dirty, as the page's pass does.
 void refreshSection(SelfTestRunner& runner, Section& section);
 // The same for every section of the page's refresh list, under one lock.

@@ -14,13 +14,7 @@ const juce::String kCauldron = "MAGIC CAULDRON";
 const juce::String kOriginal = "ORIGINAL";
 constexpr int kSectionWidth = 842;
 constexpr int kBuildSnapshotHeight = 780;
-
-// The fold-out steps act on what the phrase step left: its notes, captured by
-// the fold-outs, and the places it saved. Empty when both are there.
-juce::String waitForPhrase(SelfTestRunner& runner) {
-    if (runner.savedOriginal.empty()) return juce::String("DEFERRED: the phrase of 8 notes before it") + kNotBuiltYet;
-    return {};
-}
+constexpr int kCauldronBodyHeight = 141;
 
 bool pressButton(SelfTestRunner& runner, const juce::String& name) { return pressNamed(runner.getView(), name); }
 
@@ -58,7 +52,7 @@ juce::String backToOriginal(SelfTestRunner& runner) {
 
 juce::String buildSnapshotBackToOriginal(SelfTestRunner& runner) {
     if (juce::String wait = waitForPhrase(runner); wait.isNotEmpty()) return wait;
-    runner.snapshot("colours_build.png", runner.getView().getSeqSection(), {0, 0, kSectionWidth, kBuildSnapshotHeight});
+    snapshotOnPage(runner, "colours_build.png", runner.getView().getSeqSection(), {0, 0, kSectionWidth, kBuildSnapshotHeight});
     return pressOriginal(runner, "view");
 }
 
@@ -90,11 +84,27 @@ juce::String cauldronOut(SelfTestRunner& runner) {
     return out ? juce::String() : juce::String("not on CAPTURED");
 }
 
+juce::String cauldronPushesRoll(SelfTestRunner& runner) {
+    if (juce::String wait = waitForPhrase(runner); wait.isNotEmpty()) return wait;
+    const juce::Rectangle<int> roll = rollBounds(runner);
+    const juce::Rectangle<int>& before = runner.rollBeforeCauldron;
+    const bool pushed = runner.getView().getSeqSection().cauldron().isVisible() &&
+                        roll.getY() == before.getY() + kCauldronBodyHeight && roll.getHeight() == before.getHeight();
+    return pushed ? juce::String() : "roll " + rectToText(roll);
+}
+
 juce::String cauldronIn(SelfTestRunner& runner) {
     if (juce::String wait = waitForPhrase(runner); wait.isNotEmpty()) return wait;
     pressButton(runner, kCauldron);
     return withModel(runner, [](app::Lyrane& model) { return model.cauldronOpen; }) ? juce::String("still out")
                                                                                     : juce::String();
+}
+
+juce::String cauldronInPlacesBack(SelfTestRunner& runner) {
+    if (juce::String wait = waitForPhrase(runner); wait.isNotEmpty()) return wait;
+    const juce::Rectangle<int> roll = rollBounds(runner);
+    const bool back = !runner.getView().getSeqSection().cauldron().isVisible() && roll == runner.rollBeforeCauldron;
+    return back ? juce::String() : "roll " + rectToText(roll);
 }
 
 juce::String everyPanelOpen(SelfTestRunner& runner) {

@@ -13,7 +13,9 @@ juce::String buildSnapshotBackToOriginal(SelfTestRunner& runner);
 juce::String twistIn(SelfTestRunner& runner);
 juce::String twistInPlacesBack(SelfTestRunner& runner);
 juce::String cauldronOut(SelfTestRunner& runner);
+juce::String cauldronPushesRoll(SelfTestRunner& runner);
 juce::String cauldronIn(SelfTestRunner& runner);
+juce::String cauldronInPlacesBack(SelfTestRunner& runner);
 juce::String everyPanelOpen(SelfTestRunner& runner);
 juce::String everyPanelOpenTaken(SelfTestRunner& runner);
 

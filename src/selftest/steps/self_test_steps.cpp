@@ -3,15 +3,23 @@
 #include "selftest/steps/audio_midi_steps.h"
 #include "selftest/steps/automation_lane_steps.h"
 #include "selftest/steps/automation_steps.h"
+#include "selftest/steps/curve_editor_steps.h"
 #include "selftest/steps/drum_steps.h"
 #include "selftest/steps/fold_out_steps.h"
+#include "selftest/steps/form_steps.h"
 #include "selftest/steps/generator_steps.h"
+#include "selftest/steps/global_control_steps.h"
 #include "selftest/steps/keyboard_steps.h"
 #include "selftest/steps/page_steps.h"
+#include "selftest/steps/sequencer_editing_steps.h"
+#include "selftest/steps/sequencer_view_steps.h"
+#include "selftest/steps/slot_pill_steps.h"
 #include "selftest/steps/step_support.h"
 #include "selftest/steps/styles_steps.h"
 #include "selftest/steps/tempo_develop_steps.h"
+#include "selftest/steps/transform_steps.h"
 #include "selftest/steps/transport_steps.h"
+#include "selftest/steps/twist_steps.h"
 #include "selftest/steps/window_steps.h"
 
 namespace lr8::gui {
@@ -19,24 +27,13 @@ namespace lr8::gui {
 namespace {
 
 // What a deferred step waits for; its report line says it is not built yet.
-// Panels still standing in:
-constexpr const char* kSlotPills = "the top section's slot pills";
-constexpr const char* kCurveEditor = "the sequencer panel's ENERGY / GROOVE curve editor";
-constexpr const char* kTwistFoldOut = "the sequencer panel's TWIST IT fold-out";
-constexpr const char* kCauldronView = "the MAGIC CAULDRON's cauldron view";
-constexpr const char* kFormSegments = "the FORM segments of the steps before it";
-constexpr const char* kModWheelSlider = "the global controls' mod-wheel slider";
-constexpr const char* kClearMenu = "the global controls' CLEAR menu";
 // Groups of steps still to come:
-constexpr const char* kSequencerViewSteps = "the sequencer view steps";
 constexpr const char* kTwistItMenuCauldronSteps = "the TWIST IT menu and cauldron steps";
 constexpr const char* kSoundBrowserStyleMidiDragSteps = "the sound browser, style and MIDI drag steps";
 constexpr const char* kSelectAudit = "the select audit";
 constexpr const char* kProjectFileSteps = "the project file steps";
 constexpr const char* kButtonAudit = "the button audit";
 constexpr const char* kSoundPresetBrowserSteps = "the sound preset browser steps";
-constexpr const char* kTwistItChaosFormSteps = "the TWIST IT, CHAOS and FORM steps";
-constexpr const char* kSequencerEditingSteps = "the sequencer editing steps";
 
 // The script, in running order: the title the report writes, the wait before
 // the step (milliseconds), and the check, or what the step waits for.
@@ -56,14 +53,14 @@ constexpr StepRow kScript[] = {
     {"STOP", 100, steps::pressStop, nullptr},
     {"transport stopped", 300, steps::transportStopped, nullptr},
     {"tempo knob sets the BPM", 100, steps::tempoKnobSetsBpm, nullptr},
-    {"slot 2 selects CHORDS", 100, nullptr, kSlotPills},
-    {"slot buttons: the orange lamp mutes, the green one switches the slot off, a click selects", 300, nullptr, kSlotPills},
-    {"slot buttons: the state", 300, nullptr, kSlotPills},
-    {"slot buttons: undone, slot 3 selected", 300, nullptr, kSlotPills},
-    {"back to slot 1", 300, nullptr, kSlotPills},
-    {"roll: click adds a note", 300, nullptr, kSequencerEditingSteps},
-    {"roll: right-click deletes it", 300, nullptr, kSequencerViewSteps},
-    {"velocity strip paints", 300, nullptr, kSequencerEditingSteps},
+    {"slot 2 selects CHORDS", 100, steps::selectSlotTwo, nullptr},
+    {"slot buttons: the orange lamp mutes, the green one switches the slot off, a click selects", 300, steps::muteAndSwitchOff, nullptr},
+    {"slot buttons: the state", 300, steps::pillsShowState, nullptr},
+    {"slot buttons: undone, slot 3 selected", 300, steps::pillsUndone, nullptr},
+    {"back to slot 1", 300, steps::backToSlotOne, nullptr},
+    {"roll: click adds a note", 300, steps::rollClickAddsNotes, nullptr},
+    {"roll: right-click deletes it", 300, steps::rollRightClickDeletes, nullptr},
+    {"velocity strip paints", 300, steps::velocityLanePaints, nullptr},
     {"drum grid toggles a step", 300, steps::drumGridToggles, nullptr},
     {"drums: FM only; LEVEL / TUNE / TONE in DRUM FM VOICE", 300, steps::drumsFmOnly, nullptr},
     {"drums: the Delay's lamp -- off at first, a click switches it, the knobs keep their values", 300, steps::drumDelayLamp, nullptr},
@@ -77,41 +74,41 @@ constexpr StepRow kScript[] = {
     {"the window fits the screen (scaled down where the stage is wider)", 200, steps::windowFitsScreen, nullptr},
     {"closed: Lyrane alone, centred", 200, steps::closedAndCentred, nullptr},
     {"the params row: DEVELOP RANGE with its AMOUNT, SEED, RESEED (no direction / PROB)", 300, steps::developRow, nullptr},
-    {"DEVELOP: ENERGY opens its curve", 300, nullptr, kCurveEditor},
-    {"ENERGY: RISE pressed", 300, nullptr, kCurveEditor},
-    {"ENERGY: RISE over the range P1-6, the motif held at 50, ENERGY lit", 400, nullptr, kSequencerEditingSteps},
-    {"GROOVE tab: RISE pressed", 300, nullptr, kCurveEditor},
-    {"GROOVE: RISE over the range P1-6, ENERGY left flat", 400, nullptr, kSequencerEditingSteps},
-    {"ENERGY closed; the curve flat, the range 1-16 again", 300, nullptr, kSequencerEditingSteps},
-    {"a phrase of 8 notes (ORIGINAL)", 200, nullptr, kTwistItChaosFormSteps},
+    {"DEVELOP: ENERGY opens its curve", 300, steps::energyCurveOpens, nullptr},
+    {"ENERGY: RISE pressed", 300, steps::energyRisePressed, nullptr},
+    {"ENERGY: RISE over the range P1-6, the motif held at 50, ENERGY lit", 400, steps::energyRiseShaped, nullptr},
+    {"GROOVE tab: RISE pressed", 300, steps::grooveRisePressed, nullptr},
+    {"GROOVE: RISE over the range P1-6, ENERGY left flat", 400, steps::grooveRiseShaped, nullptr},
+    {"ENERGY closed; the curve flat, the range 1-16 again", 300, steps::curvesClosedFlat, nullptr},
+    {"a phrase of 8 notes (ORIGINAL)", 200, steps::phraseOfEight, nullptr},
     {"TWIST IT out: captures, shows CAPTURED", 300, steps::twistOut, nullptr},
-    {"TWIST IT out: the panel pushes the roll and all below it down, the roll keeps its size", 300, nullptr, kSequencerViewSteps},
-    {"TRANSFORM ratchet 2 (on CAPTURED)", 200, nullptr, kTwistFoldOut},
-    {"TRANSFORM undo", 200, nullptr, kTwistFoldOut},
-    {"TRANSFORM DENSITY 50%", 200, nullptr, kTwistFoldOut},
-    {"DENSITY: the notes left out show as outlines", 300, nullptr, kTwistFoldOut},
-    {"DENSITY back to 100%: no outlines", 300, nullptr, kTwistFoldOut},
-    {"DIV 2", 300, nullptr, kTwistFoldOut},
-    {"DIV 2: the notes cut in pieces (a move, not a switch)", 300, nullptr, kTwistFoldOut},
-    {"UNDO: the copy as it was", 300, nullptr, kTwistFoldOut},
-    {"CHAOS at rest: every group on, AMOUNT 0", 200, nullptr, kTwistItChaosFormSteps},
-    {"CHAOS AMOUNT 60 + AGAIN", 400, nullptr, kTwistFoldOut},
-    {"SLOTS: on by itself, a press turns listening off and on", 300, nullptr, kTwistItChaosFormSteps},
+    {"TWIST IT out: the panel pushes the roll and all below it down, the roll keeps its size", 300, steps::twistPushesPageDown, nullptr},
+    {"TRANSFORM ratchet 2 (on CAPTURED)", 200, steps::ratchetTwo, nullptr},
+    {"TRANSFORM undo", 200, steps::transformUndo, nullptr},
+    {"TRANSFORM DENSITY 50%", 200, steps::densityHalf, nullptr},
+    {"DENSITY: the notes left out show as outlines", 300, steps::densityOutlines, nullptr},
+    {"DENSITY back to 100%: no outlines", 300, steps::densityFull, nullptr},
+    {"DIV 2", 300, steps::divTwo, nullptr},
+    {"DIV 2: the notes cut in pieces (a move, not a switch)", 300, steps::divCutsNotes, nullptr},
+    {"UNDO: the copy as it was", 300, steps::undoCopyAsItWas, nullptr},
+    {"CHAOS at rest: every group on, AMOUNT 0", 200, steps::chaosAtRest, nullptr},
+    {"CHAOS AMOUNT 60 + AGAIN", 400, steps::chaosAmountAgain, nullptr},
+    {"SLOTS: on by itself, a press turns listening off and on", 300, steps::slotsListening, nullptr},
     {"MELODY's algorithm picked: a refresh before the pick arrives does not undo it", 400, nullptr, kTwistItMenuCauldronSteps},
     {"MELODY's algorithm: taken on the first pick", 200, nullptr, kTwistItMenuCauldronSteps},
-    {"TRANSFORM after CHAOS: RATCHET 3, and the next CHAOS move keeps it", 400, nullptr, kTwistItChaosFormSteps},
-    {"TWIST IT left ORIGINAL as it was", 200, nullptr, kTwistItChaosFormSteps},
-    {"VEL: a click opens the strip", 300, nullptr, kSequencerEditingSteps},
-    {"VEL open: a velocity set on CAPTURED, VEL folds it", 300, nullptr, kSequencerEditingSteps},
-    {"FORM: a PLAYBACK segment at P5 of CAPTURED", 300, nullptr, kSequencerViewSteps},
-    {"FORM: RANDOM from P9 (the passes of P9, each varied), PLAIN at P13 stops it", 300, nullptr, kTwistItChaosFormSteps},
-    {"FORM: the CAPTURED row shows it; UNDO takes it back", 300, nullptr, kFormSegments},
+    {"TRANSFORM after CHAOS: RATCHET 3, and the next CHAOS move keeps it", 400, steps::ratchetsKeptByChaos, nullptr},
+    {"TWIST IT left ORIGINAL as it was", 200, steps::originalUntouched, nullptr},
+    {"VEL: a click opens the strip", 300, steps::velocityLaneOpens, nullptr},
+    {"VEL open: a velocity set on CAPTURED, VEL folds it", 300, steps::velocitySetAndFolded, nullptr},
+    {"FORM: a PLAYBACK segment at P5 of CAPTURED", 300, steps::formPlaybackSegment, nullptr},
+    {"FORM: RANDOM from P9 (the passes of P9, each varied), PLAIN at P13 stops it", 300, steps::formVariedRun, nullptr},
+    {"FORM: the CAPTURED row shows it; UNDO takes it back", 300, steps::formRowUndone, nullptr},
     {"back to ORIGINAL", 300, steps::backToOriginal, nullptr},
-    {"BUILD shown: its row and its notes violet", 300, nullptr, kTwistItChaosFormSteps},
+    {"BUILD shown: its row and its notes violet", 300, steps::buildShown, nullptr},
     {"BUILD snapshot, back to ORIGINAL", 300, steps::buildSnapshotBackToOriginal, nullptr},
     {"TWIST IT in", 300, steps::twistIn, nullptr},
     {"TWIST IT in: the roll and all below it back where they were", 300, steps::twistInPlacesBack, nullptr},
-    {"PRESET menu: a pick brings TWIST IT out and changes the pattern", 300, nullptr, kTwistItChaosFormSteps},
+    {"PRESET menu: a pick brings TWIST IT out and changes the pattern", 300, steps::presetPickOpensTwist, nullptr},
     {"PRESET menu: nothing stays picked -- the same one again is one more step", 300, nullptr, kTwistItMenuCauldronSteps},
     {"BEATS arrows: next, next, previous is the first again; previous from the first is the last", 300, steps::beatArrows, nullptr},
     {"PRESETS BROWSER: IMPORT / EXPORT, FACTORY or USER on each row, USER shows only your own, \"*\" when the sound is changed live", 400, nullptr, kSoundPresetBrowserSteps},
@@ -119,15 +116,15 @@ constexpr StepRow kScript[] = {
     {"PRESETS BROWSER: CLEAR next to EXPORT -- dimmed on a FACTORY sound; on a USER one SURE?, then only that sound and its file go", 400, nullptr, kSoundPresetBrowserSteps},
     {"PRESETS BROWSER: each slot lists its role's sounds (BASS the bass sounds ...); a pick goes into that slot", 400, nullptr, kSoundBrowserStyleMidiDragSteps},
     {"PRESET / algorithm menus: Sequence (no Echo); MELODY offers Wider and Mirror, MOTIF Line backwards", 200, nullptr, kTwistItMenuCauldronSteps},
-    {"MELODY's Mirror / MOTIF's Line backwards picked from the menus: in the model", 300, nullptr, kTwistItChaosFormSteps},
-    {"PRESET Backwards from the menu: the same notes as the engine gives (UI = engine), ORIGINAL untouched", 300, nullptr, kTwistItChaosFormSteps},
-    {"LOOP: a click on a column moves the nearest end there, NEXT stays as it was", 300, nullptr, kSequencerEditingSteps},
-    {"LOOP: snapshot, a double click: all 16 again", 300, nullptr, kSequencerViewSteps},
+    {"MELODY's Mirror / MOTIF's Line backwards picked from the menus: in the model", 300, steps::recipePicksInModel, nullptr},
+    {"PRESET Backwards from the menu: the same notes as the engine gives (UI = engine), ORIGINAL untouched", 300, steps::presetMatchesEngine, nullptr},
+    {"LOOP: a click on a column moves the nearest end there, NEXT stays as it was", 300, steps::loopClickMovesNearestEnd, nullptr},
+    {"LOOP: snapshot, a double click: all 16 again", 300, steps::loopDoubleClickResets, nullptr},
     {"MAGIC CAULDRON out: captures, shows CAPTURED", 300, steps::cauldronOut, nullptr},
-    {"MAGIC CAULDRON out: its panel pushes the roll down, the roll keeps its size", 300, nullptr, kCauldronView},
+    {"MAGIC CAULDRON out: its panel pushes the roll down, the roll keeps its size", 300, steps::cauldronPushesRoll, nullptr},
     {"MAGIC CAULDRON: an ingredient thrown in changes the pattern, STIR, KEEP", 300, nullptr, kTwistItMenuCauldronSteps},
     {"MAGIC CAULDRON in", 300, steps::cauldronIn, nullptr},
-    {"MAGIC CAULDRON in: the roll back where it was", 300, nullptr, kCauldronView},
+    {"MAGIC CAULDRON in: the roll back where it was", 300, steps::cauldronInPlacesBack, nullptr},
     {"a slot engine's knob gets a lane (Automation open)", 300, steps::knobGetsLane, nullptr},
     {"armed: PITCH BEND and MOD WHEEL are targets; a drag gives PITCH BEND a lane", 300, steps::armedBendGetsLane, nullptr},
     {"armed: a character pad (SPACE) dragged onto Automation gets a lane for each of its axes", 300, steps::armedPadGetsLanes, nullptr},
@@ -136,17 +133,17 @@ constexpr StepRow kScript[] = {
     {"LOOP range 2-4: each lane shows P2, P3, P4 one under the other; a drag on the P3 row writes P3", 300, steps::loopRangeRows, nullptr},
     {"a lane's bar folds the lane (its rows go) and unfolds it", 300, steps::laneBarFolds, nullptr},
     {"MOD WHEEL: its knob moves the head's slider (automation / MIDI)", 300, steps::modWheelThroughModel, nullptr},
-    {"MOD WHEEL slider follows", 300, nullptr, kModWheelSlider},
+    {"MOD WHEEL slider follows", 300, steps::modWheelSliderFollows, nullptr},
     {"Esc disarms", 300, steps::escapeDisarms, nullptr},
     {"automation paint", 400, steps::lanePaints, nullptr},
-    {"CAPTURED shown: REC is dimmed and does not arm (a bubble says why); on ORIGINAL it arms", 300, nullptr, kSequencerViewSteps},
+    {"CAPTURED shown: REC is dimmed and does not arm (a bubble says why); on ORIGINAL it arms", 300, steps::recDimmedOnCaptured, nullptr},
     {"GENERATOR is not in the GUI", 300, steps::generatorNotInGui, nullptr},
     {"slot 2's SOLO (the drums silent too); again: off", 200, steps::slotSoloSilencesDrums, nullptr},
-    {"KEY: C Pentatonic for all slots; the roll darkens the rows off it, a note off it is ringed red", 300, nullptr, kSequencerViewSteps},
-    {"SCALE TO GRID: the notes off the KEY onto it; UNDO SCALE takes it back", 300, nullptr, kSequencerViewSteps},
-    {"drag ORIGINAL P1 onto BUILD P9: the drag shows what it carries and where it lands", 300, nullptr, kSequencerEditingSteps},
-    {"CLEAR opens its menu", 200, nullptr, kClearMenu},
-    {"CLEAR ORIGINAL (active slot): SURE?, then only ORIGINAL goes", 300, nullptr, kSequencerEditingSteps},
+    {"KEY: C Pentatonic for all slots; the roll darkens the rows off it, a note off it is ringed red", 300, steps::keyPentatonic, nullptr},
+    {"SCALE TO GRID: the notes off the KEY onto it; UNDO SCALE takes it back", 300, steps::scaleToGridAndUndo, nullptr},
+    {"drag ORIGINAL P1 onto BUILD P9: the drag shows what it carries and where it lands", 300, steps::dragOriginalIntoBuild, nullptr},
+    {"CLEAR opens its menu", 200, steps::clearOpensMenu, nullptr},
+    {"CLEAR ORIGINAL (active slot): SURE?, then only ORIGINAL goes", 300, steps::clearOriginalOnly, nullptr},
     {"DRUMS: the bank shows the pattern playing, not the one picked", 100, steps::drumBankShowsPlaying, nullptr},
     {"FILE: Save writes the project, the title names it", 200, nullptr, kProjectFileSteps},
     {"FILE: a change marks it unsaved; Open brings the saved one back", 200, nullptr, kProjectFileSteps},

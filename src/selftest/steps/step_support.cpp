@@ -23,6 +23,18 @@ void refreshSection(SelfTestRunner& runner, Section& section) {
     withModel(runner, [&section](app::Lyrane& model) { section.refresh(model, true); });
 }
 
+juce::String waitForPhrase(const SelfTestRunner& runner) {
+    if (runner.savedOriginal.empty()) return juce::String("DEFERRED: the phrase of 8 notes before it") + kNotBuiltYet;
+    return {};
+}
+
+void snapshotOnPage(SelfTestRunner& runner, const juce::String& name, juce::Component& section,
+                    juce::Rectangle<int> area) {
+    if (area.getWidth() <= 0 || area.getHeight() <= 0) area = section.getLocalBounds();
+    juce::Component& page = runner.getView().getPage();
+    runner.snapshot(name, page, page.getLocalArea(&section, area));
+}
+
 bool transportRunning(const app::Lyrane& model) { return model.play.has_value() && model.play->playing; }
 
 }  // namespace lr8::gui

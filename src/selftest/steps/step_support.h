@@ -45,6 +45,17 @@ void raiseDirty(SelfTestRunner& runner);
 // as the page's refresh pass does.
 void refreshSection(SelfTestRunner& runner, Section& section);
 
+// Steps that act on what the phrase step left (its notes, captured by the
+// fold-outs, and the places it saved) defer until it ran. Empty when it did.
+juce::String waitForPhrase(const SelfTestRunner& runner);
+
+// A picture of `area` of a section (its own coordinates; all of it when the
+// area is empty) as the page shows it. The page lays hosts of the section
+// (the sets area, the fold-outs) over it as siblings, so the page is drawn
+// over the section's place rather than the section alone.
+void snapshotOnPage(SelfTestRunner& runner, const juce::String& name, juce::Component& section,
+                    juce::Rectangle<int> area = {});
+
 // Whether the player has a position and runs.
 bool transportRunning(const app::Lyrane& model);
 

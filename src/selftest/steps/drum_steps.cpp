@@ -130,7 +130,7 @@ juce::String drumDelayLamp(SelfTestRunner& runner) {
     const double wet = echoWet(runner);
     press(drums.echoSwitch);
     const bool on = echoShown(runner, true);
-    runner.snapshot("delay_lamp_on.png", view, view.getLocalArea(&drums, kDelayLampArea));
+    snapshotOnPage(runner, "delay_lamp_on.png", drums, kDelayLampArea);
     press(drums.echoSwitch);
     const bool off = echoShown(runner, false);
     const bool kept = echoWet(runner) == wet;

@@ -28,7 +28,7 @@ juce::String developRow(SelfTestRunner& runner) {
     SeqSection& seq = runner.getView().getSeqSection();
     seq.evolveAmount.setValue(kAmount, juce::sendNotificationSync);
     const bool amount = withModel(runner, [](app::Lyrane& model) { return model.devAmount == kAmount; });
-    runner.snapshot("random_params.png", seq, kParamsArea);
+    snapshotOnPage(runner, "random_params.png", seq, kParamsArea);
     seq.evolveAmount.setValue(kAmountAtRest, juce::sendNotificationSync);
     const bool shown = seq.evolve.isVisible() && seq.evolve.getButtonText().startsWith("EVOLVE P") &&
                        seq.evolveAmount.isVisible() && seq.evolveReseed.isVisible() && seq.evolveMenu.isVisible();

@@ -29,4 +29,16 @@ grep -q '^RESULT  [0-9]* passed, [0-9]* failed, [0-9]* deferred' "$out/selftest.
 if grep '^FAIL' "$out/selftest.txt"; then fail "failed steps"; fi
 judged=$(grep -c '^\(PASS\|DEFR\|FAIL\)  ' "$out/selftest.txt")
 [ "$judged" -eq "$steps" ] || fail "$judged step lines, not $steps"
+
+# What the file steps leave in the temporary folder: the saved test project,
+# the broken one as written, the MIDI export (format 1, four slots, the drums
+# and the tempo track) and the recovery copy beside the storage file.
+grep -q '"tempo":133' "$scratch/lr8_selftest_project.lyrane" || fail "no test project with tempo 133"
+printf '%s' '{"format":"lyrane8-project","version":1,"music":{"slots":[]}}' |
+    cmp -s - "$scratch/lr8_selftest_broken.lyrane" || fail "the broken project is not as written"
+[ "$(head -c 12 "$scratch/lr8_selftest.mid" | od -An -tx1 | tr -d ' \n')" = 4d5468640000000600010006 ] ||
+    fail "lr8_selftest.mid is no format 1 file of six tracks"
+for kept in current.lyrane state.json; do
+    [ -f "$scratch/lr8_selftest_storage.recovery/$kept" ] || fail "no $kept in the recovery folder"
+done
 echo "self-test run: $judged steps, no failure"

@@ -1,5 +1,7 @@
 #include "selftest/steps/self_test_steps.h"
 
+#include "selftest/audits/button_audit.h"
+#include "selftest/audits/select_audit.h"
 #include "selftest/steps/audio_midi_steps.h"
 #include "selftest/steps/automation_lane_steps.h"
 #include "selftest/steps/automation_steps.h"
@@ -11,29 +13,24 @@
 #include "selftest/steps/global_control_steps.h"
 #include "selftest/steps/keyboard_steps.h"
 #include "selftest/steps/page_steps.h"
+#include "selftest/steps/preset_browser_steps.h"
+#include "selftest/steps/project_file_steps.h"
 #include "selftest/steps/sequencer_editing_steps.h"
 #include "selftest/steps/sequencer_view_steps.h"
 #include "selftest/steps/slot_pill_steps.h"
+#include "selftest/steps/sound_style_midi_steps.h"
 #include "selftest/steps/step_support.h"
 #include "selftest/steps/styles_steps.h"
 #include "selftest/steps/tempo_develop_steps.h"
 #include "selftest/steps/transform_steps.h"
 #include "selftest/steps/transport_steps.h"
+#include "selftest/steps/twist_menu_steps.h"
 #include "selftest/steps/twist_steps.h"
 #include "selftest/steps/window_steps.h"
 
 namespace lr8::gui {
 
 namespace {
-
-// What a deferred step waits for; its report line says it is not built yet.
-// Groups of steps still to come:
-constexpr const char* kTwistItMenuCauldronSteps = "the TWIST IT menu and cauldron steps";
-constexpr const char* kSoundBrowserStyleMidiDragSteps = "the sound browser, style and MIDI drag steps";
-constexpr const char* kSelectAudit = "the select audit";
-constexpr const char* kProjectFileSteps = "the project file steps";
-constexpr const char* kButtonAudit = "the button audit";
-constexpr const char* kSoundPresetBrowserSteps = "the sound preset browser steps";
 
 // The script, in running order: the title the report writes, the wait before
 // the step (milliseconds), and the check, or what the step waits for.
@@ -94,8 +91,8 @@ constexpr StepRow kScript[] = {
     {"CHAOS at rest: every group on, AMOUNT 0", 200, steps::chaosAtRest, nullptr},
     {"CHAOS AMOUNT 60 + AGAIN", 400, steps::chaosAmountAgain, nullptr},
     {"SLOTS: on by itself, a press turns listening off and on", 300, steps::slotsListening, nullptr},
-    {"MELODY's algorithm picked: a refresh before the pick arrives does not undo it", 400, nullptr, kTwistItMenuCauldronSteps},
-    {"MELODY's algorithm: taken on the first pick", 200, nullptr, kTwistItMenuCauldronSteps},
+    {"MELODY's algorithm picked: a refresh before the pick arrives does not undo it", 400, steps::melodyPickedBeforeRefresh, nullptr},
+    {"MELODY's algorithm: taken on the first pick", 200, steps::melodyTakenOnFirstPick, nullptr},
     {"TRANSFORM after CHAOS: RATCHET 3, and the next CHAOS move keeps it", 400, steps::ratchetsKeptByChaos, nullptr},
     {"TWIST IT left ORIGINAL as it was", 200, steps::originalUntouched, nullptr},
     {"VEL: a click opens the strip", 300, steps::velocityLaneOpens, nullptr},
@@ -109,20 +106,20 @@ constexpr StepRow kScript[] = {
     {"TWIST IT in", 300, steps::twistIn, nullptr},
     {"TWIST IT in: the roll and all below it back where they were", 300, steps::twistInPlacesBack, nullptr},
     {"PRESET menu: a pick brings TWIST IT out and changes the pattern", 300, steps::presetPickOpensTwist, nullptr},
-    {"PRESET menu: nothing stays picked -- the same one again is one more step", 300, nullptr, kTwistItMenuCauldronSteps},
+    {"PRESET menu: nothing stays picked -- the same one again is one more step", 300, steps::presetNothingStaysPicked, nullptr},
     {"BEATS arrows: next, next, previous is the first again; previous from the first is the last", 300, steps::beatArrows, nullptr},
-    {"PRESETS BROWSER: IMPORT / EXPORT, FACTORY or USER on each row, USER shows only your own, \"*\" when the sound is changed live", 400, nullptr, kSoundPresetBrowserSteps},
-    {"PRESETS BROWSER: KEEP with the 4 pads moved, another sound, the kept one picked from the list: every dot on the card where it was kept", 400, nullptr, kSoundPresetBrowserSteps},
-    {"PRESETS BROWSER: CLEAR next to EXPORT -- dimmed on a FACTORY sound; on a USER one SURE?, then only that sound and its file go", 400, nullptr, kSoundPresetBrowserSteps},
-    {"PRESETS BROWSER: each slot lists its role's sounds (BASS the bass sounds ...); a pick goes into that slot", 400, nullptr, kSoundBrowserStyleMidiDragSteps},
-    {"PRESET / algorithm menus: Sequence (no Echo); MELODY offers Wider and Mirror, MOTIF Line backwards", 200, nullptr, kTwistItMenuCauldronSteps},
+    {"PRESETS BROWSER: IMPORT / EXPORT, FACTORY or USER on each row, USER shows only your own, \"*\" when the sound is changed live", 400, steps::presetsImportExport, nullptr},
+    {"PRESETS BROWSER: KEEP with the 4 pads moved, another sound, the kept one picked from the list: every dot on the card where it was kept", 400, steps::presetsKeepPads, nullptr},
+    {"PRESETS BROWSER: CLEAR next to EXPORT -- dimmed on a FACTORY sound; on a USER one SURE?, then only that sound and its file go", 400, steps::presetsClearUserSound, nullptr},
+    {"PRESETS BROWSER: each slot lists its role's sounds (BASS the bass sounds ...); a pick goes into that slot", 400, steps::browserListsRoleSounds, nullptr},
+    {"PRESET / algorithm menus: Sequence (no Echo); MELODY offers Wider and Mirror, MOTIF Line backwards", 200, steps::presetAndRecipeMenus, nullptr},
     {"MELODY's Mirror / MOTIF's Line backwards picked from the menus: in the model", 300, steps::recipePicksInModel, nullptr},
     {"PRESET Backwards from the menu: the same notes as the engine gives (UI = engine), ORIGINAL untouched", 300, steps::presetMatchesEngine, nullptr},
     {"LOOP: a click on a column moves the nearest end there, NEXT stays as it was", 300, steps::loopClickMovesNearestEnd, nullptr},
     {"LOOP: snapshot, a double click: all 16 again", 300, steps::loopDoubleClickResets, nullptr},
     {"MAGIC CAULDRON out: captures, shows CAPTURED", 300, steps::cauldronOut, nullptr},
     {"MAGIC CAULDRON out: its panel pushes the roll down, the roll keeps its size", 300, steps::cauldronPushesRoll, nullptr},
-    {"MAGIC CAULDRON: an ingredient thrown in changes the pattern, STIR, KEEP", 300, nullptr, kTwistItMenuCauldronSteps},
+    {"MAGIC CAULDRON: an ingredient thrown in changes the pattern, STIR, KEEP", 300, steps::cauldronThrowStirKeep, nullptr},
     {"MAGIC CAULDRON in", 300, steps::cauldronIn, nullptr},
     {"MAGIC CAULDRON in: the roll back where it was", 300, steps::cauldronInPlacesBack, nullptr},
     {"a slot engine's knob gets a lane (Automation open)", 300, steps::knobGetsLane, nullptr},
@@ -145,21 +142,21 @@ constexpr StepRow kScript[] = {
     {"CLEAR opens its menu", 200, steps::clearOpensMenu, nullptr},
     {"CLEAR ORIGINAL (active slot): SURE?, then only ORIGINAL goes", 300, steps::clearOriginalOnly, nullptr},
     {"DRUMS: the bank shows the pattern playing, not the one picked", 100, steps::drumBankShowsPlaying, nullptr},
-    {"FILE: Save writes the project, the title names it", 200, nullptr, kProjectFileSteps},
-    {"FILE: a change marks it unsaved; Open brings the saved one back", 200, nullptr, kProjectFileSteps},
-    {"FILE: a broken file does not open, the open project stays", 200, nullptr, kProjectFileSteps},
-    {"FILE: the recovery file holds the work as it is", 200, nullptr, kProjectFileSteps},
-    {"FILE: Export MIDI writes a type 1 file of 4 slots + drums; Import MIDI takes it in", 300, nullptr, kProjectFileSteps},
-    {"drag MIDI: a slot pill's part as its own file (one track, its notes, the tempo); a silent part gives none", 300, nullptr, kSoundBrowserStyleMidiDragSteps},
+    {"FILE: Save writes the project, the title names it", 200, steps::fileSave, nullptr},
+    {"FILE: a change marks it unsaved; Open brings the saved one back", 200, steps::fileChangeThenOpen, nullptr},
+    {"FILE: a broken file does not open, the open project stays", 200, steps::fileBrokenRefused, nullptr},
+    {"FILE: the recovery file holds the work as it is", 200, steps::fileRecoveryCopy, nullptr},
+    {"FILE: Export MIDI writes a type 1 file of 4 slots + drums; Import MIDI takes it in", 300, steps::fileMidiRoundTrip, nullptr},
+    {"drag MIDI: a slot pill's part as its own file (one track, its notes, the tempo); a silent part gives none", 300, steps::dragMidiPart, nullptr},
     {"FILE > Styles: a factory style fills the four slots, kit and tempo; a saved style reads back the same; drums written stay; CHIP off; overwrite + restore factory", 300, steps::stylesRoundTrip, nullptr},
-    {"FILE > Styles: a saved style keeps CHIP MODE (slots and drums, with their settings); a factory style switches it off", 300, nullptr, kSoundBrowserStyleMidiDragSteps},
+    {"FILE > Styles: a saved style keeps CHIP MODE (slots and drums, with their settings); a factory style switches it off", 300, steps::styleKeepsChip, nullptr},
     {"drums: a pattern dragged onto another in the pattern row copies its drums; Copy to Range fills the LOOP range", 300, steps::drumPatternCopies, nullptr},
     {"slot pills: a slot with CHIP MODE on (and DRUMS with the drums' CHIP) shows the CHIP tag; off: gone", 300, steps::slotChipTags, nullptr},
     {"snapshot: every panel open (the design reference's state)", 400, steps::everyPanelOpen, nullptr},
     {"snapshot: every panel open, taken", 400, steps::everyPanelOpenTaken, nullptr},
     {"snapshots", 300, steps::closingSnapshots, nullptr},
-    {"audit: every select -- each item picked is what the model then shows", 300, nullptr, kSelectAudit},
-    {"audit: every button of the window pressed (twice), the panels refreshed in between: nothing breaks", 600, nullptr, kButtonAudit},
+    {"audit: every select -- each item picked is what the model then shows", 300, steps::selectAudit, nullptr},
+    {"audit: every button of the window pressed (twice), the panels refreshed in between: nothing breaks", 600, steps::everyButtonPressed, nullptr},
 };
 
 }  // namespace

@@ -19,10 +19,6 @@ bool pressNamed(juce::Component& root, const juce::String& name) {
 
 void raiseDirty(SelfTestRunner& runner) { runner.getView().getContext().hooks->dirty.exchange(true); }
 
-void refreshSection(SelfTestRunner& runner, Section& section) {
-    withModel(runner, [&section](app::Lyrane& model) { section.refresh(model, true); });
-}
-
 juce::String waitForPhrase(const SelfTestRunner& runner) {
     if (runner.savedOriginal.empty()) return juce::String("DEFERRED: the phrase of 8 notes before it") + kNotBuiltYet;
     return {};
@@ -36,5 +32,16 @@ void snapshotOnPage(SelfTestRunner& runner, const juce::String& name, juce::Comp
 }
 
 bool transportRunning(const app::Lyrane& model) { return model.play.has_value() && model.play->playing; }
+
+void refreshSection(SelfTestRunner& runner, Section& section) {
+    withModel(runner, [&section](app::Lyrane& model) { section.refresh(model, true); });
+}
+
+void refreshEverySection(SelfTestRunner& runner) {
+    LyraneView& view = runner.getView();
+    withModel(runner, [&view](app::Lyrane& model) {
+        for (Section* section : view.getSections()) section->refresh(model, true);
+    });
+}
 
 }  // namespace lr8::gui

@@ -5,21 +5,17 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/kit/section.h"
 #include "selftest/self_test_runner.h"
 #include "session/lyrane.h"
 
 namespace lr8::gui {
-
-class Section;
 
 // A step's check: performs the step on the runner's view and judges it.
 using StepCheck = juce::String (*)(SelfTestRunner&);
 
 // The end of a deferral's reason: "DEFERRED: " + what + kNotBuiltYet.
 inline constexpr const char* kNotBuiltYet = " not built yet";
-
-// A flag in a failure text: "1" or "0".
-inline juce::String flagText(bool value) { return value ? "1" : "0"; }
 
 // Presses a button the way the script does: its click callback, directly.
 // False when it has none.
@@ -41,10 +37,6 @@ auto withModel(SelfTestRunner& runner, Access&& access) {
 // Raises the page's dirty flag, as a view does after it changed the model.
 void raiseDirty(SelfTestRunner& runner);
 
-// Refreshes a section from the model with the dirty flag set, under the lock,
-// as the page's refresh pass does.
-void refreshSection(SelfTestRunner& runner, Section& section);
-
 // Steps that act on what the phrase step left (its notes, captured by the
 // fold-outs, and the places it saved) defer until it ran. Empty when it did.
 juce::String waitForPhrase(const SelfTestRunner& runner);
@@ -58,5 +50,13 @@ void snapshotOnPage(SelfTestRunner& runner, const juce::String& name, juce::Comp
 
 // Whether the player has a position and runs.
 bool transportRunning(const app::Lyrane& model);
+
+// A flag in a failure text: "1" or "0".
+inline juce::String flagText(bool on) { return on ? "1" : "0"; }
+
+// Refreshes a section from the model, dirty, as the page's pass does.
+void refreshSection(SelfTestRunner& runner, Section& section);
+// The same for every section of the page's refresh list, under one lock.
+void refreshEverySection(SelfTestRunner& runner);
 
 }  // namespace lr8::gui

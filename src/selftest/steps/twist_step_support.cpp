@@ -40,4 +40,10 @@ std::string currentNotesText(const app::Lyrane& model) {
     return text;
 }
 
+int itemIdOf(const juce::ComboBox& select, const juce::String& text) {
+    for (int i = 0; i < select.getNumItems(); ++i)
+        if (select.getItemText(i) == text) return select.getItemId(i);
+    return 0;
+}
+
 }  // namespace lr8::gui::steps

@@ -29,13 +29,6 @@ void openTwist(app::Lyrane& model) {
     if (!model.twistPanelOpen) model.toggleTwistPanel();
 }
 
-// The id of the first item showing `text`, 0 when there is none.
-int itemIdOf(const juce::ComboBox& select, const juce::String& text) {
-    for (int i = 0; i < select.getNumItems(); ++i)
-        if (select.getItemText(i) == text) return select.getItemId(i);
-    return 0;
-}
-
 // The index of the last preset named `name` in the table, -1 when none is.
 int presetIndex(const std::string& name) {
     const std::vector<chaos::TwistPreset>& presets = chaos::twistPresets();

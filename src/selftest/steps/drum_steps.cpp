@@ -1,5 +1,6 @@
 #include "selftest/steps/drum_steps.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "gui/page/lyrane_view.h"
@@ -27,9 +28,7 @@ const juce::Rectangle<int> kDrumsFmArea{0, 60, 820, 340};
 const juce::Rectangle<int> kDelayLampArea{330, 440, 170, 120};
 constexpr const char* kEchoWet = "knobDrumEchoWet";
 
-DrumGrid* drumGrid(SelfTestRunner& runner) {
-    return dynamic_cast<DrumGrid*>(findComponentByName(runner.getView(), "drumGrid"));
-}
+juce::Component* drumGrid(SelfTestRunner& runner) { return findComponentByName(runner.getView(), "drumGrid"); }
 
 // The pattern the drum grid shows: the playing one while SYNC follows the
 // transport, else the edited one.
@@ -88,7 +87,7 @@ float drumCellX(int width, int step) {
 }
 
 juce::String drumGridToggles(SelfTestRunner& runner) {
-    DrumGrid* grid = drumGrid(runner);
+    juce::Component* grid = drumGrid(runner);
     if (grid == nullptr) return "no drum grid";
     auto lit = [&runner] {
         return withModel(runner, [](app::Lyrane& model) {
@@ -139,7 +138,7 @@ juce::String drumDelayLamp(SelfTestRunner& runner) {
 }
 
 juce::String drumGridGestures(SelfTestRunner& runner) {
-    DrumGrid* grid = drumGrid(runner);
+    juce::Component* grid = drumGrid(runner);
     if (grid == nullptr) return "no drum grid";
     const juce::Point<float> cell{drumCellX(grid->getWidth(), kGestureStep), kLtRowY};
     auto read = [&runner] { return shownDrumStep(runner, kLt, kGestureStep); };

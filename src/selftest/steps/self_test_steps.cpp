@@ -32,9 +32,6 @@ namespace lr8::gui {
 
 namespace {
 
-// What a deferred step waits for; its report line says it is not built yet.
-// Groups of steps still to come:
-
 // The script, in running order: the title the report writes, the wait before
 // the step (milliseconds), and the check, or what the step waits for.
 struct StepRow {

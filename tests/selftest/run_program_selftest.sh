@@ -10,7 +10,7 @@ steps=115
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-rm -f "$out/selftest.txt"
+rm -f "$out/selftest.txt" "$out/style_chip.json"
 
 TMPDIR=$scratch timeout 540 xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
     "$program" --selftest "$out" >"$scratch/stdout.txt" 2>&1
@@ -41,4 +41,6 @@ printf '%s' '{"format":"lyrane8-project","version":1,"music":{"slots":[]}}' |
 for kept in current.lyrane state.json; do
     [ -f "$scratch/lr8_selftest_storage.recovery/$kept" ] || fail "no $kept in the recovery folder"
 done
+# The style the CHIP MODE step saved into the self-test folder and read back.
+grep -q '"name": "Retro"' "$out/style_chip.json" || fail "no style_chip.json named Retro in the self-test folder"
 echo "self-test run: $judged steps, no failure"

@@ -154,9 +154,6 @@ TEST(SelfTestScript, HoldsEveryStepWithItsTitleAndWait) {
         EXPECT_EQ(runner.step(c.index).title, c.title);
         EXPECT_EQ(runner.step(c.index).delay, c.delay) << c.title;
     }
-    // A step of a group still to come defers without touching the view.
-    const juce::String later = runner.step(7).check();
-    EXPECT_EQ(later, "DEFERRED: the tempo, drum and develop steps not built yet");
 }
 
 TEST(SessionStartLine, NamesTheSlotTheTempoAndEveryOriginalNote) {

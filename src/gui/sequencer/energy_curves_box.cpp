@@ -8,13 +8,24 @@ namespace lr8::gui {
 
 namespace {
 
+// The self-test's call-out: the script never clicks or types outside it, so
+// any attempt at input elsewhere comes from the window system (a configure
+// event of the main window, read late after the window was resized, counts
+// as one) and must not close the editor under test. Closing it is left to
+// the step that dismisses it.
+class ScriptedCallOut : public juce::CallOutBox {
+public:
+    using juce::CallOutBox::CallOutBox;
+    void inputAttemptWhenModal() override {}
+};
+
 // Owns a call-out box built at once and its editor for as long as the modal
 // manager keeps the box modal; the manager deletes the holder when the box
 // leaves the modal state, which deletes both.
 class Holder : public juce::ModalComponentManager::Callback {
 public:
     Holder(std::unique_ptr<EnergyEditor> content, juce::Rectangle<int> anchor)
-        : editor(std::move(content)), box(std::make_unique<juce::CallOutBox>(*editor, anchor, nullptr)) {
+        : editor(std::move(content)), box(std::make_unique<ScriptedCallOut>(*editor, anchor, nullptr)) {
         box->setLookAndFeel(&lightLook());
     }
     ~Holder() override {

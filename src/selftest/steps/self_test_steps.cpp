@@ -6,10 +6,12 @@
 #include "selftest/steps/automation_lane_steps.h"
 #include "selftest/steps/automation_steps.h"
 #include "selftest/steps/curve_editor_steps.h"
+#include "selftest/steps/drum_steps.h"
 #include "selftest/steps/fold_out_steps.h"
 #include "selftest/steps/form_steps.h"
 #include "selftest/steps/generator_steps.h"
 #include "selftest/steps/global_control_steps.h"
+#include "selftest/steps/keyboard_steps.h"
 #include "selftest/steps/page_steps.h"
 #include "selftest/steps/preset_browser_steps.h"
 #include "selftest/steps/project_file_steps.h"
@@ -19,20 +21,16 @@
 #include "selftest/steps/sound_style_midi_steps.h"
 #include "selftest/steps/step_support.h"
 #include "selftest/steps/styles_steps.h"
+#include "selftest/steps/tempo_develop_steps.h"
 #include "selftest/steps/transform_steps.h"
 #include "selftest/steps/transport_steps.h"
 #include "selftest/steps/twist_menu_steps.h"
 #include "selftest/steps/twist_steps.h"
+#include "selftest/steps/window_steps.h"
 
 namespace lr8::gui {
 
 namespace {
-
-// What a deferred step waits for; its report line says it is not built yet.
-// Groups of steps still to come:
-constexpr const char* kTempoDrumDevelopSteps = "the tempo, drum and develop steps";
-constexpr const char* kDrumSteps = "the drum steps";
-constexpr const char* kWindowKeyboardAboutSteps = "the window, keyboard and About steps";
 
 // The script, in running order: the title the report writes, the wait before
 // the step (milliseconds), and the check, or what the step waits for.
@@ -51,7 +49,7 @@ constexpr StepRow kScript[] = {
     {"transport runs", 700, steps::transportRuns, nullptr},
     {"STOP", 100, steps::pressStop, nullptr},
     {"transport stopped", 300, steps::transportStopped, nullptr},
-    {"tempo knob sets the BPM", 100, nullptr, kTempoDrumDevelopSteps},
+    {"tempo knob sets the BPM", 100, steps::tempoKnobSetsBpm, nullptr},
     {"slot 2 selects CHORDS", 100, steps::selectSlotTwo, nullptr},
     {"slot buttons: the orange lamp mutes, the green one switches the slot off, a click selects", 300, steps::muteAndSwitchOff, nullptr},
     {"slot buttons: the state", 300, steps::pillsShowState, nullptr},
@@ -60,19 +58,19 @@ constexpr StepRow kScript[] = {
     {"roll: click adds a note", 300, steps::rollClickAddsNotes, nullptr},
     {"roll: right-click deletes it", 300, steps::rollRightClickDeletes, nullptr},
     {"velocity strip paints", 300, steps::velocityLanePaints, nullptr},
-    {"drum grid toggles a step", 300, nullptr, kDrumSteps},
-    {"drums: FM only; LEVEL / TUNE / TONE in DRUM FM VOICE", 300, nullptr, kDrumSteps},
-    {"drums: the Delay's lamp -- off at first, a click switches it, the knobs keep their values", 300, nullptr, kDrumSteps},
-    {"the Automation panel open: the stage", 200, nullptr, kWindowKeyboardAboutSteps},
-    {"computer keyboard plays (Z = C1) and lets go", 200, nullptr, kWindowKeyboardAboutSteps},
-    {"drum grid: click puts a note, a drag sets its loudness, a double click takes it away", 300, nullptr, kTempoDrumDevelopSteps},
-    {"OCT + / OCT -: the keyboard and the computer keyboard an octave up / down, kept as a setting", 200, nullptr, kWindowKeyboardAboutSteps},
-    {"ABOUT (next to PANIC) opens the About window: the version, the support address", 300, nullptr, kWindowKeyboardAboutSteps},
+    {"drum grid toggles a step", 300, steps::drumGridToggles, nullptr},
+    {"drums: FM only; LEVEL / TUNE / TONE in DRUM FM VOICE", 300, steps::drumsFmOnly, nullptr},
+    {"drums: the Delay's lamp -- off at first, a click switches it, the knobs keep their values", 300, steps::drumDelayLamp, nullptr},
+    {"the Automation panel open: the stage", 200, steps::automationStage, nullptr},
+    {"computer keyboard plays (Z = C1) and lets go", 200, steps::computerKeyboardPlays, nullptr},
+    {"drum grid: click puts a note, a drag sets its loudness, a double click takes it away", 300, steps::drumGridGestures, nullptr},
+    {"OCT + / OCT -: the keyboard and the computer keyboard an octave up / down, kept as a setting", 200, steps::octaveButtons, nullptr},
+    {"ABOUT (next to PANIC) opens the About window: the version, the support address", 300, steps::aboutWindow, nullptr},
     {"CONNECT MIDI opens the Audio / MIDI setup", 200, steps::connectMidi, nullptr},
     {"Audio / MIDI setup: audio + MIDI inputs, no Bluetooth button", 600, steps::audioMidiSetup, nullptr},
-    {"the window fits the screen (scaled down where the stage is wider)", 200, nullptr, kWindowKeyboardAboutSteps},
-    {"closed: Lyrane alone, centred", 200, nullptr, kWindowKeyboardAboutSteps},
-    {"the params row: DEVELOP RANGE with its AMOUNT, SEED, RESEED (no direction / PROB)", 300, nullptr, kTempoDrumDevelopSteps},
+    {"the window fits the screen (scaled down where the stage is wider)", 200, steps::windowFitsScreen, nullptr},
+    {"closed: Lyrane alone, centred", 200, steps::closedAndCentred, nullptr},
+    {"the params row: DEVELOP RANGE with its AMOUNT, SEED, RESEED (no direction / PROB)", 300, steps::developRow, nullptr},
     {"DEVELOP: ENERGY opens its curve", 300, steps::energyCurveOpens, nullptr},
     {"ENERGY: RISE pressed", 300, steps::energyRisePressed, nullptr},
     {"ENERGY: RISE over the range P1-6, the motif held at 50, ENERGY lit", 400, steps::energyRiseShaped, nullptr},
@@ -109,7 +107,7 @@ constexpr StepRow kScript[] = {
     {"TWIST IT in: the roll and all below it back where they were", 300, steps::twistInPlacesBack, nullptr},
     {"PRESET menu: a pick brings TWIST IT out and changes the pattern", 300, steps::presetPickOpensTwist, nullptr},
     {"PRESET menu: nothing stays picked -- the same one again is one more step", 300, steps::presetNothingStaysPicked, nullptr},
-    {"BEATS arrows: next, next, previous is the first again; previous from the first is the last", 300, nullptr, kDrumSteps},
+    {"BEATS arrows: next, next, previous is the first again; previous from the first is the last", 300, steps::beatArrows, nullptr},
     {"PRESETS BROWSER: IMPORT / EXPORT, FACTORY or USER on each row, USER shows only your own, \"*\" when the sound is changed live", 400, steps::presetsImportExport, nullptr},
     {"PRESETS BROWSER: KEEP with the 4 pads moved, another sound, the kept one picked from the list: every dot on the card where it was kept", 400, steps::presetsKeepPads, nullptr},
     {"PRESETS BROWSER: CLEAR next to EXPORT -- dimmed on a FACTORY sound; on a USER one SURE?, then only that sound and its file go", 400, steps::presetsClearUserSound, nullptr},
@@ -137,13 +135,13 @@ constexpr StepRow kScript[] = {
     {"automation paint", 400, steps::lanePaints, nullptr},
     {"CAPTURED shown: REC is dimmed and does not arm (a bubble says why); on ORIGINAL it arms", 300, steps::recDimmedOnCaptured, nullptr},
     {"GENERATOR is not in the GUI", 300, steps::generatorNotInGui, nullptr},
-    {"slot 2's SOLO (the drums silent too); again: off", 200, nullptr, kDrumSteps},
+    {"slot 2's SOLO (the drums silent too); again: off", 200, steps::slotSoloSilencesDrums, nullptr},
     {"KEY: C Pentatonic for all slots; the roll darkens the rows off it, a note off it is ringed red", 300, steps::keyPentatonic, nullptr},
     {"SCALE TO GRID: the notes off the KEY onto it; UNDO SCALE takes it back", 300, steps::scaleToGridAndUndo, nullptr},
     {"drag ORIGINAL P1 onto BUILD P9: the drag shows what it carries and where it lands", 300, steps::dragOriginalIntoBuild, nullptr},
     {"CLEAR opens its menu", 200, steps::clearOpensMenu, nullptr},
     {"CLEAR ORIGINAL (active slot): SURE?, then only ORIGINAL goes", 300, steps::clearOriginalOnly, nullptr},
-    {"DRUMS: the bank shows the pattern playing, not the one picked", 100, nullptr, kTempoDrumDevelopSteps},
+    {"DRUMS: the bank shows the pattern playing, not the one picked", 100, steps::drumBankShowsPlaying, nullptr},
     {"FILE: Save writes the project, the title names it", 200, steps::fileSave, nullptr},
     {"FILE: a change marks it unsaved; Open brings the saved one back", 200, steps::fileChangeThenOpen, nullptr},
     {"FILE: a broken file does not open, the open project stays", 200, steps::fileBrokenRefused, nullptr},
@@ -152,8 +150,8 @@ constexpr StepRow kScript[] = {
     {"drag MIDI: a slot pill's part as its own file (one track, its notes, the tempo); a silent part gives none", 300, steps::dragMidiPart, nullptr},
     {"FILE > Styles: a factory style fills the four slots, kit and tempo; a saved style reads back the same; drums written stay; CHIP off; overwrite + restore factory", 300, steps::stylesRoundTrip, nullptr},
     {"FILE > Styles: a saved style keeps CHIP MODE (slots and drums, with their settings); a factory style switches it off", 300, steps::styleKeepsChip, nullptr},
-    {"drums: a pattern dragged onto another in the pattern row copies its drums; Copy to Range fills the LOOP range", 300, nullptr, kDrumSteps},
-    {"slot pills: a slot with CHIP MODE on (and DRUMS with the drums' CHIP) shows the CHIP tag; off: gone", 300, nullptr, kWindowKeyboardAboutSteps},
+    {"drums: a pattern dragged onto another in the pattern row copies its drums; Copy to Range fills the LOOP range", 300, steps::drumPatternCopies, nullptr},
+    {"slot pills: a slot with CHIP MODE on (and DRUMS with the drums' CHIP) shows the CHIP tag; off: gone", 300, steps::slotChipTags, nullptr},
     {"snapshot: every panel open (the design reference's state)", 400, steps::everyPanelOpen, nullptr},
     {"snapshot: every panel open, taken", 400, steps::everyPanelOpenTaken, nullptr},
     {"snapshots", 300, steps::closingSnapshots, nullptr},

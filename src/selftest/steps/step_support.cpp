@@ -28,6 +28,8 @@ void snapshotOnPage(SelfTestRunner& runner, const juce::String& name, juce::Comp
     runner.snapshot(name, page, page.getLocalArea(&section, area));
 }
 
+void raiseDirty(SelfTestRunner& runner) { runner.getView().getContext().hooks->dirty.exchange(true); }
+
 bool transportRunning(const app::Lyrane& model) { return model.play.has_value() && model.play->playing; }
 
 void refreshSection(SelfTestRunner& runner, Section& section) {

@@ -12,6 +12,9 @@ juce::Image snapshotImage(juce::Component& component, juce::Rectangle<int> area)
 }
 
 bool writePng(const juce::Image& image, const juce::File& file) {
+    // An area wholly outside the component leaves no picture, and the PNG
+    // writer aborts the program on an empty one.
+    if (!image.isValid()) return false;
     file.getParentDirectory().createDirectory();
     juce::FileOutputStream out(file, kStreamBuffer);
     if (!out.openedOk()) return false;

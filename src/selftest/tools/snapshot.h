@@ -10,7 +10,8 @@ namespace lr8::gui {
 juce::Image snapshotImage(juce::Component& component, juce::Rectangle<int> area);
 
 // Writes the image as PNG, replacing the file; creates the folder when needed.
-// False (and nothing written) when the file cannot be opened.
+// False (and nothing written) when the image is empty or the file cannot be
+// opened.
 bool writePng(const juce::Image& image, const juce::File& file);
 
 // Both in one: a picture of `area` of the component, written to `file`.

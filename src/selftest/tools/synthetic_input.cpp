@@ -35,10 +35,11 @@ void simulateDrag(juce::Component& target, juce::Point<float> from, juce::Point<
     target.mouseUp(syntheticMouseEvent(target, to, juce::ModifierKeys(), from, now, 1, true));
 }
 
-void pressLetterKey(juce::Component& view, char letter) {
+void holdLetterKey(juce::Component& view, char letter) {
     view.keyPressed(juce::KeyPress(letter, juce::ModifierKeys(), static_cast<juce::juce_wchar>(letter)));
-    view.keyStateChanged(false);
 }
+
+void letGoOfKeys(juce::Component& view) { view.keyStateChanged(false); }
 
 void pressEscapeKey(juce::Component& view) {
     view.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey, juce::ModifierKeys(), 0));

@@ -23,8 +23,10 @@ juce::MouseEvent syntheticMouseEvent(juce::Component& target, juce::Point<float>
                                      juce::Point<float> mouseDownPosition, juce::Time time, int clicks, bool dragged);
 
 // A letter key pressed on `view` (key code and text character the letter,
-// no modifiers), then let go.
-void pressLetterKey(juce::Component& view, char letter);
+// no modifiers); it stays held until the view hears that no key is down.
+void holdLetterKey(juce::Component& view, char letter);
+// The view's key-state change with no key down: every held key lets go.
+void letGoOfKeys(juce::Component& view);
 
 // The escape key pressed on `view`.
 void pressEscapeKey(juce::Component& view);

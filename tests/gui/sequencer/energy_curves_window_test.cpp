@@ -66,6 +66,12 @@ TEST_F(EnergyCurvesBoxTest, WhileTheSelfTestRunsTheBoxIsModalAtOnceUntilDismisse
     EXPECT_TRUE(box->isVisible());
     EXPECT_TRUE(box->isCurrentlyModal());
     EXPECT_EQ(&box->getLookAndFeel(), &lightLook());
+    // What the window system does when the main window is moved or resized:
+    // the script made no input, so the editor under test stays.
+    box->inputAttemptWhenModal();
+    pumpUntil([&] { return editor == nullptr; });
+    ASSERT_NE(editor.getComponent(), nullptr);
+    EXPECT_TRUE(box->isCurrentlyModal());
     box->dismiss();
     pumpUntil([&] { return editor == nullptr; });
     EXPECT_EQ(editor.getComponent(), nullptr) << "the holder deleted box and editor";

@@ -47,6 +47,16 @@ TEST(Snapshot, AFileThatCannotBeOpenedIsSkipped) {
     EXPECT_FALSE(snapshot(blocker.getChildFile("x.png"), section, {}));
 }
 
+TEST(Snapshot, AnAreaOutsideTheComponentWritesNothing) {
+    initialiseJuceForTests();
+    Striped section;
+    section.setBounds(0, 0, 20, 20);
+    const juce::File file = ViewFixture::outputFolder().getChildFile("snapshot_outside.png");
+    file.deleteFile();
+    EXPECT_FALSE(snapshot(file, section, {330, 440, 170, 120}));
+    EXPECT_FALSE(file.exists());
+}
+
 TEST(Snapshot, RectanglesAsTextAreFourDecimalsSeparatedByBlanks) {
     EXPECT_EQ(rectToText({-4, 7, 0, 0}), "-4 7 0 0");
     EXPECT_EQ(rectToText({0, 240, 842, 400}), "0 240 842 400");

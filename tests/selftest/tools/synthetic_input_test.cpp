@@ -104,7 +104,9 @@ TEST_F(SyntheticInputTest, KeysGoToTheViewAsTheSelfTestPressesThem) {
         std::vector<juce::KeyPress> keys;
         std::vector<bool> released;
     } view;
-    pressLetterKey(view, 'z');
+    holdLetterKey(view, 'z');
+    EXPECT_TRUE(view.released.empty()) << "held until the view hears no key is down";
+    letGoOfKeys(view);
     pressEscapeKey(view);
     ASSERT_EQ(view.keys.size(), 2u);
     EXPECT_EQ(view.keys[0], juce::KeyPress('z', juce::ModifierKeys(), 'z'));

@@ -45,7 +45,9 @@ inline constexpr std::uint64_t kOneBits = 0x3ff0000000000000ULL;
 }
 
 // 2^(-2 q): exact for the exponents below the scale's end.
-[[gnu::always_inline]] inline double powerOfFour(int q) { return std::bit_cast<double>(static_cast<std::uint64_t>(1023 - 2 * q) << 52); }
+[[gnu::always_inline]] inline double powerOfFour(int q) {
+    return std::bit_cast<double>(static_cast<std::uint64_t>(1023 - 2 * q) << 52);
+}
 
 }  // namespace brown_power
 
@@ -105,7 +107,7 @@ template <class V>
         const V scaled = term(&Terms::scaled);
         const V fours = term(&Terms::four);
         V r = brown_lanes::select<V>(brown_lanes::less(x, brown_lanes::splat<V>(1e-3)), smallSeries(x),
-                                                 scaled * segmentSeries((m - centre) * inverseCentre) * fours);
+                                     scaled * segmentSeries((m - centre) * inverseCentre) * fours);
         if (beyond) {
             for (int i = 0; i < N; ++i) {
                 if (!(x[i] < 1e-3)) brown_lanes::put(r, i, brownInverseRootOfOnePlus(x[i]));

@@ -9,11 +9,11 @@
 #include <limits>
 #include <vector>
 
+#include "support/vector_paths.h"
 #include "synths/brown/brown_filter.h"
 #include "synths/brown/brown_lanes.h"
 #include "synths/brown/brown_power.h"
 #include "synths/brown/brown_voice_filters.h"
-#include "wa/wide_vectors.h"
 
 namespace lr8::synths {
 namespace {
@@ -77,7 +77,9 @@ void expectFilterLanesEqualOneVoice() {
             stage[i] = 1.0 / l.stageLevel;
             feedback[i] = 1.0 / (0.1 * l.stageLevel);
         }
-        const auto both = [&](const std::array<double, kLanes>& a) { return brown_lanes::load<BrownLanes<kLanes>>(a.data()); };
+        const auto both = [&](const std::array<double, kLanes>& a) {
+            return brown_lanes::load<BrownLanes<kLanes>>(a.data());
+        };
         const auto out =
             ladder.process(prefilter.process(both(x), coefficients), both(g), kFeedback, both(stage), both(feedback));
         for (std::size_t i = 0; i < kLanes; ++i) {
@@ -105,14 +107,8 @@ TEST(BrownLanes, FiltersInEveryLaneEqualTheirOneVoiceRun) {
 // states handed back in between, against each voice's filters run alone: with
 // groups of four in the wide (AVX2) kernel where the processor has it, and on
 // the baseline lanes.
-class BrownVoiceFilterLanes : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override { wa::forceBaselineVectors(GetParam()); }
-    void TearDown() override { wa::forceBaselineVectors(false); }
-};
-
-INSTANTIATE_TEST_SUITE_P(WideAndBaseline, BrownVoiceFilterLanes, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Baseline" : "Wide"; });
+using BrownVoiceFilterLanes = test::VectorPaths;
+LR8_ON_BOTH_VECTOR_PATHS(BrownVoiceFilterLanes);
 
 TEST_P(BrownVoiceFilterLanes, MatchEachVoiceAloneForEveryVoiceCount) {
     BrownControls controls = brownResetControls();

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "support/stored_render.h"
+#include "support/vector_paths.h"
 #include "synths/brown/brown_core.h"
 #include "synths/brown/brown_test_render.h"
-#include "wa/wide_vectors.h"
 
 namespace lr8::synths {
 namespace {
@@ -50,14 +50,8 @@ std::vector<float> playPhrase(const Phrase& phrase) {
 }
 
 // On the wide (AVX2) filter kernel where the processor has it, and on the baseline lanes.
-class BrownReference : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override { wa::forceBaselineVectors(GetParam()); }
-    void TearDown() override { wa::forceBaselineVectors(false); }
-};
-
-INSTANTIATE_TEST_SUITE_P(WideAndBaseline, BrownReference, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Baseline" : "Wide"; });
+using BrownReference = test::VectorPaths;
+LR8_ON_BOTH_VECTOR_PATHS(BrownReference);
 
 TEST_P(BrownReference, DrivenSettingsStayWithinMinus100DbOfTheirStoredRenders) {
     const Phrase phrases[] = {

@@ -1,8 +1,9 @@
 // Compiled with -mavx2 (and without FMA, so the arithmetic stays that of the
 // baseline lanes). Nothing here may be inline code that a baseline unit also
-// instantiates, or the linker could keep this unit's AVX2 copy for both: every
-// template below is instantiated for the four-wide vector, which no other
-// unit uses.
+// emits, or the linker could keep this unit's AVX2 copy for both: the kernel
+// is flattened, so every call in it (the templates instantiated for the
+// four-wide vector, which no other unit uses, and the shared inline helpers
+// alike) is inlined and the unit defines the kernel alone.
 #include "synths/brown/brown_filter_group_wide.h"
 
 #include <bit>
@@ -23,8 +24,9 @@ static_assert(sizeof(WideLadder) == sizeof(BrownLadder<4>));
 
 }  // namespace
 
-void brownRunFourFilterLanesWide(BrownPrefilter<4>& prefilter, BrownLadder<4>& ladder, const BrownVoiceBlock& b,
-                                 const BrownFilterFeed* feeds, BrownFilterOutput* out) {
+[[gnu::flatten]] void brownRunFourFilterLanesWide(BrownPrefilter<4>& prefilter, BrownLadder<4>& ladder,
+                                                  const BrownVoiceBlock& b, const BrownFilterFeed* feeds,
+                                                  BrownFilterOutput* out) {
     auto widePrefilter = std::bit_cast<WidePrefilter>(prefilter);
     auto wideLadder = std::bit_cast<WideLadder>(ladder);
     brownRunFilterGroup(widePrefilter, wideLadder, b, feeds, out);

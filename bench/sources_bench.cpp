@@ -16,6 +16,7 @@
 #include "wa/destination.h"
 #include "wa/oscillator_node.h"
 #include "wa/processor_node.h"
+#include "wa/wide_vectors.h"
 
 namespace {
 
@@ -40,8 +41,10 @@ void EmptyGraph(benchmark::State& state) {
 BENCHMARK(EmptyGraph);
 
 // Constant frequency: one table choice per quantum. Args: type, Hz (1 Hz
-// reads five points, 440 Hz two).
+// reads five points, 440 Hz two), 1 for the wide (AVX2) reads where the
+// processor has them, 0 for the baseline ones.
 void OscillatorKRate(benchmark::State& state) {
+    forceBaselineVectors(state.range(2) == 0);
     AudioGraph graph(kSampleRate);
     {
         std::lock_guard lock(graph.mutex());
@@ -51,10 +54,16 @@ void OscillatorKRate(benchmark::State& state) {
         graph.connect(osc, &graph.destination());
     }
     lr8::bench::renderGraphQuanta(state, graph);
+    forceBaselineVectors(false);
 }
 constexpr long kSine = static_cast<long>(OscillatorType::Sine);
 constexpr long kSawtooth = static_cast<long>(OscillatorType::Sawtooth);
-BENCHMARK(OscillatorKRate)->Args({kSine, 440})->Args({kSawtooth, 440})->Args({kSawtooth, 1});
+BENCHMARK(OscillatorKRate)
+    ->Args({kSine, 440, 0})
+    ->Args({kSine, 440, 1})
+    ->Args({kSawtooth, 440, 0})
+    ->Args({kSawtooth, 440, 1})
+    ->Args({kSawtooth, 1, 0});
 
 // A frequency glide: a phase step and a table choice per frame.
 void OscillatorARate(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include "wa/audio_graph.h"
 #include "wa/periodic_wave_cache.h"
 #include "wa/periodic_wave_interpolation.h"
+#include "wa/wide_vectors.h"
 
 namespace lr8::wa {
 
@@ -83,15 +84,75 @@ void readPhases<WaveInterpolation::Linear>(const PeriodicWave::WaveData& data, i
     for (; j < count; ++j) out[j] = waveSample<WaveInterpolation::Linear>(data, mask, phases[j]);
 }
 
+// The same reads eight frames at a time with AVX2: each index's sample pair
+// is gathered as one 64-bit element, then the pairs are split into the
+// samples at i and at i + 1 in frame order.
+struct WideSamplePairs {
+    __m256 at;
+    __m256 next;
+};
+[[gnu::target("avx2")]] inline WideSamplePairs gatherPairs(const float* table, __m256i index) {
+    const auto* base = reinterpret_cast<const long long*>(table);
+    const __m256 pairs0123 = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(index), 4));
+    const __m256 pairs4567 = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(index, 1), 4));
+    // Within each 128-bit half: samples of frames 0 1 4 5 | 2 3 6 7.
+    const __m256 at = _mm256_shuffle_ps(pairs0123, pairs4567, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 next = _mm256_shuffle_ps(pairs0123, pairs4567, _MM_SHUFFLE(3, 1, 3, 1));
+    constexpr int kFrameOrder = _MM_SHUFFLE(3, 1, 2, 0);
+    return {_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(at), kFrameOrder)),
+            _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(next), kFrameOrder))};
+}
+
+[[gnu::target("avx2")]] void readLinearPhasesWide(const PeriodicWave::WaveData& data, int mask, const double* phases,
+                                                  float* out, int count) {
+    const __m256 factor = _mm256_set1_ps(data.factor);
+    const __m256 oneMinusFactor = _mm256_set1_ps(1.0f - data.factor);
+    const __m256i mask8 = _mm256_set1_epi32(mask);
+    int j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m256d x0123 = _mm256_loadu_pd(phases + j);
+        const __m256d x4567 = _mm256_loadu_pd(phases + j + 4);
+        const __m256i i = _mm256_set_m128i(_mm256_cvttpd_epi32(x4567), _mm256_cvttpd_epi32(x0123));
+        const __m256 x = _mm256_set_m128(_mm256_cvtpd_ps(x4567), _mm256_cvtpd_ps(x0123));
+        const __m256 t = _mm256_sub_ps(x, _mm256_cvtepi32_ps(i));
+        const __m256i index = _mm256_and_si256(i, mask8);
+        const WideSamplePairs hp = gatherPairs(data.higher, index);
+        const WideSamplePairs lp = gatherPairs(data.lower, index);
+        const __m256 h = _mm256_add_ps(hp.at, _mm256_mul_ps(t, _mm256_sub_ps(hp.next, hp.at)));
+        const __m256 l = _mm256_add_ps(lp.at, _mm256_mul_ps(t, _mm256_sub_ps(lp.next, lp.at)));
+        _mm256_storeu_ps(out + j, _mm256_add_ps(_mm256_mul_ps(oneMinusFactor, h), _mm256_mul_ps(factor, l)));
+    }
+    if (j < count) readPhases<WaveInterpolation::Linear>(data, mask, phases + j, out + j, count - j);
+}
+
+// The phases (x0 + j * step) mod 2^52 units for j = 0, 1, ... four at a time
+// with AVX2, as layOutPhases lays them out; returns how many it wrote (a
+// multiple of four).
+[[gnu::target("avx2")]] int layOutGridPhasesWide(long long x0, long long step, long long sizeBits, double size,
+                                                 double* phases, int count) {
+    const __m256i mask4 = _mm256_set1_epi64x((1LL << 52) - 1);
+    const __m256i bits4 = _mm256_set1_epi64x(sizeBits);
+    const __m256i step4 = _mm256_set1_epi64x(4 * step);
+    const __m256d size4 = _mm256_set1_pd(size);
+    __m256i units =
+        _mm256_and_si256(_mm256_add_epi64(_mm256_set1_epi64x(x0), _mm256_set_epi64x(3 * step, 2 * step, step, 0)), mask4);
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        _mm256_storeu_pd(phases + j, _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(units, bits4)), size4));
+        units = _mm256_and_si256(_mm256_add_epi64(units, step4), mask4);
+    }
+    return j;
+}
+
 // Writes the phases x, x + increment, ... (each wrapped by one exact
 // subtraction of size) and returns the next one; 0 <= increment <= size / 2.
 // When x and increment are both whole multiples of q, the spacing of doubles
 // in [size, 2 * size), every sum stays a multiple of q below 2 * size and is
 // therefore exact: the phases are then (x + j * increment) mod size, counted
 // in units of q in 64-bit integers, two frames at a time and without the
-// chain of dependent additions. Otherwise (until the first wrap rounds x onto
-// that grid) they are added one by one.
-double layOutPhases(double x, double increment, double size, double* phases, int count) {
+// chain of dependent additions (four at a time when wide). Otherwise (until
+// the first wrap rounds x onto that grid) they are added one by one.
+double layOutPhases(double x, double increment, double size, double* phases, int count, bool wide) {
     const double unitsPerSample = 0x1p52 / size;
     const double xUnits = x * unitsPerSample;
     const double incrementUnits = increment * unitsPerSample;
@@ -113,8 +174,8 @@ double layOutPhases(double x, double increment, double size, double* phases, int
     const __m128i bits2 = _mm_set1_epi64x(sizeBits);
     const __m128i step2 = _mm_set1_epi64x(2 * step);
     const __m128d size2 = _mm_set1_pd(size);
-    __m128i units = _mm_set_epi64x((x0 + step) & unitMask, x0);
-    int j = 0;
+    int j = wide ? layOutGridPhasesWide(x0, step, sizeBits, size, phases, count) : 0;
+    __m128i units = _mm_set_epi64x((x0 + (j + 1) * step) & unitMask, (x0 + j * step) & unitMask);
     for (; j + 2 <= count; j += 2) {
         _mm_store_pd(phases + j, _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(units, bits2)), size2));
         units = _mm_and_si128(_mm_add_epi64(units, step2), mask2);
@@ -137,8 +198,13 @@ double renderFixedStep(const PeriodicWave::WaveData& data, int mask, double x, d
         // all wrapPhase would do. The phases are laid out first: the table
         // reads then no longer wait on the running phase and overlap freely.
         alignas(16) double phases[kQuantumFrames];
-        x = layOutPhases(x, increment, size, phases, count);
-        readPhases<kind>(data, mask, phases, out, count);
+        const bool wide = wideVectors();
+        x = layOutPhases(x, increment, size, phases, count, wide);
+        if (kind == WaveInterpolation::Linear && wide) {
+            readLinearPhasesWide(data, mask, phases, out, count);
+        } else {
+            readPhases<kind>(data, mask, phases, out, count);
+        }
         return x;
     }
     for (int j = 0; j < count; ++j) {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "mix/drums/drum_defaults.h"
 #include "mix/drums/drum_synth.h"
 #include "mix/echo_effect.h"
 #include "mix/render_pool.h"
@@ -20,6 +21,7 @@
 #include "wa/destination.h"
 #include "wa/dynamics_compressor_node.h"
 #include "wa/gain_node.h"
+#include "wa/wide_vectors.h"
 
 namespace lr8::mix {
 namespace {
@@ -284,6 +286,38 @@ TEST(AudioEngine, RendersWithDenormalsFlushedOnEveryThreadAndRestoresTheState) {
     for (int slot = 0; slot < AudioEngine::kSlots; ++slot) EXPECT_EQ(seen[slot].load(), DenormalsOff::kFlushBits);
 }
 #endif
+
+// The classic drums are graph oscillators and filters: with the wide (AVX2)
+// table reads and with the baseline ones, every lane hit on sixteenths (so
+// hits overlap and cymbals ring together) renders the same, bit for bit.
+TEST(AudioEngine, ClassicDrumsPlayTheSameOnWideAndBaselineVectors) {
+    const auto render = [](bool baseline) {
+        wa::forceBaselineVectors(baseline);
+        AudioEngine engine(48000.0, 120.0);
+        {
+            Lock lock(engine.graph.mutex());
+            for (int lane = 0; lane < kDrumLanes; ++lane) {
+                DrumVoice voice = defaultDrumFm(lane);
+                voice.engine = DrumEngine::Classic;
+                engine.drums->setVoice(lane, voice);
+                for (int hit = 0; hit < 8; ++hit) engine.drums->trigger(lane, 0.01 + 0.125 * hit, 0.8);
+            }
+        }
+        test::StereoRender out = test::renderEngine(engine, test::quantaFor(1.5, 48000.0));
+        wa::forceBaselineVectors(false);
+        return out;
+    };
+    const test::StereoRender wide = render(false);
+    const test::StereoRender baseline = render(true);
+    ASSERT_EQ(wide.left.size(), baseline.left.size());
+    float peak = 0.0f;
+    for (std::size_t i = 0; i < wide.left.size(); ++i) {
+        ASSERT_EQ(wide.left[i], baseline.left[i]) << "frame " << i;
+        ASSERT_EQ(wide.right[i], baseline.right[i]) << "frame " << i;
+        peak = std::max(peak, std::fabs(wide.left[i]));
+    }
+    EXPECT_GT(peak, 0.05f);
+}
 
 }  // namespace
 }  // namespace lr8::mix

@@ -17,6 +17,7 @@
 #include "wa/graph_test_util.h"
 #include "wa/periodic_wave_interpolation.h"
 #include "wa/processor_node.h"
+#include "wa/wide_vectors.h"
 
 namespace lr8::wa {
 namespace {
@@ -161,22 +162,36 @@ TEST(OscillatorNode, EachPhaseStepReadsWithItsInterpolation) {
 
 // A steady oscillator's phase is the running sum of one step, wrapped once
 // per table length; its samples must equal reads at exactly those phases,
-// bit for bit, however the phases are computed.
-TEST(OscillatorNode, SteadyFrequencyReadsAtTheRunningSumOfItsStep) {
+// bit for bit, however the phases are computed and with the wide reads as
+// with the baseline ones.
+class OscillatorNodeVectors : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { forceBaselineVectors(GetParam()); }
+    void TearDown() override { forceBaselineVectors(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothReadPaths, OscillatorNodeVectors, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Baseline" : "Wide"; });
+
+TEST_P(OscillatorNodeVectors, SteadyFrequencyReadsAtTheRunningSumOfItsStep) {
     // Linear reads at Nyquist (a step of half the table), across the table's
     // wrap, and at metal partials; three- and five-point reads at low notes.
+    // A start three frames into the first quantum leaves a count of frames
+    // that is no multiple of the wide reads' eight.
     const float kFrequencies[] = {24000.0f, 23999.0f, 1200.3f, 205.3f, 540.5f, 2.0f, 1.0f};
     for (float frequency : kFrequencies) {
+        constexpr int kStartFrame = 3;
         OscillatorGraph g(OscillatorType::Square, frequency);
-        g.osc->start(0.0);
+        g.osc->start(kStartFrame / 48000.0);
         const int frames = 300 * kQuantumFrames;
         const std::vector<float> out = g.render(frames);
         const PeriodicWave& wave = g.osc->wave();
         const PeriodicWave::WaveData data = wave.waveDataForFrequency(frequency);
         const double increment = frequency * wave.rateScale();
         const int mask = wave.size() - 1;
+        for (int n = 0; n < kStartFrame; ++n) ASSERT_EQ(out[n], 0.0f);
         double x = 0.0;
-        for (int n = 0; n < frames; ++n) {
+        for (int n = kStartFrame; n < frames; ++n) {
             float expected = 0.0f;
             switch (interpolationFor(static_cast<float>(increment))) {
                 case WaveInterpolation::Linear: expected = waveSample<WaveInterpolation::Linear>(data, mask, x); break;

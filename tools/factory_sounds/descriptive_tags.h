@@ -7,8 +7,11 @@
 
 namespace lr8::tools {
 
-// The descriptive words (at most seven) that the values of a played patch
-// earn: a high cutoff is "bright", a high resonance "resonant" and so on.
-std::vector<std::string> descriptiveTags(const Patch& played);
+// The descriptive words (at most seven) that the values of a played patch and
+// its measured brightness earn: a high resonance is "resonant", a sound
+// brighter than most of its category "bright" and so on. `brightness` is the
+// share of the category's sounds with a lower centroid, 0..1; a row never
+// measured has none (a negative value) and earns no word of colour.
+std::vector<std::string> descriptiveTags(const Patch& played, double brightness);
 
 }  // namespace lr8::tools

@@ -30,6 +30,8 @@ double knobFor(const CurveTable& curve, double y, double lo = 0.0, double hi = 1
 // above the cutoff, about 30 dB down.
 constexpr double kSineCutoffAtC3 = 130.81 * 1.3;
 
+constexpr double kBrownReleaseTail = 0.25;  // seconds
+
 double unit(double x) { return std::round(std::clamp(x, 0.0, 1.0) * 1e4) / 1e4; }
 
 // The pitch-class-keeping choices every engine shares.
@@ -123,7 +125,7 @@ void brown(ParamValues& p, const Patch& patch) {
     p["lfo_rate"] = knobFor(c.lfoRate, patch.lfoHz);
     p["dco_lfo"] = unit(0.25 * patch.vibrato);
     p["vcf_mod"] = unit(0.35 * patch.wobble);
-    p["distortion"] = unit(0.5 * patch.drive);
+    p["distortion"] = unit(0.45 * patch.drive);  // lopsided: more leaves an offset
     if (patch.metal > 0.0) {
         p["fm_pulse"] = 1.0;
         p["fm_intensity"] = unit(0.25 * patch.metal);
@@ -139,8 +141,8 @@ void brown(ParamValues& p, const Patch& patch) {
 // Cents of a VCO offset knob (+-2400 cents around 0.5).
 double vcoOffset(double cents) { return unit(0.5 + cents / 4800.0); }
 
-// Three VCOs with sync into a multimode filter, two envelopes, vibrato and
-// unison stacks; no distortion or chorus of its own.
+// Three VCOs with sync and cross-modulation into a multimode filter, two
+// envelopes, vibrato and unison stacks; no distortion or chorus of its own.
 void millie(ParamValues& p, const Patch& patch) {
     const auto& c = synths::millieCurves();
     const bool pulse = patch.wave != Wave::Saw;
@@ -151,6 +153,10 @@ void millie(ParamValues& p, const Patch& patch) {
     if (patch.pwm > 0.0 && pulse) {
         p["vco1_modsrc"] = 1.0;
         p["vco1_mod"] = unit(0.5 + 0.35 * patch.pwm);
+    } else if (patch.drive > 0.0) {
+        // Without a distortion of its own, millie roughens VCO 1 by FM from VCO 3.
+        p["vco1_modsrc"] = 0.5;
+        p["vco1_mod"] = unit(0.5 - 0.5 * patch.drive);
     }
     // VCO 2 doubles VCO 1, detuned, or screams above it under hard sync.
     if (patch.metal > 0.0) {
@@ -199,7 +205,9 @@ void millie(ParamValues& p, const Patch& patch) {
     p["env1_s"] = unit(std::pow(patch.sustain, 0.25));
     p["env2_a"] = attackKnob(patch.attack);
     p["env2_d"] = fadeKnob(patch.filterDecay);
-    p["env2_s"] = patch.envDepth > 0.0 ? unit(std::pow(0.3 * patch.sustain, 0.25)) : 1.0;
+    // The filter envelope falls back to the patch's cutoff: a sustain above
+    // it would open every held note towards the top, dark and bright alike.
+    p["env2_s"] = patch.envDepth > 0.0 ? 0.0 : 1.0;
     p["lfo_rate"] = unit((patch.lfoHz - 0.1) / 11.9);
     p["lfo_shape"] = 0.2;  // sine
     p["vib_amount"] = unit(0.3 * patch.vibrato);
@@ -243,8 +251,10 @@ Patch playedPatch(const std::string& engine, Patch patch) {
             patch.detune = 0.0;
         }
         patch.poly = true;
-        patch.release = std::min(patch.release, 0.84);  // the longest release of its envelope
-        patch.decay = std::min(patch.decay, 1.2);
+        // Times approach the longest its envelope has (release 0.84 s, decay
+        // 1.2 s) without reaching them, so longer still sounds longer.
+        patch.release = 0.84 * (1.0 - std::exp(-patch.release / 0.84));
+        patch.decay = 1.2 * (1.0 - std::exp(-patch.decay / 1.2));
     } else if (engine == "brown") {
         // Without a second oscillator or a chorus, brown moves its pulse width
         // where the others would detune.
@@ -256,8 +266,10 @@ Patch playedPatch(const std::string& engine, Patch patch) {
         }
         patch.detune = 0.0;
         patch.chorus = 0.0;
+        // Its release ends at exact silence after a fall whose steepness
+        // follows the release time: a short one ends on a tick.
+        patch.release += kBrownReleaseTail;
     } else {
-        patch.drive = 0.0;
         patch.detune = std::max(patch.detune, patch.chorus);
         patch.chorus = 0.0;
         if (patch.wave == Wave::Sine) patch.detune = 0.0;

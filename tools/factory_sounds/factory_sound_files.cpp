@@ -22,15 +22,20 @@ LevelTable readLevelTable(const std::string& text) {
     LevelTable levels;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-        const std::size_t tab = line.find('\t');
-        if (tab != std::string::npos) levels[line.substr(0, tab)] = std::stod(line.substr(tab + 1));
+        std::istringstream fields(line);
+        std::string row, trim, centroid;
+        if (std::getline(fields, row, '\t') && std::getline(fields, trim, '\t') && std::getline(fields, centroid)) {
+            levels[row] = {std::stod(trim), std::stod(centroid)};
+        }
     }
     return levels;
 }
 
 std::string levelTableText(const LevelTable& levels) {
     std::string text;
-    for (const auto& [row, trim] : levels) text += row + "\t" + json::numberToString(trim) + "\n";
+    for (const auto& [row, m] : levels) {
+        text += row + "\t" + json::numberToString(m.trim) + "\t" + json::numberToString(m.centroidHz) + "\n";
+    }
     return text;
 }
 

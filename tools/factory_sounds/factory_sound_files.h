@@ -13,7 +13,8 @@ namespace lr8::tools {
 // text per row, "sounds/<row name>.json".
 std::map<std::string, std::string> factorySoundFiles(const std::vector<FactorySound>& sounds);
 
-// levels.txt: one line per row, the row name, a tab and the trim.
+// levels.txt: one line per row: the row name, the trim and the centroid, tab
+// separated.
 LevelTable readLevelTable(const std::string& text);
 std::string levelTableText(const LevelTable& levels);
 

@@ -5,6 +5,7 @@
 
 #include "support/parallel_for.h"
 #include "support/sound_audition.h"
+#include "support/sound_measures.h"
 
 namespace lr8::tools {
 
@@ -12,22 +13,22 @@ namespace {
 
 constexpr double kTrimDbPerUnit = 48.0;  // the trim spans -24 .. +24 dB
 
-double loudnessDb(const files::Sound& sound) {
-    return test::loudnessDb(test::auditionSound(sound, test::auditionKey(sound), 1.0, 0.0), 1.0);
-}
+constexpr double kHeldSeconds = 1.0;
 
 }  // namespace
 
 LevelTable measureLevels(const std::vector<FactorySound>& sounds) {
-    std::vector<double> trims(sounds.size());
+    std::vector<Measured> measured(sounds.size());
     test::parallelFor(sounds.size(), [&](std::size_t i) {
         files::Sound unity = sounds[i].sound;
         unity.params["trim"] = 0.5;
-        const double gainDb = kTargetLevelDb - loudnessDb(unity);
-        trims[i] = std::round(std::clamp(0.5 + gainDb / kTrimDbPerUnit, 0.0, 1.0) * 1e4) / 1e4;
+        const test::Stereo heard = test::auditionSound(unity, test::auditionKey(unity), kHeldSeconds, 0.0);
+        const double gainDb = kTargetLevelDb - test::loudnessDb(heard, kHeldSeconds);
+        measured[i].trim = std::round(std::clamp(0.5 + gainDb / kTrimDbPerUnit, 0.0, 1.0) * 1e4) / 1e4;
+        measured[i].centroidHz = std::round(test::soundPrint(heard, kHeldSeconds).centroidHz);
     });
     LevelTable levels;
-    for (std::size_t i = 0; i < sounds.size(); ++i) levels[sounds[i].rowName] = trims[i];
+    for (std::size_t i = 0; i < sounds.size(); ++i) levels[sounds[i].rowName] = measured[i];
     return levels;
 }
 

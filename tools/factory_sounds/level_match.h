@@ -11,7 +11,7 @@ inline constexpr double kTargetLevelDb = -20.0;
 
 // Plays every sound as the listening test does (C3 for basses, C4 for the
 // rest, one second held) with its trim at unity and gives each row the trim
-// that brings its loudness to kTargetLevelDb.
+// that brings its loudness to kTargetLevelDb, and its held note's centroid.
 LevelTable measureLevels(const std::vector<FactorySound>& sounds);
 
 }  // namespace lr8::tools

@@ -16,7 +16,11 @@ struct NameWord {
 
 void more(double& value, double amount) { value = std::min(1.0, value + amount); }
 
-void darker(Patch& p, double factor) { p.cutoffHz *= factor; }
+// A darker sound's filter also opens less on each note.
+void darker(Patch& p, double factor) {
+    p.cutoffHz *= factor;
+    p.envDepth *= factor;
+}
 
 void driven(Patch& p, double amount) {
     more(p.drive, amount);
@@ -52,7 +56,9 @@ void metallic(Patch& p, double amount) {
 const NameWord kWords[] = {
     {{"Dark", "Shadow", "Midnight", "Nocturne"}, [](Patch& p) { darker(p, 0.45); }},
     {{"Deep"}, [](Patch& p) { darker(p, 0.6); more(p.sub, 0.3); }},
-    {{"Low", "Rumbling"}, [](Patch& p) { darker(p, 0.6); more(p.sub, 0.2); p.octave = -1; }},
+    // The octave switch makes the register; a sub beneath it would sound two
+    // octaves below the key, under what small monitors play.
+    {{"Low", "Rumbling"}, [](Patch& p) { darker(p, 0.6); p.sub = 0.0; p.octave = -1; }},
     {{"Bright", "Sunny", "Shiny"}, [](Patch& p) { p.cutoffHz *= 2.2; }},
     {{"Clear", "Pure", "Clean"},
      [](Patch& p) { p.cutoffHz *= 1.5; p.noise = 0; p.drive = 0; p.detune *= 0.3; p.resonance *= 0.5; }},
@@ -74,7 +80,7 @@ const NameWord kWords[] = {
     {{"Hazy", "Enigma"}, [](Patch& p) { more(p.noise, 0.1); more(p.chorus, 0.3); darker(p, 0.8); }},
     {{"Noisy"}, [](Patch& p) { p.noise = 0.7; }},
     {{"Soft", "Gentle", "Smooth", "Silky", "Satin", "Velvet", "Cotton", "Round", "Sleepy", "Lazy"}, softer},
-    {{"Warm", "Honey", "Amber", "Earthy"}, [](Patch& p) { darker(p, 0.8); more(p.sub, 0.2); more(p.chorus, 0.2); }},
+    {{"Warm", "Honey", "Amber", "Earthy"}, [](Patch& p) { darker(p, 0.8); more(p.sub, 0.2); }},
     {{"Thin", "Slim", "Narrow", "Paper", "Tiny", "Little"},
      [](Patch& p) { p.sub = 0; p.highpassHz = std::max(p.highpassHz, 300.0); p.detune *= 0.5;
                     if (p.wave == Wave::Pulse) p.pulseWidth = std::max(p.pulseWidth, 0.6); }},
@@ -109,7 +115,9 @@ const NameWord kWords[] = {
     {{"Rising", "Lifting", "Euphoric"}, [](Patch& p) { stacked(p, 0.3, 0.3); p.cutoffHz *= 1.3; }},
     {{"Urban", "Downtown", "Warehouse", "House", "Techno"}, [](Patch& p) { more(p.resonance, 0.25); }},
     {{"Mint", "Cool", "Jade", "Cobalt", "Ivory"}, [](Patch& p) { p.cutoffHz *= 1.25; more(p.chorus, 0.15); }},
-    {{"Marble", "Golden", "Cherry", "Citrus", "Pepper"}, [](Patch& p) { p.cutoffHz *= 1.15; more(p.resonance, 0.1); }},
+    {{"Marble", "Golden", "Cherry"}, [](Patch& p) { p.cutoffHz *= 1.15; more(p.resonance, 0.1); }},
+    // Zest and spice bite: a resonant filter that snaps open.
+    {{"Citrus", "Pepper"}, [](Patch& p) { p.cutoffHz *= 1.3; more(p.resonance, 0.3); more(p.envDepth, 0.2); }},
     {{"Neon", "Lucky", "Pop"}, [](Patch& p) { stacked(p, 0.2, 0.1); p.cutoffHz *= 1.3; }},
 };
 

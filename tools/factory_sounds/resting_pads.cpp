@@ -20,7 +20,7 @@ const RestingPad kRestingPads[] = {
     {"Bass/Angry Sub", Tone, {0.0, 0.5}},           // a growl on top of the sine
     {"Bass/Classic Bassline", Tone, {0.2, 0.3}},
     {"Bass/Clean Bass", Tone, {0.3, 0.0}},
-    {"Bass/Cobalt Thump", Shape, {-0.4, 0.0}},      // a shorter thump
+    {"Bass/Cobalt Thump", Tone, {0.3, 0.0}},       // a cool edge; shorter, its tail would tick
     {"Bass/Dark Bass", Tone, {-0.4, 0.0}},
     {"Bass/Dark Sub", Tone, {-0.2, 0.0}},
     {"Bass/Deep Bassline", Tone, {-0.3, -0.2}},

@@ -81,7 +81,7 @@ juce::String laneBarFolds(SelfTestRunner& runner) {
     simulateClick(rows, at);
     const bool open = !panel.laneRowBounds(0, 0).isEmpty();
     if (folded && open) return {};
-    return juce::String("folded ") + (folded ? "ok" : "no") + ", open " + (open ? "ok" : "no");
+    return "folded " + verdictText(folded) + ", open " + verdictText(open);
 }
 
 juce::String lanePaints(SelfTestRunner& runner) {

@@ -10,6 +10,7 @@
 namespace lr8::gui::steps {
 
 namespace {
+constexpr const char* kProjectStem = "lr8_selftest_project";
 constexpr const char* kProjectName = "lr8_selftest_project.lyrane";
 constexpr const char* kBrokenName = "lr8_selftest_broken.lyrane";
 constexpr const char* kMidiName = "lr8_selftest.mid";
@@ -51,12 +52,16 @@ juce::File recoveryFolder(SelfTestRunner& runner) {
     return storage.getSiblingFile(storage.getFileNameWithoutExtension() + ".recovery");
 }
 
-// "MThd", format 1 and the track count, read from the low bytes of the header.
+}  // namespace
+
+bool titleNamesTestProject(const juce::String& title) {
+    return title.contains(kProjectStem) && !title.endsWith("*");
+}
+
 bool midiHeaderRight(const juce::MemoryBlock& bytes) {
     const auto* data = static_cast<const unsigned char*>(bytes.getData());
     return bytes.getSize() > 14 && std::memcmp(data, "MThd", 4) == 0 && data[9] == 1 && data[11] == kMidiTracks;
 }
-}  // namespace
 
 juce::String fileSave(SelfTestRunner& runner) {
     ProjectFiles& files = projectFiles(runner);
@@ -70,7 +75,7 @@ juce::String fileSave(SelfTestRunner& runner) {
     const bool saved = files.saveProject(file);
     const bool clean = !files.isModified();
     const juce::String title = runner.getView().getTitle();
-    const bool titleRight = title.contains(file.getFileNameWithoutExtension()) && !title.endsWith("*");
+    const bool titleRight = titleNamesTestProject(title);
     files::ProjectDocument document;
     const bool reads = readProject(runner, file, document) && document.music.tempo == kSavedTempo;
 

@@ -14,4 +14,11 @@ juce::String fileBrokenRefused(SelfTestRunner& runner);
 juce::String fileRecoveryCopy(SelfTestRunner& runner);
 juce::String fileMidiRoundTrip(SelfTestRunner& runner);
 
+// What the steps judge by themselves:
+// the window title after the save names the test project and has no unsaved mark;
+bool titleNamesTestProject(const juce::String& title);
+// the MIDI export's header: "MThd", format 1 and six tracks (the tempo track,
+// four slots, the drums), read from the low bytes of its two fields.
+bool midiHeaderRight(const juce::MemoryBlock& bytes);
+
 }  // namespace lr8::gui::steps

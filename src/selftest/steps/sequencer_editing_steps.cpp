@@ -5,7 +5,6 @@
 
 #include "gui/page/lyrane_view.h"
 #include "gui/panels/clear_menu.h"
-#include "gui/panels/global_controls.h"
 #include "gui/sequencer/seq_section.h"
 #include "model/step_player.h"
 #include "selftest/steps/global_control_steps.h"
@@ -188,9 +187,7 @@ juce::String dragOriginalIntoBuild(SelfTestRunner& runner) {
 }
 
 juce::String clearOriginalOnly(SelfTestRunner& runner) {
-    LyraneView& view = runner.getView();
-    ClearMenu& menu = view.getClearMenu();
-    if (!menu.isVisible()) press(view.getGlobalControls().clear);  // the step opening it has not run
+    ClearMenu& menu = runner.getView().getClearMenu();
     press(menu.original);
     press(menu.confirm);  // the first press only asks
     snapshotClearMenu(runner, "clear_menu_sure.png");

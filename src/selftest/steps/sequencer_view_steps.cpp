@@ -45,7 +45,6 @@ void showSet(SelfTestRunner& runner, const char* set) {
 }
 
 const char* flag(bool on) { return on ? "1" : "0"; }
-const char* verdict(bool ok) { return ok ? "ok" : "no"; }
 }  // namespace
 
 juce::String rollRightClickDeletes(SelfTestRunner& runner) {
@@ -147,9 +146,10 @@ juce::String scaleToGridAndUndo(SelfTestRunner& runner) {
     refreshSequencer(runner);
     const bool undone = notesOffKey(runner) == 2;
     pickKeyScale(runner, kKeyScaleChromatic);
-    if (!fitted || !undone) return juce::String("fit ") + verdict(fitted) + ", undo " + verdict(undone);
+    const juce::String failure = "fit " + verdictText(fitted) + ", undo " + verdictText(undone);
+    if (!fitted || !undone) return failure;
     const bool keyGone = !withModel(runner, [](app::Lyrane& model) { return model.hasKeyScale(); });
-    return keyGone && !section.scaleToGrid.isVisible() ? juce::String() : juce::String("fit ok, undo ok");
+    return keyGone && !section.scaleToGrid.isVisible() ? juce::String() : failure;
 }
 
 }  // namespace lr8::gui::steps

@@ -53,6 +53,8 @@ bool transportRunning(const app::Lyrane& model);
 
 // A flag in a failure text: "1" or "0".
 inline juce::String flagText(bool on) { return on ? "1" : "0"; }
+// A verdict in a failure text: "ok" or "no".
+inline juce::String verdictText(bool ok) { return ok ? "ok" : "no"; }
 
 // Refreshes a section from the model, dirty, as the page's pass does.
 void refreshSection(SelfTestRunner& runner, Section& section);

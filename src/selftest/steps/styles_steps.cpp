@@ -26,8 +26,6 @@ using DrumLanes = decltype(model::Pattern::drums);
 
 std::filesystem::path pathOf(const juce::File& file) { return file.getFullPathName().toStdString(); }
 
-const char* flag(bool on) { return on ? "1" : "0"; }
-
 // The drum lanes of each selected pattern of slot 1's ORIGINAL set, in
 // selection order; `visit` gets the pattern and its place in that order.
 template <typename Visit>
@@ -148,9 +146,9 @@ juce::String stylesRoundTrip(SelfTestRunner& runner) {
     if (found == files::kStyleSlots * static_cast<int>(factory.size()) && fills && !chipOn && roundtrip && skip &&
         over && restored && factory[0].name == kFirstFactoryName)
         return {};
-    return juce::String("chip off ") + flag(!chipOn) + " over " + flag(over) + " restored " + flag(restored) +
-           " found " + juce::String(found) + " slots " + flag(fills) + " roundtrip " + flag(roundtrip) + " skip " +
-           flag(skip) + " " + applied;
+    return "chip off " + flagText(!chipOn) + " over " + flagText(over) + " restored " + flagText(restored) +
+           " found " + juce::String(found) + " slots " + flagText(fills) + " roundtrip " + flagText(roundtrip) +
+           " skip " + flagText(skip) + " " + applied;
 }
 
 }  // namespace lr8::gui::steps

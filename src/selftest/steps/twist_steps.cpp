@@ -49,8 +49,7 @@ juce::String phraseOfEight(SelfTestRunner& runner) {
         model.hooks->notesChanged();
     });
     LyraneView& view = runner.getView();
-    juce::Component* roll = &view.getSeqSection().rollView();
-    runner.rollBeforeTwist = roll->getBounds();
+    runner.rollBeforeTwist = view.getSeqSection().rollView().getBounds();
     runner.drumsBeforeTwist = view.getDrumSection().getBounds();
     runner.keyboardBeforeTwist = view.getKeyboard().getBounds();
     runner.contentHeightBeforeTwist = view.contentHeight();

@@ -37,6 +37,7 @@ MillieVoice::MillieVoice(double sr)
       voiceRate_(2.0 * sr),
       dt_(1.0 / (2.0 * sr)),
       driftScale_(0.048 / std::sqrt(kPi * dt_)),
+      acCoupling_(2.0 * sr),
       cutoffCeiling_(std::min(0.45 * 2.0 * sr, 16750.0 * std::pow(sr / 48000.0, 0.16))) {
     // The engine delivers every slot when it is prepared; until then a voice
     // starts from the parameter defaults, so on its own it plays like a fresh engine.

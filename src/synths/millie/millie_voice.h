@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 
+#include "synths/dsp/ac_coupling.h"
 #include "synths/dsp/engine_noise.h"
 #include "synths/dsp/fir_decimator.h"
 #include "synths/millie/millie_params.h"
@@ -237,6 +238,7 @@ private:
     double sb0_ = 0.0, sb1_ = 0.0, sb2_ = 0.0, sa1_ = 0.0, sa2_ = 0.0;
     double sx1_ = 0.0, sx2_ = 0.0, sy1_ = 0.0, sy2_ = 0.0;
     double bpPrev1_ = 0.0, bpPrev2_ = 0.0;
+    AcCoupling acCoupling_;
     double cutoffCeiling_;
 
     Memo tuneCents_, vco3Frequency_, vco3RollOffGain_, vco3VelocityGain_;

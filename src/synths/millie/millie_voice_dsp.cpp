@@ -76,6 +76,8 @@ double MillieVoice::step() {
 
     double y = filter(x, cutoffHz(s));
     y = fastTanh(kSaturationDrive * y) / kSaturationDrive;
+    // Before the amplifier, so that the offset is gone before a note opens it.
+    y = acCoupling_.step(y);
     return plan_.vcaGain * pow4(s.e1) * y * plan_.master * plan_.volume;
 }
 

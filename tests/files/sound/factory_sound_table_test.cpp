@@ -88,7 +88,8 @@ TEST(FactorySoundTableTest, EveryPresetIsWrittenAsTheWriterWritesItWithItsCatego
 
 // The browser's words must tell the truth: within one engine, the knob behind
 // a word separates the presets that carry it from those that carry its
-// opposite (or do not carry it).
+// opposite (or do not carry it). The colour words are read from the sound
+// itself; the listening test holds them to it.
 TEST(FactorySoundTableTest, DescriptiveTagsAgreeWithTheKnobs) {
     struct Case {
         const char* engine;
@@ -97,8 +98,6 @@ TEST(FactorySoundTableTest, DescriptiveTagsAgreeWithTheKnobs) {
         const char* below;  // presets with this tag (or, when empty, without tag) lie below
     };
     const Case cases[] = {
-        {"bobby", "vcf_freq", "bright", "dark"},  {"brown", "vcf_cutoff", "bright", "dark"},
-        {"millie", "vcf_cutoff", "bright", "dark"},
         {"brown", "vcf_res", "resonant", ""},     {"millie", "vcf_res", "resonant", ""},
         {"brown", "distortion", "dirty", ""},     {"bobby", "unison", "detuned", ""},
     };

@@ -162,6 +162,25 @@ TEST(MillieVoice, AllThreeMixesAtHalfAreSilent) {
     EXPECT_GT(signal::peak(render(voice, frames(0.2))), 0.01f);
 }
 
+// A narrow pulse is mostly one sign: its mean must not reach the output, where
+// it would step at every note's start and end.
+TEST(MillieVoice, UnevenPulsesLeaveTheVoiceWithoutAnOffset) {
+    for (double width : {0.1, 0.9}) {
+        MillieVoice voice(kRate);
+        set(voice, "vco1_mix", 1.0);
+        set(voice, "vco1_pw", width);
+        set(voice, "vco2_mix", 0.5);
+        set(voice, "vco3_mix", 0.5);
+        voice.noteOn(48, 100);
+        const std::vector<float> out = render(voice, frames(1.0));
+        const std::size_t from = out.size() / 2;
+        double sum = 0.0;
+        for (std::size_t i = from; i < out.size(); ++i) sum += out[i];
+        const double mean = sum / static_cast<double>(out.size() - from);
+        EXPECT_LT(std::fabs(mean), 0.01 * signal::rms(out, from)) << "width " << width;
+    }
+}
+
 TEST(MillieVoice, LfoRateFreeAndTempoSynced) {
     struct Case {
         bool sync;

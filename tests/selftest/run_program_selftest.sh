@@ -11,7 +11,7 @@ steps=115
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-rm -f "$out/selftest.txt"
+rm -f "$out/selftest.txt" "$out/style_chip.json"
 
 TMPDIR=$scratch timeout 540 xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
     "$program" --selftest "$out" >"$scratch/stdout.txt" 2>&1
@@ -46,4 +46,6 @@ grep -q '"v3-bench:lyrane.v1.kbOctave": *"0"' "$scratch/lr8_selftest_storage.jso
 for kept in current.lyrane state.json; do
     [ -f "$scratch/lr8_selftest_storage.recovery/$kept" ] || fail "no $kept in the recovery folder"
 done
+# The style the CHIP MODE step saved into the self-test folder and read back.
+grep -q '"name": "Retro"' "$out/style_chip.json" || fail "no style_chip.json named Retro in the self-test folder"
 echo "self-test run: $judged steps, no failure"

@@ -44,7 +44,6 @@ void showSet(SelfTestRunner& runner, const char* set) {
     });
 }
 
-const char* flag(bool on) { return on ? "1" : "0"; }
 }  // namespace
 
 juce::String rollRightClickDeletes(SelfTestRunner& runner) {
@@ -110,8 +109,8 @@ juce::String recDimmedOnCaptured(SelfTestRunner& runner) {
     if (armedOnOriginal) pressRec(runner);
     const bool passes = dimmed < 0.9f && !armedOnCaptured && armedOnOriginal && rec.getAlpha() > 0.99f;
     return passes ? juce::String()
-                  : "dim " + juce::String(dimmed) + ", armed on CAPTURED " + flag(armedOnCaptured) + ", on ORIGINAL " +
-                        flag(armedOnOriginal);
+                  : "dim " + juce::String(dimmed) + ", armed on CAPTURED " + flagText(armedOnCaptured) + ", on ORIGINAL " +
+                        flagText(armedOnOriginal);
 }
 
 juce::String keyPentatonic(SelfTestRunner& runner) {

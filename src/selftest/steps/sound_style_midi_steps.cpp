@@ -22,8 +22,8 @@ constexpr int kChipArp = 1;
 
 juce::String utf8(const std::string& text) { return juce::String::fromUTF8(text.c_str()); }
 
-// The browser's rows for slot `slot` made active; `failure` takes what is wrong
-// with them. The first slot's last row is picked as a click on it would.
+// The browser's rows with slot `slot` made active; `failure` takes what is
+// wrong with them.
 std::vector<int> rowsOfSlot(SelfTestRunner& runner, int slot, juce::String& failure) {
     SoundBrowser& browser = runner.getView().getSoundBrowser();
     withModel(runner, [slot](app::Lyrane& model) { model.setActiveSlot(slot); });
@@ -37,12 +37,16 @@ std::vector<int> rowsOfSlot(SelfTestRunner& runner, int slot, juce::String& fail
                 failure = utf8(role) + " lists " + utf8(sounds[static_cast<std::size_t>(index)].name);
         if (browser.getNumRows() != static_cast<int>(rows.size()) || rows.empty()) failure = utf8(role) + ": rows";
     });
-    if (slot != 0 || rows.empty()) return rows;
+    return rows;
+}
+
+// The last row picked as a click on it would, with the first slot active.
+void pickLastRowIntoBass(SelfTestRunner& runner, const std::vector<int>& rows, juce::String& failure) {
+    SoundBrowser& browser = runner.getView().getSoundBrowser();
     browser.listBoxItemClicked(static_cast<int>(rows.size()) - 1,
                                syntheticMouseEvent(browser, {}, {}, {}, juce::Time::getCurrentTime(), 1, false));
     if (withModel(runner, [](app::Lyrane& model) { return model.slotSoundIndex(0); }) != rows.back())
         failure = "the pick did not go into BASS";
-    return rows;
 }
 
 // The first part 0..4 that gives a drag file, and the file (none when no
@@ -84,7 +88,11 @@ juce::String browserListsRoleSounds(SelfTestRunner& runner) {
     const int noted = withModel(runner, [](app::Lyrane& model) { return model.activeSlot; });
     juce::String failure;
     std::set<std::vector<int>> lists;
-    for (int slot = 0; slot < app::Lyrane::kSlots; ++slot) lists.insert(rowsOfSlot(runner, slot, failure));
+    for (int slot = 0; slot < app::Lyrane::kSlots; ++slot) {
+        const std::vector<int> rows = rowsOfSlot(runner, slot, failure);
+        if (slot == 0 && !rows.empty()) pickLastRowIntoBass(runner, rows, failure);
+        lists.insert(rows);
+    }
     withModel(runner, [noted](app::Lyrane& model) { model.setActiveSlot(noted); });
     refreshSection(runner, runner.getView().getSoundBrowser());
     if (failure.isNotEmpty()) return failure;

@@ -1,6 +1,5 @@
 #include "selftest/steps/step_support.h"
 
-#include "gui/kit/section.h"
 #include "gui/page/lyrane_view.h"
 #include "selftest/tools/finders.h"
 
@@ -17,8 +16,6 @@ bool pressNamed(juce::Component& root, const juce::String& name) {
     return button != nullptr && press(*button);
 }
 
-void raiseDirty(SelfTestRunner& runner) { runner.getView().getContext().hooks->dirty.exchange(true); }
-
 juce::String waitForPhrase(const SelfTestRunner& runner) {
     if (runner.savedOriginal.empty()) return juce::String("DEFERRED: the phrase of 8 notes before it") + kNotBuiltYet;
     return {};
@@ -30,6 +27,8 @@ void snapshotOnPage(SelfTestRunner& runner, const juce::String& name, juce::Comp
     juce::Component& page = runner.getView().getPage();
     runner.snapshot(name, page, page.getLocalArea(&section, area));
 }
+
+void raiseDirty(SelfTestRunner& runner) { runner.getView().getContext().hooks->dirty.exchange(true); }
 
 bool transportRunning(const app::Lyrane& model) { return model.play.has_value() && model.play->playing; }
 

@@ -17,6 +17,9 @@ using StepCheck = juce::String (*)(SelfTestRunner&);
 // The end of a deferral's reason: "DEFERRED: " + what + kNotBuiltYet.
 inline constexpr const char* kNotBuiltYet = " not built yet";
 
+// A flag in a failure text: "1" or "0".
+inline juce::String flagText(bool value) { return value ? "1" : "0"; }
+
 // Presses a button the way the script does: its click callback, directly.
 // False when it has none.
 bool press(juce::Button& button);
@@ -34,9 +37,6 @@ auto withModel(SelfTestRunner& runner, Access&& access) {
     return std::forward<Access>(access)(model);
 }
 
-// Raises the page's dirty flag, as a view does after it changed the model.
-void raiseDirty(SelfTestRunner& runner);
-
 // Steps that act on what the phrase step left (its notes, captured by the
 // fold-outs, and the places it saved) defer until it ran. Empty when it did.
 juce::String waitForPhrase(const SelfTestRunner& runner);
@@ -48,11 +48,12 @@ juce::String waitForPhrase(const SelfTestRunner& runner);
 void snapshotOnPage(SelfTestRunner& runner, const juce::String& name, juce::Component& section,
                     juce::Rectangle<int> area = {});
 
+// Raises the page's dirty flag, as a view does after it changed the model.
+void raiseDirty(SelfTestRunner& runner);
+
 // Whether the player has a position and runs.
 bool transportRunning(const app::Lyrane& model);
 
-// A flag in a failure text: "1" or "0".
-inline juce::String flagText(bool on) { return on ? "1" : "0"; }
 // A verdict in a failure text: "ok" or "no".
 inline juce::String verdictText(bool ok) { return ok ? "ok" : "no"; }
 

@@ -37,7 +37,6 @@ int presetIndex(const std::string& name) {
     return -1;
 }
 
-juce::String flag(bool on) { return on ? "1" : "0"; }
 }  // namespace
 
 juce::String phraseOfEight(SelfTestRunner& runner) {
@@ -164,7 +163,7 @@ juce::String presetMatchesEngine(SelfTestRunner& runner) {
     const bool originalKept = withModel(runner, [](app::Lyrane& model) { return originalPatternText(model); }) == orig;
     const bool changed = picked != before, undoBack = undone == before, same = picked == engine;
     if (changed && undoBack && same && originalKept) return {};
-    return "changed " + flag(changed) + " undo " + flag(undoBack) + " same " + flag(same);
+    return "changed " + flagText(changed) + " undo " + flagText(undoBack) + " same " + flagText(same);
 }
 
 }  // namespace lr8::gui::steps

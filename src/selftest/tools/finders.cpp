@@ -3,6 +3,7 @@
 #include "gui/automation/arm_layer.h"
 #include "gui/kit/knob_view.h"
 #include "gui/kit/select.h"
+#include "gui/overlays/gen_overlay.h"
 
 namespace lr8::gui {
 
@@ -67,6 +68,7 @@ WheelControls findWheelControls(juce::Component& root) {
 
 bool findGenerator(juce::Component& root) {
     return findFirst(root, [](juce::Component& c) {
+               if (dynamic_cast<GenOverlay*>(&c) != nullptr) return true;
                const auto* button = dynamic_cast<juce::Button*>(&c);
                return button != nullptr && button->getButtonText().contains("RATOR");
            }) != nullptr;

@@ -7,6 +7,7 @@
 #include "gui/kit/btn.h"
 #include "gui/kit/knob_view.h"
 #include "gui/kit/select.h"
+#include "gui/overlays/gen_overlay.h"
 #include "gui/support/view_fixture.h"
 #include "gui/support/x_errors.h"
 
@@ -103,6 +104,20 @@ TEST_F(FindersTest, WheelControlsAreCountedByKnobIdOrTagAndTheLastBendIsKept) {
     EXPECT_EQ(found.count, 3);
     EXPECT_EQ(found.bend, &bendSlider);
     panel.removeAllChildren();
+}
+
+TEST_F(FindersTest, TheGeneratorIsFoundByItsOverlayOrAButtonNamingIt) {
+    EXPECT_FALSE(findGenerator(root));
+    Btn generate{"GENERATOR", 0, 11};
+    panel.addChildComponent(generate);  // hidden or not, it is there
+    EXPECT_TRUE(findGenerator(root));
+    panel.removeChildComponent(&generate);
+
+    ViewFixture stage;
+    GenOverlay overlay(stage.ctx);
+    panel.addChildComponent(overlay);
+    EXPECT_TRUE(findGenerator(root));
+    panel.removeChildComponent(&overlay);
 }
 
 }  // namespace

@@ -8,10 +8,18 @@ set -u
 program=$1
 out=$2
 steps=115
+# The pictures the steps take, one file each (".png" left off).
+pictures='start_alone slot_pills drums_fm delay_lamp_on start_window start_page keyboard_oct_up
+    about midi_setup lyrane lyrane_page random_params develop_energy develop_groove doit_open
+    roll_density50 roll_div2 vel_open form_row colours_build twist_preset presets_keep_pads
+    presets_clear_sure loop cauldron lane_value lanes_range lane_folded automation_armed roll_key
+    key_params roll_key_fitted drag_to_build drag_landed clear_menu clear_menu_sure slot_chip
+    all_open window drums automation_only after_buttons'
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-rm -f "$out/selftest.txt" "$out/style_chip.json"
+rm -f "$out/selftest.txt" "$out/style_chip.json" "$out/style_test.json"
+for picture in $pictures; do rm -f "$out/$picture.png"; done
 
 TMPDIR=$scratch timeout 540 xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
     "$program" --selftest "$out" >"$scratch/stdout.txt" 2>&1
@@ -48,4 +56,8 @@ for kept in current.lyrane state.json; do
 done
 # The style the CHIP MODE step saved into the self-test folder and read back.
 grep -q '"name": "Retro"' "$out/style_chip.json" || fail "no style_chip.json named Retro in the self-test folder"
+[ -f "$out/style_test.json" ] || fail "no style_test.json in the self-test folder"
+for picture in $pictures; do
+    [ -s "$out/$picture.png" ] || fail "no $picture.png"
+done
 echo "self-test run: $judged steps, no failure"

@@ -1,16 +1,25 @@
 #!/bin/sh
 # Runs the program's own GUI self-test on a virtual 1920 x 1080 display with a
 # temporary folder of its own, waits for the program to quit by itself and
-# judges its report: every step accounted for, no FAIL line, a RESULT line.
-# Deferred steps pass for now. Usage: run_program_selftest.sh <lyrane8> <output folder>
+# judges its report: every step accounted for, no FAIL line, a RESULT line,
+# and no DEFR line either, since every step is built.
+# Usage: run_program_selftest.sh <lyrane8> <output folder>
 set -u
 program=$1
 out=$2
 steps=115
+# The pictures the steps take, one file each (".png" left off).
+pictures='start_alone slot_pills drums_fm delay_lamp_on start_window start_page keyboard_oct_up
+    about midi_setup lyrane lyrane_page random_params develop_energy develop_groove doit_open
+    roll_density50 roll_div2 vel_open form_row colours_build twist_preset presets_keep_pads
+    presets_clear_sure loop cauldron lane_value lanes_range lane_folded automation_armed roll_key
+    key_params roll_key_fitted drag_to_build drag_landed clear_menu clear_menu_sure slot_chip
+    all_open window drums automation_only after_buttons'
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-rm -f "$out/selftest.txt" "$out/style_chip.json"
+rm -f "$out/selftest.txt" "$out/style_chip.json" "$out/style_test.json"
+for picture in $pictures; do rm -f "$out/$picture.png"; done
 
 TMPDIR=$scratch timeout 540 xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
     "$program" --selftest "$out" >"$scratch/stdout.txt" 2>&1
@@ -27,20 +36,28 @@ head -n 1 "$scratch/stdout.txt" | grep -q '^INFO  session at start: slot 1, 120 
 [ -f "$out/selftest.txt" ] || fail "no selftest.txt"
 grep -q '^RESULT  [0-9]* passed, [0-9]* failed, [0-9]* deferred' "$out/selftest.txt" || fail "no RESULT line"
 if grep '^FAIL' "$out/selftest.txt"; then fail "failed steps"; fi
+if grep '^DEFR' "$out/selftest.txt"; then fail "deferred steps"; fi
 judged=$(grep -c '^\(PASS\|DEFR\|FAIL\)  ' "$out/selftest.txt")
 [ "$judged" -eq "$steps" ] || fail "$judged step lines, not $steps"
 
 # What the file steps leave in the temporary folder: the saved test project,
 # the broken one as written, the MIDI export (format 1, four slots, the drums
-# and the tempo track) and the recovery copy beside the storage file.
+# and the tempo track), the keyboard octave the OCT steps end at and the
+# recovery copy beside the storage file.
 grep -q '"tempo":133' "$scratch/lr8_selftest_project.lyrane" || fail "no test project with tempo 133"
 printf '%s' '{"format":"lyrane8-project","version":1,"music":{"slots":[]}}' |
     cmp -s - "$scratch/lr8_selftest_broken.lyrane" || fail "the broken project is not as written"
 [ "$(head -c 12 "$scratch/lr8_selftest.mid" | od -An -tx1 | tr -d ' \n')" = 4d5468640000000600010006 ] ||
     fail "lr8_selftest.mid is no format 1 file of six tracks"
+grep -q '"v3-bench:lyrane.v1.kbOctave": *"0"' "$scratch/lr8_selftest_storage.json" ||
+    fail "the keyboard octave is not stored as 0"
 for kept in current.lyrane state.json; do
     [ -f "$scratch/lr8_selftest_storage.recovery/$kept" ] || fail "no $kept in the recovery folder"
 done
 # The style the CHIP MODE step saved into the self-test folder and read back.
 grep -q '"name": "Retro"' "$out/style_chip.json" || fail "no style_chip.json named Retro in the self-test folder"
+[ -f "$out/style_test.json" ] || fail "no style_test.json in the self-test folder"
+for picture in $pictures; do
+    [ -s "$out/$picture.png" ] || fail "no $picture.png"
+done
 echo "self-test run: $judged steps, no failure"

@@ -28,7 +28,7 @@ juce::String waitForPlaybackAtP5(SelfTestRunner& runner) {
         return std::any_of(segments.begin(), segments.end(),
                            [](const model::FormSegment& segment) { return segment.at == kPlaybackAt; });
     });
-    return there ? juce::String() : juce::String("DEFERRED: the PLAYBACK segment at P5 before it") + kNotBuiltYet;
+    return there ? juce::String() : waitsFor("the PLAYBACK segment at P5 before it");
 }
 
 // Only MELODY varies, with every recipe left to the twist and nothing kept.

@@ -27,7 +27,7 @@ juce::String modWheelSliderFollows(SelfTestRunner& runner) {
         return std::pair{param != nullptr ? param->value : -1.0, model.modWheel};
     });
     if (knob != kModWheelKnob)
-        return juce::String("DEFERRED: the MOD WHEEL knob at 0.6 of the step before it") + kNotBuiltYet;
+        return waitsFor("the MOD WHEEL knob at 0.6 of the step before it");
     const double slider = runner.getView().getGlobalControls().modWheel.getValue();
     if (std::abs(slider - kModWheelKnob) <= kSliderTolerance && perf == kModWheelPercent) return {};
     return "slider " + juce::String(slider) + ", perf " + juce::String(perf);

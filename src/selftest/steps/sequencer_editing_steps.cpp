@@ -24,7 +24,7 @@ const juce::Point<float> kVelLabel{10, 8};  // a press on "VEL" folds or opens t
 
 // The curve steps judge the editor that the steps opening it left on screen.
 juce::String waitForCurveEditor() {
-    return juce::String("DEFERRED: the ENERGY / GROOVE curve editor opened by the steps before it") + kNotBuiltYet;
+    return waitsFor("the ENERGY / GROOVE curve editor opened by the steps before it");
 }
 
 bool allAt(const std::array<double, app::Lyrane::kPositions>& curve, double value) {

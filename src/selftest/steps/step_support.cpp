@@ -16,8 +16,10 @@ bool pressNamed(juce::Component& root, const juce::String& name) {
     return button != nullptr && press(*button);
 }
 
+juce::String waitsFor(const juce::String& earlier) { return "DEFERRED: waits for " + earlier; }
+
 juce::String waitForPhrase(const SelfTestRunner& runner) {
-    if (runner.savedOriginal.empty()) return juce::String("DEFERRED: the phrase of 8 notes before it") + kNotBuiltYet;
+    if (runner.savedOriginal.empty()) return waitsFor("the phrase of 8 notes before it");
     return {};
 }
 

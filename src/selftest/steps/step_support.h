@@ -14,8 +14,10 @@ namespace lr8::gui {
 // A step's check: performs the step on the runner's view and judges it.
 using StepCheck = juce::String (*)(SelfTestRunner&);
 
-// The end of a deferral's reason: "DEFERRED: " + what + kNotBuiltYet.
-inline constexpr const char* kNotBuiltYet = " not built yet";
+// A step that acts on what an earlier step leaves defers while that is
+// missing (the earlier step failed or did not run): "DEFERRED: waits for " +
+// what it needs.
+juce::String waitsFor(const juce::String& earlier);
 
 // A flag in a failure text: "1" or "0".
 inline juce::String flagText(bool value) { return value ? "1" : "0"; }

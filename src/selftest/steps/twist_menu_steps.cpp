@@ -58,7 +58,7 @@ juce::String melodyTakenOnFirstPick(SelfTestRunner& runner) {
 juce::String presetNothingStaysPicked(SelfTestRunner& runner) {
     if (juce::String wait = waitForPhrase(runner); wait.isNotEmpty()) return wait;
     if (withModel(runner, [](app::Lyrane& model) { return model.twistPresetIndex; }) != kUpsideDownIndex)
-        return "DEFERRED: the PRESET menu's pick of \"" + kUpsideDown + "\" before it" + kNotBuiltYet;
+        return waitsFor("the PRESET menu's pick of \"" + kUpsideDown + "\" before it");
     TwistFoldOut& twist = twistFoldOut(runner);
     Select& presets = twist.presetsSelect();
     const bool free = presets.getSelectedId() == 0 && presets.getTextWhenNothingSelected() == kUpsideDown;

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "support/signal_checks.h"
+#include "support/vector_paths.h"
 #include "support/wav_writer.h"
 #include "wa/audio_graph.h"
 #include "wa/destination.h"
 #include "wa/graph_test_util.h"
 #include "wa/periodic_wave_interpolation.h"
 #include "wa/processor_node.h"
-#include "wa/wide_vectors.h"
 
 namespace lr8::wa {
 namespace {
@@ -164,14 +164,8 @@ TEST(OscillatorNode, EachPhaseStepReadsWithItsInterpolation) {
 // per table length; its samples must equal reads at exactly those phases,
 // bit for bit, however the phases are computed and with the wide reads as
 // with the baseline ones.
-class OscillatorNodeVectors : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override { forceBaselineVectors(GetParam()); }
-    void TearDown() override { forceBaselineVectors(false); }
-};
-
-INSTANTIATE_TEST_SUITE_P(BothReadPaths, OscillatorNodeVectors, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Baseline" : "Wide"; });
+using OscillatorNodeVectors = lr8::test::VectorPaths;
+LR8_ON_BOTH_VECTOR_PATHS(OscillatorNodeVectors);
 
 TEST_P(OscillatorNodeVectors, SteadyFrequencyReadsAtTheRunningSumOfItsStep) {
     // Linear reads at Nyquist (a step of half the table), across the table's

@@ -19,11 +19,12 @@ struct BrownPrefilterCoefficients {
     static BrownPrefilterCoefficients make(double h1, double y);
 };
 
-// The pre-filters of N voices side by side, one per lane.
-template <int N>
+// The pre-filters of N voices side by side, one per lane. V is the lane type:
+// BrownLanes<N>, or a native four-wide vector in the units compiled for AVX2.
+template <int N, class V = BrownLanes<N>>
 class BrownPrefilter {
 public:
-    using Value = BrownLanes<N>;
+    using Value = V;
 
     Value process(Value x, const BrownPrefilterCoefficients& c);
 
@@ -32,7 +33,7 @@ public:
     void getLane(int lane, BrownPrefilter<1>& one) const;
 
 private:
-    template <int>
+    template <int, class>
     friend class BrownPrefilter;
 
     Value dcState_{};
@@ -109,10 +110,10 @@ struct BrownSaturationLevels {
 // The nonlinear four-stage ladders of N voices side by side, one per lane,
 // each solved in two passes per sample with the stage saturations of the
 // previous pass.
-template <int N>
+template <int N, class V = BrownLanes<N>>
 class BrownLadder {
 public:
-    using Value = BrownLanes<N>;
+    using Value = V;
 
     struct Output {
         Value twoPole;
@@ -127,13 +128,13 @@ public:
     void getLane(int lane, BrownLadder<1>& one) const;
 
 private:
-    template <int>
+    template <int, class>
     friend class BrownLadder;
 
     std::array<Value, 4> s_{};
-    std::array<Value, 4> gain_{brown_lanes::splat<N>(1.0), brown_lanes::splat<N>(1.0), brown_lanes::splat<N>(1.0),
-                               brown_lanes::splat<N>(1.0)};
-    Value feedbackGain_ = brown_lanes::splat<N>(1.0);
+    std::array<Value, 4> gain_{brown_lanes::splat<V>(1.0), brown_lanes::splat<V>(1.0), brown_lanes::splat<V>(1.0),
+                               brown_lanes::splat<V>(1.0)};
+    Value feedbackGain_ = brown_lanes::splat<V>(1.0);
 };
 
 }  // namespace lr8::synths

@@ -7,7 +7,9 @@
 #include <type_traits>
 #include <utility>
 
-#if defined(__SSE2__)
+#if defined(__AVX__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -71,61 +73,91 @@ struct BrownLaneTypes {
     static_assert(N == 2);
     // typedef: GCC drops a vector attribute from a dependent alias declaration.
     typedef double Value __attribute__((vector_size(N * sizeof(double))));
-    typedef std::uint64_t Bits __attribute__((vector_size(N * sizeof(double))));
-    typedef std::int64_t Mask __attribute__((vector_size(N * sizeof(double))));
 };
 
 template <>
 struct BrownLaneTypes<4> {
     using Value = BrownTwin<BrownLaneTypes<2>::Value>;
-    using Bits = BrownTwin<BrownLaneTypes<2>::Bits>;
-    using Mask = BrownTwin<BrownLaneTypes<2>::Mask>;
 };
 
 template <>
 struct BrownLaneTypes<1> {
     using Value = double;
-    using Bits = std::uint64_t;
-    using Mask = bool;
 };
 
 template <int N>
 using BrownLanes = typename BrownLaneTypes<N>::Value;
+
+// What the lane helpers need of a lane type V: a plain double (one lane), a
+// native vector of doubles (two lanes, or four where the wide kernels are
+// compiled for AVX2), or a pair of pairs.
+template <class V>
+struct BrownLaneTraits {
+    static constexpr int kCount = static_cast<int>(sizeof(V) / sizeof(double));
+    typedef std::uint64_t Bits __attribute__((vector_size(sizeof(V))));
+    typedef std::int64_t Mask __attribute__((vector_size(sizeof(V))));
+};
+
+template <>
+struct BrownLaneTraits<double> {
+    static constexpr int kCount = 1;
+    using Bits = std::uint64_t;
+    using Mask = bool;
+};
+
+template <class P>
+struct BrownLaneTraits<BrownTwin<P>> {
+    static constexpr int kCount = 2 * BrownLaneTraits<P>::kCount;
+    using Bits = BrownTwin<typename BrownLaneTraits<P>::Bits>;
+    using Mask = BrownTwin<typename BrownLaneTraits<P>::Mask>;
+};
+
+template <class V>
+inline constexpr bool kBrownIsTwin = false;
+template <class P>
+inline constexpr bool kBrownIsTwin<BrownTwin<P>> = true;
 
 // How many voices' filters one vector holds.
 inline constexpr int kBrownFilterLanes = 4;
 
 namespace brown_lanes {
 
-template <int N>
-[[gnu::always_inline]] inline BrownLanes<N> load(const double* from) {
-    BrownLanes<N> v;
+template <class V>
+inline constexpr int kCount = BrownLaneTraits<V>::kCount;
+
+template <class V>
+[[gnu::always_inline]] inline V load(const double* from) {
+    V v;
     std::memcpy(&v, from, sizeof v);
     return v;
 }
 
-template <int N>
-[[gnu::always_inline]] inline void store(BrownLanes<N> v, double* to) {
+template <class V>
+[[gnu::always_inline]] inline void store(V v, double* to) {
     std::memcpy(to, &v, sizeof v);
 }
 
 // The vector of lane(i) in lane i, put together in registers: a vector
 // written lane by lane goes through memory and stalls its next full read.
-template <int N, class Lane>
-[[gnu::always_inline]] inline BrownLanes<N> build(Lane lane) {
-    if constexpr (N == 1) {
+template <class V, class Lane>
+[[gnu::always_inline]] inline V build(Lane lane) {
+    if constexpr (kCount<V> == 1) {
         return lane(0);
-    } else if constexpr (N == 2) {
-        return BrownLanes<N>{lane(0), lane(1)};
+    } else if constexpr (kBrownIsTwin<V>) {
+        using Half = decltype(V{}.lo);
+        return V{build<Half>(lane), build<Half>([&](int i) { return lane(i + kCount<Half>); })};
+    } else if constexpr (kCount<V> == 2) {
+        return V{lane(0), lane(1)};
     } else {
-        return BrownLanes<N>{build<N / 2>(lane), build<N / 2>([&](int i) { return lane(i + N / 2); })};
+        static_assert(kCount<V> == 4);
+        return V{lane(0), lane(1), lane(2), lane(3)};
     }
 }
 
 // Lane i of v.
-template <int N>
-[[gnu::always_inline]] inline double get(BrownLanes<N> v, int i) {
-    if constexpr (N == 1) {
+template <class V>
+[[gnu::always_inline]] inline double get(V v, int i) {
+    if constexpr (kCount<V> == 1) {
         return v;
     } else {
         return v[i];
@@ -133,88 +165,94 @@ template <int N>
 }
 
 // Lane i of v set to x.
-template <int N>
-[[gnu::always_inline]] inline void put(BrownLanes<N>& v, int i, double x) {
-    if constexpr (N == 1) {
+template <class V>
+[[gnu::always_inline]] inline void put(V& v, int i, double x) {
+    if constexpr (kCount<V> == 1) {
         v = x;
-    } else if constexpr (N == 2) {
-        v[i] = x;
+    } else if constexpr (kBrownIsTwin<V>) {
+        constexpr int kHalf = kCount<V> / 2;
+        put(i < kHalf ? v.lo : v.hi, i % kHalf, x);
     } else {
-        put<N / 2>(i < N / 2 ? v.lo : v.hi, i % (N / 2), x);
+        v[i] = x;
     }
 }
 
-template <int N>
-[[gnu::always_inline]] inline BrownLanes<N> splat(double x) {
-    if constexpr (N == 1) {
+template <class V>
+[[gnu::always_inline]] inline V splat(double x) {
+    if constexpr (kCount<V> == 1) {
         return x;
     } else {
-        return BrownLanes<N>{} + x;
+        return V{} + x;
     }
 }
 
-template <int N>
-[[gnu::always_inline]] inline typename BrownLaneTypes<N>::Bits bits(BrownLanes<N> v) {
-    return std::bit_cast<typename BrownLaneTypes<N>::Bits>(v);
+template <class V>
+[[gnu::always_inline]] inline typename BrownLaneTraits<V>::Bits bits(V v) {
+    return std::bit_cast<typename BrownLaneTraits<V>::Bits>(v);
 }
 
-template <int N>
-[[gnu::always_inline]] inline BrownLanes<N> fromBits(typename BrownLaneTypes<N>::Bits b) {
-    return std::bit_cast<BrownLanes<N>>(b);
+template <class V>
+[[gnu::always_inline]] inline V fromBits(typename BrownLaneTraits<V>::Bits b) {
+    return std::bit_cast<V>(b);
 }
 
-template <int N>
-[[gnu::always_inline]] inline BrownLanes<N> abs(BrownLanes<N> v) {
-    if constexpr (N == 1) {
+template <class V>
+[[gnu::always_inline]] inline V abs(V v) {
+    if constexpr (kCount<V> == 1) {
         return std::fabs(v);
     } else {
-        return fromBits<N>(bits<N>(v) & std::uint64_t{0x7fffffffffffffff});
+        return fromBits<V>(bits(v) & std::uint64_t{0x7fffffffffffffff});
     }
 }
 
-template <int N>
-[[gnu::always_inline]] inline BrownLanes<N> sqrt(BrownLanes<N> v) {
-    if constexpr (N == 1) {
+template <class V>
+[[gnu::always_inline]] inline V sqrt(V v) {
+    if constexpr (kCount<V> == 1) {
         return std::sqrt(v);
-    } else if constexpr (N == 2) {
+    } else if constexpr (kBrownIsTwin<V>) {
+        return {sqrt(v.lo), sqrt(v.hi)};
+    } else if constexpr (kCount<V> == 2) {
 #if defined(__SSE2__)
         return _mm_sqrt_pd(v);
 #else
-        return BrownLanes<N>{std::sqrt(v[0]), std::sqrt(v[1])};
+        return V{std::sqrt(v[0]), std::sqrt(v[1])};
 #endif
     } else {
-        return {sqrt<N / 2>(v.lo), sqrt<N / 2>(v.hi)};
+#if defined(__AVX__)
+        return _mm256_sqrt_pd(v);
+#else
+        static_assert(kCount<V> != 4, "a native four-wide vector is only for units compiled for AVX");
+#endif
     }
 }
 
 // Lane-wise a < b and a <= b (false for NaN).
-template <int N>
-[[gnu::always_inline]] inline typename BrownLaneTypes<N>::Mask less(BrownLanes<N> a, BrownLanes<N> b) {
-    if constexpr (N <= 2) {
-        return a < b;
+template <class V>
+[[gnu::always_inline]] inline typename BrownLaneTraits<V>::Mask less(V a, V b) {
+    if constexpr (kBrownIsTwin<V>) {
+        return {less(a.lo, b.lo), less(a.hi, b.hi)};
     } else {
-        return {less<N / 2>(a.lo, b.lo), less<N / 2>(a.hi, b.hi)};
+        return a < b;
     }
 }
 
-template <int N>
-[[gnu::always_inline]] inline typename BrownLaneTypes<N>::Mask lessEqual(BrownLanes<N> a, BrownLanes<N> b) {
-    if constexpr (N <= 2) {
-        return a <= b;
+template <class V>
+[[gnu::always_inline]] inline typename BrownLaneTraits<V>::Mask lessEqual(V a, V b) {
+    if constexpr (kBrownIsTwin<V>) {
+        return {lessEqual(a.lo, b.lo), lessEqual(a.hi, b.hi)};
     } else {
-        return {lessEqual<N / 2>(a.lo, b.lo), lessEqual<N / 2>(a.hi, b.hi)};
+        return a <= b;
     }
 }
 
 // `whenTrue` in the lanes where `mask` is set, else `whenFalse`.
-template <int N>
-[[gnu::always_inline]] inline BrownLanes<N> select(typename BrownLaneTypes<N>::Mask mask, BrownLanes<N> whenTrue,
-                                                   BrownLanes<N> whenFalse) {
-    if constexpr (N == 1) {
+template <class V>
+[[gnu::always_inline]] inline V select(typename BrownLaneTraits<V>::Mask mask, V whenTrue, V whenFalse) {
+    if constexpr (kCount<V> == 1) {
         return mask ? whenTrue : whenFalse;
     } else {
-        const auto m = std::bit_cast<typename BrownLaneTypes<N>::Bits>(mask);
-        return fromBits<N>((bits<N>(whenTrue) & m) | (bits<N>(whenFalse) & ~m));
+        const auto m = std::bit_cast<typename BrownLaneTraits<V>::Bits>(mask);
+        return fromBits<V>((bits(whenTrue) & m) | (bits(whenFalse) & ~m));
     }
 }
 

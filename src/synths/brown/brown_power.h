@@ -40,12 +40,14 @@ template <class T>
 inline constexpr std::uint64_t kMantissaBits = 0x000fffffffffffffULL;
 inline constexpr std::uint64_t kOneBits = 0x3ff0000000000000ULL;
 
-inline const Segment& segmentOf(std::uint64_t bits) {
+[[gnu::always_inline]] inline const Segment& segmentOf(std::uint64_t bits) {
     return kSegmentTable[(bits >> (52 - kSegmentBits)) & (kSegments - 1)];
 }
 
 // 2^(-2 q): exact for the exponents below the scale's end.
-inline double powerOfFour(int q) { return std::bit_cast<double>(static_cast<std::uint64_t>(1023 - 2 * q) << 52); }
+[[gnu::always_inline]] inline double powerOfFour(int q) {
+    return std::bit_cast<double>(static_cast<std::uint64_t>(1023 - 2 * q) << 52);
+}
 
 }  // namespace brown_power
 
@@ -57,7 +59,7 @@ inline double powerOfFour(int q) { return std::bit_cast<double>(static_cast<std:
 // five constants, and m^-0.4, a table value at the centre c of m's segment
 // times the series of (1 + t)^-0.4 for t = m / c - 1, |t| <= 1/256, where
 // the first omitted term stays below 1e-17.
-inline double brownInverseRootOfOnePlus(double x) {
+[[gnu::always_inline]] inline double brownInverseRootOfOnePlus(double x) {
     using namespace brown_power;
     if (x < 1e-3) return smallSeries(x);
     const double y = 1.0 + x;
@@ -72,14 +74,15 @@ inline double brownInverseRootOfOnePlus(double x) {
 }
 
 // The same in every lane, each lane's result equal to the one-lane function's.
-template <int N>
-[[gnu::always_inline]] inline BrownLanes<N> brownInverseRootOfOnePlus(BrownLanes<N> x) {
+template <class V>
+[[gnu::always_inline]] inline V brownInverseRootOfOnePlus(V x) {
     using namespace brown_power;
+    constexpr int N = brown_lanes::kCount<V>;
     if constexpr (N == 1) {
         return brownInverseRootOfOnePlus(x);
     } else {
-        const auto bits = brown_lanes::bits<N>(1.0 + x);
-        const BrownLanes<N> m = brown_lanes::fromBits<N>((bits & kMantissaBits) | kOneBits);
+        const auto bits = brown_lanes::bits(1.0 + x);
+        const V m = brown_lanes::fromBits<V>((bits & kMantissaBits) | kOneBits);
         // The table's terms for each lane; the series lanes and those beyond
         // the scale take harmless stand-ins and are replaced below.
         struct Terms {
@@ -97,17 +100,17 @@ template <int N>
                 s.centre, s.inverseCentre, s.scaled[static_cast<std::size_t>(tabled ? e - 5 * q : 0)], powerOfFour(q)};
         }
         const auto term = [&terms](double Terms::*field) {
-            return brown_lanes::build<N>([&](int i) { return terms[static_cast<std::size_t>(i)].*field; });
+            return brown_lanes::build<V>([&](int i) { return terms[static_cast<std::size_t>(i)].*field; });
         };
-        const BrownLanes<N> centre = term(&Terms::centre);
-        const BrownLanes<N> inverseCentre = term(&Terms::inverseCentre);
-        const BrownLanes<N> scaled = term(&Terms::scaled);
-        const BrownLanes<N> fours = term(&Terms::four);
-        BrownLanes<N> r = brown_lanes::select<N>(brown_lanes::less<N>(x, brown_lanes::splat<N>(1e-3)), smallSeries(x),
-                                                 scaled * segmentSeries((m - centre) * inverseCentre) * fours);
+        const V centre = term(&Terms::centre);
+        const V inverseCentre = term(&Terms::inverseCentre);
+        const V scaled = term(&Terms::scaled);
+        const V fours = term(&Terms::four);
+        V r = brown_lanes::select<V>(brown_lanes::less(x, brown_lanes::splat<V>(1e-3)), smallSeries(x),
+                                     scaled * segmentSeries((m - centre) * inverseCentre) * fours);
         if (beyond) {
             for (int i = 0; i < N; ++i) {
-                if (!(x[i] < 1e-3)) brown_lanes::put<N>(r, i, brownInverseRootOfOnePlus(x[i]));
+                if (!(x[i] < 1e-3)) brown_lanes::put(r, i, brownInverseRootOfOnePlus(x[i]));
             }
         }
         return r;

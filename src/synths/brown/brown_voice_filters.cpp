@@ -3,20 +3,11 @@
 #include <cstddef>
 
 #include "json/lr8_assert.h"
+#include "synths/brown/brown_filter_group.h"
+#include "synths/brown/brown_filter_group_wide.h"
+#include "wa/wide_vectors.h"
 
 namespace lr8::synths {
-
-namespace {
-
-constexpr double kLadderInputScale = 0.25;
-
-// The lanes of one feed field across n voices.
-template <int N, class Field>
-BrownLanes<N> gather(const BrownFilterFeed* feeds, Field field) {
-    return brown_lanes::build<N>([&](int i) { return field(feeds[i]); });
-}
-
-}  // namespace
 
 template <class Self, class Visit>
 void BrownVoiceFilters::forEachGroup(Self& self, Visit visit) {
@@ -29,6 +20,7 @@ void BrownVoiceFilters::forEachGroup(Self& self, Visit visit) {
 
 void BrownVoiceFilters::load(std::span<BrownVoice* const> voices) {
     voices_ = static_cast<int>(voices.size());
+    wide_ = wa::wideVectors();
     LR8_ASSERT(voices_ <= kMaxVoices);
     // Padding lanes run silence through fresh filters.
     for (int i = voices_; i < kMaxVoices; ++i) feeds_[static_cast<std::size_t>(i)] = {};
@@ -65,26 +57,16 @@ void BrownVoiceFilters::store(std::span<BrownVoice* const> voices) const {
 
 void BrownVoiceFilters::run(const BrownVoiceBlock& b) {
     forEachGroup(*this, [&]<int N>(Group<N>& group, int first) {
-        runGroup(group, b, &feeds_[static_cast<std::size_t>(first)], &outputs_[static_cast<std::size_t>(first)]);
+        const BrownFilterFeed* feeds = &feeds_[static_cast<std::size_t>(first)];
+        BrownFilterOutput* out = &outputs_[static_cast<std::size_t>(first)];
+        if constexpr (N == 4) {
+            if (wide_) {
+                brownRunFourFilterLanesWide(group.prefilter, group.ladder, b, feeds, out);
+                return;
+            }
+        }
+        brownRunFilterGroup(group.prefilter, group.ladder, b, feeds, out);
     });
-}
-
-template <int N>
-void BrownVoiceFilters::runGroup(Group<N>& group, const BrownVoiceBlock& b, const BrownFilterFeed* feeds,
-                                 BrownFilterOutput* out) {
-    using Value = BrownLanes<N>;
-    const Value g = gather<N>(feeds, [](const BrownFilterFeed& f) { return f.g; });
-    const Value inverseStage = gather<N>(feeds, [](const BrownFilterFeed& f) { return f.levels.inverseStage; });
-    const Value inverseFeedback = gather<N>(feeds, [](const BrownFilterFeed& f) { return f.levels.inverseFeedback; });
-    typename BrownLadder<N>::Output filtered{};
-    for (std::size_t step = 0; step < static_cast<std::size_t>(b.oversample); ++step) {
-        const Value mix = gather<N>(feeds, [step](const BrownFilterFeed& f) { return f.mix[step]; });
-        const Value click = gather<N>(feeds, [step](const BrownFilterFeed& f) { return f.click[step]; });
-        const Value u = (group.prefilter.process(mix, b.prefilter) * b.resonance.inputGain + click) * kLadderInputScale;
-        filtered = group.ladder.process(u, g, b.resonance.k, inverseStage, inverseFeedback);
-    }
-    for (int i = 0; i < N; ++i)
-        out[i] = {brown_lanes::get<N>(filtered.twoPole, i), brown_lanes::get<N>(filtered.fourPole, i)};
 }
 
 }  // namespace lr8::synths

@@ -14,7 +14,8 @@ namespace lr8::synths {
 // saturations, so one voice alone leaves the processor waiting on latency;
 // several voices in one vector take little longer than one. Voices fill
 // groups of four lanes (three pad theirs with a silent lane); two left over
-// share a pair of lanes, one runs alone on plain doubles.
+// share a pair of lanes, one runs alone on plain doubles. Where the processor
+// has AVX2, a group of four runs in one four-wide vector instead of two pairs.
 class BrownVoiceFilters {
 public:
     static constexpr int kMaxVoices = 8;
@@ -42,11 +43,8 @@ private:
     template <class Self, class Visit>
     static void forEachGroup(Self& self, Visit visit);
 
-    template <int N>
-    static void runGroup(Group<N>& group, const BrownVoiceBlock& b, const BrownFilterFeed* feeds,
-                         BrownFilterOutput* out);
-
     int voices_ = 0;
+    bool wide_ = false;  // groups of four run the kernel compiled for AVX2
     std::array<Group<kLanes>, kMaxVoices / kLanes> groups_{};
     Group<2> pair_{};
     Group<1> alone_{};

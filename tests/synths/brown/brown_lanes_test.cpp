@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "support/vector_paths.h"
 #include "synths/brown/brown_filter.h"
 #include "synths/brown/brown_lanes.h"
 #include "synths/brown/brown_power.h"
@@ -40,7 +41,7 @@ void expectPowerLanesEqualOneLane() {
     for (std::size_t n = 0; n < xs.size(); ++n) {
         std::array<double, kLanes> in{};
         for (int i = 0; i < kLanes; ++i) in[static_cast<std::size_t>(i)] = xs[(n + 7 * i) % xs.size()];
-        const BrownLanes<kLanes> out = brownInverseRootOfOnePlus<kLanes>(brown_lanes::load<kLanes>(in.data()));
+        const BrownLanes<kLanes> out = brownInverseRootOfOnePlus(brown_lanes::load<BrownLanes<kLanes>>(in.data()));
         for (int i = 0; i < kLanes; ++i) {
             const double x = in[static_cast<std::size_t>(i)];
             SCOPED_TRACE(x);
@@ -76,7 +77,9 @@ void expectFilterLanesEqualOneVoice() {
             stage[i] = 1.0 / l.stageLevel;
             feedback[i] = 1.0 / (0.1 * l.stageLevel);
         }
-        const auto both = [&](const std::array<double, kLanes>& a) { return brown_lanes::load<kLanes>(a.data()); };
+        const auto both = [&](const std::array<double, kLanes>& a) {
+            return brown_lanes::load<BrownLanes<kLanes>>(a.data());
+        };
         const auto out =
             ladder.process(prefilter.process(both(x), coefficients), both(g), kFeedback, both(stage), both(feedback));
         for (std::size_t i = 0; i < kLanes; ++i) {
@@ -101,14 +104,19 @@ TEST(BrownLanes, FiltersInEveryLaneEqualTheirOneVoiceRun) {
 
 // Every number of voices the core can hold (one alone, a pair, a padded group
 // of four, a group with one or two left over), run block by block with the
-// states handed back in between, against each voice's filters run alone.
-TEST(BrownLanes, VoiceFiltersMatchEachVoiceAloneForEveryVoiceCount) {
+// states handed back in between, against each voice's filters run alone: with
+// groups of four in the wide (AVX2) kernel where the processor has it, and on
+// the baseline lanes.
+using BrownVoiceFilterLanes = test::VectorPaths;
+LR8_ON_BOTH_VECTOR_PATHS(BrownVoiceFilterLanes);
+
+TEST_P(BrownVoiceFilterLanes, MatchEachVoiceAloneForEveryVoiceCount) {
     BrownControls controls = brownResetControls();
     controls[brown_slot::VcfResonance] = 0.9;
     const BrownVoiceBlock block = BrownVoiceBlock::make(controls, 48000.0);
     constexpr int kBlocks = 6;
     constexpr int kBlock = 32;
-    for (int count = 1; count <= 6; ++count) {
+    for (int count = 1; count <= BrownVoiceFilters::kMaxVoices; ++count) {
         SCOPED_TRACE(count);
         std::vector<BrownVoice> voices(static_cast<std::size_t>(count));
         std::vector<BrownVoice*> running;

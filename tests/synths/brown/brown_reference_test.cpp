@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/stored_render.h"
+#include "support/vector_paths.h"
 #include "synths/brown/brown_core.h"
 #include "synths/brown/brown_test_render.h"
 
@@ -48,7 +49,11 @@ std::vector<float> playPhrase(const Phrase& phrase) {
     return out;
 }
 
-TEST(BrownReference, DrivenSettingsStayWithinMinus100DbOfTheirStoredRenders) {
+// On the wide (AVX2) filter kernel where the processor has it, and on the baseline lanes.
+using BrownReference = test::VectorPaths;
+LR8_ON_BOTH_VECTOR_PATHS(BrownReference);
+
+TEST_P(BrownReference, DrivenSettingsStayWithinMinus100DbOfTheirStoredRenders) {
     const Phrase phrases[] = {
         {"resonant",
          {{slot::Poly, 1.0},

@@ -72,6 +72,7 @@ struct FillState {
     // Set once out[0..written) holds more than one value (bit for bit).
     bool varies = false;
     fdlibm::PowMemo* rampStep = nullptr;
+    ExponentialRampCursor* rampCursor = nullptr;
 
     double timeOf(double atFrame) const { return atFrame / sampleRate; }
     // Fills out[from, to) with value, noting whether it differs from out[0].
@@ -177,13 +178,18 @@ void fillExponentialRamp(FillState& s, const Span& span) {
     }
     const double ratio = static_cast<double>(span.v2) / span.v1;
     const double m = (*s.rampStep)(ratio, 1.0 / ((span.t2 - span.t1) * s.sampleRate));
-    double current =
-        span.v1 * fdlibm::pow(ratio, (s.timeOf(static_cast<double>(s.frame)) - span.t1) / (span.t2 - span.t1));
+    ExponentialRampCursor& cursor = *s.rampCursor;
+    const bool continues = cursor.frame == s.frame && cursor.v1 == span.v1 && cursor.v2 == span.v2 &&
+                           cursor.t1 == span.t1 && cursor.t2 == span.t2;
+    double current = continues ? cursor.value
+                               : span.v1 * fdlibm::pow(ratio, (s.timeOf(static_cast<double>(s.frame)) - span.t1) /
+                                                                  (span.t2 - span.t1));
     int w = s.written;
     for (; w < span.fillTo; ++w, ++s.frame) {
         s.out[w] = static_cast<float>(current);
         current *= m;
     }
+    cursor = ExponentialRampCursor{span.v1, span.v2, span.t1, span.t2, s.frame, current};
     if (span.fillTo > s.written) s.varies = true;
     s.value = static_cast<double>(s.frame) > span.t2 * s.sampleRate - 0.5 ? span.v2 : static_cast<float>(current);
 }
@@ -293,7 +299,8 @@ bool AudioParam::valuesForFrameRange(std::uint64_t startFrame, std::uint64_t end
         return true;
     }
 
-    FillState s{out, count, startFrame, endFrame, sr, controlRate, startFrame, 0, base, false, &rampStep_};
+    FillState s{out,  count, startFrame, endFrame, sr, controlRate, startFrame, 0, base, false, &rampStep_,
+                &rampCursor_};
     holdUntilFirstEvent(s, events_.front().time);
     int lastPassed = -1;
     for (std::size_t i = 0; i < events_.size() && s.written < count; ++i) {

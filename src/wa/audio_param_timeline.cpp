@@ -167,6 +167,28 @@ void fillLinearRamp(FillState& s, const Span& span) {
     s.frame += count;
 }
 
+// out[j] = first * factor^j for j < count, rounded to float; returns the
+// value for frame count. The first four values are the running product;
+// from there four products run side by side, each stepping by factor^4, so
+// that the frames no longer wait on one chain of multiplications (the values
+// differ from the single chain's in their last bits of double precision).
+double fillGeometric(float* out, int count, double first, double factor) {
+    double lane[4];
+    lane[0] = first;
+    for (int k = 1; k < 4; ++k) lane[k] = lane[k - 1] * factor;
+    const double factor4 = factor * factor * factor * factor;
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        for (int k = 0; k < 4; ++k) {
+            out[j + k] = static_cast<float>(lane[k]);
+            lane[k] *= factor4;
+        }
+    }
+    const int rest = std::max(count - j, 0);
+    for (int k = 0; k < rest; ++k) out[j + k] = static_cast<float>(lane[k]);
+    return lane[rest];
+}
+
 // Exponential ramp from (t1, v1) to (t2, v2); holds v1 across a change of
 // sign or a zero.
 void fillExponentialRamp(FillState& s, const Span& span) {
@@ -184,11 +206,9 @@ void fillExponentialRamp(FillState& s, const Span& span) {
     double current = continues ? cursor.value
                                : span.v1 * fdlibm::pow(ratio, (s.timeOf(static_cast<double>(s.frame)) - span.t1) /
                                                                   (span.t2 - span.t1));
-    int w = s.written;
-    for (; w < span.fillTo; ++w, ++s.frame) {
-        s.out[w] = static_cast<float>(current);
-        current *= m;
-    }
+    const int count = span.fillTo - s.written;
+    current = fillGeometric(s.out + s.written, count, current, m);
+    s.frame += static_cast<std::uint64_t>(std::max(count, 0));
     cursor = ExponentialRampCursor{span.v1, span.v2, span.t1, span.t2, s.frame, current};
     if (span.fillTo > s.written) s.varies = true;
     s.value = static_cast<double>(s.frame) > span.t2 * s.sampleRate - 0.5 ? span.v2 : static_cast<float>(current);

@@ -18,6 +18,18 @@ class NodeOutput;
 // a-rate: a value per frame; k-rate: one value per quantum.
 enum class AutomationRate : int { KRate = 0, ARate = 1 };
 
+// Where an exponential ramp from (t1, v1) to (t2, v2) stopped filling: the
+// frame it reached and the value there, so that the ramp's next quantum goes
+// on from it rather than taking a power again.
+struct ExponentialRampCursor {
+    float v1 = 0.0f;
+    float v2 = 0.0f;
+    double t1 = 0.0;
+    double t2 = 0.0;
+    std::uint64_t frame = UINT64_MAX;
+    double value = 0.0;
+};
+
 // An automatable quantity of a node: an intrinsic value, a timeline of
 // scheduled events and the node outputs that modulate it.
 //
@@ -140,6 +152,8 @@ private:
     // An exponential ramp's per-frame factor stays the same over its quanta:
     // the last one computed is kept (mutex held).
     fdlibm::PowMemo rampStep_;
+    // Where the last exponential ramp's fill stopped (mutex held).
+    ExponentialRampCursor rampCursor_;
 
     std::vector<NodeOutput*> connections_;
     RenderingList<NodeOutput*> renderingConnections_;

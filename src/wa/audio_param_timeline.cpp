@@ -72,6 +72,7 @@ struct FillState {
     // Set once out[0..written) holds more than one value (bit for bit).
     bool varies = false;
     fdlibm::PowMemo* rampStep = nullptr;
+    ExponentialRampCursor* rampCursor = nullptr;
 
     double timeOf(double atFrame) const { return atFrame / sampleRate; }
     // Fills out[from, to) with value, noting whether it differs from out[0].
@@ -166,6 +167,28 @@ void fillLinearRamp(FillState& s, const Span& span) {
     s.frame += count;
 }
 
+// out[j] = first * factor^j for j < count, rounded to float; returns the
+// value for frame count. The first four values are the running product;
+// from there four products run side by side, each stepping by factor^4, so
+// that the frames no longer wait on one chain of multiplications (the values
+// differ from the single chain's in their last bits of double precision).
+double fillGeometric(float* out, int count, double first, double factor) {
+    double lane[4];
+    lane[0] = first;
+    for (int k = 1; k < 4; ++k) lane[k] = lane[k - 1] * factor;
+    const double factor4 = factor * factor * factor * factor;
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        for (int k = 0; k < 4; ++k) {
+            out[j + k] = static_cast<float>(lane[k]);
+            lane[k] *= factor4;
+        }
+    }
+    const int rest = std::max(count - j, 0);
+    for (int k = 0; k < rest; ++k) out[j + k] = static_cast<float>(lane[k]);
+    return lane[rest];
+}
+
 // Exponential ramp from (t1, v1) to (t2, v2); holds v1 across a change of
 // sign or a zero.
 void fillExponentialRamp(FillState& s, const Span& span) {
@@ -177,13 +200,16 @@ void fillExponentialRamp(FillState& s, const Span& span) {
     }
     const double ratio = static_cast<double>(span.v2) / span.v1;
     const double m = (*s.rampStep)(ratio, 1.0 / ((span.t2 - span.t1) * s.sampleRate));
-    double current =
-        span.v1 * fdlibm::pow(ratio, (s.timeOf(static_cast<double>(s.frame)) - span.t1) / (span.t2 - span.t1));
-    int w = s.written;
-    for (; w < span.fillTo; ++w, ++s.frame) {
-        s.out[w] = static_cast<float>(current);
-        current *= m;
-    }
+    ExponentialRampCursor& cursor = *s.rampCursor;
+    const bool continues = cursor.frame == s.frame && cursor.v1 == span.v1 && cursor.v2 == span.v2 &&
+                           cursor.t1 == span.t1 && cursor.t2 == span.t2;
+    double current = continues ? cursor.value
+                               : span.v1 * fdlibm::pow(ratio, (s.timeOf(static_cast<double>(s.frame)) - span.t1) /
+                                                                  (span.t2 - span.t1));
+    const int count = span.fillTo - s.written;
+    current = fillGeometric(s.out + s.written, count, current, m);
+    s.frame += static_cast<std::uint64_t>(std::max(count, 0));
+    cursor = ExponentialRampCursor{span.v1, span.v2, span.t1, span.t2, s.frame, current};
     if (span.fillTo > s.written) s.varies = true;
     s.value = static_cast<double>(s.frame) > span.t2 * s.sampleRate - 0.5 ? span.v2 : static_cast<float>(current);
 }
@@ -293,7 +319,8 @@ bool AudioParam::valuesForFrameRange(std::uint64_t startFrame, std::uint64_t end
         return true;
     }
 
-    FillState s{out, count, startFrame, endFrame, sr, controlRate, startFrame, 0, base, false, &rampStep_};
+    FillState s{out,  count, startFrame, endFrame, sr, controlRate, startFrame, 0, base, false, &rampStep_,
+                &rampCursor_};
     holdUntilFirstEvent(s, events_.front().time);
     int lastPassed = -1;
     for (std::size_t i = 0; i < events_.size() && s.written < count; ++i) {

@@ -37,6 +37,7 @@ public:
 
 private:
     void storeCoefficients(int index, const BiquadCoefficients& c);
+    void processFixed(const float* in, float* out, int frameCount);
 
     std::array<double, kQuantumFrames> b0_{};
     std::array<double, kQuantumFrames> b1_{};

@@ -328,12 +328,12 @@ void OscillatorNode::renderARate(float* out, int count, const float* increments)
     double x = readIndex_;
     // Neighbouring frames usually share a step: choose tables only on change.
     float tableIncrement = increments[0];
-    PeriodicWave::WaveData data = wave.waveDataForFrequency(tableIncrement / wave.rateScale());
+    PeriodicWave::WaveData data = wave.waveDataForIncrement(tableIncrement);
     for (int j = 0; j < count; ++j) {
         const float increment = increments[j];
         if (increment != tableIncrement) {
             tableIncrement = increment;
-            data = wave.waveDataForFrequency(increment / wave.rateScale());
+            data = wave.waveDataForIncrement(increment);
         }
         switch (interpolationFor(std::fabs(increment))) {
             case WaveInterpolation::Linear: out[j] = waveSample<WaveInterpolation::Linear>(data, mask, x); break;

@@ -40,6 +40,7 @@ PeriodicWave::PeriodicWave(float sampleRate, OscillatorType type)
       size_(tableSizeFor(sampleRate)),
       lowestFundamental_((sampleRate / 2.0f) / static_cast<float>(size_ / 2)),
       rateScale_(static_cast<float>(size_) / sampleRate),
+      ratioPerIncrement_(1.0f / (rateScale_ * lowestFundamental_)),
       numberOfRanges_(static_cast<int>(3.0 * std::log2(static_cast<double>(size_)) + 0.5)),
       tables_(static_cast<std::size_t>(numberOfRanges_) * stride(), 0.0f) {
     buildTables();
@@ -76,7 +77,15 @@ void PeriodicWave::buildTables() {
 
 PeriodicWave::WaveData PeriodicWave::waveDataForFrequency(float frequency) const {
     const float magnitude = std::fabs(frequency);
-    const float ratio = magnitude == 0.0f ? 0.5f : magnitude / lowestFundamental_;
+    return waveDataForRatio(magnitude == 0.0f ? 0.5f : magnitude / lowestFundamental_);
+}
+
+PeriodicWave::WaveData PeriodicWave::waveDataForIncrement(float increment) const {
+    const float magnitude = std::fabs(increment);
+    return waveDataForRatio(magnitude == 0.0f ? 0.5f : magnitude * ratioPerIncrement_);
+}
+
+PeriodicWave::WaveData PeriodicWave::waveDataForRatio(float ratio) const {
     const float lastRange = static_cast<float>(numberOfRanges_ - 1);
     // max(0, x) first, so that a NaN frequency reads the richest tables.
     const float pitchRange = std::min(std::max(0.0f, 1.0f + 1200.0f * std::log2(ratio) / kCentsPerRange), lastRange);

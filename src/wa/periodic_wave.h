@@ -26,6 +26,10 @@ public:
     };
     // Chosen by |frequency|; 0 Hz reads the richest tables.
     WaveData waveDataForFrequency(float frequency) const;
+    // The same for a phase step in table samples per frame, without the
+    // divisions that turn it back into a frequency (for per-frame choices;
+    // the factor may differ from waveDataForFrequency's in its last bits).
+    WaveData waveDataForIncrement(float increment) const;
 
     float sampleRate() const { return sampleRate_; }
     OscillatorType type() const { return type_; }
@@ -49,12 +53,16 @@ public:
 private:
     void buildTables();
     std::size_t stride() const { return static_cast<std::size_t>(size_) + 1; }
+    // ratio: |frequency| / lowestFundamental(), 0.5 for 0 Hz.
+    WaveData waveDataForRatio(float ratio) const;
 
     float sampleRate_;
     OscillatorType type_;
     int size_;
     float lowestFundamental_;
     float rateScale_;
+    // 1 / (rateScale * lowestFundamental), which is 1 up to rounding.
+    float ratioPerIncrement_;
     int numberOfRanges_;
     std::vector<float> tables_;
 };

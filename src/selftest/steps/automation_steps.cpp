@@ -15,7 +15,6 @@ namespace lr8::gui::steps {
 namespace {
 constexpr int kSpacePad = 1;
 constexpr double kFarDown = 100000;
-constexpr double kModWheelValue = 0.6;
 constexpr double kBendDefault = 0.5;
 constexpr double kDefaultTolerance = 1e-9;
 constexpr int kReadoutRoom = 24;
@@ -110,7 +109,7 @@ juce::String laneShowsValue(SelfTestRunner& runner) {
 }
 
 juce::String modWheelThroughModel(SelfTestRunner& runner) {
-    withModel(runner, [](app::Lyrane& model) { model.setParam("knobModWheel", kModWheelValue); });
+    withModel(runner, [](app::Lyrane& model) { model.setParam("knobModWheel", kModWheelStepValue); });
     return {};
 }
 

@@ -8,6 +8,10 @@
 // click putting back the default, and MOD WHEEL set through the model.
 namespace lr8::gui::steps {
 
+// The value `modWheelThroughModel` gives "knobModWheel"; the MOD WHEEL slider
+// step after it checks for it.
+inline constexpr double kModWheelStepValue = 0.6;
+
 juce::String knobGetsLane(SelfTestRunner& runner);
 juce::String armedBendGetsLane(SelfTestRunner& runner);
 juce::String armedPadGetsLanes(SelfTestRunner& runner);

@@ -4,15 +4,14 @@
 #include <cmath>
 
 #include "gui/page/lyrane_view.h"
+#include "selftest/steps/automation_steps.h"
 #include "selftest/steps/step_support.h"
 
 namespace lr8::gui::steps {
 
 namespace {
-// The value the MOD WHEEL step before this one gives the knob, and what the
-// model then performs (percent).
-constexpr double kModWheelKnob = 0.6;
-constexpr double kModWheelPercent = 60;
+// What the model performs (percent) with the MOD WHEEL step's knob value.
+constexpr double kModWheelPercent = kModWheelStepValue * 100;
 constexpr double kSliderTolerance = 0.000001;
 
 // The CLEAR menu's picture: 8 px around the menu at its sides and bottom,
@@ -26,10 +25,10 @@ juce::String modWheelSliderFollows(SelfTestRunner& runner) {
         const app::Param* param = model.findParam("knobModWheel");
         return std::pair{param != nullptr ? param->value : -1.0, model.modWheel};
     });
-    if (knob != kModWheelKnob)
+    if (knob != kModWheelStepValue)
         return waitsFor("the MOD WHEEL knob at 0.6 of the step before it");
     const double slider = runner.getView().getGlobalControls().modWheel.getValue();
-    if (std::abs(slider - kModWheelKnob) <= kSliderTolerance && perf == kModWheelPercent) return {};
+    if (std::abs(slider - kModWheelStepValue) <= kSliderTolerance && perf == kModWheelPercent) return {};
     return "slider " + juce::String(slider) + ", perf " + juce::String(perf);
 }
 

@@ -43,7 +43,7 @@ juce::String selectSlotTwo(SelfTestRunner& runner) {
 }
 
 juce::String muteAndSwitchOff(SelfTestRunner& runner) {
-    runner.snapshot("slot_pills.png", runner.getView().getTopSection());
+    snapshotOnPage(runner, "slot_pills.png", runner.getView().getTopSection());
     pill(runner, kThird).onMute();
     pill(runner, kFourth).onLamp();
     return {};

@@ -1,0 +1,219 @@
+#include "wa/wave_table_render.h"
+
+#include <immintrin.h>
+#include <bit>
+#include <cmath>
+
+#include "wa/periodic_wave_interpolation.h"
+#include "wa/render_quantum.h"
+#include "wa/wide_vectors.h"
+
+namespace lr8::wa {
+
+// x reduced modulo size into [0, size).
+double wrapPhase(double x, double size) {
+    if (x >= size) {
+        x -= size;
+    } else if (x < 0.0) {
+        x += size;
+    }
+    if (x >= size || x < 0.0) x -= std::floor(x / size) * size;
+    return x;
+}
+
+namespace {
+
+// waveSample<kind> at each phase.
+template <WaveInterpolation kind>
+void readPhases(const PeriodicWave::WaveData& data, int mask, const double* phases, float* out, int count) {
+    for (int j = 0; j < count; ++j) out[j] = waveSample<kind>(data, mask, phases[j]);
+}
+
+// The samples at i and i + 1 of four indices, from a table followed by a
+// copy of its first sample: one 64-bit load per index, no wrapping.
+struct SamplePairs {
+    __m128 at;
+    __m128 next;
+};
+inline SamplePairs loadPairs(const float* table, const int* i) {
+    const __m128 pairs01 = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(table + i[0])),
+                                        reinterpret_cast<const __m64*>(table + i[1]));
+    const __m128 pairs23 = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(table + i[2])),
+                                        reinterpret_cast<const __m64*>(table + i[3]));
+    return {_mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0)),
+            _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1))};
+}
+
+// Linear reads four frames at a time, with the very float operations of
+// waveSample<Linear> in the same order, so every sample is the same.
+template <>
+void readPhases<WaveInterpolation::Linear>(const PeriodicWave::WaveData& data, int mask, const double* phases,
+                                           float* out, int count) {
+    const float* const higher = data.higher;
+    const float* const lower = data.lower;
+    const __m128 factor = _mm_set1_ps(data.factor);
+    const __m128 oneMinusFactor = _mm_set1_ps(1.0f - data.factor);
+    const __m128i mask4 = _mm_set1_epi32(mask);
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const __m128d x01 = _mm_loadu_pd(phases + j);
+        const __m128d x23 = _mm_loadu_pd(phases + j + 2);
+        const __m128i i = _mm_unpacklo_epi64(_mm_cvttpd_epi32(x01), _mm_cvttpd_epi32(x23));
+        const __m128 t = _mm_sub_ps(_mm_movelh_ps(_mm_cvtpd_ps(x01), _mm_cvtpd_ps(x23)), _mm_cvtepi32_ps(i));
+        alignas(16) int index[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_and_si128(i, mask4));
+        const SamplePairs hp = loadPairs(higher, index);
+        const SamplePairs lp = loadPairs(lower, index);
+        const __m128 h = _mm_add_ps(hp.at, _mm_mul_ps(t, _mm_sub_ps(hp.next, hp.at)));
+        const __m128 l = _mm_add_ps(lp.at, _mm_mul_ps(t, _mm_sub_ps(lp.next, lp.at)));
+        _mm_storeu_ps(out + j, _mm_add_ps(_mm_mul_ps(oneMinusFactor, h), _mm_mul_ps(factor, l)));
+    }
+    for (; j < count; ++j) out[j] = waveSample<WaveInterpolation::Linear>(data, mask, phases[j]);
+}
+
+// The same reads eight frames at a time with AVX2: each index's sample pair
+// is gathered as one 64-bit element, then the pairs are split into the
+// samples at i and at i + 1 in frame order.
+struct WideSamplePairs {
+    __m256 at;
+    __m256 next;
+};
+[[gnu::target("avx2")]] inline WideSamplePairs gatherPairs(const float* table, __m256i index) {
+    const auto* base = reinterpret_cast<const long long*>(table);
+    const __m256 pairs0123 = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(index), 4));
+    const __m256 pairs4567 = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(index, 1), 4));
+    // Within each 128-bit half: samples of frames 0 1 4 5 | 2 3 6 7.
+    const __m256 at = _mm256_shuffle_ps(pairs0123, pairs4567, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 next = _mm256_shuffle_ps(pairs0123, pairs4567, _MM_SHUFFLE(3, 1, 3, 1));
+    constexpr int kFrameOrder = _MM_SHUFFLE(3, 1, 2, 0);
+    return {_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(at), kFrameOrder)),
+            _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(next), kFrameOrder))};
+}
+
+[[gnu::target("avx2")]] void readLinearPhasesWide(const PeriodicWave::WaveData& data, int mask, const double* phases,
+                                                  float* out, int count) {
+    const __m256 factor = _mm256_set1_ps(data.factor);
+    const __m256 oneMinusFactor = _mm256_set1_ps(1.0f - data.factor);
+    const __m256i mask8 = _mm256_set1_epi32(mask);
+    int j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m256d x0123 = _mm256_loadu_pd(phases + j);
+        const __m256d x4567 = _mm256_loadu_pd(phases + j + 4);
+        const __m256i i = _mm256_set_m128i(_mm256_cvttpd_epi32(x4567), _mm256_cvttpd_epi32(x0123));
+        const __m256 x = _mm256_set_m128(_mm256_cvtpd_ps(x4567), _mm256_cvtpd_ps(x0123));
+        const __m256 t = _mm256_sub_ps(x, _mm256_cvtepi32_ps(i));
+        const __m256i index = _mm256_and_si256(i, mask8);
+        const WideSamplePairs hp = gatherPairs(data.higher, index);
+        const WideSamplePairs lp = gatherPairs(data.lower, index);
+        const __m256 h = _mm256_add_ps(hp.at, _mm256_mul_ps(t, _mm256_sub_ps(hp.next, hp.at)));
+        const __m256 l = _mm256_add_ps(lp.at, _mm256_mul_ps(t, _mm256_sub_ps(lp.next, lp.at)));
+        _mm256_storeu_ps(out + j, _mm256_add_ps(_mm256_mul_ps(oneMinusFactor, h), _mm256_mul_ps(factor, l)));
+    }
+    if (j < count) readPhases<WaveInterpolation::Linear>(data, mask, phases + j, out + j, count - j);
+}
+
+// The phases (x0 + j * step) mod 2^52 units for j = 0, 1, ... four at a time
+// with AVX2, as layOutPhases lays them out; returns how many it wrote (a
+// multiple of four).
+[[gnu::target("avx2")]] int layOutGridPhasesWide(long long x0, long long step, long long sizeBits, double size,
+                                                 double* phases, int count) {
+    const __m256i mask4 = _mm256_set1_epi64x((1LL << 52) - 1);
+    const __m256i bits4 = _mm256_set1_epi64x(sizeBits);
+    const __m256i step4 = _mm256_set1_epi64x(4 * step);
+    const __m256d size4 = _mm256_set1_pd(size);
+    __m256i units =
+        _mm256_and_si256(_mm256_add_epi64(_mm256_set1_epi64x(x0), _mm256_set_epi64x(3 * step, 2 * step, step, 0)), mask4);
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        _mm256_storeu_pd(phases + j, _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(units, bits4)), size4));
+        units = _mm256_and_si256(_mm256_add_epi64(units, step4), mask4);
+    }
+    return j;
+}
+
+// Writes the phases x, x + increment, ... (each wrapped by one exact
+// subtraction of size) and returns the next one; 0 <= increment <= size / 2.
+// When x and increment are both whole multiples of q, the spacing of doubles
+// in [size, 2 * size), every sum stays a multiple of q below 2 * size and is
+// therefore exact: the phases are then (x + j * increment) mod size, counted
+// in units of q in 64-bit integers, two frames at a time and without the
+// chain of dependent additions (four at a time when wide). Otherwise (until
+// the first wrap rounds x onto that grid) they are added one by one.
+double layOutPhases(double x, double increment, double size, double* phases, int count, bool wide) {
+    const double unitsPerSample = 0x1p52 / size;
+    const double xUnits = x * unitsPerSample;
+    const double incrementUnits = increment * unitsPerSample;
+    if (count < 4 || xUnits != std::floor(xUnits) || incrementUnits != std::floor(incrementUnits)) {
+        for (int j = 0; j < count; ++j) {
+            phases[j] = x;
+            x += increment;
+            if (x >= size) x -= size;
+        }
+        return x;
+    }
+    // A double in [size, 2 * size) holds x in units of q in its 52 mantissa
+    // bits: setting them on size's bit pattern and subtracting size gives x.
+    const long long sizeBits = std::bit_cast<long long>(size);
+    const long long unitMask = (1LL << 52) - 1;
+    const long long x0 = static_cast<long long>(xUnits);
+    const long long step = static_cast<long long>(incrementUnits);
+    const __m128i mask2 = _mm_set1_epi64x(unitMask);
+    const __m128i bits2 = _mm_set1_epi64x(sizeBits);
+    const __m128i step2 = _mm_set1_epi64x(2 * step);
+    const __m128d size2 = _mm_set1_pd(size);
+    int j = wide ? layOutGridPhasesWide(x0, step, sizeBits, size, phases, count) : 0;
+    __m128i units = _mm_set_epi64x((x0 + (j + 1) * step) & unitMask, (x0 + j * step) & unitMask);
+    for (; j + 2 <= count; j += 2) {
+        _mm_store_pd(phases + j, _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(units, bits2)), size2));
+        units = _mm_and_si128(_mm_add_epi64(units, step2), mask2);
+    }
+    const long long next = (x0 + static_cast<long long>(j) * step) & unitMask;
+    if (j < count) {
+        phases[j] = std::bit_cast<double>(next | sizeBits) - size;
+        return std::bit_cast<double>(((next + step) & unitMask) | sizeBits) - size;
+    }
+    return std::bit_cast<double>(next | sizeBits) - size;
+}
+
+template <WaveInterpolation kind>
+double renderFixedStep(const PeriodicWave::WaveData& data, int mask, double x, double increment, float* out,
+                       int count) {
+    const double size = mask + 1;
+    if (increment >= 0.0 && increment <= 0.5 * size) {
+        // The usual forward step (at most Nyquist) from a wrapped phase:
+        // x + increment stays below 1.5 * size, so one exact subtraction is
+        // all wrapPhase would do. The phases are laid out first: the table
+        // reads then no longer wait on the running phase and overlap freely.
+        alignas(16) double phases[kQuantumFrames];
+        const bool wide = wideVectors();
+        x = layOutPhases(x, increment, size, phases, count, wide);
+        if (kind == WaveInterpolation::Linear && wide) {
+            readLinearPhasesWide(data, mask, phases, out, count);
+        } else {
+            readPhases<kind>(data, mask, phases, out, count);
+        }
+        return x;
+    }
+    for (int j = 0; j < count; ++j) {
+        out[j] = waveSample<kind>(data, mask, x);
+        x = wrapPhase(x + increment, size);
+    }
+    return x;
+}
+
+}  // namespace
+
+double renderWaveAtFixedStep(const PeriodicWave::WaveData& data, int mask, double x, float increment, float* out,
+                             int count) {
+    switch (interpolationFor(std::fabs(increment))) {
+        case WaveInterpolation::Linear:
+            return renderFixedStep<WaveInterpolation::Linear>(data, mask, x, increment, out, count);
+        case WaveInterpolation::ThreePoint:
+            return renderFixedStep<WaveInterpolation::ThreePoint>(data, mask, x, increment, out, count);
+        case WaveInterpolation::FivePoint:
+            return renderFixedStep<WaveInterpolation::FivePoint>(data, mask, x, increment, out, count);
+    }
+    return x;
+}
+
+}  // namespace lr8::wa

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "wa/periodic_wave.h"
+
+namespace lr8::wa {
+
+// x reduced modulo size into [0, size).
+double wrapPhase(double x, double size);
+
+// Reads the wave's tables at x, x + increment, ... for count frames into out,
+// with the interpolation the step calls for, and returns the phase after the
+// last frame (wrapped into [0, size)). The same samples on every processor:
+// the wide (AVX2) reads do the very float operations of the baseline ones.
+double renderWaveAtFixedStep(const PeriodicWave::WaveData& data, int mask, double x, float increment, float* out,
+                             int count);
+
+}  // namespace lr8::wa

@@ -76,6 +76,7 @@ void CompressorKernel::updateStaticCurve(float threshold, float knee, float rati
     curve_.kneeThreshold = linear(threshold + knee);
     curve_.yKneeThresholdDb = decibels(kneeCurve(curve_.kneeThreshold, k));
     curve_.k = k;
+    curve_.makeup = makeupGain();
 }
 
 void CompressorKernel::updatePreDelay() {
@@ -121,7 +122,7 @@ void CompressorKernel::startDivision(float attackFrames, const std::array<float,
 void CompressorKernel::process(const float* in0, const float* in1, float* out0, float* out1, int frameCount,
                                const CompressorSettings& settings) {
     updateStaticCurve(settings.threshold, settings.knee, settings.ratio);
-    const float makeup = makeupGain();
+    const float makeup = curve_.makeup;
     const float attackFrames = std::max(settings.attack, 0.001f) * sampleRate_;
     const float releaseFrames0 = settings.release * sampleRate_;
     std::array<float, 5> releaseCurve;

@@ -49,6 +49,8 @@ private:
         float kneeThresholdDb = -1.0f;
         float yKneeThresholdDb = -1.0f;
         float k = -1.0f;
+        // makeupGain() of this curve: two powers, so kept until the curve changes.
+        float makeup = 1.0f;
     };
 
     float kneeCurve(float x, float k) const;

@@ -41,6 +41,15 @@ OscillatorNode* ClassicVoiceBuilder::oscillator(wa::OscillatorType type, double 
     return o;
 }
 
+wa::OscillatorBankNode* ClassicVoiceBuilder::bank(wa::OscillatorType type, const double* partials, int count,
+                                                  double factor) {
+    std::vector<float> frequencies(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) frequencies[i] = static_cast<float>(partials[i] * factor);
+    wa::OscillatorBankNode* b = keep(graph_.createNode<wa::OscillatorBankNode>(type, frequencies));
+    voice_.sources.push_back(b);
+    return b;
+}
+
 wa::ScheduledSourceNode* ClassicVoiceBuilder::noise() {
     wa::BufferSourceNode* n = keep(graph_.createNode<wa::BufferSourceNode>());
     n->setBuffer(noise_, graph_.sampleRate());
@@ -69,11 +78,9 @@ constexpr std::array<double, 4> kRidePartials = {205.3, 304.4, 522.7, 800.0};
 // Square oscillators at the partials, each x P, into dest; all play [t, stop).
 void metalBank(ClassicVoiceBuilder& b, const double* partials, int count, const ClassicHit& h, wa::Node* dest,
                double stop) {
-    for (int i = 0; i < count; ++i) {
-        OscillatorNode* o = b.oscillator(wa::OscillatorType::Square, partials[i] * h.P);
-        b.connect(o, dest);
-        b.play(o, h.t, stop);
-    }
+    wa::OscillatorBankNode* bank = b.bank(wa::OscillatorType::Square, partials, count, h.P);
+    b.connect(bank, dest);
+    b.play(bank, h.t, stop);
 }
 
 // Noise through one filter into a gain with its envelope (level, falling to

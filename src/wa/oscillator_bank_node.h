@@ -24,8 +24,6 @@ public:
     void process() override;
     bool propagatesSilence() const override;
 
-    int size() const { return static_cast<int>(partials_.size()); }
-
 private:
     struct Partial {
         float increment;  // table samples per frame

@@ -74,6 +74,7 @@ namespace {
 
 constexpr std::array<double, 7> kMetalPartials = {205.3, 304.4, 522.7, 540.5, 800.0, 890.4, 1200.0};
 constexpr std::array<double, 4> kRidePartials = {205.3, 304.4, 522.7, 800.0};
+constexpr std::array<double, 2> kSnareTonePartials = {185.0, 330.0};
 
 // Square oscillators at the partials, each x P, into dest; all play [t, stop).
 void metalBank(ClassicVoiceBuilder& b, const double* partials, int count, const ClassicHit& h, wa::Node* dest,
@@ -115,11 +116,9 @@ void snareDrum(ClassicVoiceBuilder& b, const ClassicHit& h, wa::Node* out) {
     GainNode* toneGain = b.gain();
     b.envelope(toneGain, 0.7 * h.A, h.t, 0.2 * h.D);
     b.connect(toneGain, out);
-    for (double f : {185.0, 330.0}) {
-        OscillatorNode* o = b.oscillator(wa::OscillatorType::Triangle, f * h.P);
-        b.connect(o, toneGain);
-        b.play(o, h.t, h.t + 0.2 * h.D);
-    }
+    wa::OscillatorBankNode* tone = b.bank(wa::OscillatorType::Triangle, kSnareTonePartials.data(), 2, h.P);
+    b.connect(tone, toneGain);
+    b.play(tone, h.t, h.t + 0.2 * h.D);
     filteredNoise(b, h, wa::BiquadFilterType::Highpass, 1000.0 * h.T3, 0.5 * h.A, 0.15 * h.D, h.t + 0.15 * h.D, out);
     b.setEnd(h.t + 0.2 * h.D);
 }

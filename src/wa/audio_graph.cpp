@@ -138,12 +138,18 @@ void AudioGraph::removeNode(Node* node) {
 }
 
 void AudioGraph::registerParam(AudioParam* param) {
+    param->graphSlot_ = params_.size();
     params_.push_back(param);
     markDirty();
 }
 
+// The list's order does not matter: the last parameter takes the leaving
+// one's slot, so that removing a voice of many nodes is not quadratic.
 void AudioGraph::unregisterParam(AudioParam* param) {
-    eraseValue(params_, param);
+    AudioParam* last = params_.back();
+    params_[param->graphSlot_] = last;
+    last->graphSlot_ = param->graphSlot_;
+    params_.pop_back();
     markDirty();
 }
 

@@ -157,6 +157,8 @@ private:
 
     std::vector<NodeOutput*> connections_;
     RenderingList<NodeOutput*> renderingConnections_;
+    // Where the graph keeps this parameter in its list of all of them.
+    std::size_t graphSlot_ = 0;
 };
 
 }  // namespace lr8::wa

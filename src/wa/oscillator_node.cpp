@@ -123,6 +123,10 @@ void OscillatorNode::renderARate(float* out, int count, const float* increments)
     const PeriodicWave& wave = *wave_;
     const int mask = wave.size() - 1;
     const double size = wave.size();
+    if (readsGlideLinearly(increments, count)) {
+        renderGlide(out, count, increments);
+        return;
+    }
     double x = readIndex_;
     // Neighbouring frames usually share a step: choose tables only on change.
     float tableIncrement = increments[0];
@@ -143,6 +147,34 @@ void OscillatorNode::renderARate(float* out, int count, const float* increments)
         x = wrapPhase(x + increment, size);
     }
     readIndex_ = x;
+}
+
+bool OscillatorNode::readsGlideLinearly(const float* increments, int count) const {
+    const float largest = 0.5f * static_cast<float>(wave_->size());
+    for (int j = 0; j < count; ++j) {
+        const float increment = increments[j];
+        if (!(increment <= largest) || interpolationFor(increment) != WaveInterpolation::Linear) return false;
+    }
+    return true;
+}
+
+void OscillatorNode::renderGlide(float* out, int count, const float* increments) {
+    // The phases first (the same running sum as frame by frame), then every
+    // frame's tables, then the reads, each pass a few frames at a time.
+    const double size = wave_->size();
+    alignas(16) double phases[kQuantumFrames];
+    double x = readIndex_;
+    for (int j = 0; j < count; ++j) {
+        phases[j] = x;
+        x = wrapPhase(x + increments[j], size);
+    }
+    readIndex_ = x;
+    alignas(16) int higherOffsets[kQuantumFrames];
+    alignas(16) int lowerOffsets[kQuantumFrames];
+    alignas(16) float factors[kQuantumFrames];
+    wave_->tablesForSteps(increments, count, higherOffsets, lowerOffsets, factors);
+    readLinearAcrossTables(wave_->tableData(), wave_->size() - 1, phases, higherOffsets, lowerOffsets, factors, out,
+                           count);
 }
 
 }  // namespace lr8::wa

@@ -37,6 +37,10 @@ private:
     float kRateFrequency();
     void renderKRate(float* out, int count, float frequency);
     void renderARate(float* out, int count, const float* increments);
+    // Whether every step of the quantum goes forwards, at most at Nyquist,
+    // and reads linearly: then the glide renders in passes of several frames.
+    bool readsGlideLinearly(const float* increments, int count) const;
+    void renderGlide(float* out, int count, const float* increments);
 
     std::shared_ptr<const PeriodicWave> wave_;
     float nyquist_;

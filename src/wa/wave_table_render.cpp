@@ -112,6 +112,37 @@ struct WideSamplePairs {
     if (j < count) readPhases<WaveInterpolation::Linear>(data, mask, phases + j, out + j, count - j);
 }
 
+[[gnu::target("avx2")]] inline __m256i offsetBy(__m256i index, const int* offsets) {
+    return _mm256_add_epi32(index, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets)));
+}
+
+// Glide reads eight frames at a time with AVX2, as readLinearAcrossTables.
+[[gnu::target("avx2")]] void readLinearAcrossTablesWide(const float* tables, int mask, const double* phases,
+                                                        const int* higherOffsets, const int* lowerOffsets,
+                                                        const float* factors, float* out, int count) {
+    const __m256i mask8 = _mm256_set1_epi32(mask);
+    int j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m256d x0123 = _mm256_loadu_pd(phases + j);
+        const __m256d x4567 = _mm256_loadu_pd(phases + j + 4);
+        const __m256i i = _mm256_set_m128i(_mm256_cvttpd_epi32(x4567), _mm256_cvttpd_epi32(x0123));
+        const __m256 x = _mm256_set_m128(_mm256_cvtpd_ps(x4567), _mm256_cvtpd_ps(x0123));
+        const __m256 t = _mm256_sub_ps(x, _mm256_cvtepi32_ps(i));
+        const __m256i index = _mm256_and_si256(i, mask8);
+        const WideSamplePairs hp = gatherPairs(tables, offsetBy(index, higherOffsets + j));
+        const WideSamplePairs lp = gatherPairs(tables, offsetBy(index, lowerOffsets + j));
+        const __m256 factor = _mm256_loadu_ps(factors + j);
+        const __m256 h = _mm256_add_ps(hp.at, _mm256_mul_ps(t, _mm256_sub_ps(hp.next, hp.at)));
+        const __m256 l = _mm256_add_ps(lp.at, _mm256_mul_ps(t, _mm256_sub_ps(lp.next, lp.at)));
+        const __m256 oneMinusFactor = _mm256_sub_ps(_mm256_set1_ps(1.0f), factor);
+        _mm256_storeu_ps(out + j, _mm256_add_ps(_mm256_mul_ps(oneMinusFactor, h), _mm256_mul_ps(factor, l)));
+    }
+    if (j < count) {
+        readLinearAcrossTables(tables, mask, phases + j, higherOffsets + j, lowerOffsets + j, factors + j, out + j,
+                               count - j);
+    }
+}
+
 // The phases (x0 + j * step) mod 2^52 units for j = 0, 1, ... four at a time
 // with AVX2, as layOutPhases lays them out; returns how many it wrote (a
 // multiple of four).
@@ -202,6 +233,40 @@ double renderFixedStep(const PeriodicWave::WaveData& data, int mask, double x, d
 }
 
 }  // namespace
+
+void readLinearAcrossTables(const float* tables, int mask, const double* phases, const int* higherOffsets,
+                            const int* lowerOffsets, const float* factors, float* out, int count) {
+    if (wideVectors() && count >= 8) {
+        readLinearAcrossTablesWide(tables, mask, phases, higherOffsets, lowerOffsets, factors, out, count);
+        return;
+    }
+    const __m128i mask4 = _mm_set1_epi32(mask);
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const __m128d x01 = _mm_loadu_pd(phases + j);
+        const __m128d x23 = _mm_loadu_pd(phases + j + 2);
+        const __m128i i = _mm_unpacklo_epi64(_mm_cvttpd_epi32(x01), _mm_cvttpd_epi32(x23));
+        const __m128 t = _mm_sub_ps(_mm_movelh_ps(_mm_cvtpd_ps(x01), _mm_cvtpd_ps(x23)), _mm_cvtepi32_ps(i));
+        const __m128i index = _mm_and_si128(i, mask4);
+        alignas(16) int higher[4];
+        alignas(16) int lower[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(higher),
+                        _mm_add_epi32(index, _mm_loadu_si128(reinterpret_cast<const __m128i*>(higherOffsets + j))));
+        _mm_store_si128(reinterpret_cast<__m128i*>(lower),
+                        _mm_add_epi32(index, _mm_loadu_si128(reinterpret_cast<const __m128i*>(lowerOffsets + j))));
+        const SamplePairs hp = loadPairs(tables, higher);
+        const SamplePairs lp = loadPairs(tables, lower);
+        const __m128 factor = _mm_loadu_ps(factors + j);
+        const __m128 h = _mm_add_ps(hp.at, _mm_mul_ps(t, _mm_sub_ps(hp.next, hp.at)));
+        const __m128 l = _mm_add_ps(lp.at, _mm_mul_ps(t, _mm_sub_ps(lp.next, lp.at)));
+        const __m128 oneMinusFactor = _mm_sub_ps(_mm_set1_ps(1.0f), factor);
+        _mm_storeu_ps(out + j, _mm_add_ps(_mm_mul_ps(oneMinusFactor, h), _mm_mul_ps(factor, l)));
+    }
+    for (; j < count; ++j) {
+        const PeriodicWave::WaveData data{tables + lowerOffsets[j], tables + higherOffsets[j], factors[j]};
+        out[j] = waveSample<WaveInterpolation::Linear>(data, mask, phases[j]);
+    }
+}
 
 double renderWaveAtFixedStep(const PeriodicWave::WaveData& data, int mask, double x, float increment, float* out,
                              int count) {

@@ -14,4 +14,11 @@ double wrapPhase(double x, double size);
 double renderWaveAtFixedStep(const PeriodicWave::WaveData& data, int mask, double x, float increment, float* out,
                              int count);
 
+// Reads a glide: frame j reads the tables at tables + higherOffsets[j] and
+// tables + lowerOffsets[j] (each followed by a copy of its first sample) at
+// phases[j] in [0, mask + 1), linearly, and mixes in factors[j] of the lower
+// one, with the float operations of a linear read at one pair of tables.
+void readLinearAcrossTables(const float* tables, int mask, const double* phases, const int* higherOffsets,
+                            const int* lowerOffsets, const float* factors, float* out, int count);
+
 }  // namespace lr8::wa

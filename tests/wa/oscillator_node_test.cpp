@@ -16,8 +16,10 @@
 #include "wa/audio_graph.h"
 #include "wa/destination.h"
 #include "wa/graph_test_util.h"
+#include "wa/periodic_wave_cache.h"
 #include "wa/periodic_wave_interpolation.h"
 #include "wa/processor_node.h"
+#include "wa/wide_vectors.h"
 
 namespace lr8::wa {
 namespace {
@@ -201,6 +203,57 @@ TEST_P(OscillatorNodeVectors, SteadyFrequencyReadsAtTheRunningSumOfItsStep) {
             if (x >= wave.size()) x -= wave.size();
         }
     }
+}
+
+// A frequency that moves every frame (here an input on the frequency: an
+// exponential glide from 3 Hz to beyond Nyquist) reads each frame from the
+// tables of its own step at the running sum of the steps: within a millionth
+// of frame-by-frame reads (the glide takes its logarithms several frames at
+// a time), and the same samples with the wide reads as with the baseline ones.
+TEST(OscillatorNode, GlideReadsEachFrameFromTheTablesOfItsStep) {
+    constexpr int kQuanta = 160;
+    const auto frequencyAt = [](int frame) { return static_cast<float>(3.0 * std::exp2(frame / 1500.0)); };
+    const auto render = [&](bool baseline) {
+        forceBaselineVectors(baseline);
+        OscillatorGraph g(OscillatorType::Sawtooth, 0.0f);
+        int frame = 0;
+        auto* glide = g.graph.createNode<ProcessorNode>(1, [&frame, &frequencyAt](float* const* channels, int) {
+            for (int j = 0; j < kQuantumFrames; ++j) channels[0][j] = frequencyAt(frame++);
+        });
+        g.graph.connectParam(glide, &g.osc->frequency);
+        g.osc->start(0.0);
+        std::vector<float> out = g.render(kQuanta * kQuantumFrames);
+        forceBaselineVectors(false);
+        return std::make_pair(out, g.osc->wave().size());
+    };
+    const auto [wide, size] = render(false);
+    const auto [baseline, unused] = render(true);
+    ASSERT_EQ(wide, baseline);
+
+    const auto wave = sharedPeriodicWave(48000.0f, OscillatorType::Sawtooth);
+    double x = 0.0;
+    int linearFrames = 0;
+    for (int n = 0; n < kQuanta * kQuantumFrames; ++n) {
+        const float step = std::fmin(frequencyAt(n), 24000.0f) * wave->rateScale();
+        const PeriodicWave::WaveData data = wave->waveDataForIncrement(step);
+        float expected = 0.0f;
+        switch (interpolationFor(step)) {
+            case WaveInterpolation::Linear:
+                expected = waveSample<WaveInterpolation::Linear>(data, size - 1, x);
+                ++linearFrames;
+                break;
+            case WaveInterpolation::ThreePoint:
+                expected = waveSample<WaveInterpolation::ThreePoint>(data, size - 1, x);
+                break;
+            case WaveInterpolation::FivePoint:
+                expected = waveSample<WaveInterpolation::FivePoint>(data, size - 1, x);
+                break;
+        }
+        ASSERT_NEAR(wide[n], expected, 1e-6f) << "frame " << n << ", " << frequencyAt(n) << " Hz";
+        x += step;
+        if (x >= size) x -= size;
+    }
+    EXPECT_GT(linearFrames, kQuanta * kQuantumFrames / 2);
 }
 
 TEST(OscillatorNode, FrequencyAndDetuneAreExact) {

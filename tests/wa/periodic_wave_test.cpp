@@ -103,6 +103,32 @@ TEST(PeriodicWave, TableChoiceByFrequency) {
     }
 }
 
+// A glide chooses tables for many steps at once with a logarithm of its own:
+// the same pair of tables as one step at a time, or a neighbouring pair where
+// the step lies on a range's edge (a factor of 1 there equals 0 on the next
+// pair), and factors within two units in the last place of the range scale.
+TEST(PeriodicWave, TablesForStepsAgreeWithTheChoiceStepByStep) {
+    const auto wave = sharedPeriodicWave(48000.0f, OscillatorType::Sawtooth);
+    std::vector<float> steps;
+    for (float step = 0.3f; step <= 0.5f * static_cast<float>(wave->size()); step *= 1.0007f) steps.push_back(step);
+    steps.push_back(0.5f * static_cast<float>(wave->size()));
+    const int count = static_cast<int>(steps.size());
+    std::vector<int> higher(count), lower(count);
+    std::vector<float> factors(count);
+    wave->tablesForSteps(steps.data(), count, higher.data(), lower.data(), factors.data());
+    const auto rangeAt = [&](const float* table) { return static_cast<float>(table - wave->tableData()); };
+    for (int j = 0; j < count; ++j) {
+        const PeriodicWave::WaveData data = wave->waveDataForIncrement(steps[j]);
+        // Where each choice sits on the scale of ranges: higher range + factor.
+        const float stride = rangeAt(wave->table(1));
+        const float expected = rangeAt(data.higher) / stride + data.factor;
+        const float chosen = static_cast<float>(higher[j]) / stride + factors[j];
+        ASSERT_NEAR(chosen, expected, 4e-6f) << "step " << steps[j];
+        ASSERT_EQ(lower[j], std::min(higher[j] / static_cast<int>(stride) + 1, wave->numberOfRanges() - 1) *
+                                static_cast<int>(stride));
+    }
+}
+
 TEST(PeriodicWaveCache, SharesOneWavePerRateAndType) {
     const auto a = sharedPeriodicWave(48000.0f, OscillatorType::Triangle);
     EXPECT_EQ(a, sharedPeriodicWave(48000.0f, OscillatorType::Triangle));

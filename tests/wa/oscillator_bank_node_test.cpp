@@ -72,6 +72,9 @@ TEST_P(OscillatorBankVectors, SoundsAsSeparateOscillatorsSummed) {
         double stop;       // seconds after creation
         double choke;      // when > 0: seconds after creation, set one quantum before it
     };
+    const std::vector<float> kSnareTone = {185.0f, 330.0f};
+    const std::vector<float> kSlowAndBackwards = {1.0f, -2.5f, 3.0f, 900.0f, -5.0f};
+    const std::vector<float> kAroundNyquist = {24000.0f, 30000.0f, -30000.0f, 23999.0f, 12000.0f};
     const Case kCases[] = {
         {"metal partials, start between frames of the creation quantum", OscillatorType::Square, kMetal, 3,
          37.4 * kFrame, 0.05, 0.0},
@@ -79,13 +82,12 @@ TEST_P(OscillatorBankVectors, SoundsAsSeparateOscillatorsSummed) {
          3 * kQuantum + 10.6 * kFrame, 0.04 + 0.3 * kFrame, 0.0},
         {"start on a frame, stop within the start quantum", OscillatorType::Square, kMetal, 2, 2 * kQuantum,
          2 * kQuantum + 50.0 * kFrame, 0.0},
-        {"start in the past", OscillatorType::Triangle, {185.0f, 330.0f}, 4, -1.0, 0.03, 0.0},
-        {"choke moves the stop before its first setting", OscillatorType::Square, {266.89f, 395.72f, 679.51f}, 1,
-         kQuantum + 0.2 * kFrame, 0.5, 0.02 + 0.7 * kFrame},
-        {"every interpolation, slow and backwards steps", OscillatorType::Sawtooth, {1.0f, -2.5f, 3.0f, 900.0f, -5.0f},
-         0, 0.25 * kFrame, 0.3, 0.0},
-        {"at, past and below Nyquist", OscillatorType::Sine, {24000.0f, 30000.0f, -30000.0f, 23999.0f, 12000.0f}, 2,
-         5 * kQuantum + 0.5 * kFrame, 0.02, 0.0},
+        {"start in the past", OscillatorType::Triangle, kSnareTone, 4, -1.0, 0.03, 0.0},
+        {"a choke moves the stop before its first setting", OscillatorType::Square, kMetal, 1, kQuantum + 0.2 * kFrame,
+         0.5, 0.02 + 0.7 * kFrame},
+        {"every interpolation, slow and backwards steps", OscillatorType::Sawtooth, kSlowAndBackwards, 0, 0.25 * kFrame,
+         0.3, 0.0},
+        {"at, past and below Nyquist", OscillatorType::Sine, kAroundNyquist, 2, 5 * kQuantum + 0.5 * kFrame, 0.02, 0.0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);

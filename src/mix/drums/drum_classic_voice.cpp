@@ -76,7 +76,8 @@ constexpr std::array<double, 7> kMetalPartials = {205.3, 304.4, 522.7, 540.5, 80
 constexpr std::array<double, 4> kRidePartials = {205.3, 304.4, 522.7, 800.0};
 constexpr std::array<double, 2> kSnareTonePartials = {185.0, 330.0};
 
-// Square oscillators at the partials, each x P, into dest; all play [t, stop).
+// Square oscillators at the partials, each x P, as one bank into dest; all
+// play [t, stop).
 void metalBank(ClassicVoiceBuilder& b, const double* partials, int count, const ClassicHit& h, wa::Node* dest,
                double stop) {
     wa::OscillatorBankNode* bank = b.bank(wa::OscillatorType::Square, partials, count, h.P);
@@ -116,7 +117,8 @@ void snareDrum(ClassicVoiceBuilder& b, const ClassicHit& h, wa::Node* out) {
     GainNode* toneGain = b.gain();
     b.envelope(toneGain, 0.7 * h.A, h.t, 0.2 * h.D);
     b.connect(toneGain, out);
-    wa::OscillatorBankNode* tone = b.bank(wa::OscillatorType::Triangle, kSnareTonePartials.data(), 2, h.P);
+    wa::OscillatorBankNode* tone = b.bank(wa::OscillatorType::Triangle, kSnareTonePartials.data(),
+                                          static_cast<int>(kSnareTonePartials.size()), h.P);
     b.connect(tone, toneGain);
     b.play(tone, h.t, h.t + 0.2 * h.D);
     filteredNoise(b, h, wa::BiquadFilterType::Highpass, 1000.0 * h.T3, 0.5 * h.A, 0.15 * h.D, h.t + 0.15 * h.D, out);

@@ -35,10 +35,10 @@ void OscillatorBankNode::process() {
     AudioBus& bus = output(0).bus();
     bus.markNonSilent(0);
     float* out = bus.channel(0);
-    // An oscillator's frequency set in the quantum the graph clock stood at
-    // makes that quantum's parameter values vary, so the oscillator plays it
-    // frame by frame: it takes its tables from the phase step and starts
-    // without the sub-frame offset. The bank plays that quantum alike.
+    // An oscillator whose frequency was set while the graph clock stood at
+    // this quantum sees the setting as automation within it and plays it on
+    // its per-frame path: tables chosen from the phase step, and the start's
+    // sub-frame offset left out. The bank plays that quantum alike.
     const bool settingQuantum = graph().currentFrame() == creationFrame_;
     // The sum as an input adds its sources' buses: the first one copied,
     // each next one added to the total.

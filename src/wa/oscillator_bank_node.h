@@ -35,7 +35,7 @@ private:
         double phase = 0.0;
     };
 
-    // Renders one partial's span into out (out[offset] onward).
+    // Renders one partial's frames of the span into out.
     void renderPartial(Partial& partial, const QuantumSpan& span, bool settingQuantum, float* out);
 
     std::shared_ptr<const PeriodicWave> wave_;

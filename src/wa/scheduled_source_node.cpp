@@ -38,6 +38,15 @@ void ScheduledSourceNode::stop(double when) {
     wake();
 }
 
+std::uint64_t ScheduledSourceNode::FrameOfTime::operator()(double seconds, float sampleRate) {
+    // The rate is the graph's and never changes; NaN never equals itself.
+    if (!(seconds == seconds_)) {
+        seconds_ = seconds;
+        frame_ = DelayLine::framesFor(seconds, sampleRate);
+    }
+    return frame_;
+}
+
 ScheduledSourceNode::QuantumSpan ScheduledSourceNode::scheduleQuantum() {
     AudioBus& out = output(0).bus();
     const float sampleRate = static_cast<float>(graph().sampleRate());
@@ -52,8 +61,8 @@ ScheduledSourceNode::QuantumSpan ScheduledSourceNode::scheduleQuantum() {
     const double startTime = startTime_.load(std::memory_order_relaxed);
     const double endTime = endTime_.load(std::memory_order_relaxed);
     const bool hasEnd = endTime != kNoEndTime;
-    const std::uint64_t startFrame = DelayLine::framesFor(startTime, sampleRate);
-    const std::uint64_t endFrame = hasEnd ? DelayLine::framesFor(endTime, sampleRate) : 0;
+    const std::uint64_t startFrame = startFrame_(startTime, sampleRate);
+    const std::uint64_t endFrame = hasEnd ? endFrame_(endTime, sampleRate) : 0;
 
     if (hasEnd && endFrame <= quantumStart) state = kFinished;
     if (state == kFinished || startFrame >= quantumEnd) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <limits>
 
 #include "wa/node.h"
 
@@ -52,9 +54,22 @@ protected:
     void finish() { playbackState_.store(kFinished, std::memory_order_release); }
 
 private:
+    // DelayLine::framesFor of the last time asked (audio thread): the start
+    // and the stop change seldom, their frames are wanted every quantum.
+    class FrameOfTime {
+    public:
+        std::uint64_t operator()(double seconds, float sampleRate);
+
+    private:
+        double seconds_ = std::numeric_limits<double>::quiet_NaN();
+        std::uint64_t frame_ = 0;
+    };
+
     std::atomic<double> startTime_{0.0};
     std::atomic<double> endTime_{-1.0};
     std::atomic<int> playbackState_{kUnscheduled};
+    FrameOfTime startFrame_;
+    FrameOfTime endFrame_;
 };
 
 }  // namespace lr8::wa

@@ -3,6 +3,7 @@
 #include <immintrin.h>
 #include <bit>
 #include <cmath>
+#include <optional>
 
 #include "wa/periodic_wave_interpolation.h"
 #include "wa/render_quantum.h"
@@ -90,25 +91,35 @@ struct WideSamplePairs {
             _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(next), kFrameOrder))};
 }
 
+// Linear reads of eight frames at the phases x0123 and x4567.
+struct WideLinearRead {
+    const float* higher;
+    const float* lower;
+    __m256 factor;
+    __m256 oneMinusFactor;
+    __m256i mask;
+};
+[[gnu::target("avx2")]] inline WideLinearRead wideLinearRead(const PeriodicWave::WaveData& data, int mask) {
+    return {data.higher, data.lower, _mm256_set1_ps(data.factor), _mm256_set1_ps(1.0f - data.factor),
+            _mm256_set1_epi32(mask)};
+}
+[[gnu::target("avx2")]] inline void readEight(const WideLinearRead& r, __m256d x0123, __m256d x4567, float* out) {
+    const __m256i i = _mm256_set_m128i(_mm256_cvttpd_epi32(x4567), _mm256_cvttpd_epi32(x0123));
+    const __m256 x = _mm256_set_m128(_mm256_cvtpd_ps(x4567), _mm256_cvtpd_ps(x0123));
+    const __m256 t = _mm256_sub_ps(x, _mm256_cvtepi32_ps(i));
+    const __m256i index = _mm256_and_si256(i, r.mask);
+    const WideSamplePairs hp = gatherPairs(r.higher, index);
+    const WideSamplePairs lp = gatherPairs(r.lower, index);
+    const __m256 h = _mm256_add_ps(hp.at, _mm256_mul_ps(t, _mm256_sub_ps(hp.next, hp.at)));
+    const __m256 l = _mm256_add_ps(lp.at, _mm256_mul_ps(t, _mm256_sub_ps(lp.next, lp.at)));
+    _mm256_storeu_ps(out, _mm256_add_ps(_mm256_mul_ps(r.oneMinusFactor, h), _mm256_mul_ps(r.factor, l)));
+}
+
 [[gnu::target("avx2")]] void readLinearPhasesWide(const PeriodicWave::WaveData& data, int mask, const double* phases,
                                                   float* out, int count) {
-    const __m256 factor = _mm256_set1_ps(data.factor);
-    const __m256 oneMinusFactor = _mm256_set1_ps(1.0f - data.factor);
-    const __m256i mask8 = _mm256_set1_epi32(mask);
+    const WideLinearRead read = wideLinearRead(data, mask);
     int j = 0;
-    for (; j + 8 <= count; j += 8) {
-        const __m256d x0123 = _mm256_loadu_pd(phases + j);
-        const __m256d x4567 = _mm256_loadu_pd(phases + j + 4);
-        const __m256i i = _mm256_set_m128i(_mm256_cvttpd_epi32(x4567), _mm256_cvttpd_epi32(x0123));
-        const __m256 x = _mm256_set_m128(_mm256_cvtpd_ps(x4567), _mm256_cvtpd_ps(x0123));
-        const __m256 t = _mm256_sub_ps(x, _mm256_cvtepi32_ps(i));
-        const __m256i index = _mm256_and_si256(i, mask8);
-        const WideSamplePairs hp = gatherPairs(data.higher, index);
-        const WideSamplePairs lp = gatherPairs(data.lower, index);
-        const __m256 h = _mm256_add_ps(hp.at, _mm256_mul_ps(t, _mm256_sub_ps(hp.next, hp.at)));
-        const __m256 l = _mm256_add_ps(lp.at, _mm256_mul_ps(t, _mm256_sub_ps(lp.next, lp.at)));
-        _mm256_storeu_ps(out + j, _mm256_add_ps(_mm256_mul_ps(oneMinusFactor, h), _mm256_mul_ps(factor, l)));
-    }
+    for (; j + 8 <= count; j += 8) readEight(read, _mm256_loadu_pd(phases + j), _mm256_loadu_pd(phases + j + 4), out + j);
     if (j < count) readPhases<WaveInterpolation::Linear>(data, mask, phases + j, out + j, count - j);
 }
 
@@ -143,21 +154,76 @@ struct WideSamplePairs {
     }
 }
 
-// The phases (x0 + j * step) mod 2^52 units for j = 0, 1, ... four at a time
-// with AVX2, as layOutPhases lays them out; returns how many it wrote (a
-// multiple of four).
-[[gnu::target("avx2")]] int layOutGridPhasesWide(long long x0, long long step, long long sizeBits, double size,
-                                                 double* phases, int count) {
-    const __m256i mask4 = _mm256_set1_epi64x((1LL << 52) - 1);
-    const __m256i bits4 = _mm256_set1_epi64x(sizeBits);
-    const __m256i step4 = _mm256_set1_epi64x(4 * step);
-    const __m256d size4 = _mm256_set1_pd(size);
-    __m256i units =
-        _mm256_and_si256(_mm256_add_epi64(_mm256_set1_epi64x(x0), _mm256_set_epi64x(3 * step, 2 * step, step, 0)), mask4);
+// A phase and its step counted in units of q, the spacing of doubles in
+// [size, 2 * size), when both are whole numbers of them: the phases
+// (x0 + j * step) mod 2^52 units are then exact (see layOutPhases).
+struct PhaseGrid {
+    long long x0;
+    long long step;
+    long long sizeBits;
+    double size;
+};
+constexpr long long kUnitMask = (1LL << 52) - 1;
+
+std::optional<PhaseGrid> phaseGrid(double x, double increment, double size) {
+    const double unitsPerSample = 0x1p52 / size;
+    const double xUnits = x * unitsPerSample;
+    const double incrementUnits = increment * unitsPerSample;
+    if (xUnits != std::floor(xUnits) || incrementUnits != std::floor(incrementUnits)) return std::nullopt;
+    return PhaseGrid{static_cast<long long>(xUnits), static_cast<long long>(incrementUnits),
+                     std::bit_cast<long long>(size), size};
+}
+
+// The phase of frame j: setting the units on size's bit pattern and
+// subtracting size gives the phase.
+double gridPhase(const PhaseGrid& grid, long long j) {
+    return std::bit_cast<double>(((grid.x0 + j * grid.step) & kUnitMask) | grid.sizeBits) - grid.size;
+}
+
+// The grid's phases of frames first .. first + 3, stepped on by `stride`
+// frames at a time.
+struct WideGridPhases {
+    __m256i units;
+    __m256i fourSteps;
+    __m256i mask;
+    __m256i bits;
+    __m256d size;
+};
+[[gnu::target("avx2")]] inline WideGridPhases wideGridPhases(const PhaseGrid& grid, long long first, int stride) {
+    const long long x = grid.x0 + first * grid.step;
+    const __m256i offsets = _mm256_set_epi64x(3 * grid.step, 2 * grid.step, grid.step, 0);
+    const __m256i mask = _mm256_set1_epi64x(kUnitMask);
+    return {_mm256_and_si256(_mm256_add_epi64(_mm256_set1_epi64x(x), offsets), mask),
+            _mm256_set1_epi64x(stride * grid.step), mask, _mm256_set1_epi64x(grid.sizeBits),
+            _mm256_set1_pd(grid.size)};
+}
+[[gnu::target("avx2")]] inline __m256d takeFour(WideGridPhases& g) {
+    const __m256d phases = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(g.units, g.bits)), g.size);
+    g.units = _mm256_and_si256(_mm256_add_epi64(g.units, g.fourSteps), g.mask);
+    return phases;
+}
+
+// The grid's phases of frames 0, 1, ... four at a time with AVX2, as
+// layOutPhases lays them out; returns how many it wrote (a multiple of four).
+[[gnu::target("avx2")]] int layOutGridPhasesWide(const PhaseGrid& grid, double* phases, int count) {
+    WideGridPhases g = wideGridPhases(grid, 0, 4);
     int j = 0;
-    for (; j + 4 <= count; j += 4) {
-        _mm256_storeu_pd(phases + j, _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(units, bits4)), size4));
-        units = _mm256_and_si256(_mm256_add_epi64(units, step4), mask4);
+    for (; j + 4 <= count; j += 4) _mm256_storeu_pd(phases + j, takeFour(g));
+    return j;
+}
+
+// Linear reads at the grid's phases eight frames at a time with AVX2,
+// without storing the phases; returns how many frames it read (a multiple
+// of eight).
+[[gnu::target("avx2")]] int readLinearGridWide(const PeriodicWave::WaveData& data, int mask, const PhaseGrid& grid,
+                                               float* out, int count) {
+    const WideLinearRead read = wideLinearRead(data, mask);
+    WideGridPhases low = wideGridPhases(grid, 0, 8);
+    WideGridPhases high = wideGridPhases(grid, 4, 8);
+    int j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m256d x0123 = takeFour(low);
+        readEight(read, x0123, takeFour(high), out + j);
     }
     return j;
 }
@@ -171,10 +237,8 @@ struct WideSamplePairs {
 // chain of dependent additions (four at a time when wide). Otherwise (until
 // the first wrap rounds x onto that grid) they are added one by one.
 double layOutPhases(double x, double increment, double size, double* phases, int count, bool wide) {
-    const double unitsPerSample = 0x1p52 / size;
-    const double xUnits = x * unitsPerSample;
-    const double incrementUnits = increment * unitsPerSample;
-    if (count < 4 || xUnits != std::floor(xUnits) || incrementUnits != std::floor(incrementUnits)) {
+    const std::optional<PhaseGrid> grid = count < 4 ? std::nullopt : phaseGrid(x, increment, size);
+    if (!grid) {
         for (int j = 0; j < count; ++j) {
             phases[j] = x;
             x += increment;
@@ -182,28 +246,21 @@ double layOutPhases(double x, double increment, double size, double* phases, int
         }
         return x;
     }
-    // A double in [size, 2 * size) holds x in units of q in its 52 mantissa
-    // bits: setting them on size's bit pattern and subtracting size gives x.
-    const long long sizeBits = std::bit_cast<long long>(size);
-    const long long unitMask = (1LL << 52) - 1;
-    const long long x0 = static_cast<long long>(xUnits);
-    const long long step = static_cast<long long>(incrementUnits);
-    const __m128i mask2 = _mm_set1_epi64x(unitMask);
-    const __m128i bits2 = _mm_set1_epi64x(sizeBits);
-    const __m128i step2 = _mm_set1_epi64x(2 * step);
+    const __m128i mask2 = _mm_set1_epi64x(kUnitMask);
+    const __m128i bits2 = _mm_set1_epi64x(grid->sizeBits);
+    const __m128i step2 = _mm_set1_epi64x(2 * grid->step);
     const __m128d size2 = _mm_set1_pd(size);
-    int j = wide ? layOutGridPhasesWide(x0, step, sizeBits, size, phases, count) : 0;
-    __m128i units = _mm_set_epi64x((x0 + (j + 1) * step) & unitMask, (x0 + j * step) & unitMask);
+    int j = wide ? layOutGridPhasesWide(*grid, phases, count) : 0;
+    __m128i units = _mm_set_epi64x((grid->x0 + (j + 1) * grid->step) & kUnitMask, (grid->x0 + j * grid->step) & kUnitMask);
     for (; j + 2 <= count; j += 2) {
         _mm_store_pd(phases + j, _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(units, bits2)), size2));
         units = _mm_and_si128(_mm_add_epi64(units, step2), mask2);
     }
-    const long long next = (x0 + static_cast<long long>(j) * step) & unitMask;
     if (j < count) {
-        phases[j] = std::bit_cast<double>(next | sizeBits) - size;
-        return std::bit_cast<double>(((next + step) & unitMask) | sizeBits) - size;
+        phases[j] = gridPhase(*grid, j);
+        ++j;
     }
-    return std::bit_cast<double>(next | sizeBits) - size;
+    return gridPhase(*grid, j);
 }
 
 template <WaveInterpolation kind>
@@ -215,13 +272,21 @@ double renderFixedStep(const PeriodicWave::WaveData& data, int mask, double x, d
         // x + increment stays below 1.5 * size, so one exact subtraction is
         // all wrapPhase would do. The phases are laid out first: the table
         // reads then no longer wait on the running phase and overlap freely.
-        alignas(16) double phases[kQuantumFrames];
+        // Linear reads on the grid take their phases as they go.
         const bool wide = wideVectors();
-        x = layOutPhases(x, increment, size, phases, count, wide);
+        int done = 0;
         if (kind == WaveInterpolation::Linear && wide) {
-            readLinearPhasesWide(data, mask, phases, out, count);
+            if (const std::optional<PhaseGrid> grid = phaseGrid(x, increment, size)) {
+                done = readLinearGridWide(data, mask, *grid, out, count);
+                x = gridPhase(*grid, done);
+            }
+        }
+        alignas(16) double phases[kQuantumFrames];
+        x = layOutPhases(x, increment, size, phases, count - done, wide);
+        if (kind == WaveInterpolation::Linear && wide) {
+            readLinearPhasesWide(data, mask, phases, out + done, count - done);
         } else {
-            readPhases<kind>(data, mask, phases, out, count);
+            readPhases<kind>(data, mask, phases, out + done, count - done);
         }
         return x;
     }

@@ -41,6 +41,15 @@ OscillatorNode* ClassicVoiceBuilder::oscillator(wa::OscillatorType type, double 
     return o;
 }
 
+wa::OscillatorBankNode* ClassicVoiceBuilder::bank(wa::OscillatorType type, const double* partials, int count,
+                                                  double factor) {
+    std::vector<float> frequencies(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) frequencies[i] = static_cast<float>(partials[i] * factor);
+    wa::OscillatorBankNode* b = keep(graph_.createNode<wa::OscillatorBankNode>(type, frequencies));
+    voice_.sources.push_back(b);
+    return b;
+}
+
 wa::ScheduledSourceNode* ClassicVoiceBuilder::noise() {
     wa::BufferSourceNode* n = keep(graph_.createNode<wa::BufferSourceNode>());
     n->setBuffer(noise_, graph_.sampleRate());
@@ -65,15 +74,15 @@ namespace {
 
 constexpr std::array<double, 7> kMetalPartials = {205.3, 304.4, 522.7, 540.5, 800.0, 890.4, 1200.0};
 constexpr std::array<double, 4> kRidePartials = {205.3, 304.4, 522.7, 800.0};
+constexpr std::array<double, 2> kSnareTonePartials = {185.0, 330.0};
 
-// Square oscillators at the partials, each x P, into dest; all play [t, stop).
+// Square oscillators at the partials, each x P, as one bank into dest; all
+// play [t, stop).
 void metalBank(ClassicVoiceBuilder& b, const double* partials, int count, const ClassicHit& h, wa::Node* dest,
                double stop) {
-    for (int i = 0; i < count; ++i) {
-        OscillatorNode* o = b.oscillator(wa::OscillatorType::Square, partials[i] * h.P);
-        b.connect(o, dest);
-        b.play(o, h.t, stop);
-    }
+    wa::OscillatorBankNode* bank = b.bank(wa::OscillatorType::Square, partials, count, h.P);
+    b.connect(bank, dest);
+    b.play(bank, h.t, stop);
 }
 
 // Noise through one filter into a gain with its envelope (level, falling to
@@ -108,11 +117,10 @@ void snareDrum(ClassicVoiceBuilder& b, const ClassicHit& h, wa::Node* out) {
     GainNode* toneGain = b.gain();
     b.envelope(toneGain, 0.7 * h.A, h.t, 0.2 * h.D);
     b.connect(toneGain, out);
-    for (double f : {185.0, 330.0}) {
-        OscillatorNode* o = b.oscillator(wa::OscillatorType::Triangle, f * h.P);
-        b.connect(o, toneGain);
-        b.play(o, h.t, h.t + 0.2 * h.D);
-    }
+    wa::OscillatorBankNode* tone = b.bank(wa::OscillatorType::Triangle, kSnareTonePartials.data(),
+                                          static_cast<int>(kSnareTonePartials.size()), h.P);
+    b.connect(tone, toneGain);
+    b.play(tone, h.t, h.t + 0.2 * h.D);
     filteredNoise(b, h, wa::BiquadFilterType::Highpass, 1000.0 * h.T3, 0.5 * h.A, 0.15 * h.D, h.t + 0.15 * h.D, out);
     b.setEnd(h.t + 0.2 * h.D);
 }

@@ -6,6 +6,7 @@
 #include "wa/audio_graph.h"
 #include "wa/biquad_filter_node.h"
 #include "wa/gain_node.h"
+#include "wa/oscillator_bank_node.h"
 #include "wa/oscillator_node.h"
 #include "wa/scheduled_source_node.h"
 
@@ -14,7 +15,7 @@ namespace lr8::mix {
 // The graph nodes of one classic drum hit, removed together once it is over.
 struct ClassicVoice {
     std::vector<wa::Node*> nodes;                   // every node of the hit, in creation order
-    std::vector<wa::ScheduledSourceNode*> sources;  // its oscillators and noise sources
+    std::vector<wa::ScheduledSourceNode*> sources;  // its oscillators, banks and noise sources
     double end = 0.0;                               // seconds on the graph clock
 };
 
@@ -44,6 +45,8 @@ public:
     // An oscillator; the first form leaves the frequency to the caller.
     wa::OscillatorNode* oscillator(wa::OscillatorType type);
     wa::OscillatorNode* oscillator(wa::OscillatorType type, double frequency);
+    // Oscillators at partials[0..count) x factor, as one source.
+    wa::OscillatorBankNode* bank(wa::OscillatorType type, const double* partials, int count, double factor);
     // A looping player of the shared noise, from its first sample.
     wa::ScheduledSourceNode* noise();
     wa::GainNode* gain();

@@ -1,0 +1,137 @@
+#include "wa/oscillator_bank_node.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "support/vector_paths.h"
+#include "wa/audio_graph.h"
+#include "wa/destination.h"
+#include "wa/gain_node.h"
+#include "wa/graph_test_util.h"
+#include "wa/oscillator_node.h"
+
+namespace lr8::wa {
+namespace {
+
+constexpr double kSampleRate = 48000.0;
+constexpr double kFrame = 1.0 / kSampleRate;
+constexpr double kQuantum = kQuantumFrames * kFrame;
+
+// One way of playing the partials: a bank, or one oscillator per partial,
+// each created with its frequency, all into one gain (the input that sums
+// them) and on to the destination.
+struct PartialsGraph {
+    PartialsGraph(bool asBank, OscillatorType type, const std::vector<float>& frequencies, int quantaBefore) {
+        test::renderQuanta(graph, quantaBefore);
+        sum = graph.createGain();
+        if (asBank) {
+            sources.push_back(graph.createNode<OscillatorBankNode>(type, frequencies));
+        } else {
+            for (float f : frequencies) {
+                OscillatorNode* o = graph.createNode<OscillatorNode>(type);
+                o->frequency.setValue(f);
+                sources.push_back(o);
+            }
+        }
+        for (ScheduledSourceNode* s : sources) graph.connect(s, sum);
+        graph.connect(sum, &graph.destination());
+    }
+    void forEachSource(const std::function<void(ScheduledSourceNode&)>& act) {
+        for (ScheduledSourceNode* s : sources) act(*s);
+    }
+
+    AudioGraph graph{kSampleRate};
+    GainNode* sum = nullptr;
+    std::vector<ScheduledSourceNode*> sources;
+};
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof(float) * a.size()) == 0;
+}
+
+const std::vector<float> kMetal = {266.89f, 395.72f, 679.51f, 702.65f, 1040.0f, 1157.52f, 1560.0f};
+
+using OscillatorBankVectors = lr8::test::VectorPaths;
+LR8_ON_BOTH_VECTOR_PATHS(OscillatorBankVectors);
+
+// The bank plays its partials to the bit as separate oscillators summed by an
+// input do, whatever the schedule and the phase steps (every interpolation,
+// backwards, at and past Nyquist).
+TEST_P(OscillatorBankVectors, SoundsAsSeparateOscillatorsSummed) {
+    struct Case {
+        const char* what;
+        OscillatorType type;
+        std::vector<float> frequencies;
+        int quantaBefore;  // rendered before the sources are created
+        double start;      // seconds after creation
+        double stop;       // seconds after creation
+        double choke;      // when > 0: seconds after creation, set one quantum before it
+    };
+    const std::vector<float> kSnareTone = {185.0f, 330.0f};
+    const std::vector<float> kSlowAndBackwards = {1.0f, -2.5f, 3.0f, 900.0f, -5.0f};
+    const std::vector<float> kAroundNyquist = {24000.0f, 30000.0f, -30000.0f, 23999.0f, 12000.0f};
+    const Case kCases[] = {
+        {"metal partials, start between frames of the creation quantum", OscillatorType::Square, kMetal, 3,
+         37.4 * kFrame, 0.05, 0.0},
+        {"metal partials, later start and stop between frames", OscillatorType::Square, kMetal, 1,
+         3 * kQuantum + 10.6 * kFrame, 0.04 + 0.3 * kFrame, 0.0},
+        {"start on a frame, stop within the start quantum", OscillatorType::Square, kMetal, 2, 2 * kQuantum,
+         2 * kQuantum + 50.0 * kFrame, 0.0},
+        {"start in the past", OscillatorType::Triangle, kSnareTone, 4, -1.0, 0.03, 0.0},
+        {"a choke moves the stop before its first setting", OscillatorType::Square, kMetal, 1, kQuantum + 0.2 * kFrame,
+         0.5, 0.02 + 0.7 * kFrame},
+        {"every interpolation, slow and backwards steps", OscillatorType::Sawtooth, kSlowAndBackwards, 0, 0.25 * kFrame,
+         0.3, 0.0},
+        {"at, past and below Nyquist", OscillatorType::Sine, kAroundNyquist, 2, 5 * kQuantum + 0.5 * kFrame, 0.02, 0.0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        PartialsGraph bank(true, c.type, c.frequencies, c.quantaBefore);
+        PartialsGraph oscillators(false, c.type, c.frequencies, c.quantaBefore);
+        const int quanta = static_cast<int>((c.stop + (c.start > 0.0 ? c.start : 0.0)) / kQuantum) + 3;
+        std::vector<float> heard[2];
+        for (PartialsGraph* g : {&bank, &oscillators}) {
+            const double created = g->graph.currentTime();
+            const int index = g == &bank ? 0 : 1;
+            g->forEachSource([&](ScheduledSourceNode& s) {
+                s.start(c.start >= 0.0 ? created + c.start : 0.0);
+                s.stop(created + c.stop);
+            });
+            int rendered = 0;
+            if (c.choke > 0.0) {
+                rendered = static_cast<int>(c.choke / kQuantum) - 1;
+                heard[index] = test::renderQuanta(g->graph, rendered).left;
+                g->forEachSource([&](ScheduledSourceNode& s) { s.stop(created + c.choke); });
+            }
+            const std::vector<float> rest = test::renderQuanta(g->graph, quanta - rendered).left;
+            heard[index].insert(heard[index].end(), rest.begin(), rest.end());
+        }
+        EXPECT_TRUE(sameBits(heard[0], heard[1]));
+        float peak = 0.0f;
+        for (float s : heard[0]) peak = std::fmax(peak, std::fabs(s));
+        EXPECT_GT(peak, 0.1f);
+        EXPECT_EQ(heard[0].back(), 0.0f) << "stopped";
+        EXPECT_TRUE(bank.sources.front()->isAsleep());
+    }
+}
+
+// A frequency that is not a number plays Nyquist, so the phase never turns
+// NaN; an unstarted bank is silent and sleeps.
+TEST(OscillatorBank, NaNPlaysNyquistAndAnUnstartedBankSleeps) {
+    PartialsGraph nan(true, OscillatorType::Square, {std::numeric_limits<float>::quiet_NaN(), 500.0f}, 0);
+    PartialsGraph nyquist(true, OscillatorType::Square, {24000.0f, 500.0f}, 0);
+    for (PartialsGraph* g : {&nan, &nyquist}) g->sources.front()->start(3.3 * kFrame);
+    EXPECT_TRUE(sameBits(test::renderQuanta(nan.graph, 4).left, test::renderQuanta(nyquist.graph, 4).left));
+
+    PartialsGraph idle(true, OscillatorType::Square, kMetal, 0);
+    for (float s : test::renderQuanta(idle.graph, 2).left) ASSERT_EQ(s, 0.0f);
+    EXPECT_TRUE(idle.sources.front()->isAsleep());
+}
+
+}  // namespace
+}  // namespace lr8::wa

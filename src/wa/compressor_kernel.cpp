@@ -16,7 +16,9 @@ constexpr float kHalfPi = static_cast<float>(std::numbers::pi / 2.0);
 constexpr float kMeteringFloor = 0.0001f;
 
 float decibels(float x) { return 20.0f * std::log10(x); }
-float linear(float db) { return static_cast<float>(fdlibm::pow(10.0, db / 20.0f)); }
+// 10^(db / 20) as e^(db / 20 * ln 10): the exponential costs a fraction of
+// the power and differs from it only far below a float's last place.
+float linear(float db) { return static_cast<float>(fdlibm::exp(std::numbers::ln10 * (db / 20.0f))); }
 
 // The release time in frames is a fourth-order polynomial of the remaining
 // compression x in 0..3 (0: 12 dB or more, 3: none); these coefficients are

@@ -3,26 +3,16 @@
 #include <cmath>
 
 #include "wa/audio_graph.h"
-#include "wa/periodic_wave_cache.h"
 #include "wa/vector_kernels.h"
 #include "wa/wave_table_render.h"
 
 namespace lr8::wa {
 
-OscillatorBankNode::OscillatorBankNode(AudioGraph& graph, OscillatorType type, const std::vector<float>& frequencies)
+OscillatorBankNode::OscillatorBankNode(AudioGraph& graph, std::shared_ptr<const OscillatorBankTables> tables)
     : ScheduledSourceNode(graph, 1),
-      wave_(sharedPeriodicWave(static_cast<float>(graph.sampleRate()), type)),
-      creationFrame_(graph.currentFrame()) {
-    const float nyquist = static_cast<float>(graph.sampleRate()) / 2.0f;
-    const float rateScale = wave_->rateScale();
-    partials_.reserve(frequencies.size());
-    for (float f : frequencies) {
-        f = std::isnan(f) ? nyquist : std::fmin(std::fmax(f, -nyquist), nyquist);
-        const float increment = f * rateScale;
-        partials_.push_back({increment, static_cast<double>(f) * rateScale, wave_->waveDataForFrequency(f),
-                             wave_->waveDataForIncrement(increment)});
-    }
-}
+      tables_(std::move(tables)),
+      phases_(tables_->partials().size(), 0.0),
+      creationFrame_(graph.currentFrame()) {}
 
 bool OscillatorBankNode::propagatesSilence() const {
     const int state = playbackState();
@@ -42,17 +32,19 @@ void OscillatorBankNode::process() {
     const bool settingQuantum = graph().currentFrame() == creationFrame_;
     // The sum as an input adds its sources' buses: the first one copied,
     // each next one added to the total.
-    for (std::size_t p = 0; p < partials_.size(); ++p) {
+    const std::vector<OscillatorBankTables::Partial>& partials = tables_->partials();
+    for (std::size_t p = 0; p < partials.size(); ++p) {
         if (p == 0) {
-            renderPartial(partials_[p], span, settingQuantum, out);
+            renderPartial(partials[p], phases_[p], span, settingQuantum, out);
             continue;
         }
-        renderPartial(partials_[p], span, settingQuantum, partialSamples_);
+        renderPartial(partials[p], phases_[p], span, settingQuantum, partialSamples_);
         addVectors(out + span.offset, partialSamples_ + span.offset, out + span.offset, span.count);
     }
 }
 
-void OscillatorBankNode::renderPartial(Partial& partial, const QuantumSpan& span, bool settingQuantum, float* out) {
+void OscillatorBankNode::renderPartial(const OscillatorBankTables::Partial& partial, double& phase,
+                                       const QuantumSpan& span, bool settingQuantum, float* out) {
     int offset = span.offset;
     int count = span.count;
     const double step = settingQuantum ? 0.0 : partial.step;
@@ -61,14 +53,14 @@ void OscillatorBankNode::renderPartial(Partial& partial, const QuantumSpan& span
         out[offset] = 0.0f;
         ++offset;
         --count;
-        partial.phase += (1.0 - span.startOffset) * step;
+        phase += (1.0 - span.startOffset) * step;
     } else if (span.startOffset < 0.0) {
-        partial.phase = -span.startOffset * step;
+        phase = -span.startOffset * step;
     }
-    const int size = wave_->size();
-    partial.phase = wrapPhase(partial.phase, size);
-    partial.phase = renderWaveAtFixedStep(settingQuantum ? partial.tablesByIncrement : partial.tables, size - 1,
-                                          partial.phase, partial.increment, out + offset, count);
+    const int size = tables_->wave().size();
+    phase = wrapPhase(phase, size);
+    phase = renderWaveAtFixedStep(settingQuantum ? partial.tablesByIncrement : partial.mixed, size - 1, phase,
+                                  partial.increment, out + offset, count);
 }
 
 }  // namespace lr8::wa

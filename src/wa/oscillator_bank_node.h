@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "wa/periodic_wave.h"
+#include "wa/oscillator_bank_tables.h"
 #include "wa/scheduled_source_node.h"
 
 namespace lr8::wa {
@@ -12,34 +12,24 @@ namespace lr8::wa {
 // Several oscillators of one type at fixed frequencies, started and stopped
 // together and summed, as one node: the sound of one OscillatorNode per
 // frequency (each given its frequency with setValue as it is created, detune
-// 0) connected in the list's order into one input, to the bit, without a
-// node, a bus and a sum per oscillator. One output of one channel.
+// 0) connected in the list's order into one input, without a node, a bus and
+// a sum per oscillator, and reading one premixed table per partial where an
+// oscillator reads two (see OscillatorBankTables). One output of one channel.
 class OscillatorBankNode : public ScheduledSourceNode {
 public:
-    // Control thread: may build the wave on first use of (sample rate, type).
-    // Frequencies in Hz, limited to +-Nyquist (NaN plays Nyquist); a negative
-    // one plays its waveform backwards.
-    OscillatorBankNode(AudioGraph& graph, OscillatorType type, const std::vector<float>& frequencies);
+    // Control thread. A negative frequency plays its waveform backwards.
+    OscillatorBankNode(AudioGraph& graph, std::shared_ptr<const OscillatorBankTables> tables);
 
     void process() override;
     bool propagatesSilence() const override;
 
 private:
-    struct Partial {
-        float increment;  // table samples per frame
-        double step;      // the same, as the start offset scales it
-        PeriodicWave::WaveData tables;
-        // What an oscillator reads in the quantum its frequency was set in
-        // (see process()).
-        PeriodicWave::WaveData tablesByIncrement;
-        double phase = 0.0;
-    };
-
     // Renders one partial's frames of the span into out.
-    void renderPartial(Partial& partial, const QuantumSpan& span, bool settingQuantum, float* out);
+    void renderPartial(const OscillatorBankTables::Partial& partial, double& phase, const QuantumSpan& span,
+                       bool settingQuantum, float* out);
 
-    std::shared_ptr<const PeriodicWave> wave_;
-    std::vector<Partial> partials_;
+    std::shared_ptr<const OscillatorBankTables> tables_;
+    std::vector<double> phases_;  // per partial
     std::uint64_t creationFrame_;
     alignas(32) float partialSamples_[kQuantumFrames];
 };

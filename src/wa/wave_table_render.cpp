@@ -24,6 +24,11 @@ double wrapPhase(double x, double size) {
 
 namespace {
 
+// Tables mixed ahead of time come as one table twice with a factor of 0:
+// (1 - 0) * h + 0 * l is h, so reading h alone gives the same samples (but
+// for the sign of a zero).
+bool readsOneTable(const PeriodicWave::WaveData& data) { return data.higher == data.lower && data.factor == 0.0f; }
+
 // waveSample<kind> at each phase.
 template <WaveInterpolation kind>
 void readPhases(const PeriodicWave::WaveData& data, int mask, const double* phases, float* out, int count) {
@@ -52,6 +57,7 @@ void readPhases<WaveInterpolation::Linear>(const PeriodicWave::WaveData& data, i
                                            float* out, int count) {
     const float* const higher = data.higher;
     const float* const lower = data.lower;
+    const bool oneTable = readsOneTable(data);
     const __m128 factor = _mm_set1_ps(data.factor);
     const __m128 oneMinusFactor = _mm_set1_ps(1.0f - data.factor);
     const __m128i mask4 = _mm_set1_epi32(mask);
@@ -64,8 +70,12 @@ void readPhases<WaveInterpolation::Linear>(const PeriodicWave::WaveData& data, i
         alignas(16) int index[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_and_si128(i, mask4));
         const SamplePairs hp = loadPairs(higher, index);
-        const SamplePairs lp = loadPairs(lower, index);
         const __m128 h = _mm_add_ps(hp.at, _mm_mul_ps(t, _mm_sub_ps(hp.next, hp.at)));
+        if (oneTable) {
+            _mm_storeu_ps(out + j, h);
+            continue;
+        }
+        const SamplePairs lp = loadPairs(lower, index);
         const __m128 l = _mm_add_ps(lp.at, _mm_mul_ps(t, _mm_sub_ps(lp.next, lp.at)));
         _mm_storeu_ps(out + j, _mm_add_ps(_mm_mul_ps(oneMinusFactor, h), _mm_mul_ps(factor, l)));
     }
@@ -95,13 +105,14 @@ struct WideSamplePairs {
 struct WideLinearRead {
     const float* higher;
     const float* lower;
+    bool oneTable;
     __m256 factor;
     __m256 oneMinusFactor;
     __m256i mask;
 };
 [[gnu::target("avx2")]] inline WideLinearRead wideLinearRead(const PeriodicWave::WaveData& data, int mask) {
-    return {data.higher, data.lower, _mm256_set1_ps(data.factor), _mm256_set1_ps(1.0f - data.factor),
-            _mm256_set1_epi32(mask)};
+    return {data.higher, data.lower, readsOneTable(data), _mm256_set1_ps(data.factor),
+            _mm256_set1_ps(1.0f - data.factor), _mm256_set1_epi32(mask)};
 }
 [[gnu::target("avx2")]] inline void readEight(const WideLinearRead& r, __m256d x0123, __m256d x4567, float* out) {
     const __m256i i = _mm256_set_m128i(_mm256_cvttpd_epi32(x4567), _mm256_cvttpd_epi32(x0123));
@@ -109,8 +120,12 @@ struct WideLinearRead {
     const __m256 t = _mm256_sub_ps(x, _mm256_cvtepi32_ps(i));
     const __m256i index = _mm256_and_si256(i, r.mask);
     const WideSamplePairs hp = gatherPairs(r.higher, index);
-    const WideSamplePairs lp = gatherPairs(r.lower, index);
     const __m256 h = _mm256_add_ps(hp.at, _mm256_mul_ps(t, _mm256_sub_ps(hp.next, hp.at)));
+    if (r.oneTable) {
+        _mm256_storeu_ps(out, h);
+        return;
+    }
+    const WideSamplePairs lp = gatherPairs(r.lower, index);
     const __m256 l = _mm256_add_ps(lp.at, _mm256_mul_ps(t, _mm256_sub_ps(lp.next, lp.at)));
     _mm256_storeu_ps(out, _mm256_add_ps(_mm256_mul_ps(r.oneMinusFactor, h), _mm256_mul_ps(r.factor, l)));
 }

@@ -30,7 +30,8 @@ struct PartialsGraph {
         test::renderQuanta(graph, quantaBefore);
         sum = graph.createGain();
         if (asBank) {
-            sources.push_back(graph.createNode<OscillatorBankNode>(type, frequencies));
+            const auto tables = std::make_shared<const OscillatorBankTables>(kSampleRate, type, frequencies);
+            sources.push_back(graph.createNode<OscillatorBankNode>(tables));
         } else {
             for (float f : frequencies) {
                 OscillatorNode* o = graph.createNode<OscillatorNode>(type);
@@ -54,14 +55,28 @@ bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof(float) * a.size()) == 0;
 }
 
+float peakOf(const std::vector<float>& x) {
+    float peak = 0.0f;
+    for (float s : x) peak = std::fmax(peak, std::fabs(s));
+    return peak;
+}
+
+// The largest difference between a and b (of one length).
+float largestDifference(const std::vector<float>& a, const std::vector<float>& b) {
+    float largest = 0.0f;
+    for (std::size_t n = 0; n < a.size(); ++n) largest = std::fmax(largest, std::fabs(a[n] - b[n]));
+    return largest;
+}
+
 const std::vector<float> kMetal = {266.89f, 395.72f, 679.51f, 702.65f, 1040.0f, 1157.52f, 1560.0f};
 
 using OscillatorBankVectors = lr8::test::VectorPaths;
 LR8_ON_BOTH_VECTOR_PATHS(OscillatorBankVectors);
 
-// The bank plays its partials to the bit as separate oscillators summed by an
-// input do, whatever the schedule and the phase steps (every interpolation,
-// backwards, at and past Nyquist).
+// The bank plays its partials as separate oscillators summed by an input do,
+// whatever the schedule and the phase steps (every interpolation, backwards,
+// at and past Nyquist): at the same phases, so that only the rounding of the
+// premixed tables tells them apart, far below -100 dB of the peak.
 TEST_P(OscillatorBankVectors, SoundsAsSeparateOscillatorsSummed) {
     struct Case {
         const char* what;
@@ -111,10 +126,10 @@ TEST_P(OscillatorBankVectors, SoundsAsSeparateOscillatorsSummed) {
             const std::vector<float> rest = test::renderQuanta(g->graph, quanta - rendered).left;
             heard[index].insert(heard[index].end(), rest.begin(), rest.end());
         }
-        EXPECT_TRUE(sameBits(heard[0], heard[1]));
-        float peak = 0.0f;
-        for (float s : heard[0]) peak = std::fmax(peak, std::fabs(s));
+        ASSERT_EQ(heard[0].size(), heard[1].size());
+        const float peak = peakOf(heard[1]);
         EXPECT_GT(peak, 0.1f);
+        EXPECT_LE(largestDifference(heard[0], heard[1]), 1e-6f * peak);
         EXPECT_EQ(heard[0].back(), 0.0f) << "stopped";
         EXPECT_TRUE(bank.sources.front()->isAsleep());
     }
@@ -131,6 +146,22 @@ TEST(OscillatorBank, NaNPlaysNyquistAndAnUnstartedBankSleeps) {
     PartialsGraph idle(true, OscillatorType::Square, kMetal, 0);
     for (float s : test::renderQuanta(idle.graph, 2).left) ASSERT_EQ(s, 0.0f);
     EXPECT_TRUE(idle.sources.front()->isAsleep());
+}
+
+// A bank that plays the same partials again gets the same tables; the cache
+// keeps the sixteen most recently used.
+TEST(OscillatorBankTableCache, HandsOutTheSameTablesForTheSamePartials) {
+    OscillatorBankTableCache cache;
+    const auto metal = cache.tablesFor(48000.0f, OscillatorType::Square, kMetal);
+    EXPECT_EQ(cache.tablesFor(48000.0f, OscillatorType::Square, kMetal), metal);
+    EXPECT_NE(cache.tablesFor(48000.0f, OscillatorType::Triangle, kMetal), metal);
+    EXPECT_NE(cache.tablesFor(44100.0f, OscillatorType::Square, kMetal), metal);
+    EXPECT_NE(cache.tablesFor(48000.0f, OscillatorType::Square, {266.89f}), metal);
+    // Fifteen other tables asked for since the metal ones were last used.
+    for (int other = 0; other < 12; ++other) cache.tablesFor(48000.0f, OscillatorType::Sine, {100.0f + other});
+    EXPECT_EQ(cache.tablesFor(48000.0f, OscillatorType::Square, kMetal), metal);
+    for (int other = 0; other < 16; ++other) cache.tablesFor(48000.0f, OscillatorType::Sine, {200.0f + other});
+    EXPECT_NE(cache.tablesFor(48000.0f, OscillatorType::Square, kMetal), metal);
 }
 
 }  // namespace

@@ -13,8 +13,9 @@ using wa::BiquadFilterNode;
 using wa::GainNode;
 using wa::OscillatorNode;
 
-ClassicVoiceBuilder::ClassicVoiceBuilder(wa::AudioGraph& graph, NoiseBuffer noise, ClassicVoice& voice)
-    : graph_(graph), noise_(std::move(noise)), voice_(voice) {}
+ClassicVoiceBuilder::ClassicVoiceBuilder(wa::AudioGraph& graph, NoiseBuffer noise, wa::OscillatorBankTableCache& banks,
+                                         ClassicVoice& voice)
+    : graph_(graph), noise_(std::move(noise)), banks_(banks), voice_(voice) {}
 
 BiquadFilterNode* ClassicVoiceBuilder::filter(wa::BiquadFilterType type, double frequency) {
     BiquadFilterNode* f = keep(graph_.createBiquad());
@@ -45,7 +46,9 @@ wa::OscillatorBankNode* ClassicVoiceBuilder::bank(wa::OscillatorType type, const
                                                   double factor) {
     std::vector<float> frequencies(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) frequencies[i] = static_cast<float>(partials[i] * factor);
-    wa::OscillatorBankNode* b = keep(graph_.createNode<wa::OscillatorBankNode>(type, frequencies));
+    const float sampleRate = static_cast<float>(graph_.sampleRate());
+    wa::OscillatorBankNode* b =
+        keep(graph_.createNode<wa::OscillatorBankNode>(banks_.tablesFor(sampleRate, type, frequencies)));
     voice_.sources.push_back(b);
     return b;
 }

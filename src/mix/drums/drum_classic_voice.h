@@ -37,7 +37,9 @@ class ClassicVoiceBuilder {
 public:
     using NoiseBuffer = std::shared_ptr<const std::vector<float>>;
 
-    ClassicVoiceBuilder(wa::AudioGraph& graph, NoiseBuffer noise, ClassicVoice& voice);
+    // Banks take their tables from `banks`, which keeps them for the next hits.
+    ClassicVoiceBuilder(wa::AudioGraph& graph, NoiseBuffer noise, wa::OscillatorBankTableCache& banks,
+                        ClassicVoice& voice);
 
     // A biquad of the type; Q keeps its default unless given.
     wa::BiquadFilterNode* filter(wa::BiquadFilterType type, double frequency);
@@ -66,6 +68,7 @@ private:
 
     wa::AudioGraph& graph_;
     NoiseBuffer noise_;
+    wa::OscillatorBankTableCache& banks_;
     ClassicVoice& voice_;
 };
 

@@ -169,7 +169,7 @@ void DrumSynth::trigger(int lane, double time, double velocity) {
 void DrumSynth::playClassic(int lane, const DrumLaneMix& mix, double time, double velocity) {
     if (isHat(lane)) chokeClassicHat(time);
     ClassicVoice record;
-    ClassicVoiceBuilder builder(graph_, noise_, record);
+    ClassicVoiceBuilder builder(graph_, noise_, bankTables_, record);
     wa::GainNode* hat = buildClassicVoice(builder, lane, hitFactors(mix, time, velocity), outs_[lane]);
     if (hat != nullptr) hatGain_ = hat;
     voices_.push_back(std::move(record));

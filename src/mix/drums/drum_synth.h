@@ -83,6 +83,8 @@ private:
     std::array<std::unique_ptr<DcBlocker>, kDrumLanes> chipOutputs_;
     DrumChip chipSettings_{false, 0.5, 0.33, 0.3};
     std::shared_ptr<const std::vector<float>> noise_;
+    // The metal banks' and snare tones' tables, shared from hit to hit.
+    wa::OscillatorBankTableCache bankTables_;
     wa::GainNode* hatGain_ = nullptr;
     std::vector<ClassicVoice> voices_;
     std::array<std::uint64_t, 2> rng_{0xb14d8d239de3334cULL, 0xb2e149ea8e280fa9ULL};

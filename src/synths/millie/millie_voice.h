@@ -48,6 +48,7 @@ public:
     double bendSemitones() const { return bend_; }
     double envelopeLevel(int k) const { return envelopes_[static_cast<std::size_t>(k)].level; }
     double lfoPhaseNow() const { return lfoPhase_; }
+    const MillieVoiceTail& filterState() const { return tail_; }
 
 private:
     // Runs the filter and everything after it of several voices side by side.

@@ -50,17 +50,6 @@ void storeLanes(std::array<double, N>& lanes, int at, V v) {
     }
 }
 
-// As loadLanes, value by value: for lanes just written one at a time, which
-// a pair load would have to wait for.
-template <typename V, std::size_t N>
-V gatherLanes(const std::array<double, N>& lanes, int at) {
-    if constexpr (std::is_same_v<V, double>) {
-        return lanes[static_cast<std::size_t>(at)];
-    } else {
-        return V{lanes[static_cast<std::size_t>(at)], lanes[static_cast<std::size_t>(at + 1)]};
-    }
-}
-
 // fastTanh of each lane, bit for bit: both lanes together where both take
 // the exponential branch, lane by lane otherwise.
 [[gnu::always_inline]] inline DoublePair fastTanh(DoublePair x) {

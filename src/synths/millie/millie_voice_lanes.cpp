@@ -68,26 +68,12 @@ void MillieVoiceLanes::store(int lane, MillieVoice& voice) const {
     t.acOutput = acOutput_[i];
 }
 
-void MillieVoiceLanes::setInput(int lane, const StepInput& in) {
-    const auto i = static_cast<std::size_t>(lane);
-    x_[i] = in.x;
-    g_[i] = in.g;
-    k_[i] = in.k;
-    highPassNorm_[i] = in.highPassNorm;
-    gain_[i] = in.gain;
-}
-
 template <typename V>
-void MillieVoiceLanes::run(int at) {
-    // The voices have just stored their inputs one by one.
-    const V x = gatherLanes<V>(x_, at);
-    const V g = gatherLanes<V>(g_, at);
-    const V k = gatherLanes<V>(k_, at);
-
+V MillieVoiceLanes::run(int at, V x, V g, V k, V highPassNorm, V gain) {
     // State-variable filter, trapezoidal.
     V s1 = loadLanes<V>(s1_, at);
     V s2 = loadLanes<V>(s2_, at);
-    const V hp = (x - k * s1 - s2) * gatherLanes<V>(highPassNorm_, at);
+    const V hp = (x - k * s1 - s2) * highPassNorm;
     const V bp = g * hp + s1;
     s1 = bp + g * hp;
     const V lp = g * bp + s2;
@@ -119,8 +105,25 @@ void MillieVoiceLanes::run(int at) {
     y = AcCoupling::step(y, acInput, acOutput, loadLanes<V>(acPole_, at));
     storeLanes(acInput_, at, acInput);
     storeLanes(acOutput_, at, acOutput);
-    storeLanes(output_, at,
-               V(gatherLanes<V>(gain_, at) * y * loadLanes<V>(master_, at) * loadLanes<V>(volume_, at)));
+    return gain * y * loadLanes<V>(master_, at) * loadLanes<V>(volume_, at);
+}
+
+void MillieVoiceLanes::step(std::span<MillieVoice* const> voices, const std::array<StepInput, kLanes>& in, int n) {
+    const auto count = static_cast<int>(voices.size());
+    const auto at = static_cast<std::size_t>(n);
+    int j = 0;
+    for (; j + 1 < count; j += 2) {
+        const StepInput& a = in[static_cast<std::size_t>(j)];
+        const StepInput& b = in[static_cast<std::size_t>(j + 1)];
+        const DoublePair y = run<DoublePair>(j, DoublePair{a.x, b.x}, DoublePair{a.g, b.g}, DoublePair{a.k, b.k},
+                                             DoublePair{a.highPassNorm, b.highPassNorm}, DoublePair{a.gain, b.gain});
+        voices[static_cast<std::size_t>(j)]->steps_[at] = y[0];
+        voices[static_cast<std::size_t>(j + 1)]->steps_[at] = y[1];
+    }
+    if (j < count) {
+        const StepInput& a = in[static_cast<std::size_t>(j)];
+        voices[static_cast<std::size_t>(j)]->steps_[at] = run<double>(j, a.x, a.g, a.k, a.highPassNorm, a.gain);
+    }
 }
 
 void MillieVoiceLanes::render(std::span<MillieVoice* const> voices, std::span<float* const> outputs, int frames) {
@@ -132,16 +135,22 @@ void MillieVoiceLanes::render(std::span<MillieVoice* const> voices, std::span<fl
 
     constexpr int kChunk = FirDecimator::kMaxBlock;
     std::array<double, kChunk> decimated;
+    std::array<StepInput, kLanes> in;
     for (int start = 0; start < frames; start += kChunk) {
         const int chunk = std::min(kChunk, frames - start);
-        for (int n = 0; n < 2 * chunk; ++n) {
-            for (int j = 0; j < count; ++j) setInput(j, voices[static_cast<std::size_t>(j)]->stepFront());
-            int at = 0;
-            for (; at + 1 < count; at += 2) run<DoublePair>(at);
-            if (at < count) run<double>(at);
-            for (int j = 0; j < count; ++j) {
-                voices[static_cast<std::size_t>(j)]->steps_[static_cast<std::size_t>(n)] =
-                    output_[static_cast<std::size_t>(j)];
+        if (count == 1) {
+            // A voice alone goes without the gathering of inputs.
+            MillieVoice& voice = *voices[0];
+            for (int n = 0; n < 2 * chunk; ++n) {
+                const StepInput a = voice.stepFront();
+                voice.steps_[static_cast<std::size_t>(n)] = run<double>(0, a.x, a.g, a.k, a.highPassNorm, a.gain);
+            }
+        } else {
+            for (int n = 0; n < 2 * chunk; ++n) {
+                for (int j = 0; j < count; ++j) {
+                    in[static_cast<std::size_t>(j)] = voices[static_cast<std::size_t>(j)]->stepFront();
+                }
+                step(voices, in, n);
             }
         }
         for (int j = 0; j < count; ++j) {

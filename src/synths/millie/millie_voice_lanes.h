@@ -44,15 +44,14 @@ public:
 private:
     void load(int lane, const MillieVoice& voice);
     void store(int lane, MillieVoice& voice) const;
-    void setInput(int lane, const StepInput& in);
-    // One step of lane `at` (V = double) or of the lanes at and at + 1 (V = DoublePair).
+    // One step of lane `at` (V = double) or of the lanes at and at + 1
+    // (V = DoublePair) from the voices' inputs; returns the lanes' outputs.
     template <typename V>
-    void run(int at);
+    V run(int at, V x, V g, V k, V highPassNorm, V gain);
+    // One step of the voices' lanes from their inputs `in` into their steps at `n`.
+    void step(std::span<MillieVoice* const> voices, const std::array<StepInput, kLanes>& in, int n);
 
     using Lanes = std::array<double, kLanes>;
-    // Per step.
-    alignas(16) Lanes x_{}, g_{}, k_{}, highPassNorm_{}, gain_{};
-    alignas(16) Lanes output_{};
     // Per block.
     std::array<bool, kLanes> bandpass_{};
     alignas(16) Lanes mode_{}, master_{}, volume_{};

@@ -50,34 +50,40 @@ inline SamplePairs loadPairs(const float* table, const int* i) {
             _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1))};
 }
 
+// Where four phases fall: the table index of each (before the mask) and
+// how far past it, as waveSample<Linear> works them out.
+struct FourPositions {
+    __m128i i;
+    __m128 t;
+};
+inline FourPositions positionsOfFour(const double* phases) {
+    const __m128d x01 = _mm_loadu_pd(phases);
+    const __m128d x23 = _mm_loadu_pd(phases + 2);
+    const __m128i i = _mm_unpacklo_epi64(_mm_cvttpd_epi32(x01), _mm_cvttpd_epi32(x23));
+    return {i, _mm_sub_ps(_mm_movelh_ps(_mm_cvtpd_ps(x01), _mm_cvtpd_ps(x23)), _mm_cvtepi32_ps(i))};
+}
+// The sample between a pair at fraction t.
+inline __m128 between(const SamplePairs& p, __m128 t) { return _mm_add_ps(p.at, _mm_mul_ps(t, _mm_sub_ps(p.next, p.at))); }
+// The richer table's sample h with `factor` of the poorer one's l mixed in.
+inline __m128 crossfade(__m128 h, __m128 l, __m128 factor) {
+    return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), factor), h), _mm_mul_ps(factor, l));
+}
+
 // Linear reads four frames at a time, with the very float operations of
 // waveSample<Linear> in the same order, so every sample is the same.
 template <>
 void readPhases<WaveInterpolation::Linear>(const PeriodicWave::WaveData& data, int mask, const double* phases,
                                            float* out, int count) {
-    const float* const higher = data.higher;
-    const float* const lower = data.lower;
     const bool oneTable = readsOneTable(data);
     const __m128 factor = _mm_set1_ps(data.factor);
-    const __m128 oneMinusFactor = _mm_set1_ps(1.0f - data.factor);
     const __m128i mask4 = _mm_set1_epi32(mask);
     int j = 0;
     for (; j + 4 <= count; j += 4) {
-        const __m128d x01 = _mm_loadu_pd(phases + j);
-        const __m128d x23 = _mm_loadu_pd(phases + j + 2);
-        const __m128i i = _mm_unpacklo_epi64(_mm_cvttpd_epi32(x01), _mm_cvttpd_epi32(x23));
-        const __m128 t = _mm_sub_ps(_mm_movelh_ps(_mm_cvtpd_ps(x01), _mm_cvtpd_ps(x23)), _mm_cvtepi32_ps(i));
+        const FourPositions at = positionsOfFour(phases + j);
         alignas(16) int index[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_and_si128(i, mask4));
-        const SamplePairs hp = loadPairs(higher, index);
-        const __m128 h = _mm_add_ps(hp.at, _mm_mul_ps(t, _mm_sub_ps(hp.next, hp.at)));
-        if (oneTable) {
-            _mm_storeu_ps(out + j, h);
-            continue;
-        }
-        const SamplePairs lp = loadPairs(lower, index);
-        const __m128 l = _mm_add_ps(lp.at, _mm_mul_ps(t, _mm_sub_ps(lp.next, lp.at)));
-        _mm_storeu_ps(out + j, _mm_add_ps(_mm_mul_ps(oneMinusFactor, h), _mm_mul_ps(factor, l)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_and_si128(at.i, mask4));
+        const __m128 h = between(loadPairs(data.higher, index), at.t);
+        _mm_storeu_ps(out + j, oneTable ? h : crossfade(h, between(loadPairs(data.lower, index), at.t), factor));
     }
     for (; j < count; ++j) out[j] = waveSample<WaveInterpolation::Linear>(data, mask, phases[j]);
 }
@@ -101,33 +107,39 @@ struct WideSamplePairs {
             _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(next), kFrameOrder))};
 }
 
+// positionsOfFour, between and crossfade for eight frames.
+struct EightPositions {
+    __m256i i;
+    __m256 t;
+};
+[[gnu::target("avx2")]] inline EightPositions positionsOfEight(__m256d x0123, __m256d x4567) {
+    const __m256i i = _mm256_set_m128i(_mm256_cvttpd_epi32(x4567), _mm256_cvttpd_epi32(x0123));
+    const __m256 x = _mm256_set_m128(_mm256_cvtpd_ps(x4567), _mm256_cvtpd_ps(x0123));
+    return {i, _mm256_sub_ps(x, _mm256_cvtepi32_ps(i))};
+}
+[[gnu::target("avx2")]] inline __m256 between(const WideSamplePairs& p, __m256 t) {
+    return _mm256_add_ps(p.at, _mm256_mul_ps(t, _mm256_sub_ps(p.next, p.at)));
+}
+[[gnu::target("avx2")]] inline __m256 crossfade(__m256 h, __m256 l, __m256 factor) {
+    return _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(1.0f), factor), h), _mm256_mul_ps(factor, l));
+}
+
 // Linear reads of eight frames at the phases x0123 and x4567.
 struct WideLinearRead {
     const float* higher;
     const float* lower;
     bool oneTable;
     __m256 factor;
-    __m256 oneMinusFactor;
     __m256i mask;
 };
 [[gnu::target("avx2")]] inline WideLinearRead wideLinearRead(const PeriodicWave::WaveData& data, int mask) {
-    return {data.higher, data.lower, readsOneTable(data), _mm256_set1_ps(data.factor),
-            _mm256_set1_ps(1.0f - data.factor), _mm256_set1_epi32(mask)};
+    return {data.higher, data.lower, readsOneTable(data), _mm256_set1_ps(data.factor), _mm256_set1_epi32(mask)};
 }
 [[gnu::target("avx2")]] inline void readEight(const WideLinearRead& r, __m256d x0123, __m256d x4567, float* out) {
-    const __m256i i = _mm256_set_m128i(_mm256_cvttpd_epi32(x4567), _mm256_cvttpd_epi32(x0123));
-    const __m256 x = _mm256_set_m128(_mm256_cvtpd_ps(x4567), _mm256_cvtpd_ps(x0123));
-    const __m256 t = _mm256_sub_ps(x, _mm256_cvtepi32_ps(i));
-    const __m256i index = _mm256_and_si256(i, r.mask);
-    const WideSamplePairs hp = gatherPairs(r.higher, index);
-    const __m256 h = _mm256_add_ps(hp.at, _mm256_mul_ps(t, _mm256_sub_ps(hp.next, hp.at)));
-    if (r.oneTable) {
-        _mm256_storeu_ps(out, h);
-        return;
-    }
-    const WideSamplePairs lp = gatherPairs(r.lower, index);
-    const __m256 l = _mm256_add_ps(lp.at, _mm256_mul_ps(t, _mm256_sub_ps(lp.next, lp.at)));
-    _mm256_storeu_ps(out, _mm256_add_ps(_mm256_mul_ps(r.oneMinusFactor, h), _mm256_mul_ps(r.factor, l)));
+    const EightPositions at = positionsOfEight(x0123, x4567);
+    const __m256i index = _mm256_and_si256(at.i, r.mask);
+    const __m256 h = between(gatherPairs(r.higher, index), at.t);
+    _mm256_storeu_ps(out, r.oneTable ? h : crossfade(h, between(gatherPairs(r.lower, index), at.t), r.factor));
 }
 
 [[gnu::target("avx2")]] void readLinearPhasesWide(const PeriodicWave::WaveData& data, int mask, const double* phases,
@@ -149,19 +161,11 @@ struct WideLinearRead {
     const __m256i mask8 = _mm256_set1_epi32(mask);
     int j = 0;
     for (; j + 8 <= count; j += 8) {
-        const __m256d x0123 = _mm256_loadu_pd(phases + j);
-        const __m256d x4567 = _mm256_loadu_pd(phases + j + 4);
-        const __m256i i = _mm256_set_m128i(_mm256_cvttpd_epi32(x4567), _mm256_cvttpd_epi32(x0123));
-        const __m256 x = _mm256_set_m128(_mm256_cvtpd_ps(x4567), _mm256_cvtpd_ps(x0123));
-        const __m256 t = _mm256_sub_ps(x, _mm256_cvtepi32_ps(i));
-        const __m256i index = _mm256_and_si256(i, mask8);
-        const WideSamplePairs hp = gatherPairs(tables, offsetBy(index, higherOffsets + j));
-        const WideSamplePairs lp = gatherPairs(tables, offsetBy(index, lowerOffsets + j));
-        const __m256 factor = _mm256_loadu_ps(factors + j);
-        const __m256 h = _mm256_add_ps(hp.at, _mm256_mul_ps(t, _mm256_sub_ps(hp.next, hp.at)));
-        const __m256 l = _mm256_add_ps(lp.at, _mm256_mul_ps(t, _mm256_sub_ps(lp.next, lp.at)));
-        const __m256 oneMinusFactor = _mm256_sub_ps(_mm256_set1_ps(1.0f), factor);
-        _mm256_storeu_ps(out + j, _mm256_add_ps(_mm256_mul_ps(oneMinusFactor, h), _mm256_mul_ps(factor, l)));
+        const EightPositions at = positionsOfEight(_mm256_loadu_pd(phases + j), _mm256_loadu_pd(phases + j + 4));
+        const __m256i index = _mm256_and_si256(at.i, mask8);
+        const __m256 h = between(gatherPairs(tables, offsetBy(index, higherOffsets + j)), at.t);
+        const __m256 l = between(gatherPairs(tables, offsetBy(index, lowerOffsets + j)), at.t);
+        _mm256_storeu_ps(out + j, crossfade(h, l, _mm256_loadu_ps(factors + j)));
     }
     if (j < count) {
         readLinearAcrossTables(tables, mask, phases + j, higherOffsets + j, lowerOffsets + j, factors + j, out + j,
@@ -323,24 +327,17 @@ void readLinearAcrossTables(const float* tables, int mask, const double* phases,
     const __m128i mask4 = _mm_set1_epi32(mask);
     int j = 0;
     for (; j + 4 <= count; j += 4) {
-        const __m128d x01 = _mm_loadu_pd(phases + j);
-        const __m128d x23 = _mm_loadu_pd(phases + j + 2);
-        const __m128i i = _mm_unpacklo_epi64(_mm_cvttpd_epi32(x01), _mm_cvttpd_epi32(x23));
-        const __m128 t = _mm_sub_ps(_mm_movelh_ps(_mm_cvtpd_ps(x01), _mm_cvtpd_ps(x23)), _mm_cvtepi32_ps(i));
-        const __m128i index = _mm_and_si128(i, mask4);
+        const FourPositions at = positionsOfFour(phases + j);
+        const __m128i index = _mm_and_si128(at.i, mask4);
         alignas(16) int higher[4];
         alignas(16) int lower[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(higher),
                         _mm_add_epi32(index, _mm_loadu_si128(reinterpret_cast<const __m128i*>(higherOffsets + j))));
         _mm_store_si128(reinterpret_cast<__m128i*>(lower),
                         _mm_add_epi32(index, _mm_loadu_si128(reinterpret_cast<const __m128i*>(lowerOffsets + j))));
-        const SamplePairs hp = loadPairs(tables, higher);
-        const SamplePairs lp = loadPairs(tables, lower);
-        const __m128 factor = _mm_loadu_ps(factors + j);
-        const __m128 h = _mm_add_ps(hp.at, _mm_mul_ps(t, _mm_sub_ps(hp.next, hp.at)));
-        const __m128 l = _mm_add_ps(lp.at, _mm_mul_ps(t, _mm_sub_ps(lp.next, lp.at)));
-        const __m128 oneMinusFactor = _mm_sub_ps(_mm_set1_ps(1.0f), factor);
-        _mm_storeu_ps(out + j, _mm_add_ps(_mm_mul_ps(oneMinusFactor, h), _mm_mul_ps(factor, l)));
+        const __m128 h = between(loadPairs(tables, higher), at.t);
+        const __m128 l = between(loadPairs(tables, lower), at.t);
+        _mm_storeu_ps(out + j, crossfade(h, l, _mm_loadu_ps(factors + j)));
     }
     for (; j < count; ++j) {
         const PeriodicWave::WaveData data{tables + lowerOffsets[j], tables + higherOffsets[j], factors[j]};

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <type_traits>
 
 #include "synths/dsp/fast_math.h"
 
@@ -28,6 +29,26 @@ void storePair(std::array<double, N>& lanes, int at, DoublePair v) {
 }
 
 inline DoublePair broadcastPair(double x) { return DoublePair{x, x}; }
+
+// Lane `at` (V = double) or the lanes at and at + 1 (V = DoublePair) of an
+// array that keeps one value per voice.
+template <typename V, std::size_t N>
+V loadLanes(const std::array<double, N>& lanes, int at) {
+    if constexpr (std::is_same_v<V, double>) {
+        return lanes[static_cast<std::size_t>(at)];
+    } else {
+        return loadPair(lanes, at);
+    }
+}
+
+template <typename V, std::size_t N>
+void storeLanes(std::array<double, N>& lanes, int at, V v) {
+    if constexpr (std::is_same_v<V, double>) {
+        lanes[static_cast<std::size_t>(at)] = v;
+    } else {
+        storePair(lanes, at, v);
+    }
+}
 
 // fastTanh of each lane, bit for bit: both lanes together where both take
 // the exponential branch, lane by lane otherwise.

@@ -28,8 +28,7 @@ int Millie::unisonCount() const {
 void Millie::prepare(double sr, int maxBlock) {
     sampleRate_ = sr;
     for (auto& v : voices_) v = std::make_unique<MillieVoice>(sr);
-    scratchLeft_.assign(static_cast<std::size_t>(std::max(1, maxBlock)), 0.0f);
-    scratchRight_.assign(scratchLeft_.size(), 0.0f);
+    for (auto& out : voiceOutputs_) out.assign(static_cast<std::size_t>(std::max(1, maxBlock)), 0.0f);
     keyDown_.fill(false);
     allocations_.fill(MillieVoiceSlot{});
     noteCounter_ = 0;
@@ -167,10 +166,9 @@ void Millie::render(float* left, float* right, int frames) {
         std::fill(right, right + frames, 0.0f);
         return;
     }
-    if (scratchLeft_.size() < static_cast<std::size_t>(frames)) {
+    if (voiceOutputs_[0].size() < static_cast<std::size_t>(frames)) {
         // Only a block longer than the prepared size gets here; the host never sends one.
-        scratchLeft_.resize(static_cast<std::size_t>(frames));
-        scratchRight_.resize(static_cast<std::size_t>(frames));
+        for (auto& out : voiceOutputs_) out.resize(static_cast<std::size_t>(frames));
     }
     modeCheck();
 
@@ -201,20 +199,37 @@ void Millie::renderHeld(MillieVoice& voice, float* left, float* right, int frame
     }
 }
 
+void Millie::renderVoices(const std::array<bool, kVoiceCount>& play, int count, int frames) {
+    std::array<MillieVoice*, kVoiceCount> voices{};
+    std::array<float*, kVoiceCount> outputs{};
+    std::size_t playing = 0;
+    for (int j = 0; j < count; ++j) {
+        if (!play[j]) continue;
+        voices[playing] = voices_[j].get();
+        outputs[playing] = voiceOutputs_[j].data();
+        ++playing;
+    }
+    lanes_.render({voices.data(), playing}, {outputs.data(), playing}, frames);
+}
+
 void Millie::mixPoly(float* left, float* right, int frames) {
     std::fill(left, left + frames, 0.0f);
     std::fill(right, right + frames, 0.0f);
     const int pool = poolSize();
+    std::array<bool, kVoiceCount> active{};
+    for (int j = 0; j < pool; ++j) active[j] = allocations_[j].active;
+    renderVoices(active, pool, frames);
+
     const int quietLimit = static_cast<int>(std::trunc(0.25 * sampleRate_));
     for (int j = 0; j < pool; ++j) {
+        if (!active[j]) continue;
         MillieVoiceSlot& entry = allocations_[j];
-        if (!entry.active) continue;
-        voices_[j]->render(scratchLeft_.data(), scratchRight_.data(), frames);
+        const float* out = voiceOutputs_[j].data();
         double peak = 0.0;
         for (int i = 0; i < frames; ++i) {
-            left[i] += scratchLeft_[i];
-            right[i] += scratchRight_[i];
-            peak = std::max(peak, static_cast<double>(std::fabs(scratchLeft_[i])));
+            left[i] += out[i];
+            right[i] += out[i];
+            peak = std::max(peak, static_cast<double>(std::fabs(out[i])));
         }
         if (entry.key != -1) continue;
         entry.silentFrames = peak < 1e-6 ? entry.silentFrames + frames : 0;
@@ -225,13 +240,21 @@ void Millie::mixPoly(float* left, float* right, int frames) {
 void Millie::mixUnison(float* left, float* right, int frames, int count) {
     std::fill(left, left + frames, 0.0f);
     std::fill(right, right + frames, 0.0f);
+    std::array<bool, kVoiceCount> sounding{};
     for (int j = 0; j < count; ++j) {
-        renderHeld(*voices_[j], scratchLeft_.data(), scratchRight_.data(), frames);
+        sounding[j] = !voices_[j]->resting();
+        float* out = voiceOutputs_[j].data();
+        if (!sounding[j]) voices_[j]->rest(out, out, frames);
+    }
+    renderVoices(sounding, count, frames);
+
+    for (int j = 0; j < count; ++j) {
+        const float* out = voiceOutputs_[j].data();
         const double gainLeft = unisonLeft_[j];
         const double gainRight = unisonRight_[j];
         for (int i = 0; i < frames; ++i) {
-            left[i] += static_cast<float>(gainLeft * scratchLeft_[i]);
-            right[i] += static_cast<float>(gainRight * scratchRight_[i]);
+            left[i] += static_cast<float>(gainLeft * out[i]);
+            right[i] += static_cast<float>(gainRight * out[i]);
         }
     }
 }

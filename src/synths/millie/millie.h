@@ -59,9 +59,13 @@ private:
     int chooseEntry(int note, int pool) const;
     void restoreTuning();
     void setUnisonStack(int count);
-    // Mono and unison voices: a voice whose envelopes are idle rests instead
-    // of rendering (poly mode deactivates such voices instead).
+    // The mono voice, and each voice of a unison stack: a voice whose
+    // envelopes are idle rests instead of rendering (poly mode deactivates
+    // such voices instead).
     static void renderHeld(MillieVoice& voice, float* left, float* right, int frames);
+    // Renders the voices whose `play` is set among the first `count` into
+    // their voiceOutputs_, side by side.
+    void renderVoices(const std::array<bool, kVoiceCount>& play, int count, int frames);
     void mixPoly(float* left, float* right, int frames);
     void mixUnison(float* left, float* right, int frames, int count);
     DelaySettings delaySettings() const;
@@ -71,8 +75,10 @@ private:
     std::array<std::unique_ptr<MillieVoice>, kVoiceCount> voices_;
     std::array<MillieVoiceSlot, kVoiceCount> allocations_{};
     std::array<bool, 128> keyDown_{};
-    std::vector<float> scratchLeft_;
-    std::vector<float> scratchRight_;
+    // Each voice's output of the block, rendered side by side.
+    MillieVoiceLanes lanes_;
+    static_assert(MillieVoiceLanes::kLanes >= kVoiceCount);
+    std::array<std::vector<float>, kVoiceCount> voiceOutputs_;
     EngineDelay delay_;
     std::uint64_t noteCounter_ = 0;
     bool lastPoly_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "synths/dsp/ac_coupling.h"
 #include "synths/dsp/engine_math.h"
 #include "synths/millie/millie_voice_detail.h"
 #include "synths/millie/millie_voice_tables.h"
@@ -37,7 +38,6 @@ MillieVoice::MillieVoice(double sr)
       voiceRate_(2.0 * sr),
       dt_(1.0 / (2.0 * sr)),
       driftScale_(0.048 / std::sqrt(kPi * dt_)),
-      acCoupling_(2.0 * sr),
       cutoffCeiling_(std::min(0.45 * 2.0 * sr, 16750.0 * std::pow(sr / 48000.0, 0.16))) {
     // The engine delivers every slot when it is prepared; until then a voice
     // starts from the parameter defaults, so on its own it plays like a fresh engine.
@@ -48,11 +48,12 @@ MillieVoice::MillieVoice(double sr)
     const double alpha = std::sin(w) / 1.41421356;
     const double cw = std::cos(w);
     const double a0 = 1.0 + alpha;
-    sb0_ = (1.0 - cw) * 0.5 / a0;
-    sb1_ = (1.0 - cw) / a0;
-    sb2_ = sb0_;
-    sa1_ = -2.0 * cw / a0;
-    sa2_ = (1.0 - alpha) / a0;
+    tail_.sb0 = (1.0 - cw) * 0.5 / a0;
+    tail_.sb1 = (1.0 - cw) / a0;
+    tail_.sb2 = tail_.sb0;
+    tail_.sa1 = -2.0 * cw / a0;
+    tail_.sa2 = (1.0 - alpha) / a0;
+    tail_.acPole = AcCoupling::pole(voiceRate_);
 }
 
 void MillieVoice::setControl(int id, double value) {
@@ -162,20 +163,11 @@ void MillieVoice::pitchBend(int value) {
 }
 
 void MillieVoice::render(float* left, float* right, int frames) {
-    planBlock();
-    constexpr int kChunk = FirDecimator::kMaxBlock;
-    std::array<double, 2 * kChunk> steps;
-    std::array<double, kChunk> decimated;
-    for (int start = 0; start < frames; start += kChunk) {
-        const int count = std::min(kChunk, frames - start);
-        for (int n = 0; n < 2 * count; ++n) steps[static_cast<std::size_t>(n)] = step();
-        fir_.decimate(steps.data(), decimated.data(), count);
-        for (int i = 0; i < count; ++i) {
-            const auto y = static_cast<float>(std::clamp(decimated[static_cast<std::size_t>(i)], -4.0, 4.0));
-            left[start + i] = y;
-            right[start + i] = y;
-        }
-    }
+    // A lane of its own.
+    MillieVoiceLanes lanes;
+    MillieVoice* const self = this;
+    lanes.render({&self, 1}, {&left, 1}, frames);
+    std::copy(left, left + frames, right);
 }
 
 double MillieVoice::envelopeStep(Envelope& e, int k) {

@@ -3,10 +3,10 @@
 #include <array>
 #include <limits>
 
-#include "synths/dsp/ac_coupling.h"
 #include "synths/dsp/engine_noise.h"
 #include "synths/dsp/fir_decimator.h"
 #include "synths/millie/millie_params.h"
+#include "synths/millie/millie_voice_lanes.h"
 #include "synths/millie/millie_voice_tables.h"
 
 namespace lr8::synths {
@@ -48,8 +48,12 @@ public:
     double bendSemitones() const { return bend_; }
     double envelopeLevel(int k) const { return envelopes_[static_cast<std::size_t>(k)].level; }
     double lfoPhaseNow() const { return lfoPhase_; }
+    const MillieVoiceTail& filterState() const { return tail_; }
 
 private:
+    // Runs the filter and everything after it of several voices side by side.
+    friend class MillieVoiceLanes;
+
     enum Stage : int { Idle = 0, Attack = 1, Decay = 2, Release = 3 };
 
     // Caches one pure function of one input: recomputed only when the input
@@ -163,7 +167,8 @@ private:
     void planPitch();
     void planVco3();
     void planFilter();
-    double step();
+    // One step up to the filter: what the voice's lane needs of it.
+    MillieVoiceLanes::StepInput stepFront();
     double envelopeStep(Envelope& e, int k);
     bool gliding() const { return glideTime_ > 0.0 && glideElapsed_ < glideTime_; }
     void advanceGlide();
@@ -187,7 +192,8 @@ private:
     double cutoffHz(const StepSignals& s);
     // The filter's cutoff for a cutoff knob position after modulation.
     double cutoffAt(double position);
-    double filter(double x, double fc);
+    // Brings the filter's coefficients to the cutoff and the block's resonance.
+    void updateFilterCoefficients(double fc);
     double vcaGainDb() const;
 
     double sampleRate_;
@@ -233,12 +239,7 @@ private:
     std::array<double, 7> pink_{};
     EngineNoise pinkNoise_{12345};
 
-    // State-variable filter, smoothing low-pass and band-pass history.
-    double s1_ = 0.0, s2_ = 0.0;
-    double sb0_ = 0.0, sb1_ = 0.0, sb2_ = 0.0, sa1_ = 0.0, sa2_ = 0.0;
-    double sx1_ = 0.0, sx2_ = 0.0, sy1_ = 0.0, sy2_ = 0.0;
-    double bpPrev1_ = 0.0, bpPrev2_ = 0.0;
-    AcCoupling acCoupling_;
+    MillieVoiceTail tail_;
     double cutoffCeiling_;
 
     Memo tuneCents_, vco3Frequency_, vco3RollOffGain_, vco3VelocityGain_;
@@ -261,6 +262,8 @@ private:
     double trackValue_ = 0.0;
 
     FirDecimator fir_;
+    // A chunk of steps on their way to the decimator.
+    std::array<double, 2 * FirDecimator::kMaxBlock> steps_{};
 };
 
 }  // namespace lr8::synths

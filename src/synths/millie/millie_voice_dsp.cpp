@@ -20,7 +20,6 @@ using namespace millie_detail;
 constexpr double kOscillatorMixLevel = 0.236;  // the oscillator sum into the filter
 constexpr double kNoiseLevel = 0.1124;         // the noise at full knob
 constexpr double kPinkNoiseLevel = 0.33;       // the pink source's own level, divided out
-constexpr double kSaturationDrive = 0.53;      // tanh drive after the filter, divided out again
 // The noise LFO: the held random value scaled and offset.
 constexpr double kNoiseLfoScale = 0.258;
 constexpr double kNoiseLfoOffset = 0.186;
@@ -61,7 +60,7 @@ double sawPulse(double phase, double increment, double width, double mix) {
 
 }  // namespace
 
-double MillieVoice::step() {
+MillieVoiceLanes::StepInput MillieVoice::stepFront() {
     advanceGlide();
     StepSignals s;
     s.e1 = envelopeStep(envelopes_[0], 0);
@@ -74,11 +73,9 @@ double MillieVoice::step() {
     const double x = (mainOscillators(s) + vco3Level(s) * s.vco3) * kOscillatorMixLevel +
                      plan_.noiseKnob * kNoiseLevel * pinkNoiseStep() / kPinkNoiseLevel;
 
-    double y = filter(x, cutoffHz(s));
-    y = fastTanh(kSaturationDrive * y) / kSaturationDrive;
-    // Before the amplifier, so that the offset is gone before a note opens it.
-    y = acCoupling_.step(y);
-    return plan_.vcaGain * pow4(s.e1) * y * plan_.master * plan_.volume;
+    updateFilterCoefficients(cutoffHz(s));
+    const FilterCoefficients& c = filterCoefficients_;
+    return {x, c.g, c.k, c.highPassNorm, plan_.vcaGain * pow4(s.e1)};
 }
 
 void MillieVoice::rest(float* left, float* right, int frames) {
@@ -364,42 +361,19 @@ double MillieVoice::cutoffAt(double position) {
     return fc < 20.0 ? 20.0 : std::min(fc, cutoffCeiling_);
 }
 
-double MillieVoice::filter(double x, double fc) {
+void MillieVoice::updateFilterCoefficients(double fc) {
     const double res = plan_.resonance;
     FilterCoefficients& c = filterCoefficients_;
-    if (!(fc == c.cutoff && res == c.resonance)) {
-        // Worked out only when the cutoff or the resonance moves; the loop
-        // below then multiplies where it would divide.
-        c.cutoff = fc;
-        c.resonance = res;
-        const double qPower = std::pow(fc / 1347.0, fc < 1347.0 ? 0.156 : 0.276);
-        const double q = std::min(16.0, qPower * (res - 0.46) + 0.46);
-        c.g = std::tan(kPi * fc / voiceRate_);
-        c.k = 1.0 / q + c.g;
-        c.highPassNorm = 1.0 / (1.0 + c.g * c.k);
-    }
-    const double g = c.g;
-    const double k = c.k;
-
-    // State-variable filter, trapezoidal.
-    const double hp = (x - k * s1_ - s2_) * c.highPassNorm;
-    const double bp = g * hp + s1_;
-    s1_ = bp + g * hp;
-    const double lp = g * bp + s2_;
-    s2_ = lp + g * bp;
-
-    const double smooth = sb0_ * lp + sb1_ * sx1_ + sb2_ * sx2_ - sa1_ * sy1_ - sa2_ * sy2_;
-    sx2_ = sx1_;
-    sx1_ = lp;
-    sy2_ = sy1_;
-    sy1_ = smooth;
-
-    const double bpTwoStepsAgo = bpPrev2_;
-    bpPrev2_ = bpPrev1_;
-    bpPrev1_ = bp;
-    if (plan_.bandpass) return 0.75 * bp + 0.25 * bpTwoStepsAgo;
-    const double mode = plan_.filterMode;
-    return (1.0 - mode) * smooth + mode * hp;
+    if (fc == c.cutoff && res == c.resonance) return;
+    // Worked out only when the cutoff or the resonance moves; the filter then
+    // multiplies where it would divide.
+    c.cutoff = fc;
+    c.resonance = res;
+    const double qPower = std::pow(fc / 1347.0, fc < 1347.0 ? 0.156 : 0.276);
+    const double q = std::min(16.0, qPower * (res - 0.46) + 0.46);
+    c.g = std::tan(kPi * fc / voiceRate_);
+    c.k = 1.0 / q + c.g;
+    c.highPassNorm = 1.0 / (1.0 + c.g * c.k);
 }
 
 double MillieVoice::vcaGainDb() const {

@@ -23,8 +23,10 @@ OscillatorBankTables::OscillatorBankTables(float sampleRate, OscillatorType type
         for (std::size_t i = 0; i < stride; ++i) {
             mixed[i] = (1.0f - tables.factor) * tables.higher[i] + tables.factor * tables.lower[i];
         }
-        partials_.push_back({increment, static_cast<double>(f) * rateScale, tables,
-                             wave_->waveDataForIncrement(increment), {mixed, mixed, 0.0f}});
+        partials_.push_back({increment,
+                             static_cast<double>(f) * rateScale,
+                             wave_->waveDataForIncrement(increment),
+                             {mixed, mixed, 0.0f}});
     }
 }
 
@@ -34,7 +36,7 @@ bool OscillatorBankTables::plays(float sampleRate, OscillatorType type, const st
 }
 
 std::shared_ptr<const OscillatorBankTables> OscillatorBankTableCache::tablesFor(float sampleRate, OscillatorType type,
-                                                                              const std::vector<float>& frequencies) {
+                                                                                const std::vector<float>& frequencies) {
     auto found = std::find_if(kept_.begin(), kept_.end(),
                               [&](const auto& tables) { return tables->plays(sampleRate, type, frequencies); });
     std::shared_ptr<const OscillatorBankTables> tables;

@@ -19,12 +19,11 @@ public:
     struct Partial {
         float increment;  // table samples per frame
         double step;      // the same, as a start offset scales it
-        // The two tables the partial's frequency chooses.
-        PeriodicWave::WaveData tables;
         // What an oscillator reads in the quantum its frequency was set in:
         // the choice by phase step, whose factor may differ in its last bits.
         PeriodicWave::WaveData tablesByIncrement;
-        // `tables` mixed into one: both pointers at mixedSamples, factor 0.
+        // The two tables the partial's frequency chooses, mixed into one:
+        // both pointers at its part of mixedSamples_, factor 0.
         PeriodicWave::WaveData mixed;
     };
 

@@ -37,8 +37,8 @@ __m128d log2OfMantissas(__m128d m) {
 __m128 log2Four(__m128 x) {
     const __m128i bits = _mm_castps_si128(x);
     __m128i exponent = _mm_sub_epi32(_mm_srli_epi32(bits, 23), _mm_set1_epi32(127));
-    __m128 m = _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x007fffff)),
-                                             _mm_set1_epi32(0x3f800000)));
+    __m128 m =
+        _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x007fffff)), _mm_set1_epi32(0x3f800000)));
     const __m128 high = _mm_cmpgt_ps(m, _mm_set1_ps(std::numbers::sqrt2_v<float>));
     m = _mm_or_ps(_mm_and_ps(high, _mm_mul_ps(m, _mm_set1_ps(0.5f))), _mm_andnot_ps(high, m));
     exponent = _mm_sub_epi32(exponent, _mm_castps_si128(high));  // high is all ones: -(-1)
@@ -133,8 +133,8 @@ void PeriodicWave::tablesForSteps(const float* steps, int count, int* higherOffs
     const __m128 magnitudeBits = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
     int j = 0;
     for (; j + 4 <= count; j += 4) {
-        const __m128 ratio = _mm_mul_ps(_mm_and_ps(_mm_loadu_ps(steps + j), magnitudeBits),
-                                        _mm_set1_ps(ratioPerIncrement_));
+        const __m128 ratio =
+            _mm_mul_ps(_mm_and_ps(_mm_loadu_ps(steps + j), magnitudeBits), _mm_set1_ps(ratioPerIncrement_));
         // The very float operations waveDataForRatio does after the logarithm.
         const __m128 cents = _mm_mul_ps(_mm_set1_ps(1200.0f), log2Four(ratio));
         __m128 range = _mm_add_ps(_mm_set1_ps(1.0f), _mm_div_ps(cents, _mm_set1_ps(kCentsPerRange)));

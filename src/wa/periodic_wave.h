@@ -34,9 +34,9 @@ public:
     // The tables for phase steps that change from frame to frame: for each
     // step (positive), the offsets in tableData() of the two tables
     // waveDataForIncrement would choose and how much of the lower one to
-    // mix in. The logarithm is taken four steps at a time by a polynomial of
-    // our own, so a factor may differ from waveDataForIncrement's in its last
-    // bits; it is the same on every processor.
+    // mix in. The logarithm is a series of our own in double precision, four
+    // steps at a time, so a factor may differ from waveDataForIncrement's in
+    // its last bits; it is the same on every processor.
     void tablesForSteps(const float* steps, int count, int* higherOffsets, int* lowerOffsets, float* factors) const;
     // Every table, one after another, each stride() samples apart.
     const float* tableData() const { return tables_.data(); }

@@ -63,7 +63,9 @@ inline FourPositions positionsOfFour(const double* phases) {
     return {i, _mm_sub_ps(_mm_movelh_ps(_mm_cvtpd_ps(x01), _mm_cvtpd_ps(x23)), _mm_cvtepi32_ps(i))};
 }
 // The sample between a pair at fraction t.
-inline __m128 between(const SamplePairs& p, __m128 t) { return _mm_add_ps(p.at, _mm_mul_ps(t, _mm_sub_ps(p.next, p.at))); }
+inline __m128 between(const SamplePairs& p, __m128 t) {
+    return _mm_add_ps(p.at, _mm_mul_ps(t, _mm_sub_ps(p.next, p.at)));
+}
 // The richer table's sample h with `factor` of the poorer one's l mixed in.
 inline __m128 crossfade(__m128 h, __m128 l, __m128 factor) {
     return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), factor), h), _mm_mul_ps(factor, l));
@@ -146,7 +148,8 @@ struct WideLinearRead {
                                                   float* out, int count) {
     const WideLinearRead read = wideLinearRead(data, mask);
     int j = 0;
-    for (; j + 8 <= count; j += 8) readEight(read, _mm256_loadu_pd(phases + j), _mm256_loadu_pd(phases + j + 4), out + j);
+    for (; j + 8 <= count; j += 8)
+        readEight(read, _mm256_loadu_pd(phases + j), _mm256_loadu_pd(phases + j + 4), out + j);
     if (j < count) readPhases<WaveInterpolation::Linear>(data, mask, phases + j, out + j, count - j);
 }
 
@@ -213,8 +216,7 @@ struct WideGridPhases {
     const __m256i offsets = _mm256_set_epi64x(3 * grid.step, 2 * grid.step, grid.step, 0);
     const __m256i mask = _mm256_set1_epi64x(kUnitMask);
     return {_mm256_and_si256(_mm256_add_epi64(_mm256_set1_epi64x(x), offsets), mask),
-            _mm256_set1_epi64x(stride * grid.step), mask, _mm256_set1_epi64x(grid.sizeBits),
-            _mm256_set1_pd(grid.size)};
+            _mm256_set1_epi64x(stride * grid.step), mask, _mm256_set1_epi64x(grid.sizeBits), _mm256_set1_pd(grid.size)};
 }
 [[gnu::target("avx2")]] inline __m256d takeFour(WideGridPhases& g) {
     const __m256d phases = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(g.units, g.bits)), g.size);
@@ -270,7 +272,8 @@ double layOutPhases(double x, double increment, double size, double* phases, int
     const __m128i step2 = _mm_set1_epi64x(2 * grid->step);
     const __m128d size2 = _mm_set1_pd(size);
     int j = wide ? layOutGridPhasesWide(*grid, phases, count) : 0;
-    __m128i units = _mm_set_epi64x((grid->x0 + (j + 1) * grid->step) & kUnitMask, (grid->x0 + j * grid->step) & kUnitMask);
+    __m128i units =
+        _mm_set_epi64x((grid->x0 + (j + 1) * grid->step) & kUnitMask, (grid->x0 + j * grid->step) & kUnitMask);
     for (; j + 2 <= count; j += 2) {
         _mm_store_pd(phases + j, _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(units, bits2)), size2));
         units = _mm_and_si128(_mm_add_epi64(units, step2), mask2);

@@ -32,9 +32,9 @@ public:
 
     // What a voice's step hands its lane.
     struct StepInput {
-        double x;                          // the mixer's sum into the filter
-        double g, k, highPassNorm;         // the filter's coefficients
-        double gain;                       // the VCA before master and volume
+        double x;                   // the mixer's sum into the filter
+        double g, k, highPassNorm;  // the filter's coefficients
+        double gain;                // the VCA before master and volume
     };
 
     // Renders each of the (at most kLanes) voices' next `frames` frames into

@@ -38,30 +38,22 @@ soak: deps
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
-# Sanitizer builds keep line tables only: reports still name file and line, and the
-# builds take far less time and disk than with full debug information.
-SANITIZE_FLAGS = -DLR8_HEADLESS_ONLY=ON -DLR8_BUILD_BENCH=OFF \
-	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
-
-# Headless layers under AddressSanitizer and UndefinedBehaviorSanitizer (with the
-# float-to-integer overflow check, which catches a NaN turned into an index).
+# Every layer, the program, its self-test and all tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer (with the float-to-integer overflow check, which catches
+# a NaN turned into an index); the window tests and the self-test run on Xvfb as in
+# make test.
 test-sanitize: deps
-	@$(CONFIGURE) -B $(BUILD_ASAN) -DLR8_SANITIZE=address,undefined,float-cast-overflow $(SANITIZE_FLAGS) >/dev/null
+	@$(CONFIGURE) -B $(BUILD_ASAN) -DLR8_SANITIZE=address,undefined,float-cast-overflow -DLR8_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
 	@$(CTEST) $(BUILD_ASAN)
 
-# The thread stress tests of the render pool, engine bridge, event rings and runtime host, and the
-# tables and built-in libraries made on first use from several threads, and the MIDI export beside
-# the live sequencer, under ThreadSanitizer;
-# only their programs are built.
-TSAN_TARGETS = mix_render_pool_test mix_engine_bridge_test mix_audio_engine_test synths_slot_event_ring_test \
-	wa_periodic_wave_test synths_brown_curves_test synths_millie_params_test session_runtime_host_test \
-	chaos_recipe_tables_test session_builtin_library_test session_midi_export_test
+# The thread stress tests (tests/CMakeLists.txt lists their files) under ThreadSanitizer;
+# only their program is built.
 TSAN_TESTS = RenderPool|AudioEngine|EngineBridge|SlotEventRing|PeriodicWaveCache|LateCurvesAreBuiltOnce|EnginesBuiltOnSeveralThreads|RuntimeHost|RecipeTables|BuiltinLibrary|LiveSequencerKeepsPlayingDuringTheExport
 
 test-tsan: deps
-	@$(CONFIGURE) -B $(BUILD_TSAN) -DLR8_SANITIZE=thread $(SANITIZE_FLAGS) >/dev/null
-	@cmake --build $(BUILD_TSAN) -j $(JOBS) --target $(TSAN_TARGETS)
+	@$(CONFIGURE) -B $(BUILD_TSAN) -DLR8_SANITIZE=thread -DLR8_HEADLESS_ONLY=ON -DLR8_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD_TSAN) -j $(JOBS) --target thread_tests
 	@$(CTEST) $(BUILD_TSAN) -R '$(TSAN_TESTS)'
 
 # Every tracked source in the committed .clang-format style.

@@ -1,11 +1,14 @@
-# Writes the C++ source of lr8_embed_files (Lr8Embed.cmake): one byte array per
-# file, each with a zero byte after the data so that an empty file still gives
-# a valid array, and a lookup by relative path.
+# Writes the C++ source of lr8_embed_files (Lr8Embed.cmake). The assembler takes
+# each file's bytes straight from the file (.incbin), so embedding costs no
+# conversion to text and no parsing of a huge array; a zero byte follows each
+# file so that an empty file still has an address of its own. The lookup is by
+# relative path.
 # Inputs: LIST (one "embedded path|file" per line), NAMESPACE, OUTPUT.
 
 file(STRINGS ${LIST} lines)
-string(REPEAT "0x..," 24 row_of_bytes)
-set(arrays "")
+string(MAKE_C_IDENTIFIER "${NAMESPACE}" prefix)
+set(assembly "")
+set(declarations "")
 set(table "")
 set(index 0)
 foreach(line IN LISTS lines)
@@ -13,11 +16,10 @@ foreach(line IN LISTS lines)
   string(SUBSTRING "${line}" 0 ${bar} path)
   math(EXPR after "${bar} + 1")
   string(SUBSTRING "${line}" ${after} -1 source)
-  file(READ ${source} hex HEX)
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  string(REGEX REPLACE "(${row_of_bytes})" "\\1\n    " bytes "${bytes}")
-  string(APPEND arrays "constexpr unsigned char file${index}[] = {\n    ${bytes}0x00};\n")
-  string(APPEND table "    {\"${path}\", file${index}, sizeof file${index} - 1},\n")
+  set(symbol "${prefix}_file${index}")
+  string(APPEND assembly "    \".balign 16\\n${symbol}:\\n.incbin \\\"${source}\\\"\\n${symbol}_end:\\n.byte 0\\n\"\n")
+  string(APPEND declarations "extern \"C\" const unsigned char ${symbol}[], ${symbol}_end[];\n")
+  string(APPEND table "    {\"${path}\", ${symbol}, ${symbol}_end},\n")
   math(EXPR index "${index} + 1")
 endforeach()
 
@@ -25,27 +27,29 @@ set(source "// Generated from the embedded data files; do not edit.
 #include <cstddef>
 #include <string_view>
 
+__asm__(\".section .rodata\\n\"
+${assembly}    \".previous\\n\");
+
+${declarations}
 namespace ${NAMESPACE} {
 
 namespace {
 
-${arrays}
 struct EmbeddedEntry {
     std::string_view path;
-    const unsigned char* bytes;
-    std::size_t size;
+    const unsigned char* begin;
+    const unsigned char* end;
 };
 
-constexpr EmbeddedEntry entries[] = {
-${table}    {\"\", nullptr, 0},
-};
+const EmbeddedEntry entries[] = {
+${table}};
 
 }  // namespace
 
 std::string_view embeddedFile(std::string_view path) {
     for (const EmbeddedEntry& entry : entries) {
-        if (entry.bytes != nullptr && entry.path == path) {
-            return {reinterpret_cast<const char*>(entry.bytes), entry.size};
+        if (entry.path == path) {
+            return {reinterpret_cast<const char*>(entry.begin), static_cast<std::size_t>(entry.end - entry.begin)};
         }
     }
     return {};

@@ -9,6 +9,12 @@ function(lr8_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
+# A layer compiles its sources eight at a time, one file including them: most of
+# a small file's compile time is the parsing of the headers it shares with its
+# neighbours. Names private to a source (anonymous namespaces) must therefore be
+# unique within its layer.
+option(LR8_UNITY_BUILD "Compile each layer's sources in batches" ON)
+
 # lr8_add_layer(<layer> [DEPS lib...] [EXCLUDE file...]): static library
 # lr8_<layer> from every .cpp below src/<layer>/ but the excluded ones (paths
 # relative to the layer's folder), with includes relative to src/.
@@ -27,6 +33,9 @@ function(lr8_add_layer layer)
     return()
   endif()
   add_library(lr8_${layer} STATIC ${sources})
+  if(LR8_UNITY_BUILD)
+    set_target_properties(lr8_${layer} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   target_include_directories(lr8_${layer} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(lr8_${layer} PUBLIC ${ARG_DEPS})
   lr8_warnings(lr8_${layer})

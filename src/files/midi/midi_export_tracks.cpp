@@ -7,9 +7,7 @@
 namespace lr8::files {
 namespace {
 
-constexpr int kSlots = 4;
 constexpr std::size_t kDrumTrack = 4;
-constexpr std::int32_t kDrumChannel = 9;
 constexpr std::int64_t kShortestDrumNote = 10;
 // General MIDI percussion keys of the drum lanes BD SD LT MT HT RS HC CH OH CY RD.
 constexpr int kDrumLaneKeys[] = {36, 38, 45, 47, 50, 37, 39, 42, 46, 49, 51};
@@ -33,7 +31,7 @@ MidiFile makeExportFile(double bpm, const std::array<std::string, 4>& roles) {
     MidiFile file;
     file.division = kExportDivision;
     file.tempos = {{0, bpm}};
-    for (int slot = 0; slot < kSlots; ++slot) {
+    for (int slot = 0; slot < kMidiSlots; ++slot) {
         std::string name = "SLOT " + std::to_string(slot + 1);
         if (!roles[std::size_t(slot)].empty()) {
             name += ' ';
@@ -46,14 +44,14 @@ MidiFile makeExportFile(double bpm, const std::array<std::string, 4>& roles) {
 }
 
 void ExportNoteTracks::noteOn(int slot, std::int64_t tick, int note, double velocity) {
-    if (slot < 0 || slot >= kSlots || tick < 0 || tick >= endTick_) return;
+    if (slot < 0 || slot >= kMidiSlots || tick < 0 || tick >= endTick_) return;
     const int key = std::clamp(note, 0, 127);
     if (sounding_[std::size_t(slot)].count(key)) end(slot, key, tick);
     sounding_[std::size_t(slot)][key] = {tick, midiVelocity(velocity)};
 }
 
 void ExportNoteTracks::noteOff(int slot, std::int64_t tick, int note) {
-    if (slot < 0 || slot >= kSlots) return;
+    if (slot < 0 || slot >= kMidiSlots) return;
     const int key = std::clamp(note, 0, 127);
     if (sounding_[std::size_t(slot)].count(key)) end(slot, key, tick);
 }
@@ -74,7 +72,7 @@ void ExportNoteTracks::end(int slot, int key, std::int64_t tick) {
 }
 
 void ExportNoteTracks::finish(MidiExportResult& result) {
-    for (int slot = 0; slot < kSlots; ++slot) {
+    for (int slot = 0; slot < kMidiSlots; ++slot) {
         while (!sounding_[std::size_t(slot)].empty()) end(slot, sounding_[std::size_t(slot)].begin()->first, endTick_);
     }
     for (std::size_t track = 0; track < file_.tracks.size() && track < result.noteCounts.size(); ++track) {

@@ -11,6 +11,10 @@ namespace lr8::files {
 // of one slot need. Times are ticks from the start of the track; a quarter note
 // is `division` ticks. Everything else in a file is skipped on reading.
 
+// Slot tracks and the channel the drums travel on, in export and import alike.
+inline constexpr int kMidiSlots = 4;
+inline constexpr std::int32_t kDrumChannel = 9;  // channel 10 as musicians count
+
 struct MidiTempo {
     std::int64_t tick = 0;
     double bpm = 120.0;  // quarter notes per minute

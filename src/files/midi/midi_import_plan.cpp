@@ -12,12 +12,10 @@
 namespace lr8::files {
 namespace {
 
-constexpr int kSlots = 4;
 constexpr int kStepsPerPattern = 16;
 constexpr int kPatterns = 16;
 constexpr double kStepLimit = kStepsPerPattern * kPatterns;  // 256 steps of ORIGINAL per slot
 constexpr double kShortestLength = 0.25;
-constexpr int kDrumChannel = 9;
 constexpr double kSlowestImportBpm = 20;
 constexpr double kFastestImportBpm = 300;
 
@@ -57,7 +55,7 @@ bool isDrumPart(const std::string& name, int channel) {
 // Melodic parts to slots: first the ones whose name gives their slot, then the
 // rest to the lowest free slot; what does not fit is listed.
 void placeParts(std::vector<ImportPart>& parts, std::vector<std::string>& leftOut) {
-    std::array<bool, kSlots> taken{};
+    std::array<bool, kMidiSlots> taken{};
     for (ImportPart& part : parts) {
         const int named = part.drum ? -1 : slotNamedBy(part.name);
         if (named >= 0 && !taken[named]) {
@@ -216,7 +214,7 @@ std::optional<MidiImportPlan> planMidiImport(const MidiFile& file, double clockD
 
 std::vector<std::string> importReportLines(const MidiImportPlan& plan, double bpmAfter) {
     std::vector<std::string> lines = plan.partsLeftOut;
-    for (int slot = 0; slot < kSlots; ++slot) {
+    for (int slot = 0; slot < kMidiSlots; ++slot) {
         const std::optional<SlotImport>& part = plan.slots[std::size_t(slot)];
         if (!part) continue;
         lines.push_back("SLOT " + std::to_string(slot + 1) + ": \"" + part->partName + "\", " +

@@ -10,7 +10,6 @@
 namespace lr8::mix {
 namespace {
 
-constexpr double kLn1000 = 6.907755;
 constexpr double kChokeSeconds = 0.008;
 constexpr double kRetriggerSeconds = 0.004;
 

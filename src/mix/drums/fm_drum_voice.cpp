@@ -18,7 +18,6 @@ using synths::fastSin;
 using synths::fastSinTurns;
 using synths::fastTanh;
 
-constexpr double kLn1000 = 6.907755;  // brings a level down 60 dB
 constexpr double kLn2Over12 = 0.057762265046662105;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kFoldQuarterTurn = 1.5707963;  // as tuned, not full-precision pi/2

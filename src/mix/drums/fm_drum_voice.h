@@ -4,6 +4,9 @@
 
 namespace lr8::mix {
 
+// ln(1000): a decay by e^-kLn1000 brings a level down 60 dB.
+inline constexpr double kLn1000 = 6.907755;
+
 // Everything one FM drum hit needs; the drum machine fills every field.
 struct FmDrumParams {
     std::int32_t algo = 0;       // 0 "Deep", 1 "Clang", 2 "Ring", 3 "Crush"

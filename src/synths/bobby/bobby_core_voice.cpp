@@ -12,7 +12,6 @@ namespace lr8::synths {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // The envelope aims a little past its targets so that it reaches them in
 // finite time.
 constexpr double kEnvOvershoot = 0.0073;
@@ -51,7 +50,7 @@ double BobbyCore::voiceEnvelope(BobbyVoice& v) const {
 
 void BobbyCore::updateFilterCoefficients(int k, double octaves) {
     const double fc = std::min(fastExp2(octaves) / 0.4349, 0.45 * voiceRate_);
-    const double g = std::tan(kPi * fc / voiceRate_);
+    const double g = std::tan(std::numbers::pi * fc / voiceRate_);
     const double G = g / (1.0 + g);
     const double Y = 1.0 / (1.0 + g);
     const double G2 = G * G;

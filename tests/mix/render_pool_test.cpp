@@ -165,9 +165,11 @@ TEST(RenderPool, ReportsHowLongEachJobTook) {
         test::PoolWorkers workers(pool);
         workers.start(workerCount);
         wa::AudioGraph graph(48000.0);
+        // Ten milliseconds apart, so that a loaded machine preempting the
+        // empty job still leaves it the shortest.
         const std::array<std::chrono::microseconds, 3> spans{std::chrono::microseconds(0),
-                                                             std::chrono::microseconds(3000),
-                                                             std::chrono::microseconds(1000)};
+                                                             std::chrono::microseconds(30000),
+                                                             std::chrono::microseconds(10000)};
         std::vector<wa::Node*> nodes;
         {
             std::lock_guard<std::mutex> lock(graph.mutex());

@@ -27,13 +27,17 @@ run: deps
 	@exec $(PROGRAM) $(ARGS)
 
 # Ten minutes of the audio side with the sequencer playing all four slots and
-# the drums on the null output device, pinned to two CPUs (not in CI); fails
-# on any overrun. SOAK_SECONDS shortens it.
+# the drums on the null output device, on every CPU the machine gives it (not
+# in CI); fails on any overrun. SOAK_SECONDS shortens it, SOAK_BLOCK sets the
+# device's block in frames (128 is what musicians play live with) and
+# SOAK_CPUS pins it to a CPU list, e.g. SOAK_CPUS=2-5.
 SOAK_SECONDS ?= 600
+SOAK_BLOCK   ?= 480
+SOAK_CPUS    ?=
 soak: deps
 	@$(CONFIGURE) -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8_soak
-	@taskset -c 0,1 $(BUILD)/tools/lyrane8_soak $(SOAK_SECONDS)
+	@$(if $(SOAK_CPUS),taskset -c $(SOAK_CPUS)) $(BUILD)/tools/lyrane8_soak --block $(SOAK_BLOCK) $(SOAK_SECONDS)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done

@@ -31,6 +31,7 @@ void EngineHostCore::prepareForDevice(juce::AudioIODevice* device, double sample
     const int count = chainHelpersFor(usableLogicalCpus());
     const int block = std::max(1, device->getCurrentBufferSizeSamples());
     pool.clearStop();
+    pool.setBlockPeriod(sampleRate > 0.0 ? static_cast<std::int64_t>(block / sampleRate * 1e9) : 0);
     juce::Thread::RealtimeOptions options;
     options.priority = kHelperPriority;
     options.workDurationMs = static_cast<std::uint32_t>(block / sampleRate * 1000.0);

@@ -47,17 +47,23 @@ void RenderPool::dispatch(wa::Node* const* jobList, int count, std::int64_t* nan
         return;
     }
 
+    const std::int64_t now = monotonicNanoseconds();
+    // Quanta of one device block follow each other closely; a longer gap
+    // starts a new block, the time napping workers aim for.
+    if (now - lastDispatch_.load(std::memory_order_relaxed) > blockPeriod_ / 2) {
+        blockStart_.store(now, std::memory_order_relaxed);
+    }
+    lastDispatch_.store(now, std::memory_order_relaxed);
+
     std::copy(jobList, jobList + count, jobs_.begin());
     nanoseconds_ = nanoseconds;
     jobCount_.store(count, std::memory_order_relaxed);
     done_.store(0, std::memory_order_relaxed);
     const std::uint32_t generation = generationOf(word_.load(std::memory_order_relaxed)) + 1;
-    word_.store(static_cast<std::uint64_t>(generation) << 32, std::memory_order_release);
-
-    // Never wait for the mutex: a worker holding it right now finds the work
-    // at its time-out, or this thread does the work itself.
-    if (sleepMutex_.try_lock()) sleepMutex_.unlock();
-    wake_.notify_all();
+    // Sequentially consistent with the look at sleepers_: a worker either
+    // counts itself asleep before this look or sees this generation.
+    word_.store(static_cast<std::uint64_t>(generation) << 32, std::memory_order_seq_cst);
+    if (sleepers_.load(std::memory_order_seq_cst) > 0) wakeSleepers();
 
     claimJobs(generation);
     while (done_.load(std::memory_order_acquire) < count) cpuPause();
@@ -76,17 +82,47 @@ void RenderPool::claimJobs(std::uint32_t generation) {
     }
 }
 
-void RenderPool::waitForNewGeneration(std::uint32_t seen) {
-    const std::int64_t t0 = monotonicNanoseconds();
-    for (int spins = 0; generationIs(seen); ++spins) {
-        if (spins % kSpinsPerClockRead == kSpinsPerClockRead - 1 && monotonicNanoseconds() > t0 + kSpinNanoseconds) {
-            std::unique_lock<std::mutex> lock(sleepMutex_);
-            wake_.wait_for(lock, std::chrono::milliseconds(kSleepTimeoutMs),
-                           [&] { return stopping_.load(std::memory_order_acquire) || !generationIs(seen); });
-            return;
-        }
+bool RenderPool::spinUntil(std::uint32_t seen, std::int64_t deadline) const {
+    for (int spins = 0; !newGenerationOrStop(seen); ++spins) {
+        if (spins % kSpinsPerClockRead == kSpinsPerClockRead - 1 && monotonicNanoseconds() > deadline) return false;
         cpuPause();
     }
+    return true;
+}
+
+std::int64_t RenderPool::nextBlockDue(std::int64_t now) const {
+    if (blockPeriod_ <= 0 || now - lastDispatch_.load(std::memory_order_relaxed) > kIdleNanoseconds) return 0;
+    const std::int64_t start = blockStart_.load(std::memory_order_relaxed);
+    const std::int64_t blocksSince = (now - start + kWakeAheadNanoseconds) / blockPeriod_ + 1;
+    return start + blocksSince * blockPeriod_;
+}
+
+void RenderPool::waitForNewGeneration(std::uint32_t seen) {
+    if (spinUntil(seen, monotonicNanoseconds() + kSpinNanoseconds)) return;
+    for (;;) {
+        const std::int64_t due = nextBlockDue(monotonicNanoseconds());
+        if (due == 0) {
+            sleepUntilWoken(seen);
+            return;
+        }
+        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
+            std::chrono::nanoseconds(due - kWakeAheadNanoseconds)));
+        if (spinUntil(seen, due + kWakeAheadNanoseconds)) return;
+    }
+}
+
+void RenderPool::sleepUntilWoken(std::uint32_t seen) {
+    sleepers_.fetch_add(1, std::memory_order_seq_cst);
+    // The ticket is read before the last look at the generation: a dispatch
+    // or stop() after that look raises it, so the wait returns at once.
+    const std::uint32_t ticket = wakes_.load(std::memory_order_seq_cst);
+    if (!newGenerationOrStop(seen)) wakes_.wait(ticket, std::memory_order_acquire);
+    sleepers_.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void RenderPool::wakeSleepers() {
+    wakes_.fetch_add(1, std::memory_order_seq_cst);
+    wakes_.notify_all();
 }
 
 void RenderPool::workerLoop() {
@@ -97,18 +133,15 @@ void RenderPool::workerLoop() {
     while (!stopping_.load(std::memory_order_acquire)) {
         waitForNewGeneration(seen);
         if (stopping_.load(std::memory_order_acquire)) break;
-        const std::uint32_t generation = generationOf(word_.load(std::memory_order_acquire));
-        if (generation == seen) continue;  // timed out without new work
-        seen = generation;
+        seen = generationOf(word_.load(std::memory_order_acquire));
         claimJobs(seen);
     }
     workers_.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 void RenderPool::stop() {
-    stopping_.store(true, std::memory_order_release);
-    { std::lock_guard<std::mutex> lock(sleepMutex_); }
-    wake_.notify_all();
+    stopping_.store(true, std::memory_order_seq_cst);
+    wakeSleepers();
 }
 
 void RenderPool::clearStop() { stopping_.store(false, std::memory_order_release); }

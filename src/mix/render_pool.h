@@ -2,9 +2,7 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 
 namespace lr8::wa {
 class Node;
@@ -19,18 +17,35 @@ namespace lr8::mix {
 // jobs itself and spins until every job is done. Claims are exclusive by a
 // compare-and-swap on one 64-bit word: the dispatch generation in the high
 // half, the index of the next job in the low half, so a worker can never take
-// a job of an older dispatch. Workers spin briefly after each dispatch and
-// then sleep on a condition variable; the audio thread never waits for the
-// pool mutex.
+// a job of an older dispatch, and a job starts the moment it is claimed:
+// whatever no worker has taken by the time the audio thread is free, the
+// audio thread runs itself.
+//
+// The audio thread does not wake the workers. Waking a sleeping thread is a
+// system call that sends an interrupt to another CPU, and now and then it
+// holds the caller for milliseconds; a callback that made that call every
+// quantum overran where it never did alone. Instead, once the device's block
+// period is known, a worker out of work spins briefly (long enough for the
+// next quantum of the same block), then naps until just before the next block
+// is due and spins again for its first dispatch. A worker that wakes late
+// finds the jobs already taken and costs the callback nothing. Without a
+// dispatch for kIdleNanoseconds (every slot asleep) workers sleep on a futex
+// word without time-out, costing nothing; the first dispatch after that wakes
+// them, the only system call the audio thread makes here.
 //
 // The jobs of one dispatch must be disjoint branches of the graph, since node
 // processing takes no lock.
 class RenderPool {
 public:
     static constexpr int kMaxJobs = 16;
+    // How long a worker looks for the next dispatch after its last job.
     static constexpr std::int64_t kSpinNanoseconds = 60000;
+    // How early a napping worker wakes before the next block is due, and half
+    // of how long it then looks for that block's first dispatch.
+    static constexpr std::int64_t kWakeAheadNanoseconds = 100000;
+    // Without a dispatch for this long, workers sleep until one comes.
+    static constexpr std::int64_t kIdleNanoseconds = 200000000;
     static constexpr int kSpinsPerClockRead = 64;
-    static constexpr int kSleepTimeoutMs = 100;
 
     RenderPool() = default;
     RenderPool(const RenderPool&) = delete;
@@ -44,9 +59,15 @@ public:
     // i took.
     void dispatch(wa::Node* const* jobs, int count, std::int64_t* nanoseconds = nullptr);
 
+    // Before workers start: the audio device's block duration, which lets
+    // workers nap between blocks. 0 (the default) keeps them asleep between
+    // dispatches, each dispatch waking them.
+    void setBlockPeriod(std::int64_t nanoseconds) { blockPeriod_ = nanoseconds; }
+
     // Body of each worker thread; returns once stop() is seen.
     void workerLoop();
-    // Asks every worker to leave its loop (before the threads are joined).
+    // Asks every worker to leave its loop (before the threads are joined):
+    // sleeping workers at once, napping ones within one block period.
     void stop();
     // Allows workers again (before new worker threads start).
     void clearStop();
@@ -60,10 +81,18 @@ private:
 
     void claimJobs(std::uint32_t generation);
     void runJob(wa::Node* job, std::int64_t* nanoseconds);
-    // Spins up to kSpinNanoseconds, then sleeps until woken or timed out.
+    // Returns once a dispatch after generation seen is published, or stop().
     void waitForNewGeneration(std::uint32_t seen);
-    bool generationIs(std::uint32_t generation) const {
-        return generationOf(word_.load(std::memory_order_acquire)) == generation;
+    // Spins up to the given time; true when a new generation or stop() came.
+    bool spinUntil(std::uint32_t seen, std::int64_t deadline) const;
+    // When the block after the latest dispatch is due, or 0 when the pool
+    // is idle or knows no block period.
+    std::int64_t nextBlockDue(std::int64_t now) const;
+    void sleepUntilWoken(std::uint32_t seen);
+    void wakeSleepers();
+    bool newGenerationOrStop(std::uint32_t seen) const {
+        return generationOf(word_.load(std::memory_order_seq_cst)) != seen ||
+               stopping_.load(std::memory_order_acquire);
     }
 
     std::atomic<std::uint64_t> word_{0};
@@ -75,8 +104,14 @@ private:
     std::int64_t* nanoseconds_ = nullptr;
     std::atomic<bool> stopping_{false};
     std::atomic<int> workers_{0};
-    std::mutex sleepMutex_;
-    std::condition_variable wake_;
+    std::int64_t blockPeriod_ = 0;
+    // Steady-clock times of the latest dispatch and of the first dispatch of
+    // the latest block.
+    std::atomic<std::int64_t> lastDispatch_{0};
+    std::atomic<std::int64_t> blockStart_{0};
+    // Workers asleep on wakes_, the futex word raised to wake them.
+    std::atomic<int> sleepers_{0};
+    std::atomic<std::uint32_t> wakes_{0};
 };
 
 }  // namespace lr8::mix

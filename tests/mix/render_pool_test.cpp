@@ -1,12 +1,15 @@
 #include "mix/render_pool.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -107,22 +110,16 @@ TEST(RenderPool, WorkersTakeJobsAndEachJobRunsOncePerQuantum) {
     }
 }
 
-TEST(RenderPool, JobsOfOneDispatchRunInParallel) {
-    RenderPool pool;
-    test::PoolWorkers workers(pool);
-    workers.start(1);
-    wa::AudioGraph graph(48000.0);
-    // Each job waits (bounded) until the other has started: both can only
-    // finish in time when two threads run them at once.
-    std::array<std::atomic<bool>, 2> started{};
-    std::array<std::atomic<bool>, 2> sawOther{};
-    std::vector<wa::Node*> nodes;
-    {
+// Two jobs that each wait (bounded) until the other has started: both can
+// only see the other when two threads run them at once.
+class ParallelPair {
+public:
+    explicit ParallelPair(std::chrono::milliseconds patience) : graph(48000.0) {
         std::lock_guard<std::mutex> lock(graph.mutex());
         for (int i = 0; i < 2; ++i) {
-            nodes.push_back(graph.createNode<wa::ProcessorNode>(1, [&, i](float* const*, int) {
+            nodes.push_back(graph.createNode<wa::ProcessorNode>(1, [this, i, patience](float* const*, int) {
                 started[i].store(true);
-                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+                const auto deadline = std::chrono::steady_clock::now() + patience;
                 while (!started[1 - i].load() && std::chrono::steady_clock::now() < deadline) {
                     std::this_thread::yield();
                 }
@@ -130,10 +127,34 @@ TEST(RenderPool, JobsOfOneDispatchRunInParallel) {
             }));
         }
     }
-    graph.preRender();
-    pool.dispatch(nodes.data(), 2);
-    EXPECT_TRUE(sawOther[0].load());
-    EXPECT_TRUE(sawOther[1].load());
+
+    // One quantum; true when each job saw the other one start.
+    bool renderInParallel(RenderPool& pool) {
+        for (int i = 0; i < 2; ++i) {
+            started[i].store(false);
+            sawOther[i].store(false);
+        }
+        graph.preRender();
+        pool.dispatch(nodes.data(), 2);
+        float left[128];
+        float right[128];
+        graph.pullDestination(left, right);
+        return sawOther[0].load() && sawOther[1].load();
+    }
+
+private:
+    wa::AudioGraph graph;
+    std::vector<wa::Node*> nodes;
+    std::array<std::atomic<bool>, 2> started{};
+    std::array<std::atomic<bool>, 2> sawOther{};
+};
+
+TEST(RenderPool, JobsOfOneDispatchRunInParallel) {
+    RenderPool pool;
+    test::PoolWorkers workers(pool);
+    workers.start(1);
+    ParallelPair pair(std::chrono::seconds(2));
+    EXPECT_TRUE(pair.renderInParallel(pool));
 }
 
 // The dispatcher orders its jobs by how long they took last time.
@@ -144,9 +165,11 @@ TEST(RenderPool, ReportsHowLongEachJobTook) {
         test::PoolWorkers workers(pool);
         workers.start(workerCount);
         wa::AudioGraph graph(48000.0);
+        // Ten milliseconds apart, so that a loaded machine preempting the
+        // empty job still leaves it the shortest.
         const std::array<std::chrono::microseconds, 3> spans{std::chrono::microseconds(0),
-                                                             std::chrono::microseconds(3000),
-                                                             std::chrono::microseconds(1000)};
+                                                             std::chrono::microseconds(30000),
+                                                             std::chrono::microseconds(10000)};
         std::vector<wa::Node*> nodes;
         {
             std::lock_guard<std::mutex> lock(graph.mutex());
@@ -172,8 +195,7 @@ TEST(RenderPool, StopDrainsSleepingWorkersAndClearStopAllowsNewOnes) {
     RenderPool pool;
     test::PoolWorkers workers(pool);
     workers.start(3);
-    // Long enough for every worker to pass its spin, fall asleep and wake at
-    // least once by time-out without new work.
+    // Long enough for every worker to pass its spin and fall asleep.
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     JobGraph jobs(4);
     jobs.renderQuantum(pool);
@@ -182,13 +204,88 @@ TEST(RenderPool, StopDrainsSleepingWorkersAndClearStopAllowsNewOnes) {
     const auto before = std::chrono::steady_clock::now();
     workers.stop();
     EXPECT_EQ(pool.workerCount(), 0);
-    // Woken at once, not at their 100 ms time-out.
+    // Woken at once: sleeping workers have no time-out to wait for.
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(90));
 
     workers.start(2);
     EXPECT_EQ(pool.workerCount(), 2);
     jobs.renderQuantum(pool);
     EXPECT_EQ(jobs.totalRuns(), 8);
+}
+
+// How often a thread of this process gave up its CPU of its own accord.
+long voluntarySwitches(pid_t tid) {
+    std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+    const std::string key = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+    }
+    return -1;
+}
+
+// Worker threads that tell their kernel thread ids.
+class CountedWorkers {
+public:
+    CountedWorkers(RenderPool& pool, int count) : pool_(pool), tids_(count) {
+        pool_.clearStop();
+        for (int i = 0; i < count; ++i) {
+            threads_.emplace_back([this, i] {
+                tids_[i].store(gettid());
+                pool_.workerLoop();
+            });
+        }
+        while (pool_.workerCount() < count) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    ~CountedWorkers() {
+        pool_.stop();
+        for (std::thread& thread : threads_) thread.join();
+    }
+    long switches() const {
+        long total = 0;
+        for (const auto& tid : tids_) total += voluntarySwitches(tid.load());
+        return total;
+    }
+
+private:
+    RenderPool& pool_;
+    std::vector<std::atomic<pid_t>> tids_;
+    std::vector<std::thread> threads_;
+};
+
+// Between dispatches an idle pool costs nothing: its workers sleep without a
+// time-out, and the next dispatch still finds them within its quantum.
+TEST(RenderPool, IdleWorkersSleepUntilTheNextDispatchWakesThem) {
+    RenderPool pool;
+    CountedWorkers workers(pool, 3);
+    JobGraph jobs(4);
+    jobs.renderQuantum(pool);
+    // Long enough for every worker to pass its spin and fall asleep.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const long before = workers.switches();
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    EXPECT_EQ(workers.switches(), before) << "an idle worker woke up";
+
+    ParallelPair pair(std::chrono::seconds(2));
+    EXPECT_TRUE(pair.renderInParallel(pool)) << "no sleeping worker woke for the dispatch";
+}
+
+// With the device's block period known, workers out of work nap until the
+// next block is due. The audio thread never wakes them: a wake-up is a system
+// call that can hold it for milliseconds. A dispatch that comes while they
+// nap runs on the calling thread alone.
+TEST(RenderPool, WorkersNappingBetweenBlocksAreNotWokenByTheCaller) {
+    RenderPool pool;
+    pool.setBlockPeriod(std::chrono::nanoseconds(std::chrono::seconds(1)).count());
+    CountedWorkers workers(pool, 2);
+    JobGraph jobs(4);
+    jobs.renderQuantum(pool);
+    EXPECT_EQ(jobs.totalRuns(), 4);
+    // Long after the workers' spin, long before the next block is due.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long before = workers.switches();
+    ParallelPair pair(std::chrono::milliseconds(20));
+    EXPECT_FALSE(pair.renderInParallel(pool)) << "a napping worker took a job";
+    EXPECT_EQ(workers.switches(), before) << "a napping worker was woken";
 }
 
 // Thousands of quanta while workers come and go; run under ThreadSanitizer

@@ -4,17 +4,21 @@
 // given number of seconds at real-time pace. timing.log is written as the
 // program writes it; the run fails when any audio callback overran.
 //
-// Usage: lyrane8_soak [seconds = 600] [folder = a new temporary folder]
+// Usage: lyrane8_soak [--block frames = 480] [seconds = 600] [folder = a new temporary folder]
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include "app/audio_device_setup.h"
+#include "app/chain_helper.h"
 #include "app/engine_host.h"
 #include "app/timing_figures.h"
 #include "app/timing_monitor.h"
@@ -28,6 +32,8 @@ using lr8::app::Lyrane;
 // Pitches per slot (bass, chords, lead, pad) for a busy but plain loop.
 constexpr double kSlotRoots[Lyrane::kSlots] = {36, 60, 72, 48};
 constexpr int kDrumBeat = 0;
+constexpr double kSampleRate = 48000.0;
+constexpr int kDefaultBlock = 480;
 
 // Sixteenth notes on every slot's first pattern, each slot its own rhythm
 // and a chord on the chord slot, and the first built-in drum beat.
@@ -50,19 +56,50 @@ void fillPatterns(Lyrane& app) {
     app.applyDrumBeat(kDrumBeat);
 }
 
-int overrunsIn(const juce::File& log) {
-    int total = 0;
-    for (const juce::String& line : juce::StringArray::fromLines(log.loadFileAsString()))
-        total += line.fromFirstOccurrenceOf("overruns ", false, false).getIntValue();
-    return total;
+struct LogSummary {
+    int overruns = 0;
+    double worstCallbackMs = 0.0;
+};
+
+LogSummary summarise(const juce::File& log) {
+    LogSummary summary;
+    for (const juce::String& line : juce::StringArray::fromLines(log.loadFileAsString())) {
+        summary.overruns += line.fromFirstOccurrenceOf("overruns ", false, false).getIntValue();
+        const double callbackMs = line.fromFirstOccurrenceOf("callback max ", false, false).getDoubleValue();
+        summary.worstCallbackMs = std::max(summary.worstCallbackMs, callbackMs);
+    }
+    return summary;
+}
+
+struct Options {
+    int block = kDefaultBlock;
+    int seconds = 600;
+    const char* folder = nullptr;
+};
+
+Options readOptions(int argc, char** argv) {
+    Options options;
+    int positional = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--block" && i + 1 < argc) {
+            options.block = std::max(1, std::atoi(argv[++i]));
+        } else if (positional++ == 0) {
+            options.seconds = std::max(1, std::atoi(argv[i]));
+        } else {
+            options.folder = argv[i];
+        }
+    }
+    return options;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;
-    const juce::File folder = argc > 2 ? juce::File::getCurrentWorkingDirectory().getChildFile(argv[2])
-                                       : juce::File::createTempFile("lyrane8-soak");
+    const Options options = readOptions(argc, argv);
+    const juce::File folder = options.folder != nullptr
+                                  ? juce::File::getCurrentWorkingDirectory().getChildFile(options.folder)
+                                  : juce::File::createTempFile("lyrane8-soak");
     (void)folder.createDirectory();
     const juce::File log = folder.getChildFile("timing.log");
     log.deleteFile();
@@ -71,8 +108,8 @@ int main(int argc, char** argv) {
     juce::AudioDeviceManager devices;
     lr8::app::NullAudioRequest request;
     request.chosen = true;
-    request.sampleRate = 48000.0;
-    request.blockSize = 480;
+    request.sampleRate = kSampleRate;
+    request.blockSize = options.block;
     lr8::app::openAudioDevice(devices, request);
 
     lr8::app::EngineHost engineHost;
@@ -91,9 +128,11 @@ int main(int argc, char** argv) {
         const std::lock_guard<std::recursive_mutex> model(core->app->lock);
         core->app->startPlayback();
     }
-    std::printf("soak: %d s, %d chain helpers, null output at 48000 Hz in 480-frame blocks, log %s\n", seconds,
-                engineHost.runningChainHelpers(), log.getFullPathName().toRawUTF8());
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    std::printf("soak: %d s, %d chain helpers on %d CPUs, null output at %.0f Hz in %d-frame blocks, log %s\n",
+                options.seconds, engineHost.runningChainHelpers(), lr8::app::usableLogicalCpus(), kSampleRate,
+                options.block, log.getFullPathName().toRawUTF8());
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
 
     {
         const std::lock_guard<std::recursive_mutex> model(core->app->lock);
@@ -105,8 +144,9 @@ int main(int argc, char** argv) {
     core.reset();
 
     const juce::StringArray lines = juce::StringArray::fromLines(log.loadFileAsString().trimEnd());
-    const int overruns = overrunsIn(log);
-    std::printf("soak: %d timing lines, %d overruns\n", lines.size(), overruns);
+    const LogSummary summary = summarise(log);
+    std::printf("soak: %d timing lines, %d overruns, worst callback %.2f ms of %.2f ms\n", lines.size(),
+                summary.overruns, summary.worstCallbackMs, options.block / kSampleRate * 1000.0);
     for (int i = std::max(0, lines.size() - 3); i < lines.size(); ++i) std::printf("  %s\n", lines[i].toRawUTF8());
-    return overruns == 0 ? 0 : 1;
+    return summary.overruns == 0 ? 0 : 1;
 }

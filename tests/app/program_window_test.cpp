@@ -145,10 +145,13 @@ TEST(ProgramWindow, ASecondStartSaysSoOnceAndBringsTheFirstWindowToTheFront) {
         XWindowAttributes attributes;
         return XGetWindowAttributes(display, cover, &attributes) != 0 && attributes.map_state == IsViewable;
     }));
-    XSetInputFocus(display, cover, RevertToParent, CurrentTime);
-    XSync(display, False);
+    // The program may still be taking the keyboard for its new window.
+    ASSERT_TRUE(waitForDisplay(display, [&] {
+        XSetInputFocus(display, cover, RevertToParent, CurrentTime);
+        XSync(display, False);
+        return hasKeyboard(display, cover);
+    }));
     ASSERT_TRUE(stacksAbove(display, cover, *window));
-    ASSERT_TRUE(hasKeyboard(display, cover));
 
     // Even with a session of its own, a second start of the same user goes.
     const juce::File said = folder.getChildFile("second_stderr.txt");

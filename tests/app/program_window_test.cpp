@@ -119,6 +119,23 @@ bool hasKeyboard(Display* display, Window window) {
     return focus != None && focus != PointerRoot && topLevelOf(display, focus) == topLevelOf(display, window);
 }
 
+// Whether the screen at the window's centre shows anything but the black of
+// the test's cover: the window is in front and has painted itself there.
+bool showsItself(Display* display, Window window) {
+    XWindowAttributes attributes;
+    Window child = 0;
+    int x = 0, y = 0;
+    if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), attributes.width / 2, attributes.height / 2,
+                              &x, &y, &child) == 0)
+        return false;
+    XImage* pixel = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (pixel == nullptr) return false;
+    const bool painted = (XGetPixel(pixel, 0, 0) & 0xffffffu) != 0;
+    XDestroyImage(pixel);
+    return painted;
+}
+
 // Waits for the display to show `done`, asking it afresh each time.
 template <typename Done>
 bool waitForDisplay(Display* display, Done&& done, int limitMs = 20000) {
@@ -152,6 +169,7 @@ TEST(ProgramWindow, ASecondStartSaysSoOnceAndBringsTheFirstWindowToTheFront) {
         return hasKeyboard(display, cover);
     }));
     ASSERT_TRUE(stacksAbove(display, cover, *window));
+    ASSERT_TRUE(waitForDisplay(display, [&] { return !showsItself(display, *window); })) << "not covered";
 
     // Even with a session of its own, a second start of the same user goes.
     const juce::File said = folder.getChildFile("second_stderr.txt");
@@ -165,6 +183,7 @@ TEST(ProgramWindow, ASecondStartSaysSoOnceAndBringsTheFirstWindowToTheFront) {
 
     EXPECT_TRUE(waitForDisplay(display, [&] { return stacksAbove(display, *window, cover); })) << "not raised";
     EXPECT_TRUE(waitForDisplay(display, [&] { return hasKeyboard(display, *window); })) << "no keyboard";
+    EXPECT_TRUE(waitForDisplay(display, [&] { return showsItself(display, *window); })) << "never painted in front";
     EXPECT_TRUE(first.screenshot(juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app/second_start_front.png")));
 
     XDestroyWindow(display, cover);

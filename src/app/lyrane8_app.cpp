@@ -6,6 +6,7 @@
 #include "app/midi_input_scan.h"
 #include "app/storage_choice.h"
 #include "app/timing_figures.h"
+#include "app/window_front.h"
 #include "gui/page/lyrane_view.h"
 
 namespace lr8::app {
@@ -28,13 +29,19 @@ Lyrane8App::Lyrane8App() = default;
 
 Lyrane8App::~Lyrane8App() = default;
 
-bool Lyrane8App::moreThanOneInstanceAllowed() {
-    return severalInstancesAllowed(getCommandLineParameters());
-}
-
 void Lyrane8App::initialise(const juce::String& commandLine) {
+    if (!severalInstancesAllowed(commandLine) && !claimTheOnlyCopy()) {
+        // Status 0: what the user asked for, Lyrane 8 in front, happens.
+        quit();
+        return;
+    }
     const juce::StringArray arguments = splitCommandLine(commandLine);
     const juce::File working = juce::File::getCurrentWorkingDirectory();
+    const int selftestAt = arguments.indexOf(kSelftestOption);
+    if (selftestAt >= 0) {
+        const juce::File scratch = enterSelfTestFolder();
+        if (scratch != juce::File()) std::cout << "INFO  scratch folder: " << scratch.getFullPathName() << std::endl;
+    }
     quitSignals = std::make_unique<QuitSignals>([this] { systemRequestedQuit(); });
 
     openAudioDevice(deviceManager, readNullAudioRequest(arguments, working));
@@ -83,8 +90,11 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
         [this] { return engineHost.takePeak(); }, [this] { return engineHost.lastMidiText(); });
     gui::LyraneView& hosted = *view;
     mainWindow = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::move(view)));
+    if (instance)
+        instance->listen([this] {
+            if (mainWindow) bringToFront(*mainWindow);
+        });
 
-    const int selftestAt = arguments.indexOf(kSelftestOption);
     if (selftestAt >= 0 && startSelfTest) startSelfTest(hosted, selfTestFolder(arguments, selftestAt, working));
 }
 
@@ -100,6 +110,15 @@ void Lyrane8App::shutdown() {
     deviceManager.closeAudioDevice();
     core.reset();
     quitSignals.reset();
+    instance.reset();
+}
+
+bool Lyrane8App::claimTheOnlyCopy() {
+    instance = std::make_unique<SingleInstance>(SingleInstance::userFolder());
+    if (instance->claim() != SingleInstance::Claim::HeldElsewhere) return true;
+    std::cerr << SingleInstance::alreadyRunningLine(instance->askToFront()) << std::endl;
+    instance.reset();
+    return false;
 }
 
 void Lyrane8App::refreshMidiInputs() {

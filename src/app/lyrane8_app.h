@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/midi_injection.h"
 #include "app/quit_signals.h"
+#include "app/single_instance.h"
 #include "app/timing_monitor.h"
 #include "gui/dirty_hooks.h"
 #include "session/runtime_host.h"
@@ -36,7 +37,9 @@ public:
 
     const juce::String getApplicationName() override { return "Lyrane8"; }
     const juce::String getApplicationVersion() override { return "1.0.0"; }
-    bool moreThanOneInstanceAllowed() override;
+    // The rule of one copy per user is the program's own (SingleInstance):
+    // JUCE's lock is machine-wide and its hand-over does nothing here.
+    bool moreThanOneInstanceAllowed() override { return true; }
     void initialise(const juce::String& commandLine) override;
     void shutdown() override;
     void systemRequestedQuit() override { quit(); }
@@ -57,7 +60,12 @@ private:
 
     // Brings the subscribed MIDI inputs in line with the devices present.
     void refreshMidiInputs();
+    // Takes the lock of one copy per user. False when another copy holds
+    // it: that copy is asked to come to the front and one line says so.
+    bool claimTheOnlyCopy();
 
+    // Held from the start to the end, after the final save.
+    std::unique_ptr<SingleInstance> instance;
     juce::AudioDeviceManager deviceManager;
     std::set<juce::String> enabledMidiInputs;
     // JUCE 7 has no device-list notification for MIDI; the re-scan covers

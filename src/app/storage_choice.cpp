@@ -1,5 +1,8 @@
 #include "app/storage_choice.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace lr8::app {
 
 namespace {
@@ -8,6 +11,7 @@ constexpr const char* kSelftestOption = "--selftest";
 constexpr const char* kFolderName = "Lyrane8";
 constexpr const char* kStorageName = "storage.json";
 constexpr const char* kSelftestStorageName = "lr8_selftest_storage.json";
+constexpr const char* kSelftestFolderPattern = "lr8_selftest_XXXXXX";
 }  // namespace
 
 juce::StringArray splitCommandLine(const juce::String& commandLine) {
@@ -37,6 +41,18 @@ void prepareStorage(const StorageChoice& choice) {
     if (choice.kind != StorageKind::SelftestScratch) return;
     choice.file.deleteFile();
     choice.file.getSiblingFile(choice.file.getFileNameWithoutExtension() + ".recovery").deleteRecursively();
+}
+
+juce::File makeSelfTestFolder(const juce::File& temporary) {
+    std::string pattern = temporary.getChildFile(kSelftestFolderPattern).getFullPathName().toStdString();
+    if (::mkdtemp(pattern.data()) == nullptr) return {};
+    return juce::File(juce::String::fromUTF8(pattern.c_str()));
+}
+
+juce::File enterSelfTestFolder() {
+    const juce::File folder = makeSelfTestFolder(juce::File::getSpecialLocation(juce::File::tempDirectory));
+    if (folder != juce::File()) ::setenv("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
+    return folder;
 }
 
 bool severalInstancesAllowed(const juce::String& commandLine) { return commandLine.contains(kSelftestOption); }

@@ -9,7 +9,7 @@ namespace lr8::app {
 juce::StringArray splitCommandLine(const juce::String& commandLine);
 
 // Where the session is kept: with "--selftest", a scratch file in the
-// temporary folder that starts empty (a "--storage" beside it is ignored);
+// temporary folder (the run's own, see enterSelfTestFolder) that starts empty (a "--storage" beside it is ignored);
 // else the argument after the first "--storage" (relative to the working
 // folder) when there is a non-empty one; else "Lyrane8/storage.json" in the
 // user's application-data folder.
@@ -39,6 +39,18 @@ StorageFolders systemStorageFolders();
 // Makes the choice usable: creates the default folder or deletes the
 // self-test's old storage file and its recovery folder. Failures are silent.
 void prepareStorage(const StorageChoice& choice);
+
+// A self-test run's folder of its own: a new folder "lr8_selftest_" plus six
+// random characters inside `temporary`, made in one step so that runs side
+// by side never share one. Empty when none could be made.
+juce::File makeSelfTestFolder(const juce::File& temporary);
+
+// Makes a self-test run's own folder in the temporary folder and makes it the
+// process's temporary folder ($TMPDIR), so that everything the run writes
+// there (storage, recovery copy, sounds, styles, projects, MIDI) lands in it.
+// Call before any other thread starts. Returns the folder, or an empty one
+// when it could not be made and the run shares the temporary folder.
+juce::File enterSelfTestFolder();
 
 // Several instances may run at once only for self-test runs; a plain
 // substring test, so "--selftest" inside a longer argument counts too.

@@ -28,14 +28,16 @@ inline void writePng(const juce::Image& image, const juce::File& file) {
 }
 
 using gui::runMessageLoop;
+using gui::runMessageLoopUntil;
 
-// Whether a window joins the desktop (a popup menu opening) within two seconds.
+// Whether a window joins the desktop (a popup menu opening).
 inline bool desktopGainsWindow(int before) {
-    for (int waited = 0; waited < 2000; waited += 50) {
-        if (juce::Desktop::getInstance().getNumComponents() > before) return true;
-        runMessageLoop(50);
-    }
-    return false;
+    return runMessageLoopUntil([before] { return juce::Desktop::getInstance().getNumComponents() > before; });
+}
+
+// Whether the desktop is back to `count` windows (a popup menu gone).
+inline bool desktopBackTo(int count) {
+    return runMessageLoopUntil([count] { return juce::Desktop::getInstance().getNumComponents() == count; });
 }
 
 struct WindowFixture {
@@ -43,15 +45,21 @@ struct WindowFixture {
         gui::initialiseJuceForTests();
         gui::ignoreXErrors();
         host = std::make_unique<RuntimeHost>(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", &hooks);
-        auto page = std::make_unique<gui::LyraneView>(host.get(), &hooks, nullptr, [] { return 0.0; },
-                                                      [] { return 0.0f; }, [] { return juce::String(); });
+        auto page = std::make_unique<gui::LyraneView>(
+            host.get(), &hooks, nullptr, [] { return 0.0; }, [] { return 0.0f; }, [] { return juce::String(); });
         view = page.get();
         window = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::move(page)));
-        runMessageLoop(300);
+        EXPECT_TRUE(refreshed()) << "the page never drew";
     }
     ~WindowFixture() {
         window.reset();
         host.reset();
+    }
+
+    // Whether the page's refresh pass has shown the model as it is now.
+    bool refreshed() {
+        hooks.dirty.exchange(true);
+        return runMessageLoopUntil([this] { return !hooks.dirty.load(); });
     }
 
     gui::DirtyHooks hooks;

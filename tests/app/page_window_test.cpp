@@ -28,7 +28,7 @@ TEST(PageWindow, ShowsThePageAt917AndWithTheAutomationPanelAt1427) {
     writePng(f.view->getPage().createComponentSnapshot(block), outputFile("page_keyboard_block.png"));
 
     f.view->showAutomation(true);
-    runMessageLoop(300);
+    EXPECT_TRUE(runMessageLoopUntil([&] { return f.window->getContentComponent()->getWidth() == 1427; }));
     EXPECT_EQ(f.view->getWidth(), 1427);
     EXPECT_EQ(f.window->getContentComponent()->getWidth(), 1427) << "the window follows the view";
     EXPECT_TRUE(f.view->getAutoSection().isShowing());
@@ -51,9 +51,9 @@ TEST(PageWindow, TheAutomationPanelShowsItsLanesAndOpensItsMenus) {
         }
     }
     f.view->showAutomation(true);
-    f.view->refreshPass();
-    runMessageLoop(300);
     gui::AutoSection& panel = f.view->getAutoSection();
+    EXPECT_TRUE(f.refreshed());
+    EXPECT_TRUE(runMessageLoopUntil([&] { return panel.lanesView().isShowing(); }));
     ASSERT_TRUE(panel.lanesView().isShowing());
     EXPECT_EQ(panel.lanesView().getRows().size(), 4u);
     writePng(f.window->getContentComponent()->createComponentSnapshot(f.window->getContentComponent()->getLocalBounds()),
@@ -67,7 +67,7 @@ TEST(PageWindow, TheAutomationPanelShowsItsLanesAndOpensItsMenus) {
     gui::simulateClick(panel.lanesView(), row.getCentre().withX(40).toFloat());
     EXPECT_TRUE(desktopGainsWindow(windows)) << "the row menu opens";
     EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
-    runMessageLoop(300);
+    EXPECT_TRUE(desktopBackTo(windows));
     {
         const std::lock_guard<std::recursive_mutex> lock(model.lock);
         EXPECT_EQ(model.lanes.size(), before);
@@ -77,7 +77,7 @@ TEST(PageWindow, TheAutomationPanelShowsItsLanesAndOpensItsMenus) {
     panel.showParameterList();
     EXPECT_TRUE(desktopGainsWindow(windows)) << "the parameter list opens";
     EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
-    runMessageLoop(300);
+    EXPECT_TRUE(desktopBackTo(windows));
 }
 
 TEST(PageWindow, TypingIntoATextFieldPlaysNoNote) {
@@ -86,9 +86,9 @@ TEST(PageWindow, TypingIntoATextFieldPlaysNoNote) {
     field.setBounds(40, 420, 200, 24);
     f.view->getPage().addAndMakeVisible(field);
     // The display maps the window in its own time; ask until it has.
-    for (int attempt = 0; attempt < 60 && !field.hasKeyboardFocus(false); ++attempt) {
+    for (int attempt = 0; attempt < 400 && !field.hasKeyboardFocus(false); ++attempt) {
         field.grabKeyboardFocus();
-        runMessageLoop(50);
+        runMessageLoopUntil([&] { return field.hasKeyboardFocus(false); }, 50);
     }
     ASSERT_TRUE(field.hasKeyboardFocus(false)) << "the virtual display gave no focus";
 

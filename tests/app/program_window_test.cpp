@@ -85,6 +85,113 @@ TEST(ProgramWindow, StartsAndQuitsTenTimesInARow) {
     }
 }
 
+// The window on the display's root that holds `window` (itself when no
+// window manager puts a frame around it).
+Window topLevelOf(Display* display, Window window) {
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return window;
+        if (children != nullptr) XFree(children);
+        if (parent == root || parent == 0) return window;
+        window = parent;
+    }
+}
+
+// Whether `upper` stands above `lower` among the display's top windows.
+bool stacksAbove(Display* display, Window upper, Window lower) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return false;
+    int upperAt = -1, lowerAt = -1;  // bottom first
+    for (unsigned i = 0; i < count; ++i) {
+        if (children[i] == topLevelOf(display, upper)) upperAt = static_cast<int>(i);
+        if (children[i] == topLevelOf(display, lower)) lowerAt = static_cast<int>(i);
+    }
+    if (children != nullptr) XFree(children);
+    return upperAt > lowerAt && lowerAt >= 0;
+}
+
+bool hasKeyboard(Display* display, Window window) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus != None && focus != PointerRoot && topLevelOf(display, focus) == topLevelOf(display, window);
+}
+
+// Whether the screen at the window's centre shows anything but the black of
+// the test's cover: the window is in front and has painted itself there.
+bool showsItself(Display* display, Window window) {
+    XWindowAttributes attributes;
+    Window child = 0;
+    int x = 0, y = 0;
+    if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), attributes.width / 2, attributes.height / 2,
+                              &x, &y, &child) == 0)
+        return false;
+    XImage* pixel = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (pixel == nullptr) return false;
+    const bool painted = (XGetPixel(pixel, 0, 0) & 0xffffffu) != 0;
+    XDestroyImage(pixel);
+    return painted;
+}
+
+// Waits for the display to show `done`, asking it afresh each time.
+template <typename Done>
+bool waitForDisplay(Display* display, Done&& done, int limitMs = 20000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        XSync(display, False);
+    }
+    return true;
+}
+
+TEST(ProgramWindow, ASecondStartSaysSoOnceAndBringsTheFirstWindowToTheFront) {
+    const juce::File folder = scratchFolder("second_start");
+    test::RunningProgram first(programArguments(folder));
+    const auto window = first.waitForWindow("Lyrane 8 - Untitled");
+    ASSERT_TRUE(window) << first.state();
+
+    // Other work covers the window and has the keyboard.
+    Display* display = first.xDisplay();
+    const Window cover = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1920, 1080, 0, 0, 0);
+    XMapRaised(display, cover);
+    ASSERT_TRUE(waitForDisplay(display, [&] {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(display, cover, &attributes) != 0 && attributes.map_state == IsViewable;
+    }));
+    // The program may still be taking the keyboard for its new window.
+    ASSERT_TRUE(waitForDisplay(display, [&] {
+        XSetInputFocus(display, cover, RevertToParent, CurrentTime);
+        XSync(display, False);
+        return hasKeyboard(display, cover);
+    }));
+    ASSERT_TRUE(stacksAbove(display, cover, *window));
+    ASSERT_TRUE(waitForDisplay(display, [&] { return !showsItself(display, *window); })) << "not covered";
+
+    // Even with a session of its own, a second start of the same user goes.
+    const juce::File said = folder.getChildFile("second_stderr.txt");
+    const juce::File otherSession = folder.getChildFile("other.json");
+    test::RunningProgram second({"--storage", otherSession.getFullPathName().toStdString(), "--null-audio"},
+                                said.getFullPathName().toStdString());
+    ASSERT_TRUE(second.exited(kExitMs)) << "the second start still runs";
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(said.loadFileAsString(), "Lyrane 8 is already running for this user: its window comes to the front\n");
+    EXPECT_FALSE(otherSession.exists()) << "the second start touched no session";
+
+    EXPECT_TRUE(waitForDisplay(display, [&] { return stacksAbove(display, *window, cover); })) << "not raised";
+    EXPECT_TRUE(waitForDisplay(display, [&] { return hasKeyboard(display, *window); })) << "no keyboard";
+    EXPECT_TRUE(waitForDisplay(display, [&] { return showsItself(display, *window); })) << "never painted in front";
+    EXPECT_TRUE(first.screenshot(juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app/second_start_front.png")));
+
+    XDestroyWindow(display, cover);
+    XSync(display, False);
+    ASSERT_TRUE(first.closeAndWaitForExit(*window, kExitMs));
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
 // RMS of both channels over [fromMs, toMs) of a WAV file.
 double rms(const juce::File& wav, int fromMs, int toMs) {
     juce::WavAudioFormat format;

@@ -8,9 +8,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <optional>
@@ -25,12 +27,23 @@ extern char** environ;
 
 namespace lr8::test {
 
+// Where a started program keeps its one-copy lock: a runtime folder of the
+// test's own, so that the programs of a test never meet a copy the user or
+// another test runs.
+inline std::string testRuntimeFolder() {
+    const juce::File folder =
+        juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile("runtime-" + juce::String(getpid()));
+    (void)folder.createDirectory();
+    return folder.getFullPathName().toStdString();
+}
+
 class RunningProgram {
 public:
     static constexpr int kNudgeMs = 200;
     static constexpr int kConnectAttempts = 50;
 
-    explicit RunningProgram(const std::vector<std::string>& arguments) {
+    // With `standardError`, what the program writes there goes into that file.
+    explicit RunningProgram(const std::vector<std::string>& arguments, const std::string& standardError = {}) {
         // A window manager makes these atoms; a bare virtual display has none,
         // and the program only looks up atoms that already exist.
         // Windows of an earlier run may vanish while the tree is walked; the
@@ -50,7 +63,20 @@ public:
         std::vector<char*> pointers;
         for (auto& a : argv) pointers.push_back(a.data());
         pointers.push_back(nullptr);
-        if (posix_spawn(&pid, LR8_PROGRAM, nullptr, nullptr, pointers.data(), environ) != 0) pid = -1;
+        std::vector<std::string> environment{"XDG_RUNTIME_DIR=" + testRuntimeFolder()};
+        for (char** variable = environ; *variable != nullptr; ++variable)
+            if (std::string(*variable).rfind("XDG_RUNTIME_DIR=", 0) != 0) environment.emplace_back(*variable);
+        std::vector<char*> environmentPointers;
+        for (auto& e : environment) environmentPointers.push_back(e.data());
+        environmentPointers.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!standardError.empty())
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, standardError.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&pid, LR8_PROGRAM, &actions, nullptr, pointers.data(), environmentPointers.data()) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
     }
 
     ~RunningProgram() {
@@ -65,6 +91,9 @@ public:
     RunningProgram& operator=(const RunningProgram&) = delete;
 
     bool started() const { return pid > 0 && display != nullptr; }
+
+    // The test's own connection to the display.
+    Display* xDisplay() const { return display; }
 
     // The top-level window with this title, once it is mapped.
     std::optional<Window> waitForWindow(const std::string& title, int timeoutMs = 20000) {

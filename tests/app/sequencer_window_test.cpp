@@ -32,8 +32,7 @@ void drawMaterial(WindowFixture& f) {
         const std::lock_guard<std::recursive_mutex> lock(f.host->app->lock);
         gui::test::drawEditorMaterial(*f.host->app);
     }
-    f.hooks.dirty.exchange(true);
-    runMessageLoop(300);
+    EXPECT_TRUE(f.refreshed());
 }
 
 void snapshotPage(WindowFixture& f, const juce::String& name) {
@@ -59,8 +58,8 @@ TEST(SequencerWindow, StandsInItsHostsFoldedAndOpen) {
         f.host->app->toggleTwistPanel();
         f.host->app->toggleCauldron();
     }
-    f.hooks.dirty.exchange(true);
-    runMessageLoop(400);
+    EXPECT_TRUE(f.refreshed());
+    EXPECT_TRUE(runMessageLoopUntil([&] { return seq.editorArea().getY() == 867; }));
     EXPECT_EQ(seq.editorArea().getY(), 867);
     EXPECT_TRUE(seq.voice().isShowing());
     EXPECT_TRUE(seq.chip().isShowing());
@@ -76,8 +75,8 @@ TEST(SequencerWindow, TwistItPresetChangesTheNotesAndUndoBringsThemBack) {
     drawMaterial(f);
 
     click(seq.twistFoldOut().titleButton());
-    runMessageLoop(300);
-    ASSERT_TRUE(seq.twistFoldOut().isOpen());
+    ASSERT_TRUE(runMessageLoopUntil([&] { return seq.twistFoldOut().isOpen(); }));
+    EXPECT_TRUE(f.refreshed());
     {
         const std::lock_guard<std::recursive_mutex> lock(f.host->app->lock);
         EXPECT_TRUE(f.host->app->isCapturedView());
@@ -88,15 +87,15 @@ TEST(SequencerWindow, TwistItPresetChangesTheNotesAndUndoBringsThemBack) {
     snapshotPage(f, "twist_before.png");
 
     seq.twistFoldOut().presetsSelect().onSelect(1);
-    runMessageLoop(300);
-    const NoteValues twisted = capturedNotes(*f.host->app);
-    EXPECT_NE(twisted, before) << "the preset changed the notes";
+    EXPECT_TRUE(runMessageLoopUntil([&] { return capturedNotes(*f.host->app) != before; }))
+        << "the preset changed the notes";
+    EXPECT_TRUE(f.refreshed());
     snapshotPage(f, "twist_after_preset.png");
 
     ASSERT_TRUE(seq.twistFoldOut().undoButton().isEnabled());
     click(seq.twistFoldOut().undoButton());
-    runMessageLoop(300);
-    EXPECT_EQ(capturedNotes(*f.host->app), before) << "UNDO brought them back";
+    EXPECT_TRUE(runMessageLoopUntil([&] { return capturedNotes(*f.host->app) == before; })) << "UNDO brought them back";
+    EXPECT_TRUE(f.refreshed());
     snapshotPage(f, "twist_after_undo.png");
 }
 

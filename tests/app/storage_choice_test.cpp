@@ -65,5 +65,21 @@ TEST(StorageChoice, TheSelftestScratchStartsEmptyAndTheDefaultFolderIsMade) {
     EXPECT_FALSE(root.getChildFile("none").exists());
 }
 
+TEST(StorageChoice, EverySelftestRunGetsAFreshFolderOfItsOwn) {
+    const juce::File temporary = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile("selftest_tmp");
+    temporary.deleteRecursively();
+    ASSERT_TRUE(temporary.createDirectory());
+    const juce::File one = makeSelfTestFolder(temporary);
+    const juce::File two = makeSelfTestFolder(temporary);
+    for (const juce::File& folder : {one, two}) {
+        EXPECT_TRUE(folder.isDirectory()) << folder.getFullPathName();
+        EXPECT_EQ(folder.getParentDirectory(), temporary);
+        EXPECT_TRUE(folder.getFileName().startsWith("lr8_selftest_"));
+        EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
+    }
+    EXPECT_NE(one, two);
+    EXPECT_EQ(makeSelfTestFolder(temporary.getChildFile("missing")), juce::File());
+}
+
 }  // namespace
 }  // namespace lr8::app

@@ -31,8 +31,17 @@ fail() {
     exit 1
 }
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
-head -n 1 "$scratch/stdout.txt" | grep -q '^INFO  session at start: slot 1, 120 BPM, [0-9]* notes$' ||
-    fail "stdout does not start with the session line"
+# The run names its own folder first, a fresh one inside the temporary
+# folder, and keeps there all it writes; the session line follows.
+own=$(head -n 1 "$scratch/stdout.txt" | sed -n 's/^INFO  scratch folder: //p')
+case "$own" in
+"$scratch"/lr8_selftest_??????) ;;
+*) fail "stdout does not start with the run's own folder inside $scratch" ;;
+esac
+[ "$(ls -A "$scratch" | grep -v '^stdout.txt$')" = "$(basename "$own")" ] ||
+    fail "the run wrote beside its own folder: $(ls -A "$scratch" | tr '\n' ' ')"
+sed -n 2p "$scratch/stdout.txt" | grep -q '^INFO  session at start: slot 1, 120 BPM, [0-9]* notes$' ||
+    fail "the session line does not follow"
 [ -f "$out/selftest.txt" ] || fail "no selftest.txt"
 grep -q '^RESULT  [0-9]* passed, [0-9]* failed, [0-9]* deferred' "$out/selftest.txt" || fail "no RESULT line"
 if grep '^FAIL' "$out/selftest.txt"; then fail "failed steps"; fi
@@ -40,19 +49,19 @@ if grep '^DEFR' "$out/selftest.txt"; then fail "deferred steps"; fi
 judged=$(grep -c '^\(PASS\|DEFR\|FAIL\)  ' "$out/selftest.txt")
 [ "$judged" -eq "$steps" ] || fail "$judged step lines, not $steps"
 
-# What the file steps leave in the temporary folder: the saved test project,
+# What the file steps leave in the run's own folder: the saved test project,
 # the broken one as written, the MIDI export (format 1, four slots, the drums
 # and the tempo track), the keyboard octave the OCT steps end at and the
 # recovery copy beside the storage file.
-grep -q '"tempo":133' "$scratch/lr8_selftest_project.lyrane" || fail "no test project with tempo 133"
+grep -q '"tempo":133' "$own/lr8_selftest_project.lyrane" || fail "no test project with tempo 133"
 printf '%s' '{"format":"lyrane8-project","version":1,"music":{"slots":[]}}' |
-    cmp -s - "$scratch/lr8_selftest_broken.lyrane" || fail "the broken project is not as written"
-[ "$(head -c 12 "$scratch/lr8_selftest.mid" | od -An -tx1 | tr -d ' \n')" = 4d5468640000000600010006 ] ||
+    cmp -s - "$own/lr8_selftest_broken.lyrane" || fail "the broken project is not as written"
+[ "$(head -c 12 "$own/lr8_selftest.mid" | od -An -tx1 | tr -d ' \n')" = 4d5468640000000600010006 ] ||
     fail "lr8_selftest.mid is no format 1 file of six tracks"
-grep -q '"v3-bench:lyrane.v1.kbOctave": *"0"' "$scratch/lr8_selftest_storage.json" ||
+grep -q '"v3-bench:lyrane.v1.kbOctave": *"0"' "$own/lr8_selftest_storage.json" ||
     fail "the keyboard octave is not stored as 0"
 for kept in current.lyrane state.json; do
-    [ -f "$scratch/lr8_selftest_storage.recovery/$kept" ] || fail "no $kept in the recovery folder"
+    [ -f "$own/lr8_selftest_storage.recovery/$kept" ] || fail "no $kept in the recovery folder"
 done
 # The style the CHIP MODE step saved into the self-test folder and read back.
 grep -q '"name": "Retro"' "$out/style_chip.json" || fail "no style_chip.json named Retro in the self-test folder"

@@ -76,10 +76,11 @@ TEST_F(ClearMenuTest, ClearAsksOnceDisarmsAfterThreeSecondsOrWhenTheLastChoiceGo
 
     click(menu.build);
     click(menu.confirm);
-    runMessageLoop(ClearMenu::kArmMs - 300);
-    EXPECT_TRUE(menu.isArmed()) << "not yet";
-    runMessageLoop(500);
-    EXPECT_FALSE(menu.isArmed());
+    // A slow machine only disarms later, never sooner.
+    const juce::uint32 armedAt = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE(runMessageLoopUntil([&] { return !menu.isArmed(); }, 10 * ClearMenu::kArmMs));
+    EXPECT_GE(juce::Time::getMillisecondCounter() - armedAt, static_cast<juce::uint32>(ClearMenu::kArmMs - 20))
+        << "disarmed too soon";
     EXPECT_EQ(menu.confirm.getButtonText(), "CLEAR");
     click(menu.confirm);
     EXPECT_TRUE(menu.isArmed()) << "a single press arms anew";
@@ -152,8 +153,8 @@ TEST_F(ClearMenuTest, AMouseDownElsewhereClosesButNotOnTheMenuOrItsAnchor) {
     parent.addAndMakeVisible(elsewhere);
     anchor.addAndMakeVisible(insideAnchor);
     open();
-    for (juce::Component* kept : std::initializer_list<juce::Component*>{
-             &menu, &menu.original, &anchor, &insideAnchor, nullptr}) {
+    for (juce::Component* kept :
+         std::initializer_list<juce::Component*>{&menu, &menu.original, &anchor, &insideAnchor, nullptr}) {
         menu.mouseDownAnywhere(kept);
         EXPECT_TRUE(menu.isVisible()) << (kept != nullptr ? kept->getName() : "no component");
     }

@@ -46,7 +46,7 @@ struct TopBandWindow : ::testing::Test {
         window->setUsingNativeTitleBar(true);
         window->setContentNonOwned(view.get(), true);
         window->setVisible(true);
-        runMessageLoop(400);
+        EXPECT_TRUE(runMessageLoopUntil([this] { return view->isShowing(); })) << "the window never showed";
     }
     ~TopBandWindow() override {
         while (juce::DialogWindow* dialog = dialogNamed("")) delete dialog;
@@ -68,9 +68,8 @@ TEST_F(TopBandWindow, ConnectMidiOpensTheAudioMidiDialogWithRescanAndNoBluetooth
     shoot(view->getPage(), "top_band", band());
     GlobalControls& controls = view->getGlobalControls();
     controls.connectMidi.triggerClick();
-    runMessageLoop(400);
-    juce::DialogWindow* dialog = dialogNamed("Audio / MIDI");
-    ASSERT_NE(dialog, nullptr);
+    juce::DialogWindow* dialog = nullptr;
+    ASSERT_TRUE(runMessageLoopUntil([&] { return (dialog = dialogNamed("Audio / MIDI")) != nullptr; }));
     EXPECT_TRUE(controls.connectMidi.getToggleState()) << "CONNECT MIDI is on while the dialog is open";
     EXPECT_NE(findTextButton(*dialog, "RESCAN"), nullptr);
     EXPECT_EQ(findTextButton(*dialog, "Bluetooth MIDI"), nullptr);
@@ -83,28 +82,26 @@ TEST_F(TopBandWindow, AboutOpensOneWindowAndASecondClickBringsItToTheFront) {
     TopSection& top = view->getTopSection();
     EXPECT_GT(top.about.getX(), top.panic.getRight()) << "ABOUT sits right of PANIC";
     top.about.triggerClick();
-    runMessageLoop(400);
-    juce::DialogWindow* about = dialogNamed("About");
-    ASSERT_NE(about, nullptr);
+    juce::DialogWindow* about = nullptr;
+    ASSERT_TRUE(runMessageLoopUntil([&] { return (about = dialogNamed("About")) != nullptr; }));
     EXPECT_EQ(about->getName(), "About Lyrane 8");
     shoot(*about, "about");
 
+    juce::Desktop& desktop = juce::Desktop::getInstance();
+    const auto frontmost = [&desktop] { return desktop.getComponent(desktop.getNumComponents() - 1); };
     window->toFront(true);
     runMessageLoop(200);
     const int dialogs = dialogCount();
     top.about.triggerClick();
-    runMessageLoop(300);
+    EXPECT_TRUE(runMessageLoopUntil([&] { return frontmost() == about; })) << "brought to the front";
     EXPECT_EQ(dialogCount(), dialogs) << "no second About window";
-    juce::Desktop& desktop = juce::Desktop::getInstance();
-    EXPECT_EQ(desktop.getComponent(desktop.getNumComponents() - 1), about) << "brought to the front";
 }
 
 TEST_F(TopBandWindow, TheClearMenuOpensUnderClearAndArms) {
     GlobalControls& controls = view->getGlobalControls();
     ClearMenu& menu = view->getClearMenu();
     controls.clear.triggerClick();
-    runMessageLoop(200);
-    ASSERT_TRUE(menu.isVisible());
+    ASSERT_TRUE(runMessageLoopUntil([&] { return menu.isVisible(); }));
     const juce::Rectangle<int> clear = view->getPage().getLocalArea(&view->getTopSection(), controls.clear.getBounds());
     EXPECT_EQ(menu.getPosition(), juce::Point<int>(clear.getX(), clear.getBottom() + 4));
     EXPECT_TRUE(controls.clear.getToggleState());
@@ -114,13 +111,11 @@ TEST_F(TopBandWindow, TheClearMenuOpensUnderClearAndArms) {
     menu.original.triggerClick();
     menu.captured.triggerClick();
     menu.confirm.triggerClick();
-    runMessageLoop(200);
-    EXPECT_TRUE(menu.isArmed());
+    EXPECT_TRUE(runMessageLoopUntil([&] { return menu.isArmed(); }));
     shoot(view->getPage(), "clear_menu_armed", area);
 
     controls.clear.triggerClick();
-    runMessageLoop(200);
-    EXPECT_FALSE(menu.isVisible()) << "CLEAR again closes it";
+    EXPECT_TRUE(runMessageLoopUntil([&] { return !menu.isVisible(); })) << "CLEAR again closes it";
     EXPECT_FALSE(controls.clear.getToggleState());
 }
 

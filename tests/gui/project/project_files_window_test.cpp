@@ -24,13 +24,6 @@ T* newestDesktopWindow(const juce::Component* except) {
     return nullptr;
 }
 
-// Runs messages until `ready` holds or a second has gone by.
-template <typename Ready>
-bool waitFor(Ready&& ready) {
-    for (int i = 0; i < 50 && !ready(); ++i) runMessageLoop(20);
-    return ready();
-}
-
 struct ProjectFilesWindowTest : ::testing::Test {
     ProjectFilesWindowTest() {
         ignoreXErrors();
@@ -60,7 +53,8 @@ TEST_F(ProjectFilesWindowTest, FileOpensTheMenuUnderTheButtonAndSaveAsTakesTheSc
     stage.scriptChooser(stage.folder("song.txt"));
     stage.files->showFileMenu(&fileButton);
     juce::Component* menu = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (menu = newestDesktopWindow(&window)) != nullptr; })) << "no menu window";
+    ASSERT_TRUE(runMessageLoopUntil([&] { return (menu = newestDesktopWindow(&window)) != nullptr; }))
+        << "no menu window";
 
     const juce::Rectangle<int> button = fileButton.getScreenBounds();
     const juce::Rectangle<int> shown = menu->getScreenBounds();
@@ -73,7 +67,7 @@ TEST_F(ProjectFilesWindowTest, FileOpensTheMenuUnderTheButtonAndSaveAsTakesTheSc
     // greyed, Open Recent.
     for (int i = 0; i < 4; ++i) menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
     menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    ASSERT_TRUE(waitFor([&] { return stage.folder("song.lyrane").existsAsFile(); })) << stage.files->status;
+    ASSERT_TRUE(runMessageLoopUntil([&] { return stage.folder("song.lyrane").existsAsFile(); })) << stage.files->status;
     EXPECT_EQ(stage.asked.title, "Save the project as");
     EXPECT_EQ(stage.title, "Lyrane 8 - song");
 
@@ -87,14 +81,15 @@ TEST_F(ProjectFilesWindowTest, NewAfterAChangeAsksFirstAndDontSaveGoesOn) {
     stage.setTempo(99);
     stage.files->newProject();
     juce::AlertWindow* question = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (question = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; }));
+    ASSERT_TRUE(
+        runMessageLoopUntil([&] { return (question = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; }));
     EXPECT_EQ(question->getName(), "Unsaved changes");
     EXPECT_EQ(question->getNumButtons(), 3);
     stage.view.snapshot(*question, "unsaved_changes");
     EXPECT_EQ(stage.tempo(), 99) << "nothing happens before the answer";
 
     question->triggerButtonClick("Don't Save");
-    ASSERT_TRUE(waitFor([&] { return stage.tempo() != 99; }));
+    ASSERT_TRUE(runMessageLoopUntil([&] { return stage.tempo() != 99; }));
     EXPECT_EQ(stage.title, "Lyrane 8 - Untitled");
     EXPECT_FALSE(stage.files->isModified());
 }
@@ -105,9 +100,10 @@ TEST_F(ProjectFilesWindowTest, SaveForAnUntitledProjectAsksForAFileAndACancelled
     stage.scriptChooser({});
     stage.files->newProject();
     juce::AlertWindow* question = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (question = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; }));
+    ASSERT_TRUE(
+        runMessageLoopUntil([&] { return (question = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; }));
     question->triggerButtonClick("Save");
-    ASSERT_TRUE(waitFor([&] { return stage.asked.title.isNotEmpty(); }));
+    ASSERT_TRUE(runMessageLoopUntil([&] { return stage.asked.title.isNotEmpty(); }));
     EXPECT_EQ(stage.asked.title, "Save the project");
     runMessageLoop(100);
     EXPECT_EQ(stage.tempo(), 99) << "the New is undone";
@@ -117,13 +113,14 @@ TEST_F(ProjectFilesWindowTest, SaveForAnUntitledProjectAsksForAFileAndACancelled
 TEST_F(ProjectFilesWindowTest, SaveStyleSuggestsAFreeNameAndSavesUnderTheTypedOne) {
     stage.files->handleFileMenu(7);
     juce::AlertWindow* dialog = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (dialog = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; }));
+    ASSERT_TRUE(
+        runMessageLoopUntil([&] { return (dialog = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; }));
     EXPECT_EQ(dialog->getName(), "Save style");
     EXPECT_EQ(dialog->getTextEditorContents("name"), "My style 1");
     stage.view.snapshot(*dialog, "save_style");
     dialog->getTextEditor("name")->setText("Night drive");
     dialog->triggerButtonClick("Save");
-    ASSERT_TRUE(waitFor([&] { return stage.files->status.isNotEmpty(); }));
+    ASSERT_TRUE(runMessageLoopUntil([&] { return stage.files->status.isNotEmpty(); }));
     EXPECT_EQ(stage.files->status, "style saved: Night drive");
     EXPECT_TRUE(stage.files->stylesFolder().getChildFile("Night drive.json").existsAsFile());
 }

@@ -1,21 +1,40 @@
 // Writes the recovery files over and over, alternating between two project
 // texts, until it is killed: the kill test's stand-in for a program that is
-// autosaving when it dies.
+// autosaving when it dies. One byte on standard output says that the first
+// write is done, so the test can kill it later whatever the machine's speed.
+// LR8_WRITER_START_DELAY_MS=<ms> waits that long first, as a slow machine's
+// process start does.
 // Usage: recovery_writer_helper <recovery folder> <text file A> <text file B>
+#include <chrono>
+#include <cstdlib>
 #include <iostream>
+#include <thread>
+
+#include <unistd.h>
 
 #include "gui/project/recovery_files.h"
+
+namespace {
+
+void waitAsASlowStartDoes() {
+    const char* delay = std::getenv("LR8_WRITER_START_DELAY_MS");
+    if (delay != nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(delay)));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::cerr << "usage: recovery_writer_helper <folder> <text A> <text B>\n";
         return 2;
     }
+    waitAsASlowStartDoes();
     const juce::File folder(juce::String::fromUTF8(argv[1]));
     const std::string texts[2] = {juce::File(juce::String::fromUTF8(argv[2])).loadFileAsString().toStdString(),
                                   juce::File(juce::String::fromUTF8(argv[3])).loadFileAsString().toStdString()};
     for (unsigned long n = 0;; ++n) {
         const int which = static_cast<int>(n % 2);
         lr8::gui::writeRecoveryFiles(folder, texts[which], which == 0 ? "/songs/a.lyrane" : "");
+        if (n == 0 && ::write(STDOUT_FILENO, "w", 1) != 1) return 1;
     }
 }

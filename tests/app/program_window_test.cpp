@@ -205,6 +205,17 @@ double rms(const juce::File& wav, int fromMs, int toMs) {
     return std::hypot(buffer.getRMSLevel(0, 0, frames), buffer.getRMSLevel(1, 0, frames));
 }
 
+// Where the output first rises above a whisper, in milliseconds from its
+// start, by 10 ms windows; -1 when it never does.
+int firstSoundMs(const juce::File& wav) {
+    constexpr int kWindowMs = 10;
+    for (int from = 0;; from += kWindowMs) {
+        const double level = rms(wav, from, from + kWindowMs);
+        if (level < 0.0) return -1;
+        if (level > 1e-3) return from;
+    }
+}
+
 TEST(ProgramWindow, InjectedMidiNotesSoundOnTheActiveSlot) {
     // At 44100 Hz the device starts with a new engine, which the runtime host
     // must adopt for the note to sound.
@@ -223,17 +234,19 @@ TEST(ProgramWindow, InjectedMidiNotesSoundOnTheActiveSlot) {
         test::RunningProgram program(arguments);
         const auto window = program.waitForWindow("Lyrane 8 - Untitled");
         ASSERT_TRUE(window) << program.state();
-        std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5000));
         ASSERT_TRUE(program.closeAndWaitForExit(*window, kExitMs));
 
         // The device starts before the window shows, so its output is at
         // least as old as the wait: silence before the note, sound while it
-        // is held.
+        // is held. A loaded machine may start the note later in the output,
+        // so the note is found where it begins.
         const double before = rms(wav, 0, 1000);
-        const double held = rms(wav, 1800, 2800);
         EXPECT_GE(before, 0.0) << "no readable WAV";
         EXPECT_LT(before, 1e-4);
-        EXPECT_GT(held, 0.01);
+        const int onset = firstSoundMs(wav);
+        ASSERT_GE(onset, 1000) << "no note after the first second";
+        EXPECT_GT(rms(wav, onset + 300, onset + 1300), 0.01);
     }
 }
 

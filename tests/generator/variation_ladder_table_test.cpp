@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "generator/idea_analysis.h"
+#include "generator/idea_roles.h"
 #include "generator/variation_builder.h"
 #include "generator/variation_ladder.h"
 #include "support/idea_builder.h"
@@ -90,19 +91,37 @@ std::vector<Rung> climb(const IdeaSnapshot& idea, const GenState& state, double 
     return rungs;
 }
 
+// A drum groove alone over `bars` bars: kick, snare and hats every
+// `spacing` steps; the ladder then measures only the kit.
+IdeaSnapshot grooveIdea(int bars, int spacing) {
+    IdeaSnapshot idea = test::rawIdea();
+    for (int j = 0; j < bars; ++j) {
+        for (double s : {0.0, 8.0}) setDrumHit(idea.drums[j], "BD", s, 1);
+        for (double s : {4.0, 12.0}) setDrumHit(idea.drums[j], "SD", s, 0.9);
+        for (int s = 0; s < 16; s += spacing) setDrumHit(idea.drums[j], "CH", s, 0.6);
+    }
+    completeIdea(idea);
+    return idea;
+}
+
 TEST(VariationLadderTable, EveryRungAsTheRulesChooseIt) {
     Reasons reasons;
     int ladders = 0;
-    for (int seed = 1; seed <= 24; ++seed) {
-        const IdeaSnapshot idea = seed % 4 == 0 ? test::songIdea() : test::randomIdea(seed);
+    for (int seed = 1; seed <= 48; ++seed) {
+        // Random ideas with every part, the busy song, and grooves of two to
+        // four bars whose kit alone is measured: many candidates land near
+        // the cuts.
+        const IdeaSnapshot idea = seed > 24       ? grooveIdea(2 + seed % 3, 1 + seed % 2)
+                                  : seed % 4 == 0 ? test::songIdea()
+                                                  : test::randomIdea(seed);
         if (idea.barCount == 0) continue;
         GenState state;
         for (const char* role : {"bass", "chords", "pad", "melody", "drums", "perc"}) state.parts[role] = true;
         if (seed % 3 == 1) state.parts["melody"] = false;
-        if (seed % 5 == 2) state.parts = {{"drums", true}};
+        if (seed % 5 == 2 || seed > 24) state.parts = {{"drums", true}};
         state.valence = std::fmod(seed * 0.37, 2) - 1;
         state.energy = std::fmod(seed * 0.61, 2) - 1;
-        const double draw = seed / 25.0;
+        const double draw = seed / 49.0;
         const std::vector<Rung> expected = climb(idea, state, draw, reasons);
         generateVariations(idea, state, [draw] { return draw; });
         ++ladders;
@@ -122,7 +141,7 @@ TEST(VariationLadderTable, EveryRungAsTheRulesChooseIt) {
             EXPECT_DOUBLE_EQ(got.score, want.score);
         }
     }
-    EXPECT_GE(ladders, 20);
+    EXPECT_GE(ladders, 44);
     // The fixtures reach every rule.
     EXPECT_GT(reasons.tooFar, 0);
     EXPECT_GT(reasons.tooClose, 0);

@@ -104,13 +104,34 @@ IdeaSnapshot grooveIdea(int bars, int spacing) {
     return idea;
 }
 
+// generateVariations against the ladder climbed here, rung by rung.
+void checkLadder(const IdeaSnapshot& idea, GenState state, double draw, Reasons& reasons, const std::string& name) {
+    const std::vector<Rung> expected = climb(idea, state, draw, reasons);
+    generateVariations(idea, state, [draw] { return draw; });
+    ASSERT_EQ(state.variations.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE(testing::Message() << name << ", rung " << i);
+        const GenEntry& got = state.variations[i];
+        const Rung& want = expected[i];
+        EXPECT_EQ(got.variation->closeness, want.variation->closeness) << "level";
+        EXPECT_EQ(got.variation->valence, want.variation->valence) << "the try";
+        EXPECT_EQ(got.variation->lines, want.variation->lines);
+        EXPECT_EQ(got.measured, want.measured);
+        if (want.measured) {
+            EXPECT_DOUBLE_EQ(got.similarity, want.g);
+        }
+        EXPECT_DOUBLE_EQ(got.nearest, want.h);
+        EXPECT_DOUBLE_EQ(got.score, want.score);
+    }
+}
+
 TEST(VariationLadderTable, EveryRungAsTheRulesChooseIt) {
     Reasons reasons;
     int ladders = 0;
     for (int seed = 1; seed <= 48; ++seed) {
         // Random ideas with every part, the busy song, and grooves of two to
         // four bars whose kit alone is measured: many candidates land near
-        // the cuts.
+        // the too-close cut.
         const IdeaSnapshot idea = seed > 24       ? grooveIdea(2 + seed % 3, 1 + seed % 2)
                                   : seed % 4 == 0 ? test::songIdea()
                                                   : test::randomIdea(seed);
@@ -121,27 +142,22 @@ TEST(VariationLadderTable, EveryRungAsTheRulesChooseIt) {
         if (seed % 5 == 2 || seed > 24) state.parts = {{"drums", true}};
         state.valence = std::fmod(seed * 0.37, 2) - 1;
         state.energy = std::fmod(seed * 0.61, 2) - 1;
-        const double draw = seed / 49.0;
-        const std::vector<Rung> expected = climb(idea, state, draw, reasons);
-        generateVariations(idea, state, [draw] { return draw; });
+        checkLadder(idea, state, seed / 49.0, reasons, "idea " + std::to_string(seed));
         ++ladders;
-        ASSERT_EQ(state.variations.size(), 8u);
-        for (std::size_t i = 0; i < 8; ++i) {
-            SCOPED_TRACE(testing::Message() << "idea " << seed << ", rung " << i);
-            const GenEntry& got = state.variations[i];
-            const Rung& want = expected[i];
-            EXPECT_EQ(got.variation->closeness, want.variation->closeness) << "level";
-            EXPECT_EQ(got.variation->valence, want.variation->valence) << "the try";
-            EXPECT_EQ(got.variation->lines, want.variation->lines);
-            EXPECT_EQ(got.measured, want.measured);
-            if (want.measured) {
-                EXPECT_DOUBLE_EQ(got.similarity, want.g);
-            }
-            EXPECT_DOUBLE_EQ(got.nearest, want.h);
-            EXPECT_DOUBLE_EQ(got.score, want.score);
-        }
     }
-    EXPECT_GE(ladders, 44);
+    // One part alone, where far candidates come near the too-far cut (a
+    // similarity of 0.1833 or 0.175 and 0.1763).
+    for (int seed : {7, 37, 46, 257}) {
+        static const char* const kRoles[] = {"bass", "chords", "pad", "melody", "perc"};
+        GenState state;
+        state.parts = {{kRoles[seed % 5], true}};
+        state.valence = std::fmod(seed * 0.37, 2) - 1;
+        state.energy = std::fmod(seed * 0.61, 2) - 1;
+        checkLadder(test::randomIdea(seed), state, std::fmod(seed * 0.618, 1), reasons,
+                    "single part of idea " + std::to_string(seed));
+        ++ladders;
+    }
+    EXPECT_GE(ladders, 48);
     // The fixtures reach every rule.
     EXPECT_GT(reasons.tooFar, 0);
     EXPECT_GT(reasons.tooClose, 0);

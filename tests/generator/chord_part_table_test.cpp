@@ -96,7 +96,7 @@ TEST(ChordPartTable, PadWords) {
     checkRows(
         {
             // Neutral mood: the ninth only where the pad's own draw is below 0.5 (bar 1).
-            {"sustain", {0, 0}, nullptr, {0.6, 0.4},
+            {"sustain", {0, 0}, nullptr, {0.51, 0.49},
              joinedText({stackText(0, 7.84, {64, 67, 72}, 0.65), stackText(8, 7.84, {62, 67, 71}, 0.65)}),
              stackText(0, 11.76, {64, 69, 71, 72}, 0.65)},
             // Valence 0.5: always the ninth, no draw; chords of 8 steps and
@@ -111,10 +111,10 @@ TEST(ChordPartTable, PadWords) {
              joinedText({stackText(0, 7.84, {52, 70, 72, 79}, 0.65), stackText(8, 7.84, {53, 71, 74, 79}, 0.65)}),
              stackText(0, 11.76, {52, 69, 72, 79}, 0.65)},
             // Quarters of four steps, 3.92 long.
-            {"arp", {0, 0}, nullptr, {0.6, 0.3, 0.7, 0.6, 0.2},
+            {"arp", {0, 0}, nullptr, {0.51, 0.3, 0.7, 0.51, 0.2},
              "0 3.92 64 0.72 | 4 3.92 67 0.72 | 8 3.92 62 0.72 | 12 3.92 67 0.72",
              "0 3.92 64 0.72 | 4 3.92 69 0.72 | 8 3.92 72 0.72"},
-            {"seed", {0, 0}, &kOwn, {0.9, 0.4, 0.6},
+            {"seed", {0, 0}, &kOwn, {0.9, 0.49, 0.51},
              joinedText({stackText(0, 2.94, {62, 64, 67, 72}, 0.65), stackText(6, 1.96, {62, 64, 67, 72}, 0.55),
                          stackText(11, 3.92, {62, 67, 69, 71}, 0.55)}),
              ""},

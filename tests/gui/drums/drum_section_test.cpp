@@ -100,18 +100,26 @@ TEST_F(DrumSectionTest, BeatMenuItemsWriteTheirBeatIntoTheSelectedPattern) {
         const json::Value* lanes = beats.items[static_cast<size_t>(beat)].find("lanes");
         ASSERT_NE(lanes, nullptr);
         stage.read([&](app::Lyrane& model) {
-            const model::Pattern* pattern = model.drumPattern(model.editingSeq);
+            const int edited = static_cast<int>(model.editingSeq);
             for (int lane = 0; lane < DrumSection::kLanes; ++lane) {
                 const model::DrumLaneSteps expected = app::beatLaneSteps(*lanes, lane);
-                EXPECT_EQ(pattern->drums[static_cast<size_t>(lane)].on, expected.on) << "beat " << beat << ", lane " << lane;
-                EXPECT_EQ(pattern->drums[static_cast<size_t>(lane)].velocity, expected.velocity)
-                    << "beat " << beat << ", lane " << lane;
+                for (int s = 0; s < 16; ++s) {
+                    const app::Lyrane::DrumStep got = model.drumStep(edited, lane, s);
+                    EXPECT_EQ(got.on, expected.on[static_cast<size_t>(s)]) << "beat " << beat << ", lane " << lane << ":" << s;
+                    if (got.on) EXPECT_EQ(got.velocity, expected.velocity[static_cast<size_t>(s)]) << "beat " << beat;
+                }
             }
             return 0;
         });
     }
-    const auto bassDrum = [&] { return stage.read([](app::Lyrane& model) { return model.drumPattern(model.editingSeq)->drums[0].on; }); };
-    const std::array<bool, 16> before = bassDrum();
+    const auto bassDrum = [&] {
+        return stage.read([](app::Lyrane& model) {
+            std::vector<bool> on;
+            for (int s = 0; s < 16; ++s) on.push_back(model.drumStep(static_cast<int>(model.editingSeq), 0, s).on);
+            return on;
+        });
+    };
+    const std::vector<bool> before = bassDrum();
     stage.hooks.dirty.exchange(false);
     section.beatChosen(0);
     EXPECT_EQ(section.beatIndex, count - 1) << "a dismissed menu applies nothing";

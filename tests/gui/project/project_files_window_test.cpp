@@ -148,7 +148,9 @@ TEST_F(ProjectFilesWindowTest, ImportMidiAsksFirstAndOnlyImportReplacesTheMusic)
     stage.view.act([](app::Lyrane& model) {
         model::Pattern& first = *model.slots[0].original[0];
         first.part.notes = {std::make_shared<model::Note>(model::Note{0, 4, 30, 1})};
-        for (model::DrumLaneSteps& lane : model.drumPattern(1)->drums) lane.on.fill(false);
+        for (int lane = 0; lane < 11; ++lane) {
+            for (int s = 0; s < 16; ++s) model.setDrumStep(1, lane, s, false);
+        }
     });
     const std::string before = stage.files->snapshotProject();
     stage.scriptChooser(song);
@@ -183,8 +185,8 @@ TEST_F(ProjectFilesWindowTest, ImportMidiAsksFirstAndOnlyImportReplacesTheMusic)
         EXPECT_FALSE(notes.empty());
         for (const model::NotePtr& note : notes) EXPECT_NE(note->p, 30) << "the low note went with the old music";
         bool drums = false;
-        for (const model::DrumLaneSteps& lane : model.drumPattern(1)->drums) {
-            for (bool on : lane.on) drums = drums || on;
+        for (int lane = 0; lane < 11; ++lane) {
+            for (int s = 0; s < 16; ++s) drums = drums || model.drumStep(1, lane, s).on;
         }
         EXPECT_TRUE(drums) << "the file's drums came in";
         return 0;

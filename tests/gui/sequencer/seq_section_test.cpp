@@ -255,13 +255,13 @@ TEST_F(SeqSectionTest, EvolveMenuPicksFlipWhatItDevelopsAndCopyTheSettingsToAll)
 
     fixture.act([](app::Lyrane& m) {
         m.editingSeq = 3;
-        m.slots[0].original[2]->direction = 5;
+        m.slots[0].original[2]->length = 12;
         m.slots[0].original[2]->part.gateLength = 0.4;
     });
     panel.evolveChosen(4);
     fixture.read([](app::Lyrane& m) {
         for (int j = 0; j < 16; ++j) {
-            EXPECT_EQ(m.slots[0].original[static_cast<size_t>(j)]->direction, 5) << "pattern " << j + 1;
+            EXPECT_EQ(m.slots[0].original[static_cast<size_t>(j)]->length, 12) << "pattern " << j + 1;
             EXPECT_EQ(m.slots[0].original[static_cast<size_t>(j)]->part.gateLength, 0.4) << "pattern " << j + 1;
         }
         return 0;

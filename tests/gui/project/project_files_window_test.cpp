@@ -142,7 +142,7 @@ juce::StringArray buttonTexts(juce::Component& question) {
 TEST_F(ProjectFilesWindowTest, ImportMidiAsksFirstAndOnlyImportReplacesTheMusic) {
     // A file of the busy project, then other music in its place: one low note
     // in slot 1 and silent drums.
-    stage.view.act([](app::Lyrane& model) { test::fillEverything(model); });
+    stage.view.act([](app::Lyrane& model) { lr8::test::fillEverything(model); });
     const juce::File song = stage.folder("song.mid");
     ASSERT_TRUE(stage.files->exportMidi(song)) << stage.files->status;
     stage.view.act([](app::Lyrane& model) {

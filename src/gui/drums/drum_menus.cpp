@@ -28,10 +28,14 @@ void DrumSection::showKitMenu() {
     }
     juce::PopupMenu menu = kitMenu(app::builtinDrumKits(), kitName);
     juce::Component::SafePointer<DrumSection> self(this);
-    showMenuAt(menu, kitButton, [self](int r) {
-        if (self == nullptr || r <= 0) return;
-        act(*self->ctx, [r](app::Lyrane& model) { model.applyDrumKit(r - 2); });
+    showMenuAt(menu, kitButton, [self](int item) {
+        if (self != nullptr) self->kitChosen(item);
     });
+}
+
+void DrumSection::kitChosen(int item) {
+    if (item <= 0) return;
+    act(*ctx, [item](app::Lyrane& model) { model.applyDrumKit(item - 2); });
 }
 
 void DrumSection::showBeatMenu() {
@@ -42,11 +46,15 @@ void DrumSection::showBeatMenu() {
     }
     juce::PopupMenu menu = beatMenu(app::builtinDrumBeats(), beatIndex, editing);
     juce::Component::SafePointer<DrumSection> self(this);
-    showMenuAt(menu, beatsButton, [self](int r) {
-        if (self == nullptr || r <= 0) return;
-        self->beatIndex = r - 2;
-        self->stepBeat(+1);
+    showMenuAt(menu, beatsButton, [self](int item) {
+        if (self != nullptr) self->beatChosen(item);
     });
+}
+
+void DrumSection::beatChosen(int item) {
+    if (item <= 0) return;
+    beatIndex = item - 2;
+    stepBeat(+1);
 }
 
 void DrumSection::stepBeat(int delta) {

@@ -44,6 +44,10 @@ public:
     void showKitMenu();
     void showBeatMenu();
     void stepBeat(int delta);
+    // What a pick of the KIT menu (item 1 the factory kit, item i + 2 kit i)
+    // and of the BEATS menu (item d + 1 beat d) does; 0 is a dismissed menu.
+    void kitChosen(int item);
+    void beatChosen(int item);
 
     std::unique_ptr<DrumGrid> grid;
     Btn syncButton{"SYNC", 0, 10};

@@ -62,6 +62,10 @@ public:
 
     // The energy and groove curve editor, from the EVOLVE menu.
     void openEnergyCurves();
+    // What a pick of the EVOLVE menu does: 1 PATTERN and 2 DRUMS flip what
+    // EVOLVE develops, 3 opens the curve editor, 4 copies the selected
+    // pattern's settings to all; anything else (a dismissed menu) nothing.
+    void evolveChosen(int item);
 
     FoldFlags folds() const { return {voiceOpen, chipOpen, twistOpen, cauldronOpen}; }
     juce::Rectangle<int> editorArea() const { return editor; }

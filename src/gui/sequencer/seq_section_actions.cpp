@@ -84,17 +84,19 @@ void SeqSection::showEvolveMenu() {
     menu.addSeparator();
     menu.addItem(kCopyItem, "Copy selected pattern to all");
     juce::Component::SafePointer<SeqSection> self(this);
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&evolveMenu), [self](int result) {
-        if (self == nullptr) return;
-        const ViewContext& context = *self->ctx;
-        switch (result) {
-            case kPatternItem: act(context, [](app::Lyrane& m) { m.setEvolvePattern(!m.devPattern); }); break;
-            case kDrumsItem: act(context, [](app::Lyrane& m) { m.setEvolveDrums(!m.devDrums); }); break;
-            case kCurvesItem: self->openEnergyCurves(); break;
-            case kCopyItem: act(context, [](app::Lyrane& m) { m.copySettingsToAllPatterns(); }); break;
-            default: break;
-        }
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&evolveMenu), [self](int item) {
+        if (self != nullptr) self->evolveChosen(item);
     });
+}
+
+void SeqSection::evolveChosen(int item) {
+    switch (item) {
+        case kPatternItem: act(*ctx, [](app::Lyrane& m) { m.setEvolvePattern(!m.devPattern); }); break;
+        case kDrumsItem: act(*ctx, [](app::Lyrane& m) { m.setEvolveDrums(!m.devDrums); }); break;
+        case kCurvesItem: openEnergyCurves(); break;
+        case kCopyItem: act(*ctx, [](app::Lyrane& m) { m.copySettingsToAllPatterns(); }); break;
+        default: break;
+    }
 }
 
 void SeqSection::installFoldActions() {

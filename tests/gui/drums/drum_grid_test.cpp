@@ -52,6 +52,28 @@ TEST_F(DrumGridTest, ARightPressOnAnOffCellDoesNothing) {
     EXPECT_FALSE(step(2, 0).on);
 }
 
+TEST_F(DrumGridTest, ARightPressOnALitCellStartsItsVelocityDrag) {
+    simulateClick(grid, cellCentre(2, 5));
+    ASSERT_TRUE(step(2, 5).on);
+    // A right press and drag as the mouse sends it: the button held throughout.
+    const auto rightDrag = [&](float dx, float dy) {
+        const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+        const juce::Point<float> from = cellCentre(2, 5);
+        const juce::Time now = juce::Time::getCurrentTime();
+        grid.mouseDown(syntheticMouseEvent(grid, from, right, from, now, 1, false));
+        for (float share : {0.25f, 0.5f, 0.75f, 1.0f}) {
+            const juce::Point<float> at = from.translated(dx * share, dy * share);
+            grid.mouseDrag(syntheticMouseEvent(grid, at, right, from, now, 1, true));
+        }
+        grid.mouseUp(syntheticMouseEvent(grid, from.translated(dx, dy), juce::ModifierKeys(), from, now, 1, true));
+    };
+    rightDrag(0, 40);
+    EXPECT_TRUE(step(2, 5).on);
+    EXPECT_NEAR(step(2, 5).velocity, 0.5, 1e-9) << "forty pixels down: half the range";
+    rightDrag(16, 0);
+    EXPECT_NEAR(step(2, 5).velocity, 0.7, 1e-9) << "from where it was, sixteen pixels right";
+}
+
 TEST_F(DrumGridTest, DraggingOnACellSetsItsVelocityEightyPixelsForTheWholeRange) {
     struct Case {
         float startVelocityDrop;  // pixels dragged down first, from 1.0

@@ -7,6 +7,7 @@
 #include "mix/drums/drum_defaults.h"
 #include "selftest/tools/synthetic_input.h"
 #include "session/drums/builtin_library.h"
+#include "session/drums/drum_library_entries.h"
 
 namespace lr8::gui {
 namespace {
@@ -61,6 +62,69 @@ TEST_F(DrumSectionTest, BeatArrowsWrapAtBothEndsAndNameTheBeatInTheTooltip) {
     EXPECT_EQ(section.beatsButton.getTooltip(), beatTooltip(beats.items[static_cast<size_t>(count - 1)]));
     EXPECT_EQ(section.previousBeatButton.getName(), juce::String::fromUTF8("\u25c0")) << "found by its text";
     EXPECT_EQ(section.nextBeatButton.getButtonText(), juce::String::fromUTF8("\u25b6"));
+}
+
+TEST_F(DrumSectionTest, KitMenuItemsPickTheFactoryKitOrALibraryKit) {
+    const json::Value& kits = app::builtinDrumKits();
+    const int count = static_cast<int>(kits.items.size());
+    ASSERT_GT(count, 1);
+    const auto kitName = [&] { return stage.read([](app::Lyrane& model) { return model.drumKitName; }); };
+    struct Case {
+        int item;
+        std::string name;
+    };
+    const Case cases[] = {{2, libraryText(kits.items[0], "name", "Kit").toStdString()},
+                          {count + 1, libraryText(kits.items[static_cast<size_t>(count - 1)], "name", "Kit").toStdString()},
+                          {1, "Lyrane"}};
+    for (const Case& c : cases) {
+        stage.hooks.dirty.exchange(false);
+        section.kitChosen(c.item);
+        EXPECT_EQ(kitName(), c.name) << "item " << c.item;
+        EXPECT_TRUE(stage.hooks.dirty.exchange(false)) << "item " << c.item;
+    }
+    section.kitChosen(2);
+    stage.hooks.dirty.exchange(false);
+    section.kitChosen(0);
+    EXPECT_EQ(kitName(), cases[0].name) << "a dismissed menu keeps the kit";
+    EXPECT_FALSE(stage.hooks.dirty.exchange(false));
+}
+
+TEST_F(DrumSectionTest, BeatMenuItemsWriteTheirBeatIntoTheSelectedPattern) {
+    const json::Value& beats = app::builtinDrumBeats();
+    const int count = static_cast<int>(beats.items.size());
+    ASSERT_GT(count, 2);
+    for (int beat : {0, count / 2, count - 1}) {
+        section.beatChosen(beat + 1);
+        EXPECT_EQ(section.beatIndex, beat);
+        EXPECT_EQ(section.beatsButton.getTooltip(), beatTooltip(beats.items[static_cast<size_t>(beat)]));
+        const json::Value* lanes = beats.items[static_cast<size_t>(beat)].find("lanes");
+        ASSERT_NE(lanes, nullptr);
+        stage.read([&](app::Lyrane& model) {
+            const int edited = static_cast<int>(model.editingSeq);
+            for (int lane = 0; lane < DrumSection::kLanes; ++lane) {
+                const model::DrumLaneSteps expected = app::beatLaneSteps(*lanes, lane);
+                for (int s = 0; s < 16; ++s) {
+                    const app::Lyrane::DrumStep got = model.drumStep(edited, lane, s);
+                    EXPECT_EQ(got.on, expected.on[static_cast<size_t>(s)]) << "beat " << beat << ", lane " << lane << ":" << s;
+                    if (got.on) EXPECT_EQ(got.velocity, expected.velocity[static_cast<size_t>(s)]) << "beat " << beat;
+                }
+            }
+            return 0;
+        });
+    }
+    const auto bassDrum = [&] {
+        return stage.read([](app::Lyrane& model) {
+            std::vector<bool> on;
+            for (int s = 0; s < 16; ++s) on.push_back(model.drumStep(static_cast<int>(model.editingSeq), 0, s).on);
+            return on;
+        });
+    };
+    const std::vector<bool> before = bassDrum();
+    stage.hooks.dirty.exchange(false);
+    section.beatChosen(0);
+    EXPECT_EQ(section.beatIndex, count - 1) << "a dismissed menu applies nothing";
+    EXPECT_EQ(bassDrum(), before);
+    EXPECT_FALSE(stage.hooks.dirty.exchange(false));
 }
 
 TEST_F(DrumSectionTest, CopyToRangeNamesTheEditedPatternAndTheLoopRange) {

@@ -1,5 +1,6 @@
 // What needs a desktop: the File menu under the FILE button, Save As through
-// its chooser from the menu, the "Unsaved changes" question, the title.
+// its chooser from the menu, the "Unsaved changes" and "Import MIDI"
+// questions, the title.
 #include <gtest/gtest.h>
 
 #include "gui/kit/btn.h"
@@ -8,6 +9,7 @@
 #include "gui/support/program_look.h"
 #include "gui/support/project_files_stage.h"
 #include "gui/support/x_errors.h"
+#include "support/busy_patterns.h"
 
 namespace lr8::gui {
 namespace {
@@ -123,6 +125,69 @@ TEST_F(ProjectFilesWindowTest, SaveStyleSuggestsAFreeNameAndSavesUnderTheTypedOn
     ASSERT_TRUE(runMessageLoopUntil([&] { return stage.files->status.isNotEmpty(); }));
     EXPECT_EQ(stage.files->status, "style saved: Night drive");
     EXPECT_TRUE(stage.files->stylesFolder().getChildFile("Night drive.json").existsAsFile());
+}
+
+// The buttons of a question, left to right.
+juce::StringArray buttonTexts(juce::Component& question) {
+    juce::StringArray texts;
+    for (juce::Component* child : question.getChildren()) {
+        if (auto* button = dynamic_cast<juce::TextButton*>(child)) texts.add(button->getButtonText());
+    }
+    return texts;
+}
+
+TEST_F(ProjectFilesWindowTest, ImportMidiAsksFirstAndOnlyImportReplacesTheMusic) {
+    // A file of the busy project, then other music in its place: one low note
+    // in slot 1 and silent drums.
+    stage.view.act([](app::Lyrane& model) { lr8::test::fillEverything(model); });
+    const juce::File song = stage.folder("song.mid");
+    ASSERT_TRUE(stage.files->exportMidi(song)) << stage.files->status;
+    stage.view.act([](app::Lyrane& model) {
+        model::Pattern& first = *model.slots[0].original[0];
+        first.part.notes = {std::make_shared<model::Note>(model::Note{0, 4, 30, 1})};
+        for (int lane = 0; lane < 11; ++lane) {
+            for (int s = 0; s < 16; ++s) model.setDrumStep(1, lane, s, false);
+        }
+    });
+    const std::string before = stage.files->snapshotProject();
+    stage.scriptChooser(song);
+
+    const auto ask = [&]() -> juce::AlertWindow* {
+        stage.files->importMidiDialog();
+        juce::AlertWindow* question = nullptr;
+        waitFor([&] { return (question = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; });
+        return question;
+    };
+    juce::AlertWindow* question = ask();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(stage.asked.title, "Import MIDI");
+    EXPECT_EQ(question->getName(), "Import MIDI");
+    EXPECT_EQ(question->getDescription(),
+              "Import MIDI. The file replaces the music: ORIGINAL, CAPTURED and BUILD of all four slots and the drum "
+              "patterns are cleared, then the file's parts go into ORIGINAL from P1. The sounds stay. Save the "
+              "project first to keep what is there now.");
+    EXPECT_EQ(buttonTexts(*question), juce::StringArray({"Import", "Cancel"}));
+    stage.view.snapshot(*question, "import_midi_question");
+    question->triggerButtonClick("Cancel");
+    ASSERT_TRUE(waitFor([&] { return newestDesktopWindow<juce::AlertWindow>(&window) == nullptr; }));
+    runMessageLoop(100);
+    EXPECT_EQ(stage.files->snapshotProject(), before) << "Cancel leaves the music";
+
+    question = ask();
+    ASSERT_NE(question, nullptr);
+    question->triggerButtonClick("Import");
+    ASSERT_TRUE(waitFor([&] { return stage.files->status.startsWith("imported song.mid: "); })) << stage.files->status;
+    stage.view.read([](app::Lyrane& model) {
+        const model::SharedNotes& notes = model.slots[0].original[0]->part.notes;
+        EXPECT_FALSE(notes.empty());
+        for (const model::NotePtr& note : notes) EXPECT_NE(note->p, 30) << "the low note went with the old music";
+        bool drums = false;
+        for (int lane = 0; lane < 11; ++lane) {
+            for (int s = 0; s < 16; ++s) drums = drums || model.drumStep(1, lane, s).on;
+        }
+        EXPECT_TRUE(drums) << "the file's drums came in";
+        return 0;
+    });
 }
 
 }  // namespace

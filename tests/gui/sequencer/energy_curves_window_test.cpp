@@ -5,6 +5,7 @@
 #include "gui/look/lyrane_light.h"
 #include "gui/self_test_flag.h"
 #include "gui/sequencer/energy_editor.h"
+#include "gui/sequencer/seq_section.h"
 #include "gui/support/view_fixture.h"
 #include "gui/support/x_errors.h"
 
@@ -51,6 +52,18 @@ TEST_F(EnergyCurvesBoxTest, NormallyTheBoxOwnsTheEditorAndGoesWithIt) {
     juce::Component::SafePointer<EnergyEditor> editor = openEnergyCurves(&fixture.ctx, anchor);
     ASSERT_NE(editor.getComponent(), nullptr);
     EXPECT_EQ(editor->getBounds().getWidth(), 470);
+    juce::CallOutBox* box = boxOf(editor.getComponent());
+    ASSERT_NE(box, nullptr);
+    box->dismiss();
+    pumpUntil([&] { return editor == nullptr; });
+    EXPECT_EQ(editor.getComponent(), nullptr);
+}
+
+TEST_F(EnergyCurvesBoxTest, TheEvolveMenusCurvesItemOpensTheEditor) {
+    SeqSection panel(&fixture.ctx);
+    panel.evolveChosen(3);
+    juce::Component::SafePointer<EnergyEditor> editor = panel.curveEditor();
+    ASSERT_NE(editor.getComponent(), nullptr);
     juce::CallOutBox* box = boxOf(editor.getComponent());
     ASSERT_NE(box, nullptr);
     box->dismiss();

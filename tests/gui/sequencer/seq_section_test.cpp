@@ -235,6 +235,48 @@ TEST_F(SeqSectionTest, EveryActionIsOneLockedCallThatRaisesTheDirtyFlag) {
     EXPECT_TRUE(fixture.hooks.dirty.exchange(false));
 }
 
+TEST_F(SeqSectionTest, EvolveMenuPicksFlipWhatItDevelopsAndCopyTheSettingsToAll) {
+    const auto developed = [this] {
+        return fixture.read([](app::Lyrane& m) { return std::pair{m.devPattern, m.devDrums}; });
+    };
+    const std::pair<bool, bool> start = developed();
+    struct Case {
+        int item;
+        bool pattern;  // flipped from the start
+        bool drums;
+    };
+    const Case cases[] = {{1, true, false}, {2, true, true}, {1, false, true}, {2, false, false}};
+    for (const Case& c : cases) {
+        fixture.hooks.dirty.exchange(false);
+        panel.evolveChosen(c.item);
+        EXPECT_EQ(developed(), std::pair(start.first != c.pattern, start.second != c.drums)) << "item " << c.item;
+        EXPECT_TRUE(fixture.hooks.dirty.exchange(false)) << "item " << c.item;
+    }
+
+    fixture.act([](app::Lyrane& m) {
+        m.editingSeq = 3;
+        m.slots[0].original[2]->length = 12;
+        m.slots[0].original[2]->part.gateLength = 0.4;
+    });
+    panel.evolveChosen(4);
+    fixture.read([](app::Lyrane& m) {
+        for (int j = 0; j < 16; ++j) {
+            EXPECT_EQ(m.slots[0].original[static_cast<size_t>(j)]->length, 12) << "pattern " << j + 1;
+            EXPECT_EQ(m.slots[0].original[static_cast<size_t>(j)]->part.gateLength, 0.4) << "pattern " << j + 1;
+        }
+        return 0;
+    });
+
+    // A dismissed menu (0) or an unknown item changes nothing.
+    for (int item : {0, 5, -1}) {
+        fixture.hooks.dirty.exchange(false);
+        panel.evolveChosen(item);
+        EXPECT_EQ(developed(), start) << "item " << item;
+        EXPECT_FALSE(fixture.hooks.dirty.exchange(false)) << "item " << item;
+        EXPECT_EQ(panel.curveEditor(), nullptr);
+    }
+}
+
 TEST_F(SeqSectionTest, NoteOffsetClampsAndApplyMovesTheNotes) {
     fixture.act([](app::Lyrane& m) { lr8::test::giveOneNote(*m.slots[0].original[0], 60); });
     for (int i = 0; i < 15; ++i) click(panel.noteOffset.plus);

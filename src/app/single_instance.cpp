@@ -1,5 +1,7 @@
 #include "app/single_instance.h"
 
+#include "app/storage_choice.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -15,7 +17,6 @@ namespace lr8::app {
 namespace {
 constexpr const char* kLockName = "lyrane8.lock";
 constexpr const char* kPipeName = "lyrane8-to-front.pipe";
-constexpr const char* kFolderName = "Lyrane8";
 
 std::string pathOf(const juce::File& file) { return file.getFullPathName().toStdString(); }
 
@@ -81,7 +82,7 @@ juce::File SingleInstance::userFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && juce::File::isAbsolutePath(runtime) && juce::File(runtime).isDirectory())
         return juce::File(runtime);
-    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getChildFile(kFolderName);
+    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getChildFile(kAppDataFolderName);
 }
 
 juce::String SingleInstance::alreadyRunningLine(bool asked) {

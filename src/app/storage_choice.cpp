@@ -8,7 +8,6 @@ namespace lr8::app {
 namespace {
 constexpr const char* kStorageOption = "--storage";
 constexpr const char* kSelftestOption = "--selftest";
-constexpr const char* kFolderName = "Lyrane8";
 constexpr const char* kStorageName = "storage.json";
 constexpr const char* kSelftestStorageName = "lr8_selftest_storage.json";
 constexpr const char* kSelftestFolderPattern = "lr8_selftest_XXXXXX";
@@ -27,7 +26,7 @@ StorageChoice chooseStorageFile(const juce::StringArray& arguments, const Storag
     if (arguments.contains(kSelftestOption))
         return {folders.temporary.getChildFile(kSelftestStorageName), StorageKind::SelftestScratch, storageGiven};
     if (storageGiven) return {folders.working.getChildFile(arguments[storageAt + 1].unquoted()), StorageKind::Given};
-    return {folders.applicationData.getChildFile(kFolderName).getChildFile(kStorageName), StorageKind::Default};
+    return {folders.applicationData.getChildFile(kAppDataFolderName).getChildFile(kStorageName), StorageKind::Default};
 }
 
 StorageFolders systemStorageFolders() {

@@ -4,6 +4,9 @@
 
 namespace lr8::app {
 
+// The program's own folder inside the user's application-data folder.
+inline constexpr const char* kAppDataFolderName = "Lyrane8";
+
 // The program's arguments as the command line gives them: split at blanks,
 // tabs and line breaks, a double-quoted argument keeping its spaces.
 juce::StringArray splitCommandLine(const juce::String& commandLine);

@@ -106,7 +106,9 @@ TEST_F(DrumSectionTest, BeatMenuItemsWriteTheirBeatIntoTheSelectedPattern) {
                 for (int s = 0; s < 16; ++s) {
                     const app::Lyrane::DrumStep got = model.drumStep(edited, lane, s);
                     EXPECT_EQ(got.on, expected.on[static_cast<size_t>(s)]) << "beat " << beat << ", lane " << lane << ":" << s;
-                    if (got.on) EXPECT_EQ(got.velocity, expected.velocity[static_cast<size_t>(s)]) << "beat " << beat;
+                    if (got.on) {
+                        EXPECT_EQ(got.velocity, expected.velocity[static_cast<size_t>(s)]) << "beat " << beat;
+                    }
                 }
             }
             return 0;

@@ -155,7 +155,7 @@ TEST_F(ProjectFilesWindowTest, ImportMidiAsksFirstAndOnlyImportReplacesTheMusic)
     const auto ask = [&]() -> juce::AlertWindow* {
         stage.files->importMidiDialog();
         juce::AlertWindow* question = nullptr;
-        waitFor([&] { return (question = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; });
+        runMessageLoopUntil([&] { return (question = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; });
         return question;
     };
     juce::AlertWindow* question = ask();
@@ -169,14 +169,14 @@ TEST_F(ProjectFilesWindowTest, ImportMidiAsksFirstAndOnlyImportReplacesTheMusic)
     EXPECT_EQ(buttonTexts(*question), juce::StringArray({"Import", "Cancel"}));
     stage.view.snapshot(*question, "import_midi_question");
     question->triggerButtonClick("Cancel");
-    ASSERT_TRUE(waitFor([&] { return newestDesktopWindow<juce::AlertWindow>(&window) == nullptr; }));
+    ASSERT_TRUE(runMessageLoopUntil([&] { return newestDesktopWindow<juce::AlertWindow>(&window) == nullptr; }));
     runMessageLoop(100);
     EXPECT_EQ(stage.files->snapshotProject(), before) << "Cancel leaves the music";
 
     question = ask();
     ASSERT_NE(question, nullptr);
     question->triggerButtonClick("Import");
-    ASSERT_TRUE(waitFor([&] { return stage.files->status.startsWith("imported song.mid: "); })) << stage.files->status;
+    ASSERT_TRUE(runMessageLoopUntil([&] { return stage.files->status.startsWith("imported song.mid: "); })) << stage.files->status;
     stage.view.read([](app::Lyrane& model) {
         const model::SharedNotes& notes = model.slots[0].original[0]->part.notes;
         EXPECT_FALSE(notes.empty());

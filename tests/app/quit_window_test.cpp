@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -23,6 +24,7 @@ namespace lr8::app {
 namespace {
 
 constexpr int kNoFadeSeen = 3;
+constexpr int kLeftOpen = 4;
 constexpr int kFadeWaitMs = 15000;
 constexpr int kPollMs = 10;
 
@@ -55,8 +57,14 @@ constexpr int kPollMs = 10;
             gui::runMessageLoop(kPollMs);
         if (!animator.isAnimating()) std::_Exit(kNoFadeSeen);
 
-        // As the program's shutdown does.
+        // As the program's shutdown does. Only the page's window may be left
+        // for it to close.
         gui::closeTransientWindows();
+        const int left = juce::Desktop::getInstance().getNumComponents();
+        if (left != 1 || animator.isAnimating()) {
+            std::fprintf(stderr, "left open: %d windows, fading: %d\n", left, int(animator.isAnimating()));
+            std::_Exit(kLeftOpen);
+        }
         window.reset();
     }
     std::exit(0);

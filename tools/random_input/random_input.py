@@ -75,10 +75,9 @@ class Run:
         home = os.path.join(self.out, "home")
         os.makedirs(home, exist_ok=True)
         env = dict(os.environ, HOME=home, TMPDIR=home)
-        env.setdefault("ASAN_OPTIONS", "")
-        env["ASAN_OPTIONS"] += f":log_path={os.path.join(self.out, 'sanitizer')}"
-        env.setdefault("UBSAN_OPTIONS", "")
-        env["UBSAN_OPTIONS"] += f":log_path={os.path.join(self.out, 'sanitizer')}"
+        env.update(item.split("=", 1) for item in self.options.program_env)
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            env[name] = env.get(name, "") + f":log_path={os.path.join(self.out, 'sanitizer')}"
         storage = os.path.join(home, "s.json")
         self.program = subprocess.Popen(
             [self.options.program, "--storage", storage, "--null-audio"], cwd=home, env=env,
@@ -189,6 +188,8 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--minutes", type=float, default=10.0)
     parser.add_argument("--out", required=True)
+    parser.add_argument("--program-env", action="append", default=[], metavar="NAME=VALUE",
+                        help="set for the program only, e.g. LD_PRELOAD of a leak checker")
     return Run(parser.parse_args()).run()
 
 

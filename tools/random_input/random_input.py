@@ -80,7 +80,7 @@ class Run:
             env[name] = env.get(name, "") + f":log_path={os.path.join(self.out, 'sanitizer')}"
         storage = os.path.join(home, "s.json")
         self.program = subprocess.Popen(
-            [self.options.program, "--storage", storage, "--null-audio"], cwd=home, env=env,
+            [os.path.abspath(self.options.program), "--storage", storage, "--null-audio"], cwd=home, env=env,
             stdout=open(os.path.join(self.out, f"stdout{self.starts}.txt"), "w"), stderr=subprocess.STDOUT)
         self.note(f"start pid {self.program.pid}")
         until = time.monotonic() + 120

@@ -7,6 +7,7 @@
 #include "app/storage_choice.h"
 #include "app/timing_figures.h"
 #include "app/window_front.h"
+#include "gui/kit/transient_windows.h"
 #include "gui/page/lyrane_view.h"
 
 namespace lr8::app {
@@ -102,7 +103,7 @@ void Lyrane8App::shutdown() {
     midiInjection.reset();
     midiRescan.stopTimer();
     if (monitor) monitor->stop();
-    if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating()) modal->cancelAllModalComponents();
+    gui::closeTransientWindows();
     mainWindow.reset();
     for (const juce::String& identifier : enabledMidiInputs)
         deviceManager.removeMidiInputDeviceCallback(identifier, &engineHost);

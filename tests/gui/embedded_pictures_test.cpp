@@ -1,7 +1,8 @@
-// The pictures the program carries decode at the sizes its panels are laid
-// out for, and every knob cap carries the one dark dot the knob drawing turns.
+// The pictures the program carries decode as PNGs, the one format the program
+// reads them in, at the sizes its panels are laid out for, and every knob cap
+// carries the one dark dot the knob drawing turns.
 
-#include "resources/embedded_file.h"
+#include "gui/look/picture_table.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
@@ -10,10 +11,7 @@
 
 namespace {
 
-juce::Image decode(const std::string& path) {
-    const std::string_view bytes = lr8::resources::embeddedFile(path);
-    return juce::ImageFileFormat::loadFrom(bytes.data(), bytes.size());
-}
+juce::Image decode(const std::string& file) { return lr8::gui::loadPicture(file.c_str()); }
 
 struct Sized { const char* file; int width; int height; };
 
@@ -46,7 +44,7 @@ constexpr const char* ingredients[] = {"Honey", "Chili", "Moonwater", "Pepper", 
                                        "Dew",   "Ember", "Fog",       "Mirror", "Seed",  "Thorn",
                                        "Spiral", "Dust", "Wine",      "Lightning"};
 
-std::string pathOf(const char* file) { return std::string("pictures/") + file + ".png"; }
+std::string pathOf(const char* file) { return std::string(file) + ".png"; }
 
 TEST(EmbeddedPictures, DecodeAtTheirSizes) {
     auto expectSize = [](const Sized& picture) {

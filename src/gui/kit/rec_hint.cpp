@@ -13,6 +13,13 @@ constexpr int kShowMs = 2600;
 constexpr int kOutlineEntry = 7;
 constexpr int kTextEntry = 4;
 const char* const kHintText = "REC records into ORIGINAL: click Original first";
+
+// The hints shown and not yet gone: each owns itself, so a quit needs their
+// addresses to take them down before the desktop goes.
+juce::Array<juce::Component::SafePointer<juce::BubbleMessageComponent>>& shownHints() {
+    static juce::Array<juce::Component::SafePointer<juce::BubbleMessageComponent>> hints;
+    return hints;
+}
 }  // namespace
 
 void showRecHint(juce::Component& near) {
@@ -25,6 +32,13 @@ void showRecHint(juce::Component& near) {
     text.append(kHintText, makeFont(13.0f, true), lightPalette()[kTextEntry]);
     // removeWhenMouseClicked and deleteSelfAfterUse: the bubble owns itself from here.
     bubble->showAt(&near, text, kShowMs, true, true);
+    shownHints().removeIf([](const auto& hint) { return hint == nullptr; });
+    shownHints().add(bubble);
+}
+
+void closeRecHints() {
+    for (auto& hint : shownHints()) hint.deleteAndZero();
+    shownHints().clear();
 }
 
 }  // namespace lr8::gui

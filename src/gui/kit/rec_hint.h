@@ -8,4 +8,8 @@ namespace lr8::gui {
 // stays 2600 ms (a click removes it early) and deletes itself.
 void showRecHint(juce::Component& near);
 
+// Deletes every hint still on the desktop, for a quit that comes before
+// they expire. Message thread.
+void closeRecHints();
+
 }  // namespace lr8::gui

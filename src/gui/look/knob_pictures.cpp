@@ -1,9 +1,8 @@
 #include "gui/look/knob_pictures.h"
 
 #include <array>
-#include <string>
 
-#include "resources/embedded_file.h"
+#include "gui/look/picture_table.h"
 
 namespace lr8::gui {
 
@@ -24,18 +23,12 @@ constexpr std::array<CapEntry, 6> kCapTable{{
     {6, "LowerKnob.png"},
 }};
 
-juce::Image decodePicture(const char* file) {
-    const std::string_view bytes = resources::embeddedFile(std::string("pictures/") + file);
-    if (bytes.empty()) return {};
-    return juce::ImageFileFormat::loadFrom(bytes.data(), bytes.size());
-}
-
 }  // namespace
 
 const juce::Image& capPicture(int kind) {
     static const std::array<juce::Image, kCapTable.size()> pictures = [] {
         std::array<juce::Image, kCapTable.size()> decoded;
-        for (std::size_t i = 0; i < kCapTable.size(); ++i) decoded[i] = decodePicture(kCapTable[i].file);
+        for (std::size_t i = 0; i < kCapTable.size(); ++i) decoded[i] = loadPicture(kCapTable[i].file);
         return decoded;
     }();
     static const juce::Image none;
@@ -45,7 +38,7 @@ const juce::Image& capPicture(int kind) {
 }
 
 const juce::Image& sliderThumbPicture() {
-    static const juce::Image picture = decodePicture("SliderThumb.png");
+    static const juce::Image picture = loadPicture("SliderThumb.png");
     return picture;
 }
 

@@ -21,7 +21,10 @@ static_assert(entriesAreInIdOrder(), "picture entries list ids 1..28 in order");
 juce::Image loadPicture(const char* fileName) {
     const std::string_view bytes = resources::embeddedFile(std::string(pictureFolder) + fileName);
     if (bytes.empty()) return {};
-    return juce::ImageFileFormat::loadFrom(bytes.data(), bytes.size());
+    // Every picture is a PNG: decoded as one, they never reach a decoder that
+    // guesses the format from the first bytes.
+    juce::MemoryInputStream stream(bytes.data(), bytes.size(), false);
+    return juce::PNGImageFormat().decodeImage(stream);
 }
 
 const PicturePair& pictureTable(int id) {

@@ -60,8 +60,8 @@ inline constexpr std::array<PictureEntry, pictureCount> pictureEntries{{
 // The folder below resources/ that holds the pictures.
 inline constexpr const char* pictureFolder = "pictures/";
 
-// A picture file decoded from the embedded resources; null when the file is missing or
-// does not decode.
+// A PNG picture file decoded from the embedded resources; null when the file is missing
+// or does not decode as a PNG.
 juce::Image loadPicture(const char* fileName);
 
 // The pictures of `id` (1..28), decoded once on first use and kept; an unknown id gives

@@ -111,7 +111,28 @@ void TextRecorder::mark(juce::Rectangle<float> area, const juce::AffineTransform
     const juce::Rectangle<float> box = area.transformedBy(extra.followedBy(current().transform))
                                            .getIntersection(current().clip.getBounds().toFloat());
     if (box.isEmpty()) return;
-    drawnMarks.push_back({box, nextOrder++});
+    drawnMarks.push_back({box, nextOrder++, std::nullopt});
+}
+
+void TextRecorder::fillPath(const juce::Path& path, const juce::AffineTransform& transform) {
+    mark(path.getBoundsTransformed(transform), {});
+    if (drawnMarks.empty() || drawnMarks.back().order != nextOrder - 1) return;
+    juce::Path shape(path);
+    shape.applyTransform(transform.followedBy(current().transform));
+    drawnMarks.back().shape = std::move(shape);
+}
+
+bool DrawnMark::covers(juce::Rectangle<float> area) const {
+    if (!box.intersects(area)) return false;
+    if (!shape) return true;
+    constexpr int kColumns = 8, kRows = 4;
+    for (int column = 0; column <= kColumns; ++column)
+        for (int row = 0; row <= kRows; ++row) {
+            const juce::Point<float> point(area.getX() + area.getWidth() * static_cast<float>(column) / kColumns,
+                                           area.getY() + area.getHeight() * static_cast<float>(row) / kRows);
+            if (box.contains(point) && shape->contains(point)) return true;
+        }
+    return false;
 }
 
 void TextRecorder::drawImage(const juce::Image& image, const juce::AffineTransform& transform) {

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <optional>
 #include <vector>
 
 namespace lr8::gui::test {
@@ -17,10 +18,15 @@ struct DrawnText {
     bool cut = false;             // some glyph reaches out of the clip region
 };
 
-// Anything else painted with a visible fill: its bounds, clipped.
+// Anything else painted with a visible fill: its bounds, clipped, and for a
+// path its shape (a ring drawn around a text covers only its own stroke).
 struct DrawnMark {
     juce::Rectangle<float> box;
     int order = 0;
+    std::optional<juce::Path> shape;
+
+    // Whether it covers some of `area`, tried on a grid of points across it.
+    bool covers(juce::Rectangle<float> area) const;
 };
 
 // A graphics context that paints nothing and remembers every text and mark
@@ -55,9 +61,7 @@ public:
     void fillRect(const juce::Rectangle<int>& area, bool) override { mark(area.toFloat(), {}); }
     void fillRect(const juce::Rectangle<float>& area) override { mark(area, {}); }
     void fillRectList(const juce::RectangleList<float>& areas) override { mark(areas.getBounds(), {}); }
-    void fillPath(const juce::Path& path, const juce::AffineTransform& transform) override {
-        mark(path.getBoundsTransformed(transform), {});
-    }
+    void fillPath(const juce::Path& path, const juce::AffineTransform& transform) override;
     void drawImage(const juce::Image& image, const juce::AffineTransform& transform) override;
     void drawLine(const juce::Line<float>& line) override;
     void setFont(const juce::Font& font) override { current().font = font; }

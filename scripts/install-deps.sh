@@ -13,6 +13,7 @@ packages=(
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libfontconfig1-dev
   xvfb xauth         # the window tests run on a virtual display
   python3-mido       # an independent reader for the MIDI files we write
+  fonts-dejavu-core  # the fallback face for the few characters Nunito lacks
 )
 
 missing=()
@@ -76,4 +77,21 @@ if [ ! -f "$third_party/nunito/Nunito-Black.ttf" ]; then
     cp "$tmp/package/${face%%:*}" "$third_party/nunito/${face##*:}"
   done
   rm -rf "$tmp"
+fi
+
+# DejaVu Sans: the look draws the few characters Nunito lacks (the record dot,
+# arrows, flat and sharp) from it. Taken from Debian's fonts-dejavu-core 2.37,
+# checked against these sums; its licence is kept beside the faces.
+dejavu_source=/usr/share/fonts/truetype/dejavu
+dejavu_faces=(
+  "abdc775b21b1bc470d50c97e790d276f2054b7504e56e5bd3e64f48d68582322  DejaVuSans.ttf"
+  "0d977336a6d5fba34eab8e3199eb218327161b5143749f802982c2bc34df0c96  DejaVuSans-Bold.ttf"
+)
+if [ ! -f "$third_party/dejavu/DejaVuSans-Bold.ttf" ]; then
+  rm -rf "$third_party/dejavu" && mkdir -p "$third_party/dejavu"
+  for face in "${dejavu_faces[@]}"; do
+    echo "${face%%  *}  $dejavu_source/${face##*  }" | sha256sum -c --quiet -
+    cp "$dejavu_source/${face##*  }" "$third_party/dejavu/"
+  done
+  cp /usr/share/doc/fonts-dejavu-core/copyright "$third_party/dejavu/LICENSE.txt"
 fi

@@ -10,7 +10,7 @@ namespace lr8::pictures {
 namespace {
 
 juce::Typeface::Ptr makeFace(const char* file) {
-    const std::string_view bytes = resources::embeddedFile(std::string("fonts/") + file);
+    const std::string_view bytes = resources::embeddedFile(std::string("fonts/nunito/") + file);
     jassert(!bytes.empty());
     return juce::Typeface::createSystemTypefaceFor(bytes.data(), bytes.size());
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gui/drums/drum_delay_captions.h"
 #include "gui/drums/drum_library_menus.h"
 #include "gui/kit/model_access.h"
 #include "gui/kit/rec_hint.h"
@@ -158,7 +159,7 @@ void DrumSection::addChildren() {
     voiceKnobs[10]->setVisible(false);
 }
 
-void DrumSection::paint(juce::Graphics&) {}
+void DrumSection::paint(juce::Graphics& g) { paintDrumDelayCaptions(g); }
 
 int DrumSection::preferredHeight(int) { return kHeight; }
 

@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "gui/drums/drum_section.h"
+#include "gui/drums/drum_delay_captions.h"
 #include "gui/drums/drum_value_texts.h"
 #include "gui/kit/model_access.h"
+#include "gui/look/fonts.h"
+#include "gui/look/palette.h"
 #include "gui/look/style_setters.h"
 #include "mix/drums/drum_defaults.h"
 
@@ -83,6 +86,10 @@ constexpr int kCapKindLane = 5;
 constexpr int kCapKindEcho = 4;
 constexpr int kEchoDial = 27;
 constexpr int kEchoY = 471;
+constexpr int kEchoHeight = 87;
+constexpr float kEchoCaptionWidth = 80;
+constexpr float kEchoCaptionHeight = 12;
+constexpr int kCaptionColour = 5;  // the light palette's caption grey, as the backdrop's captions
 constexpr const char* kEchoOnParam = "knobDrumEchoOn";
 const juce::Colour kAlgoText(0xff4d4d4d);
 
@@ -98,6 +105,17 @@ void setDoubleClickValue(PlainKnob& knob, double value) {
 }
 
 }  // namespace
+
+void paintDrumDelayCaptions(juce::Graphics& g) {
+    g.setFont(makeFont(10.0f, true));
+    g.setColour(lightPalette()[kCaptionColour]);
+    for (const EchoKnob& row : kEchoKnobs) {
+        const juce::Rectangle<float> box(static_cast<float>(row.centreX) - kEchoCaptionWidth / 2,
+                                         static_cast<float>(kEchoY + kEchoHeight), kEchoCaptionWidth,
+                                         kEchoCaptionHeight);
+        g.drawText(row.caption, box, juce::Justification::centred, false);
+    }
+}
 
 void DrumSection::buildVoiceControls() {
     for (size_t i = 0; i < kMixKnobs.size(); ++i) {
@@ -162,7 +180,7 @@ void DrumSection::placeVoiceControls() {
     placePic(resetButton, {392.5f, 1104.6f}, {0.0f, 0.0f});
     echoSwitch.setBounds(390, 458, 21, 21);
     for (size_t j = 0; j < kEchoKnobs.size(); ++j)
-        echoKnobs[j]->setBounds(juce::roundToInt(kEchoKnobs[j].centreX) - 30, kEchoY, 60, 87);
+        echoKnobs[j]->setBounds(juce::roundToInt(kEchoKnobs[j].centreX) - 30, kEchoY, 60, kEchoHeight);
 }
 
 void DrumSection::refreshVoiceControls(app::Lyrane& model) {

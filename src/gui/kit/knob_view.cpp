@@ -13,6 +13,11 @@ namespace lr8::gui {
 
 namespace {
 constexpr double kSymmetryTolerance = 1e-9;
+
+// A cap hides its caption, so its tooltip names the knob and tells its value.
+juce::String tooltipOf(const KnobView& knob) {
+    return knob.capMode ? capTooltip(knob.caption, knob.valueText, knob.hint) : knob.caption;
+}
 }  // namespace
 
 KnobView::KnobView(ViewContext* context, std::string id, const juce::String& captionText,
@@ -33,6 +38,7 @@ KnobView::KnobView(ViewContext* context, std::string id, const juce::String& cap
     };
     slider.onDragEnd = [this] {
         hold.end();
+        slider.setTooltip(tooltipOf(*this));
         act(*ctx, [&](app::Lyrane& model) { model.setParamArmed(paramId, false); });
     };
     addAndMakeVisible(slider);
@@ -68,7 +74,7 @@ juce::String KnobView::textOf(const app::Param& param) const {
 void KnobView::showValueText(const juce::String& text) {
     if (text == valueText) return;
     valueText = text;
-    if (capMode) slider.setTooltip(capTooltip(caption, valueText, hint));
+    if (capMode) slider.setTooltip(tooltipOf(*this));
     if (!capMode || dialSize > 0) repaint();
 }
 
@@ -76,8 +82,10 @@ void KnobView::setCap(float x, float y, int kind) {
     capMode = true;
     capKind = kind;
     styleCap(slider, kind, {x, y});
+    slider.setTooltip(tooltipOf(*this));
     resized();
 }
+
 
 void KnobView::resized() {
     if (capMode) {

@@ -11,6 +11,11 @@ namespace lr8::gui {
 
 namespace {
 constexpr int kCapStrip = 15;
+
+// A cap hides its caption, so its tooltip names the knob from the start.
+void showTooltip(PlainKnob& knob) {
+    if (knob.capMode) knob.slider.setTooltip(capTooltip(knob.caption, knob.valueText(), knob.hint));
+}
 }  // namespace
 
 PlainKnob::PlainKnob(const juce::String& captionText, double min, double max, double value,
@@ -24,7 +29,7 @@ PlainKnob::PlainKnob(const juce::String& captionText, double min, double max, do
     if (min < 0 && max > 0) slider.getProperties().set(StyleProperty::bipolar, true);
     slider.onValueChange = [this] {
         if (onChange) onChange(slider.getValue());
-        if (capMode) slider.setTooltip(capTooltip(caption, valueText(), hint));
+        showTooltip(*this);
         repaint();
     };
     slider.onDragStart = [this] { hold.begin(); };
@@ -36,7 +41,7 @@ void PlainKnob::syncValue(double value) {
     if (hold.active() || !valueDiffers(slider.getValue(), value)) return;
     slider.setValue(value, juce::dontSendNotification);
     repaint();
-    if (capMode) slider.setTooltip(capTooltip(caption, valueText(), hint));
+    showTooltip(*this);
 }
 
 juce::String PlainKnob::valueText() const {
@@ -46,6 +51,7 @@ juce::String PlainKnob::valueText() const {
 void PlainKnob::setCap(int kind) {
     capMode = true;
     capKind = kind;
+    showTooltip(*this);
     resized();
 }
 

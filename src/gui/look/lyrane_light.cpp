@@ -19,8 +19,8 @@ constexpr juce::juce_wchar checkMark = 0x2713;
 constexpr float tickShare = 0.9f;  // of the font height
 constexpr float tickGap = 0.25f;
 
-// Text that begins with a check mark: the embedded fonts have no such glyph,
-// so the mark is stroked as a tick in front of the rest of the text.
+// Text that begins with a check mark: the mark is stroked as a tick in front
+// of the rest of the text, bolder at a button's size than the font's glyph.
 void drawTickedText(juce::Graphics& g, const juce::Font& font, const juce::String& text,
                     juce::Rectangle<float> area) {
     const float tick = font.getHeight() * tickShare;

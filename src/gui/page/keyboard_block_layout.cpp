@@ -17,7 +17,8 @@ KeyboardBlockLayout keyboardBlockLayout(int x, int b) {
     l.bendLabel = {x + 281, b + 116, 70, 20};
     l.bendSlider = {x + 340, b + 108, 105, 44};
     l.bendValue = {x + 435, b + 116, 46, 20};
-    l.hint = {x + 11, b + 150, 855, 20};
+    // The hint flows beside the wheels, then under them across the block.
+    l.hint = {x + 11, b + 116, 855, 60};
     return l;
 }
 

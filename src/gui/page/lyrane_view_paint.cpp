@@ -1,5 +1,6 @@
 #include "gui/page/lyrane_view.h"
 
+#include "gui/kit/text_lines.h"
 #include "gui/look/fonts.h"
 #include "gui/look/palette.h"
 #include "gui/page/keyboard_texts.h"
@@ -10,9 +11,9 @@ namespace {
 constexpr juce::uint32 kPageFill = 0xff3e3e3e;
 constexpr float kBlockCorner = 8.0f;
 constexpr float kTrackCorner = 1.75f;
-constexpr float kSmallText = 9.0f;
+constexpr float kSmallText = 10.0f;
 constexpr float kWheelLabelText = 12.0f;
-constexpr int kHintLines = 2;
+constexpr int kHintGap = 9;  // between the wheels and the hint beside them
 // The block's own fill, a shade between light palette entries 0 and 12.
 constexpr juce::uint32 kBlockBackground = 0xffe8e4dc;
 
@@ -21,6 +22,18 @@ constexpr int kOutline = 6;
 constexpr int kAccent = 7;
 constexpr int kFaintText = 5;
 constexpr int kDarkText = 26;
+
+// The hint's lines: beside the wheels while a line would touch them, then
+// across the whole block.
+std::vector<juce::Rectangle<float>> hintLines(juce::Rectangle<int> area, juce::Rectangle<int> wheels, float height) {
+    std::vector<juce::Rectangle<float>> lines;
+    for (float y = static_cast<float>(area.getY()); y + height <= static_cast<float>(area.getBottom()); y += height) {
+        const bool beside = y < static_cast<float>(wheels.getBottom());
+        const float left = static_cast<float>(beside ? wheels.getRight() + kHintGap : area.getX());
+        lines.emplace_back(left, y, static_cast<float>(area.getRight()) - left, height);
+    }
+    return lines;
+}
 }  // namespace
 
 void LyraneView::paintPage(juce::Graphics& g) {
@@ -45,7 +58,9 @@ void LyraneView::paintKeyboardBlock(juce::Graphics& g) {
     g.setColour(light[kDarkText]);
     g.drawText(octaveRangeText(), block.octaveRange, juce::Justification::centred, true);
     g.setColour(light[kFaintText]);
-    g.drawFittedText(keyboardHintText(keyboardOctave), block.hint, juce::Justification::centred, kHintLines);
+    const juce::Rectangle<int> wheels = block.modLabel.getUnion(block.bendSlider).getUnion(block.bendValue);
+    drawTextInLines(g, keyboardHintText(keyboardOctave), hintLines(block.hint, wheels, small.getHeight()),
+                    juce::Justification::centredLeft);
 
     g.setFont(makeBodyFont(kWheelLabelText, false).italicised());
     g.drawText("Modulation", block.modLabel, juce::Justification::centredLeft, true);

@@ -21,6 +21,8 @@ constexpr int kKnobW = 56;
 constexpr int kKnobH = 55;
 constexpr int kTopCaptionY = 70;
 constexpr int kDrumCaptionY = 152;
+constexpr int kTopGroupY = 4;
+constexpr int kDrumGroupY = 86;
 constexpr int kButtonX = 136;
 constexpr int kButtonStep = 48;
 constexpr float kDimmed = 0.5f;
@@ -167,11 +169,12 @@ void ChipPanel::paint(juce::Graphics& g) {
     const int h = getHeight();
     paintPanelCard(g, w, h);
     paintCardRuleV(g, 382, 12, h - 12);
-    paintGroupCaption(g, {18, 8, 360, 14}, "Chip  (experimental)");
-    paintGroupCaption(g, {392, 8, 200, 14}, "Sound");
+    // The group captions sit high enough to leave the knobs' value strips below them clear.
+    paintGroupCaption(g, {18, kTopGroupY, 360, 14}, "Chip  (experimental)");
+    paintGroupCaption(g, {392, kTopGroupY, 200, 14}, "Sound");
     paintCardRuleH(g, 84, 16, w - 16);
-    paintGroupCaption(g, {18, 90, 360, 14}, "Drums  (the whole kit)");
-    paintGroupCaption(g, {392, 90, 200, 14}, "Crush");
+    paintGroupCaption(g, {18, kDrumGroupY, 360, 14}, "Drums  (the whole kit)");
+    paintGroupCaption(g, {392, kDrumGroupY, 200, 14}, "Crush");
     paintRowLabel(g, "WAVE", {98, 32, 36, 16});
     paintRowLabel(g, "ARP", {98, 58, 36, 16});
     const auto knobs = slotKnobs();

@@ -21,6 +21,12 @@ struct PadArea {
     juce::Point<double> positionAt(juce::Point<double> mouse) const;
     // Where the dot of a position is drawn.
     juce::Point<double> dotCentre(juce::Point<double> position) const;
+
+    // An axis label's box, moved aside where the dot would cover it: a label
+    // of the top or bottom edge slides along it (to the dot's right, else its
+    // left), a side label up or down, always inside `field`.
+    static juce::Rectangle<float> labelBeside(juce::Rectangle<float> label, juce::Rectangle<float> dot,
+                                              juce::Rectangle<float> field, bool alongTopOrBottom);
 };
 
 }  // namespace lr8::gui

@@ -21,6 +21,9 @@ constexpr int kRowStep = 106;
 constexpr double kSame = 1e-9;
 constexpr float kCorner = 7;
 constexpr float kDotSize = 10;
+constexpr float kTextHeight = 10;
+constexpr float kLabelHeight = 12;
+constexpr float kSideInset = 4;
 constexpr float kDimmed = 0.4f;
 const juce::Colour kFieldColour{0xffe4e2dd};
 
@@ -33,6 +36,27 @@ constexpr std::array<std::array<const char*, 4>, 4> kPadAxisLabels{{
     {"MOVING", "STILL", "FAST", "SLOW"},
     {"LONG", "SHORT", "SHARP", "SOFT"},
 }};
+
+// The four axis names at the field's edges, each stepping aside where the dot sits on it.
+void paintAxisLabels(juce::Graphics& g, const std::array<const char*, 4>& labels, juce::Rectangle<float> field,
+                     juce::Rectangle<float> dot, juce::Colour colour) {
+    const juce::Font font = makeFont(kTextHeight, true);
+    g.setColour(colour);
+    g.setFont(font);
+    const auto box = [&](std::size_t label) {
+        return juce::Rectangle<float>(font.getStringWidthFloat(labels[label]) + 2, kLabelHeight);
+    };
+    const juce::Rectangle<float> placed[4] = {
+        box(0).withPosition(field.getRight() - kSideInset - box(0).getWidth(), field.getCentreY() - kLabelHeight / 2),
+        box(1).withPosition(field.getX() + kSideInset, field.getCentreY() - kLabelHeight / 2),
+        box(2).withPosition(field.getCentreX() - box(2).getWidth() / 2, field.getY() + 1),
+        box(3).withPosition(field.getCentreX() - box(3).getWidth() / 2, field.getBottom() - kLabelHeight - 1),
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        const juce::Rectangle<float> at = PadArea::labelBeside(placed[i], dot, field, i >= 2);
+        g.drawText(labels[i], at, juce::Justification::centred, false);
+    }
+}
 
 std::string axisId(int pad, int axis) { return files::padParamId(pad, axis); }
 
@@ -113,7 +137,7 @@ void PadCard::Pad::paint(juce::Graphics& g) {
     const auto field = juce::Rectangle<double>(area.left, area.top, area.width, area.height).toFloat();
 
     g.setColour(light[26].withMultipliedAlpha(alpha));
-    g.setFont(makeFont(9.5f, true));
+    g.setFont(makeFont(kTextHeight, true));
     g.drawText(kPadNames[static_cast<std::size_t>(index)], juce::Rectangle<int>(0, 0, getWidth(), 12),
                juce::Justification::centredLeft, true);
 
@@ -128,19 +152,12 @@ void PadCard::Pad::paint(juce::Graphics& g) {
     g.drawLine(cx, field.getY() + 12, cx, field.getBottom() - 12, 0.6f);
     g.drawLine(field.getX() + 6, cy, field.getRight() - 6, cy, 0.6f);
 
-    const auto& labels = kPadAxisLabels[static_cast<std::size_t>(index)];
-    const auto box = field.toNearestInt();
-    g.setColour(light[5].withMultipliedAlpha(alpha));
-    g.setFont(makeFont(7.0f, true));
-    g.drawText(labels[2], box.withHeight(12).translated(0, 1), juce::Justification::centred, true);
-    g.drawText(labels[3], box.withTop(box.getBottom() - 13).withHeight(12), juce::Justification::centred, true);
-    const auto sides = box.reduced(4, 0);
-    g.drawText(labels[1], sides, juce::Justification::centredLeft, true);
-    g.drawText(labels[0], sides, juce::Justification::centredRight, true);
-
     const auto dot = area.dotCentre({x, y}).toFloat();
+    const auto dotBox = juce::Rectangle<float>(kDotSize, kDotSize).withCentre(dot);
+    paintAxisLabels(g, kPadAxisLabels[static_cast<std::size_t>(index)], field, dotBox,
+                    light[5].withMultipliedAlpha(alpha));
     g.setColour(hasTargets ? light[7] : light[5].withMultipliedAlpha(0.6f));
-    g.fillEllipse(dot.x - kDotSize / 2, dot.y - kDotSize / 2, kDotSize, kDotSize);
+    g.fillEllipse(dotBox);
 }
 
 PadCard::PadCard(ViewContext* context) : Section(context) {

@@ -6,6 +6,7 @@
 
 #include "chaos/cauldron.h"
 #include "gui/kit/model_access.h"
+#include "gui/kit/text_lines.h"
 #include "gui/look/fonts.h"
 #include "gui/look/picture_table.h"
 #include "gui/look/style_setters.h"
@@ -24,6 +25,8 @@ constexpr float kGlowAlpha = 0.12f;
 constexpr float kStatusFontHeight = 10.0f;
 const juce::Colour kAccent{0xffcb471d};
 const juce::Colour kStatusColour{0xff8a857e};
+// The status text's second line: right of the pot, under the right shelf, up to the action buttons.
+const juce::Rectangle<float> kStatusContinued{488, 126, 268, 14};
 
 struct ActionButton {
     int picture;
@@ -196,7 +199,8 @@ void CauldronView::paintShelf(juce::Graphics& g) const {
 void CauldronView::paintStatus(juce::Graphics& g) const {
     g.setColour(kStatusColour);
     g.setFont(makeBodyFont(kStatusFontHeight, false));
-    g.drawFittedText(statusLine(), CauldronGeometry::statusBounds(), juce::Justification::centredLeft, 1);
+    drawTextInLines(g, statusLine(), {CauldronGeometry::statusBounds().toFloat(), kStatusContinued},
+                    juce::Justification::centredLeft);
 }
 
 void CauldronView::paintDragged(juce::Graphics& g) const {

@@ -127,5 +127,21 @@ TEST_F(KnobViewTest, InCapModeTheTooltipFollowsTheValue) {
     EXPECT_EQ(static_cast<int>(knob->slider.getProperties()[StyleProperty::cap]), 4);
 }
 
+TEST_F(KnobViewTest, ACapKnobHasItsTooltipFromTheStartAndBackAfterADragThatMovedNothing) {
+    const auto knob = knobOn(kWheel);
+    knob->hint = "modulation";
+    knob->setCap(30, 30, 4);
+    const juce::String named = "WHEEL  " + knob->valueText + "\nmodulation";
+    EXPECT_EQ(knob->slider.getTooltip(), named) << "before the value ever moves";
+
+    const juce::Time now = juce::Time::getCurrentTime();
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    const juce::Point<float> at(30, 40);
+    knob->slider.mouseDown(syntheticMouseEvent(knob->slider, at, left, at, now, 1, false));
+    EXPECT_EQ(knob->slider.getTooltip(), "") << "the tooltip makes way for the drag";
+    knob->slider.mouseUp(syntheticMouseEvent(knob->slider, at, {}, at, now, 1, false));
+    EXPECT_EQ(knob->slider.getTooltip(), named);
+}
+
 }  // namespace
 }  // namespace lr8::gui

@@ -71,6 +71,15 @@ TEST_F(PlainKnobTest, SyncMovesTheKnobSilentlyExceptWhileItIsHeld) {
     EXPECT_EQ(changes, 0) << "syncing never calls the owner back";
 }
 
+TEST_F(PlainKnobTest, ACapKnobNamesItselfInItsTooltipBeforeItsValueEverChanges) {
+    PlainKnob knob("ERA", 0, 1, 0.5, nullptr, [](double v) { return juce::String(v * 100) + " %"; }, false);
+    knob.hint = "older to newer";
+    knob.setCap(5);
+    EXPECT_EQ(knob.slider.getTooltip(), "ERA  50 %\nolder to newer");
+    knob.syncValue(0.5);
+    EXPECT_EQ(knob.slider.getTooltip(), "ERA  50 %\nolder to newer") << "a sync to the start value keeps it";
+}
+
 TEST_F(PlainKnobTest, AFixedSizeKnobSitsCentredAtTheTopWithItsCaptionsBelow) {
     PlainKnob knob("TUNE", -24, 24, 0, nullptr, nullptr, false);
     knob.dialSize = 32;

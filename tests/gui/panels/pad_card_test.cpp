@@ -36,6 +36,30 @@ TEST(PadArea, MouseAndDotMapOntoEachOther) {
     EXPECT_EQ(area.dotCentre({1, -1}), juce::Point<double>(1 + 149 - 7, 14 + 83 - 7));
 }
 
+TEST(PadArea, AnAxisLabelStepsAsideFromTheDotAndStaysInTheField) {
+    const juce::Rectangle<float> field(1, 14, 149, 83);
+    const juce::Rectangle<float> top(55, 15, 40, 12), side(5, 49, 30, 12);
+    struct Case {
+        const char* what;
+        juce::Rectangle<float> label, dot;
+        bool alongTopOrBottom;
+        juce::Rectangle<float> placed;
+    };
+    const Case cases[] = {
+        {"dot elsewhere: the label stays", top, {20, 60, 10, 10}, true, top},
+        {"dot on the top label: to its right", top, {70, 16, 10, 10}, true, {82, 15, 40, 12}},
+        {"no room right: to its left", {105, 15, 40, 12}, {120, 16, 10, 10}, true, {78, 15, 40, 12}},
+        {"dot on a side label: below it", side, {3, 50, 10, 10}, false, {5, 62, 30, 12}},
+        {"no room below: above it", {5, 80, 30, 12}, {3, 82, 10, 10}, false, {5, 68, 30, 12}},
+    };
+    for (const Case& c : cases) {
+        const juce::Rectangle<float> placed = PadArea::labelBeside(c.label, c.dot, field, c.alongTopOrBottom);
+        EXPECT_EQ(placed, c.placed) << c.what;
+        EXPECT_FALSE(placed.intersects(c.dot)) << c.what;
+        EXPECT_TRUE(field.contains(placed)) << c.what;
+    }
+}
+
 class PadCardTest : public ::testing::Test {
 protected:
     PadCardTest() {

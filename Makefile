@@ -46,10 +46,16 @@ bench: build
 # UndefinedBehaviorSanitizer (with the float-to-integer overflow check, which catches
 # a NaN turned into an index); the window tests and the self-test run on Xvfb as in
 # make test.
+# Any report ends the run: a leak in our own frames too (tests/sanitizers holds the
+# suppressions, each with its reason).
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp
+
 test-sanitize: deps
 	@$(CONFIGURE) -B $(BUILD_ASAN) -DLR8_SANITIZE=address,undefined,float-cast-overflow -DLR8_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
-	@$(CTEST) $(BUILD_ASAN)
+	@$(SANITIZE_ENV) $(CTEST) $(BUILD_ASAN)
 
 # The thread stress tests (tests/CMakeLists.txt lists their files) under ThreadSanitizer;
 # only their program is built.

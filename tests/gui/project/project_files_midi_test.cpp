@@ -51,6 +51,17 @@ TEST(ProjectFilesMidi, AnExportThatCannotBeWrittenSaysSo) {
     EXPECT_TRUE(stage.files->status.startsWith("could not write ")) << stage.files->status;
 }
 
+TEST(ProjectFilesMidi, AnExportWithNothingToWriteSaysSoAndWritesNoFile) {
+    ProjectFilesStage stage;
+    const juce::File song = stage.folder("empty.mid");
+    stage.scriptChooser(song);
+    stage.files->exportMidiDialog();
+    EXPECT_FALSE(song.exists());
+    EXPECT_EQ(stage.files->status, "MIDI not exported: nothing to write, the music in view plays no notes and no drum hits");
+    EXPECT_FALSE(stage.files->exportMidi(song));
+    EXPECT_FALSE(song.exists());
+}
+
 TEST(ProjectFilesMidi, ImportTakesTheExportInAndAnUnreadableFileChangesNothing) {
     ProjectFilesStage stage;
     fillSlotsAndDrums(stage);

@@ -53,6 +53,13 @@ TEST(ProjectFilesMidi, AnExportThatCannotBeWrittenSaysSo) {
 
 TEST(ProjectFilesMidi, AnExportWithNothingToWriteSaysSoAndWritesNoFile) {
     ProjectFilesStage stage;
+    stage.view.act([](app::Lyrane& model) {  // no note and no drum hit anywhere
+        for (app::Slot& slot : model.slots)
+            for (const model::PatternPtr& pattern : slot.original) {
+                pattern->part.notes.clear();
+                pattern->drums = {};
+            }
+    });
     const juce::File song = stage.folder("empty.mid");
     stage.scriptChooser(song);
     stage.files->exportMidiDialog();

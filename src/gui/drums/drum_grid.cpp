@@ -1,4 +1,5 @@
 #include "gui/drums/drum_grid.h"
+#include "gui/drums/drum_grid_drag.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,6 +115,12 @@ void DrumGrid::mouseDown(const juce::MouseEvent& e) {
         case DrumGridGeometry::Target::none:
             break;
     }
+}
+
+bool startsVelocityDrag(const DrumGrid& grid, juce::Point<int> position) {
+    const DrumGridGeometry::Hit hit = DrumGridGeometry(grid.getWidth()).hitTest(position.x, position.y);
+    return hit.target == DrumGridGeometry::Target::cell &&
+           grid.cells[static_cast<size_t>(hit.lane)][static_cast<size_t>(hit.step)].on;
 }
 
 void DrumGrid::pressCell(int lane, int step, const juce::MouseEvent& e) {

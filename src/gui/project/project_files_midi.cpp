@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "files/midi/midi_file_reader.h"
 #include "files/midi/midi_file_writer.h"
 #include "gui/project/file_report_texts.h"
@@ -17,6 +19,12 @@ juce::String utf8(const std::string& text) { return juce::String::fromUTF8(text.
 
 juce::File documentsFolder() { return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory); }
 
+constexpr const char* kNothingToWrite = "nothing to write, the music in view plays no notes and no drum hits";
+
+bool playsNothing(const files::MidiExportResult& result) {
+    return std::all_of(result.noteCounts.begin(), result.noteCounts.end(), [](std::int32_t n) { return n <= 0; });
+}
+
 }  // namespace
 
 void ProjectFiles::exportMidiDialog() {
@@ -32,7 +40,11 @@ void ProjectFiles::exportMidiDialog() {
 
 bool ProjectFiles::exportMidi(const juce::File& file) {
     files::MidiExportResult result;
-    const std::string bytes = application().renderMidiExport(&result);
+    std::string bytes = application().renderMidiExport(&result);
+    if (!bytes.empty() && playsNothing(result)) {
+        bytes.clear();
+        result.error = kNothingToWrite;
+    }
     if (bytes.empty()) {
         status = "MIDI not exported: " + utf8(result.error);
         tell(juce::MessageBoxIconType::WarningIcon, "MIDI not exported", utf8(result.error));

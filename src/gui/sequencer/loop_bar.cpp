@@ -20,6 +20,10 @@ const juce::String kTooltipTail =
     ": drag the ends to loop a range of patterns (NEXT plays them in turn, then back to the first). "
     "Double click: all 16.";
 
+juce::String rangeTooltip(LoopEnds range) {
+    return "LOOP " + juce::String(range.lo) + "-" + juce::String(range.hi) + kTooltipTail;
+}
+
 }  // namespace
 
 LoopBar::LoopBar(const ViewContext& viewContext) : context(&viewContext) { setTooltip("LOOP" + kTooltipTail); }
@@ -30,7 +34,7 @@ void LoopBar::refreshFromModel(const app::Lyrane& model) {
     if (modelRange == range && model.nextChain == nextOn) return;
     range = modelRange;
     nextOn = model.nextChain;
-    setTooltip("LOOP " + juce::String(range.lo) + "-" + juce::String(range.hi) + kTooltipTail);
+    setTooltip(rangeTooltip(range));
     repaint();
 }
 
@@ -64,6 +68,7 @@ void LoopBar::paintHandle(juce::Graphics& g, const LoopBarGeometry& geo, int pos
 
 void LoopBar::setRange(LoopEnds ends) {
     range = ends;
+    setTooltip(rangeTooltip(range));
     repaint();
     act(*context, [&](app::Lyrane& model) { model.setLoopRange(ends.lo, ends.hi); });
 }

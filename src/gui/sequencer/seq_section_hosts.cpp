@@ -124,6 +124,8 @@ void SeqSection::layoutEditorArea() {
     for (std::size_t i = 0; i < noteLengths.size(); ++i) noteLengths[i].setBounds(l.noteLengths[i]);
     scaleToGrid.setBounds(l.scaleToGrid);
     roll->setBounds(l.roll);
+    // Folding the velocity lane makes the roll taller and its lowest top higher.
+    roll->setTopPitch(roll->topRowPitch());
     rulerHit.setBounds(l.rulerHit);
     vel->setBounds(l.velLane);
 }

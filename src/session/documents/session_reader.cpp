@@ -145,6 +145,9 @@ bool Lyrane::readSession(const json::Value& document) {
     readTopLevelSettings(document);
     migrateSets();
     readEditingPosition(document);
+    // The slots were read while another slot may have been active; the pads
+    // show the one that is active now.
+    syncPadParams();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/page/page_scroller.h"
 #include "gui/support/view_fixture.h"
 #include "selftest/tools/synthetic_input.h"
 
@@ -72,6 +73,52 @@ TEST_F(DrumGridTest, ARightPressOnALitCellStartsItsVelocityDrag) {
     EXPECT_NEAR(step(2, 5).velocity, 0.5, 1e-9) << "forty pixels down: half the range";
     rightDrag(16, 0);
     EXPECT_NEAR(step(2, 5).velocity, 0.7, 1e-9) << "from where it was, sixteen pixels right";
+}
+
+// On the page, a right drag scrolls it; on a lit cell the drag is the grid's
+// velocity drag and the page stays put. Events reach the grid first and then
+// the page's listeners, as the framework hands them on.
+TEST_F(DrumGridTest, ARightDragOnALitCellSetsItsVelocityAndThePageStaysPut) {
+    juce::Component page;
+    page.setSize(900, 3000);
+    page.addAndMakeVisible(grid);
+    grid.setTopLeftPosition(0, 1000);
+    juce::Viewport viewport;
+    viewport.setViewedComponent(&page, false);
+    viewport.setSize(900, 600);
+    PageScroller scroller(viewport);
+    page.addMouseListener(&scroller, true);
+    simulateClick(grid, cellCentre(3, 5));
+    refresh();
+    ASSERT_TRUE(grid.cells[3][5].on);
+
+    struct Case {
+        int step;
+        bool pageMoves;
+    };
+    for (const Case c : {Case{5, false}, Case{6, true}}) {
+        SCOPED_TRACE(c.step);
+        viewport.setViewPosition(0, 800);
+        const juce::Point<float> from = cellCentre(3, c.step);
+        const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+        const juce::Time now = juce::Time::getCurrentTime();
+        const juce::MouseEvent press = syntheticMouseEvent(grid, from, right, from, now, 1, false);
+        grid.mouseDown(press);
+        scroller.mouseDown(press);
+        for (int k = 1; k <= 4; ++k) {
+            const juce::MouseEvent drag =
+                syntheticMouseEvent(grid, from.translated(0, 10.0f * k), right, from, now, 1, true);
+            grid.mouseDrag(drag);
+            scroller.mouseDrag(drag);
+        }
+        const juce::MouseEvent release = syntheticMouseEvent(grid, from.translated(0, 40), {}, from, now, 1, true);
+        grid.mouseUp(release);
+        scroller.mouseUp(release);
+        EXPECT_EQ(viewport.getViewPositionY() != 800, c.pageMoves);
+    }
+    EXPECT_DOUBLE_EQ(step(3, 5).velocity, 0.5) << "40 pixels down of 80 for the whole range";
+    EXPECT_FALSE(step(3, 6).on);
+    page.removeMouseListener(&scroller);
 }
 
 TEST_F(DrumGridTest, DraggingOnACellSetsItsVelocityEightyPixelsForTheWholeRange) {

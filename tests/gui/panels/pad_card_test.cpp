@@ -5,6 +5,7 @@
 #include "files/sound/pad_params.h"
 #include "gui/panels/pad_area.h"
 #include "gui/support/program_look.h"
+#include "gui/support/project_files_stage.h"
 #include "gui/support/view_fixture.h"
 #include "selftest/tools/synthetic_input.h"
 #include "session/lyrane.h"
@@ -182,6 +183,36 @@ TEST_F(PadCardTest, SnapshotWithPadsMoved) {
     const auto far = pad(3).getPosition().toDouble() + PadArea::of(151, 98).dotCentre({-1, -1});
     EXPECT_EQ(image.getPixelAt(juce::roundToInt(far.x), juce::roundToInt(far.y)).getRed(), 0xcb);
     EXPECT_EQ(image.getPixelAt(14 + 1 + 20, 30 + 14 + 20), juce::Colour(0xffe4e2dd));  // field
+}
+
+// The pads after File > Open and New: the active slot's positions, so a drag
+// starts from what the slot holds.
+TEST(PadCardFiles, AfterOpenAndNewThePadsShowTheActiveSlot) {
+    ProjectFilesStage stage;
+    PadCard card{&stage.view.ctx};
+    card.setSize(340, 246);
+    const std::string toneX = files::padParamId(0, 0);
+    auto setTone = [&](int slot, double x) {
+        stage.view.act([&](app::Lyrane& m) {
+            m.setActiveSlot(slot);
+            m.setParam(toneX, x);
+        });
+    };
+    setTone(0, -0.5);
+    setTone(2, 0.7);
+    const juce::File song = stage.folder("song.lyrane");
+    ASSERT_TRUE(stage.files->saveProject(song));
+    setTone(2, 0.1);
+
+    ASSERT_TRUE(stage.files->openProject(song, false)) << stage.files->status;
+    stage.view.refresh(card);
+    EXPECT_EQ(stage.view.read([](app::Lyrane& m) { return m.activeSlot; }), 2);
+    EXPECT_DOUBLE_EQ(card.pads[0]->x, 0.7);
+
+    stage.files->newProject();
+    stage.view.refresh(card);
+    const double shown = stage.view.read([](app::Lyrane& m) { return m.slots[m.activeSlot].sound.pads[0].x; });
+    EXPECT_DOUBLE_EQ(card.pads[0]->x, shown);
 }
 
 }  // namespace

@@ -51,6 +51,24 @@ TEST(ProjectFilesMidi, AnExportThatCannotBeWrittenSaysSo) {
     EXPECT_TRUE(stage.files->status.startsWith("could not write ")) << stage.files->status;
 }
 
+TEST(ProjectFilesMidi, AnExportWithNothingToWriteSaysSoAndWritesNoFile) {
+    ProjectFilesStage stage;
+    stage.view.act([](app::Lyrane& model) {  // no note and no drum hit anywhere
+        for (app::Slot& slot : model.slots)
+            for (const model::PatternPtr& pattern : slot.original) {
+                pattern->part.notes.clear();
+                pattern->drums = {};
+            }
+    });
+    const juce::File song = stage.folder("empty.mid");
+    stage.scriptChooser(song);
+    stage.files->exportMidiDialog();
+    EXPECT_FALSE(song.exists());
+    EXPECT_EQ(stage.files->status, "MIDI not exported: nothing to write, the music in view plays no notes and no drum hits");
+    EXPECT_FALSE(stage.files->exportMidi(song));
+    EXPECT_FALSE(song.exists());
+}
+
 TEST(ProjectFilesMidi, ImportTakesTheExportInAndAnUnreadableFileChangesNothing) {
     ProjectFilesStage stage;
     fillSlotsAndDrums(stage);

@@ -42,6 +42,15 @@ TEST_F(LoopBarTest, PressDragAndDoubleClickSetTheRange) {
     EXPECT_TRUE(fixture.hooks.dirty.load());
 }
 
+TEST_F(LoopBarTest, TheTooltipNamesTheRangeShownAfterADragAndADoubleClick) {
+    simulateDrag(bar, {x(1) + 3, 15}, {x(5), 15});
+    EXPECT_TRUE(bar.getTooltip().startsWith("LOOP 5-16: drag the ends")) << bar.getTooltip();
+    refresh();
+    EXPECT_TRUE(bar.getTooltip().startsWith("LOOP 5-16: drag the ends")) << bar.getTooltip();
+    simulateClick(bar, {x(9), 15}, false, true);
+    EXPECT_TRUE(bar.getTooltip().startsWith("LOOP 1-16: drag the ends")) << bar.getTooltip();
+}
+
 TEST_F(LoopBarTest, TheRefreshFollowsTheModelOnlyWhileNoEndIsHeld) {
     fixture.read([](app::Lyrane& m) { m.setLoopRange(3, 6); });
     refresh();

@@ -50,6 +50,23 @@ protected:
     int foldChanges = 0;
 };
 
+// With the velocity lane open the roll is shorter and may show lower rows;
+// folding the lane makes it taller, and its bottom row stays C0.
+TEST_F(SeqSectionTest, FoldingTheVelocityLaneKeepsTheRollsBottomRowAtC0) {
+    VelView& vel = panel.velView();
+    RollView& roll = panel.rollView();
+    if (!vel.isOpen()) simulateClick(vel, {4, 4});
+    ASSERT_TRUE(vel.isOpen());
+    const juce::MouseWheelDetails down{0, -1, false, false, false};
+    const juce::MouseEvent e = syntheticMouseEvent(roll, {100, 20}, {}, {100, 20}, juce::Time::getCurrentTime(), 0, false);
+    for (int i = 0; i < 60; ++i) roll.mouseWheelMove(e, down);
+    ASSERT_EQ(roll.topRowPitch() - roll.geometry().rows() + 1, 12) << "the lowest window";
+
+    simulateClick(vel, {4, 4});
+    ASSERT_FALSE(vel.isOpen());
+    EXPECT_EQ(roll.topRowPitch() - roll.geometry().rows() + 1, 12) << "no dead rows under C0";
+}
+
 TEST_F(SeqSectionTest, FoldOutsMoveTheEditorAreaAndThePreferredHeight) {
     EXPECT_EQ(panel.editorArea().getY(), 332);
     EXPECT_EQ(panel.preferredHeight(842), 1363);

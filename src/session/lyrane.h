@@ -623,6 +623,10 @@ public:
 
     // ---- the sound library's changes (sounds/user_sounds.cpp)
     void setUserPresetFolder(const std::string& folder);
+    // SAVE, IMPORT, KEEP and CLEAR of a user sound. Each takes `lock` itself
+    // around its steps on the model and the library and reads and writes the
+    // preset folder with the lock released, so the caller should not hold it:
+    // the sequencer's clock never waits on the disk.
     files::KeepResult saveUserSound(const files::Sound& sound);
     files::KeepResult importPreset(const std::string& text);
     files::KeepResult keepSoundAsPreset();

@@ -222,9 +222,7 @@ void SoundBrowser::chooseImport() {
 
 void SoundBrowser::importFiles(const juce::Array<juce::File>& files) {
     const juce::String failed = importPresetFiles(files, [this](const std::string& text) {
-        bool ok = false;
-        act(*ctx, [&](app::Lyrane& model) { ok = model.importPreset(text).ok; });
-        return ok;
+        return actAroundFiles(*ctx, [&text](app::Lyrane& model) { return model.importPreset(text).ok; });
     });
     if (failed.isNotEmpty()) warn("Import", failed);
 }
@@ -263,7 +261,7 @@ void SoundBrowser::clearClicked() {
     }
     stopTimer();
     timerCallback();
-    act(*ctx, [index](app::Lyrane& model) { model.deleteUserSound(index); });
+    actAroundFiles(*ctx, [index](app::Lyrane& model) { return model.deleteUserSound(index); });
 }
 
 void SoundBrowser::timerCallback() {

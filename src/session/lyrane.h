@@ -497,7 +497,9 @@ public:
     files::LoadReport applyProject(files::ProjectDocument document);
     void applyProjectDrums(const files::ProjectDocument::Drums& drums);
     // Reads the text over defaultProject and applies it; a text that cannot
-    // be read leaves the session untouched.
+    // be read leaves the session untouched. Takes `lock` itself for the
+    // defaults and for applying, and reads the text with it released, so the
+    // caller should not hold it.
     files::LoadReport loadProjectText(const std::string& text);
 
     // ---- MIDI files (documents/midi_export.cpp, documents/midi_import.cpp)
@@ -508,8 +510,9 @@ public:
     // Empty, with the reason in `error`, on failure; a null result is allowed.
     std::string renderMidiExport(files::MidiExportResult* result);
     // A MIDI file as new material: melodic parts into the slots' ORIGINAL
-    // patterns, percussion into the drum grid, the first tempo. The caller
-    // holds `lock`. A file that cannot be read or has no notes changes nothing.
+    // patterns, percussion into the drum grid, the first tempo. Takes `lock`
+    // itself, reading the file with it released, so the caller should not
+    // hold it. A file that cannot be read or has no notes changes nothing.
     files::MidiImportResult importMidiFile(const std::string& bytes);
 
     // ---- EVOLVE (twist/evolve.cpp)

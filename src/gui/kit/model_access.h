@@ -22,8 +22,9 @@ void act(const ViewContext& ctx, Call&& call) {
 
 // The lane for the few operations of the application object that take the
 // model lock themselves around their steps on the model and do their file I/O
-// with it released (saving or deleting a user sound): calls one without
-// holding the lock, then raises the dirty flag. Message thread only.
+// or reading with it released (saving or deleting a user sound, opening a
+// project, importing MIDI): calls one without holding the lock, then raises
+// the dirty flag. Message thread only.
 template <typename Call>
 auto actAroundFiles(const ViewContext& ctx, Call&& call) {
     struct RaiseDirty {

@@ -136,8 +136,9 @@ double RuntimeHost::sleepUntil(double ms) {
     using Clock = std::chrono::steady_clock;
     std::unique_lock<std::mutex> guard(wakeMutex);
     if (std::isfinite(ms)) {
+        // Rounded up, so that the pass it starts sees the due time reached.
         const auto deadline =
-            startTime + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+            startTime + std::chrono::ceil<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
         if (wakeSignal.wait_until(guard, deadline, [this] { return wakeRequested; })) return elapsedMs();
         return ms;
     }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "files/project/project_json.h"
 #include "files/sound/sound_preset.h"
 #include "files/style/style_list.h"
 #include "model/key_value_storage.h"
@@ -44,17 +45,24 @@ const std::string& presetFolder() {
     return folder;
 }
 
-// Times `action` under the model lock after `prepare` set the scene, both on a
-// fresh full session.
+// How the page calls an action: inside one hold of the model lock, or
+// without it, for the operations that take it themselves for their steps on
+// the model and read or write files with it released. For those the figure is
+// the whole call, more than any one hold.
+enum class Call { UnderLock, TakesLockItself };
+
+// Times `action` after `prepare` set the scene, both on a fresh full session.
 void measureHold(benchmark::State& state, const std::function<void(app::Lyrane&)>& prepare,
-                 const std::function<void(app::Lyrane&)>& action) {
+                 const std::function<void(app::Lyrane&)>& action, Call call = Call::UnderLock) {
     for (auto _ : state) {
         state.PauseTiming();
         auto session = std::make_unique<FullSession>();
         if (prepare) prepare(*session->app);
         state.ResumeTiming();
-        {
+        if (call == Call::UnderLock) {
             const std::lock_guard<std::recursive_mutex> lock(session->app->lock);
+            action(*session->app);
+        } else {
             action(*session->app);
         }
         state.PauseTiming();
@@ -152,11 +160,34 @@ void BM_HoldCauldronAdd(benchmark::State& state) {
 }
 BENCHMARK(BM_HoldCauldronAdd)->Unit(benchmark::kMillisecond);
 
-void BM_HoldOpenProject(benchmark::State& state) {
+void BM_OpenProjectWholeCall(benchmark::State& state) {
     const std::string text = fullProjectText();
-    measureHold(state, nullptr, [&text](app::Lyrane& app) { app.loadProjectText(text); });
+    measureHold(state, nullptr, [&text](app::Lyrane& app) { app.loadProjectText(text); }, Call::TakesLockItself);
 }
-BENCHMARK(BM_HoldOpenProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProjectWholeCall)->Unit(benchmark::kMillisecond);
+
+// Open's two holds: the defaults the text is read over, then the read
+// document put in place.
+void BM_HoldOpenProjectDefaults(benchmark::State& state) {
+    measureHold(state, nullptr, [](app::Lyrane& app) {
+        files::ProjectDocument defaults;
+        app.defaultProject(defaults);
+    });
+}
+BENCHMARK(BM_HoldOpenProjectDefaults)->Unit(benchmark::kMillisecond);
+
+void BM_HoldOpenProjectApply(benchmark::State& state) {
+    const std::string text = fullProjectText();
+    files::ProjectDocument document;
+    {
+        FullSession session;
+        files::ProjectDocument defaults;
+        session.app->defaultProject(defaults);
+        files::readProjectText(text, defaults, document);
+    }
+    measureHold(state, nullptr, [&document](app::Lyrane& app) { app.applyProject(document); });
+}
+BENCHMARK(BM_HoldOpenProjectApply)->Unit(benchmark::kMillisecond);
 
 void BM_HoldApplyStyle(benchmark::State& state) {
     const files::Style style = files::factoryStyles().front();
@@ -164,11 +195,11 @@ void BM_HoldApplyStyle(benchmark::State& state) {
 }
 BENCHMARK(BM_HoldApplyStyle)->Unit(benchmark::kMillisecond);
 
-void BM_HoldImportMidi(benchmark::State& state) {
+void BM_ImportMidiWholeCall(benchmark::State& state) {
     const std::string bytes = fullProjectMidi();
-    measureHold(state, nullptr, [&bytes](app::Lyrane& app) { app.importMidiFile(bytes); });
+    measureHold(state, nullptr, [&bytes](app::Lyrane& app) { app.importMidiFile(bytes); }, Call::TakesLockItself);
 }
-BENCHMARK(BM_HoldImportMidi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportMidiWholeCall)->Unit(benchmark::kMillisecond);
 
 void BM_HoldClearAllSlots(benchmark::State& state) {
     app::ClearScope scope;
@@ -183,20 +214,21 @@ void BM_HoldSwitchSound(benchmark::State& state) {
 }
 BENCHMARK(BM_HoldSwitchSound)->Unit(benchmark::kMillisecond);
 
-void BM_HoldKeepSound(benchmark::State& state) {
-    measureHold(state, withPresetFolder, [](app::Lyrane& app) { app.keepSoundAsPreset(); });
+void BM_KeepSoundWholeCall(benchmark::State& state) {
+    measureHold(state, withPresetFolder, [](app::Lyrane& app) { app.keepSoundAsPreset(); }, Call::TakesLockItself);
 }
-BENCHMARK(BM_HoldKeepSound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeepSoundWholeCall)->Unit(benchmark::kMillisecond);
 
-void BM_HoldImportPreset(benchmark::State& state) {
+void BM_ImportPresetWholeCall(benchmark::State& state) {
     std::string text;
     {
         FullSession session;
         text = files::soundPresetText(session.app->slots[1].sound);
     }
-    measureHold(state, withPresetFolder, [&text](app::Lyrane& app) { app.importPreset(text); });
+    measureHold(state, withPresetFolder, [&text](app::Lyrane& app) { app.importPreset(text); },
+                Call::TakesLockItself);
 }
-BENCHMARK(BM_HoldImportPreset)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportPresetWholeCall)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lr8

@@ -198,7 +198,7 @@ TEST(RuntimeHost, APostWakesTheSleepingTimerThread) {
 TEST(RuntimeHost, ATimerDueBeforeThePlannedWakeUpRunsOnTimeAndNeverEarly) {
     RuntimeHost host(newEngine(), "", nullptr);
     host.start();
-    constexpr double kDelayMs = 5;
+    static constexpr double kDelayMs = 5;
     const double median = medianLatencyMs([&host] {
         std::atomic<double> ranAt{-1};
         double addedAt = 0;

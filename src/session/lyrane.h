@@ -497,7 +497,9 @@ public:
     files::LoadReport applyProject(files::ProjectDocument document);
     void applyProjectDrums(const files::ProjectDocument::Drums& drums);
     // Reads the text over defaultProject and applies it; a text that cannot
-    // be read leaves the session untouched.
+    // be read leaves the session untouched. Takes `lock` itself for the
+    // defaults and for applying, and reads the text with it released, so the
+    // caller should not hold it.
     files::LoadReport loadProjectText(const std::string& text);
 
     // ---- MIDI files (documents/midi_export.cpp, documents/midi_import.cpp)
@@ -508,8 +510,9 @@ public:
     // Empty, with the reason in `error`, on failure; a null result is allowed.
     std::string renderMidiExport(files::MidiExportResult* result);
     // A MIDI file as new material: melodic parts into the slots' ORIGINAL
-    // patterns, percussion into the drum grid, the first tempo. The caller
-    // holds `lock`. A file that cannot be read or has no notes changes nothing.
+    // patterns, percussion into the drum grid, the first tempo. Takes `lock`
+    // itself, reading the file with it released, so the caller should not
+    // hold it. A file that cannot be read or has no notes changes nothing.
     files::MidiImportResult importMidiFile(const std::string& bytes);
 
     // ---- EVOLVE (twist/evolve.cpp)
@@ -623,6 +626,10 @@ public:
 
     // ---- the sound library's changes (sounds/user_sounds.cpp)
     void setUserPresetFolder(const std::string& folder);
+    // SAVE, IMPORT, KEEP and CLEAR of a user sound. Each takes `lock` itself
+    // around its steps on the model and the library and reads and writes the
+    // preset folder with the lock released, so the caller should not hold it:
+    // the sequencer's clock never waits on the disk.
     files::KeepResult saveUserSound(const files::Sound& sound);
     files::KeepResult importPreset(const std::string& text);
     files::KeepResult keepSoundAsPreset();

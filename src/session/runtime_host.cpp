@@ -1,5 +1,7 @@
 #include "session/runtime_host.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace lr8::app {
@@ -18,6 +20,8 @@ RuntimeHost::RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string p
       bridge(std::make_unique<EngineBridge>(std::move(engine))),
       storage(std::make_unique<model::KeyValueStorage>(storagePath)) {
     timers.base = wallClockMs();
+    timers.onNewWork = [this] { wakeTimerThread(); };
+    timers.clock = [this] { return elapsedMs(); };
     app = std::make_unique<Lyrane>(bridge.get(), &timers, storage.get(), hooks);
     if (!storagePath.empty()) {
         app->setUserPresetFolder((std::filesystem::path(storagePath).parent_path() / "presets").string());
@@ -74,6 +78,7 @@ void RuntimeHost::replaceEngine(std::shared_ptr<mix::AudioEngine> engine) {
 
 void RuntimeHost::stopTimerThread() {
     stopTimer = true;
+    wakeTimerThread();
     if (timerThread.joinable() && timerThread.get_id() != std::this_thread::get_id()) timerThread.join();
 }
 
@@ -114,25 +119,60 @@ void RuntimeHost::saveStorage(bool holdingModelLock) {
     }
 }
 
+double RuntimeHost::nextPassMs(const TimerQueue& timers, double now, double lastUpdateMs) {
+    if (timers.hasPosted()) return now;
+    return std::min(timers.nextDue(), lastUpdateMs + kEngineUpdatePeriodMs);
+}
+
+void RuntimeHost::wakeTimerThread() {
+    {
+        std::lock_guard<std::mutex> guard(wakeMutex);
+        wakeRequested = true;
+    }
+    wakeSignal.notify_one();
+}
+
+double RuntimeHost::sleepUntil(double ms) {
+    using Clock = std::chrono::steady_clock;
+    std::unique_lock<std::mutex> guard(wakeMutex);
+    if (std::isfinite(ms)) {
+        // Rounded up, so that the pass it starts sees the due time reached.
+        const auto deadline =
+            startTime + std::chrono::ceil<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+        if (wakeSignal.wait_until(guard, deadline, [this] { return wakeRequested; })) return elapsedMs();
+        return ms;
+    }
+    wakeSignal.wait(guard, [this] { return wakeRequested; });
+    return elapsedMs();
+}
+
 void RuntimeHost::timerLoop() {
     using Clock = std::chrono::steady_clock;
-    double previousStart = elapsedMs();
+    double dueAt = elapsedMs();
     double lastUpdate = 0;
     while (!stopTimer) {
         const double t = elapsedMs();
-        raise(maxLoopGap, t - previousStart);
-        previousStart = t;
+        raise(maxLoopGap, t - dueAt);
         const auto waitStart = Clock::now();
         {
             std::lock_guard<std::recursive_mutex> model(app->lock);
+            ++timerPasses;
             raise(maxLockWait, std::chrono::duration<double, std::milli>(Clock::now() - waitStart).count());
             timers.runUntil(t);
             if (t - lastUpdate >= kEngineUpdatePeriodMs) {
                 lastUpdate = t;
                 bridge->update(t / 1000);
             }
+            // Work queued from here on wakes the sleep below; what came
+            // before is in the plan.
+            {
+                std::lock_guard<std::mutex> guard(wakeMutex);
+                wakeRequested = false;
+            }
+            dueAt = nextPassMs(timers, t, lastUpdate);
         }
-        std::this_thread::sleep_until(Clock::now() + std::chrono::microseconds(500));
+        if (stopTimer) break;
+        dueAt = sleepUntil(dueAt);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,8 +22,9 @@ namespace lr8::app {
 
 // The running program's core: owns the engine bridge, the settings storage,
 // the timer queue and the application object, and runs two threads. The
-// timer thread drives the queue and the engine's upkeep under the model lock;
-// the saver thread writes the session and the storage file away from it.
+// timer thread drives the queue and the engine's upkeep under the model lock
+// and sleeps, without the lock, until the next of them is due or new work is
+// queued; the saver thread writes the session and the storage file away from it.
 class RuntimeHost {
 public:
     static constexpr double kEngineUpdatePeriodMs = 50;
@@ -49,11 +51,20 @@ public:
     // Ms since the host's time 0 on the steady clock.
     double elapsedMs() const;
 
+    // Under the model lock: when the timer thread's next pass is due, on the
+    // queue's clock. A posted function is due at once (`now`), otherwise the
+    // earlier of the next timer and the engine's upkeep.
+    static double nextPassMs(const TimerQueue& timers, double now, double lastUpdateMs);
+
     // Timing statistics, raised by the timer thread (the first two) and the
-    // main view (the third); the timing monitor exchanges them with 0.
+    // main view (the third); the timing monitor exchanges them with 0. The
+    // loop gap is how late a pass started after it was due.
     std::atomic<double> maxLoopGap{0};
     std::atomic<double> maxLockWait{0};
     std::atomic<double> maxUiLockHold{0};
+
+    // Passes of the timer thread so far; each takes the model lock once.
+    std::atomic<std::uint64_t> timerPasses{0};
 
     // Raises a statistic to at least value; any thread.
     static void raise(std::atomic<double>& statistic, double value);
@@ -68,6 +79,11 @@ private:
     void handOver(json::Value session);
     void saverLoop();
     void timerLoop();
+    // Any thread: the timer thread's sleep ends now.
+    void wakeTimerThread();
+    // Timer thread: sleeps until ms on the host's clock or a wake; returns
+    // when the pass it ends was due.
+    double sleepUntil(double ms);
     // Saver thread and shut-down: saves the storage file; the first failure
     // of a streak is reported through the hooks under the model lock.
     void saveStorage(bool holdingModelLock);
@@ -81,6 +97,9 @@ private:
 
     std::thread timerThread;
     std::atomic<bool> stopTimer{false};
+    std::mutex wakeMutex;
+    std::condition_variable wakeSignal;
+    bool wakeRequested = false;  // guarded by wakeMutex
     const std::chrono::steady_clock::time_point startTime = std::chrono::steady_clock::now();
 };
 

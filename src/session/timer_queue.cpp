@@ -1,21 +1,37 @@
 #include "session/timer_queue.h"
 
 #include <cmath>
+#include <limits>
 
 namespace lr8::app {
 
 int TimerQueue::add(std::function<void()> callback, double delay, bool repeat) {
     const int id = nextId++;
     const double d = delay > 0 ? delay : 0.0;  // NaN compares false: at once
-    timers[id] = Timer{now + d, std::move(callback), repeat ? d : -1.0};
+    timers[id] = Timer{present() + d, std::move(callback), repeat ? d : -1.0};
+    if (onNewWork) onNewWork();
     return id;
 }
 
 void TimerQueue::clear(int id) { timers.erase(id); }
 
 void TimerQueue::post(std::function<void()> function) {
+    {
+        std::lock_guard<std::mutex> guard(postMutex);
+        posted.push_back(std::move(function));
+    }
+    if (onNewWork) onNewWork();
+}
+
+bool TimerQueue::hasPosted() const {
     std::lock_guard<std::mutex> guard(postMutex);
-    posted.push_back(std::move(function));
+    return !posted.empty();
+}
+
+double TimerQueue::nextDue() const {
+    double earliest = std::numeric_limits<double>::infinity();
+    for (const auto& entry : timers) earliest = std::fmin(earliest, entry.second.due);
+    return earliest;
 }
 
 void TimerQueue::runPosted() {
@@ -27,8 +43,14 @@ void TimerQueue::runPosted() {
     for (auto& function : batch) function();
 }
 
+double TimerQueue::present() {
+    if (!inPass && clock) now = std::fmax(now, std::fmin(clock(), nextDue()));
+    return now;
+}
+
 void TimerQueue::runUntil(double t) {
     runPosted();
+    inPass = true;
     for (;;) {
         auto next = timers.end();
         for (auto it = timers.begin(); it != timers.end(); ++it) {
@@ -45,6 +67,7 @@ void TimerQueue::runUntil(double t) {
         }
         callback();
     }
+    inPass = false;
     if (t > now) now = t;
 }
 

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "model/json_members.h"
+#include "support/headless_lyrane.h"
 #include "support/recording_ui_hooks.h"
 
 namespace lr8::app {
@@ -147,6 +150,104 @@ TEST(RuntimeHost, TimersRunInRealTimeAndAnEngineCanBeReplaced) {
     std::lock_guard<std::recursive_mutex> model(host.app->lock);
     EXPECT_TRUE(host.app->engineLive);
     EXPECT_GT(host.maxLoopGap.load(), 0);
+}
+
+TEST(RuntimeHost, IdleTimerThreadPassesOnlyWhenSomethingIsDue) {
+    RuntimeHost host(newEngine(), "", nullptr);
+    host.start();
+    const auto passesBefore = host.timerPasses.load();
+    const double start = host.elapsedMs();
+    std::this_thread::sleep_for(600ms);
+    const double spanMs = host.elapsedMs() - start;
+    const auto passes = host.timerPasses.load() - passesBefore;
+    // Nothing is due but the engine's upkeep and the program's own periodic
+    // timers (slot activity, session save): a few dozen passes a second at
+    // most, where a thread that polled would pass every millisecond or so.
+    // Waking up late on a loaded machine only lowers the count.
+    const double atMost = spanMs / RuntimeHost::kEngineUpdatePeriodMs * 2 + 4;
+    EXPECT_LE(static_cast<double>(passes), atMost) << "over " << spanMs << " ms";
+    EXPECT_GT(passes, 0u);
+}
+
+// The median of the latencies one wake-up after another; each is measured
+// from a moment right after a pass, when the thread has planned to sleep for
+// the engine's upkeep period.
+template <typename WakeOnce>
+double medianLatencyMs(WakeOnce wakeOnce) {
+    std::vector<double> latencies;
+    for (int round = 0; round < 11; ++round) latencies.push_back(wakeOnce());
+    std::nth_element(latencies.begin(), latencies.begin() + 5, latencies.end());
+    return latencies[5];
+}
+
+TEST(RuntimeHost, APostWakesTheSleepingTimerThread) {
+    RuntimeHost host(newEngine(), "", nullptr);
+    host.start();
+    const double median = medianLatencyMs([&host] {
+        std::atomic<double> ranAt{-1};
+        const double postedAt = host.elapsedMs();
+        host.timers.post([&] { ranAt = host.elapsedMs(); });
+        EXPECT_TRUE(waitFor([&] { return ranAt >= 0; }));
+        return ranAt - postedAt;
+    });
+    // Left asleep, a post would wait for the next upkeep pass, most of the
+    // period; woken, it runs within a scheduling delay.
+    EXPECT_LT(median, RuntimeHost::kEngineUpdatePeriodMs * 0.4);
+}
+
+TEST(RuntimeHost, ATimerDueBeforeThePlannedWakeUpRunsOnTimeAndNeverEarly) {
+    RuntimeHost host(newEngine(), "", nullptr);
+    host.start();
+    static constexpr double kDelayMs = 5;
+    const double median = medianLatencyMs([&host] {
+        std::atomic<double> ranAt{-1};
+        double addedAt = 0;
+        {
+            std::lock_guard<std::recursive_mutex> model(host.app->lock);
+            addedAt = host.elapsedMs();
+            host.timers.setTimeout([&] { ranAt = host.elapsedMs(); }, kDelayMs);
+        }
+        EXPECT_TRUE(waitFor([&] { return ranAt >= 0; }));
+        EXPECT_GE(ranAt - addedAt, kDelayMs);
+        return ranAt - addedAt - kDelayMs;
+    });
+    EXPECT_LT(median, RuntimeHost::kEngineUpdatePeriodMs * 0.4);
+}
+
+// When each clock tick of a playing sequencer runs, on the queue's own clock,
+// for a timer thread whose passes come as `nextPass` plans them. The pass time
+// is when a tick really runs; its callback sees its due time.
+template <typename NextPass>
+std::vector<double> tickPassTimes(NextPass nextPass, double spanMs) {
+    test::HeadlessLyrane h;
+    h.app->startPlayback();
+    std::vector<double> times;
+    double t = 0;
+    double lastUpdate = 0;
+    while (t < spanMs) {
+        const double ticksBefore = h.app->tickCount;
+        h.queue.runUntil(t);
+        if (t - lastUpdate >= RuntimeHost::kEngineUpdatePeriodMs) lastUpdate = t;
+        for (double k = ticksBefore; k < h.app->tickCount; ++k) times.push_back(t);
+        t = nextPass(h.queue, t, lastUpdate);
+    }
+    return times;
+}
+
+TEST(RuntimeHost, PlannedPassesRunEveryClockTickNoLaterThanPolling) {
+    constexpr double kSpanMs = 3000;
+    // Polling as the thread did, at its best: a pass every half millisecond.
+    const std::vector<double> polled =
+        tickPassTimes([](const TimerQueue&, double t, double) { return t + 0.5; }, kSpanMs);
+    // Sleeping until the planned pass, woken exactly on time.
+    const std::vector<double> planned = tickPassTimes(
+        [](const TimerQueue& queue, double t, double lastUpdate) { return RuntimeHost::nextPassMs(queue, t, lastUpdate); },
+        kSpanMs);
+    ASSERT_GT(polled.size(), 100u);
+    ASSERT_GE(planned.size(), polled.size());
+    for (std::size_t i = 0; i < polled.size(); ++i) {
+        ASSERT_LE(planned[i], polled[i]) << "tick " << i;
+    }
 }
 
 TEST(RuntimeHost, ShutDownNeverDeadlocksWithTimersFiring) {

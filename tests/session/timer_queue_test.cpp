@@ -137,5 +137,53 @@ TEST(TimerQueue, AdvanceMovesTheClockEvenWithoutTimersAndIdsAreNeverReused) {
     EXPECT_EQ(second, 2);
 }
 
+TEST(TimerQueue, BetweenPassesWorkCountsFromTheDriversClockButNeverPassesAnUnrunTimer) {
+    TimerQueue queue;
+    double clock = 0;
+    queue.clock = [&clock] { return clock; };
+    std::vector<double> seen;
+    queue.setTimeout([&] { seen.push_back(queue.now); }, 30);
+    queue.runUntil(10);
+
+    // The driver slept since the pass at 10: a timer booked at 20 counts from 20.
+    clock = 20;
+    queue.setTimeout([&] { seen.push_back(queue.now); }, 5);
+    EXPECT_EQ(queue.now, 20);
+    // At 40 the timer due at 25 has not run yet: the queue stops there, so it
+    // still runs at its own time and in order.
+    clock = 40;
+    EXPECT_EQ(queue.present(), 25);
+    queue.runUntil(40);
+    EXPECT_EQ(seen, (std::vector<double>{25, 30}));
+
+    // Inside a pass the running timer's time holds, whatever the clock says.
+    clock = 100;
+    queue.setTimeout(
+        [&] {
+            queue.setTimeout([&] { seen.push_back(queue.now); }, 10);
+        },
+        50);  // due at 150
+    clock = 170;
+    queue.runUntil(170);
+    EXPECT_EQ(seen.back(), 160);
+}
+
+TEST(TimerQueue, AddAndPostAnnounceNewWorkAndNextDueIsTheEarliest) {
+    TimerQueue queue;
+    int announced = 0;
+    queue.onNewWork = [&announced] { ++announced; };
+    EXPECT_TRUE(std::isinf(queue.nextDue()));
+    queue.setTimeout([] {}, 30);
+    queue.setInterval([] {}, 12);
+    EXPECT_EQ(queue.nextDue(), 12);
+    EXPECT_FALSE(queue.hasPosted());
+    queue.post([] {});
+    EXPECT_TRUE(queue.hasPosted());
+    EXPECT_EQ(announced, 3);
+    queue.runUntil(12);
+    EXPECT_FALSE(queue.hasPosted());
+    EXPECT_EQ(queue.nextDue(), 24);
+}
+
 }  // namespace
 }  // namespace lr8::app

@@ -98,39 +98,64 @@ std::string presetFileName(const Sound& sound) {
     return base + ".json";
 }
 
-SavedSound saveUserSound(SoundLibrary& library, const std::string& folder, const Sound& sound) {
-    SavedSound saved;
+Sound nameForLibrary(const SoundLibrary& library, const Sound& sound) {
+    Sound named = sound;
+    named.name = library.userName(named);
+    return named;
+}
+
+KeepResult writeUserPreset(const std::string& folder, const Sound& named) {
+    KeepResult written;
     if (!folder.empty()) {
         std::error_code ignored;  // a folder that cannot be made shows as a failed write
         fs::create_directories(folder, ignored);
-        Sound copy = sound;
-        copy.name = library.userName(copy);
-        if (!writeText(chooseSavePath(folder, copy), soundPresetText(copy))) {
-            saved.result.error = "could not write into " + folder;
-            return saved;
+        if (!writeText(chooseSavePath(folder, named), soundPresetText(named))) {
+            written.error = "could not write into " + folder;
+            return written;
         }
     }
+    written.ok = true;
+    return written;
+}
+
+SavedSound storeUserSound(SoundLibrary& library, const Sound& sound) {
+    SavedSound saved;
     saved.stored = library.addUserSound(sound);
     saved.result.ok = true;
     saved.result.name = saved.stored.name;
     return saved;
 }
 
-bool deleteUserSound(SoundLibrary& library, const std::string& folder, int index) {
+SavedSound saveUserSound(SoundLibrary& library, const std::string& folder, const Sound& sound) {
+    SavedSound saved;
+    saved.result = writeUserPreset(folder, nameForLibrary(library, sound));
+    if (!saved.result.ok) return saved;
+    return storeUserSound(library, sound);
+}
+
+std::optional<Sound> userSoundAt(const SoundLibrary& library, int index) {
     const int u = index - library.factoryCount();
-    if (u < 0 || u >= library.userCount()) return false;
-    const Sound target = library.userSounds()[u];
-    if (isDirectory(folder)) {
-        for (const fs::path& path : presetFilesUnder(folder)) {
-            Sound file;
-            if (!readPresetFile(path, file) || file.engine != target.engine) continue;
-            if (file.name == target.name || file.name + " (user)" == target.name) {
-                std::error_code ignored;
-                fs::remove(path, ignored);
-            }
+    if (u < 0 || u >= library.userCount()) return std::nullopt;
+    return library.userSounds()[u];
+}
+
+void removeUserPresetFiles(const std::string& folder, const Sound& target) {
+    if (!isDirectory(folder)) return;
+    for (const fs::path& path : presetFilesUnder(folder)) {
+        Sound file;
+        if (!readPresetFile(path, file) || file.engine != target.engine) continue;
+        if (file.name == target.name || file.name + " (user)" == target.name) {
+            std::error_code ignored;
+            fs::remove(path, ignored);
         }
     }
-    library.removeUserSound(u);
+}
+
+bool deleteUserSound(SoundLibrary& library, const std::string& folder, int index) {
+    const std::optional<Sound> target = userSoundAt(library, index);
+    if (!target) return false;
+    removeUserPresetFiles(folder, *target);
+    library.removeUserSound(index - library.factoryCount());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,25 @@ struct SavedSound {
 // changes nothing and gives "could not write into <folder>".
 SavedSound saveUserSound(SoundLibrary& library, const std::string& folder, const Sound& sound);
 
+// The same save in three steps, for an owner that guards the library with a
+// lock it should not hold across file I/O: the sound named as the library
+// will store it (reads the library), the preset file written (touches no
+// library), and the sound stored (changes the library).
+Sound nameForLibrary(const SoundLibrary& library, const Sound& sound);
+KeepResult writeUserPreset(const std::string& folder, const Sound& named);
+SavedSound storeUserSound(SoundLibrary& library, const Sound& sound);
+
 // Removes user sound `index` (an index into all()) from the library and every
 // preset file inside the folder of its engine named like it (also without a
 // trailing " (user)"). False, changing nothing, for a factory sound's index or
 // one past the end.
 bool deleteUserSound(SoundLibrary& library, const std::string& folder, int index);
+
+// The user sound `index` of the library, when the index is one (a copy, to
+// outlive changes of the library), and the file step of the deletion above,
+// touching no library.
+std::optional<Sound> userSoundAt(const SoundLibrary& library, int index);
+void removeUserPresetFiles(const std::string& folder, const Sound& target);
 
 // The name KEEP stores a sound under: the name (or "Preset") without a
 // trailing " <digits>", then " 2", " 3", ... until no sound of `sounds` has it.

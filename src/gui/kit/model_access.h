@@ -20,4 +20,18 @@ void act(const ViewContext& ctx, Call&& call) {
     ctx.hooks->dirty.exchange(true);
 }
 
+// The lane for the few operations of the application object that take the
+// model lock themselves around their steps on the model and do their file I/O
+// or reading with it released (saving or deleting a user sound, opening a
+// project, importing MIDI): calls one without holding the lock, then raises
+// the dirty flag. Message thread only.
+template <typename Call>
+auto actAroundFiles(const ViewContext& ctx, Call&& call) {
+    struct RaiseDirty {
+        const ViewContext& ctx;
+        ~RaiseDirty() { ctx.hooks->dirty.exchange(true); }
+    } raise{ctx};
+    return std::forward<Call>(call)(*ctx.core->app);
+}
+
 }  // namespace lr8::gui

@@ -73,8 +73,8 @@ juce::String PlayerSection::keepNoteText(const files::KeepResult& result) {
 }
 
 void PlayerSection::keepSound() {
-    files::KeepResult result;
-    act(*ctx, [&result](app::Lyrane& model) { result = model.keepSoundAsPreset(); });
+    const files::KeepResult result =
+        actAroundFiles(*ctx, [](app::Lyrane& model) { return model.keepSoundAsPreset(); });
     const juce::String text = keepNoteText(result);
     if (keepNote.getText() != text) keepNote.setText(text, juce::dontSendNotification);
 }

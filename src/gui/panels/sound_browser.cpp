@@ -248,9 +248,7 @@ void SoundBrowser::chooseImport() {
 
 void SoundBrowser::importFiles(const juce::Array<juce::File>& files) {
     const juce::String failed = importPresetFiles(files, [this](const std::string& text) {
-        bool ok = false;
-        act(*ctx, [&](app::Lyrane& model) { ok = model.importPreset(text).ok; });
-        return ok;
+        return actAroundFiles(*ctx, [&text](app::Lyrane& model) { return model.importPreset(text).ok; });
     });
     if (failed.isNotEmpty()) warn("Import", failed);
 }
@@ -289,7 +287,7 @@ void SoundBrowser::clearClicked() {
     }
     stopTimer();
     timerCallback();
-    act(*ctx, [index](app::Lyrane& model) { model.deleteUserSound(index); });
+    actAroundFiles(*ctx, [index](app::Lyrane& model) { return model.deleteUserSound(index); });
 }
 
 void SoundBrowser::timerCallback() {

@@ -1,3 +1,4 @@
+#include "gui/kit/model_access.h"
 #include "gui/project/project_files.h"
 
 #include "files/project/project_file.h"
@@ -138,7 +139,8 @@ bool ProjectFiles::openProject(const juce::File& file, bool askFirst) {
         return false;
     }
     busy = true;
-    const files::LoadReport report = withModel(true, [&text](app::Lyrane& model) { return model.loadProjectText(text); });
+    const files::LoadReport report =
+        actAroundFiles(*context, [&text](app::Lyrane& model) { return model.loadProjectText(text); });
     busy = false;
     if (!report.ok) {
         showReport("The project did not open", report);

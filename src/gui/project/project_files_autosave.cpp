@@ -1,5 +1,6 @@
 #include "files/project/project_file.h"
 #include "files/project/project_json.h"
+#include "gui/kit/model_access.h"
 #include "gui/project/project_files.h"
 #include "gui/project/recovery_files.h"
 
@@ -55,7 +56,7 @@ void ProjectFiles::restoreLastWork() {
         std::string text, unreadable;
         files::LoadReport report;
         if (files::readProjectFileText(work.getFullPathName().toStdString(), text, unreadable)) {
-            report = withModel(true, [&text](app::Lyrane& model) { return model.loadProjectText(text); });
+            report = actAroundFiles(*context, [&text](app::Lyrane& model) { return model.loadProjectText(text); });
         } else {
             report.addError(unreadable);
         }

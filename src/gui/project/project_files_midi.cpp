@@ -2,6 +2,7 @@
 
 #include "files/midi/midi_file_reader.h"
 #include "files/midi/midi_file_writer.h"
+#include "gui/kit/model_access.h"
 #include "gui/project/file_report_texts.h"
 #include "gui/project/file_writes.h"
 #include "gui/project/project_files.h"
@@ -88,7 +89,7 @@ bool ProjectFiles::importMidi(const juce::File& file) {
     }
     const std::string bytes(static_cast<const char*>(data.getData()), data.getSize());
     const files::MidiImportResult result =
-        withModel(true, [&bytes](app::Lyrane& model) { return model.importMidiFile(bytes); });
+        actAroundFiles(*context, [&bytes](app::Lyrane& model) { return model.importMidiFile(bytes); });
     updateWindowTitle();
     const juce::String text = midiImportReport(file.getFileName(), result);
     status = (result.ok ? "imported " : "MIDI not imported: ") + text;

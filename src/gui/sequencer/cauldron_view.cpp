@@ -60,7 +60,6 @@ CauldronView::CauldronView(ViewContext* ctx) : context(ctx) {
         button.onClick = [this, call = action.call] { act(*context, [call](app::Lyrane& model) { (model.*call)(); }); };
         addAndMakeVisible(button);
     }
-    startTimerHz(kRepaintHz);
 }
 
 CauldronView::~CauldronView() { stopTimer(); }
@@ -108,6 +107,7 @@ void CauldronView::refresh(app::Lyrane& model) {
     keep.setEnabled(liveDish || model.hasTwistResult());
     undo.setEnabled(model.canUndoTwist());
     if (changed) repaint();
+    animateWhileBrewing();
 }
 
 void CauldronView::addIngredient(int index) {
@@ -143,6 +143,7 @@ void CauldronView::mouseDown(const juce::MouseEvent& e) {
         dragIndex = index;
         dragMoved = false;
         pressing = true;
+        animateWhileBrewing();
         return;
     }
     const int slot = CauldronGeometry::dishSlotAt(e.getPosition(), static_cast<int>(ingredients.size()));
@@ -163,6 +164,7 @@ void CauldronView::mouseDrag(const juce::MouseEvent& e) {
 void CauldronView::mouseUp(const juce::MouseEvent& e) {
     if (!pressing) return;
     pressing = false;
+    animateWhileBrewing();
     setMouseCursor(juce::MouseCursor::NormalCursor);
     overPot = false;
     repaint();
@@ -211,6 +213,12 @@ void CauldronView::paintDragged(juce::Graphics& g) const {
 void CauldronView::resized() {
     const std::array<Btn*, 4> buttons{&stir, &empty, &keep, &undo};
     for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i]->setBounds(kActions[i].bounds);
+}
+
+void CauldronView::animateWhileBrewing() {
+    const bool brewing = !ingredients.empty() || pressing;
+    if (brewing && !isTimerRunning()) startTimerHz(kRepaintHz);
+    if (!brewing && isTimerRunning()) stopTimer();
 }
 
 void CauldronView::timerCallback() {

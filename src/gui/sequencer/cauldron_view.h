@@ -58,6 +58,9 @@ public:
 
 private:
     void timerCallback() override;
+    // The pot's animation timer runs only while there is something to
+    // animate (ingredients in the pot, or one held by the mouse).
+    void animateWhileBrewing();
     void paintPot(juce::Graphics& g) const;
     void paintShelf(juce::Graphics& g) const;
     void paintStatus(juce::Graphics& g) const;

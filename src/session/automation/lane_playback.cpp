@@ -22,7 +22,7 @@ bool anySet(const model::AutomationPoints& points) {
 
 }  // namespace
 
-double Lyrane::laneClockMs() const { return std::floor(timers->base + timers->now); }
+double Lyrane::laneClockMs() const { return std::floor(timers->base + timers->present()); }
 
 void Lyrane::recordParamMove(const std::string& id, Param* param, double value) {
     // Neither playback nor a drum kit's echo settings are knob moves.

@@ -1,3 +1,5 @@
+#include <mutex>
+
 #include "files/midi/midi_file_reader.h"
 #include "files/midi/midi_import_file.h"
 #include "files/midi/midi_import_patterns.h"
@@ -16,12 +18,18 @@ files::MidiImportResult Lyrane::importMidiFile(const std::string& bytes) {
     }
     files::MidiFile file;
     if (!files::readMidiFile(bytes, file, result.error)) return result;
-    const std::optional<files::MidiImportPlan> plan = files::planMidiImport(file, clockDiv);
+    double division = 0;
+    {
+        const std::lock_guard<std::recursive_mutex> guard(lock);
+        division = clockDiv;
+    }
+    const std::optional<files::MidiImportPlan> plan = files::planMidiImport(file, division);
     if (!plan) {
         result.error = "the MIDI file has no notes";
         return result;
     }
 
+    const std::lock_guard<std::recursive_mutex> guard(lock);
     if (transportRunning()) stopPlayback();
     if (recording) setRecording(false);
     ClearScope scope;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <mutex>
 #include <utility>
 
 #include "files/clone_pattern_list.h"
@@ -224,10 +225,14 @@ void Lyrane::applyProjectDrums(const files::ProjectDocument::Drums& drums) {
 
 files::LoadReport Lyrane::loadProjectText(const std::string& text) {
     files::ProjectDocument defaults;
-    defaultProject(defaults);
+    {
+        const std::lock_guard<std::recursive_mutex> guard(lock);
+        defaultProject(defaults);
+    }
     files::ProjectDocument document;
     files::LoadReport report = files::readProjectText(text, defaults, document);
     if (!report.ok) return report;
+    const std::lock_guard<std::recursive_mutex> guard(lock);
     files::LoadReport applied = applyProject(std::move(document));
     report.ok = applied.ok;
     report.errors.insert(report.errors.end(), applied.errors.begin(), applied.errors.end());

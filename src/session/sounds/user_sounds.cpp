@@ -1,3 +1,6 @@
+#include <mutex>
+#include <optional>
+
 #include "files/sound/sound_library.h"
 #include "files/sound/user_presets.h"
 #include "session/lyrane.h"
@@ -19,8 +22,18 @@ void Lyrane::setUserPresetFolder(const std::string& folder) {
 }
 
 files::KeepResult Lyrane::saveUserSound(const files::Sound& sound) {
-    const files::SavedSound saved = files::saveUserSound(library(), userPresetFolder, sound);
-    if (saved.result.ok) loadSoundIntoSlot(activeSlot, saved.stored, true);
+    std::string folder;
+    files::Sound named;
+    {
+        const std::lock_guard<std::recursive_mutex> guard(lock);
+        folder = userPresetFolder;
+        named = files::nameForLibrary(library(), sound);
+    }
+    const files::KeepResult written = files::writeUserPreset(folder, named);
+    if (!written.ok) return written;
+    const std::lock_guard<std::recursive_mutex> guard(lock);
+    const files::SavedSound saved = files::storeUserSound(library(), sound);
+    loadSoundIntoSlot(activeSlot, saved.stored, true);
     return saved.result;
 }
 
@@ -32,13 +45,27 @@ files::KeepResult Lyrane::importPreset(const std::string& text) {
 }
 
 files::KeepResult Lyrane::keepSoundAsPreset() {
-    files::Sound sound = captureSlotSound(activeSlot);
-    sound.name = files::keepPresetName(sound.name, library().all());
+    files::Sound sound;
+    {
+        const std::lock_guard<std::recursive_mutex> guard(lock);
+        sound = captureSlotSound(activeSlot);
+        sound.name = files::keepPresetName(sound.name, library().all());
+    }
     return saveUserSound(sound);
 }
 
 bool Lyrane::deleteUserSound(int index) {
-    if (!files::deleteUserSound(library(), userPresetFolder, index)) return false;
+    std::optional<files::Sound> target;
+    std::string folder;
+    {
+        const std::lock_guard<std::recursive_mutex> guard(lock);
+        target = files::userSoundAt(library(), index);
+        folder = userPresetFolder;
+    }
+    if (!target) return false;
+    files::removeUserPresetFiles(folder, *target);
+    const std::lock_guard<std::recursive_mutex> guard(lock);
+    library().removeUserSound(index - library().factoryCount());
     hooks->slotSoundChanged(activeSlot);
     return true;
 }

@@ -29,7 +29,7 @@ void Lyrane::startPlayback() {
     resetSlotPlayers();
     drumsPlaying = true;
     nextTickTime = io->currentTime();
-    lastTickDueMs = timers->now;
+    lastTickDueMs = timers->present();
     fitSelection();
     hooks->chainChanged();
     hooks->sequenceChanged();
@@ -117,9 +117,9 @@ void Lyrane::scheduleTicks() {
     for (double t : ticks.times) {
         // Never due before a tick booked earlier: after a stall the missed
         // ticks come due at once, but only behind the ones still waiting.
-        const double delay =
-            std::max({0.0, (t - io->currentTime()) * 1000, lastTickDueMs - timers->now});
-        lastTickDueMs = timers->now + delay;
+        const double now = timers->present();
+        const double delay = std::max({0.0, (t - io->currentTime()) * 1000, lastTickDueMs - now});
+        lastTickDueMs = now + delay;
         auto id = std::make_shared<int>(0);
         *id = timers->setTimeout(
             [this, id, t] {

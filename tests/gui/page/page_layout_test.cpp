@@ -102,7 +102,8 @@ TEST(KeyboardBlockLayout, PlacesItsPartsFromTheBlockCorner) {
     EXPECT_EQ(l.keyboard, juce::Rectangle<int>(30, 1784, 857, 82));
     EXPECT_EQ(l.modSlider, juce::Rectangle<int>(90, 1860, 105, 44));
     EXPECT_EQ(l.bendValue, juce::Rectangle<int>(455, 1868, 46, 20));
-    EXPECT_EQ(l.hint, juce::Rectangle<int>(31, 1902, 855, 20));
+    // The two-line hint wraps at a readable size, from beside the wheels to under them.
+    EXPECT_EQ(l.hint, juce::Rectangle<int>(31, 1868, 855, 60));
     EXPECT_FLOAT_EQ(keyboard_block::kKeyWidth, 857.0f / 22.0f);
     EXPECT_EQ(wheelTrack(l.modLabel), juce::Rectangle<float>(105.0f, 1876.25f, 75.0f, 3.5f));
 }

@@ -79,7 +79,8 @@ void RuntimeHost::replaceEngine(std::shared_ptr<mix::AudioEngine> engine) {
 void RuntimeHost::stopTimerThread() {
     stopTimer = true;
     wakeTimerThread();
-    if (timerThread.joinable() && timerThread.get_id() != std::this_thread::get_id()) timerThread.join();
+    if (timerThreadId.load() == std::this_thread::get_id()) return;  // a thread cannot join itself
+    if (timerThread.joinable()) timerThread.join();
 }
 
 void RuntimeHost::handOver(json::Value session) {
@@ -148,6 +149,7 @@ double RuntimeHost::sleepUntil(double ms) {
 
 void RuntimeHost::timerLoop() {
     using Clock = std::chrono::steady_clock;
+    timerThreadId = std::this_thread::get_id();
     double dueAt = elapsedMs();
     double lastUpdate = 0;
     while (!stopTimer) {

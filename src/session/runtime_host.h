@@ -96,6 +96,10 @@ private:
     bool saveFailing = false;  // saver thread and shut-down only
 
     std::thread timerThread;
+    // Set by the timer thread itself before its first pass: a timer that asks
+    // to stop tells its own thread by this, without reading `timerThread`,
+    // which start() may still be assigning.
+    std::atomic<std::thread::id> timerThreadId{};
     std::atomic<bool> stopTimer{false};
     std::mutex wakeMutex;
     std::condition_variable wakeSignal;

@@ -15,7 +15,7 @@ namespace {
 // C major pattern (rings, a selected note, DENSITY leaving some out).
 struct RollOnPattern {
     RollOnPattern() {
-        gui::test::drawEditorMaterial(lyrane, 53);
+        gui::drawEditorMaterial(lyrane, 53);
         lyrane.slots[0].original[0]->xf().density = 80;
         lyrane.selectedNote = lyrane.slots[0].original[0]->part.notes[3];
         roll.setSize(816, 228);

@@ -30,7 +30,7 @@ void click(juce::Component& c) { gui::simulateClick(c, c.getLocalBounds().getCen
 void drawMaterial(WindowFixture& f) {
     {
         const std::lock_guard<std::recursive_mutex> lock(f.host->app->lock);
-        gui::test::drawEditorMaterial(*f.host->app);
+        gui::drawEditorMaterial(*f.host->app);
     }
     EXPECT_TRUE(f.refreshed());
 }

@@ -19,15 +19,16 @@ TEST(CauldronTable, SixteenIngredientsNamedInOrder) {
 
 TEST(CauldronMoves, DescribeMove) {
     const std::pair<const char*, const char*> cases[] = {
-        {"t:stretch", "Long/short"}, {"m:neighbour", "Neighbour"}, {"r:push", "Anticipate"},
-        {"t:fragment", "Ostinato"},  {"r:nosuch", "nosuch"},      {"cut", "the cut"},
-        {"echo", "the echo"},        {"lift", "the octave up"},   {"drop", "the octave down"},
-        {"x", "x"},
+        {"t:stretch", "Long/short"}, {"m:neighbour", "Neighbour"},
+        {"r:push", "Anticipate"},    {"t:fragment", "Ostinato"},
+        {"r:nosuch", "nosuch"},      {"cut", "the cut"},
+        {"echo", "the echo"},        {"lift", "the octave up"},
+        {"drop", "the octave down"}, {"x", "x"},
     };
     for (const auto& [code, name] : cases) EXPECT_EQ(describeMove(code), name) << code;
 }
 
-std::vector<model::Note> line(std::initializer_list<double> pitches) {
+std::vector<model::Note> cauldronLine(std::initializer_list<double> pitches) {
     std::vector<model::Note> notes;
     double s = 0;
     for (double p : pitches) notes.push_back({s++ * 2, 2, p, 0.8});
@@ -37,9 +38,8 @@ std::vector<model::Note> line(std::initializer_list<double> pitches) {
 TEST(CauldronMoves, EchoHalvesEachNoteAndKeepsTheEndsWhole) {
     const model::PatternPtr pattern = model::makePattern(0);
     std::vector<std::string> extras;
-    const std::vector<model::Note> notes = line({60, 62, 64});
-    const std::vector<model::Note> echoed =
-        applyCauldronMove(notes, *pattern, {"echo", 0}, {}, 1, 0, {}, {}, extras);
+    const std::vector<model::Note> notes = cauldronLine({60, 62, 64});
+    const std::vector<model::Note> echoed = applyCauldronMove(notes, *pattern, {"echo", 0}, {}, 1, 0, {}, {}, extras);
     ASSERT_EQ(echoed.size(), 6u);
     EXPECT_EQ(echoed[1].s, 1);
     EXPECT_EQ(echoed[1].l, 1);
@@ -55,14 +55,14 @@ TEST(CauldronMoves, OctaveMovesStayInRangeAndRespectTheEnds) {
     const model::PatternPtr pattern = model::makePattern(0);
     std::vector<std::string> extras;
     // One pitch with RANGE: nowhere to go.
-    const std::vector<model::Note> flat = line({60, 60, 60, 60});
+    const std::vector<model::Note> flat = cauldronLine({60, 60, 60, 60});
     for (double seed : {1.0, 2.0, 3.0}) {
-        EXPECT_TRUE(sameNotes(applyCauldronMove(flat, *pattern, {"lift", 100}, {false, false, true, false}, seed, 0,
-                                                {}, {}, extras),
-                              flat));
+        EXPECT_TRUE(sameNotes(
+            applyCauldronMove(flat, *pattern, {"lift", 100}, {false, false, true, false}, seed, 0, {}, {}, extras),
+            flat));
     }
     // At full chance at most half the notes move, never the ends with ENDS.
-    const std::vector<model::Note> notes = line({60, 62, 64, 65, 67, 69});
+    const std::vector<model::Note> notes = cauldronLine({60, 62, 64, 65, 67, 69});
     const std::vector<model::Note> lifted =
         applyCauldronMove(notes, *pattern, {"lift", 100}, {false, false, false, true}, 7, 0, {}, {}, extras);
     int moved = 0;

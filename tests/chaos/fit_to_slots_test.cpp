@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/chaos_lines.h"
+#include "support/recipe_runs.h"
 
 namespace lr8::chaos {
 namespace {
@@ -11,7 +12,7 @@ using test::lineOf;
 
 const Keep kNoKeep{};
 const Keep kKeepPitch{true, false, false, false};
-const std::vector<double> kMajor = {0, 2, 4, 5, 7, 9, 11};
+using test::kCMajor;
 
 std::vector<double> startsOf(const std::vector<LineNote>& notes) {
     std::vector<double> out;
@@ -46,15 +47,14 @@ TEST(FitToSlots, BassMovesOntoANearbyKick) {
         {"never past another note", {0, 4.5, 5, 8}, {0, 4.5, 8}, {0, 4, 8, 12}, kNoKeep, {0, 4.5, 5, 8}},
         {"never onto an occupied kick", {0, 4, 5}, {0, 4, 7}, {4}, kNoKeep, {0, 4, 5}},
         {"kept ends stay", {1, 6, 13}, {2, 6, 14}, {0, 4, 8, 12}, Keep{false, false, false, true}, {1, 6, 13}},
-        {"without kept ends the first and last move too", {1, 6, 13}, {2, 6, 14}, {0, 4, 8, 12}, kNoKeep,
-         {0, 6, 12}},
+        {"without kept ends the first and last move too", {1, 6, 13}, {2, 6, 14}, {0, 4, 8, 12}, kNoKeep, {0, 6, 12}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<double> pitches(c.starts.size(), 36);
-        const std::vector<LineNote> fitted =
-            fitToSlots(lineOf(c.starts, pitches), lineOf(c.beforeStarts, std::vector<double>(c.beforeStarts.size(), 36)),
-                       16, roleWithKicks("BASS", c.kicks), {}, c.keep, {}, {}, nullptr, nullptr);
+        const std::vector<LineNote> fitted = fitToSlots(
+            lineOf(c.starts, pitches), lineOf(c.beforeStarts, std::vector<double>(c.beforeStarts.size(), 36)), 16,
+            roleWithKicks("BASS", c.kicks), {}, c.keep, {}, {}, nullptr, nullptr);
         EXPECT_EQ(startsOf(fitted), c.expected);
     }
 }
@@ -75,8 +75,9 @@ TEST(FitToSlots, LeadStepsOutOfAnotherSlotsOnset) {
         Context context;
         context.role = "LEAD";
         for (double s : c.otherStarts) context.others.push_back({s, 1, 40, 1.5, false});
-        const std::vector<LineNote> fitted = fitToSlots(lineOf(c.starts, {72, 74, 76}), lineOf({0, 3, 10}, {72, 74, 76}),
-                                                        16, context, {}, kKeepPitch, {}, {}, nullptr, nullptr);
+        const std::vector<LineNote> fitted =
+            fitToSlots(lineOf(c.starts, {72, 74, 76}), lineOf({0, 3, 10}, {72, 74, 76}), 16, context, {}, kKeepPitch,
+                       {}, {}, nullptr, nullptr);
         EXPECT_EQ(startsOf(fitted), c.expected);
     }
 }
@@ -99,8 +100,8 @@ TEST(FitToSlots, ClashingColourIsTakenBackEverywhere) {
     Context brief;
     brief.others.push_back({0, 1.5, 64, 1.5, false});
     FitStats none;
-    fitToSlots(notes, lineOf({0, 8, 12}, {62, 62, 59}), 16, brief, {}, kNoKeep, {true, true, true}, {62, 62, 59},
-               &none, nullptr);
+    fitToSlots(notes, lineOf({0, 8, 12}, {62, 62, 59}), 16, brief, {}, kNoKeep, {true, true, true}, {62, 62, 59}, &none,
+               nullptr);
     EXPECT_EQ(none.colourReverted, 0);
     EXPECT_EQ(none.colourKept, 3);
 }
@@ -123,14 +124,15 @@ TEST(FitToSlots, ChangedPitchesFindTheHarmony) {
         {"PITCH kept: nothing moves", "BASS", 4, 51, kKeepPitch, 51},
     };
     KeyFit key;
-    key.scale = kMajor;
+    key.scale = kCMajor;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Context context = triad;
         context.role = c.role;
         FitStats stats;
-        const std::vector<LineNote> fitted = fitToSlots(lineOf({0, c.start, 8}, {48, c.pitch, 48}), lineOf({0, 2, 8}, {48, 50, 48}),
-                                                        16, context, key, c.keep, {false, true, false}, {}, &stats, nullptr);
+        const std::vector<LineNote> fitted =
+            fitToSlots(lineOf({0, c.start, 8}, {48, c.pitch, 48}), lineOf({0, 2, 8}, {48, 50, 48}), 16, context, key,
+                       c.keep, {false, true, false}, {}, &stats, nullptr);
         EXPECT_EQ(fitted[1].pitch, c.expected);
         EXPECT_EQ(stats.fitted, c.expected != c.pitch ? 1 : 0);
     }
@@ -142,23 +144,24 @@ TEST(FitToSlots, NeverDoublesAChordTone) {
     KeyFit key;
     key.scale = {0, 4, 7};
     // A chord at 0 of 60 (unchanged) and 61 (changed): 60 is taken, so 61 goes to 64.
-    const std::vector<LineNote> fitted = fitToSlots(lineOf({0, 0, 4}, {60, 61, 67}), lineOf({0, 0, 4}, {60, 62, 67}),
-                                                    16, context, key, kNoKeep, {false, true, false}, {}, nullptr, nullptr);
+    const std::vector<LineNote> fitted =
+        fitToSlots(lineOf({0, 0, 4}, {60, 61, 67}), lineOf({0, 0, 4}, {60, 62, 67}), 16, context, key, kNoKeep,
+                   {false, true, false}, {}, nullptr, nullptr);
     EXPECT_EQ(pitchesOf(fitted), (std::vector<double>{60, 64, 67}));
 }
 
 TEST(FitToSlots, KeptContourFallsBackWhenTheFittedLineBreaksIt) {
     Context context;
-    context.scale = kMajor;
+    context.scale = kCMajor;
     KeyFit key;
-    key.scale = kMajor;
+    key.scale = kCMajor;
     // Before: 60, 62, 64 rising. The new line falls at its end, and its changed chord tone 61 would be fitted.
     const std::vector<LineNote> before = lineOf({0, 4, 8}, {60, 62, 64});
     const std::vector<LineNote> notes = lineOf({0, 0, 4, 8}, {60, 61, 62, 58});
     const std::vector<bool> changed = {false, true, false, false};
     FitStats kept, free;
-    const auto contour = fitToSlots(notes, before, 16, context, key, Keep{false, true, false, false}, changed, {},
-                                    &kept, nullptr);
+    const auto contour =
+        fitToSlots(notes, before, 16, context, key, Keep{false, true, false, false}, changed, {}, &kept, nullptr);
     EXPECT_EQ(pitchesOf(contour), (std::vector<double>{60, 61, 62, 58}));
     EXPECT_EQ(kept.fitted, 0);
     const auto fitted = fitToSlots(notes, before, 16, context, key, kNoKeep, changed, {}, &free, nullptr);

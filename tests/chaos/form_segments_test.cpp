@@ -7,7 +7,7 @@
 namespace lr8::chaos {
 namespace {
 
-model::FormSegment segment(int at, const std::string& kind, int src = 0, bool vary = false) {
+model::FormSegment formSegment(int at, const std::string& kind, int src = 0, bool vary = false) {
     model::FormSegment s;
     s.at = at;
     s.kind = kind;
@@ -17,7 +17,7 @@ model::FormSegment segment(int at, const std::string& kind, int src = 0, bool va
 }
 
 TEST(FormSegments, CheckClampsAndRefuses) {
-    EXPECT_FALSE(checkedFormSegment(segment(3, "random")));
+    EXPECT_FALSE(checkedFormSegment(formSegment(3, "random")));
     struct Case {
         const char* what;
         model::FormSegment in;
@@ -25,11 +25,11 @@ TEST(FormSegments, CheckClampsAndRefuses) {
         int src;
     };
     const Case cases[] = {
-        {"below P1", segment(0, "plain"), 1, 0},
-        {"past P16", segment(20, "playback", 3), 16, 3},
-        {"plain has no source", segment(4, "plain", 7), 4, 0},
-        {"a source equal to the position", segment(5, "playback", 5), 5, 0},
-        {"a source past 16", segment(2, "playback", 30), 2, 16},
+        {"below P1", formSegment(0, "plain"), 1, 0},
+        {"past P16", formSegment(20, "playback", 3), 16, 3},
+        {"plain has no source", formSegment(4, "plain", 7), 4, 0},
+        {"a source equal to the position", formSegment(5, "playback", 5), 5, 0},
+        {"a source past 16", formSegment(2, "playback", 30), 2, 16},
     };
     for (const Case& c : cases) {
         model::FormSegment in = c.in;
@@ -43,31 +43,35 @@ TEST(FormSegments, CheckClampsAndRefuses) {
     struct VaryCase {
         double amount, seed, amountOut, seedOut;
     };
-    for (const VaryCase& c : {VaryCase{100.5, 0, 100, 1}, VaryCase{49.5, 12000, 50, 9999}, VaryCase{NAN, 3.4, NAN, 3}}) {
-        model::FormSegment s = segment(2, "plain", 0, true);
+    for (const VaryCase& c :
+         {VaryCase{100.5, 0, 100, 1}, VaryCase{49.5, 12000, 50, 9999}, VaryCase{NAN, 3.4, NAN, 3}}) {
+        model::FormSegment s = formSegment(2, "plain", 0, true);
         s.vary->set.amount = c.amount;
         s.vary->seed = c.seed;
         s.vary->set.algo = {"swap", "no-such-recipe", "auto"};
         const model::FormVary out = *checkedFormSegment(s)->vary;
-        if (std::isnan(c.amountOut)) EXPECT_TRUE(std::isnan(out.set.amount));
-        else EXPECT_EQ(out.set.amount, c.amountOut);
+        if (std::isnan(c.amountOut))
+            EXPECT_TRUE(std::isnan(out.set.amount));
+        else
+            EXPECT_EQ(out.set.amount, c.amountOut);
         EXPECT_EQ(out.seed, c.seedOut);
         EXPECT_EQ(out.set.algo, (std::array<std::string, 3>{"swap", "auto", "auto"}));
     }
 }
 
 TEST(FormSegments, NormalisationDropsPlainBreaksAndKeepsTheLaterDuplicate) {
-    EXPECT_TRUE(normalizeForm({segment(1, "plain")}).empty());
-    const auto later = normalizeForm({segment(9, "playback", 2), segment(5, "playback"), segment(9, "playback", 3)});
+    EXPECT_TRUE(normalizeForm({formSegment(1, "plain")}).empty());
+    const auto later =
+        normalizeForm({formSegment(9, "playback", 2), formSegment(5, "playback"), formSegment(9, "playback", 3)});
     ASSERT_EQ(later.size(), 2u);
     EXPECT_EQ(later[0].at, 5);
     EXPECT_EQ(later[1].src, 3);
-    EXPECT_TRUE(normalizeForm({segment(1, "playback"), segment(1, "plain")}).empty());
-    const auto ends = normalizeForm({segment(3, "playback"), segment(6, "plain"), segment(8, "plain")});
+    EXPECT_TRUE(normalizeForm({formSegment(1, "playback"), formSegment(1, "plain")}).empty());
+    const auto ends = normalizeForm({formSegment(3, "playback"), formSegment(6, "plain"), formSegment(8, "plain")});
     ASSERT_EQ(ends.size(), 2u);  // one break ends the range, the second adds nothing
     EXPECT_EQ(ends[1].at, 6);
-    EXPECT_TRUE(formSegmentEquals(segment(4, "playback", 4), segment(4, "playback", 0)));
-    EXPECT_FALSE(formSegmentEquals(segment(4, "playback"), segment(4, "playback", 0, true)));
+    EXPECT_TRUE(formSegmentEquals(formSegment(4, "playback", 4), formSegment(4, "playback", 0)));
+    EXPECT_FALSE(formSegmentEquals(formSegment(4, "playback"), formSegment(4, "playback", 0, true)));
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include "chaos/key_grid.h"
 
+#include "support/recipe_runs.h"
+
 namespace lr8::chaos {
 namespace {
 
-const std::vector<double> kMajor = {0, 2, 4, 5, 7, 9, 11};
+using test::kCMajor;
 
 TEST(KeyGrid, NearestKeyPitch) {
     struct Case {
@@ -15,9 +17,8 @@ TEST(KeyGrid, NearestKeyPitch) {
         double expected;
     };
     const Case cases[] = {
-        {61, 0, kMajor, 60},  {61, 1, kMajor, 62},  {63, -1, kMajor, 62}, {64, 0, kMajor, 64},
-        {5, 0, {}, 12},       {130, 0, {}, 96},     {61, 0, {}, 61},      {13, -1, kMajor, 12},
-        {95, 1, kMajor, 95},  {97, 1, {1}, 85},
+        {61, 0, kCMajor, 60}, {61, 1, kCMajor, 62}, {63, -1, kCMajor, 62}, {64, 0, kCMajor, 64}, {5, 0, {}, 12},
+        {130, 0, {}, 96},     {61, 0, {}, 61},      {13, -1, kCMajor, 12}, {95, 1, kCMajor, 95}, {97, 1, {1}, 85},
     };
     for (const Case& c : cases) EXPECT_EQ(nearestKeyPitch(c.key, c.x, c.direction), c.expected) << c.x;
 }
@@ -33,7 +34,7 @@ TEST(KeyGrid, ScaledPitchesFollowTheLinesDirectionAtEqualDistance) {
         {{61, 59}, {60, 59}},          // first note: the line goes on downwards
         {{61}, {60}},                  // alone: down
     };
-    for (const Case& c : cases) EXPECT_EQ(scaledPitches(c.played, kMajor), c.expected);
+    for (const Case& c : cases) EXPECT_EQ(scaledPitches(c.played, kCMajor), c.expected);
 }
 
 TEST(KeyGrid, MergeKeepsTheLargerValues) {

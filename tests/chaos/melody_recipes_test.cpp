@@ -10,10 +10,10 @@ namespace {
 using test::evenLine;
 using test::lineOf;
 
-const std::vector<double>& kMajor = test::kCMajor;
+using test::kCMajor;
 
 test::RecipeOutcome run(const RecipeFunction& recipe, const Analysis& a, double amount, std::vector<double> draws,
-                        const std::vector<double>& scale = kMajor, const Keep& keep = {}) {
+                        const std::vector<double>& scale = kCMajor, const Keep& keep = {}) {
     return test::runRecipeBody(recipe, a, amount, std::move(draws), scale, keep);
 }
 
@@ -48,7 +48,7 @@ TEST(Respace, KeepsTheOrderAndCentresOnTheMiddlePitch) {
 Analysis withKey(std::vector<double> pitches, double root, bool trusted) {
     Analysis a = analyseLine(evenLine(pitches), 16);
     a.key.root = root;
-    a.key.scale = kMajor;
+    a.key.scale = kCMajor;
     a.keyTrusted = trusted;
     return a;
 }
@@ -63,28 +63,53 @@ TEST(Colour, ReplacesPitchClassesButNeverTheRoot) {
         const char* sentence;
     };
     const Case cases[] = {
-        {"chromatic neighbour the line lacks", withKey({60, 64, 67, 64}, 0, false), 0.5, {0, 0.7}, {60, 63, 67, 63},
-         2, "Rhythm and contour kept; E \u2192 E\u266D \u2014 a new colour on your line."},
-        {"a failed first attempt still counts", withKey({61, 62, 63, 67}, 7, false), 0.8, {0.34, 0.2, 0.9, 0.2},
-         {61, 62, 64, 67}, 4, "Rhythm and contour kept; E\u266D \u2192 E \u2014 a new colour on your line."},
-        {"a replacement is never chosen twice", withKey({60, 62, 64}, 0, false), 1, {0, 0.2, 0, 0.7}, {60, 63, 65},
-         4, "Rhythm and contour kept; D \u2192 E\u266D, E \u2192 F \u2014 a new colour on your line."},
-        {"trusted key: a scale tone a semitone away", withKey({60, 64, 67}, 0, true), 0.5, {0, 0.7}, {60, 65, 67},
-         2, "Rhythm and contour kept; E \u2192 F \u2014 a new colour on your line."},
-        {"trusted key: the nearest scale tone, even one the line has", withKey({60, 62, 64}, 0, true), 0.5,
-         {0, 0.2}, {60, 64, 64}, 2, "Rhythm kept; D \u2192 E \u2014 a new colour on your line."},
+        {"chromatic neighbour the line lacks",
+         withKey({60, 64, 67, 64}, 0, false),
+         0.5,
+         {0, 0.7},
+         {60, 63, 67, 63},
+         2,
+         "Rhythm and contour kept; E \u2192 E\u266D \u2014 a new colour on your line."},
+        {"a failed first attempt still counts",
+         withKey({61, 62, 63, 67}, 7, false),
+         0.8,
+         {0.34, 0.2, 0.9, 0.2},
+         {61, 62, 64, 67},
+         4,
+         "Rhythm and contour kept; E\u266D \u2192 E \u2014 a new colour on your line."},
+        {"a replacement is never chosen twice",
+         withKey({60, 62, 64}, 0, false),
+         1,
+         {0, 0.2, 0, 0.7},
+         {60, 63, 65},
+         4,
+         "Rhythm and contour kept; D \u2192 E\u266D, E \u2192 F \u2014 a new colour on your line."},
+        {"trusted key: a scale tone a semitone away",
+         withKey({60, 64, 67}, 0, true),
+         0.5,
+         {0, 0.7},
+         {60, 65, 67},
+         2,
+         "Rhythm and contour kept; E \u2192 F \u2014 a new colour on your line."},
+        {"trusted key: the nearest scale tone, even one the line has",
+         withKey({60, 62, 64}, 0, true),
+         0.5,
+         {0, 0.2},
+         {60, 64, 64},
+         2,
+         "Rhythm kept; D \u2192 E \u2014 a new colour on your line."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const test::RecipeOutcome out = run(recipeColour, c.line, c.amount, c.draws, kMajor);
+        const test::RecipeOutcome out = run(recipeColour, c.line, c.amount, c.draws, kCMajor);
         ASSERT_TRUE(out.recipe);
         EXPECT_EQ(out.draws, c.drawsTaken);
         EXPECT_EQ(out.pitches(), c.expected);
         EXPECT_EQ(out.recipe->sentence, c.sentence);
     }
     EXPECT_FALSE(run(recipeColour, withKey({60, 72, 60}, 0, false), 1, {0, 0}).recipe);  // only the root
-    EXPECT_FALSE(run(recipeColour, withKey({60, 64, 67}, 0, false), 1, {0, 0}, kMajor, Keep{true, false, false, false})
-                     .recipe);
+    EXPECT_FALSE(
+        run(recipeColour, withKey({60, 64, 67}, 0, false), 1, {0, 0}, kCMajor, Keep{true, false, false, false}).recipe);
 }
 
 TEST(Neighbour, MovesInnerOffBeatNotesAStep) {

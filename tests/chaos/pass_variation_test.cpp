@@ -9,7 +9,7 @@
 namespace lr8::chaos {
 namespace {
 
-std::vector<model::Note> line(std::vector<std::array<double, 3>> notes) {  // start, length, pitch
+std::vector<model::Note> passLine(std::vector<std::array<double, 3>> notes) {  // start, length, pitch
     std::vector<model::Note> out;
     for (const auto& [s, l, p] : notes) out.push_back({s, l, p, 0.7});
     return out;
@@ -50,7 +50,7 @@ TEST(PassVariation, GroovePushMovesAWeakNoteOnlyWithRoomAndAFollower) {
         for (double s : c.onsets) notes.push_back({s, 1, 60, 0.7});
         EXPECT_EQ(starts(grooveVariation(notes, 1, "LEAD", 16, 11)), c.after) << c.what;
     }
-    EXPECT_EQ(starts(grooveVariation(line({{0, 1, 60}, {2, 1, 62}, {3, 1, 64}}), 1, "PAD", 16, 11)),
+    EXPECT_EQ(starts(grooveVariation(passLine({{0, 1, 60}, {2, 1, 62}, {3, 1, 64}}), 1, "PAD", 16, 11)),
               (std::vector<double>{0, 2, 3}));  // a PAD never moves
 }
 
@@ -76,25 +76,25 @@ TEST(PassVariation, MovedLengthsAddLeftToRightAsWritten) {
                 std::find_if(notes.begin(), notes.end(), [&](const model::Note& n) { return n.s == c.movedTo; });
             return moved == notes.end() ? NAN : moved->l;
         };
-        std::vector<model::Note> working = line(c.notes);
+        std::vector<model::Note> working = passLine(c.notes);
         ASSERT_EQ(grooveMoves(working, c.amount > 0, 16, 11).size(), 1u) << c.what;
         EXPECT_EQ(movedLength(working), c.workingLength) << c.what;
-        EXPECT_EQ(movedLength(grooveVariation(line(c.notes), c.amount, "LEAD", 16, 11)), c.finalLength) << c.what;
+        EXPECT_EQ(movedLength(grooveVariation(passLine(c.notes), c.amount, "LEAD", 16, 11)), c.finalLength) << c.what;
     }
 }
 
 TEST(PassVariation, EnergyLengthsRegisterAndVelocities) {
-    const std::vector<model::Note> calm = energyVariation(line({{0, 1, 60}, {4, 1, 62}}), -1, "LEAD", 16, 3);
+    const std::vector<model::Note> calm = energyVariation(passLine({{0, 1, 60}, {4, 1, 62}}), -1, "LEAD", 16, 3);
     EXPECT_DOUBLE_EQ(calm[0].l, 3.24);  // towards 0.95 of the gap to the next onset
 
     const auto lowest = [](const std::vector<model::Note>& notes) {
         return std::min_element(notes.begin(), notes.end(), [](auto& a, auto& b) { return a.p < b.p; })->p;
     };
-    EXPECT_EQ(lowest(energyVariation(line({{0, 1, 60}, {4, 1, 90}}), 0.8, "LEAD", 16, 3)), 60);  // 102 > 96
-    EXPECT_EQ(lowest(energyVariation(line({{0, 1, 60}, {4, 1, 80}}), 0.8, "LEAD", 16, 3)), 72);
+    EXPECT_EQ(lowest(energyVariation(passLine({{0, 1, 60}, {4, 1, 90}}), 0.8, "LEAD", 16, 3)), 60);  // 102 > 96
+    EXPECT_EQ(lowest(energyVariation(passLine({{0, 1, 60}, {4, 1, 80}}), 0.8, "LEAD", 16, 3)), 72);
 
-    const std::vector<model::Note> pad = energyVariation(line({{0, 4, 60}, {8, 4, 67}}), 1, "PAD", 16, 3);
-    ASSERT_EQ(pad.size(), 2u);  // never filled
+    const std::vector<model::Note> pad = energyVariation(passLine({{0, 4, 60}, {8, 4, 67}}), 1, "PAD", 16, 3);
+    ASSERT_EQ(pad.size(), 2u);        // never filled
     EXPECT_DOUBLE_EQ(pad[0].l, 3.2);  // at most 20 % shorter
 
     std::vector<model::Note> loud;
@@ -117,7 +117,7 @@ TEST(PassVariation, ThinningKeepsTheFirstOnsetDownbeatsAndHalf) {
         EXPECT_GE(left.size(), 8u) << seed;  // max(3, ceil(16 / 2))
         for (double beat : {0.0, 4.0, 8.0, 12.0}) EXPECT_TRUE(left.count(beat)) << seed << " " << beat;
     }
-    std::vector<model::Note> four = line({{0, 1, 60}, {1, 1, 62}, {2, 1, 64}, {3, 1, 65}});
+    std::vector<model::Note> four = passLine({{0, 1, 60}, {1, 1, 62}, {2, 1, 64}, {3, 1, 65}});
     EXPECT_GE(energyVariation(four, -1, "LEAD", 16, 5).size(), 3u);
 }
 
@@ -128,7 +128,8 @@ struct Passes {
             model::PatternPtr p = model::makePattern(i);
             p->part.usesNotes = true;
             const double pitches[] = {60, 62, 64, 67, 69, 67, 64, 62};
-            for (int k = 0; k < 8; ++k) p->part.notes.push_back(std::make_shared<model::Note>(model::Note{k * 2.0, 1, pitches[k], 0.8}));
+            for (int k = 0; k < 8; ++k)
+                p->part.notes.push_back(std::make_shared<model::Note>(model::Note{k * 2.0, 1, pitches[k], 0.8}));
             rendered.push_back(p);
         }
     }

@@ -17,11 +17,9 @@ TEST(PatternNotes, RoundedHeldAndBrokenNotesLeftOut) {
         double s, l, p, v;
     };
     const Case cases[] = {
-        {{0, 1, 7, 0.5}, 0, 0, 1, 12, 0.5},
-        {{0, 1, 120, 0.5}, 0, 0, 1, 108, 0.5},
-        {{0, 1, 120, 0.5}, 5, 0, 1, 103, 0.5},   // held first, then the offset comes off
-        {{0, 0.1, 60, 0.5}, 0, 0, 0.25, 60, 0.5},
-        {{1.00049, 2.0005, 60.5, NAN}, 0, 1, 2.001, 61, 1},
+        {{0, 1, 7, 0.5}, 0, 0, 1, 12, 0.5},       {{0, 1, 120, 0.5}, 0, 0, 1, 108, 0.5},
+        {{0, 1, 120, 0.5}, 5, 0, 1, 103, 0.5},  // held first, then the offset comes off
+        {{0, 0.1, 60, 0.5}, 0, 0, 0.25, 60, 0.5}, {{1.00049, 2.0005, 60.5, NAN}, 0, 1, 2.001, 61, 1},
     };
     for (const Case& c : cases) {
         const model::SharedNotes notes = patternNotes({c.in}, c.offset);
@@ -35,18 +33,16 @@ TEST(PatternNotes, RoundedHeldAndBrokenNotesLeftOut) {
     EXPECT_TRUE(patternNotes({{0, NAN, 60, 1}, {0, INFINITY, 60, 1}, {NAN, 1, 60, 1}, {0, 1, NAN, 1}}, 0).empty());
 }
 
-std::map<std::string, bool> switchesOn(std::initializer_list<const char*> roles) {
-    std::map<std::string, bool> switches;
-    for (const char* role : roles) switches[role] = true;
-    return switches;
-}
+using test::switchesOn;
 
 // The notes into bar j of a slot and into the played pattern they come from.
 void play(IdeaSnapshot& idea, int slot, int j, const IdeaNotes& notes) {
     idea.parts[slot].bars[j] = notes;
     model::Pattern& pattern = *idea.parts[slot].played[j];
     pattern.part.usesNotes = true;
-    for (const IdeaNote& n : notes) pattern.part.notes.push_back(std::make_shared<model::Note>(model::Note{n.start, n.length, n.pitch, n.velocity}));
+    for (const IdeaNote& n : notes)
+        pattern.part.notes.push_back(
+            std::make_shared<model::Note>(model::Note{n.start, n.length, n.pitch, n.velocity}));
 }
 
 IdeaSnapshot twoBarIdea() {

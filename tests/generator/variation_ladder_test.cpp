@@ -27,9 +27,9 @@ TEST(PartSimilarity, TimeAndPitchClassPerBar) {
     };
     const Case cases[] = {
         {shapeOf({line}), shapeOf({line}), 1},
-        {shapeOf({line}), shapeOf({up5}), 0.55},        // same rhythm, new pitch classes
-        {shapeOf({line}), shapeOf({octave}), 1},        // octaves and nudges under 0.13 still meet
-        {shapeOf({{}, {}}), shapeOf({{}}), 1},          // nothing anywhere: fully similar
+        {shapeOf({line}), shapeOf({up5}), 0.55},            // same rhythm, new pitch classes
+        {shapeOf({line}), shapeOf({octave}), 1},            // octaves and nudges under 0.13 still meet
+        {shapeOf({{}, {}}), shapeOf({{}}), 1},              // nothing anywhere: fully similar
         {shapeOf({line, {}}), shapeOf({line, line}), 0.5},  // a bar against an empty one scores 0
         {shapeOf({line}), shapeOf({{{0, 60}}}), (0.45 + 0.55) / 3},
         {shapeOf({{{0, 60}, {0.05, 64}}}), shapeOf({{{0, 64}}}), (0 + 0.55) / 2},  // first match wins
@@ -37,11 +37,7 @@ TEST(PartSimilarity, TimeAndPitchClassPerBar) {
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(partSimilarity(c.a, c.b), c.expected);
 }
 
-std::map<std::string, bool> switchesOn(std::initializer_list<const char*> roles) {
-    std::map<std::string, bool> switches;
-    for (const char* role : roles) switches[role] = true;
-    return switches;
-}
+using test::switchesOn;
 
 // The compact JSON of every pattern of every variation, in ladder order.
 std::string ladderText(const IdeaSnapshot& idea, GenState state, double draw) {

@@ -82,13 +82,13 @@ TEST(ParseJson, FailsWithoutAnErrorString) {
     EXPECT_FALSE(parseJson("[", out));
 }
 
-struct RoundCase {
+struct RoundTripCase {
     std::string text;
     std::string compact;  // stringifyJson(parsed, 0)
 };
 
 TEST(ParseJson, AcceptsJsonAndTheLeniencesOfStrtod) {
-    const RoundCase cases[] = {
+    const RoundTripCase cases[] = {
         {"42", "42"},
         {"\"lone\"", "\"lone\""},
         {" { \"a\" : [ 1 , true , false , null ] } ", "{\"a\":[1,true,false,null]}"},
@@ -114,7 +114,7 @@ TEST(ParseJson, AcceptsJsonAndTheLeniencesOfStrtod) {
         {nested(200, "1"), nested(200, "1")},
         {nestedObjects(201), nestedObjects(201)},
     };
-    for (const RoundCase& c : cases) {
+    for (const RoundTripCase& c : cases) {
         SCOPED_TRACE(c.text);
         Value out;
         std::string error;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/render_rate.h"
 #include "support/wav_writer.h"
 #include "wa/audio_graph.h"
 #include "wa/destination.h"
@@ -18,7 +19,7 @@
 namespace lr8::mix {
 namespace {
 
-constexpr double kSampleRate = 48000.0;
+using test::kSampleRate;
 constexpr int kQuantaPerSecond = 375;
 
 // An echo set up the way the engine sets it up, its output at the destination.
@@ -31,7 +32,7 @@ struct EchoFixture {
         echo.setWow(0.35);
         echo.setWet(0.3);
     }
-    std::vector<float> render(int quanta) { return wa::test::renderQuanta(graph, quanta).left; }
+    std::vector<float> render(int quanta) { return wa::renderQuanta(graph, quanta).left; }
     // Long enough for every 0.02 .. 0.06 s glide to land exactly on its target.
     void settle() { render(kQuantaPerSecond); }
     bool wetFeedsOut() const {
@@ -278,7 +279,7 @@ std::vector<float> loopWithoutDelay(const EchoEffect& echo, int passes, float ga
         last = sat;
     }
     graph.connect(last, &graph.destination());
-    std::vector<float> out = wa::test::renderQuanta(graph, frames / wa::kQuantumFrames + 1).left;
+    std::vector<float> out = wa::renderQuanta(graph, frames / wa::kQuantumFrames + 1).left;
     out.resize(frames);
     return out;
 }

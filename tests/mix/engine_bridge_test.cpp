@@ -17,6 +17,7 @@
 #include "support/allocation_counter.h"
 #include "support/engine_render.h"
 #include "support/pool_workers.h"
+#include "support/render_rate.h"
 #include "support/signal_checks.h"
 #include "support/wav_writer.h"
 #include "synths/slot/slot_synth.h"
@@ -30,7 +31,7 @@ namespace {
 using mix::AudioEngine;
 using synths::SlotEvent;
 
-constexpr double kRate = 48000.0;
+using test::kSampleRate;
 
 SlotEvent noteOn(int key, double time, double velocity = 0.8) {
     return {synths::SlotEventType::NoteOn, key, velocity, time};
@@ -51,7 +52,7 @@ int firstNonZero(const std::vector<float>& samples) {
 }
 
 struct Fixture {
-    std::shared_ptr<AudioEngine> engine = std::make_shared<AudioEngine>(kRate, 120.0);
+    std::shared_ptr<AudioEngine> engine = std::make_shared<AudioEngine>(kSampleRate, 120.0);
     EngineBridge bridge{engine};
 };
 
@@ -75,7 +76,7 @@ NoteAndDrumRun playNoteAndDrum(mix::RenderPool* pool) {
         const float* lane = f.engine->drums->out(0)->output(0).bus().channel(0);
         run.drumLane.insert(run.drumLane.end(), lane, lane + wa::kQuantumFrames);
     };
-    test::renderEngine(*f.engine, test::quantaFor(2.0, kRate), pool, run.master, tap);
+    test::renderEngine(*f.engine, test::quantaFor(2.0, kSampleRate), pool, run.master, tap);
     run.masterLatency = f.engine->sumLim->kernel().latencyFrames();
     run.drumLatency = f.engine->drumLimiter->kernel().latencyFrames();
     EXPECT_EQ(f.bridge.leadCount.load(), 1);
@@ -303,7 +304,7 @@ TEST(EngineBridge, AutomationKindsScheduleOnTheGain) {
             f.bridge.automate(AutomationTarget::InstrumentMaster, 0, static_cast<AutomationKind>(call[0]), call[1],
                               call[2], call[3]);
         }
-        test::renderEngine(*f.engine, test::quantaFor(0.1, kRate));
+        test::renderEngine(*f.engine, test::quantaFor(0.1, kSampleRate));
         EXPECT_NEAR(f.engine->instrumentMaster->gain.intrinsicValue(), c.expected, 1e-4) << c.name;
     }
 }
@@ -364,9 +365,9 @@ TEST(EngineBridge, UpdateHandsTheTempoToTheEngineAndEverySlotHost) {
 TEST(EngineBridge, TimesFollowTheGraphClock) {
     Fixture f;
     test::renderEngine(*f.engine, 3);
-    EXPECT_DOUBLE_EQ(f.bridge.currentTime(), 384.0 / kRate);
+    EXPECT_DOUBLE_EQ(f.bridge.currentTime(), 384.0 / kSampleRate);
     f.bridge.sendEvent(2, {synths::SlotEventType::PitchBend, 0, 0.5, 0.0});
-    EXPECT_EQ(f.bridge.lastEventTime(2), 384.0 / kRate);
+    EXPECT_EQ(f.bridge.lastEventTime(2), 384.0 / kSampleRate);
     EXPECT_EQ(f.bridge.lastEventTime(1), 0.0);
     EXPECT_EQ(f.bridge.slotSynth(4), nullptr);
     EXPECT_EQ(f.bridge.slotSynth(-1), nullptr);
@@ -477,7 +478,7 @@ TEST(EngineBridge, RenderingWithPoolWorkersAllocatesNothing) {
 // and the drums and swaps engines; run under ThreadSanitizer by
 // `make test-tsan`.
 TEST(EngineBridgeStress, ControlCallsWhileTheAudioThreadRenders) {
-    std::atomic<std::shared_ptr<AudioEngine>> hostEngine{std::make_shared<AudioEngine>(kRate, 120.0)};
+    std::atomic<std::shared_ptr<AudioEngine>> hostEngine{std::make_shared<AudioEngine>(kSampleRate, 120.0)};
     EngineBridge bridge(hostEngine.load());
     bridge.onSlotWake = [&](int slot) { bridge.setSlotActive(slot, true); };
     varySlotHosts(bridge);
@@ -513,7 +514,7 @@ TEST(EngineBridgeStress, ControlCallsWhileTheAudioThreadRenders) {
             bridge.setDrumChip({step % 30 == 0, 0.5, 0.5, 0.5});
         }
         if (step % 40 == 39) {
-            auto next = std::make_shared<AudioEngine>(kRate, 120.0);
+            auto next = std::make_shared<AudioEngine>(kSampleRate, 120.0);
             bridge.setEngine(next);
             hostEngine.store(next);
             varySlotHosts(bridge);

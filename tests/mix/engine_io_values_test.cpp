@@ -6,14 +6,15 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "mix/drums/drum_defaults.h"
 #include "mix/engine_bridge.h"
 #include "support/engine_render.h"
+#include "support/render_rate.h"
 #include "support/signal_checks.h"
 #include "synths/slot/slot_synth.h"
 #include "wa/gain_node.h"
@@ -21,7 +22,7 @@
 namespace lr8::app {
 namespace {
 
-constexpr double kRate = 48000.0;
+using test::kSampleRate;
 
 struct BadValue {
     const char* name;
@@ -41,7 +42,7 @@ constexpr BadValue kBadValues[] = {
 // on its own engine), every drum lane in the three voice engines and in chip
 // mode, the echo on.
 struct BusyEngine {
-    std::shared_ptr<mix::AudioEngine> engine = std::make_shared<mix::AudioEngine>(kRate, 120.0);
+    std::shared_ptr<mix::AudioEngine> engine = std::make_shared<mix::AudioEngine>(kSampleRate, 120.0);
     EngineBridge bridge{engine};
 
     BusyEngine() {
@@ -199,7 +200,7 @@ class EngineIoValues : public ::testing::TestWithParam<EntryPoint> {};
 
 TEST_P(EngineIoValues, NoValueMakesTheOutputNonFinite) {
     const EntryPoint& point = GetParam();
-    const int quanta = test::quantaFor(0.15, kRate);
+    const int quanta = test::quantaFor(0.15, kSampleRate);
     for (const BadValue& bad : kBadValues) {
         SCOPED_TRACE(point.name + " " + bad.name);
         BusyEngine busy;
@@ -230,7 +231,7 @@ TEST(EngineIoValuesRule, NonFiniteAutomationLeavesTheGainAsItWas) {
             SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " " + bad.name);
             BusyEngine busy;
             busy.bridge.automate(AutomationTarget::InstrumentMaster, 0, kind, bad.value, 0.0, 0.01);
-            test::renderEngine(*busy.engine, test::quantaFor(0.1, kRate));
+            test::renderEngine(*busy.engine, test::quantaFor(0.1, kSampleRate));
             EXPECT_EQ(busy.engine->instrumentMaster->gain.intrinsicValue(), 1.0f);
         }
     }

@@ -10,7 +10,7 @@
 namespace lr8::model {
 namespace {
 
-NotePtr note(double s, double p = 60, double l = 1, double v = 1) {
+NotePtr viewNote(double s, double p = 60, double l = 1, double v = 1) {
     return std::make_shared<Note>(Note{s, l, p, v, 0, false, false});
 }
 
@@ -69,7 +69,7 @@ TEST(DivViewTest, DivisionExamples) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SharedNotes notes;
-        for (double s : c.starts) notes.push_back(note(s, 60, c.noteLength));
+        for (double s : c.starts) notes.push_back(viewNote(s, 60, c.noteLength));
         std::vector<Note*> sources;
         const SharedNotes derived = applyDiv(notes, c.start, c.length, c.div, &sources);
         EXPECT_EQ(placed(derived), c.expected);
@@ -78,7 +78,7 @@ TEST(DivViewTest, DivisionExamples) {
 }
 
 TEST(DivViewTest, KeptNotesAreTheSourceObjectsAndDividedOnesPointBack) {
-    const SharedNotes notes = {note(0), note(2)};
+    const SharedNotes notes = {viewNote(0), viewNote(2)};
     notes[1]->r = 3;
     notes[1]->_fresh = true;
     std::vector<Note*> sources;
@@ -96,19 +96,19 @@ TEST(DivViewTest, KeptNotesAreTheSourceObjectsAndDividedOnesPointBack) {
 
 TEST(DivViewTest, UndividedPatternsPlayTheirOwnNotes) {
     Pattern noXf = *makePattern(0);
-    noXf.part.notes = {note(0)};
+    noXf.part.notes = {viewNote(0)};
     EXPECT_EQ(&noXf.divView(), &noXf.part.notes);
 
-    Pattern divOne = dividedPattern({note(0)}, 1);
+    Pattern divOne = dividedPattern({viewNote(0)}, 1);
     divOne.xf().divVel = {{0, 0.5}};
     EXPECT_EQ(&divOne.divView(), &divOne.part.notes);
     EXPECT_FALSE(divOne.divViewCache);
 }
 
 TEST(DivViewTest, RecordedNotesAreNeverDividedAndComeLast) {
-    const NotePtr recorded = note(0, 40);
+    const NotePtr recorded = viewNote(0, 40);
     recorded->rec = true;
-    Pattern pattern = dividedPattern({recorded, note(4, 60)}, 2);
+    Pattern pattern = dividedPattern({recorded, viewNote(4, 60)}, 2);
     pattern.xf().divVel = {{0, 0.1}};
     const SharedNotes& view = pattern.divView();
     ASSERT_EQ(view.size(), 3u);
@@ -119,7 +119,7 @@ TEST(DivViewTest, RecordedNotesAreNeverDividedAndComeLast) {
 }
 
 TEST(DivViewTest, DivisionVelocitiesReplaceOnlyDerivedNotes) {
-    Pattern pattern = dividedPattern({note(0, 60, 1, 0.9)}, 2);
+    Pattern pattern = dividedPattern({viewNote(0, 60, 1, 0.9)}, 2);
     pattern.xf().divVel = {{8, 0.5}, {0, 0.9}};
     const SharedNotes& view = pattern.divView();
     ASSERT_EQ(view.size(), 2u);
@@ -131,7 +131,7 @@ TEST(DivViewTest, DivisionVelocitiesReplaceOnlyDerivedNotes) {
 }
 
 TEST(DivViewTest, CacheIsRebuiltExactlyWhenTheKeyChanges) {
-    Pattern pattern = dividedPattern({note(0), note(4)}, 2);
+    Pattern pattern = dividedPattern({viewNote(0), viewNote(4)}, 2);
     pattern.divView();
     const std::shared_ptr<DivView> first = pattern.divViewCache;
     ASSERT_TRUE(first);
@@ -175,7 +175,7 @@ TEST(DivViewTest, CacheIsRebuiltExactlyWhenTheKeyChanges) {
 }
 
 TEST(DivViewTest, NaNKeyValuesKeepTheViewSoHeldListsStayValid) {
-    Pattern pattern = dividedPattern({note(std::nan("")), note(4)}, 2);
+    Pattern pattern = dividedPattern({viewNote(std::nan("")), viewNote(4)}, 2);
     pattern.xf().divVel = {{4, std::nan("")}};
     pattern.xf().density = 50;
     const SharedNotes& view = pattern.divView();
@@ -193,7 +193,7 @@ TEST(DivViewTest, NaNKeyValuesKeepTheViewSoHeldListsStayValid) {
 }
 
 TEST(DivViewTest, DensityKeepsTheBestScoredNotes) {
-    Pattern pattern = dividedPattern({note(1, 62), note(0, 60)}, 0);
+    Pattern pattern = dividedPattern({viewNote(1, 62), viewNote(0, 60)}, 0);
     EXPECT_FALSE(densityKeepSet(pattern));
 
     pattern.xf().density = 50;
@@ -201,7 +201,7 @@ TEST(DivViewTest, DensityKeepsTheBestScoredNotes) {
     ASSERT_TRUE(kept);
     EXPECT_EQ(*kept, (std::set<const Note*>{pattern.part.notes[1].get()}));
 
-    pattern.part.notes.push_back(note(5, 64));
+    pattern.part.notes.push_back(viewNote(5, 64));
     kept = densityKeepSet(pattern);
     EXPECT_EQ(kept->size(), 2u);  // 1.5 rounds up
     EXPECT_TRUE(kept->count(pattern.part.notes[1].get()));
@@ -215,7 +215,7 @@ TEST(DivViewTest, DensityKeepsTheBestScoredNotes) {
 }
 
 TEST(DivViewTest, DensityChoosesAmongDerivedNotes) {
-    Pattern pattern = dividedPattern({note(2, 60)}, 2);  // plays at 2 and 10
+    Pattern pattern = dividedPattern({viewNote(2, 60)}, 2);  // plays at 2 and 10
     pattern.xf().density = 50;
     const auto kept = densityKeepSet(pattern);
     ASSERT_EQ(kept->size(), 1u);
@@ -224,7 +224,7 @@ TEST(DivViewTest, DensityChoosesAmongDerivedNotes) {
 }
 
 TEST(DivViewTest, ProbabilityGateCountsEachQuestion) {
-    Pattern pattern = dividedPattern({note(0, 60), note(3, 67)}, 0);
+    Pattern pattern = dividedPattern({viewNote(0, 60), viewNote(3, 67)}, 0);
     PlayCounts counts;
     EXPECT_TRUE(notePassesProb(counts, pattern, pattern.part.notes[0]));
     EXPECT_FALSE(counts) << "prob 100 counts nothing";

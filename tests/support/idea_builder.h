@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,13 @@ inline app::IdeaSnapshot randomIdea(double seed) {
     }
     app::completeIdea(idea);
     return idea;
+}
+
+// The generator's part switches with just the given roles on.
+inline std::map<std::string, bool> switchesOn(std::initializer_list<const char*> roles) {
+    std::map<std::string, bool> switches;
+    for (const char* role : roles) switches[role] = true;
+    return switches;
 }
 
 }  // namespace lr8::test

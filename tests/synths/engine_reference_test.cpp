@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/render_rate.h"
 #include "support/stored_render.h"
 #include "support/synth_render.h"
 #include "synths/synth_engine.h"
@@ -13,7 +14,7 @@
 namespace lr8::synths {
 namespace {
 
-constexpr double kRate = 48000.0;
+using test::kSampleRate;
 constexpr int kQuanta = 375;  // one second
 
 struct Setting {
@@ -31,7 +32,7 @@ struct Phrase {
 test::Stereo playPhrase(const Phrase& phrase) {
     std::unique_ptr<SynthEngine> engine = createEngine(phrase.engine);
     for (const Setting& s : phrase.settings) engine->queueParam(s.id, s.value);
-    engine->prepare(kRate, wa::kQuantumFrames);
+    engine->prepare(kSampleRate, wa::kQuantumFrames);
     engine->setTempo(120.0);
     test::Stereo out;
     for (int q = 0; q < kQuanta; ++q) {
@@ -63,7 +64,8 @@ TEST(EngineReference, EveryEngineStaysWithinMinus100DbOfItsStoredRender) {
     for (const Phrase& phrase : phrases) {
         SCOPED_TRACE(phrase.name);
         const test::Stereo rendered = playPhrase(phrase);
-        test::expectNearStoredRender(std::string("engine_reference/") + phrase.name, rendered.left, rendered.right, static_cast<int>(kRate));
+        test::expectNearStoredRender(std::string("engine_reference/") + phrase.name, rendered.left, rendered.right,
+                                     static_cast<int>(kSampleRate));
     }
 }
 
@@ -74,10 +76,10 @@ TEST(EngineReference, ModulatedSettingsStayWithinMinus100DbOfTheirStoredRenders)
     const Phrase phrases[] = {
         {"bobby_modulated",
          "bobby",
-         {{"dco_saw", 1.0},     {"dco_sub", 0.6},  {"dco_noise", 0.3}, {"dco_pwm", 0.6},   {"dco_pwm_mode", 1.0},
-          {"dco_lfo", 0.4},     {"lfo_rate", 0.7}, {"lfo_delay", 0.3}, {"hpf", 0.5},       {"vcf_freq", 0.45},
-          {"vcf_res", 0.75},    {"vcf_env", 0.6},  {"vcf_lfo", 0.3},   {"vcf_kybd", 0.5},  {"env_a", 0.2},
-          {"env_d", 0.4},       {"env_s", 0.5},    {"env_r", 0.3},     {"chorus_on", 1.0}, {"chorus_mode", 1.0},
+         {{"dco_saw", 1.0},  {"dco_sub", 0.6},  {"dco_noise", 0.3}, {"dco_pwm", 0.6},   {"dco_pwm_mode", 1.0},
+          {"dco_lfo", 0.4},  {"lfo_rate", 0.7}, {"lfo_delay", 0.3}, {"hpf", 0.5},       {"vcf_freq", 0.45},
+          {"vcf_res", 0.75}, {"vcf_env", 0.6},  {"vcf_lfo", 0.3},   {"vcf_kybd", 0.5},  {"env_a", 0.2},
+          {"env_d", 0.4},    {"env_s", 0.5},    {"env_r", 0.3},     {"chorus_on", 1.0}, {"chorus_mode", 1.0},
           {"bend_vcf", 0.5}}},
         {"bobby_gated",
          "bobby",
@@ -91,13 +93,12 @@ TEST(EngineReference, ModulatedSettingsStayWithinMinus100DbOfTheirStoredRenders)
           {"vcf_freq", 0.6}}},
         {"millie_poly_modulated",
          "millie",
-         {{"poly_mode", 1.0},   {"poly_voices", 1.0},  {"vco1_mod", 0.2},     {"vco1_modsrc", 1.0},
-          {"vco2_mod", 0.8},    {"vco2_modsrc", 0.0},  {"vco2_mix", 1.0},     {"vco2_sync", 1.0},
-          {"vco1_mix", 0.2},    {"vco3_mix", 0.25},    {"vco3_shape", 1.0},   {"vco3_envsrc", 1.0},
-          {"vcf_modsrc", 0.0},  {"vcf_moddepth", 0.85}, {"vcf_res", 0.7},     {"vcf_cutoff", 0.4},
-          {"lfo_shape", 0.2},   {"lfo_rate", 0.5},     {"lfo_intro", 0.2},    {"vib_amount", 0.3},
-          {"porta", 0.1},       {"vel_vco1mod", 0.2},  {"vel_amp", 0.8},      {"vel_env1", 0.2},
-          {"vel_cutoff", 0.8},  {"vel_mode", 0.8}}},
+         {{"poly_mode", 1.0},   {"poly_voices", 1.0}, {"vco1_mod", 0.2},   {"vco1_modsrc", 1.0},   {"vco2_mod", 0.8},
+          {"vco2_modsrc", 0.0}, {"vco2_mix", 1.0},    {"vco2_sync", 1.0},  {"vco1_mix", 0.2},      {"vco3_mix", 0.25},
+          {"vco3_shape", 1.0},  {"vco3_envsrc", 1.0}, {"vcf_modsrc", 0.0}, {"vcf_moddepth", 0.85}, {"vcf_res", 0.7},
+          {"vcf_cutoff", 0.4},  {"lfo_shape", 0.2},   {"lfo_rate", 0.5},   {"lfo_intro", 0.2},     {"vib_amount", 0.3},
+          {"porta", 0.1},       {"vel_vco1mod", 0.2}, {"vel_amp", 0.8},    {"vel_env1", 0.2},      {"vel_cutoff", 0.8},
+          {"vel_mode", 0.8}}},
         {"millie_poly_lfo_filter",
          "millie",
          {{"poly_mode", 1.0},
@@ -115,7 +116,7 @@ TEST(EngineReference, ModulatedSettingsStayWithinMinus100DbOfTheirStoredRenders)
         SCOPED_TRACE(phrase.name);
         const test::Stereo rendered = playPhrase(phrase);
         test::expectNearStoredRender(std::string("engine_reference/") + phrase.name, rendered.left, rendered.right,
-                                     static_cast<int>(kRate));
+                                     static_cast<int>(kSampleRate));
     }
 }
 

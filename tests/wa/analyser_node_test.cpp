@@ -6,14 +6,12 @@
 #include "wa/destination.h"
 #include "wa/graph_test_util.h"
 
+#include "support/render_rate.h"
+
 namespace lr8::wa {
 namespace {
 
-using test::addTestSource;
-using test::renderQuanta;
-using test::testSample;
-
-constexpr double kSampleRate = 48000.0;
+using test::kSampleRate;
 
 TEST(AnalyserNode, PassesItsInputThroughUnchanged) {
     AudioGraph graph(kSampleRate);
@@ -21,7 +19,7 @@ TEST(AnalyserNode, PassesItsInputThroughUnchanged) {
     AnalyserNode* analyser = graph.createNode<AnalyserNode>();
     graph.connect(source, analyser);
     graph.connect(analyser, &graph.destination());
-    const test::Rendered out = renderQuanta(graph, 2);
+    const Rendered out = renderQuanta(graph, 2);
     for (int n = 0; n < 2 * kQuantumFrames; ++n) {
         ASSERT_EQ(out.left[n], testSample(n, 0));
         ASSERT_EQ(out.right[n], testSample(n, 1));

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "support/allocation_counter.h"
+#include "support/render_rate.h"
 #include "support/wav_writer.h"
 #include "wa/destination.h"
 #include "wa/gain_node.h"
@@ -13,17 +14,12 @@
 namespace lr8::wa {
 namespace {
 
-using test::addTestSource;
-using test::ProbeNode;
-using test::renderQuanta;
-using test::testSample;
-
-constexpr double kSampleRate = 48000.0;
+using test::kSampleRate;
 
 // Runs a few quanta on another thread, as the audio thread would while the
 // test thread holds the graph mutex.
-test::Rendered renderOnAudioThread(AudioGraph& graph, int quanta) {
-    test::Rendered out;
+Rendered renderOnAudioThread(AudioGraph& graph, int quanta) {
+    Rendered out;
     std::thread audio([&] { out = renderQuanta(graph, quanta); });
     audio.join();
     return out;
@@ -37,7 +33,7 @@ TEST(AudioGraph, ProcessorThroughGainRendersExactSamples) {
     graph.connect(source, gain);
     graph.connect(gain, &graph.destination());
 
-    const test::Rendered out = renderQuanta(graph, 4);
+    const Rendered out = renderQuanta(graph, 4);
     for (std::size_t i = 0; i < out.left.size(); ++i) {
         ASSERT_EQ(out.left[i], 0.5f * testSample(static_cast<long>(i), 0)) << "frame " << i;
         ASSERT_EQ(out.right[i], 0.5f * testSample(static_cast<long>(i), 1)) << "frame " << i;
@@ -48,7 +44,7 @@ TEST(AudioGraph, ProcessorThroughGainRendersExactSamples) {
 TEST(AudioGraph, FrameCounterAdvancesWithNothingConnected) {
     AudioGraph graph(kSampleRate);
     EXPECT_EQ(graph.currentFrame(), 0u);
-    const test::Rendered out = renderQuanta(graph, 3);
+    const Rendered out = renderQuanta(graph, 3);
     EXPECT_EQ(graph.currentFrame(), 3u * kQuantumFrames);
     EXPECT_DOUBLE_EQ(graph.currentTime(), 3.0 * kQuantumFrames / kSampleRate);
     for (float v : out.left) ASSERT_EQ(v, 0.0f);
@@ -66,7 +62,7 @@ TEST(AudioGraph, NodeFeedingTwoConsumersIsProcessedOncePerQuantum) {
     graph.connect(a, &graph.destination());
     graph.connect(b, &graph.destination());
 
-    const test::Rendered out = renderQuanta(graph, 5);
+    const Rendered out = renderQuanta(graph, 5);
     EXPECT_EQ(calls, 5);
     // Both consumers saw this quantum's data: the sum is twice the source.
     for (std::size_t i = 0; i < out.left.size(); ++i) {
@@ -115,13 +111,13 @@ TEST(AudioGraph, RemovedNodeLivesUntilTheNextSuccessfulPreRender) {
         graph.removeNode(probe);
         // Quanta rendered while the writer holds the lock keep the old
         // topology: the probe is still processed and still sounds.
-        const test::Rendered held = renderOnAudioThread(graph, 2);
+        const Rendered held = renderOnAudioThread(graph, 2);
         EXPECT_FALSE(destroyed);
         EXPECT_EQ(probe->processCalls, 3);
         EXPECT_EQ(held.left[5], testSample(kQuantumFrames + 5, 0));
     }
 
-    const test::Rendered after = renderQuanta(graph, 2);
+    const Rendered after = renderQuanta(graph, 2);
     EXPECT_TRUE(destroyed);
     for (float v : after.left) ASSERT_EQ(v, 0.0f);
 }
@@ -132,7 +128,7 @@ TEST(AudioGraph, RemovingTheDestinationUnlinksItButKeepsRendering) {
     graph.connect(source, &graph.destination());
     graph.removeNode(&graph.destination());
     EXPECT_TRUE(source->output(0).inputs().empty());
-    const test::Rendered out = renderQuanta(graph, 2);
+    const Rendered out = renderQuanta(graph, 2);
     for (float v : out.left) ASSERT_EQ(v, 0.0f);
     EXPECT_EQ(graph.currentFrame(), 2u * kQuantumFrames);
 }
@@ -144,12 +140,12 @@ TEST(AudioGraph, ConnectionMadeUnderHeldLockTakesEffectAfterRelease) {
 
     std::unique_lock<std::mutex> writer(graph.mutex());
     graph.connect(source, &graph.destination());
-    const test::Rendered held = renderOnAudioThread(graph, 2);
+    const Rendered held = renderOnAudioThread(graph, 2);
     for (float v : held.left) ASSERT_EQ(v, 0.0f);
     writer.unlock();
 
     // The source was never reached before: this is its first quantum.
-    const test::Rendered after = renderQuanta(graph, 1);
+    const Rendered after = renderQuanta(graph, 1);
     EXPECT_EQ(after.left[0], testSample(0, 0));
 }
 
@@ -184,7 +180,7 @@ TEST(AudioGraph, MonoAndStereoSourcesAreMixedByTheConsumersRules) {
         gain->setChannelInterpretation(tc.interpretation);
         graph.connect(source, gain);
         graph.connect(gain, &graph.destination());
-        const test::Rendered out = renderQuanta(graph, 1);
+        const Rendered out = renderQuanta(graph, 1);
         EXPECT_FLOAT_EQ(out.left[10], tc.left);
         EXPECT_FLOAT_EQ(out.right[10], tc.right);
     }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/render_rate.h"
 #include "support/wav_writer.h"
 #include "wa/audio_graph.h"
 #include "wa/graph_test_util.h"
@@ -16,7 +17,7 @@
 namespace lr8::wa {
 namespace {
 
-constexpr double kSampleRate = 48000.0;
+using test::kSampleRate;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // A parameter on its own graph; values() renders its final values quantum by
@@ -431,21 +432,21 @@ TEST(AudioParam, NonFiniteValuesAndTimesAreRefused) {
 
 TEST(AudioParam, ConnectedInputIsAddedPerFrameAtARate) {
     ParamFixture f(AutomationRate::ARate, 0.5f);
-    ProcessorNode* source = test::addTestSource(f.graph, 1);
+    ProcessorNode* source = addTestSource(f.graph, 1);
     f.graph.connectParam(source, &f.param);
     const std::vector<float> v = f.values(2);
     for (std::size_t n = 0; n < v.size(); ++n)
-        ASSERT_FLOAT_EQ(v[n], 0.5f + test::testSample(static_cast<long>(n), 0)) << "frame " << n;
+        ASSERT_FLOAT_EQ(v[n], 0.5f + testSample(static_cast<long>(n), 0)) << "frame " << n;
 }
 
 TEST(AudioParam, KRateTakesOnlyTheFirstSampleOfItsInput) {
     ParamFixture f(AutomationRate::KRate, 0.5f);
-    ProcessorNode* source = test::addTestSource(f.graph, 1);
+    ProcessorNode* source = addTestSource(f.graph, 1);
     f.graph.connectParam(source, &f.param);
     const std::vector<float> v = f.values(2);
     for (std::size_t n = 0; n < v.size(); ++n) {
         const long quantumStart = static_cast<long>(n - n % kQuantumFrames);
-        ASSERT_FLOAT_EQ(v[n], 0.5f + test::testSample(quantumStart, 0)) << "frame " << n;
+        ASSERT_FLOAT_EQ(v[n], 0.5f + testSample(quantumStart, 0)) << "frame " << n;
     }
 }
 
@@ -473,10 +474,10 @@ TEST(AudioParam, ConnectedSumIsCleanedAndClamped) {
 
 TEST(AudioParam, StereoInputIsAddedAsHalfOfEachChannel) {
     ParamFixture f(AutomationRate::ARate, 0.0f);
-    ProcessorNode* source = test::addTestSource(f.graph, 2);
+    ProcessorNode* source = addTestSource(f.graph, 2);
     f.graph.connectParam(source, &f.param);
     const std::vector<float> v = f.values(1);
-    EXPECT_FLOAT_EQ(v[7], 0.5f * test::testSample(7, 0) + 0.5f * test::testSample(7, 1));
+    EXPECT_FLOAT_EQ(v[7], 0.5f * testSample(7, 0) + 0.5f * testSample(7, 1));
 }
 
 }  // namespace

@@ -12,9 +12,6 @@
 namespace lr8::wa {
 namespace {
 
-using test::SignalGraph;
-using test::testNoise;
-
 float noiseSignal(int channel, std::int64_t frame) { return 0.5f * testNoise(frame, channel + 1); }
 
 struct BiquadRig {

@@ -9,10 +9,12 @@
 #include <numbers>
 #include <vector>
 
+#include "support/render_rate.h"
+
 namespace lr8::wa {
 namespace {
 
-constexpr double kSampleRate = 48000.0;
+using test::kSampleRate;
 constexpr double kPi = std::numbers::pi;
 
 // The W3C biquad formulas before normalisation, written out independently of

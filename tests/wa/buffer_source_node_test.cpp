@@ -29,7 +29,7 @@ struct BufferGraph {
         source->setBuffer(std::move(samples), bufferRate);
         graph.connect(source, &graph.destination());
     }
-    std::vector<float> render(int quanta) { return test::renderQuanta(graph, quanta).left; }
+    std::vector<float> render(int quanta) { return renderQuanta(graph, quanta).left; }
     AudioGraph graph;
     BufferSourceNode* source;
 };
@@ -136,7 +136,7 @@ TEST(BufferSourceNode, WithoutABufferOrANumberItStaysSilentAndInside) {
         graph.connect(source, &graph.destination());
         source->start(0.0);
         EXPECT_TRUE(source->propagatesSilence());
-        for (float v : test::renderQuanta(graph, 2).left) ASSERT_EQ(v, 0.0f);
+        for (float v : renderQuanta(graph, 2).left) ASSERT_EQ(v, 0.0f);
     }
     {
         // A NaN rate (a rate of 0 times the infinite factor of a huge

@@ -12,8 +12,8 @@
 namespace lr8::wa {
 namespace {
 
-constexpr float kSampleRate = 48000.0f;
-constexpr int kQuantum = 128;
+constexpr float kKernelRate = 48000.0f;
+constexpr int kKernelBlock = 128;
 constexpr CompressorSettings kDefaults{-24.0f, 30.0f, 12.0f, 0.003f, 0.25f};
 
 struct Stereo {
@@ -23,9 +23,9 @@ struct Stereo {
 Stereo run(CompressorKernel& kernel, const std::vector<float>& left, const std::vector<float>& right,
            const CompressorSettings& settings = kDefaults) {
     Stereo out{std::vector<float>(left.size()), std::vector<float>(left.size())};
-    for (std::size_t start = 0; start + kQuantum <= left.size(); start += kQuantum) {
+    for (std::size_t start = 0; start + kKernelBlock <= left.size(); start += kKernelBlock) {
         kernel.process(left.data() + start, right.data() + start, out.left.data() + start, out.right.data() + start,
-                       kQuantum, settings);
+                       kKernelBlock, settings);
     }
     return out;
 }
@@ -62,8 +62,8 @@ struct ReferenceDefaultCurve {
 };
 
 TEST(CompressorKernel, DefaultMakeupFollowsTheStaticCurveAtFullScale) {
-    CompressorKernel kernel(kSampleRate);
-    std::vector<float> silence(kQuantum, 0.0f);
+    CompressorKernel kernel(kKernelRate);
+    std::vector<float> silence(kKernelBlock, 0.0f);
     run(kernel, silence, silence);
     const ReferenceDefaultCurve reference;
     EXPECT_NEAR(reference.makeup(), 1.5244, 1e-4);  // +3.66 dB
@@ -73,21 +73,21 @@ TEST(CompressorKernel, DefaultMakeupFollowsTheStaticCurveAtFullScale) {
 }
 
 TEST(CompressorKernel, LatencyIs256FramesUntilTheFirstQuantumThenSixMilliseconds) {
-    CompressorKernel kernel(kSampleRate);
+    CompressorKernel kernel(kKernelRate);
     EXPECT_EQ(kernel.latencyFrames(), 256);
-    std::vector<float> silence(kQuantum, 0.0f);
+    std::vector<float> silence(kKernelBlock, 0.0f);
     run(kernel, silence, silence);
     EXPECT_EQ(kernel.latencyFrames(), 288);
 
     CompressorKernel at44k(44100.0f);
-    std::vector<float> out(kQuantum);
-    at44k.process(silence.data(), silence.data(), out.data(), out.data(), kQuantum, kDefaults);
+    std::vector<float> out(kKernelBlock);
+    at44k.process(silence.data(), silence.data(), out.data(), out.data(), kKernelBlock, kDefaults);
     EXPECT_EQ(at44k.latencyFrames(), 264);  // int(0.006 * 44100)
 }
 
 TEST(CompressorKernel, QuietSignalIsDelayed288FramesAndMadeUp) {
-    CompressorKernel kernel(kSampleRate);
-    const auto x = test::sineWave(440.0, 0.001, 750 * kQuantum);  // -60 dBFS, far below the threshold
+    CompressorKernel kernel(kKernelRate);
+    const auto x = sineWave(440.0, 0.001, 750 * kKernelBlock);  // -60 dBFS, far below the threshold
     const Stereo y = run(kernel, x, x);
     const float makeup = kernel.makeupGain();
     EXPECT_GT(makeup, 1.0f);
@@ -101,8 +101,8 @@ TEST(CompressorKernel, QuietSignalIsDelayed288FramesAndMadeUp) {
 }
 
 TEST(CompressorKernel, StaticCurveIsLinearBelowTheThresholdAndHasTheRatioAboveTheKnee) {
-    CompressorKernel kernel(kSampleRate);
-    std::vector<float> silence(kQuantum, 0.0f);
+    CompressorKernel kernel(kKernelRate);
+    std::vector<float> silence(kKernelBlock, 0.0f);
     run(kernel, silence, silence);
     const auto at = [&](double dbIn) { return db(kernel.saturate(static_cast<float>(std::pow(10.0, dbIn / 20.0)))); };
     EXPECT_NEAR(at(-40.0), -40.0, 1e-4);
@@ -123,10 +123,10 @@ TEST(CompressorKernel, StaticCurveIsLinearBelowTheThresholdAndHasTheRatioAboveTh
 }
 
 TEST(CompressorKernel, SteadyFullScaleSineSettlesAtTheStaticCurveLevel) {
-    CompressorKernel kernel(kSampleRate);
-    const auto x = test::sineWave(1000.0, 1.0, 375 * kQuantum);  // one second
+    CompressorKernel kernel(kKernelRate);
+    const auto x = sineWave(1000.0, 1.0, 375 * kKernelBlock);  // one second
     const Stereo y = run(kernel, x, x);
-    lr8::test::writeWav("compressor_full_scale_sine", y.left, y.right, static_cast<int>(kSampleRate));
+    lr8::test::writeWav("compressor_full_scale_sine", y.left, y.right, static_cast<int>(kKernelRate));
     const auto peakOf = [&](std::size_t from, std::size_t to) {
         float peak = 0.0f;
         for (std::size_t n = from; n < to; ++n) peak = std::max(peak, std::abs(y.left[n]));
@@ -146,9 +146,9 @@ TEST(CompressorKernel, SteadyFullScaleSineSettlesAtTheStaticCurveLevel) {
 }
 
 TEST(CompressorKernel, ReleaseReturnsTheGainAfterALoudBurst) {
-    CompressorKernel kernel(kSampleRate);
-    auto x = test::sineWave(1000.0, 1.0, 400 * kQuantum);
-    for (std::size_t n = 100 * kQuantum; n < x.size(); ++n) x[n] *= 0.001f;
+    CompressorKernel kernel(kKernelRate);
+    auto x = sineWave(1000.0, 1.0, 400 * kKernelBlock);
+    for (std::size_t n = 100 * kKernelBlock; n < x.size(); ++n) x[n] *= 0.001f;
     const Stereo y = run(kernel, x, x);
     // Shortly after the burst the quiet part is still held down; a second
     // later it is back at the makeup gain.
@@ -160,7 +160,7 @@ TEST(CompressorKernel, ReleaseReturnsTheGainAfterALoudBurst) {
         }
         return peakOut / peakIn;
     };
-    EXPECT_LT(gainAt(100 * kQuantum + 600), 0.7f * kernel.makeupGain());
+    EXPECT_LT(gainAt(100 * kKernelBlock + 600), 0.7f * kernel.makeupGain());
     EXPECT_NEAR(gainAt(x.size() - 600), kernel.makeupGain(), 0.05f * kernel.makeupGain());
 }
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "support/render_rate.h"
 #include "support/wav_writer.h"
 #include "wa/audio_graph.h"
 #include "wa/destination.h"
@@ -16,11 +17,7 @@
 namespace lr8::wa {
 namespace {
 
-using test::addTestSource;
-using test::renderQuanta;
-using test::testSample;
-
-constexpr double kSampleRate = 48000.0;
+using test::kSampleRate;
 
 struct DelayFixture {
     explicit DelayFixture(double maxDelay, int channels = 1) {
@@ -53,14 +50,14 @@ TEST(DelayLine, BufferHoldsMaxDelayPlusOneQuantum) {
 
 TEST(DelayNode, ZeroDelayPassesTheInputThrough) {
     DelayFixture f(1.0);
-    const test::Rendered out = renderQuanta(f.graph, 3);
+    const Rendered out = renderQuanta(f.graph, 3);
     for (int n = 0; n < 3 * kQuantumFrames; ++n) ASSERT_EQ(out.left[n], testSample(n, 0)) << "frame " << n;
 }
 
 TEST(DelayNode, HalfSampleDelayAveragesNeighbours) {
     DelayFixture f(1.0);
     f.delay->delayTime.setValue(static_cast<float>(0.5 / kSampleRate));
-    const test::Rendered out = renderQuanta(f.graph, 3);
+    const Rendered out = renderQuanta(f.graph, 3);
     EXPECT_FLOAT_EQ(out.left[0], 0.5f * testSample(0, 0));
     for (int n = 1; n < 3 * kQuantumFrames; ++n)
         ASSERT_NEAR(out.left[n], 0.5f * (testSample(n, 0) + testSample(n - 1, 0)), 1e-6) << "frame " << n;
@@ -69,7 +66,7 @@ TEST(DelayNode, HalfSampleDelayAveragesNeighbours) {
 TEST(DelayNode, WholeSampleDelaysShiftTheSignal) {
     DelayFixture f(0.01, 2);
     f.delay->delayTime.setValue(static_cast<float>(200.0 / kSampleRate));
-    const test::Rendered out = renderQuanta(f.graph, 4);
+    const Rendered out = renderQuanta(f.graph, 4);
     EXPECT_EQ(f.delay->lineCount(), 2);
     for (int n = 0; n < 4 * kQuantumFrames; ++n) {
         const float left = n < 200 ? 0.0f : testSample(n - 200, 0);
@@ -87,13 +84,13 @@ TEST(DelayNode, DisconnectedInputPlaysOutItsTailThenFallsSilent) {
     renderQuanta(f.graph, 4);
     f.graph.disconnect(f.source);
     // The delayed signal still comes out for maxDelayTime after the input stops.
-    const test::Rendered tail = renderQuanta(f.graph, 4);
+    const Rendered tail = renderQuanta(f.graph, 4);
     EXPECT_NEAR(tail.left[0], testSample(0, 0), 1e-6);
     EXPECT_NEAR(tail.left[4 * kQuantumFrames - 1], testSample(4 * kQuantumFrames - 1, 0), 1e-6);
     // Then the node counts as silent.
     renderQuanta(f.graph, 1);
     EXPECT_TRUE(f.delay->propagatesSilence());
-    const test::Rendered after = renderQuanta(f.graph, 1);
+    const Rendered after = renderQuanta(f.graph, 1);
     for (float v : after.left) ASSERT_EQ(v, 0.0f);
 }
 
@@ -111,7 +108,7 @@ TEST(DelayNode, StereoChannelsShareOneDelayGlide) {
     graph.connect(delay, &graph.destination());
     delay->delayTime.setValueAtTime(0.001f, 0.0);
     delay->delayTime.setTargetAtTime(0.02f, 0.0, 0.01);
-    const test::Rendered out = renderQuanta(graph, 8);
+    const Rendered out = renderQuanta(graph, 8);
     EXPECT_EQ(delay->lineCount(), 2);
     for (std::size_t n = 0; n < out.left.size(); ++n) ASSERT_EQ(out.left[n], out.right[n]) << "frame " << n;
     // The glide keeps its own pace: after eight quanta (about 2.1 time

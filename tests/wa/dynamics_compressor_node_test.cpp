@@ -10,9 +10,6 @@
 namespace lr8::wa {
 namespace {
 
-using test::SignalGraph;
-using test::testNoise;
-
 struct CompressorRig {
     CompressorRig(int channels, SignalGraph::Signal signal) : rig(channels, std::move(signal)) {
         std::lock_guard lock(rig.graph.mutex());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/render_rate.h"
 #include "support/wav_writer.h"
 #include "wa/audio_graph.h"
 #include "wa/destination.h"
@@ -10,17 +11,13 @@
 namespace lr8::wa {
 namespace {
 
-using test::addTestSource;
-using test::renderQuanta;
-using test::testSample;
-
-constexpr double kSampleRate = 48000.0;
+using test::kSampleRate;
 
 TEST(GainNode, WithoutInputOutputsSilence) {
     AudioGraph graph(kSampleRate);
     GainNode* gain = graph.createGain();
     graph.connect(gain, &graph.destination());
-    const test::Rendered out = renderQuanta(graph, 2);
+    const Rendered out = renderQuanta(graph, 2);
     for (float v : out.left) ASSERT_EQ(v, 0.0f);
     EXPECT_TRUE(gain->output(0).bus().isSilent());
 }
@@ -34,7 +31,7 @@ TEST(GainNode, ZeroGainSilencesWithoutTouchingTheInput) {
     graph.connect(gain, &graph.destination());
     // The first quantum still applies the setValue event frame by frame;
     // from the second on the gain is constant and the output is flagged silent.
-    const test::Rendered out = renderQuanta(graph, 2);
+    const Rendered out = renderQuanta(graph, 2);
     for (float v : out.left) ASSERT_EQ(v, 0.0f);
     EXPECT_TRUE(gain->output(0).bus().isSilent());
     EXPECT_EQ(source->output(0).bus().channel(0)[3], testSample(kQuantumFrames + 3, 0));
@@ -48,7 +45,7 @@ TEST(GainNode, RampWithinAQuantumScalesEachFrame) {
     gain->gain.linearRampToValueAtTime(1.0f, 64.0 / kSampleRate);
     graph.connect(source, gain);
     graph.connect(gain, &graph.destination());
-    const test::Rendered out = renderQuanta(graph, 2);
+    const Rendered out = renderQuanta(graph, 2);
     for (int n = 0; n < 2 * kQuantumFrames; ++n) {
         const float g = n < 64 ? static_cast<float>(n / 64.0) : 1.0f;
         ASSERT_FLOAT_EQ(out.left[n], g * testSample(n, 0)) << "frame " << n;

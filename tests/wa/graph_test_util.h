@@ -11,7 +11,7 @@
 #include "wa/node.h"
 #include "wa/processor_node.h"
 
-namespace lr8::wa::test {
+namespace lr8::wa {
 
 struct Rendered {
     std::vector<float> left;
@@ -71,4 +71,4 @@ private:
     double tail_;
 };
 
-}  // namespace lr8::wa::test
+}  // namespace lr8::wa

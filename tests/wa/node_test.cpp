@@ -15,13 +15,13 @@
 #include "wa/graph_test_util.h"
 #include "wa/oscillator_node.h"
 
+#include "support/render_rate.h"
+
 namespace lr8::wa {
 namespace {
 
-using test::renderQuanta;
-
-constexpr double kSampleRate = 48000.0;
-constexpr double kQuantum = kQuantumFrames / kSampleRate;
+using test::kSampleRate;
+constexpr double kNodeQuantum = kQuantumFrames / kSampleRate;
 
 float peak(const std::vector<float>& samples) {
     float p = 0.0f;
@@ -35,7 +35,7 @@ struct SpentVoice {
     SpentVoice() {
         osc = graph.createNode<OscillatorNode>(OscillatorType::Sine);
         osc->start(0.0);
-        osc->stop(2.0 * kQuantum);
+        osc->stop(2.0 * kNodeQuantum);
         Node* previous = osc;
         for (GainNode*& gain : chain) {
             gain = graph.createGain();
@@ -112,8 +112,8 @@ TEST(NodeSleep, AScheduleOnASleepingNodeRunsItsAutomation) {
     SpentVoice v;
     GainNode* gain = v.chain[1];
     ASSERT_TRUE(gain->isAsleep());
-    gain->gain.setValueAtTime(0.25f, v.graph.currentTime() + kQuantum);
-    gain->gain.linearRampToValueAtTime(0.75f, v.graph.currentTime() + 3.0 * kQuantum);
+    gain->gain.setValueAtTime(0.25f, v.graph.currentTime() + kNodeQuantum);
+    gain->gain.linearRampToValueAtTime(0.75f, v.graph.currentTime() + 3.0 * kNodeQuantum);
     renderQuanta(v.graph, 6);
     EXPECT_EQ(gain->gain.intrinsicValue(), 0.75f);
     // Once the ramp is over and has been let go, the node sleeps again.

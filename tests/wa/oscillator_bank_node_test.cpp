@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "support/render_rate.h"
 #include "support/vector_paths.h"
 #include "wa/audio_graph.h"
 #include "wa/destination.h"
@@ -18,16 +19,16 @@
 namespace lr8::wa {
 namespace {
 
-constexpr double kSampleRate = 48000.0;
-constexpr double kFrame = 1.0 / kSampleRate;
-constexpr double kQuantum = kQuantumFrames * kFrame;
+using test::kSampleRate;
+constexpr double kBankFrame = 1.0 / kSampleRate;
+constexpr double kBankQuantum = kQuantumFrames * kBankFrame;
 
 // One way of playing the partials: a bank, or one oscillator per partial,
 // each created with its frequency, all into one gain (the input that sums
 // them) and on to the destination.
 struct PartialsGraph {
     PartialsGraph(bool asBank, OscillatorType type, const std::vector<float>& frequencies, int quantaBefore) {
-        test::renderQuanta(graph, quantaBefore);
+        renderQuanta(graph, quantaBefore);
         sum = graph.createGain();
         if (asBank) {
             const auto tables = std::make_shared<const OscillatorBankTables>(kSampleRate, type, frequencies);
@@ -92,23 +93,24 @@ TEST_P(OscillatorBankVectors, SoundsAsSeparateOscillatorsSummed) {
     const std::vector<float> kAroundNyquist = {24000.0f, 30000.0f, -30000.0f, 23999.0f, 12000.0f};
     const Case kCases[] = {
         {"metal partials, start between frames of the creation quantum", OscillatorType::Square, kMetal, 3,
-         37.4 * kFrame, 0.05, 0.0},
+         37.4 * kBankFrame, 0.05, 0.0},
         {"metal partials, later start and stop between frames", OscillatorType::Square, kMetal, 1,
-         3 * kQuantum + 10.6 * kFrame, 0.04 + 0.3 * kFrame, 0.0},
-        {"start on a frame, stop within the start quantum", OscillatorType::Square, kMetal, 2, 2 * kQuantum,
-         2 * kQuantum + 50.0 * kFrame, 0.0},
+         3 * kBankQuantum + 10.6 * kBankFrame, 0.04 + 0.3 * kBankFrame, 0.0},
+        {"start on a frame, stop within the start quantum", OscillatorType::Square, kMetal, 2, 2 * kBankQuantum,
+         2 * kBankQuantum + 50.0 * kBankFrame, 0.0},
         {"start in the past", OscillatorType::Triangle, kSnareTone, 4, -1.0, 0.03, 0.0},
-        {"a choke moves the stop before its first setting", OscillatorType::Square, kMetal, 1, kQuantum + 0.2 * kFrame,
-         0.5, 0.02 + 0.7 * kFrame},
-        {"every interpolation, slow and backwards steps", OscillatorType::Sawtooth, kSlowAndBackwards, 0, 0.25 * kFrame,
-         0.3, 0.0},
-        {"at, past and below Nyquist", OscillatorType::Sine, kAroundNyquist, 2, 5 * kQuantum + 0.5 * kFrame, 0.02, 0.0},
+        {"a choke moves the stop before its first setting", OscillatorType::Square, kMetal, 1,
+         kBankQuantum + 0.2 * kBankFrame, 0.5, 0.02 + 0.7 * kBankFrame},
+        {"every interpolation, slow and backwards steps", OscillatorType::Sawtooth, kSlowAndBackwards, 0,
+         0.25 * kBankFrame, 0.3, 0.0},
+        {"at, past and below Nyquist", OscillatorType::Sine, kAroundNyquist, 2, 5 * kBankQuantum + 0.5 * kBankFrame,
+         0.02, 0.0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         PartialsGraph bank(true, c.type, c.frequencies, c.quantaBefore);
         PartialsGraph oscillators(false, c.type, c.frequencies, c.quantaBefore);
-        const int quanta = static_cast<int>((c.stop + (c.start > 0.0 ? c.start : 0.0)) / kQuantum) + 3;
+        const int quanta = static_cast<int>((c.stop + (c.start > 0.0 ? c.start : 0.0)) / kBankQuantum) + 3;
         std::vector<float> heard[2];
         for (PartialsGraph* g : {&bank, &oscillators}) {
             const double created = g->graph.currentTime();
@@ -119,11 +121,11 @@ TEST_P(OscillatorBankVectors, SoundsAsSeparateOscillatorsSummed) {
             });
             int rendered = 0;
             if (c.choke > 0.0) {
-                rendered = static_cast<int>(c.choke / kQuantum) - 1;
-                heard[index] = test::renderQuanta(g->graph, rendered).left;
+                rendered = static_cast<int>(c.choke / kBankQuantum) - 1;
+                heard[index] = renderQuanta(g->graph, rendered).left;
                 g->forEachSource([&](ScheduledSourceNode& s) { s.stop(created + c.choke); });
             }
-            const std::vector<float> rest = test::renderQuanta(g->graph, quanta - rendered).left;
+            const std::vector<float> rest = renderQuanta(g->graph, quanta - rendered).left;
             heard[index].insert(heard[index].end(), rest.begin(), rest.end());
         }
         ASSERT_EQ(heard[0].size(), heard[1].size());
@@ -140,11 +142,11 @@ TEST_P(OscillatorBankVectors, SoundsAsSeparateOscillatorsSummed) {
 TEST(OscillatorBank, NaNPlaysNyquistAndAnUnstartedBankSleeps) {
     PartialsGraph nan(true, OscillatorType::Square, {std::numeric_limits<float>::quiet_NaN(), 500.0f}, 0);
     PartialsGraph nyquist(true, OscillatorType::Square, {24000.0f, 500.0f}, 0);
-    for (PartialsGraph* g : {&nan, &nyquist}) g->sources.front()->start(3.3 * kFrame);
-    EXPECT_TRUE(sameBits(test::renderQuanta(nan.graph, 4).left, test::renderQuanta(nyquist.graph, 4).left));
+    for (PartialsGraph* g : {&nan, &nyquist}) g->sources.front()->start(3.3 * kBankFrame);
+    EXPECT_TRUE(sameBits(renderQuanta(nan.graph, 4).left, renderQuanta(nyquist.graph, 4).left));
 
     PartialsGraph idle(true, OscillatorType::Square, kMetal, 0);
-    for (float s : test::renderQuanta(idle.graph, 2).left) ASSERT_EQ(s, 0.0f);
+    for (float s : renderQuanta(idle.graph, 2).left) ASSERT_EQ(s, 0.0f);
     EXPECT_TRUE(idle.sources.front()->isAsleep());
 }
 

@@ -34,7 +34,7 @@ struct OscillatorGraph {
         graph.connect(osc, &graph.destination());
     }
     std::vector<float> render(int frames) {
-        std::vector<float> out = test::renderQuanta(graph, (frames + kQuantumFrames - 1) / kQuantumFrames).left;
+        std::vector<float> out = renderQuanta(graph, (frames + kQuantumFrames - 1) / kQuantumFrames).left;
         out.resize(frames);
         return out;
     }
@@ -97,7 +97,7 @@ TEST(OscillatorNode, EveryInterpolationPathPlaysACleanSine) {
         const int from = static_cast<int>(48000.0f / c.frequency / 4.0f);
         std::vector<float> out;
         for (int q = 0; q < from / kQuantumFrames + 16; ++q) {
-            const std::vector<float> quantum = test::renderQuanta(g.graph, 1).left;
+            const std::vector<float> quantum = renderQuanta(g.graph, 1).left;
             out.insert(out.end(), quantum.begin(), quantum.end());
         }
         for (std::size_t n = static_cast<std::size_t>(from); n < out.size(); ++n) {

@@ -6,10 +6,12 @@
 #include "wa/destination.h"
 #include "wa/graph_test_util.h"
 
+#include "support/render_rate.h"
+
 namespace lr8::wa {
 namespace {
 
-constexpr double kSampleRate = 48000.0;
+using test::kSampleRate;
 
 TEST(ProcessorNode, RenderFunctionGetsZeroedChannelsEveryQuantum) {
     AudioGraph graph(kSampleRate);
@@ -25,7 +27,7 @@ TEST(ProcessorNode, RenderFunctionGetsZeroedChannelsEveryQuantum) {
         }
     });
     graph.connect(node, &graph.destination());
-    test::renderQuanta(graph, 3);
+    renderQuanta(graph, 3);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(channelsSeen, 2);
     EXPECT_TRUE(allZero);
@@ -36,7 +38,7 @@ TEST(ProcessorNode, WritingNothingYieldsSilenceButKeepsRendering) {
     int calls = 0;
     ProcessorNode* node = graph.createNode<ProcessorNode>(1, [&](float* const*, int) { ++calls; });
     graph.connect(node, &graph.destination());
-    const test::Rendered out = test::renderQuanta(graph, 4);
+    const Rendered out = renderQuanta(graph, 4);
     for (float v : out.left) ASSERT_EQ(v, 0.0f);
     EXPECT_EQ(calls, 4);  // infinite tail: never skipped as silent
     EXPECT_FALSE(node->propagatesSilence());

@@ -60,7 +60,7 @@ TEST(RealFft, MatchesNaiveDftToFloatPrecision) {
     for (unsigned n : {32u, 96u, 256u, 2048u}) {
         RealFft fft(n);
         ASSERT_TRUE(fft.valid()) << n;
-        const auto x = test::lcgNoise(n, n);
+        const auto x = lcgNoise(n, n);
         fft.forward(x.data());
         std::vector<double> re, im;
         naiveDft(x, re, im);
@@ -75,7 +75,7 @@ TEST(RealFft, MatchesNaiveDftToFloatPrecision) {
 TEST(RealFft, ForwardThenInverseRoundTrips) {
     for (unsigned n : {32u, 2048u, 4096u}) {
         RealFft fft(n);
-        const auto x = test::lcgNoise(n, 7);
+        const auto x = lcgNoise(n, 7);
         fft.forward(x.data());
         std::vector<float> y(n);
         fft.inverse(y.data());
@@ -86,7 +86,7 @@ TEST(RealFft, ForwardThenInverseRoundTrips) {
 TEST(RealFft, UnalignedBuffersWork) {
     RealFft fft(64);
     std::vector<float> storage(64 + 1);
-    const auto x = test::lcgNoise(64, 3);
+    const auto x = lcgNoise(64, 3);
     std::copy(x.begin(), x.end(), storage.begin() + 1);
     fft.forward(storage.data() + 1);
     std::vector<float> outStorage(64 + 3);
@@ -96,7 +96,7 @@ TEST(RealFft, UnalignedBuffersWork) {
 
 TEST(RealFft, ProductWithImpulseSpectrumLeavesSpectrumUnchanged) {
     RealFft a(kN), impulse(kN);
-    const auto x = test::lcgNoise(kN, 11);
+    const auto x = lcgNoise(kN, 11);
     a.forward(x.data());
     std::vector<float> before(a.realData(), a.realData() + kN / 2);
     std::vector<float> beforeImag(a.imagData(), a.imagData() + kN / 2);
@@ -113,8 +113,8 @@ TEST(RealFft, ProductWithImpulseSpectrumLeavesSpectrumUnchanged) {
 TEST(RealFft, ProductIsCircularConvolution) {
     constexpr unsigned n = 64;
     RealFft a(n), b(n);
-    const auto x = test::lcgNoise(n, 5);
-    const auto h = test::lcgNoise(n, 9);
+    const auto x = lcgNoise(n, 5);
+    const auto h = lcgNoise(n, 9);
     a.forward(x.data());
     b.forward(h.data());
     a.multiply(b);
@@ -129,7 +129,7 @@ TEST(RealFft, ProductIsCircularConvolution) {
 
 TEST(RealFft, ForwardPaddedZeroCountGivesZeroSpectrumAndPadsWithZeros) {
     RealFft fft(kN);
-    const auto x = test::lcgNoise(kN, 1);
+    const auto x = lcgNoise(kN, 1);
     fft.forward(x.data());  // leave something behind first
     fft.forwardPadded(x.data(), 0);
     for (unsigned i = 0; i < kN / 2; ++i) {

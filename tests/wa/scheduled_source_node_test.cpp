@@ -10,10 +10,12 @@
 #include "wa/destination.h"
 #include "wa/graph_test_util.h"
 
+#include "support/render_rate.h"
+
 namespace lr8::wa {
 namespace {
 
-constexpr double kSampleRate = 48000.0;
+using test::kSampleRate;
 
 // Writes 1 into every frame the schedule lets it render.
 class OnesSource : public ScheduledSourceNode {
@@ -35,7 +37,7 @@ struct Fixture {
     AudioGraph graph{kSampleRate};
     OnesSource* source = graph.createNode<OnesSource>();
     Fixture() { graph.connect(source, &graph.destination()); }
-    std::vector<float> render(int quanta) { return test::renderQuanta(graph, quanta).left; }
+    std::vector<float> render(int quanta) { return renderQuanta(graph, quanta).left; }
 };
 
 // The frames [first, last] that played, or (-1, -1) for none.

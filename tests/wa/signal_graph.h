@@ -11,7 +11,7 @@
 #include "wa/destination.h"
 #include "wa/processor_node.h"
 
-namespace lr8::wa::test {
+namespace lr8::wa {
 
 // A 48 kHz graph with a source that plays signal(channel, frame), for
 // rendering one node kind quantum by quantum.
@@ -87,4 +87,4 @@ inline float testNoise(std::int64_t frame, unsigned seed = 1) {
     return static_cast<float>(s >> 8) * 0x1p-23f - 1.0f;
 }
 
-}  // namespace lr8::wa::test
+}  // namespace lr8::wa

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "signal_graph.h"
+#include "support/render_rate.h"
 #include "support/wav_writer.h"
 #include "wa/audio_bus.h"
 #include "wa/wave_shaper_curve.h"
@@ -14,7 +15,7 @@
 namespace lr8::wa {
 namespace {
 
-constexpr double kSampleRate = 48000.0;
+using test::kSampleRate;
 
 std::vector<float> shape(WaveShaperKernel& kernel, const std::vector<float>& curve, int mode,
                          const std::vector<float>& x) {
@@ -43,11 +44,11 @@ TEST(WaveShaperCurve, LookupInterpolatesAndClampsAtTheEnds) {
 }
 
 TEST(FFTConvolver, MatchesDirectConvolutionAcrossBlocks) {
-    const auto kernel = test::lcgNoise(128, 3);
+    const auto kernel = lcgNoise(128, 3);
     for (int block : {128, 256}) {
         DirectConvolver direct(block, kernel);
         FFTConvolver fft(block, kernel);
-        const auto x = test::lcgNoise(8 * block, 5);
+        const auto x = lcgNoise(8 * block, 5);
         std::vector<float> a(block), b(block);
         for (int start = 0; start < 8 * block; start += block) {
             direct.process(x.data() + start, a.data());
@@ -66,7 +67,7 @@ TEST(WaveShaperKernel, OversamplingDelaysABandLimitedSignalByItsLatency) {
         int delay;
     };
     constexpr Case kCases[] = {{kOverSampleNone, 0}, {kOverSample2x, 128}, {kOverSample4x, 192}};
-    const auto x = test::sineWave(1000.0, 0.5, 40 * kQuantumFrames);
+    const auto x = sineWave(1000.0, 0.5, 40 * kQuantumFrames);
     for (const Case& c : kCases) {
         WaveShaperKernel kernel;
         kernel.createSamplers();
@@ -105,7 +106,7 @@ TEST(WaveShaperKernel, FourTimesOversamplingCutsAliasingOfAHardCurveByTwentyDb) 
         hardTanh[i] = static_cast<float>(std::tanh(8.0 * x));
     }
     // 4800 frames after the settling part hold exactly 1000 periods.
-    const auto x = test::sineWave(10000.0, 1.0, 45 * kQuantumFrames);
+    const auto x = sineWave(10000.0, 1.0, 45 * kQuantumFrames);
     const std::size_t from = x.size() - 4800;
     double aliased[3];
     for (int mode : {kOverSampleNone, kOverSample2x, kOverSample4x}) {
@@ -125,20 +126,20 @@ TEST(WaveShaperKernel, FourTimesOversamplingCutsAliasingOfAHardCurveByTwentyDb) 
 
 TEST(WaveShaperKernel, ClearingTheSamplersRestartsThemFromSilence) {
     const std::vector<float> identity = {-1.0f, 1.0f};
-    const auto x = test::lcgNoise(8 * kQuantumFrames, 1);
+    const auto x = lcgNoise(8 * kQuantumFrames, 1);
     WaveShaperKernel fresh;
     fresh.createSamplers();
     const auto expected = shape(fresh, identity, kOverSample4x, x);
 
     WaveShaperKernel used;
     used.createSamplers();
-    shape(used, identity, kOverSample4x, test::lcgNoise(8 * kQuantumFrames, 2));
+    shape(used, identity, kOverSample4x, lcgNoise(8 * kQuantumFrames, 2));
     used.clearSamplers();
     EXPECT_EQ(shape(used, identity, kOverSample4x, x), expected);
 }
 
 TEST(WaveShaperKernel, EmptyCurveOrMissingSamplersPassTheInput) {
-    const auto x = test::lcgNoise(kQuantumFrames, 4);
+    const auto x = lcgNoise(kQuantumFrames, 4);
     WaveShaperKernel kernel;
     EXPECT_EQ(shape(kernel, {}, kOverSampleNone, x), x);
     EXPECT_EQ(shape(kernel, {-1.0f, 0.0f, 0.5f}, kOverSample2x, x), x);

@@ -10,9 +10,6 @@
 namespace lr8::wa {
 namespace {
 
-using test::SignalGraph;
-using test::testNoise;
-
 float noiseSignal(int channel, std::int64_t frame) { return 0.8f * testNoise(frame, channel + 3); }
 
 struct ShaperRig {

@@ -12,7 +12,7 @@ namespace {
 
 using midi_test::describe;
 
-constexpr std::int64_t kEnd = 1920;  // one 16-step pattern at 120 ticks per step
+constexpr std::int64_t kPatternEndTick = 1920;  // one 16-step pattern at 120 ticks per step
 
 TEST(ExportTracks, TicksAndDrumLength) {
     EXPECT_EQ(exportTick(12.0, 10.0, 120), 1920);
@@ -37,19 +37,19 @@ TEST(ExportTracks, FileLayout) {
 
 TEST(ExportTracks, NotesOfTheSlots) {
     MidiFile file = makeExportFile(120, {});
-    ExportNoteTracks notes(file, kEnd, exportDrumLength(6));
+    ExportNoteTracks notes(file, kPatternEndTick, exportDrumLength(6));
     notes.noteOn(0, 0, 60, 100.4);
     notes.noteOff(0, 240, 60);
-    notes.noteOn(0, 480, 62, 0);     // velocity at least 1
-    notes.noteOn(0, 600, 62, 90);    // struck again: the first ends here
-    notes.noteOff(0, 600, 62);       // released at its own tick: length 1
+    notes.noteOn(0, 480, 62, 0);        // velocity at least 1
+    notes.noteOn(0, 600, 62, 90);       // struck again: the first ends here
+    notes.noteOff(0, 600, 62);          // released at its own tick: length 1
     notes.noteOn(1, 1800, 200, 127.6);  // key and velocity clamped, cut at the end
     notes.noteOn(2, 1900, 64, 80);
-    notes.noteOff(2, 2000, 64);      // a release after the end ends at the end
-    notes.noteOn(3, kEnd, 65, 80);   // at the end tick: left out
-    notes.noteOn(3, -1, 65, 80);     // before the start: left out
-    notes.noteOn(4, 0, 65, 80);      // no such slot
-    notes.noteOn(3, 100, 67, 80);    // never released
+    notes.noteOff(2, 2000, 64);                // a release after the end ends at the end
+    notes.noteOn(3, kPatternEndTick, 65, 80);  // at the end tick: left out
+    notes.noteOn(3, -1, 65, 80);               // before the start: left out
+    notes.noteOn(4, 0, 65, 80);                // no such slot
+    notes.noteOn(3, 100, 67, 80);              // never released
     notes.noteOn(3, 100, 66, 80);
     MidiExportResult result;
     notes.finish(result);
@@ -62,12 +62,12 @@ TEST(ExportTracks, NotesOfTheSlots) {
 
 TEST(ExportTracks, DrumHitsLastOneStep) {
     MidiFile file = makeExportFile(120, {});
-    ExportNoteTracks notes(file, kEnd, exportDrumLength(6));
+    ExportNoteTracks notes(file, kPatternEndTick, exportDrumLength(6));
     notes.drumHit(0, 0, 1);
     notes.drumHit(2, 240, 0.5);
-    notes.drumHit(10, 1900, 0);  // shortened to the end; velocity at least 1
-    notes.drumHit(11, 0, 1);     // no such lane
-    notes.drumHit(1, kEnd, 1);   // at the end tick
+    notes.drumHit(10, 1900, 0);            // shortened to the end; velocity at least 1
+    notes.drumHit(11, 0, 1);               // no such lane
+    notes.drumHit(1, kPatternEndTick, 1);  // at the end tick
     MidiExportResult result;
     notes.finish(result);
     EXPECT_EQ(describe(file.tracks[4]), "\"DRUMS\" N0+120:9/36/127 N240+120:9/45/64 N1900+20:9/51/1");

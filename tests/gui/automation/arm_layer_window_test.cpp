@@ -23,8 +23,8 @@ protected:
         initialiseJuceForTests();
         ignoreXErrors();
         host = std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", &hooks);
-        view = std::make_unique<LyraneView>(host.get(), &hooks, nullptr, [] { return 0.0; }, [] { return 0.0f; },
-                                            [] { return juce::String(); });
+        view = std::make_unique<LyraneView>(
+            host.get(), &hooks, nullptr, [] { return 0.0; }, [] { return 0.0f; }, [] { return juce::String(); });
         view->addToDesktop(0);
         view->setVisible(true);
         view->getAutomationButton().onClick();
@@ -79,8 +79,9 @@ TEST_F(ArmLayerTest, ADropOnTheAutomationPanelMakesOneLanePerId) {
     // Under five pixels of travel is no drag, wherever it is let go.
     const auto from = centreOf(pad(0));
     press(from);
-    layer().mouseDrag(syntheticMouseEvent(layer(), from + juce::Point<float>(3, 2), juce::ModifierKeys::leftButtonModifier,
-                                          from, juce::Time::getCurrentTime(), 1, true));
+    layer().mouseDrag(syntheticMouseEvent(layer(), from + juce::Point<float>(3, 2),
+                                          juce::ModifierKeys::leftButtonModifier, from, juce::Time::getCurrentTime(), 1,
+                                          true));
     layer().mouseUp(syntheticMouseEvent(layer(), onAutomation(), {}, from, juce::Time::getCurrentTime(), 1, false));
     EXPECT_TRUE(laneIds().empty());
     EXPECT_TRUE(view->isArmMode());
@@ -103,16 +104,16 @@ TEST_F(ArmLayerTest, ADropOnTheAutomationPanelMakesOneLanePerId) {
     EXPECT_EQ(layer().source, nullptr);
     EXPECT_TRUE(view->isArmMode());
 
-    const test::ProgramLook look;
+    const ProgramLook look;
     const auto image = snapshotImage(*view, {});
     writePng(image, ViewFixture::outputFolder().getChildFile("armed_page.png"));
     const auto padBox = layer().getLocalArea(&pad(0), pad(0).getLocalBounds());
     // Outlines 3 pixels outside a pad: green with a lane, the title orange without.
     const auto withLane = image.getPixelAt(padBox.getX() - 3, padBox.getCentreY());
-    EXPECT_GT(withLane.getGreen(), withLane.getRed() + 40) << test::argbText(withLane);
+    EXPECT_GT(withLane.getGreen(), withLane.getRed() + 40) << argbText(withLane);
     const auto other = layer().getLocalArea(&pad(2), pad(2).getLocalBounds());
     const auto without = image.getPixelAt(other.getX() - 3, other.getCentreY());
-    EXPECT_GT(without.getRed(), without.getBlue() + 60) << test::argbText(without);
+    EXPECT_GT(without.getRed(), without.getBlue() + 60) << argbText(without);
 
     // Mid-drag: the source outlined bold and the bubble naming its parameter.
     const auto start = centreOf(pad(1));

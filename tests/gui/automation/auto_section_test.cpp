@@ -96,7 +96,8 @@ TEST_F(AutoSectionTest, ArmedStateShowsOnTheStripAndItsButtonsCallThePage) {
     panel.setArmed(true);
     EXPECT_TRUE(panel.isArmed());
     EXPECT_TRUE(panel.getAddStrip().getToggleState());
-    EXPECT_EQ(panel.getAddStrip().getButtonText(), juce::String(juce::CharPointer_UTF8("drag a knob here \xc2\xb7 click to cancel")));
+    EXPECT_EQ(panel.getAddStrip().getButtonText(),
+              juce::String(juce::CharPointer_UTF8("drag a knob here \xc2\xb7 click to cancel")));
     panel.setArmed(false);
     EXPECT_EQ(panel.getAddStrip().getButtonText(), "+ ADD");
     EXPECT_FALSE(panel.getAddStrip().getToggleState());
@@ -124,18 +125,22 @@ TEST_F(AutoSectionTest, TheParameterListGreysLanesAndNumbersItsItemsThroughTheGr
             shape.push_back(std::to_string(item.itemID) + (item.isEnabled ? " " : " -") + item.text.toStdString());
         }
     }
-    const std::vector<std::string> expected{
-        "[PERF]", "1 BEND", "2 -MOD WHEEL",
-        "[DRUM DELAY]", "3 DIV", "4 FDBK", "5 TONE", "6 WOW", "7 -WET", "8 ON",
-        "[TONE]", "9 DARK / BRIGHT", "10 SOFT / HARD",
-        "[SPACE]", "11 DRY / WET", "12 NARROW / WIDE",
-        "[MOTION]", "13 STILL / MOVING", "14 SLOW / FAST",
-        "[SHAPE]", "15 SHORT / LONG", "16 SOFT / SHARP"};
+    const std::vector<std::string> expected{"[PERF]",          "1 BEND",
+                                            "2 -MOD WHEEL",    "[DRUM DELAY]",
+                                            "3 DIV",           "4 FDBK",
+                                            "5 TONE",          "6 WOW",
+                                            "7 -WET",          "8 ON",
+                                            "[TONE]",          "9 DARK / BRIGHT",
+                                            "10 SOFT / HARD",  "[SPACE]",
+                                            "11 DRY / WET",    "12 NARROW / WIDE",
+                                            "[MOTION]",        "13 STILL / MOVING",
+                                            "14 SLOW / FAST",  "[SHAPE]",
+                                            "15 SHORT / LONG", "16 SOFT / SHARP"};
     EXPECT_EQ(shape, expected);
 }
 
 TEST_F(AutoSectionTest, PictureOfThePanelArmedWithAStepAndASmoothLane) {
-    const test::ProgramLook look;
+    const ProgramLook look;
     addLanes({"knobPitchBend", "knobPadToneX"});
     fixture.act([](app::Lyrane& m) {
         m.setLoopRange(1, 3);

@@ -190,7 +190,7 @@ TEST_F(LanesViewTest, TheRowMenuSwitchesTheModeClearsThePatternAndRemovesTheLane
 }
 
 TEST_F(LanesViewTest, PictureOfAStepLaneAndASmoothLaneWithPlayheadAndBadge) {
-    const test::ProgramLook look;
+    const ProgramLook look;
     for (int s = 0; s < 16; s += 2) view.setStep(0, s, s / 15.0);
     for (int s = 0; s < 16; ++s) view.setStep(2, s, 0.5 + 0.4 * std::sin(s * 0.6));
     fixture.act([](app::Lyrane& m) {
@@ -211,16 +211,16 @@ TEST_F(LanesViewTest, PictureOfAStepLaneAndASmoothLaneWithPlayheadAndBadge) {
     EXPECT_EQ(image.getPixelAt(166, 100).getAlpha(), 0) << "no background between cells";
     // Step 15 of bend P3 holds 14/15: its bar reaches near the top.
     const juce::Colour wash = juce::Colour(0xfffbfaf7).overlaidWith(bend.colour.withAlpha(0.8f));
-    EXPECT_TRUE(test::nearColour(image.getPixelAt(static_cast<int>(xOfStep(14.5)), 30), wash));
-    EXPECT_TRUE(test::nearColour(image.getPixelAt(static_cast<int>(xOfStep(13.5)), 70), juce::Colour(0xfffbfaf7)));
+    EXPECT_TRUE(nearColour(image.getPixelAt(static_cast<int>(xOfStep(14.5)), 30), wash));
+    EXPECT_TRUE(nearColour(image.getPixelAt(static_cast<int>(xOfStep(13.5)), 70), juce::Colour(0xfffbfaf7)));
     // The playhead tints step 8 of the P3 rows only.
     const juce::Colour tinted = juce::Colour(0xfffbfaf7).overlaidWith(juce::Colour(0xffcb471d).withAlpha(0.12f));
-    EXPECT_TRUE(test::nearColour(image.getPixelAt(static_cast<int>(xOfStep(7.2)), 24), tinted));
-    EXPECT_TRUE(test::nearColour(image.getPixelAt(static_cast<int>(xOfStep(7.2)), 78), juce::Colour(0xfffbfaf7)));
+    EXPECT_TRUE(nearColour(image.getPixelAt(static_cast<int>(xOfStep(7.2)), 24), tinted));
+    EXPECT_TRUE(nearColour(image.getPixelAt(static_cast<int>(xOfStep(7.2)), 78), juce::Colour(0xfffbfaf7)));
     // The smooth lane's dot at step 1 (value 0.5) and the white badge of bend P4.
     const LaneRow& wheel = view.getRows()[2];
     const juce::Colour dot = juce::Colour(0xfffbfaf7).overlaidWith(wheel.colour.withAlpha(0.8f));
-    EXPECT_TRUE(test::nearColour(image.getPixelAt(static_cast<int>(xOfStep(0.5)) - 3, 152 + 27), dot));
+    EXPECT_TRUE(nearColour(image.getPixelAt(static_cast<int>(xOfStep(0.5)) - 3, 152 + 27), dot));
     EXPECT_EQ(image.getPixelAt(174, 74 + 50 - 19 - 4 + 8), juce::Colours::white);
 }
 

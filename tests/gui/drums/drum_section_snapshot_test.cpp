@@ -33,8 +33,7 @@ public:
     void paint(juce::Graphics& g) override {
         g.fillAll(juce::Colour(0xffe6e3db));
         const juce::Image backdrop = loadPicture("Panel_Pianlo_Roll.png");
-        g.drawImageTransformed(backdrop,
-                               juce::AffineTransform::scale(0.5f).translated(0.0f, -kBackdropOffset));
+        g.drawImageTransformed(backdrop, juce::AffineTransform::scale(0.5f).translated(0.0f, -kBackdropOffset));
     }
 
     LyraneLook look;
@@ -63,16 +62,16 @@ TEST(DrumSectionSnapshot, ABeatASoloAndAnOpenFmVoice) {
     const DrumGrid& grid = *section.grid;
     ASSERT_TRUE(grid.cells[0][0].on);
     const juce::Point<int> kick = DrumGridGeometry(830).cell(0, 0).getCentre().toInt().translated(20, 52 - 6);
-    EXPECT_TRUE(test::nearColour(image.getPixelAt(kick.x, kick.y), juce::Colour(0xffe7a23a), 3))
-        << test::argbText(image.getPixelAt(kick.x, kick.y));
+    EXPECT_TRUE(nearColour(image.getPixelAt(kick.x, kick.y), juce::Colour(0xffe7a23a), 3))
+        << argbText(image.getPixelAt(kick.x, kick.y));
     // Lane 1's solo button is dark, lane 2's is not.
     const juce::Point<int> solo = DrumGridGeometry::soloButton(1).getCentre().toInt().translated(20 - 5, 52);
-    EXPECT_TRUE(test::nearColour(image.getPixelAt(solo.x, solo.y), juce::Colour(0xff65635f), 3))
-        << test::argbText(image.getPixelAt(solo.x, solo.y));
+    EXPECT_TRUE(nearColour(image.getPixelAt(solo.x, solo.y), juce::Colour(0xff65635f), 3))
+        << argbText(image.getPixelAt(solo.x, solo.y));
     // The pattern row at (392, 376): pattern 1 is selected in the ORIGINAL colour.
     const juce::Point<int> first = section.patternCellBounds(0).getCentre().toInt().translated(392 - 8, 376);
-    EXPECT_TRUE(test::nearColour(image.getPixelAt(first.x, first.y), juce::Colour(0xffcb471d), 3))
-        << test::argbText(image.getPixelAt(first.x, first.y));
+    EXPECT_TRUE(nearColour(image.getPixelAt(first.x, first.y), juce::Colour(0xffcb471d), 3))
+        << argbText(image.getPixelAt(first.x, first.y));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ juce::Rectangle<int> whiteArea(const juce::Image& image) {
     juce::Rectangle<int> area;
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
-            if (test::nearColour(image.getPixelAt(x, y), juce::Colours::white, 40))
+            if (nearColour(image.getPixelAt(x, y), juce::Colours::white, 40))
                 area = area.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : area.getUnion({x, y, 1, 1});
     return area;
 }
@@ -77,7 +77,7 @@ TEST_F(ButtonsTest, ALampIsAnAccentDotWhenOnAndARingWhenOff) {
     EXPECT_EQ(off.getPixelAt(10, 10).getAlpha(), 0);
     const juce::Colour ring = off.getPixelAt(10, 5);
     EXPECT_GT(ring.getAlpha(), 100);
-    EXPECT_TRUE(test::nearColour(ring.withAlpha(1.0f), lightPalette()[25], 3)) << test::argbText(ring);
+    EXPECT_TRUE(nearColour(ring.withAlpha(1.0f), lightPalette()[25], 3)) << argbText(ring);
     lamp.setToggleState(true, juce::dontSendNotification);
     EXPECT_EQ(paintOf(lamp).getPixelAt(10, 10), lightPalette()[7]);
     lamp.setEnabled(false);

@@ -21,7 +21,7 @@ TEST(Section, TheTitleBarIsTheTitleOverARuleAndNothingWithoutATitle) {
     ViewFixture stage;
     CountingSection section(&stage.ctx);
     section.setBounds(0, 0, 300, 40);
-    EXPECT_TRUE(test::isBlank(stage.snapshot(section, "section_untitled")));
+    EXPECT_TRUE(isBlank(stage.snapshot(section, "section_untitled")));
     section.title = "Player";
     const juce::Image titled = stage.snapshot(section, "section_titled");
     EXPECT_EQ(titled.getPixelAt(150, 19), Palette::line);
@@ -29,8 +29,7 @@ TEST(Section, TheTitleBarIsTheTitleOverARuleAndNothingWithoutATitle) {
     EXPECT_EQ(titled.getPixelAt(5, 19).getAlpha(), 0) << "the rule starts at 6";
     bool titleInk = false;
     for (int x = 8; x < 60; ++x)
-        for (int y = 2; y < 18; ++y)
-            titleInk = titleInk || test::nearColour(titled.getPixelAt(x, y), Palette::title, 8);
+        for (int y = 2; y < 18; ++y) titleInk = titleInk || nearColour(titled.getPixelAt(x, y), Palette::title, 8);
     EXPECT_TRUE(titleInk);
 }
 

@@ -310,7 +310,7 @@ TEST_F(LookProbe, AThumbSliderDrawsNoTrackAndATrackSliderDoes) {
     slider.setBounds(0, 0, 200, 20);
     slider.setRange(0, 1);
     slider.setValue(0.9, juce::dontSendNotification);
-    EXPECT_TRUE(test::nearColour(render(slider).getPixelAt(40, 10), Palette::track));
+    EXPECT_TRUE(nearColour(render(slider).getPixelAt(40, 10), Palette::track));
     styleThumb(slider, 8, 0);
     const juce::Image thumbOnly = render(slider);
     EXPECT_EQ(thumbOnly.getPixelAt(40, 10).getAlpha(), 0);

@@ -15,10 +15,6 @@
 namespace lr8::gui {
 namespace {
 
-using test::nearColour;
-using test::paintButton;
-using test::PaintState;
-
 class ButtonBackground : public ::testing::Test {
 protected:
     juce::ScopedJuceInitialiser_GUI juce;
@@ -32,9 +28,24 @@ TEST_F(ButtonBackground, TheFirstPainterPropertyDecidesAndHitDrawsNothing) {
         bool blank;
     };
     const Case cases[] = {
-        {"hit beats pic", [](juce::Component& c) { styleHit(c); stylePic(c, 1); }, true},
-        {"hit beats role", [](juce::Component& c) { styleRole(c, 4, 11.0); styleHit(c); }, true},
-        {"pic 0 beats role", [](juce::Component& c) { styleRole(c, 4, 11.0); stylePic(c, 0); }, true},
+        {"hit beats pic",
+         [](juce::Component& c) {
+             styleHit(c);
+             stylePic(c, 1);
+         },
+         true},
+        {"hit beats role",
+         [](juce::Component& c) {
+             styleRole(c, 4, 11.0);
+             styleHit(c);
+         },
+         true},
+        {"pic 0 beats role",
+         [](juce::Component& c) {
+             styleRole(c, 4, 11.0);
+             stylePic(c, 0);
+         },
+         true},
         {"pic 29 draws nothing", [](juce::Component& c) { stylePic(c, 29); }, true},
         {"role alone", [](juce::Component& c) { styleRole(c, 4, 11.0); }, false},
         {"tone alone", [](juce::Component& c) { styleTone(c, 2); }, false},
@@ -43,7 +54,7 @@ TEST_F(ButtonBackground, TheFirstPainterPropertyDecidesAndHitDrawsNothing) {
         juce::TextButton button("Press");
         button.setBounds(0, 0, 60, 24);
         c.style(button);
-        EXPECT_EQ(test::isBlank(paintButton(look, button)), c.blank) << c.name;
+        EXPECT_EQ(isBlank(paintButton(look, button)), c.blank) << c.name;
     }
 }
 
@@ -52,18 +63,18 @@ TEST_F(ButtonBackground, ToneThreeOnIsDeepRedWithARedOutlineAndDisabledDimsOnlyT
     button.setBounds(0, 0, 60, 24);
     styleTone(button, 3);
     const juce::Image on = paintButton(look, button, {.on = true});
-    EXPECT_TRUE(nearColour(on.getPixelAt(30, 12), juce::Colour(0xff7a2a24))) << test::argbText(on.getPixelAt(30, 12));
-    EXPECT_TRUE(nearColour(on.getPixelAt(0, 12), juce::Colour(0xffe2574c))) << test::argbText(on.getPixelAt(0, 12));
-    EXPECT_TRUE(nearColour(on.getPixelAt(30, 0), juce::Colour(0xffe2574c))) << test::argbText(on.getPixelAt(30, 0));
+    EXPECT_TRUE(nearColour(on.getPixelAt(30, 12), juce::Colour(0xff7a2a24))) << argbText(on.getPixelAt(30, 12));
+    EXPECT_TRUE(nearColour(on.getPixelAt(0, 12), juce::Colour(0xffe2574c))) << argbText(on.getPixelAt(0, 12));
+    EXPECT_TRUE(nearColour(on.getPixelAt(30, 0), juce::Colour(0xffe2574c))) << argbText(on.getPixelAt(30, 0));
 
     const juce::Image disabled = paintButton(look, button, {.on = true, .enabled = false});
     const juce::Colour fill = disabled.getPixelAt(30, 12);
     EXPECT_NEAR(fill.getAlpha(), 128, 2);
-    EXPECT_TRUE(nearColour(fill.withAlpha(1.0f), juce::Colour(0xff7a2a24))) << test::argbText(fill);
+    EXPECT_TRUE(nearColour(fill.withAlpha(1.0f), juce::Colour(0xff7a2a24))) << argbText(fill);
     EXPECT_TRUE(nearColour(disabled.getPixelAt(0, 12), juce::Colour(0xffe2574c)));
 
     const juce::Image off = paintButton(look, button);
-    EXPECT_TRUE(nearColour(off.getPixelAt(30, 12), juce::Colour(0xff4a1a17))) << test::argbText(off.getPixelAt(30, 12));
+    EXPECT_TRUE(nearColour(off.getPixelAt(30, 12), juce::Colour(0xff4a1a17))) << argbText(off.getPixelAt(30, 12));
     EXPECT_TRUE(nearColour(off.getPixelAt(0, 12), juce::Colour(0xff7a2a24)));
 }
 
@@ -80,7 +91,12 @@ TEST_F(ButtonBackground, EachPainterFillsWithItsPaletteColourForTheState) {
         {"role 3 on", [](juce::Component& c) { styleRole(c, 3, 11.0); }, {.on = true}, light[23]},
         {"role 3 off", [](juce::Component& c) { styleRole(c, 3, 11.0); }, {}, light[3].withAlpha(0.55f)},
         {"role 2 on", [](juce::Component& c) { styleRole(c, 2, 11.0); }, {.on = true}, light[8]},
-        {"role 2 dark on", [](juce::Component& c) { styleRole(c, 2, 11.0); styleDarkOn(c); }, {.on = true},
+        {"role 2 dark on",
+         [](juce::Component& c) {
+             styleRole(c, 2, 11.0);
+             styleDarkOn(c);
+         },
+         {.on = true},
          light[23]},
         {"role 5 pressed", [](juce::Component& c) { styleRole(c, 5, 11.0); }, {.down = true}, light[10]},
         {"set 1 solid", [](juce::Component& c) { styleSet(c, 1, true, 11.0, 6.0); }, {}, light[20]},
@@ -99,7 +115,7 @@ TEST_F(ButtonBackground, EachPainterFillsWithItsPaletteColourForTheState) {
         c.style(button);
         const juce::Image image =
             paintButton(c.lightLook ? static_cast<juce::LookAndFeel&>(lightLook()) : look, button, c.state);
-        EXPECT_TRUE(nearColour(image.getPixelAt(5, 12), c.fill)) << c.name << " " << test::argbText(image.getPixelAt(5, 12));
+        EXPECT_TRUE(nearColour(image.getPixelAt(5, 12), c.fill)) << c.name << " " << argbText(image.getPixelAt(5, 12));
     }
 }
 
@@ -108,7 +124,7 @@ TEST_F(ButtonBackground, TheBannerLineRunsAlongTheTop) {
     button.setBounds(0, 0, 80, 24);
     styleBanner(button, "VOICE", true);
     const juce::Image image = paintButton(look, button);
-    EXPECT_TRUE(nearColour(image.getPixelAt(40, 0), lightPalette()[0])) << test::argbText(image.getPixelAt(40, 0));
+    EXPECT_TRUE(nearColour(image.getPixelAt(40, 0), lightPalette()[0])) << argbText(image.getPixelAt(40, 0));
     EXPECT_TRUE(nearColour(image.getPixelAt(5, 3), lightPalette()[22]));
 }
 
@@ -139,7 +155,7 @@ TEST_F(ButtonBackground, TheClearPictureShowsItsSurePlateOnlyForASureText) {
         const juce::Image image = paintButton(look, button);
         // Left of the plate's centred word, inside the plate.
         EXPECT_EQ(nearColour(image.getPixelAt(10, image.getHeight() / 2), plate, 3), shown)
-            << text << " " << test::argbText(image.getPixelAt(10, image.getHeight() / 2));
+            << text << " " << argbText(image.getPixelAt(10, image.getHeight() / 2));
     }
 }
 

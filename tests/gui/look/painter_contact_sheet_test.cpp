@@ -1,6 +1,6 @@
+#include "gui/look/fonts.h"
 #include "gui/look/lyrane_light.h"
 #include "gui/look/lyrane_look.h"
-#include "gui/look/fonts.h"
 #include "gui/look/palette.h"
 #include "gui/look/style_setters.h"
 #include "gui/support/look_render.h"
@@ -11,8 +11,6 @@
 
 namespace lr8::gui {
 namespace {
-
-using test::PaintState;
 
 constexpr int scale = 2;
 constexpr int cellWidth = 132;
@@ -60,43 +58,64 @@ std::function<void(juce::TextButton&)> picture(int id) {
 std::vector<Row> sheetRows() {
     std::vector<Row> rows;
     for (int t = 0; t <= 6; ++t) {
-        rows.push_back({"tone " + juce::String(t), false,
-                        {{"Off", tone(t), {}}, {"On", tone(t), {.on = true}}, {"Over", tone(t), {.over = true}},
-                         {"Down", tone(t), {.down = true}}, {"Disabled", tone(t), {.enabled = false}},
+        rows.push_back({"tone " + juce::String(t),
+                        false,
+                        {{"Off", tone(t), {}},
+                         {"On", tone(t), {.on = true}},
+                         {"Over", tone(t), {.over = true}},
+                         {"Down", tone(t), {.down = true}},
+                         {"Disabled", tone(t), {.enabled = false}},
                          {"On disabled", tone(t), {.on = true, .enabled = false}}}});
     }
     for (int r = 1; r <= 5; ++r) {
-        rows.push_back({"role " + juce::String(r), true,
-                        {{"Off", role(r), {}}, {"On", role(r), {.on = true}}, {"Over", role(r), {.over = true}},
-                         {"Down", role(r), {.down = true}}, {"Disabled", role(r), {.enabled = false}},
+        rows.push_back({"role " + juce::String(r),
+                        true,
+                        {{"Off", role(r), {}},
+                         {"On", role(r), {.on = true}},
+                         {"Over", role(r), {.over = true}},
+                         {"Down", role(r), {.down = true}},
+                         {"Disabled", role(r), {.enabled = false}},
                          {"Dark on", role(r, true), {.on = true}}}});
     }
     for (int s = 0; s <= 2; ++s) {
-        rows.push_back({"set " + juce::String(s), true,
-                        {{"A", set(s, false), {}, 40, 26}, {"A", set(s, false), {.on = true}, 40, 26},
-                         {"A", set(s, false), {.over = true}, 40, 26}, {"A", set(s, true), {}, 40, 26},
+        rows.push_back({"set " + juce::String(s),
+                        true,
+                        {{"A", set(s, false), {}, 40, 26},
+                         {"A", set(s, false), {.on = true}, 40, 26},
+                         {"A", set(s, false), {.over = true}, 40, 26},
+                         {"A", set(s, true), {}, 40, 26},
                          {"A", set(s, false), {.enabled = false}, 40, 26}}});
     }
     for (int k = 1; k <= 4; ++k) {
         const int width = k == 4 ? 26 : 84;
         const juce::String text = juce::StringArray{"play", "next", "back", ""}[k - 1];
-        rows.push_back({"transport " + juce::String(k), true,
-                        {{text, transport(k), {}, width, 26}, {text, transport(k), {.on = true}, width, 26},
+        rows.push_back({"transport " + juce::String(k),
+                        true,
+                        {{text, transport(k), {}, width, 26},
+                         {text, transport(k), {.on = true}, width, 26},
                          {text, transport(k), {.over = true}, width, 26},
                          {text, transport(k), {.enabled = false}, width, 26}}});
     }
-    rows.push_back({"banner, menu", true,
+    rows.push_back({"banner, menu",
+                    true,
                     {{"", [](juce::TextButton& b) { styleBanner(b, "VOICE", false); }, {}},
                      {"", [](juce::TextButton& b) { styleBanner(b, "CHIP", true); }, {}},
                      {"Mode", [](juce::TextButton& b) { styleMenu(b); }, {}},
                      {"Mode", [](juce::TextButton& b) { styleMenu(b); }, {.enabled = false}}}});
-    rows.push_back({"pictures 2, 13, 28", true,
-                    {{"SURE?", picture(2), {}}, {"CLEAR", picture(2), {}}, {"OSC 1", picture(13), {}},
-                     {"OSC 1", picture(13), {.on = true}}, {"", picture(28), {}},
+    rows.push_back({"pictures 2, 13, 28",
+                    true,
+                    {{"SURE?", picture(2), {}},
+                     {"CLEAR", picture(2), {}},
+                     {"OSC 1", picture(13), {}},
+                     {"OSC 1", picture(13), {.on = true}},
+                     {"", picture(28), {}},
                      {"SURE?", picture(20), {}}}});
-    rows.push_back({"light look", true,
-                    {{"Cancel", tone(0), {}, 110, 26, true}, {"OK", tone(0), {.on = true}, 110, 26, true},
-                     {"Delete", tone(3), {.over = true}, 110, 26, true}, {"Delete", tone(3), {.on = true}, 110, 26, true},
+    rows.push_back({"light look",
+                    true,
+                    {{"Cancel", tone(0), {}, 110, 26, true},
+                     {"OK", tone(0), {.on = true}, 110, 26, true},
+                     {"Delete", tone(3), {.over = true}, 110, 26, true},
+                     {"Delete", tone(3), {.on = true}, 110, 26, true},
                      {"Off", tone(0), {.enabled = false}, 110, 26, true}}});
     return rows;
 }

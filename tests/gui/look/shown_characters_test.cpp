@@ -120,7 +120,8 @@ std::vector<std::string> stringLiterals(const std::string& source) {
             const std::size_t end = source.find(close, open);
             literals.push_back(source.substr(open + 1, end - open - 1));
             i = end + close.size();
-        } else if (source[i] == '"' || (source[i] == '\'' && (i == 0 || !std::isdigit(static_cast<unsigned char>(source[i - 1]))))) {
+        } else if (source[i] == '"' ||
+                   (source[i] == '\'' && (i == 0 || !std::isdigit(static_cast<unsigned char>(source[i - 1]))))) {
             const char quote = source[i];
             std::size_t end = i + 1;
             while (end < source.size() && source[end] != quote) end += source[end] == '\\' ? 2 : 1;
@@ -178,8 +179,11 @@ TEST(ShownCharacters, TheReaderFindsLiteralsEscapesAndDataButNotCommentsOrBinary
         // "→ in a comment"
         /* "♭ in a block" */
         const char* a = "plain \u25cf dot";
-        auto b = juce::String::fromUTF8("\xe2\x96\xbe" "x");
-        char c = '"';  int d = 1'000;
+        auto b = juce::String::fromUTF8(
+            "\xe2\x96\xbe"
+            "x");
+        char c = '"';
+        int d = 1'000;
         auto e = u8"raw ♯ sharp";
         auto f = R"(raw "string" ✓)";
         const char midi[] = "\xFF\x2F";
@@ -190,7 +194,8 @@ TEST(ShownCharacters, TheReaderFindsLiteralsEscapesAndDataButNotCommentsOrBinary
             for (char32_t ch : *decoded)
                 if (ch >= 0x80) seen += ch;
     EXPECT_EQ(seen, U"\u25cf\u25be\u266f\u2713");
-    EXPECT_EQ(*decodeUtf8(resourceText(R"({"name": "A \u00b7 B", "x": "C·D"})")), U"{\"name\": \"A \u00b7 B\", \"x\": \"C\u00b7D\"}");
+    EXPECT_EQ(*decodeUtf8(resourceText(R"({"name": "A \u00b7 B", "x": "C·D"})")),
+              U"{\"name\": \"A \u00b7 B\", \"x\": \"C\u00b7D\"}");
 }
 
 TEST(ShownCharacters, EveryFaceHasAGlyphForEveryCharacterTheProgramCanShow) {
@@ -202,7 +207,7 @@ TEST(ShownCharacters, EveryFaceHasAGlyphForEveryCharacterTheProgramCanShow) {
         std::string text;
         appendUtf8(text, c);
         listed += text + " ";
-        const std::string lacking = test::facesLacking(static_cast<juce::juce_wchar>(c));
+        const std::string lacking = facesLacking(static_cast<juce::juce_wchar>(c));
         EXPECT_TRUE(lacking.empty()) << "\"" << text << "\" (U+" << std::hex << std::uppercase
                                      << static_cast<unsigned>(c) << ", seen in " << file
                                      << ") is missing from: " << lacking;

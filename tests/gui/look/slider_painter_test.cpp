@@ -45,8 +45,7 @@ TEST(SliderPainter, ATrackSliderFillsUpToItsThumb) {
             juce::Graphics g(image);
             paintTrackSlider(g, {{0, 0, 100, 20}, 60, false, c.enabled}, c.fill, thumb);
         }
-        EXPECT_TRUE(test::nearColour(image.getPixelAt(30, 10), c.beforeThumb, 1))
-            << test::argbText(image.getPixelAt(30, 10));
+        EXPECT_TRUE(nearColour(image.getPixelAt(30, 10), c.beforeThumb, 1)) << argbText(image.getPixelAt(30, 10));
         EXPECT_EQ(image.getPixelAt(80, 10), Palette::track);
         EXPECT_EQ(image.getPixelAt(60, 10), c.thumbColour) << c.enabled;
         EXPECT_EQ(image.getPixelAt(80, 3), juce::Colours::transparentBlack);

@@ -75,7 +75,7 @@ TEST_F(MidiSetupTest, TheLastMessageLineWaitsForTheFirstMessage) {
 
 TEST(AboutContent, NamesTheMakersAddressAndAVersionLine) {
     initialiseJuceForTests();
-    test::ProgramLook look;
+    ProgramLook look;
     AboutContent about;
     EXPECT_EQ(about.getWidth(), 400);
     EXPECT_EQ(about.link.getButtonText(), AboutContent::kSupportAddress);

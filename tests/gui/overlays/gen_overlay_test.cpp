@@ -38,12 +38,15 @@ struct OverlayScene {
         button(text).onClick();
         refresh();
     }
-    juce::Label& status() { return *dynamic_cast<juce::Label*>(findFirst(overlay, [](juce::Component& c) {
-        return dynamic_cast<juce::Label*>(&c) != nullptr;
-    })); }
-    juce::Point<float> cellCentre(int i) const { return overlay.cellRects()[static_cast<std::size_t>(i)].getCentre().toFloat(); }
+    juce::Label& status() {
+        return *dynamic_cast<juce::Label*>(
+            findFirst(overlay, [](juce::Component& c) { return dynamic_cast<juce::Label*>(&c) != nullptr; }));
+    }
+    juce::Point<float> cellCentre(int i) const {
+        return overlay.cellRects()[static_cast<std::size_t>(i)].getCentre().toFloat();
+    }
 
-    test::ProgramLook look;
+    ProgramLook look;
     ViewFixture fixture;
     GenOverlay overlay{fixture.ctx};
 };
@@ -113,7 +116,8 @@ TEST(GenOverlay, GenerateThenClickSelectsAndDoubleClickPlays) {
     EXPECT_EQ(s.overlay.shownState().playing, -1);
 
     s.press("CONVERT");
-    EXPECT_EQ(s.status().getText(), juce::String::fromUTF8("Variation 3 is now ORIGINAL (P1\u2013P2). UNDO CONVERT takes it back."));
+    EXPECT_EQ(s.status().getText(),
+              juce::String::fromUTF8("Variation 3 is now ORIGINAL (P1\u2013P2). UNDO CONVERT takes it back."));
     EXPECT_TRUE(s.button("UNDO").isEnabled());
     s.press("UNDO");
     EXPECT_EQ(s.status().getText(), "Back to how it was before CONVERT.");
@@ -125,7 +129,8 @@ TEST(GenOverlay, AnErrorTurnsTheStatusRedUntilTheNextSuccess) {
     s.press("BASS");
     s.fixture.read([](app::Lyrane& m) { m.clearParts({.original = true, .drumPatterns = true, .allSlots = true}); });
     s.press("GENERATE");
-    EXPECT_EQ(s.status().getText(), juce::String::fromUTF8("Nothing to develop yet \u2014 make an idea in Lyrane first."));
+    EXPECT_EQ(s.status().getText(),
+              juce::String::fromUTF8("Nothing to develop yet \u2014 make an idea in Lyrane first."));
     EXPECT_EQ(s.status().findColour(juce::Label::textColourId), kError);
     // An idea of no bars leaves nothing to judge a switch on: opening again
     // takes a fresh snapshot.
@@ -176,8 +181,9 @@ TEST(GenOverlay, WithoutVariationsTheListInvitesToGenerate) {
 
 TEST(GenOverlay, ThePageNeverShowsTheGenerator) {
     OverlayScene s;  // an open generator in the model changes nothing on the page
-    LyraneView page(s.fixture.host.get(), &s.fixture.hooks, nullptr, [] { return 0.0; }, [] { return 0.0f; },
-                    [] { return juce::String(); });
+    LyraneView page(
+        s.fixture.host.get(), &s.fixture.hooks, nullptr, [] { return 0.0; }, [] { return 0.0f; },
+        [] { return juce::String(); });
     page.setSize(1400, 900);
     EXPECT_EQ(findFirst(page, [](juce::Component& c) { return dynamic_cast<GenOverlay*>(&c) != nullptr; }), nullptr);
     bool generatorButton = false;

@@ -61,8 +61,8 @@ struct FullPage {
     FullPage() {
         initialiseJuceForTests();
         host = std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", &hooks);
-        view = std::make_unique<LyraneView>(host.get(), &hooks, nullptr, [] { return 0.0; }, [] { return 0.0f; },
-                                            [] { return juce::String(); });
+        view = std::make_unique<LyraneView>(
+            host.get(), &hooks, nullptr, [] { return 0.0; }, [] { return 0.0f; }, [] { return juce::String(); });
         act([](app::Lyrane& m) {
             const double pitches[] = {60, 62, 64, 67, 69, 72, 71, 67};
             for (int k = 0; k < 8; ++k) m.addNote(m.activeSlot, 1, model::Note{2.0 * k, 1.5, pitches[k], 0.8});
@@ -119,7 +119,7 @@ bool knownOpen(const std::string& panel, const std::string& finding) {
     return panel == "CauldronView" && finding.find("ending in an ellipsis") != std::string::npos;
 }
 
-std::string describe(const test::DrawnText& text) {
+std::string describe(const DrawnText& text) {
     const juce::Rectangle<int> box = text.line.getSmallestIntegerContainer();
     return "\"" + text.characters.toStdString() + "\" " + juce::String(text.font.getHeight(), 1).toStdString() +
            " px at " + box.toString().toStdString();
@@ -127,22 +127,22 @@ std::string describe(const test::DrawnText& text) {
 
 std::vector<std::string> auditPage(FullPage& page) {
     juce::Component& content = page.view->getPage();
-    test::TextRecorder recorder(content.getLocalBounds());
+    TextRecorder recorder(content.getLocalBounds());
     {
         juce::Graphics g(recorder);
         content.paintEntireComponent(g, false);
     }
-    const std::vector<test::DrawnText>& texts = recorder.texts();
+    const std::vector<DrawnText>& texts = recorder.texts();
     std::vector<Panel> panels;
-    for (const test::DrawnText& text : texts) panels.push_back(page.panelAt(text.line.getCentre()));
+    for (const DrawnText& text : texts) panels.push_back(page.panelAt(text.line.getCentre()));
 
     std::vector<std::string> findings;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        const test::DrawnText& text = texts[i];
+        const DrawnText& text = texts[i];
         const std::string where = panels[i].name + ": " + describe(text);
         const juce::Typeface::Ptr typeface = text.font.getTypefacePtr();
         for (const juce::juce_wchar c : text.characters)
-            if (c != ' ' && !test::typefaceHasCharacter(*typeface, c))
+            if (c != ' ' && !typefaceHasCharacter(*typeface, c))
                 findings.push_back(where + " lacks a glyph for \"" + juce::String::charToString(c).toStdString() +
                                    "\" in " + typeface->getName().toStdString() + " " +
                                    typeface->getStyle().toStdString());
@@ -152,9 +152,10 @@ std::vector<std::string> auditPage(FullPage& page) {
         if (!panels[i].bounds.toFloat().expanded(kTouchGap).contains(text.ink))
             findings.push_back(where + " reaches out of its panel " + panels[i].bounds.toString().toStdString());
         for (std::size_t j = i + 1; j < texts.size(); ++j)
-            if (panels[j].name == panels[i].name && text.ink.expanded(kTouchGap).intersects(texts[j].ink.expanded(kTouchGap)))
+            if (panels[j].name == panels[i].name &&
+                text.ink.expanded(kTouchGap).intersects(texts[j].ink.expanded(kTouchGap)))
                 findings.push_back(where + " touches " + describe(texts[j]));
-        for (const test::DrawnMark& mark : recorder.marks())
+        for (const DrawnMark& mark : recorder.marks())
             if (mark.order > text.order && mark.covers(text.ink.reduced(1.0f)))
                 findings.push_back(where + " is covered by a later drawing at " +
                                    mark.box.getSmallestIntegerContainer().toString().toStdString());

@@ -83,7 +83,7 @@ TEST_F(ChipPanelTest, DrumEraSetsBitsAndRate) {
 }
 
 TEST_F(ChipPanelTest, SnapshotsOffAndOn) {
-    const test::ProgramLook look;
+    const ProgramLook look;
     for (const bool on : {false, true}) {
         if (on) {
             click(panel.chip);

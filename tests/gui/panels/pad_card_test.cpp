@@ -94,13 +94,15 @@ protected:
 };
 
 TEST_F(PadCardTest, PadsStandInTheirPlacesAndNameTheirParameters) {
-    const juce::Rectangle<int> places[] = {{14, 30, 151, 98}, {175, 30, 151, 98}, {14, 136, 151, 98}, {175, 136, 151, 98}};
+    const juce::Rectangle<int> places[] = {
+        {14, 30, 151, 98}, {175, 30, 151, 98}, {14, 136, 151, 98}, {175, 136, 151, 98}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(pad(i).getBounds(), places[i]);
         EXPECT_EQ(pad(i).getProperties()["autoId"].toString().toStdString(), files::padParamId(i, 0));
         EXPECT_EQ(pad(i).getProperties()["autoId2"].toString().toStdString(), files::padParamId(i, 1));
     }
-    EXPECT_EQ(pad(2).getTooltip(), "MOTION: drag the dot to move the sound from its preset; double click: back to the preset");
+    EXPECT_EQ(pad(2).getTooltip(),
+              "MOTION: drag the dot to move the sound from its preset; double click: back to the preset");
 }
 
 TEST_F(PadCardTest, PressesSetThePositionAndHoldingArmsBothIds) {
@@ -127,7 +129,8 @@ TEST_F(PadCardTest, PressesSetThePositionAndHoldingArmsBothIds) {
 TEST_F(PadCardTest, ADoubleClickReturnsToTheMiddleAndArmsNothing) {
     simulateClick(pad(0), {20, 20});
     ASSERT_NE(param(0, 0), 0.0);
-    pad(0).mouseDoubleClick(syntheticMouseEvent(pad(0), {20, 20}, {}, {20, 20}, juce::Time::getCurrentTime(), 2, false));
+    pad(0).mouseDoubleClick(
+        syntheticMouseEvent(pad(0), {20, 20}, {}, {20, 20}, juce::Time::getCurrentTime(), 2, false));
     EXPECT_EQ(param(0, 0), 0.0);
     EXPECT_EQ(param(0, 1), 0.0);
     EXPECT_EQ(pad(0).x, 0.0);
@@ -162,14 +165,15 @@ TEST_F(PadCardTest, APadWithoutTargetsIsDimmedAndIgnoresTheMouse) {
     EXPECT_FALSE(pad(1).dragging);
     EXPECT_FALSE(armed(1, 0));
     EXPECT_EQ(param(1, 0), 0.0);
-    pad(1).mouseDoubleClick(syntheticMouseEvent(pad(1), {20, 20}, {}, {20, 20}, juce::Time::getCurrentTime(), 2, false));
+    pad(1).mouseDoubleClick(
+        syntheticMouseEvent(pad(1), {20, 20}, {}, {20, 20}, juce::Time::getCurrentTime(), 2, false));
     EXPECT_FALSE(fixture.hooks.dirty.load());
-    const test::ProgramLook look;
+    const ProgramLook look;
     fixture.snapshot(card, "pad_card_space_dimmed");
 }
 
 TEST_F(PadCardTest, SnapshotWithPadsMoved) {
-    const test::ProgramLook look;
+    const ProgramLook look;
     fixture.read([](app::Lyrane& m) {
         m.findParam(files::padParamId(0, 0))->set(0.6);
         m.findParam(files::padParamId(0, 1))->set(0.4);

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "files/sound/preset_folder_walk.h"
-#include "files/sound/sound_preset.h"
 #include "files/sound/sound_library.h"
+#include "files/sound/sound_preset.h"
 #include "gui/support/program_look.h"
 #include "gui/support/view_fixture.h"
 #include "session/lyrane.h"
@@ -21,7 +21,9 @@ class SoundBrowserTest : public ::testing::Test {
 protected:
     SoundBrowserTest() {
         folder.createDirectory();
-        fixture.read([&](app::Lyrane& m) { m.setUserPresetFolder(folder.getChildFile("presets").getFullPathName().toStdString()); });
+        fixture.read([&](app::Lyrane& m) {
+            m.setUserPresetFolder(folder.getChildFile("presets").getFullPathName().toStdString());
+        });
         browser.warn = [this](const juce::String& title, const juce::String& text) { boxes.add(title + ": " + text); };
         browser.setSize(270, 246);
         refresh();
@@ -77,7 +79,7 @@ TEST_F(SoundBrowserTest, UserFilterCountsOneOrNoneAndExplainsTheEmptyList) {
     EXPECT_TRUE(browser.userButton.getToggleState());
     EXPECT_TRUE(browser.filtered.empty());
     EXPECT_EQ(browser.countText(), "0 SOUNDS" + kDot + role + kDot + "USER");
-    const test::ProgramLook look;
+    const ProgramLook look;
     const auto empty = fixture.snapshot(browser, "sound_browser_user_empty");
     bool textShown = false;  // the centred hint inside the list
     for (int x = 40; x < 220 && !textShown; ++x)
@@ -94,8 +96,8 @@ TEST_F(SoundBrowserTest, UserFilterCountsOneOrNoneAndExplainsTheEmptyList) {
 TEST_F(SoundBrowserTest, ARowClickLoadsItsSoundWhichIsThenSelected) {
     ASSERT_GE(browser.filtered.size(), 2u);
     const int second = browser.filtered[1];
-    browser.listBoxItemClicked(1, juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1, 0, 0, 0,
-                                                   0, &browser, &browser, {}, {}, {}, 1, false));
+    browser.listBoxItemClicked(1, juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1, 0, 0,
+                                                   0, 0, &browser, &browser, {}, {}, {}, 1, false));
     EXPECT_EQ(slotIndex(), second);
     refresh();
     EXPECT_EQ(browser.list.getSelectedRow(), 1);
@@ -105,7 +107,8 @@ TEST_F(SoundBrowserTest, ARowClickLoadsItsSoundWhichIsThenSelected) {
 }
 
 TEST_F(SoundBrowserTest, ClearAsksTwiceAndRearmsForAnotherSound) {
-    browser.importFiles({writeFile("a.json", presetNamed("Alpha Mine")), writeFile("b.json", presetNamed("Beta Mine"))});
+    browser.importFiles(
+        {writeFile("a.json", presetNamed("Alpha Mine")), writeFile("b.json", presetNamed("Beta Mine"))});
     refresh();
     ASSERT_EQ(userCount(), 2);
     const int beta = slotIndex();  // the last import plays in the slot
@@ -179,7 +182,7 @@ TEST_F(SoundBrowserTest, Snapshot) {
         m.setSlotVoice(0, voice);
     });
     refresh();
-    const test::ProgramLook look;
+    const ProgramLook look;
     const auto image = fixture.snapshot(browser, "sound_browser");
     EXPECT_TRUE(browser.changed);
     EXPECT_GE(browser.list.getSelectedRow(), 0);

@@ -54,7 +54,8 @@ TEST_F(TopSectionTest, ThePillActionsChangeTheModelAndThePillsFollowOnTheNextPas
     EXPECT_TRUE(pill(1).selected);
     const juce::Image shot = stage.snapshot(top, "top_section_muted_and_off");
     const auto colourAt = [&](int i, juce::Point<float> centre) {
-        return shot.getPixelAt(pill(i).getX() + juce::roundToInt(centre.x), pill(i).getY() + juce::roundToInt(centre.y));
+        return shot.getPixelAt(pill(i).getX() + juce::roundToInt(centre.x),
+                               pill(i).getY() + juce::roundToInt(centre.y));
     };
     EXPECT_EQ(colourAt(0, pill(0).geometry.lampCentre()).getARGB(), 0xff4cb05au) << "green: slot 1 on";
     EXPECT_EQ(colourAt(2, pill(2).geometry.muteLampCentre()).getARGB(), 0xffe17a3du) << "orange: slot 3 muted";
@@ -145,7 +146,7 @@ TEST_F(TopSectionTest, AChipSlotShowsTheTagAVioletOutlineAndTheLongerTooltip) {
     EXPECT_TRUE(top.drumsPill.chip);
     EXPECT_TRUE(pill(1).SettableTooltipClient::getTooltip().endsWith("(turn it off in the CHIP MODE panel)"));
     EXPECT_TRUE(top.drumsPill.SettableTooltipClient::getTooltip().endsWith("CHIP: the drums' CHIP is on"));
-    test::ProgramLook look;
+    ProgramLook look;
     const juce::Image shot = stage.snapshot(top, "top_section_chip");
     const juce::Rectangle<int> slot2 = pill(1).getBounds();
     const juce::Colour outline = shot.getPixelAt(slot2.getX() + 40, slot2.getY() + 2);

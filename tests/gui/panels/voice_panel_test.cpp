@@ -58,7 +58,8 @@ TEST_F(VoicePanelTest, EngineDecidesWhichVoiceSwitchesWork) {
         const char* unisonTip;
     };
     const Case cases[] = {
-        {"bobby", false, true, true, "This sound always plays chords", "UNISON: voices stacked on each key, a fatter sound"},
+        {"bobby", false, true, true, "This sound always plays chords",
+         "UNISON: voices stacked on each key, a fatter sound"},
         {"brown", true, true, false, "POLY: chords -- every key its own voice (off: one voice, a line)",
          "This sound has no unison"},
         {"millie", true, true, true, "POLY: chords -- every key its own voice (off: one voice, a line)",
@@ -142,7 +143,7 @@ TEST_F(VoicePanelTest, DimmedKnobsStillChangeTheirBlocks) {
 }
 
 TEST_F(VoicePanelTest, SnapshotsPerEngine) {
-    const test::ProgramLook look;
+    const ProgramLook look;
     for (const char* engine : {"bobby", "millie", "brown"}) {
         useEngine(engine);
         if (std::string(engine) == "millie") {
@@ -150,7 +151,7 @@ TEST_F(VoicePanelTest, SnapshotsPerEngine) {
             click(panel.sync);
         }
         const auto image = fixture.snapshot(panel, juce::String("voice_panel_") + engine);
-        EXPECT_EQ(image.getPixelAt(20, 74), juce::Colour(0xfff5f2ec)) << engine;  // the card
+        EXPECT_EQ(image.getPixelAt(20, 74), juce::Colour(0xfff5f2ec)) << engine;   // the card
         EXPECT_EQ(image.getPixelAt(228, 40), juce::Colour(0xffcfcabf)) << engine;  // group rule
     }
 }

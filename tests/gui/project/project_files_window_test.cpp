@@ -44,7 +44,7 @@ struct ProjectFilesWindowTest : ::testing::Test {
         window.setLookAndFeel(nullptr);
     }
 
-    test::ProgramLook programLook;  // as on the page: dialogs in the light look
+    ProgramLook programLook;  // as on the page: dialogs in the light look
     ProjectFilesStage stage;
     LyraneLook look;
     juce::Component window;
@@ -176,7 +176,8 @@ TEST_F(ProjectFilesWindowTest, ImportMidiAsksFirstAndOnlyImportReplacesTheMusic)
     question = ask();
     ASSERT_NE(question, nullptr);
     question->triggerButtonClick("Import");
-    ASSERT_TRUE(runMessageLoopUntil([&] { return stage.files->status.startsWith("imported song.mid: "); })) << stage.files->status;
+    ASSERT_TRUE(runMessageLoopUntil([&] { return stage.files->status.startsWith("imported song.mid: "); }))
+        << stage.files->status;
     stage.view.read([](app::Lyrane& model) {
         const model::SharedNotes& notes = model.slots[0].original[0]->part.notes;
         EXPECT_FALSE(notes.empty());

@@ -22,8 +22,8 @@ TEST(CauldronGeometryTest, EveryCellCentreFindsItsIngredientAndTheGapsFindNone) 
         juce::Point<int> centre;
     };
     const Case cases[] = {
-        {0, {112, 38}},  {1, {158, 38}},  {2, {204, 38}},  {3, {250, 38}},  {4, {112, 100}},  {5, {158, 100}},
-        {6, {204, 100}}, {7, {250, 100}}, {8, {548, 38}},  {9, {594, 38}},  {10, {640, 38}},  {11, {686, 38}},
+        {0, {112, 38}},   {1, {158, 38}},   {2, {204, 38}},   {3, {250, 38}},   {4, {112, 100}}, {5, {158, 100}},
+        {6, {204, 100}},  {7, {250, 100}},  {8, {548, 38}},   {9, {594, 38}},   {10, {640, 38}}, {11, {686, 38}},
         {12, {548, 100}}, {13, {594, 100}}, {14, {640, 100}}, {15, {686, 100}},
     };
     for (const Case& c : cases) {
@@ -50,7 +50,7 @@ TEST(CauldronGeometryTest, OnlyFilledDishSlotsAreFound) {
 class CauldronViewTest : public ::testing::Test {
 protected:
     CauldronViewTest() {
-        fixture.read([](app::Lyrane& m) { test::drawEditorMaterial(m); });
+        fixture.read([](app::Lyrane& m) { drawEditorMaterial(m); });
         view.setSize(CauldronView::kWidth, CauldronView::kHeight);
         refresh();
     }
@@ -58,7 +58,8 @@ protected:
         fixture.read([&](app::Lyrane& m) { view.refresh(m); });
     }
     std::vector<int> pot() { return fixture.model().cauldron; }
-    void release(juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier) {
+    void release(juce::Point<float> from, juce::Point<float> to,
+                 juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier) {
         const juce::Time now = juce::Time::getCurrentTime();
         view.mouseDown(syntheticMouseEvent(view, from, button, from, now, 1, false));
         view.mouseDrag(syntheticMouseEvent(view, to, button, from, now, 1, true));
@@ -104,10 +105,10 @@ TEST_F(CauldronViewTest, AFadedCellAndTheGlowFollowOnlyAMovedDrag) {
     const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
     view.mouseDown(syntheticMouseEvent(view, from, left, from, now, 1, false));
     view.mouseDrag(syntheticMouseEvent(view, {400, 40}, left, from, now, 1, true));
-    test::ProgramLook look;
+    ProgramLook look;
     const juce::Image image = fixture.snapshot(view, "sequencer/cauldron_dragging");
     const juce::Colour glow = juce::Colours::transparentBlack.overlaidWith(juce::Colour(0xffcb471d).withAlpha(0.12f));
-    EXPECT_TRUE(test::nearColour(image.getPixelAt(316, 70), glow, 3)) << test::argbText(image.getPixelAt(316, 70));
+    EXPECT_TRUE(nearColour(image.getPixelAt(316, 70), glow, 3)) << argbText(image.getPixelAt(316, 70));
     view.mouseUp(syntheticMouseEvent(view, {400, 40}, {}, from, now, 1, true));
     EXPECT_EQ(pot(), std::vector<int>{3});
     EXPECT_TRUE(image.getPixelAt(316, 70) != fixture.snapshot(view, "sequencer/cauldron_dropped").getPixelAt(316, 70));
@@ -156,7 +157,7 @@ TEST_F(CauldronViewTest, TheStatusLineAndTheButtonsFollowTheCauldron) {
 }
 
 TEST_F(CauldronViewTest, PicturesOfTheEmptyAndTheFilledPot) {
-    test::ProgramLook look;
+    ProgramLook look;
     const juce::Image emptyPot = fixture.snapshot(view, "sequencer/cauldron_empty");
     for (int index : {0, 6, 15}) view.addIngredient(index);
     refresh();

@@ -106,21 +106,21 @@ TEST_F(EnergyEditorTest, ShapesReachTheCurveOfTheChosenTab) {
 
 TEST_F(EnergyEditorTest, OutOfRangePositionsAreFaintAndTheMotifIsFixed) {
     fixture.read([](app::Lyrane& m) {
-        m.setEnergyPoint(5, 90);   // the motif's own value is never drawn
-        m.setEnergyPoint(7, 100);  // in range, up
-        m.setEnergyPoint(8, 0);    // in range, down
-        m.setEnergyPoint(11, 100); // out of range, up
+        m.setEnergyPoint(5, 90);    // the motif's own value is never drawn
+        m.setEnergyPoint(7, 100);   // in range, up
+        m.setEnergyPoint(8, 0);     // in range, down
+        m.setEnergyPoint(11, 100);  // out of range, up
     });
     editor->reload();
-    test::ProgramLook look;
+    ProgramLook look;
     const juce::Image image = fixture.snapshot(*editor, "sequencer/energy_editor");
     const juce::Colour fill(0xfff1f2f4);
     const int upY = kPlotY + 20, downY = kPlotY + kPlotH - 20;
     EXPECT_EQ(image.getPixelAt(columnX(7), upY), juce::Colour(0xff5ba9f0));
     EXPECT_EQ(image.getPixelAt(columnX(8), downY), juce::Colour(0xff2a4cb5));
-    EXPECT_TRUE(test::nearColour(image.getPixelAt(columnX(11), upY),
-                                 fill.overlaidWith(juce::Colour(0xff5ba9f0).withAlpha(0.25f))))
-        << test::argbText(image.getPixelAt(columnX(11), upY));
+    EXPECT_TRUE(
+        nearColour(image.getPixelAt(columnX(11), upY), fill.overlaidWith(juce::Colour(0xff5ba9f0).withAlpha(0.25f))))
+        << argbText(image.getPixelAt(columnX(11), upY));
     EXPECT_EQ(image.getPixelAt(columnX(5), upY), fill) << "the motif stands at 50";
 
     editor->setCurves(model().devEnergy, model().devGroove, 1, 16);

@@ -56,7 +56,8 @@ TEST_F(LoopBarTest, TheRefreshFollowsTheModelOnlyWhileNoEndIsHeld) {
     refresh();
     EXPECT_EQ(bar.ends(), (LoopEnds{3, 6}));
     EXPECT_TRUE(bar.getTooltip().startsWith("LOOP 3-6: drag the ends"));
-    bar.mouseDown(syntheticMouseEvent(bar, {x(6), 15}, juce::ModifierKeys::leftButtonModifier, {x(6), 15}, juce::Time::getCurrentTime(), 1, false));
+    bar.mouseDown(syntheticMouseEvent(bar, {x(6), 15}, juce::ModifierKeys::leftButtonModifier, {x(6), 15},
+                                      juce::Time::getCurrentTime(), 1, false));
     fixture.read([](app::Lyrane& m) { m.setLoopRange(2, 4); });
     refresh();
     EXPECT_EQ(bar.ends(), (LoopEnds{3, 6}));  // held: the bar keeps its own values
@@ -73,7 +74,7 @@ TEST_F(LoopBarTest, PictureShowsTheRangeStripeAndBothHandles) {
     refresh();
     const juce::Image image = fixture.snapshot(bar, "sequencer/loop_bar");
     const juce::Colour stripe = juce::Colour(0xffd3cec4).overlaidWith(juce::Colour(0xffcb471d).withAlpha(0.55f));
-    EXPECT_TRUE(test::nearColour(image.getPixelAt(static_cast<int>(x(8)), 15), stripe)) << "range over the track";
+    EXPECT_TRUE(nearColour(image.getPixelAt(static_cast<int>(x(8)), 15), stripe)) << "range over the track";
     EXPECT_EQ(image.getPixelAt(static_cast<int>(x(2)), 15), juce::Colour(0xffd3cec4)) << "track";
     EXPECT_EQ(image.getPixelAt(static_cast<int>(x(4)), 15), juce::Colour(0xfff7f6f2)) << "handle hole";
     EXPECT_EQ(image.getPixelAt(static_cast<int>(x(11)) + 5, 15), juce::Colour(0xffcb471d)) << "handle ring";

@@ -12,11 +12,10 @@
 namespace lr8::gui {
 namespace {
 
-
 class RollViewTest : public ::testing::Test {
 protected:
     RollViewTest() {
-        fixture.read([this](app::Lyrane& model) { offKey = test::drawEditorMaterial(model); });
+        fixture.read([this](app::Lyrane& model) { offKey = drawEditorMaterial(model); });
         roll.setSize(816, 228);
         refresh(true);
     }
@@ -158,8 +157,8 @@ TEST_F(RollViewTest, WithDivOnNotesAreLockedButTheKeyColumnStillAuditions) {
     EXPECT_TRUE(roll.divLocked());
     const std::size_t before = pattern().part.notes.size();
     const model::NotePtr note = noteStartingAt(0, 60);
-    simulateClick(roll, at(9.5, 74));          // would draw
-    simulateClick(roll, on(*note), true);      // would delete
+    simulateClick(roll, at(9.5, 74));                                       // would draw
+    simulateClick(roll, on(*note), true);                                   // would delete
     simulateDrag(roll, on(*note), on(*note) + juce::Point<float>(100, 0));  // would move
     EXPECT_EQ(pattern().part.notes.size(), before);
     EXPECT_EQ(note->s, 0);
@@ -175,10 +174,12 @@ TEST_F(RollViewTest, TheWheelMovesTheWindowByTwoWithinItsLimits) {
         int times;
         int top;
     };
-    const Case cases[] = {{1, false, 1, 80}, {-1, false, 2, 76}, {1, true, 1, 74}, {1, false, 40, 96}, {-1, false, 60, 30}};
+    const Case cases[] = {
+        {1, false, 1, 80}, {-1, false, 2, 76}, {1, true, 1, 74}, {1, false, 40, 96}, {-1, false, 60, 30}};
     for (const Case& c : cases) {
         juce::MouseWheelDetails wheel{0, c.delta, c.reversed, false, false};
-        const juce::MouseEvent e = syntheticMouseEvent(roll, {100, 100}, {}, {100, 100}, juce::Time::getCurrentTime(), 0, false);
+        const juce::MouseEvent e =
+            syntheticMouseEvent(roll, {100, 100}, {}, {100, 100}, juce::Time::getCurrentTime(), 0, false);
         for (int i = 0; i < c.times; ++i) roll.mouseWheelMove(e, wheel);
         EXPECT_EQ(roll.topRowPitch(), c.top);
     }
@@ -205,7 +206,7 @@ TEST_F(RollViewTest, PictureShowsKeyTintRingsTheSelectedAndTheMutedNotes) {
         pattern().length = 12;  // steps 11..14 lie outside the loop
     });
     refresh(true);
-    const test::ProgramLook look;  // the program's fonts
+    const ProgramLook look;  // the program's fonts
     const juce::Image image = fixture.snapshot(roll, "sequencer/roll_key");
     const RollGeometry geo = roll.geometry();
     const auto rowY = [&](int pitch) { return (geo.topPitch - pitch) * 12 + 6; };
@@ -251,7 +252,7 @@ TEST_F(RollViewTest, ThePlayheadTintsTheStepPlayingInTheShownPattern) {
     playAt(5);
     refresh(false);  // the playhead moves without the dirty flag
     const juce::Colour playing = roll.createComponentSnapshot(roll.getLocalBounds()).getPixelAt(x, y);
-    EXPECT_TRUE(test::nearColour(playing, before.overlaidWith(juce::Colour(0xffcb471d).withAlpha(0.22f))));
+    EXPECT_TRUE(nearColour(playing, before.overlaidWith(juce::Colour(0xffcb471d).withAlpha(0.22f))));
     playAt(-1);
     refresh(false);
     EXPECT_EQ(roll.createComponentSnapshot(roll.getLocalBounds()).getPixelAt(x, y), before);
@@ -260,7 +261,7 @@ TEST_F(RollViewTest, ThePlayheadTintsTheStepPlayingInTheShownPattern) {
 TEST_F(RollViewTest, PictureWithDivOnShowsTheLockMessage) {
     fixture.read([this](app::Lyrane&) { pattern().xf().div = 3; });
     refresh(true);
-    const test::ProgramLook look;  // the program's fonts
+    const ProgramLook look;  // the program's fonts
     const juce::Image image = fixture.snapshot(roll, "sequencer/roll_div3");
     bool amber = false;
     for (int x = 500; x < 808 && !amber; ++x) {

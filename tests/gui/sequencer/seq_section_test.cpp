@@ -58,7 +58,8 @@ TEST_F(SeqSectionTest, FoldingTheVelocityLaneKeepsTheRollsBottomRowAtC0) {
     if (!vel.isOpen()) simulateClick(vel, {4, 4});
     ASSERT_TRUE(vel.isOpen());
     const juce::MouseWheelDetails down{0, -1, false, false, false};
-    const juce::MouseEvent e = syntheticMouseEvent(roll, {100, 20}, {}, {100, 20}, juce::Time::getCurrentTime(), 0, false);
+    const juce::MouseEvent e =
+        syntheticMouseEvent(roll, {100, 20}, {}, {100, 20}, juce::Time::getCurrentTime(), 0, false);
     for (int i = 0; i < 60; ++i) roll.mouseWheelMove(e, down);
     ASSERT_EQ(roll.topRowPitch() - roll.geometry().rows() + 1, 12) << "the lowest window";
 
@@ -119,8 +120,8 @@ TEST_F(SeqSectionTest, ControlsEndWithTheirTextsAndTheTransportLivesInTheSetsHos
         visitTree(*root, [&texts](juce::Component& c) {
             if (auto* button = dynamic_cast<juce::TextButton*>(&c)) texts.add(button->getButtonText());
         });
-    for (const char* text : {"Original", "Captured", "Build", "Accept Build", "Sync", "PLAY", "BACK", "NEXT",
-                             "Overdub", "Quantize", "Vel", "Reseed", "Evolution", "ClearStep", "Focus"})
+    for (const char* text : {"Original", "Captured", "Build", "Accept Build", "Sync", "PLAY", "BACK", "NEXT", "Overdub",
+                             "Quantize", "Vel", "Reseed", "Evolution", "ClearStep", "Focus"})
         EXPECT_TRUE(texts.contains(text)) << text;
     EXPECT_EQ(panel.play.getParentComponent(), &setsHost);
     EXPECT_EQ(panel.rec.getButtonText(), "");
@@ -174,7 +175,7 @@ TEST_F(SeqSectionTest, RefreshShowsNoteOffsetAndApplyEnablement) {
 }
 
 TEST_F(SeqSectionTest, RefreshShowsScaleToGridCurvesRollTitleAndEvolveConfirmation) {
-    fixture.act([](app::Lyrane& m) { test::drawEditorMaterial(m); });
+    fixture.act([](app::Lyrane& m) { drawEditorMaterial(m); });
     refresh();
     EXPECT_TRUE(panel.scaleToGrid.isVisible());
     EXPECT_EQ(panel.scaleToGrid.getButtonText(), "SCALE TO GRID (1)");
@@ -230,7 +231,8 @@ TEST_F(SeqSectionTest, EveryActionIsOneLockedCallThatRaisesTheDirtyFlag) {
         {"QUANT", &panel.quant, [](app::Lyrane& m) { return !m.recQuantize; }},
         {"VEL", &panel.velMode, [](app::Lyrane& m) { return !m.velocityMode; }},
         {"REC", &panel.rec, [](app::Lyrane& m) { return m.recording; }},
-        {"NOTE OFFSET +", &panel.noteOffset.plus, [](app::Lyrane& m) { return m.slots[0].original[0]->part.noteOffset == 1; }},
+        {"NOTE OFFSET +", &panel.noteOffset.plus,
+         [](app::Lyrane& m) { return m.slots[0].original[0]->part.noteOffset == 1; }},
         {"RESEED", &panel.evolveReseed, [](app::Lyrane& m) { return m.devSeed >= 1; }},
         {"MAGIC CAULDRON", &panel.cauldronTitle, [](app::Lyrane& m) { return m.cauldronOpen; }},
         {"length 1/2", &panel.noteLengths[1], [](app::Lyrane& m) { return m.rollSnap == 0.5; }},
@@ -330,9 +332,7 @@ TEST_F(SeqSectionTest, EvolveConfirmsOnlyInsideItsWindow) {
             sets.captured[1]->chaos->live = true;
         });
     };
-    auto developed = [this] {
-        return fixture.read([](app::Lyrane& m) { return !m.slots[0].sets->segments.empty(); });
-    };
+    auto developed = [this] { return fixture.read([](app::Lyrane& m) { return !m.slots[0].sets->segments.empty(); }); };
     auto advance = [this](double ms) { fixture.read([ms](app::Lyrane& m) { m.timers->advance(ms); }); };
 
     workCaptured();
@@ -356,7 +356,7 @@ TEST_F(SeqSectionTest, FocusCentresTheRollOnItsNotes) {
 }
 
 TEST_F(SeqSectionTest, ClearStepAndScaleToGridWorkOnThePatternInView) {
-    fixture.act([](app::Lyrane& m) { test::drawEditorMaterial(m); });
+    fixture.act([](app::Lyrane& m) { drawEditorMaterial(m); });
     refresh();
     click(panel.scaleToGrid);
     EXPECT_EQ(fixture.read([](app::Lyrane& m) { return m.countNotesOffKey(); }), 0);
@@ -369,9 +369,9 @@ TEST_F(SeqSectionTest, ClearStepAndScaleToGridWorkOnThePatternInView) {
 }
 
 TEST_F(SeqSectionTest, SnapshotOfTheEditorAreaWithARecordingStep) {
-    const test::ProgramLook look;
+    const ProgramLook look;
     fixture.act([](app::Lyrane& m) {
-        test::drawEditorMaterial(m);
+        drawEditorMaterial(m);
         m.recording = true;
         m.selectedStep = 3;
     });

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/sequencer/editor_drawing.h"
+#include "gui/sequencer/set_colours.h"
+#include "gui/support/editor_material.h"
 #include "gui/support/look_render.h"
 #include "gui/support/program_look.h"
 #include "gui/support/view_fixture.h"
 #include "selftest/tools/synthetic_input.h"
-#include "gui/sequencer/editor_drawing.h"
-#include "gui/sequencer/set_colours.h"
-#include "gui/support/editor_material.h"
 #include "session/lyrane.h"
 
 namespace lr8::gui {
@@ -20,7 +20,7 @@ constexpr auto O = SetRow::Original, C = SetRow::Captured, B = SetRow::Build;
 struct GridScene {
     GridScene() {
         fixture.read([](app::Lyrane& m) {
-            test::drawEditorMaterial(m);
+            drawEditorMaterial(m);
             m.addNote(0, 2, {0, 4, 67, 0.8});
             m.placeInBuild("orig", 2, 6);
         });
@@ -44,7 +44,8 @@ struct GridScene {
             std::string positions;
             const model::PatternSet& list = model().setByName(slot, rowSetName(row));
             for (std::size_t k = 0; k < list.size(); ++k) {
-                if (app::isPatternUsed(list[k].get())) positions += (positions.empty() ? "" : ",") + std::to_string(k + 1);
+                if (app::isPatternUsed(list[k].get()))
+                    positions += (positions.empty() ? "" : ",") + std::to_string(k + 1);
             }
             out += positions;
         }
@@ -64,7 +65,9 @@ struct GridScene {
                                       (alt ? juce::ModifierKeys::altModifier : 0));
         const juce::Point<float> a = centre(from), b = centre(to);
         grid.mouseDown(syntheticMouseEvent(grid, a, mods, a, juce::Time::getCurrentTime(), 1, false));
-        for (int k = 1; k <= 4; ++k) grid.mouseDrag(syntheticMouseEvent(grid, a + (b - a) * (k * 0.25f), mods, a, juce::Time::getCurrentTime(), 1, true));
+        for (int k = 1; k <= 4; ++k)
+            grid.mouseDrag(
+                syntheticMouseEvent(grid, a + (b - a) * (k * 0.25f), mods, a, juce::Time::getCurrentTime(), 1, true));
         grid.mouseUp(syntheticMouseEvent(grid, b, {}, a, juce::Time::getCurrentTime(), 1, true));
     }
 
@@ -101,7 +104,8 @@ TEST(SetsGrid, EveryDragMakesItsModelCallAndBlockedOnesMakeNone) {
             const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
             const juce::Point<float> a = scene.centre(c.from);
             scene.grid.mouseDown(syntheticMouseEvent(scene.grid, a, left, a, juce::Time::getCurrentTime(), 1, false));
-            scene.grid.mouseDrag(syntheticMouseEvent(scene.grid, a + juce::Point<float>(60, 0), left, a, juce::Time::getCurrentTime(), 1, true));
+            scene.grid.mouseDrag(syntheticMouseEvent(scene.grid, a + juce::Point<float>(60, 0), left, a,
+                                                     juce::Time::getCurrentTime(), 1, true));
             scene.grid.mouseDrag(syntheticMouseEvent(scene.grid, a, left, a, juce::Time::getCurrentTime(), 1, true));
             scene.grid.mouseUp(syntheticMouseEvent(scene.grid, a, {}, a, juce::Time::getCurrentTime(), 1, true));
         } else {
@@ -173,10 +177,14 @@ TEST(SetsGrid, FormMenuPopupCarriesTheEntriesTicksAndDisabledUndo) {
     std::string shape;
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();) {
         const juce::PopupMenu::Item& item = it.getItem();
-        if (item.isSeparator) shape += "| ";
-        else if (item.isSectionHeader) shape += "# ";
-        else if (item.subMenu) shape += "[" + item.text.toStdString() + "] ";
-        else shape += std::to_string(item.itemID) + (item.isTicked ? "*" : "") + (item.isEnabled ? "" : "-") + " ";
+        if (item.isSeparator)
+            shape += "| ";
+        else if (item.isSectionHeader)
+            shape += "# ";
+        else if (item.subMenu)
+            shape += "[" + item.text.toStdString() + "] ";
+        else
+            shape += std::to_string(item.itemID) + (item.isTicked ? "*" : "") + (item.isEnabled ? "" : "-") + " ";
     }
     EXPECT_EQ(shape, "# 1* 2 6* 7 3 4 [RANDOM] | 5 ");
 }
@@ -197,7 +205,7 @@ TEST(SetsGrid, PictureShowsTheFormRowTheEditedCellAndADragInFlight) {
     scene.refresh();
     EXPECT_EQ(scene.grid.formStateAt(1), 1);
     EXPECT_EQ(scene.grid.formStateAt(8), 2);
-    const test::ProgramLook look;  // the program's fonts
+    const ProgramLook look;  // the program's fonts
     const juce::Image still = scene.fixture.snapshot(scene.grid, "sequencer/sets_grid_form");
     // The edited cell, ORIGINAL 1, is filled in its row colour at its centre
     // (the number is drawn there too, so probe just off it).
@@ -210,7 +218,7 @@ TEST(SetsGrid, PictureShowsTheFormRowTheEditedCellAndADragInFlight) {
     scene.grid.mouseDown(syntheticMouseEvent(scene.grid, a, left, a, juce::Time::getCurrentTime(), 1, false));
     scene.grid.mouseDrag(syntheticMouseEvent(scene.grid, b, left, a, juce::Time::getCurrentTime(), 1, true));
     const juce::Image dragging = scene.fixture.snapshot(scene.grid, "sequencer/sets_grid_drag");
-    EXPECT_TRUE(test::nearColour(dragging.getPixelAt(static_cast<int>(b.x) - 12, static_cast<int>(b.y)), colourOfSet(B)));
+    EXPECT_TRUE(nearColour(dragging.getPixelAt(static_cast<int>(b.x) - 12, static_cast<int>(b.y)), colourOfSet(B)));
     scene.grid.mouseUp(syntheticMouseEvent(scene.grid, b, {}, a, juce::Time::getCurrentTime(), 1, true));
     EXPECT_TRUE(scene.grid.isFlashing());
     EXPECT_EQ(scene.grid.flashStrength(), 1.0f);

@@ -18,7 +18,7 @@ TEST(SetsHost, CaptionAndDottedRingAroundTheShownSetLetClicksThrough) {
     SetsHost host;
     SetsGrid grid{fixture.ctx};
     LoopBar bar{fixture.ctx};
-    const test::ProgramLook look;  // the program's fonts
+    const ProgramLook look;  // the program's fonts
     host.setSize(700, 112);
     host.addAndMakeVisible(grid);
     host.addAndMakeVisible(bar);
@@ -40,7 +40,7 @@ TEST(SetsHost, CaptionAndDottedRingAroundTheShownSetLetClicksThrough) {
     // The ring is dotted: along its top edge some pixels carry it, others not.
     int dots = 0, gaps = 0;
     for (int x = 12; x < 52; ++x) {
-        const bool inked = !test::nearColour(ringed.getPixelAt(x, 58), plain.getPixelAt(x, 58), 8);
+        const bool inked = !nearColour(ringed.getPixelAt(x, 58), plain.getPixelAt(x, 58), 8);
         (inked ? dots : gaps) += 1;
     }
     EXPECT_GT(dots, 4);
@@ -48,7 +48,8 @@ TEST(SetsHost, CaptionAndDottedRingAroundTheShownSetLetClicksThrough) {
     // The caption is drawn in the panels' dark text colour somewhere in its box.
     bool caption = false;
     for (int y = 10; y < 34 && !caption; ++y) {
-        for (int x = 0; x < 62 && !caption; ++x) caption = test::nearColour(plain.getPixelAt(x, y), juce::Colour(0xff5f5b56), 10);
+        for (int x = 0; x < 62 && !caption; ++x)
+            caption = nearColour(plain.getPixelAt(x, y), juce::Colour(0xff5f5b56), 10);
     }
     EXPECT_TRUE(caption);
 }

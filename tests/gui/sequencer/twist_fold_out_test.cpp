@@ -19,7 +19,7 @@ namespace {
 class TwistFoldOutTest : public ::testing::Test {
 protected:
     TwistFoldOutTest() {
-        fixture.read([](app::Lyrane& m) { test::drawEditorMaterial(m); });
+        fixture.read([](app::Lyrane& m) { drawEditorMaterial(m); });
         refresh();
     }
     app::Lyrane& model() { return fixture.model(); }
@@ -72,7 +72,8 @@ TEST_F(TwistFoldOutTest, AnUntwistedPatternWithoutTransformShowsTheDefaults) {
         EXPECT_EQ(fold.densityText().getText(), "100 %");
         EXPECT_EQ(fold.densitySeedText().getText(), "1");
         for (int n = 2; n <= 4; ++n) EXPECT_FALSE(fold.divButton(n).getToggleState()) << "DIV " << n;
-        for (int i = 0; i < TwistFoldOut::kMemories; ++i) EXPECT_FALSE(fold.memButton(i).getToggleState()) << "MEM " << i;
+        for (int i = 0; i < TwistFoldOut::kMemories; ++i)
+            EXPECT_FALSE(fold.memButton(i).getToggleState()) << "MEM " << i;
         EXPECT_EQ(fold.presetsSelect().getTextWhenNothingSelected(), "Presets");
         EXPECT_EQ(fold.surpriseButton().isEnabled(), captured);
         EXPECT_EQ(fold.memButton(0).isEnabled(), captured);
@@ -94,11 +95,7 @@ TEST_F(TwistFoldOutTest, RepeatLightsTheCountAllNotesShare) {
         const char* lit;
     };
     const Case cases[] = {
-        {{0, 1, 1}, "1000"},
-        {{2, 2}, "0100"},
-        {{2, 3}, "0000"},
-        {{4}, "0001"},
-        {{}, "0000"},
+        {{0, 1, 1}, "1000"}, {{2, 2}, "0100"}, {{2, 3}, "0000"}, {{4}, "0001"}, {{}, "0000"},
     };
     for (const Case& c : cases) {
         fixture.read([&](app::Lyrane&) {
@@ -188,11 +185,11 @@ TEST_F(TwistFoldOutTest, TheBodyShowsOnlyWhileOpenInItsPlaces) {
         juce::Rectangle<int> bounds;
     };
     const Case cases[] = {
-        {fold.titleButton(), {0, 0, 877, 20}},        {fold.presetsSelect(), {743, 4, 107, 14}},
-        {fold.surpriseButton(), {12, 40, 70, 30}},    {fold.recipeSelect(1), {168, 69, 58, 20}},
-        {fold.seedButton(), {156, 124, 17, 17}},      {fold.keepFlagButton(3), {360, 120, 57, 20}},
-        {fold.memButton(3), {511, 103, 32, 19}},      {fold.memButton(4), {475, 124, 31, 19}},
-        {fold.divButton(4), {688, 97, 34, 20}},       {fold.repeatButton(4), {752, 120, 30, 20}},
+        {fold.titleButton(), {0, 0, 877, 20}},          {fold.presetsSelect(), {743, 4, 107, 14}},
+        {fold.surpriseButton(), {12, 40, 70, 30}},      {fold.recipeSelect(1), {168, 69, 58, 20}},
+        {fold.seedButton(), {156, 124, 17, 17}},        {fold.keepFlagButton(3), {360, 120, 57, 20}},
+        {fold.memButton(3), {511, 103, 32, 19}},        {fold.memButton(4), {475, 124, 31, 19}},
+        {fold.divButton(4), {688, 97, 34, 20}},         {fold.repeatButton(4), {752, 120, 30, 20}},
         {fold.densitySeedButton(), {623, 124, 18, 17}},
     };
     for (const Case& c : cases) {
@@ -200,7 +197,8 @@ TEST_F(TwistFoldOutTest, TheBodyShowsOnlyWhileOpenInItsPlaces) {
         EXPECT_TRUE(c.control.isVisible()) << c.control.getName();
     }
     const int r = fold.amountSlider().getLookAndFeel().getSliderThumbRadius(fold.amountSlider());
-    EXPECT_EQ(fold.amountSlider().getBounds(), juce::Rectangle<int>(247, static_cast<int>(std::floor(58.5 - r)), 30, 2 * r + 56));
+    EXPECT_EQ(fold.amountSlider().getBounds(),
+              juce::Rectangle<int>(247, static_cast<int>(std::floor(58.5 - r)), 30, 2 * r + 56));
     EXPECT_EQ(fold.densitySlider().getX(), 819);
     EXPECT_EQ(fold.seedButton().getButtonText(), "S");
     EXPECT_EQ(fold.densitySeedButton().getButtonText(), "S");
@@ -209,12 +207,13 @@ TEST_F(TwistFoldOutTest, TheBodyShowsOnlyWhileOpenInItsPlaces) {
 // The page's panel picture behind the fold-out, as the page column draws it.
 struct Backdrop : juce::Component {
     void paint(juce::Graphics& g) override {
-        g.drawImage(loadPicture("Panel_Twist_it.png"), getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        g.drawImage(loadPicture("Panel_Twist_it.png"), getLocalBounds().toFloat(),
+                    juce::RectanglePlacement::stretchToFit);
     }
 };
 
 TEST_F(TwistFoldOutTest, PictureOfTheOpenFoldOutAfterATwist) {
-    test::ProgramLook look;
+    ProgramLook look;
     TwistFoldOut pictured{&fixture.ctx};  // built under the program's look, as on the page
     Backdrop backdrop;
     backdrop.setSize(877, 160);
@@ -228,7 +227,7 @@ TEST_F(TwistFoldOutTest, PictureOfTheOpenFoldOutAfterATwist) {
     const juce::Image image = fixture.snapshot(backdrop, "sequencer/twist_fold_out");
     EXPECT_EQ(image.getWidth(), 877);
     EXPECT_EQ(image.getHeight(), 160);
-    EXPECT_FALSE(test::isBlank(image.getClippedImage(pictured.repeatButton(2).getBounds())));
+    EXPECT_FALSE(isBlank(image.getClippedImage(pictured.repeatButton(2).getBounds())));
 }
 
 }  // namespace

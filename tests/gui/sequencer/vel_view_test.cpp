@@ -3,22 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "gui/look/fonts.h"
+#include "gui/sequencer/roll_view.h"
+#include "gui/support/editor_material.h"
 #include "gui/support/look_render.h"
 #include "gui/support/program_look.h"
 #include "gui/support/view_fixture.h"
 #include "selftest/tools/synthetic_input.h"
-#include "gui/sequencer/roll_view.h"
-#include "gui/support/editor_material.h"
 #include "session/lyrane.h"
 
 namespace lr8::gui {
 namespace {
 
-
 class VelViewTest : public ::testing::Test {
 protected:
     VelViewTest() {
-        fixture.read([](app::Lyrane& model) { test::drawEditorMaterial(model); });
+        fixture.read([](app::Lyrane& model) { drawEditorMaterial(model); });
         roll.setSize(816, 188);
         vel.setSize(816, 57);
         vel.onToggle = [this] { ++toggles; };
@@ -67,8 +66,9 @@ TEST_F(VelViewTest, DragsPastTheEdgesSetOneAndZeroWithTheirReadout) {
     for (const Case& c : cases) {
         const juce::Point<float> at{xOfStep(4.5), c.y};
         vel.mouseDown(syntheticMouseEvent(vel, {xOfStep(4.5), 20}, juce::ModifierKeys::leftButtonModifier,
-                                       {xOfStep(4.5), 20}, juce::Time::getCurrentTime(), 1, false));
-        vel.mouseDrag(syntheticMouseEvent(vel, at, juce::ModifierKeys::leftButtonModifier, {xOfStep(4.5), 20}, juce::Time::getCurrentTime(), 1, true));
+                                          {xOfStep(4.5), 20}, juce::Time::getCurrentTime(), 1, false));
+        vel.mouseDrag(syntheticMouseEvent(vel, at, juce::ModifierKeys::leftButtonModifier, {xOfStep(4.5), 20},
+                                          juce::Time::getCurrentTime(), 1, true));
         EXPECT_EQ(vel.readoutText(), c.readout);
         vel.mouseUp(syntheticMouseEvent(vel, at, {}, {xOfStep(4.5), 20}, juce::Time::getCurrentTime(), 1, true));
         EXPECT_EQ(vel.readoutText(), "");
@@ -82,10 +82,11 @@ TEST_F(VelViewTest, DragsPastTheEdgesSetOneAndZeroWithTheirReadout) {
 
 TEST_F(VelViewTest, OverAStepWithoutANoteNothingChangesAndNoReadoutShows) {
     vel.setOpen(true);
-    vel.mouseDown(syntheticMouseEvent(vel, {xOfStep(9.5), 5}, juce::ModifierKeys::leftButtonModifier,
-                                   {xOfStep(9.5), 5}, juce::Time::getCurrentTime(), 1, false));
+    vel.mouseDown(syntheticMouseEvent(vel, {xOfStep(9.5), 5}, juce::ModifierKeys::leftButtonModifier, {xOfStep(9.5), 5},
+                                      juce::Time::getCurrentTime(), 1, false));
     EXPECT_EQ(vel.readoutText(), "");
-    vel.mouseUp(syntheticMouseEvent(vel, {xOfStep(9.5), 5}, {}, {xOfStep(9.5), 5}, juce::Time::getCurrentTime(), 1, false));
+    vel.mouseUp(
+        syntheticMouseEvent(vel, {xOfStep(9.5), 5}, {}, {xOfStep(9.5), 5}, juce::Time::getCurrentTime(), 1, false));
     EXPECT_EQ(velocitiesAt(8), std::vector<double>{0.75});  // the note at 8 starts before step 9
 }
 
@@ -94,8 +95,8 @@ TEST_F(VelViewTest, ADoubleClickSetsFullVelocityAndKeepsTheReadout) {
     // As a mouse sends it: the second release comes before the double click.
     const juce::Point<float> at{xOfStep(11.5), 50};
     simulateClick(vel, at);
-    const juce::MouseEvent twice =
-        syntheticMouseEvent(vel, at, juce::ModifierKeys::leftButtonModifier, at, juce::Time::getCurrentTime(), 2, false);
+    const juce::MouseEvent twice = syntheticMouseEvent(vel, at, juce::ModifierKeys::leftButtonModifier, at,
+                                                       juce::Time::getCurrentTime(), 2, false);
     vel.mouseDown(twice);
     vel.mouseUp(syntheticMouseEvent(vel, at, {}, at, juce::Time::getCurrentTime(), 2, false));
     vel.mouseDoubleClick(twice);
@@ -110,14 +111,14 @@ TEST_F(VelViewTest, PictureShowsBarsInTheRollColumnsWithTheValueBox) {
     fixture.read([](app::Lyrane& m) { m.addNote(0, 1, {15, 1, 74, 0.6}); });
     refresh();
     vel.setStepVelocity(15, 0.9);  // at the right edge: the box flips left
-    const test::ProgramLook look;  // the program's fonts
+    const ProgramLook look;        // the program's fonts
     const juce::Image image = fixture.snapshot(vel, "sequencer/vel_open");
-    EXPECT_EQ(image.getPixelAt(0, 0), juce::Colour(0xffbdbdbd));   // frame
+    EXPECT_EQ(image.getPixelAt(0, 0), juce::Colour(0xffbdbdbd));    // frame
     EXPECT_EQ(image.getPixelAt(33, 20), juce::Colour(0xffbdbdbd));  // separator
     EXPECT_EQ(image.getPixelAt(20, 3), juce::Colour(0xffe9eaec));   // background
     // The full-velocity bar of step 1 reaches the top, in the bar colour.
     const juce::Colour bar = image.getPixelAt(static_cast<int>(xOfStep(0.5)), 10);
-    EXPECT_TRUE(test::nearColour(bar, juce::Colour(0xffe9eaec).overlaidWith(juce::Colour(0xff5ba9f0).withAlpha(0.9f))));
+    EXPECT_TRUE(nearColour(bar, juce::Colour(0xffe9eaec).overlaidWith(juce::Colour(0xff5ba9f0).withAlpha(0.9f))));
     // The box sits left of step 16 and is white inside.
     const RollRect box = vel.geometry().readoutBox(15, makeBodyFont(10, true).getStringWidthFloat("vel 114"));
     EXPECT_LT(box.x + box.w, xOfStep(15));

@@ -5,7 +5,7 @@
 #include "model/note.h"
 #include "session/lyrane.h"
 
-namespace lr8::gui::test {
+namespace lr8::gui {
 
 // A bar a musician might draw into slot 1's ORIGINAL pattern 1, in C major,
 // within the fifteen semitones the roll shows below its top: a rising line,
@@ -16,9 +16,9 @@ namespace lr8::gui::test {
 inline model::NotePtr drawEditorMaterial(app::Lyrane& model, int extraNotes = 0) {
     model.setKey(0, 1);  // C major
     const model::Note notes[] = {
-        {0, 1, 60, 1},    {2, 0.5, 62, 0.6},  {3, 1, 64, 0.8},     {4, 2, 65, 0.9},  {4, 2, 69, 0.7},
-        {4, 2, 72, 0.5},  {6.5, 1, 61, 0.85}, {8, 3, 67, 0.75, 3}, {11, 1, 71, 0.4}, {12, 0.25, 74, 1},
-        {13, 1, 69, 0.3}, {14, 2, 72, 0.95},
+        {0, 1, 60, 1},    {2, 0.5, 62, 0.6}, {3, 1, 64, 0.8},    {4, 2, 65, 0.9},
+        {4, 2, 69, 0.7},  {4, 2, 72, 0.5},   {6.5, 1, 61, 0.85}, {8, 3, 67, 0.75, 3},
+        {11, 1, 71, 0.4}, {12, 0.25, 74, 1}, {13, 1, 69, 0.3},   {14, 2, 72, 0.95},
     };
     for (const model::Note& note : notes) model.addNote(0, 1, note);
     static constexpr int kMajor[] = {0, 2, 4, 5, 7, 9, 11};
@@ -32,4 +32,4 @@ inline model::NotePtr drawEditorMaterial(app::Lyrane& model, int extraNotes = 0)
     return nullptr;
 }
 
-}  // namespace lr8::gui::test
+}  // namespace lr8::gui

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace lr8::gui::test {
+namespace lr8::gui {
 
 namespace {
 
@@ -39,4 +39,4 @@ std::string facesLacking(juce::juce_wchar character) {
     return lacking;
 }
 
-}  // namespace lr8::gui::test
+}  // namespace lr8::gui

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace lr8::gui::test {
+namespace lr8::gui {
 
 // Mouse and toggle state for painting a button outside a window.
 struct PaintState {
@@ -43,4 +43,4 @@ inline bool nearColour(juce::Colour actual, juce::Colour expected, int tolerance
 
 inline std::string argbText(juce::Colour colour) { return colour.toDisplayString(true).toStdString(); }
 
-}  // namespace lr8::gui::test
+}  // namespace lr8::gui

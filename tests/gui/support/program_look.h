@@ -4,7 +4,7 @@
 
 #include "gui/look/lyrane_look.h"
 
-namespace lr8::gui::test {
+namespace lr8::gui {
 
 // While it lives, text is drawn in the program's fonts: fonts find their
 // typeface through the default look-and-feel, so a picture test installs the
@@ -26,4 +26,4 @@ private:
     LyraneLook look;
 };
 
-}  // namespace lr8::gui::test
+}  // namespace lr8::gui

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace lr8::gui::test {
+namespace lr8::gui {
 
 namespace {
 
@@ -108,8 +108,8 @@ bool TextRecorder::fillIsVisible() const {
 void TextRecorder::mark(juce::Rectangle<float> area, const juce::AffineTransform& extra) {
     textOpen = false;
     if (!fillIsVisible()) return;
-    const juce::Rectangle<float> box = area.transformedBy(extra.followedBy(current().transform))
-                                           .getIntersection(current().clip.getBounds().toFloat());
+    const juce::Rectangle<float> box =
+        area.transformedBy(extra.followedBy(current().transform)).getIntersection(current().clip.getBounds().toFloat());
     if (box.isEmpty()) return;
     drawnMarks.push_back({box, nextOrder++, std::nullopt});
 }
@@ -182,4 +182,4 @@ void TextRecorder::drawGlyph(int glyphNumber, const juce::AffineTransform& trans
     textOpen = true;
 }
 
-}  // namespace lr8::gui::test
+}  // namespace lr8::gui

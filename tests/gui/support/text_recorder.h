@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace lr8::gui::test {
+namespace lr8::gui {
 
 // One text as it reached the screen: a run of glyphs drawn one after another
 // in one font on one baseline, in the recorder's coordinates.
@@ -91,4 +91,4 @@ private:
     int nextOrder = 0;
 };
 
-}  // namespace lr8::gui::test
+}  // namespace lr8::gui

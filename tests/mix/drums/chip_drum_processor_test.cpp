@@ -8,18 +8,19 @@
 #include <vector>
 
 #include "support/quantum_render.h"
+#include "support/render_rate.h"
 #include "support/wav_writer.h"
 
 namespace lr8::mix {
 namespace {
 
-constexpr double kSr = 48000.0;
+using test::kSampleRate;
 
 std::vector<float> renderQuanta(ChipDrumProcessor& p, int quanta, double startTime = 0.0) {
-    return test::renderQuanta(p, quanta, kSr, startTime);
+    return test::renderQuanta(p, quanta, kSampleRate, startTime);
 }
 
-ChipDrumHit hitAt(double time, int type = 0, double freq = 52.0) {
+ChipDrumHit chipHitAt(double time, int type = 0, double freq = 52.0) {
     ChipDrumHit h;
     h.time = time;
     h.type = static_cast<std::uint8_t>(type);
@@ -37,7 +38,7 @@ ChipDrumHit chokeAt(double time) {
 
 // The unquantised voice, sample by sample from the hit.
 std::vector<double> rawVoice(const ChipDrumHit& hit, int frames) {
-    ChipDrumVoice v(kSr);
+    ChipDrumVoice v(kSampleRate);
     v.start(hit);
     std::vector<double> out;
     for (int i = 0; i < frames; ++i) out.push_back(v.active() ? v.sample() : 0.0);
@@ -50,12 +51,12 @@ TEST(ChipDrumProcessor, QuantisesToTheBitDepth) {
         double stepsPerUnit;
     };
     for (const Case c : {Case{16, 32768}, Case{4, 8}}) {
-        ChipDrumProcessor p(kSr);
+        ChipDrumProcessor p(kSampleRate);
         p.setBits(c.bits);
-        p.setRate(kSr);
-        p.push(hitAt(0.0, 1, 190.0));
+        p.setRate(kSampleRate);
+        p.push(chipHitAt(0.0, 1, 190.0));
         const std::vector<float> out = renderQuanta(p, 40);
-        const std::vector<double> raw = rawVoice(hitAt(0.0, 1, 190.0), static_cast<int>(out.size()));
+        const std::vector<double> raw = rawVoice(chipHitAt(0.0, 1, 190.0), static_cast<int>(out.size()));
         bool sounded = false;
         for (size_t i = 0; i < out.size(); ++i) {
             ASSERT_FLOAT_EQ(out[i], static_cast<float>(std::round(raw[i] * c.stepsPerUnit) / c.stepsPerUnit))
@@ -71,29 +72,29 @@ TEST(ChipDrumProcessor, RateIsClampedToOneHertzAndTheSampleRate) {
         double rate;
         double sameAs;
     };
-    for (const Case c : {Case{0.25, 1.0}, Case{-5.0, 1.0}, Case{1e6, kSr}}) {
-        ChipDrumProcessor a(kSr), b(kSr);
+    for (const Case c : {Case{0.25, 1.0}, Case{-5.0, 1.0}, Case{1e6, kSampleRate}}) {
+        ChipDrumProcessor a(kSampleRate), b(kSampleRate);
         a.setRate(c.rate);
         b.setRate(c.sameAs);
-        a.push(hitAt(0.0));
-        b.push(hitAt(0.0));
+        a.push(chipHitAt(0.0));
+        b.push(chipHitAt(0.0));
         EXPECT_EQ(renderQuanta(a, 10), renderQuanta(b, 10)) << c.rate;
     }
     // At 1 Hz the first value is held for the whole second.
-    ChipDrumProcessor slow(kSr);
+    ChipDrumProcessor slow(kSampleRate);
     slow.setRate(1.0);
-    slow.push(hitAt(0.0));
+    slow.push(chipHitAt(0.0));
     const std::vector<float> out = renderQuanta(slow, 100);
     for (float v : out) ASSERT_EQ(v, out[0]);
     EXPECT_NE(out[0], 0.0f);
 }
 
 TEST(ChipDrumProcessor, ChokeFadesLinearlyOverFiveMilliseconds) {
-    ChipDrumProcessor p(kSr);
-    p.push(hitAt(0.0, 6, 1000.0));  // open hat noise
-    p.push(chokeAt(wa::kQuantumFrames / kSr));
+    ChipDrumProcessor p(kSampleRate);
+    p.push(chipHitAt(0.0, 6, 1000.0));  // open hat noise
+    p.push(chokeAt(wa::kQuantumFrames / kSampleRate));
     const std::vector<float> out = renderQuanta(p, 6);
-    test::writeWavMono("mix_chip_drum_choke", out, static_cast<int>(kSr));
+    test::writeWavMono("mix_chip_drum_choke", out, static_cast<int>(kSampleRate));
     float before = 0.0f;
     for (int i = 0; i < wa::kQuantumFrames; ++i) before = std::max(before, std::fabs(out[i]));
     EXPECT_GT(before, 0.5f);
@@ -107,40 +108,40 @@ TEST(ChipDrumProcessor, ChokeFadesLinearlyOverFiveMilliseconds) {
 }
 
 TEST(ChipDrumVoice, ClapEnvelopeRestartsEveryTenMillisecondsThenFalls) {
-    ChipDrumVoice v(kSr);
-    ChipDrumHit hc = hitAt(0.0, 4, 1000.0);
+    ChipDrumVoice v(kSampleRate);
+    ChipDrumHit hc = chipHitAt(0.0, 4, 1000.0);
     v.start(hc);
     std::vector<double> env;  // the envelope in force at each frame
-    for (int i = 0; i < 0.22 * kSr && v.active(); ++i) {
+    for (int i = 0; i < 0.22 * kSampleRate && v.active(); ++i) {
         v.sample();
         env.push_back(v.env());
     }
     // Control steps come every 200 frames (240 Hz): restarts near 10 and 20 ms.
-    const auto at = [&](double ms) { return env[static_cast<size_t>(ms * kSr / 1000.0)]; };
+    const auto at = [&](double ms) { return env[static_cast<size_t>(ms * kSampleRate / 1000.0)]; };
     EXPECT_DOUBLE_EQ(at(0.5), 1.0);
     EXPECT_GT(at(12.6), at(8.4));
     EXPECT_GT(at(20.9), at(16.7));
     for (double ms = 34.0; ms < 210.0; ms += 4.2) EXPECT_GE(at(ms), at(ms + 4.2)) << ms;
     EXPECT_NEAR(at(100.0), std::round((1.0 - 0.1 / 0.22) * 15.0) / 15.0, 1.0 / 15.0);
-    EXPECT_LE(env.size(), static_cast<size_t>(0.22 * kSr + 200));
+    EXPECT_LE(env.size(), static_cast<size_t>(0.22 * kSampleRate + 200));
 }
 
 TEST(ChipDrumVoice, BassDrumStartsSevenTimesUpWithTheCurvedEnvelope) {
-    ChipDrumVoice v(kSr);
-    v.start(hitAt(0.0, 0, 52.0));
+    ChipDrumVoice v(kSampleRate);
+    v.start(chipHitAt(0.0, 0, 52.0));
     EXPECT_DOUBLE_EQ(v.pitch(), 7.0 * 52.0);
     EXPECT_DOUBLE_EQ(v.env(), 1.0);
     for (int i = 0; i < 2400; ++i) v.sample();  // 50 ms, the next control step applies at frame 2400
     v.sample();
-    const double t = 2400.0 / kSr;
+    const double t = 2400.0 / kSampleRate;
     EXPECT_NEAR(v.pitch(), (std::exp(-t / 0.035) * 6.0 + 1.0) * 52.0, 1e-9);
     EXPECT_DOUBLE_EQ(v.env(), std::round(std::pow(1.0 - t / 0.28, 1.3) * 15.0) / 15.0);
 }
 
 TEST(ChipDrumProcessor, AHitHalfAFrameLateAppliesAtFrameOne) {
-    ChipDrumProcessor late(kSr), reference(kSr);
-    late.push(hitAt(0.5 / kSr));
-    reference.push(hitAt(1.0 / kSr));
+    ChipDrumProcessor late(kSampleRate), reference(kSampleRate);
+    late.push(chipHitAt(0.5 / kSampleRate));
+    reference.push(chipHitAt(1.0 / kSampleRate));
     const std::vector<float> out = renderQuanta(late, 2);
     EXPECT_EQ(out[0], 0.0f);
     EXPECT_NE(out[1], 0.0f);
@@ -148,23 +149,23 @@ TEST(ChipDrumProcessor, AHitHalfAFrameLateAppliesAtFrameOne) {
 }
 
 TEST(ChipDrumProcessor, NaNTimeIsDueAtOnceAndBlocksNothing) {
-    ChipDrumProcessor p(kSr);
-    p.push(hitAt(std::nan("")));
+    ChipDrumProcessor p(kSampleRate);
+    p.push(chipHitAt(std::nan("")));
     const std::vector<float> out = renderQuanta(p, 1);
     EXPECT_NE(out[0], 0.0f);
-    p.push(hitAt(200 / kSr, 2, 95.0));
-    renderQuanta(p, 2, wa::kQuantumFrames / kSr);
+    p.push(chipHitAt(200 / kSampleRate, 2, 95.0));
+    renderQuanta(p, 2, wa::kQuantumFrames / kSampleRate);
     EXPECT_TRUE(p.voice().active());
-    ChipDrumProcessor reference(kSr);
-    reference.push(hitAt(200 / kSr, 2, 95.0));
+    ChipDrumProcessor reference(kSampleRate);
+    reference.push(chipHitAt(200 / kSampleRate, 2, 95.0));
     renderQuanta(reference, 3);
     EXPECT_DOUBLE_EQ(p.voice().pitch(), reference.voice().pitch());
 }
 
 TEST(ChipDrumProcessor, EveryVoiceTypeSoundsAndEnds) {
     for (int type = 0; type <= 9; ++type) {
-        ChipDrumProcessor p(kSr);
-        p.push(hitAt(0.0, type, 200.0));
+        ChipDrumProcessor p(kSampleRate);
+        p.push(chipHitAt(0.0, type, 200.0));
         const std::vector<float> out = renderQuanta(p, 480);  // 1.28 s
         float peak = 0.0f;
         for (float v : out) {
@@ -179,19 +180,19 @@ TEST(ChipDrumProcessor, EveryVoiceTypeSoundsAndEnds) {
 }
 
 TEST(ChipDrumProcessor, FullQueuesDropHitsSilently) {
-    ChipDrumProcessor p(kSr);
-    for (int i = 0; i < 200; ++i) p.push(hitAt(0.001 * i));  // 127 fit
+    ChipDrumProcessor p(kSampleRate);
+    for (int i = 0; i < 200; ++i) p.push(chipHitAt(0.001 * i));  // 127 fit
     const std::vector<float> out = renderQuanta(p, 60);
     // The hits land every 48 frames up to the 127th, so the voice restarts until ~126 ms.
-    ChipDrumProcessor kept(kSr);
-    for (int i = 0; i < 127; ++i) kept.push(hitAt(0.001 * i));
+    ChipDrumProcessor kept(kSampleRate);
+    for (int i = 0; i < 127; ++i) kept.push(chipHitAt(0.001 * i));
     EXPECT_EQ(out, renderQuanta(kept, 60));
 
-    ChipDrumProcessor future(kSr);
-    for (int i = 0; i < 127; ++i) future.push(hitAt(100.0 + i));
+    ChipDrumProcessor future(kSampleRate);
+    for (int i = 0; i < 127; ++i) future.push(chipHitAt(100.0 + i));
     renderQuanta(future, 1);
     EXPECT_EQ(future.pendingCount(), 127);
-    for (int i = 0; i < 10; ++i) future.push(hitAt(50.0));
+    for (int i = 0; i < 10; ++i) future.push(chipHitAt(50.0));
     renderQuanta(future, 1);
     EXPECT_EQ(future.pendingCount(), 128);  // pending holds at most 128
 }
@@ -206,8 +207,8 @@ TEST(ChipDrumProcessor, UnboundedSettingsStayFiniteAndReturn) {
     };
     const double inf = std::numeric_limits<double>::infinity();
     for (const Case c : {Case{0, std::nan(""), 1.0}, Case{2, inf, 1.0}, Case{4, 1000.0, inf}, Case{8, 2600.0, 1e300}}) {
-        ChipDrumProcessor p(kSr);
-        ChipDrumHit h = hitAt(0.0, c.type, c.freq);
+        ChipDrumProcessor p(kSampleRate);
+        ChipDrumHit h = chipHitAt(0.0, c.type, c.freq);
         h.tone = c.tone;
         p.push(h);
         for (float v : renderQuanta(p, 20)) ASSERT_TRUE(std::isfinite(v)) << static_cast<int>(c.type);

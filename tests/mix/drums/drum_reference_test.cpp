@@ -8,6 +8,7 @@
 
 #include "mix/drums/drum_synth.h"
 #include "support/drum_voices.h"
+#include "support/render_rate.h"
 #include "support/stored_render.h"
 #include "support/vector_paths.h"
 #include "wa/audio_graph.h"
@@ -17,7 +18,7 @@
 namespace lr8::mix {
 namespace {
 
-constexpr double kRate = 48000.0;
+using test::kSampleRate;
 constexpr int kQuanta = 600;  // 1.6 s
 constexpr double kFirstHit = 0.01;
 constexpr double kHitSpacing = 0.12;
@@ -25,7 +26,7 @@ constexpr double kHitSpacing = 0.12;
 // The drum bus's left channel after `play` has set up and triggered the drums.
 template <class Play>
 std::vector<float> renderDrums(Play play) {
-    wa::AudioGraph graph(kRate);
+    wa::AudioGraph graph(kSampleRate);
     std::unique_ptr<DrumSynth> drums;
     {
         std::lock_guard<std::mutex> lock(graph.mutex());
@@ -76,7 +77,7 @@ TEST(FmDrumReference, EveryLaneStaysWithinMinus100DbOfItsStoredRender) {
         v.drive += 0.4;
         return v;
     });
-    test::expectNearStoredRender("engine_reference/fm_drums", own, shifted, static_cast<int>(kRate));
+    test::expectNearStoredRender("engine_reference/fm_drums", own, shifted, static_cast<int>(kSampleRate));
 }
 
 class ClassicDrumReference : public test::VectorPaths {};
@@ -97,7 +98,7 @@ TEST_P(ClassicDrumReference, EveryLaneStaysWithinMinus100DbOfItsStoredRender) {
             for (int step = 0; step < 8; ++step) drums.trigger(lane, kFirstHit + step * 0.125, 0.5 + 0.05 * step);
         }
     });
-    test::expectNearStoredRender("engine_reference/classic_drums", alone, together, static_cast<int>(kRate));
+    test::expectNearStoredRender("engine_reference/classic_drums", alone, together, static_cast<int>(kSampleRate));
 }
 LR8_ON_BOTH_VECTOR_PATHS(ClassicDrumReference);
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/render_rate.h"
 #include "support/signal_checks.h"
 #include "support/wav_writer.h"
 #include "wa/audio_graph.h"
@@ -71,7 +72,7 @@ struct DrumRig {
 
 constexpr int kCH = 7;
 constexpr int kOH = 8;
-constexpr double kSr = DrumRig::kSampleRate;
+using test::kSampleRate;
 
 using test::signal::allFinite;
 using test::signal::peak;
@@ -119,7 +120,8 @@ TEST_P(EveryLaneEveryMode, RendersFiniteAudibleAndBounded) {
         all.insert(all.end(), out.begin(), out.end());
     }
     // Every lane in turn, 1.5 s each, to listen to in the build tree.
-    const std::string path = lr8::test::writeWavMono(std::string("mix_drums_") + mode.name, all, static_cast<int>(kSr));
+    const std::string path =
+        lr8::test::writeWavMono(std::string("mix_drums_") + mode.name, all, static_cast<int>(kSampleRate));
     ASSERT_FALSE(path.empty()) << mode.name;
     EXPECT_EQ(std::filesystem::file_size(path), 44 + all.size() * sizeof(float)) << path;
 }
@@ -152,7 +154,7 @@ TEST(DrumSynth, CleanupWaitsForEndPlusOneSecond) {
     // oscillator shares its wave, every noise source the noise buffer, and
     // every gain of the hit feeds the lane's out gain.
     const std::shared_ptr<const wa::PeriodicWave> sine =
-        wa::sharedPeriodicWave(static_cast<float>(kSr), wa::OscillatorType::Sine);
+        wa::sharedPeriodicWave(static_cast<float>(kSampleRate), wa::OscillatorType::Sine);
     const auto liveNodes = [&, idleSines = sine.use_count(), idleNoise = rig.drums->noiseBuffer().use_count()] {
         return std::array<long, 3>{sine.use_count() - idleSines, rig.drums->noiseBuffer().use_count() - idleNoise,
                                    static_cast<long>(outInputs(rig, 0)) - 2};
@@ -347,11 +349,11 @@ TEST(DrumSynth, SetChipClampsAndConverts) {
         double expectBits, expectRate;
     };
     const Case cases[] = {
-        {0.0, 0.0, 16.0, kSr},
+        {0.0, 0.0, 16.0, kSampleRate},
         {1.0, 1.0, 4.0, 4000.0},
-        {2.0, -1.0, 4.0, kSr},
-        {0.5, 0.5, 10.0, std::sqrt(kSr * 4000.0)},
-        {std::nan(""), std::nan(""), 16.0, kSr},
+        {2.0, -1.0, 4.0, kSampleRate},
+        {0.5, 0.5, 10.0, std::sqrt(kSampleRate * 4000.0)},
+        {std::nan(""), std::nan(""), 16.0, kSampleRate},
     };
     for (const Case& c : cases) {
         DrumRig rig;

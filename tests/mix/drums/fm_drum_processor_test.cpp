@@ -7,16 +7,17 @@
 #include <vector>
 
 #include "support/quantum_render.h"
+#include "support/render_rate.h"
 #include "support/signal_checks.h"
 #include "support/wav_writer.h"
 
 namespace lr8::mix {
 namespace {
 
-constexpr double kSr = 48000.0;
+using test::kSampleRate;
 
 std::vector<float> renderQuanta(FmDrumProcessor& p, int quanta, double startTime = 0.0) {
-    return test::renderQuanta(p, quanta, kSr, startTime);
+    return test::renderQuanta(p, quanta, kSampleRate, startTime);
 }
 
 double fixedRandom() { return 0.25; }
@@ -49,19 +50,19 @@ TEST(FmDrumProcessor, HitsStartOnTheNearestFrameHalvesUp) {
     const Case cases[] = {{0.4, 0}, {1.5, 2}, {-300.0, 0}, {2.49, 2}, {127.6, 128}};
     const double now = 0.0;  // keeps offset / rate x rate exact
     for (const Case& c : cases) {
-        FmDrumProcessor shifted(kSr, fixedRandom);
-        FmDrumProcessor reference(kSr, fixedRandom);
-        shifted.push(hitAt(now + c.offsetFrames / kSr));
-        reference.push(hitAt(now + c.expectedFrame / kSr));
+        FmDrumProcessor shifted(kSampleRate, fixedRandom);
+        FmDrumProcessor reference(kSampleRate, fixedRandom);
+        shifted.push(hitAt(now + c.offsetFrames / kSampleRate));
+        reference.push(hitAt(now + c.expectedFrame / kSampleRate));
         EXPECT_EQ(renderQuanta(shifted, 3, now), renderQuanta(reference, 3, now)) << c.offsetFrames;
     }
 }
 
 TEST(FmDrumProcessor, RendersAFiniteDecayingHit) {
-    FmDrumProcessor p(kSr, fixedRandom);
+    FmDrumProcessor p(kSampleRate, fixedRandom);
     p.push(hitAt(0.0));
     const std::vector<float> out = renderQuanta(p, 375);  // one second
-    test::writeWavMono("mix_fm_drum_plain", out, static_cast<int>(kSr));
+    test::writeWavMono("mix_fm_drum_plain", out, static_cast<int>(kSampleRate));
     float peak = 0.0f;
     for (float v : out) {
         ASSERT_TRUE(std::isfinite(v));
@@ -73,7 +74,7 @@ TEST(FmDrumProcessor, RendersAFiniteDecayingHit) {
 }
 
 TEST(FmDrumProcessor, SameTimeHitsFadeTheFirstOverFourMilliseconds) {
-    FmDrumProcessor p(kSr, fixedRandom);
+    FmDrumProcessor p(kSampleRate, fixedRandom);
     p.push(hitAt(0.0));
     p.push(hitAt(0.0));
     renderQuanta(p, 1);
@@ -81,29 +82,29 @@ TEST(FmDrumProcessor, SameTimeHitsFadeTheFirstOverFourMilliseconds) {
     EXPECT_FALSE(p.voice(1).releasing());
     // 60 dB over 4 ms (192 frames), applied once per rendered frame.
     EXPECT_NEAR(p.voice(0).level(), std::pow(1000.0, -128.0 / 192.0), 1e-4);
-    renderQuanta(p, 2, wa::kQuantumFrames / kSr);  // 80 dB down after 256 frames
+    renderQuanta(p, 2, wa::kQuantumFrames / kSampleRate);  // 80 dB down after 256 frames
     EXPECT_FALSE(p.voice(0).active());
     EXPECT_TRUE(p.voice(1).active());
 }
 
 TEST(FmDrumProcessor, AFifthHitStealsTheQuietestVoice) {
-    FmDrumProcessor p(kSr, fixedRandom);
+    FmDrumProcessor p(kSampleRate, fixedRandom);
     // v0 and v1; v0 fades out. Then v0 again, v2, v3: v1 faded first.
-    for (int frame : {0, 10, 400, 410, 420}) p.push(hitAt(frame / kSr));
+    for (int frame : {0, 10, 400, 410, 420}) p.push(hitAt(frame / kSampleRate));
     renderQuanta(p, 4);
     for (int v = 0; v < 4; ++v) ASSERT_TRUE(p.voice(v).active()) << v;
     ASSERT_TRUE(p.voice(1).releasing());
     ASSERT_LT(p.voice(1).level(), p.voice(0).level());
 
-    p.push(hitAt(4 * wa::kQuantumFrames / kSr));
-    renderQuanta(p, 1, 4 * wa::kQuantumFrames / kSr);
+    p.push(hitAt(4 * wa::kQuantumFrames / kSampleRate));
+    renderQuanta(p, 1, 4 * wa::kQuantumFrames / kSampleRate);
     EXPECT_FALSE(p.voice(1).releasing());
     EXPECT_EQ(p.voice(1).level(), 1.0);
     EXPECT_TRUE(p.voice(0).releasing());
 }
 
 TEST(FmDrumProcessor, ChokeFadesEveryVoiceOverEightMilliseconds) {
-    FmDrumProcessor p(kSr, fixedRandom);
+    FmDrumProcessor p(kSampleRate, fixedRandom);
     p.push(hitAt(0.0));
     FmDrumHit choke;
     choke.kind = DrumHitKind::Choke;
@@ -111,7 +112,7 @@ TEST(FmDrumProcessor, ChokeFadesEveryVoiceOverEightMilliseconds) {
     p.push(choke);
     renderQuanta(p, 1);
     EXPECT_NEAR(p.voice(0).level(), std::pow(1000.0, -128.0 / 384.0), 1e-4);
-    renderQuanta(p, 4, wa::kQuantumFrames / kSr);  // 80 dB down after 512 frames
+    renderQuanta(p, 4, wa::kQuantumFrames / kSampleRate);  // 80 dB down after 512 frames
     EXPECT_FALSE(p.voice(0).active());
 }
 
@@ -119,7 +120,7 @@ TEST(FmDrumProcessor, ChokeFadesEveryVoiceOverEightMilliseconds) {
 double measuredFrequency(const std::vector<float>& x, int from, int to) {
     int crossings = 0;
     for (int i = from + 1; i < to; ++i) crossings += (x[i - 1] < 0.0f) != (x[i] < 0.0f);
-    return crossings / 2.0 / ((to - from) / kSr);
+    return crossings / 2.0 / ((to - from) / kSampleRate);
 }
 
 TEST(FmDrumProcessor, PitchSweepStartsPEnvSemitonesUp) {
@@ -129,13 +130,13 @@ TEST(FmDrumProcessor, PitchSweepStartsPEnvSemitonesUp) {
     p.pTime = 1000.0;  // holds the start pitch
     p.lowCut = 10.0;
     p.ampDecay = 5.0;
-    FmDrumProcessor held(kSr, fixedRandom);
+    FmDrumProcessor held(kSampleRate, fixedRandom);
     held.push(hitAt(0.0, p));
     const std::vector<float> start = renderQuanta(held, 375);
     EXPECT_NEAR(measuredFrequency(start, 4800, 48000), 48.0 * std::pow(2.0, 34.0 / 12.0), 1.5);
 
     p.pTime = 0.04;  // the bass drum's sweep settles at freq
-    FmDrumProcessor swept(kSr, fixedRandom);
+    FmDrumProcessor swept(kSampleRate, fixedRandom);
     swept.push(hitAt(0.0, p));
     const std::vector<float> settled = renderQuanta(swept, 375);
     EXPECT_NEAR(measuredFrequency(settled, 24000, 48000), 48.0, 1.5);
@@ -152,10 +153,10 @@ TEST(FmDrumProcessor, ClapBurstsAttackElevenMillisecondsApart) {
     p.ampDecay = 0.2;
     p.bursts = 3;
     p.burstGap = 0.011;
-    FmDrumProcessor proc(kSr, fixedRandom);
+    FmDrumProcessor proc(kSampleRate, fixedRandom);
     proc.push(hitAt(0.0, p));
     const std::vector<float> out = renderQuanta(proc, 40);
-    test::writeWavMono("mix_fm_drum_clap", out, static_cast<int>(kSr));
+    test::writeWavMono("mix_fm_drum_clap", out, static_cast<int>(kSampleRate));
     const int gap = 528;  // 11 ms
     for (int k = 0; k < 3; ++k) {
         const double attack = rms(out, k * gap + 20, k * gap + 80);
@@ -168,17 +169,17 @@ TEST(FmDrumProcessor, ClapBurstsAttackElevenMillisecondsApart) {
 
 TEST(FmDrumProcessor, CrushWithoutWarpNeitherHoldsNorQuantises) {
     FmDrumParams p = plainParams();
-    FmDrumProcessor crush(kSr, fixedRandom);
+    FmDrumProcessor crush(kSampleRate, fixedRandom);
     p.algo = 3;
     crush.push(hitAt(0.0, p));
-    FmDrumProcessor clang(kSr, fixedRandom);
+    FmDrumProcessor clang(kSampleRate, fixedRandom);
     p.algo = 1;
     clang.push(hitAt(0.0, p));
     EXPECT_EQ(renderQuanta(crush, 20), renderQuanta(clang, 20));
 }
 
 TEST(FmDrumProcessor, FullQueuesDropHitsSilently) {
-    FmDrumProcessor p(kSr, fixedRandom);
+    FmDrumProcessor p(kSampleRate, fixedRandom);
     for (int i = 0; i < 300; ++i) p.push(hitAt(100.0 + i));
     renderQuanta(p, 1);
     EXPECT_EQ(p.pendingCount(), 255);  // the ring holds at most 255
@@ -188,7 +189,7 @@ TEST(FmDrumProcessor, FullQueuesDropHitsSilently) {
 }
 
 TEST(FmDrumProcessor, AnEmptyRandomSourceFallsBackToItsOwn) {
-    FmDrumProcessor p(kSr, FmDrumProcessor::RandomSource{});
+    FmDrumProcessor p(kSampleRate, FmDrumProcessor::RandomSource{});
     p.push(hitAt(0.0));
     std::vector<float> out;
     EXPECT_NO_THROW(out = renderQuanta(p, 10));
@@ -198,9 +199,9 @@ TEST(FmDrumProcessor, AnEmptyRandomSourceFallsBackToItsOwn) {
 }
 
 TEST(FmDrumProcessor, NaNTimeIsDueAtOnceAndBlocksNothing) {
-    FmDrumProcessor p(kSr, fixedRandom);
+    FmDrumProcessor p(kSampleRate, fixedRandom);
     p.push(hitAt(std::nan("")));
-    p.push(hitAt(10 / kSr));
+    p.push(hitAt(10 / kSampleRate));
     renderQuanta(p, 1);
     EXPECT_EQ(p.pendingCount(), 0);
     EXPECT_TRUE(p.voice(1).active());

@@ -8,10 +8,12 @@
 
 #include "synths/bobby/bobby_calibration.h"
 
+#include "support/render_rate.h"
+
 namespace lr8::synths {
 namespace {
 
-constexpr double kRate = 48000.0;
+using test::kSampleRate;
 
 // Fed a rising ramp, a tap reads the ramp minus its delay in samples, so
 // left + right shows the sum of the two delays and left - right their gap.
@@ -24,7 +26,7 @@ TEST(BobbyChorus, TapsOfModesOneAndTwoSweepInOppositeDirections) {
     const Case cases[] = {{1.0 / 3, 3.29 + 3.56}, {2.0 / 3, 3.38 + 3.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        BobbyChorus chorus(kRate);
+        BobbyChorus chorus(kSampleRate);
         chorus.beginBlock(1.0, c.mode, 0.0, cal);
         double sumLow = 1e300, sumHigh = -1e300, gapLow = 1e300, gapHigh = -1e300;
         for (int n = 0; n < 3 * 48000; ++n) {
@@ -41,18 +43,18 @@ TEST(BobbyChorus, TapsOfModesOneAndTwoSweepInOppositeDirections) {
         // The delays add up to a constant...
         EXPECT_LT(sumHigh - sumLow, 0.05);
         // ...while their difference swings by twice the 2.16 ms triangle on each tap.
-        EXPECT_NEAR((gapHigh - gapLow) / kRate * 1000.0, 4 * 2.16, 0.05);
+        EXPECT_NEAR((gapHigh - gapLow) / kSampleRate * 1000.0, 4 * 2.16, 0.05);
         // ...namely the two centre delays plus the ramp lag of each tap's low-pass.
-        const double tapCoef = 1.0 - std::exp(-2.0 * std::numbers::pi * cal.chorusLp / kRate);
+        const double tapCoef = 1.0 - std::exp(-2.0 * std::numbers::pi * cal.chorusLp / kSampleRate);
         const double lagSamples = (1.0 - tapCoef) / tapCoef;
         const double meanSum = -(sumLow + sumHigh) / 2.0 / cal.chorusWet - 2.0 * lagSamples;
-        EXPECT_NEAR(meanSum / kRate * 1000.0, c.delaySumMs, 0.001);
+        EXPECT_NEAR(meanSum / kSampleRate * 1000.0, c.delaySumMs, 0.001);
     }
 }
 
 TEST(BobbyChorus, DualModeGivesTheSameSignalOnBothSides) {
     const BobbyCalibration cal;
-    BobbyChorus chorus(kRate);
+    BobbyChorus chorus(kSampleRate);
     chorus.beginBlock(1.0, 1.0, 1.0, cal);  // with the noise on, too
     for (int n = 0; n < 9600; ++n) {
         double left, right;

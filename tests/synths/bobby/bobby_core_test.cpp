@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/render_rate.h"
 #include "support/signal_checks.h"
 #include "support/synth_render.h"
 #include "support/wav_writer.h"
@@ -14,7 +15,7 @@
 namespace lr8::synths {
 namespace {
 
-constexpr double kRate = 48000.0;
+using test::kSampleRate;
 
 // Control ids the tests set.
 enum : int {
@@ -39,7 +40,7 @@ using test::Stereo;
 
 std::unique_ptr<BobbyCore> freshCore() {
     unsetenv("BOBBY_CAL");
-    return std::make_unique<BobbyCore>(kRate);
+    return std::make_unique<BobbyCore>(kSampleRate);
 }
 
 Stereo render(BobbyCore& core, int frames, int block = 128) {
@@ -120,7 +121,7 @@ TEST(BobbyCore, AttackZeroReachesFullLevelInAboutPointSixThreeMilliseconds) {
     core->noteOn(60, 100);
     const std::vector<int> frames = framesPerStage(*core, BobbyStage::Decay, 1000);
     // tau = 0.5 ms / 0.5465; rising toward 2 it crosses 1 after tau x ln 2.
-    const double expected = 0.0005 / 0.5465 * std::log(2.0) * kRate;
+    const double expected = 0.0005 / 0.5465 * std::log(2.0) * kSampleRate;
     EXPECT_NEAR(frames[static_cast<int>(BobbyStage::Attack)], expected, 1.0);
 }
 
@@ -208,7 +209,7 @@ TEST(BobbyCore, ChorusModesSpreadOrKeepTheStereoImage) {
         SCOPED_TRACE(c.mode);
         const Stereo out = playNote({{kChorusOn, 1.0}, {kChorusMode, c.mode}}, 9600);
         test::writeWav("bobby_chorus_" + std::to_string(static_cast<int>(c.mode * 3)) + ".wav", out.left, out.right,
-                       static_cast<int>(kRate));
+                       static_cast<int>(kSampleRate));
         EXPECT_EQ(out.left == out.right, c.identicalSides);
         EXPECT_EQ(out.left == dry.left, c.mode == 0.0);
     }
@@ -274,7 +275,7 @@ TEST(BobbyCore, LongestDelayEchoesAfter96000Samples) {
     render(*core, 128);
     core->noteOff(60);
     const Stereo out = render(*core, 96000 + 4800);
-    test::writeWav("bobby_delay_2s.wav", out.left, out.right, static_cast<int>(kRate));
+    test::writeWav("bobby_delay_2s.wav", out.left, out.right, static_cast<int>(kSampleRate));
     ASSERT_LT(peak(out.left, 4800, 95000), 1e-4f);  // dry faded, no echo yet
     int onset = 95000;
     while (onset < static_cast<int>(out.left.size()) && std::fabs(out.left[onset]) < 1e-3f) ++onset;

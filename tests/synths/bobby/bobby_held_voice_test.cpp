@@ -6,15 +6,17 @@
 
 #include "synths/bobby/bobby_core.h"
 
+#include "support/render_rate.h"
+
 namespace lr8::synths {
 namespace {
 
-constexpr double kRate = 48000.0;
+using test::kSampleRate;
 constexpr int kTune = 1;
 constexpr int kUnison = 2;
 constexpr int kUnisonDetune = 3;
 constexpr int kVcfFreq = 14;
-constexpr int kVcfRes = 15;
+constexpr int kHeldVcfRes = 15;
 
 struct HeldChange {
     const char* name;
@@ -39,8 +41,8 @@ TEST(BobbyHeldVoice, PitchFollowsChangesBetweenBlocks) {
     };
     for (const HeldChange& change : changes) {
         SCOPED_TRACE(change.name);
-        auto held = std::make_unique<BobbyCore>(kRate);
-        auto fresh = std::make_unique<BobbyCore>(kRate);
+        auto held = std::make_unique<BobbyCore>(kSampleRate);
+        auto fresh = std::make_unique<BobbyCore>(kSampleRate);
         change.before(*held);
         change.before(*fresh);
 
@@ -66,15 +68,15 @@ TEST(BobbyHeldVoice, PitchFollowsChangesBetweenBlocks) {
 // start (same oscillator phases and noise, so only the filter's memory of
 // the old setting differs, and that dies away).
 TEST(BobbyHeldVoice, FilterFollowsResonanceChangesBetweenBlocks) {
-    BobbyCore held(kRate);
-    BobbyCore fresh(kRate);
+    BobbyCore held(kSampleRate);
+    BobbyCore fresh(kSampleRate);
     for (BobbyCore* core : {&held, &fresh}) *core->controlSlot(kVcfFreq) = 0.95;
-    *fresh.controlSlot(kVcfRes) = 0.8;
+    *fresh.controlSlot(kHeldVcfRes) = 0.8;
     held.noteOn(48, 100);
     fresh.noteOn(48, 100);
     std::array<float, 128> heldLeft{}, heldRight{}, freshLeft{}, freshRight{};
     for (int block = 0; block < 400; ++block) {
-        if (block == 40) *held.controlSlot(kVcfRes) = 0.8;
+        if (block == 40) *held.controlSlot(kHeldVcfRes) = 0.8;
         held.render(heldLeft.data(), heldRight.data(), 128);
         fresh.render(freshLeft.data(), freshRight.data(), 128);
     }

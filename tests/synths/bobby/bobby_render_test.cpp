@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/render_rate.h"
 #include "support/signal_checks.h"
 #include "support/synth_render.h"
 #include "support/wav_writer.h"
@@ -16,7 +17,7 @@ namespace {
 
 using enum SlotEventType;
 
-constexpr double kRate = 48000.0;
+using test::kSampleRate;
 
 using test::Stereo;
 
@@ -28,7 +29,7 @@ Stereo renderNote69(const std::string& calibration = "") {
     } else {
         setenv("BOBBY_CAL", calibration.c_str(), 1);
     }
-    SlotSynth slot(kRate);
+    SlotSynth slot(kSampleRate);
     unsetenv("BOBBY_CAL");
     slot.selectEngine(0);
     slot.queueEvent(SlotEvent{NoteOn, 69, 1.0, 0.0});
@@ -37,7 +38,7 @@ Stereo renderNote69(const std::string& calibration = "") {
     Stereo out{std::vector<float>(kQuanta * 128), std::vector<float>(kQuanta * 128)};
     for (int q = 0; q < kQuanta; ++q) {
         float* outputs[2] = {out.left.data() + q * 128, out.right.data() + q * 128};
-        slot.render(outputs, 2, q * 128 / kRate);
+        slot.render(outputs, 2, q * 128 / kSampleRate);
     }
     return out;
 }
@@ -47,7 +48,7 @@ Stereo renderEngine(int key, const std::vector<std::pair<const char*, double>>& 
     unsetenv("BOBBY_CAL");
     Bobby bobby;
     for (const auto& [id, value] : params) bobby.queueParam(id, value);
-    bobby.prepare(kRate, 128);
+    bobby.prepare(kSampleRate, 128);
     bobby.pitchBend(bend);
     bobby.noteOn(key, 100);
     return test::renderSynth(bobby, 188 * 128);
@@ -72,7 +73,7 @@ TEST(BobbyRender, BendTuneAndRangeSetThePitch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Stereo out = renderEngine(69, c.params, c.bend);
-        const double hz = test::signal::crossingFrequency(out.left, kRate, 4800);
+        const double hz = test::signal::crossingFrequency(out.left, kSampleRate, 4800);
         EXPECT_LT(std::fabs(test::signal::cents(hz, c.hz)), 1.0) << hz << " Hz";
     }
 }
@@ -91,7 +92,7 @@ TEST(BobbyRender, ChorusOnAloneGivesChorusOneOnAFreshEngine) {
 
 TEST(BobbyRender, SlotHostPlaysNote69AtConcertPitch) {
     const Stereo out = renderNote69();
-    test::writeWav("bobby_note69.wav", out.left, out.right, static_cast<int>(kRate));
+    test::writeWav("bobby_note69.wav", out.left, out.right, static_cast<int>(kSampleRate));
 
     float peak = 0.0f;
     for (std::size_t i = 0; i < out.left.size(); ++i) {
@@ -103,7 +104,7 @@ TEST(BobbyRender, SlotHostPlaysNote69AtConcertPitch) {
     EXPECT_GT(peak, 0.05f);
     EXPECT_EQ(out.left, out.right);  // chorus and delay are off by default
 
-    const double frequency = test::signal::crossingFrequency(out.left, kRate, 4800);
+    const double frequency = test::signal::crossingFrequency(out.left, kSampleRate, 4800);
     const double cents = test::signal::cents(frequency, 440.0);
     EXPECT_LT(std::fabs(cents), 1.0) << frequency << " Hz";
     // The measurement resolves far finer than the cent: note 69 lies on the
@@ -111,7 +112,8 @@ TEST(BobbyRender, SlotHostPlaysNote69AtConcertPitch) {
     // 0.47 cent it is flat by shows up here (a dropped or inverted key
     // tuning would still be within 1 cent of 440 Hz).
     EXPECT_NEAR(cents, -0.47, 0.05) << frequency << " Hz";
-    const double falling = test::signal::crossingFrequency(out.left, kRate, 4800, test::signal::Crossing::Falling);
+    const double falling =
+        test::signal::crossingFrequency(out.left, kSampleRate, 4800, test::signal::Crossing::Falling);
     EXPECT_NEAR(test::signal::cents(falling, 440.0), -0.47, 0.05) << falling << " Hz";
 }
 

@@ -6,11 +6,13 @@
 
 #include "synths/brown/brown_curves.h"
 
+#include "support/render_rate.h"
+
 namespace lr8::synths {
 namespace {
 
-constexpr double kRate = 48000.0;
-constexpr double kDt = 1.0 / kRate;
+using test::kSampleRate;
+constexpr double kDt = 1.0 / kSampleRate;
 
 struct Knobs {
     double a = 0.0, d = 0.5, s = 0.0, r = 0.0;
@@ -51,7 +53,7 @@ TEST(BrownEnvelope, AttackLastsTheMeasuredTimeOverTheDivisorThenDecays) {
     BrownEnvelope env;
     env.enterAttack();
     const int attackSamples = stepWhile(env, p, BrownEnvelope::Attack);
-    EXPECT_NEAR(attackSamples, 0.529 / 0.8628 * kRate, 2.0);
+    EXPECT_NEAR(attackSamples, 0.529 / 0.8628 * kSampleRate, 2.0);
     EXPECT_EQ(env.stage(), BrownEnvelope::Decay);
     EXPECT_EQ(env.level(), 1.0);
     for (int i = 0; i < 20 * 48000; ++i) env.step(p);
@@ -99,14 +101,14 @@ TEST(BrownEnvelope, ReleaseFollowsItsMeasuredShapeAndGoesIdle) {
     env.release();
 
     int n = 0;
-    for (; n < static_cast<int>(std::lround(w * unit * kRate)); ++n) env.step(p);
+    for (; n < static_cast<int>(std::lround(w * unit * kSampleRate)); ++n) env.step(p);
     EXPECT_NEAR(env.level(), std::pow(10.0, -0.30103), 2e-3);  // half power at w
-    for (; n < static_cast<int>(std::lround(unit * kRate)); ++n) env.step(p);
+    for (; n < static_cast<int>(std::lround(unit * kSampleRate)); ++n) env.step(p);
     EXPECT_NEAR(env.level(), 0.01, 2e-4);  // -40 dB one time unit in
     n += stepWhile(env, p, BrownEnvelope::Release);
     EXPECT_EQ(env.stage(), BrownEnvelope::Idle);
     EXPECT_EQ(env.level(), 0.0);
-    EXPECT_LT(n / kRate, 1.1 * unit);
+    EXPECT_LT(n / kSampleRate, 1.1 * unit);
 }
 
 TEST(BrownEnvelope, FilterValueCurvesTheAttackAndFollowsVOtherwise) {

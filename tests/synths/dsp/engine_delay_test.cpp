@@ -6,13 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/render_rate.h"
 #include "support/synth_render.h"
 #include "support/wav_writer.h"
 
 namespace lr8::synths {
 namespace {
 
-constexpr double kRate = 48000.0;
+using test::kSampleRate;
 
 using test::Stereo;
 
@@ -30,7 +31,7 @@ Stereo run(EngineDelay& delay, const DelaySettings& settings, int frames, int im
 
 TEST(EngineDelay, NeverSwitchedOnPassesTheInputUnchanged) {
     EngineDelay delay;
-    delay.prepare(kRate);
+    delay.prepare(kSampleRate);
     std::vector<float> left(4096), right(4096);
     for (int i = 0; i < 4096; ++i) {
         left[i] = static_cast<float>(std::sin(i * 0.01));
@@ -58,8 +59,8 @@ TEST(EngineDelay, MixSetsDryAndWetGains) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mix);
         EngineDelay delay;
-        delay.prepare(kRate);
-        const DelaySettings settings{true, kDelayFrames / kRate, 0.0, 0.0, c.mix};
+        delay.prepare(kSampleRate);
+        const DelaySettings settings{true, kDelayFrames / kSampleRate, 0.0, 0.0, c.mix};
         const Stereo out = run(delay, settings, kImpulseAt + 2 * kDelayFrames, kImpulseAt);
         EXPECT_NEAR(out.left[kImpulseAt] / 0.001, c.dry, 1e-4);
         EXPECT_NEAR(out.right[kImpulseAt] / 0.001, c.dry, 1e-4);
@@ -80,7 +81,7 @@ TEST(EngineDelay, TimeKnobSpansTwoMillisecondsToTwoSeconds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.knob);
         EngineDelay delay;
-        delay.prepare(kRate);
+        delay.prepare(kSampleRate);
         EXPECT_LE(c.echoFrame, delay.lineSize() - 4);
         const DelaySettings settings{true, delayTimeSeconds(c.knob), 0.0, 0.0, 1.0};
         // The impulse comes after the input gain has faded in.
@@ -100,8 +101,8 @@ TEST(EngineDelay, ATimeThatIsNotANumberKeepsThePreviousTime) {
     DelaySettings broken = tenMs;
     broken.time = std::nan("");
     EngineDelay reference, delay;
-    reference.prepare(kRate);
-    delay.prepare(kRate);
+    reference.prepare(kSampleRate);
+    delay.prepare(kSampleRate);
     const int impulseAt = 12000;
     run(reference, tenMs, 128);
     run(delay, tenMs, 128);
@@ -113,7 +114,7 @@ TEST(EngineDelay, ATimeThatIsNotANumberKeepsThePreviousTime) {
 
 TEST(EngineDelay, FullFeedbackStaysBoundedByTheSaturation) {
     EngineDelay delay;
-    delay.prepare(kRate);
+    delay.prepare(kSampleRate);
     const DelaySettings settings{true, 0.01, 1.0, 0.0, 1.0};
     std::vector<float> left(48000), right(48000);
     for (int i = 0; i < static_cast<int>(left.size()); ++i) {
@@ -130,7 +131,7 @@ TEST(EngineDelay, FullFeedbackStaysBoundedByTheSaturation) {
 
 TEST(EngineDelay, StereoOneIsPingPong) {
     EngineDelay delay;
-    delay.prepare(kRate);
+    delay.prepare(kSampleRate);
     const DelaySettings settings{true, 0.01, 0.5, 1.0, 1.0};
     const int impulseAt = 12000;
     const Stereo out = run(delay, settings, impulseAt + 3 * 480 + 10, impulseAt, 0.1f);
@@ -142,7 +143,7 @@ TEST(EngineDelay, StereoOneIsPingPong) {
 
 TEST(EngineDelay, TailRingsOutAndGoesIdleOnlyAfterALineOfSilence) {
     EngineDelay delay;
-    delay.prepare(kRate);
+    delay.prepare(kSampleRate);
     const int lineSize = delay.lineSize();
     const DelaySettings on{true, 0.1, 0.3, 0.0, 0.5};
     DelaySettings off = on;
@@ -164,7 +165,7 @@ TEST(EngineDelay, TailRingsOutAndGoesIdleOnlyAfterALineOfSilence) {
         }
         if (!delay.active() && idleAt < 0) idleAt = start;
     }
-    test::writeWav("engine_delay_tail.wav", left, right, static_cast<int>(kRate));
+    test::writeWav("engine_delay_tail.wav", left, right, static_cast<int>(kSampleRate));
     ASSERT_GT(lastLoud, 4800);  // echoes kept sounding after the switch-off
     ASSERT_GT(idleAt, 0);
     EXPECT_GT(idleAt + 128, lastLoud + lineSize);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/render_rate.h"
 #include "support/signal_checks.h"
 #include "support/synth_render.h"
 #include "synths/synth_engine.h"
@@ -17,8 +18,8 @@ namespace {
 
 namespace signal = lr8::test::signal;
 
-constexpr double kRate = 48000.0;
-constexpr int kQuantum = wa::kQuantumFrames;
+using test::kSampleRate;
+constexpr int kGapQuantum = wa::kQuantumFrames;
 constexpr int kNoteQuanta = 80;  // 0.21 s
 
 // Short decays let the envelopes go idle within 0.7 s of a release.
@@ -26,13 +27,13 @@ std::unique_ptr<SynthEngine> monoMillie() {
     std::unique_ptr<SynthEngine> engine = createEngine("millie");
     engine->queueParam("env1_d", 0.003);
     engine->queueParam("env2_d", 0.003);
-    engine->prepare(kRate, kQuantum);
+    engine->prepare(kSampleRate, kGapQuantum);
     engine->setTempo(120.0);
     return engine;
 }
 
 std::vector<float> play(SynthEngine& engine, int quanta) {
-    return test::renderSynth(engine, quanta * kQuantum).left;
+    return test::renderSynth(engine, quanta * kGapQuantum).left;
 }
 
 TEST(MillieMonoGap, RestsInSilenceAndTheNextNoteSoundsAsAFreshEnginesDoes) {
@@ -53,7 +54,7 @@ TEST(MillieMonoGap, RestsInSilenceAndTheNextNoteSoundsAsAFreshEnginesDoes) {
     ASSERT_GT(signal::rms(expected), 1e-3);
     EXPECT_NEAR(20.0 * std::log10(signal::rms(next) / signal::rms(expected)), 0.0, 0.5);
     const auto fundamental = [](const std::vector<float>& s) {
-        return signal::fundamentalFrequency(s, kRate, 2400, 4800, 150.0, 1000.0);
+        return signal::fundamentalFrequency(s, kSampleRate, 2400, 4800, 150.0, 1000.0);
     };
     EXPECT_NEAR(signal::cents(fundamental(next), fundamental(expected)), 0.0, 5.0);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/render_rate.h"
 #include "support/signal_checks.h"
 #include "support/synth_render.h"
 #include "support/wav_writer.h"
@@ -19,9 +20,9 @@ namespace {
 
 namespace signal = lr8::test::signal;
 
-constexpr double kRate = 48000.0;
+using test::kSampleRate;
 
-int frames(double seconds) { return static_cast<int>(std::lround(seconds * kRate)); }
+int framesIn(double seconds) { return static_cast<int>(std::lround(seconds * kSampleRate)); }
 
 using test::Stereo;
 
@@ -36,7 +37,7 @@ std::vector<float> runVoice(MillieVoice& voice, int count) {
 
 class MillieEngine : public ::testing::Test {
 protected:
-    void SetUp() override { engine.prepare(kRate, wa::kQuantumFrames); }
+    void SetUp() override { engine.prepare(kSampleRate, wa::kQuantumFrames); }
 
     void poly(int voices) {
         engine.queueParam("poly_mode", 1.0);
@@ -73,29 +74,29 @@ TEST(MillieFactory, DoesNothingBeforePrepare) {
 
 TEST_F(MillieEngine, FreshEngineSoundsVco1SawAtA4) {
     engine.noteOn(69, 100);
-    const Stereo out = test::renderSynth(engine, frames(1.0));
-    lr8::test::writeWav("millie_fresh_a4", out.left, out.right, static_cast<int>(kRate));
+    const Stereo out = test::renderSynth(engine, framesIn(1.0));
+    lr8::test::writeWav("millie_fresh_a4", out.left, out.right, static_cast<int>(kSampleRate));
     EXPECT_EQ(out.left, out.right);
 
     // VCO 1 carries its measured tuning error: at A4 it reads -3.2 cents
     // (between the points at notes 67 and 72).
     const double error = -3.128777132647858 + (-3.3064388676947813 + 3.128777132647858) * 0.4;
-    const double hz = signal::crossingFrequency(out.left, kRate, frames(0.05), signal::Crossing::Falling);
+    const double hz = signal::crossingFrequency(out.left, kSampleRate, framesIn(0.05), signal::Crossing::Falling);
     EXPECT_NEAR(signal::cents(hz, 440.0 * std::exp2(error / 1200.0)), 0.0, 1.0) << hz << " Hz";
 
     // A falling ramp: most samples step down.
     int falling = 0;
-    for (std::size_t i = frames(0.05); i < out.left.size(); ++i) {
+    for (std::size_t i = framesIn(0.05); i < out.left.size(); ++i) {
         falling += out.left[i] < out.left[i - 1];
     }
-    EXPECT_GT(falling, 0.85 * (out.left.size() - frames(0.05)));
+    EXPECT_GT(falling, 0.85 * (out.left.size() - framesIn(0.05)));
 
     // Silencing VCO 1 silences the engine: nothing else sounds by default.
     Millie quiet;
-    quiet.prepare(kRate, wa::kQuantumFrames);
+    quiet.prepare(kSampleRate, wa::kQuantumFrames);
     quiet.queueParam("vco1_mix", 0.5);
     quiet.noteOn(69, 100);
-    EXPECT_EQ(signal::peak(test::renderSynth(quiet, frames(0.2)).left), 0.0f);
+    EXPECT_EQ(signal::peak(test::renderSynth(quiet, framesIn(0.2)).left), 0.0f);
 }
 
 TEST_F(MillieEngine, RendersInEveryModeStayFiniteAndBounded) {
@@ -119,7 +120,7 @@ TEST_F(MillieEngine, RendersInEveryModeStayFiniteAndBounded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Millie e;
-        e.prepare(kRate, wa::kQuantumFrames);
+        e.prepare(kSampleRate, wa::kQuantumFrames);
         c.setUp(e);
         e.queueParam("vco2_mix", 1.0);
         e.queueParam("vco1_mod", 0.2);
@@ -130,12 +131,12 @@ TEST_F(MillieEngine, RendersInEveryModeStayFiniteAndBounded) {
         e.queueParam("dly_fb", 1.0);
         test::renderSynth(e, wa::kQuantumFrames);
         for (int key : {48, 55, 60, 64, 67, 71, 74, 79}) e.noteOn(key, 120);
-        Stereo out = test::renderSynth(e, frames(1.5));
+        Stereo out = test::renderSynth(e, framesIn(1.5));
         for (int key : {48, 55, 60, 64, 67, 71, 74, 79}) e.noteOff(key);
-        const Stereo tail = test::renderSynth(e, frames(1.0));
+        const Stereo tail = test::renderSynth(e, framesIn(1.0));
         out.left.insert(out.left.end(), tail.left.begin(), tail.left.end());
         out.right.insert(out.right.end(), tail.right.begin(), tail.right.end());
-        lr8::test::writeWav(std::string("millie_") + c.name, out.left, out.right, static_cast<int>(kRate));
+        lr8::test::writeWav(std::string("millie_") + c.name, out.left, out.right, static_cast<int>(kSampleRate));
         EXPECT_TRUE(signal::allFinite(out.left) && signal::allFinite(out.right));
         EXPECT_GT(signal::peak(out.left), 0.01f);
         EXPECT_LE(std::max(signal::peak(out.left), signal::peak(out.right)), 4.0f);
@@ -166,7 +167,7 @@ TEST_F(MillieEngine, PolyReusesTheKeysEntryElseTheOneReleasedLongestAgo) {
 
     engine.noteOn(62, 100);  // entry 1
     engine.noteOn(64, 100);  // entry 2
-    test::renderSynth(engine, frames(0.05));
+    test::renderSynth(engine, framesIn(0.05));
     engine.noteOff(62);
     engine.noteOff(60);
     // Entry 3 was never used (release stamp 0), then entry 1 went free before entry 0.
@@ -183,26 +184,26 @@ TEST_F(MillieEngine, PolyReusesTheKeysEntryElseTheOneReleasedLongestAgo) {
 TEST_F(MillieEngine, PolyEntryStopsRenderingAQuarterSecondAfterItsVoiceWentQuiet) {
     poly(2);
     engine.noteOn(60, 100);
-    test::renderSynth(engine, frames(0.1));
+    test::renderSynth(engine, framesIn(0.1));
     engine.noteOff(60);
     EXPECT_TRUE(engine.allocation(0).active);
 
     int lastLoudBlock = -1, inactiveBlock = -1;
     std::vector<float> left(wa::kQuantumFrames), right(wa::kQuantumFrames);
-    for (int block = 0; block < frames(8.0) / wa::kQuantumFrames && inactiveBlock < 0; ++block) {
+    for (int block = 0; block < framesIn(8.0) / wa::kQuantumFrames && inactiveBlock < 0; ++block) {
         engine.process(left.data(), right.data(), wa::kQuantumFrames);
         if (signal::peak(left) >= 1e-6f) lastLoudBlock = block;
         if (!engine.allocation(0).active) inactiveBlock = block;
     }
     ASSERT_GE(inactiveBlock, 0);
     const int quietFrames = (inactiveBlock - lastLoudBlock) * wa::kQuantumFrames;
-    EXPECT_GT(quietFrames, frames(0.25));
-    EXPECT_LE(quietFrames, frames(0.25) + wa::kQuantumFrames);
+    EXPECT_GT(quietFrames, framesIn(0.25));
+    EXPECT_LE(quietFrames, framesIn(0.25) + wa::kQuantumFrames);
 
     // An inactive voice is no longer rendered: its state stands still.
     const double level = engine.voice(0)->envelopeLevel(0);
     ASSERT_GT(level, 0.0);
-    test::renderSynth(engine, frames(0.1));
+    test::renderSynth(engine, framesIn(0.1));
     EXPECT_EQ(engine.voice(0)->envelopeLevel(0), level);
 }
 
@@ -211,7 +212,7 @@ TEST_F(MillieEngine, UnisonStackDetunesAndPansTheFirstVoices) {
     engine.queueParam("uni_detune", 1.0);
     engine.queueParam("uni_spread", 1.0);
     engine.noteOn(60, 100);
-    const Stereo out = test::renderSynth(engine, frames(0.2));
+    const Stereo out = test::renderSynth(engine, framesIn(0.2));
 
     // Voices at -25, 0, +25 cents panned full left, centre, full right.
     const double gain = std::sqrt(2.0 / 3.0);
@@ -221,7 +222,7 @@ TEST_F(MillieEngine, UnisonStackDetunesAndPansTheFirstVoices) {
     for (int j = 0; j < 3; ++j) {
         const double tuning = (440.0 * std::exp2(cents[j] / 1200.0) - 430.0) / 20.0;
         EXPECT_NEAR(engine.voice(j)->control(kMillieTuneSlot), tuning, 1e-12);
-        MillieVoice reference(kRate);
+        MillieVoice reference(kSampleRate);
         reference.setControl(kMillieTuneSlot, tuning);
         reference.noteOn(60, 100);
         const std::vector<float> mono = runVoice(reference, static_cast<int>(left.size()));
@@ -241,10 +242,10 @@ TEST_F(MillieEngine, UnisonStackDetunesAndPansTheFirstVoices) {
 
 TEST_F(MillieEngine, UnisonOffPlaysVoiceZeroOnly) {
     engine.noteOn(57, 100);
-    const Stereo out = test::renderSynth(engine, frames(0.1));
-    MillieVoice reference(kRate);
+    const Stereo out = test::renderSynth(engine, framesIn(0.1));
+    MillieVoice reference(kSampleRate);
     reference.noteOn(57, 100);
-    EXPECT_EQ(out.left, runVoice(reference, frames(0.1)));
+    EXPECT_EQ(out.left, runVoice(reference, framesIn(0.1)));
     for (int j = 1; j < Millie::kVoiceCount; ++j) {
         EXPECT_EQ(engine.voice(j)->currentNote(), 57);
         EXPECT_EQ(engine.voice(j)->envelopeLevel(0), 0.0);
@@ -255,7 +256,7 @@ TEST_F(MillieEngine, LeavingUnisonRetunesEveryVoiceBeforeTheNextBlock) {
     for (const char* leave : {"uni_voices", "poly_mode"}) {
         SCOPED_TRACE(leave);
         Millie e;
-        e.prepare(kRate, wa::kQuantumFrames);
+        e.prepare(kSampleRate, wa::kQuantumFrames);
         e.queueParam("tune", 0.25);
         e.queueParam("uni_voices", 1.0);
         e.queueParam("uni_detune", 1.0);
@@ -273,7 +274,7 @@ TEST_F(MillieEngine, ChangingThePoolReleasesEveryNote) {
     poly(4);
     test::renderSynth(engine, wa::kQuantumFrames);
     for (int key : {60, 64, 67}) engine.noteOn(key, 100);
-    test::renderSynth(engine, frames(0.05));
+    test::renderSynth(engine, framesIn(0.05));
     EXPECT_EQ(keys(), (std::vector<int>{60, 64, 67, -1, -1, -1, -1, -1}));
 
     engine.queueParam("poly_voices", 2.0 / 3.0);  // 4 -> 6
@@ -297,9 +298,9 @@ TEST_F(MillieEngine, DelayRunsWithTheTablesSettings) {
     engine.queueParam("dly_on", 1.0);
     engine.queueParam("dly_mix", 1.0);  // wet only, once the dry gain has faded
     engine.noteOn(69, 100);
-    const Stereo out = test::renderSynth(engine, frames(0.4));
+    const Stereo out = test::renderSynth(engine, framesIn(0.4));
     const auto peakBetween = [&](double from, double to) {
-        return signal::peak(std::vector<float>(out.left.begin() + frames(from), out.left.begin() + frames(to)));
+        return signal::peak(std::vector<float>(out.left.begin() + framesIn(from), out.left.begin() + framesIn(to)));
     };
     // The default time is 250 ms.
     EXPECT_LT(peakBetween(0.1, 0.245), 1e-4f);
@@ -310,7 +311,7 @@ TEST_F(MillieEngine, TempoAndBendReachEveryVoice) {
     engine.queueParam("lfo_sync", 1.0);  // "1/4" by default
     engine.queueParam("bend_range", 1.0);
     engine.setTempo(60.0);
-    test::renderSynth(engine, frames(0.1));
+    test::renderSynth(engine, framesIn(0.1));
     EXPECT_NEAR(engine.voice(0)->lfoPhaseNow(), 0.1, 1e-9);
     engine.pitchBend(0);
     for (int j = 0; j < Millie::kVoiceCount; ++j) {

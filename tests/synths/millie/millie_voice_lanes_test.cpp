@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/render_rate.h"
 #include "support/signal_checks.h"
 #include "synths/millie/millie.h"
 #include "synths/millie/millie_controls.h"
@@ -20,7 +21,7 @@ namespace {
 using namespace millie_slot;
 namespace signal = lr8::test::signal;
 
-constexpr double kRate = 48000.0;
+using test::kSampleRate;
 
 // A voice set apart from its neighbours by a few settings.
 struct VoiceSetup {
@@ -44,7 +45,7 @@ const std::vector<VoiceSetup>& setups() {
 }
 
 std::unique_ptr<MillieVoice> voiceFor(const VoiceSetup& setup) {
-    auto voice = std::make_unique<MillieVoice>(kRate);
+    auto voice = std::make_unique<MillieVoice>(kSampleRate);
     for (const auto& [slot, value] : setup.controls) voice->setControl(slot, value);
     voice->noteOn(setup.key, setup.velocity);
     return voice;
@@ -98,7 +99,7 @@ TEST(MillieVoiceLanes, VoicesSideBySideSoundAsEachRenderedAloneToTheBit) {
 
 TEST(MillieVoiceLanes, PolyEngineSumsItsVoicesAsEachRenderedAlone) {
     Millie engine;
-    engine.prepare(kRate, wa::kQuantumFrames);
+    engine.prepare(kSampleRate, wa::kQuantumFrames);
     engine.queueParam("poly_mode", 1.0);
     engine.queueParam("poly_voices", 1.0);
     engine.queueParam("vcf_res", 0.7);
@@ -108,7 +109,7 @@ TEST(MillieVoiceLanes, PolyEngineSumsItsVoicesAsEachRenderedAlone) {
     constexpr std::array<int, 5> kKeys = {48, 52, 55, 59, 62};
     std::vector<std::unique_ptr<MillieVoice>> alone;
     for (std::size_t j = 0; j < kKeys.size(); ++j) {
-        auto voice = std::make_unique<MillieVoice>(kRate);
+        auto voice = std::make_unique<MillieVoice>(kSampleRate);
         for (int slot = 0; slot < kMillieVoiceSlotCount; ++slot) {
             voice->setControl(slot, engine.voice(static_cast<int>(j))->control(slot));
         }

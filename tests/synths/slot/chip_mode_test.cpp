@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/logging_engine.h"
+#include "support/render_rate.h"
 #include "support/wav_writer.h"
 #include "synths/slot/arpeggiator.h"
 #include "synths/slot/chip_output.h"
@@ -23,13 +24,13 @@ using enum SlotEventType;
 
 using test::LoggingEngine;
 
-constexpr double kRate = 48000.0;
-constexpr double kFrame = 1.0 / kRate;
+using test::kSampleRate;
+constexpr double kChipFrame = 1.0 / kSampleRate;
 
 // A slot host with one logging engine in chip mode; reverb stays off.
 class ChipModeTest : public ::testing::Test {
 protected:
-    ChipModeTest() : host(kRate, makeEngines()) {}
+    ChipModeTest() : host(kSampleRate, makeEngines()) {}
 
     std::vector<std::unique_ptr<SynthEngine>> makeEngines() {
         std::vector<std::unique_ptr<SynthEngine>> list;
@@ -55,7 +56,7 @@ protected:
     void render() {
         float* outputs[] = {left.data(), right.data()};
         host.render(outputs, 2, now);
-        now += wa::kQuantumFrames * kFrame;
+        now += wa::kQuantumFrames * kChipFrame;
     }
 
     void renderFor(double seconds) {
@@ -90,7 +91,7 @@ TEST_F(ChipModeTest, ArpeggiatorPlaysTheChordInEachModesOrder) {
         {ArpDown, {60, 67, 64, 60, 67, 64, 60, 67}},
         {ArpUpDown, {60, 64, 67, 64, 60, 64, 67, 64}},
     };
-    const int step = arpStepLength(kRate, 0.6);
+    const int step = arpStepLength(kSampleRate, 0.6);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         engine->log.clear();
@@ -141,7 +142,7 @@ TEST_F(ChipModeTest, HeldListIgnoresRepeatsAndASeventeenthKey) {
     chipOn(ArpUp);
     for (int key = 40; key < 57; ++key) send(NoteOn, key);  // 17 keys
     send(NoteOn, 40);
-    const int step = arpStepLength(kRate, 0.6);
+    const int step = arpStepLength(kSampleRate, 0.6);
     while (engine->framesRendered <= 16 * step) render();
     std::vector<int> sorted = notesOn();
     EXPECT_EQ(sorted.size(), 17u);
@@ -168,8 +169,8 @@ TEST_F(ChipModeTest, VibratoStartsAQuarterSecondAfterTheNoteAndStaysWithinDepth)
     const auto bends = engine->calls("pitchBend");
     ASSERT_FALSE(bends.empty());
     const long long firstFrame = std::stoll(bends[0].substr(bends[0].find('@') + 1));
-    EXPECT_GT(firstFrame, 0.25 * kRate);
-    EXPECT_LE(firstFrame, 0.25 * kRate + kRate / 60.0);
+    EXPECT_GT(firstFrame, 0.25 * kSampleRate);
+    EXPECT_LE(firstFrame, 0.25 * kSampleRate + kSampleRate / 60.0);
     int lowest = 16383, highest = 0;
     for (const std::string& bend : bends) {
         const int value = std::stoi(bend.substr(10));
@@ -215,7 +216,7 @@ TEST(ChipOutputTest, BitDepthQuantisesToItsSteps) {
         std::array<float, 4> left{}, right{};
         left.fill(c.input);
         right.fill(c.input);
-        stage.process(left.data(), right.data(), 4, kRate, {c.bits, 0.0, 0.0, 0.5});
+        stage.process(left.data(), right.data(), 4, kSampleRate, {c.bits, 0.0, 0.0, 0.5});
         EXPECT_EQ(left[3], c.expected) << c.bits << " " << c.input;
         EXPECT_EQ(right[3], c.expected);
     }
@@ -226,8 +227,8 @@ TEST(ChipOutputTest, RateOneHoldsEachSampleForTwelveFrames) {
     stage.restart();
     std::vector<float> left(4800), right(4800);
     for (std::size_t n = 0; n < left.size(); ++n) left[n] = right[n] = static_cast<float>(n) / 8192.0f;
-    stage.process(left.data(), right.data(), static_cast<int>(left.size()), kRate, {0.0, 1.0, 0.0, 0.5});
-    test::writeWavMono("chip_output_rate1.wav", left, static_cast<int>(kRate));
+    stage.process(left.data(), right.data(), static_cast<int>(left.size()), kSampleRate, {0.0, 1.0, 0.0, 0.5});
+    test::writeWavMono("chip_output_rate1.wav", left, static_cast<int>(kSampleRate));
     std::vector<int> runs{1};
     for (std::size_t n = 1; n < left.size(); ++n) {
         if (left[n] == left[n - 1]) {
@@ -248,13 +249,13 @@ TEST(ChipOutputTest, StepsMoveASteadyLevelToTheNearestThreeDecibelStep) {
     std::array<float, 64> left{}, right{};
     left.fill(0.3f);
     right.fill(0.3f);
-    stage.process(left.data(), right.data(), 64, kRate, {0.0, 0.0, 1.0, 0.5});
+    stage.process(left.data(), right.data(), 64, kSampleRate, {0.0, 0.0, 1.0, 0.5});
     // -10.46 dB rounds to -9 dB.
     EXPECT_NEAR(left[63], std::pow(10.0, -9.0 / 20.0), 1e-4);
     left.fill(0.3f);
     ChipOutput untouched;
     untouched.restart();
-    untouched.process(left.data(), right.data(), 64, kRate, {0.0, 0.0, 0.0, 0.5});
+    untouched.process(left.data(), right.data(), 64, kSampleRate, {0.0, 0.0, 0.0, 0.5});
     EXPECT_NEAR(left[63], 0.3f, 1e-4);
 }
 
@@ -270,7 +271,7 @@ TEST(ChipOutputTest, WidthScalesTheSideSignal) {
         ChipOutput stage;
         stage.restart();
         std::array<float, 2> left{0.5f, 0.5f}, right{0.25f, 0.25f};
-        stage.process(left.data(), right.data(), 2, kRate, {0.0, 0.0, 0.0, c.width});
+        stage.process(left.data(), right.data(), 2, kSampleRate, {0.0, 0.0, 0.0, c.width});
         EXPECT_EQ(left[1], c.left) << c.width;
         EXPECT_EQ(right[1], c.right) << c.width;
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/logging_engine.h"
+#include "support/render_rate.h"
 
 namespace lr8::synths {
 namespace {
@@ -20,13 +21,13 @@ using enum SlotEventType;
 
 using test::LoggingEngine;
 
-constexpr double kRate = 48000.0;
-constexpr double kFrame = 1.0 / kRate;
+using test::kSampleRate;
+constexpr double kSlotFrame = 1.0 / kSampleRate;
 
 // A host playing three logging engines; `now` advances one quantum per render.
 class SlotSynthTest : public ::testing::Test {
 protected:
-    SlotSynthTest() : host(kRate, makeEngines()) {
+    SlotSynthTest() : host(kSampleRate, makeEngines()) {
         for (LoggingEngine* engine : engines) engine->log.clear();
     }
 
@@ -43,7 +44,7 @@ protected:
     void render(int channels = 2) {
         float* outputs[] = {left.data(), right.data()};
         host.render(outputs, channels, now);
-        now += wa::kQuantumFrames * kFrame;
+        now += wa::kQuantumFrames * kSlotFrame;
     }
 
     void send(SlotEventType type, int key, double value, double time) {
@@ -62,10 +63,10 @@ protected:
 };
 
 TEST_F(SlotSynthTest, EventsAreAppliedAtTheirFrameWithinTheQuantum) {
-    send(NoteOn, 60, 1.0, now + 64.5 * kFrame);
+    send(NoteOn, 60, 1.0, now + 64.5 * kSlotFrame);
     send(NoteOn, 61, 1.0, now - 0.5);
     send(NoteOn, 62, 1.0, now);
-    send(NoteOn, 63, 1.0, now + 128.0 * kFrame);
+    send(NoteOn, 63, 1.0, now + 128.0 * kSlotFrame);
     render();
     EXPECT_EQ(logOf(0, "noteOn"),
               (std::vector<std::string>{"noteOn 61 127 @0", "noteOn 62 127 @0", "noteOn 60 127 @64"}));
@@ -85,7 +86,7 @@ TEST_F(SlotSynthTest, OffsetIsTheWholeFramesSinceTheQuantumStart) {
     for (const Case& c : cases) {
         engines[0]->log.clear();
         const long long start = engines[0]->framesRendered;
-        send(NoteOn, 60, 1.0, now + c.frames * kFrame);
+        send(NoteOn, 60, 1.0, now + c.frames * kSlotFrame);
         render();
         EXPECT_EQ(logOf(0, "noteOn"), (std::vector<std::string>{"noteOn 60 127 @" + std::to_string(start + c.applied)}))
             << c.frames;
@@ -93,16 +94,16 @@ TEST_F(SlotSynthTest, OffsetIsTheWholeFramesSinceTheQuantumStart) {
     // The last time before the quantum's end still belongs to it.
     engines[0]->log.clear();
     const long long start = engines[0]->framesRendered;
-    const double end = now + wa::kQuantumFrames / kRate;
+    const double end = now + wa::kQuantumFrames / kSampleRate;
     send(NoteOn, 60, 1.0, std::nextafter(end, 0.0));
     render();
     EXPECT_EQ(logOf(0, "noteOn"), (std::vector<std::string>{"noteOn 60 127 @" + std::to_string(start + 127)}));
 }
 
 TEST_F(SlotSynthTest, EventWithNanTimeIsDueAtOnceAndLeavesNothingPending) {
-    send(NoteOn, 60, 1.0, now + 10.0 * kFrame);
+    send(NoteOn, 60, 1.0, now + 10.0 * kSlotFrame);
     send(NoteOn, 61, 1.0, std::numeric_limits<double>::quiet_NaN());
-    send(NoteOn, 62, 1.0, now + 200.0 * kFrame);
+    send(NoteOn, 62, 1.0, now + 200.0 * kSlotFrame);
     render();
     EXPECT_EQ(logOf(0, "noteOn"), (std::vector<std::string>{"noteOn 61 127 @0", "noteOn 60 127 @10"}));
     render();
@@ -112,8 +113,8 @@ TEST_F(SlotSynthTest, EventWithNanTimeIsDueAtOnceAndLeavesNothingPending) {
 }
 
 TEST_F(SlotSynthTest, EqualTimesKeepRingOrderWithNothingRenderedBetween) {
-    const double t = now + 10.0 * kFrame;
-    send(NoteOn, 64, 1.0, now + 20.0 * kFrame);
+    const double t = now + 10.0 * kSlotFrame;
+    send(NoteOn, 64, 1.0, now + 20.0 * kSlotFrame);
     send(NoteOff, 60, 0.0, t);
     send(NoteOn, 62, 1.0, t);
     send(NoteOn, 60, 1.0, t);
@@ -157,13 +158,13 @@ TEST_F(SlotSynthTest, DropPendingRemovesOnlyLaterEventsQueuedBeforeIt) {
     send(NoteOn, 60, 1.0, now);        // due now: survives
     send(NoteOn, 61, 1.0, now + 0.5);  // later: dropped
     send(DropPending, 0, 0.0, 0.0);
-    send(NoteOn, 62, 1.0, now + 10.0 * kFrame);  // written after: stays
+    send(NoteOn, 62, 1.0, now + 10.0 * kSlotFrame);  // written after: stays
     render();
     EXPECT_EQ(logOf(0, "noteOn"), (std::vector<std::string>{"noteOn 60 127 @0", "noteOn 62 127 @10"}));
 }
 
 TEST_F(SlotSynthTest, AllNotesOffNowEmptiesPendingAndSilencesAtOnce) {
-    send(NoteOn, 60, 1.0, now + 50.0 * kFrame);
+    send(NoteOn, 60, 1.0, now + 50.0 * kSlotFrame);
     send(AllNotesOffNow, 0, 0.0, now + 100.0);
     render();
     EXPECT_EQ(logOf(0, "allNotesOff"), (std::vector<std::string>{"allNotesOff @0"}));
@@ -177,7 +178,7 @@ TEST_F(SlotSynthTest, RingHoldsAtMost2047EventsAndPendingAt2048) {
     render();  // all 2047 move to pending
     for (int i = 0; i < 3; ++i) send(NoteOn, 1, 1.0, later);
     render();  // one more fits the 2048 pending entries, two are dropped
-    while (now <= later + 2.0 * wa::kQuantumFrames * kFrame) render();
+    while (now <= later + 2.0 * wa::kQuantumFrames * kSlotFrame) render();
     EXPECT_EQ(logOf(0, "noteOn").size(), static_cast<std::size_t>(SlotSynth::kPendingCapacity));
 }
 
@@ -233,7 +234,7 @@ TEST(SlotSynthGuardTest, EverySampleOfBothChannelsIsCheckedAfterTheChipStage) {
         engine.rightScale = c.rightScale;
         std::vector<std::unique_ptr<SynthEngine>> list;
         list.push_back(std::move(owned));
-        SlotSynth host(kRate, std::move(list));
+        SlotSynth host(kSampleRate, std::move(list));
         if (c.chipWidest) {
             ChipSettings chip;
             chip.on = true;
@@ -295,7 +296,7 @@ TEST_F(SlotSynthTest, EngineSwitchReleasesTheOldEngineAtTheNextQuantum) {
     render();
     EXPECT_EQ(engines[0]->framesRendered, 128);
     host.selectEngine(2);
-    send(NoteOn, 60, 1.0, now + 5.5 * kFrame);
+    send(NoteOn, 60, 1.0, now + 5.5 * kSlotFrame);
     render();
     EXPECT_EQ(logOf(0, "allNotesOff"), (std::vector<std::string>{"allNotesOff @128"}));
     EXPECT_EQ(engines[0]->framesRendered, 128);
@@ -342,8 +343,7 @@ TEST_F(SlotSynthTest, ParametersQueuedBeforeANoteHoldForThatNote) {
     host.engines()[0]->queueParam("mode", 1.0);
     send(NoteOn, 60, 1.0, now);
     render();
-    EXPECT_EQ(engines[0]->log,
-              (std::vector<std::string>{"setTempo 120 @0", "setParam 1 1 @0", "noteOn 60 127 @0"}));
+    EXPECT_EQ(engines[0]->log, (std::vector<std::string>{"setTempo 120 @0", "setParam 1 1 @0", "noteOn 60 127 @0"}));
 }
 
 TEST_F(SlotSynthTest, NonFiniteSettingsKeepTheStoredValues) {
@@ -365,7 +365,7 @@ TEST_F(SlotSynthTest, NonFiniteSettingsKeepTheStoredValues) {
 }
 
 TEST(SlotSynthFactoryTest, BuildsOneEngineOfEachKindAndRendersSilence) {
-    SlotSynth host(kRate);
+    SlotSynth host(kSampleRate);
     ASSERT_EQ(host.engines().size(), 3u);
     for (std::size_t i = 0; i < engineIds().size(); ++i) {
         EXPECT_EQ(host.engines()[i]->id(), engineIds()[i]);

@@ -1,14 +1,13 @@
 # Front door: every target installs what is missing first.
 BUILD       ?= build
 BUILD_ASAN  ?= build-asan
-BUILD_ASAN_GUI ?= build-asan-gui
 BUILD_TSAN  ?= build-tsan
 JOBS        ?= $(shell nproc)
 CONFIGURE    = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 CTEST        = ctest --output-on-failure -j $(JOBS) --test-dir
 PROGRAM      = $(BUILD)/src/app/lyrane8
 
-.PHONY: deps build test run soak bench test-sanitize test-sanitize-gui test-tsan format clean
+.PHONY: deps build test run soak bench test-sanitize test-tsan format clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -50,19 +49,14 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp
 ASAN_UBSAN = -DLR8_SANITIZE=address,undefined,float-cast-overflow -DLR8_BUILD_BENCH=OFF
 
-# Headless layers under AddressSanitizer and UndefinedBehaviorSanitizer (with the
-# float-to-integer overflow check, which catches a NaN turned into an index).
+# Every layer, the program and all tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer (with the float-to-integer overflow check, which
+# catches a NaN turned into an index): the window tests and the program's
+# self-test run on Xvfb as in make test.
 test-sanitize: deps
-	@$(CONFIGURE) -B $(BUILD_ASAN) $(ASAN_UBSAN) -DLR8_HEADLESS_ONLY=ON >/dev/null
+	@$(CONFIGURE) -B $(BUILD_ASAN) $(ASAN_UBSAN) >/dev/null
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
 	@$(SANITIZE_ENV) $(CTEST) $(BUILD_ASAN)
-
-# Every layer, the program and all tests, the window tests and the self-test on Xvfb
-# included, under the same sanitizers (not in CI yet).
-test-sanitize-gui: deps
-	@$(CONFIGURE) -B $(BUILD_ASAN_GUI) $(ASAN_UBSAN) >/dev/null
-	@cmake --build $(BUILD_ASAN_GUI) -j $(JOBS)
-	@$(SANITIZE_ENV) $(CTEST) $(BUILD_ASAN_GUI)
 
 # The thread stress tests (tests/CMakeLists.txt lists their files) under ThreadSanitizer;
 # only their program is built.
@@ -78,4 +72,4 @@ format:
 	@git ls-files 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'bench/*.h' 'bench/*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_ASAN_GUI) $(BUILD_TSAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN)

@@ -13,6 +13,9 @@ inline constexpr const char* kSetOriginal = "orig";
 inline constexpr const char* kSetCaptured = "cap";
 inline constexpr const char* kSetBuild = "build";
 
+// The three sets in the order the page shows them.
+inline constexpr std::array<const char*, 3> kSetWords = {kSetOriginal, kSetCaptured, kSetBuild};
+
 inline bool isSetName(const std::string& text) {
     return text == kSetOriginal || text == kSetCaptured || text == kSetBuild;
 }

@@ -12,11 +12,11 @@
 namespace lr8::gui {
 
 namespace {
-constexpr int kDragThreshold = 4;
+constexpr int kArmDragThreshold = 4;
 constexpr int kOutlineClip = 3;
 constexpr int kHitWiden = 3;
 constexpr int kHitRaise = 6;
-constexpr float kCorner = 5;
+constexpr float kArmCorner = 5;
 constexpr float kDropCorner = 10;
 constexpr float kBubbleCorner = 4;
 constexpr int kBubbleDx = 12;
@@ -60,8 +60,8 @@ void ArmLayer::visit(juce::Component& component, std::vector<juce::Component*>& 
 std::vector<juce::Component*> ArmLayer::candidates() const {
     std::vector<juce::Component*> found;
     auto& controls = view.getGlobalControls();
-    for (juce::Component* root : std::initializer_list<juce::Component*>{
-             &view.getTopSection(), &view.getPadCard(), &controls.pitchBend, &controls.modWheel})
+    for (juce::Component* root : std::initializer_list<juce::Component*>{&view.getTopSection(), &view.getPadCard(),
+                                                                         &controls.pitchBend, &controls.modWheel})
         visit(*root, found);
     return found;
 }
@@ -106,7 +106,7 @@ void ArmLayer::paintOutline(juce::Graphics& g, juce::Component& candidate) {
     const bool held = &candidate == source;
     const bool hasLane = withLane.count(autoIdOf(&candidate)) > 0;
     g.setColour(hasLane ? Palette::green : Palette::title.withAlpha(held ? 1.0f : 0.75f));
-    g.drawRoundedRectangle(outline, kCorner, held ? 2.5f : 1.5f);
+    g.drawRoundedRectangle(outline, kArmCorner, held ? 2.5f : 1.5f);
 }
 
 void ArmLayer::paintBubble(juce::Graphics& g) {
@@ -154,7 +154,7 @@ void ArmLayer::mouseDown(const juce::MouseEvent& event) {
 void ArmLayer::mouseDrag(const juce::MouseEvent& event) {
     if (source == nullptr) return;
     mousePos = event.getPosition();
-    if (mousePos.getDistanceFrom(pressPos) > kDragThreshold) dragging = true;
+    if (mousePos.getDistanceFrom(pressPos) > kArmDragThreshold) dragging = true;
     repaint();
 }
 

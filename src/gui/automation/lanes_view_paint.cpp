@@ -13,7 +13,7 @@ const juce::Colour kStepFill{0xfffbfaf7};
 const juce::Colour kOutline{0xffcfcabf};
 const juce::Colour kText{0xff4a4743};
 const juce::Colour kDimText{0xff8a857e};
-const juce::Colour kAccent{0xffcb471d};
+const juce::Colour kLaneAccent{0xffcb471d};
 
 constexpr float kBarCorner = 5.0f;
 constexpr float kCellCorner = 5.0f;
@@ -21,7 +21,7 @@ constexpr float kStepCorner = 4.0f;
 constexpr float kBadgeCorner = 4.0f;
 constexpr float kNameSize = 11.5f;
 constexpr float kSmallSize = 9.5f;
-constexpr float kRemoveSize = 12.0f;
+constexpr float kRemoveGlyphSize = 12.0f;
 constexpr float kBadgeSize = 10.0f;
 constexpr float kDotSize = 8.0f;
 constexpr float kValueAlpha = 0.8f;
@@ -39,8 +39,10 @@ juce::Rectangle<float> toFloat(juce::Rectangle<int> r) { return r.toFloat(); }
 // The fold marker: pointing right when folded, down when open.
 juce::Path foldTriangle(float x, float cy, bool isFolded) {
     juce::Path p;
-    if (isFolded) p.addTriangle(x - 2.5f, cy - 4.5f, x - 2.5f, cy + 4.5f, x + 4.0f, cy);
-    else p.addTriangle(x - 4.5f, cy - 2.5f, x + 4.5f, cy - 2.5f, x, cy + 4.0f);
+    if (isFolded)
+        p.addTriangle(x - 2.5f, cy - 4.5f, x - 2.5f, cy + 4.5f, x + 4.0f, cy);
+    else
+        p.addTriangle(x - 4.5f, cy - 2.5f, x + 4.5f, cy - 2.5f, x, cy + 4.0f);
     return p;
 }
 
@@ -77,8 +79,8 @@ void LanesView::paintBar(juce::Graphics& g, int index) const {
     g.drawText(detail, x2, by, std::max(std::max(bx + bw - x2, 0) - kGroupRightRoom, 0), bh,
                juce::Justification::centredLeft, true);
 
-    g.setColour(hoverRemove == index ? kAccent.brighter(0.4f) : juce::Colours::white.withAlpha(kRemoveAlpha));
-    g.setFont(makeFont(kRemoveSize, true));
+    g.setColour(hoverRemove == index ? kLaneAccent.brighter(0.4f) : juce::Colours::white.withAlpha(kRemoveAlpha));
+    g.setFont(makeFont(kRemoveGlyphSize, true));
     g.drawText(juce::CharPointer_UTF8("\xc3\x97"), removeBox(bar), juce::Justification::centred, false);
 }
 
@@ -144,8 +146,10 @@ void LanesView::paintValues(juce::Graphics& g, const LaneRow& row, int top) cons
         if (smooth) {
             const juce::Point<float> centre(static_cast<float>(geo.stepX(s + 0.5)), y);
             g.fillEllipse(juce::Rectangle<float>(kDotSize, kDotSize).withCentre(centre));
-            if (lineStarted) line.lineTo(centre);
-            else line.startNewSubPath(centre);
+            if (lineStarted)
+                line.lineTo(centre);
+            else
+                line.startNewSubPath(centre);
             lineStarted = true;
         } else {
             const float bottom = static_cast<float>(geo.valueY(0, top));
@@ -160,7 +164,7 @@ void LanesView::paintValues(juce::Graphics& g, const LaneRow& row, int top) cons
 void LanesView::paintPlayhead(juce::Graphics& g, const LaneRow& row, int top) const {
     if (playStep < 0 || playPattern != row.pattern) return;
     const LaneStepGeometry geo = stepGeometry();
-    g.setColour(kAccent.withAlpha(kPlayheadAlpha));
+    g.setColour(kLaneAccent.withAlpha(kPlayheadAlpha));
     g.fillRect(static_cast<float>(geo.stepX(playStep)), top + 2.0f, static_cast<float>(geo.stepWidth()),
                shape.rowHeight - 4.0f);
 }

@@ -26,7 +26,7 @@ const juce::Colour kButtonLetter(0xff5f5b56);
 constexpr float kCellCorner = 4.0f;
 constexpr float kButtonCorner = 5.0f;
 constexpr float kLetterHeight = 10.5f;
-constexpr int kDragThreshold = 3;
+constexpr int kGridDragThreshold = 3;
 constexpr double kVelocityPixels = 80;
 constexpr double kSendPixels = 100;
 constexpr double kMinVelocity = 0.05;
@@ -109,11 +109,8 @@ void DrumGrid::mouseDown(const juce::MouseEvent& e) {
             pressY = at.y;
             dragStart = laneSend[static_cast<size_t>(hit.lane)];
             break;
-        case DrumGridGeometry::Target::cell:
-            pressCell(hit.lane, hit.step, e);
-            break;
-        case DrumGridGeometry::Target::none:
-            break;
+        case DrumGridGeometry::Target::cell: pressCell(hit.lane, hit.step, e); break;
+        case DrumGridGeometry::Target::none: break;
     }
 }
 
@@ -151,12 +148,11 @@ void DrumGrid::mouseDrag(const juce::MouseEvent& e) {
     if (dragLane < 0 || !cellOn) return;
     const int dx = at.x - pressX;
     const int dy = at.y - pressY;
-    if (!dragging && std::abs(dx) < kDragThreshold && std::abs(dy) < kDragThreshold) return;
+    if (!dragging && std::abs(dx) < kGridDragThreshold && std::abs(dy) < kGridDragThreshold) return;
     dragging = true;
     const double velocity = std::clamp(dragStart + (dx - dy) / kVelocityPixels, kMinVelocity, 1.0);
-    act(*context, [&](app::Lyrane& model) {
-        model.setDrumVelocity(static_cast<int>(pattern), dragLane, dragStep, velocity);
-    });
+    act(*context,
+        [&](app::Lyrane& model) { model.setDrumVelocity(static_cast<int>(pattern), dragLane, dragStep, velocity); });
 }
 
 void DrumGrid::mouseUp(const juce::MouseEvent&) {
@@ -167,7 +163,8 @@ void DrumGrid::mouseUp(const juce::MouseEvent&) {
 void DrumGrid::mouseDoubleClick(const juce::MouseEvent& e) {
     const juce::Point<int> at = e.getPosition();
     if (const auto hit = geometry().cellAt(at.x, at.y))
-        act(*context, [&](app::Lyrane& model) { model.clearDrumStep(static_cast<int>(pattern), hit->lane, hit->step); });
+        act(*context,
+            [&](app::Lyrane& model) { model.clearDrumStep(static_cast<int>(pattern), hit->lane, hit->step); });
 }
 
 void DrumGrid::paint(juce::Graphics& g) {

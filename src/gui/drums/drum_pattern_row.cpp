@@ -12,16 +12,15 @@ namespace lr8::gui {
 
 namespace {
 constexpr std::array<juce::uint32, 3> kSetColours = {0xffcb471d, 0xff3a7f5c, 0xff6986cf};
-constexpr std::array<const char*, 3> kSetNames = {"orig", "cap", "build"};
 constexpr float kCircle = 25.0f;
-constexpr float kDragThreshold = 5.0f;
+constexpr float kRowDragThreshold = 5.0f;
 constexpr float kDropMargin = 12.0f;
 const juce::Colour kCurrentDot(0xffff8c00);
 }  // namespace
 
 int setKindOf(const std::string& setName) {
-    if (setName == kSetNames[1]) return 1;
-    if (setName == kSetNames[2]) return 2;
+    if (setName == model::kSetWords[1]) return 1;
+    if (setName == model::kSetWords[2]) return 2;
     return 0;
 }
 
@@ -35,7 +34,7 @@ void DrumPatternRow::refresh(app::Lyrane& model) {
     const int kind = setKindOf(source);
     const bool showsViewed = source == app::slotSetName(slot, "view");
     const double current = model.play ? model.play->cursor.pattern : model.editingSeq;
-    const model::PatternSet& set = model.setByName(slot, kSetNames[static_cast<size_t>(kind)]);
+    const model::PatternSet& set = model.setByName(slot, model::kSetWords[static_cast<size_t>(kind)]);
 
     std::array<Cell, kPatterns> now{};
     for (int i = 0; i < kPatterns; ++i) {
@@ -71,7 +70,7 @@ void DrumPatternRow::mouseDown(const juce::MouseEvent& e) {
 
 void DrumPatternRow::mouseDrag(const juce::MouseEvent& e) {
     if (pressIndex < 0) return;
-    if (!dragMoved && e.position.getDistanceFrom(e.mouseDownPosition) > kDragThreshold) {
+    if (!dragMoved && e.position.getDistanceFrom(e.mouseDownPosition) > kRowDragThreshold) {
         dragMoved = true;
         setMouseCursor(juce::MouseCursor::DraggingHandCursor);
     }
@@ -93,8 +92,7 @@ void DrumPatternRow::mouseUp(const juce::MouseEvent& e) {
     if (moved) {
         setMouseCursor(juce::MouseCursor::NormalCursor);
         repaint();
-        if (to >= 0 && to != from)
-            act(*context, [&](app::Lyrane& model) { model.copyDrumPattern(from + 1, to + 1); });
+        if (to >= 0 && to != from) act(*context, [&](app::Lyrane& model) { model.copyDrumPattern(from + 1, to + 1); });
         return;
     }
     if (getLocalBounds().toFloat().contains(e.position)) choosePattern(patternAt(e.position.x) + 1, isShiftHeld());
@@ -104,12 +102,12 @@ void DrumPatternRow::choosePattern(int n, bool cue) {
     const int kind = setKind;
     act(*context, [&](app::Lyrane& model) {
         if (kind != 0) {
-            model.chooseSetAndPattern(kSetNames[static_cast<size_t>(std::clamp(kind, 1, 2))], n, cue);
+            model.chooseSetAndPattern(model::kSetWords[static_cast<size_t>(std::clamp(kind, 1, 2))], n, cue);
             return;
         }
         app::Slot& slot = model.slots[static_cast<size_t>(model.activeSlot)];
-        if (slot.sets) model.ensureSets(slot).src = kSetNames[0];
-        model.setView(kSetNames[0]);
+        if (slot.sets) model.ensureSets(slot).src = model::kSetWords[0];
+        model.setView(model::kSetWords[0]);
         model.selectPattern(n, cue);
     });
 }

@@ -16,7 +16,6 @@ namespace lr8::gui {
 namespace {
 
 constexpr std::array<const char*, 3> kSetTexts = {"Original", "Captured", "Build"};
-constexpr std::array<const char*, 3> kSetNames = {"orig", "cap", "build"};
 constexpr int kLaneButtonHeight = 21;
 constexpr int kLaneButtonMinWidth = 27;
 constexpr int kRowAX = 105;
@@ -28,7 +27,7 @@ constexpr float kRowBPitch = 29.5f;
 constexpr float kLaneLabelFont = 11.0f;
 constexpr float kSetFont = 9.5f;
 constexpr double kSetRadius = 6.0;
-constexpr float kDimmed = 0.45f;
+constexpr float kDrumsDimmed = 0.45f;
 const juce::Rectangle<int> kGridBounds(20, 52, 830, 290);
 const juce::Rectangle<int> kPatternRowBounds(392, 376, 431, 26);
 const char* const kRecHintText = "REC records into ORIGINAL: click Original first";
@@ -122,7 +121,7 @@ void DrumSection::buildTransport() {
     styleSet(setButton, 0, true, kSetFont, kSetRadius);
     setButton.setTooltip("The set that plays (ORIGINAL, CAPTURED or BUILD): a click plays and shows it");
     setButton.onClick = [this] {
-        const char* name = kSetNames[static_cast<size_t>(std::clamp(patternRowView->setKind, 0, 2))];
+        const char* name = model::kSetWords[static_cast<size_t>(std::clamp(patternRowView->setKind, 0, 2))];
         act(*ctx, [name](app::Lyrane& model) { model.chooseSet(name); });
     };
 }
@@ -140,9 +139,9 @@ void DrumSection::buildLaneButtons() {
 
 void DrumSection::addChildren() {
     addAndMakeVisible(*grid);
-    for (juce::Component* c : std::initializer_list<juce::Component*>{
-             &syncButton, &copyToRangeButton, &clearButton, &soloButton, &kitButton, &beatsButton,
-             &previousBeatButton, &nextBeatButton})
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*>{&syncButton, &copyToRangeButton, &clearButton, &soloButton, &kitButton,
+                                                 &beatsButton, &previousBeatButton, &nextBeatButton})
         addAndMakeVisible(c);
     for (auto& knob : laneKnobs) addAndMakeVisible(*knob);
     for (juce::Component* c : std::initializer_list<juce::Component*>{&algoSelect, &resetButton, &hitButton})
@@ -151,8 +150,8 @@ void DrumSection::addChildren() {
     for (auto& button : laneButtonsB) addAndMakeVisible(*button);
     for (auto& knob : voiceKnobs) addAndMakeVisible(*knob);
     for (auto& knob : echoKnobs) addAndMakeVisible(*knob);
-    for (juce::Component* c : std::initializer_list<juce::Component*>{&echoSwitch, &playButton, &recButton,
-                                                                      &nextButton, &backButton, &setButton})
+    for (juce::Component* c : std::initializer_list<juce::Component*>{&echoSwitch, &playButton, &recButton, &nextButton,
+                                                                      &backButton, &setButton})
         addAndMakeVisible(c);
     addAndMakeVisible(*patternRowView);
     laneKnobs[4]->setVisible(false);
@@ -241,7 +240,7 @@ void DrumSection::refresh(app::Lyrane& model, bool dirty) {
     if (playButton.getButtonText() != playText) playButton.setButtonText(playText);
 
     const bool copyShown = model.isShowingCopy();
-    recButton.setAlpha(copyShown ? kDimmed : 1.0f);
+    recButton.setAlpha(copyShown ? kDrumsDimmed : 1.0f);
     recButton.setTooltip(copyShown ? kRecHintText : "REC: record into ORIGINAL");
 
     patternRowView->refresh(model);

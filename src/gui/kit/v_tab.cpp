@@ -9,7 +9,7 @@ namespace lr8::gui {
 
 namespace {
 constexpr int kAccentEntry = 7;
-constexpr float kCorner = 6.0f;
+constexpr float kTabCorner = 6.0f;
 constexpr float kFontSize = 10.0f;
 }  // namespace
 
@@ -20,9 +20,9 @@ void VTab::paintButton(juce::Graphics& g, bool mouseOver, bool pressed) {
     if (mouseOver) fill = fill.brighter(0.1f);
     if (pressed) fill = fill.darker(0.1f);
     g.setColour(fill);
-    g.fillRoundedRectangle(box, kCorner);
+    g.fillRoundedRectangle(box, kTabCorner);
     g.setColour(accent.darker(0.12f));
-    g.drawRoundedRectangle(box, kCorner, 1.0f);
+    g.drawRoundedRectangle(box, kTabCorner, 1.0f);
 
     g.setColour(juce::Colours::white);
     g.setFont(makeFont(kFontSize, true));

@@ -19,7 +19,6 @@ constexpr int kBackground = 0;
 constexpr int kText = 4;
 constexpr int kFaint = 5;
 constexpr int kRule = 6;
-constexpr int kAccent = 7;
 
 struct AboutText {
     const char* text;
@@ -33,7 +32,7 @@ struct AboutText {
 
 AboutContent::AboutContent() : link(kSupportAddress, juce::URL(juce::String("mailto:") + kSupportAddress)) {
     link.setFont(makeFont(kLinkSize, true), false, juce::Justification::centred);
-    link.setColour(juce::HyperlinkButton::textColourId, lightPalette()[kAccent]);
+    link.setColour(juce::HyperlinkButton::textColourId, lightPalette()[kLightAccent]);
     addAndMakeVisible(link);
     setSize(kWidth, kHeight);
 }
@@ -50,7 +49,7 @@ void AboutContent::paint(juce::Graphics& g) {
     const AboutText texts[] = {
         {"lyrane 8", kText, 40.0f, true, 0.0f, {16, 22, 368, 48}},
         {kTagline, kFaint, 11.0f, true, kTaglineKerning, {16, 72, 368, 16}},
-        {kSlogan, kAccent, 16.0f, true, 0.0f, {16, 118, 368, 22}},
+        {kSlogan, kLightAccent, 16.0f, true, 0.0f, {16, 118, 368, 22}},
         {kDescription, kText, 13.0f, false, 0.0f, {16, 142, 368, 20}},
         {version.toRawUTF8(), kFaint, 11.0f, false, 0.0f, {16, 262, 368, 16}},
     };

@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kDimAlpha = 0.55f;
 const juce::Colour kPanelFill{0xff26221du};
-const juce::Colour kAccent{0xffe17a3du};  // panel outline, selected cell, similarity bar
+const juce::Colour kGenAccent{0xffe17a3du};  // panel outline, selected cell, similarity bar
 const juce::Colour kTitle{0xfff2985fu};
 const juce::Colour kCellFill{0xff2e2921u};
 const juce::Colour kSelectedFill{0xff8a4a26u};
@@ -72,8 +72,8 @@ GenOverlay::GenOverlay(const ViewContext& context)
     convert_.onClick = [this] { call([](app::Lyrane& m) { m.convertVariation(); }); };
     undo_.onClick = [this] { call([](app::Lyrane& m) { m.undoConvert(); }); };
     close_.onClick = [this] { call([](app::Lyrane& m) { m.closeGenerator(); }); };
-    for (juce::Component* control :
-         std::initializer_list<juce::Component*>{&generate_, &playSeed_, &stop_, &convert_, &undo_, &close_, &status_}) {
+    for (juce::Component* control : std::initializer_list<juce::Component*>{&generate_, &playSeed_, &stop_, &convert_,
+                                                                            &undo_, &close_, &status_}) {
         addAndMakeVisible(*control);
     }
 }
@@ -152,7 +152,7 @@ void GenOverlay::paint(juce::Graphics& g) {
     g.fillAll(juce::Colours::black.withAlpha(kDimAlpha));
     g.setColour(kPanelFill);
     g.fillRoundedRectangle(panel_.toFloat(), kPanelCorner);
-    g.setColour(kAccent);
+    g.setColour(kGenAccent);
     g.drawRoundedRectangle(halfPixelIn(panel_), kPanelCorner, 1.5f);
     g.setFont(makeFont(16, true));
     g.setColour(kTitle);
@@ -178,7 +178,7 @@ void GenOverlay::paintVariation(juce::Graphics& g, int index, juce::Rectangle<in
     const int w = cell.getWidth(), h = cell.getHeight();
     g.setColour(selected ? kSelectedFill : kCellFill);
     g.fillRoundedRectangle(cell.toFloat(), kCellCorner);
-    g.setColour(playing ? kPlayingOutline : selected ? kAccent : kCellOutline);
+    g.setColour(playing ? kPlayingOutline : selected ? kGenAccent : kCellOutline);
     g.drawRoundedRectangle(halfPixelIn(cell), kCellCorner, playing ? 2.0f : 1.0f);
 
     g.setFont(makeFont(14, true));
@@ -191,7 +191,7 @@ void GenOverlay::paintVariation(juce::Graphics& g, int index, juce::Rectangle<in
                      std::max(h - 36, 0), juce::Justification::topLeft, 3);
     if (row.measured) {
         const int bar = static_cast<int>((w - 20) * std::clamp(row.similarity, 0.0, 1.0));
-        g.setColour(kAccent.withAlpha(0.7f));
+        g.setColour(kGenAccent.withAlpha(0.7f));
         g.fillRect(cell.getX() + 10, cell.getY() + h - 10, bar, 3);
     }
 }

@@ -6,7 +6,7 @@ namespace lr8::gui {
 
 namespace {
 
-constexpr int kMargin = 40;  // the page stays visible around the panel
+constexpr int kPageMargin = 40;  // the page stays visible around the panel
 constexpr int kMaxPanelWidth = 980;
 constexpr int kMaxPanelHeight = 640;
 constexpr int kPadding = 18;
@@ -30,8 +30,8 @@ private:
 
 GenOverlayLayout genOverlayLayout(int width, int height) {
     GenOverlayLayout layout;
-    const int panelWidth = std::min(width - kMargin, kMaxPanelWidth);
-    const int panelHeight = std::min(height - kMargin, kMaxPanelHeight);
+    const int panelWidth = std::min(width - kPageMargin, kMaxPanelWidth);
+    const int panelHeight = std::min(height - kPageMargin, kMaxPanelHeight);
     layout.panel = {(width - panelWidth) / 2, (height - panelHeight) / 2, panelWidth, panelHeight};
     Strips strips({layout.panel.getX() + kPadding, layout.panel.getY() + kPadding,
                    std::max(panelWidth - 2 * kPadding, 0), std::max(panelHeight - 2 * kPadding, 0)});

@@ -9,7 +9,7 @@
 namespace lr8::gui {
 
 namespace {
-constexpr int kMargin = 10;
+constexpr int kSetupMargin = 10;
 constexpr int kSelectorHeight = 200;
 constexpr int kGap = 8;
 constexpr int kRowHeight = 24;
@@ -20,9 +20,8 @@ constexpr int kToggleHeight = 24;
 constexpr float kTitleSize = 12.0f;
 constexpr float kBodySize = 11.0f;
 constexpr float kBodyAlpha = 0.8f;
-constexpr int kAccent = 7;
 
-juce::Colour accent() { return lightPalette()[kAccent]; }
+juce::Colour accent() { return lightPalette()[kLightAccent]; }
 
 // Takes up to `height` from the top of `area`.
 juce::Rectangle<int> takeTop(juce::Rectangle<int>& area, int height) {
@@ -31,11 +30,9 @@ juce::Rectangle<int> takeTop(juce::Rectangle<int>& area, int height) {
 }  // namespace
 
 juce::StringArray MidiSetup::noInputsLines() {
-    return {"The system reports no MIDI input.",
-            "USB: check the cable / the keyboard's power, then wait a second.",
+    return {"The system reports no MIDI input.", "USB: check the cable / the keyboard's power, then wait a second.",
             "Bluetooth: pair the keyboard first in the system's Bluetooth settings;",
-            "it then shows up here as a MIDI input.",
-            "Lyrane picks it up by itself once it is connected."};
+            "it then shows up here as a MIDI input.", "Lyrane picks it up by itself once it is connected."};
 }
 
 MidiSetup::MidiSetup(ViewContext* viewContext)
@@ -105,7 +102,7 @@ void MidiSetup::tick() {
 }
 
 void MidiSetup::resized() {
-    juce::Rectangle<int> area = getLocalBounds().reduced(kMargin);
+    juce::Rectangle<int> area = getLocalBounds().reduced(kSetupMargin);
     area.setSize(std::max(area.getWidth(), 0), std::max(area.getHeight(), 0));
     selector.setBounds(takeTop(area, kSelectorHeight));
     takeTop(area, kGap);

@@ -3,14 +3,13 @@
 #include <cmath>
 
 #include "gui/kit/even_rounded_text.h"
+#include "gui/kit/utf8.h"
 #include "json/number_text.h"
 #include "session/lyrane.h"
 
 namespace lr8::gui {
 
 namespace {
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
-
 juce::String octaveName(int octave) { return "C" + juce::String(octave); }
 
 juce::String numberText(double x) { return juce::String(json::numberToString(x)); }
@@ -20,12 +19,13 @@ juce::String numberText(double x) { return juce::String(json::numberToString(x))
 juce::String octaveRangeText(int octave) { return octaveName(octave + 1) + utf8("\u2013") + octaveName(octave + 4); }
 
 juce::String keyboardHintText(int octave) {
-    return "3 octaves, " + octaveRangeText(octave) + " (or type: Z S X D C V G B H N J M = " +
-           octaveName(octave + 1) + " octave, Q 2 W 3 E R 5 T 6 Y 7 U = " + octaveName(octave + 2) +
-           utf8(" octave; OCT - / OCT + move them)  \u00b7  REC off: the keyboard plays the instrument and writes "
-                "nothing  \u00b7  REC on, stopped: writes into the selected step and advances  \u00b7  REC on, "
-                "playing: records onto the step the transport is on  \u00b7  an external MIDI controller (Connect "
-                "MIDI, above) always plays the instrument live");
+    return "3 octaves, " + octaveRangeText(octave) + " (or type: Z S X D C V G B H N J M = " + octaveName(octave + 1) +
+           " octave, Q 2 W 3 E R 5 T 6 Y 7 U = " + octaveName(octave + 2) +
+           utf8(
+               " octave; OCT - / OCT + move them)  \u00b7  REC off: the keyboard plays the instrument and writes "
+               "nothing  \u00b7  REC on, stopped: writes into the selected step and advances  \u00b7  REC on, "
+               "playing: records onto the step the transport is on  \u00b7  an external MIDI controller (Connect "
+               "MIDI, above) always plays the instrument live");
 }
 
 RecordingFacts recordingFacts(const app::Lyrane& model) {
@@ -43,8 +43,9 @@ RecordingFacts recordingFacts(const app::Lyrane& model) {
 
 juce::String keyboardStatusText(const RecordingFacts& f) {
     if (!f.recording)
-        return utf8("REC off \u2014 the keyboard just plays the instrument, nothing is written. Press REC to record "
-                    "into steps.");
+        return utf8(
+            "REC off \u2014 the keyboard just plays the instrument, nothing is written. Press REC to record "
+            "into steps.");
     if (f.playing)
         return utf8("\u25cf REC ") + (f.recMode == "replace" ? "REPLACE" : "OVERDUB") +
                utf8(f.quantize ? " \u00b7 quantized" : " \u00b7 unquantized") + (f.chain ? utf8(" \u00b7 chain") : "") +

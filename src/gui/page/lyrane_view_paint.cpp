@@ -19,7 +19,6 @@ constexpr juce::uint32 kBlockBackground = 0xffe8e4dc;
 
 // Light palette entries the block paints with.
 constexpr int kOutline = 6;
-constexpr int kAccent = 7;
 constexpr int kFaintText = 5;
 constexpr int kDarkText = 26;
 
@@ -53,7 +52,7 @@ void LyraneView::paintKeyboardBlock(juce::Graphics& g) {
 
     const juce::Font small = makeBodyFont(kSmallText, false);
     g.setFont(small);
-    g.setColour(light[kAccent]);
+    g.setColour(light[kLightAccent]);
     g.drawText(statusText, block.status, juce::Justification::centred, true);
     g.setColour(light[kDarkText]);
     g.drawText(octaveRangeText(), block.octaveRange, juce::Justification::centred, true);
@@ -72,8 +71,8 @@ void LyraneView::paintKeyboardBlock(juce::Graphics& g) {
     g.setColour(light[kDarkText]);
     g.drawText(modWheelText(globalControls->modWheel.getValue()), block.modValue, juce::Justification::centredLeft,
                true);
-    g.drawText(pitchBendText(globalControls->pitchBend.getValue()), block.bendValue,
-               juce::Justification::centredLeft, true);
+    g.drawText(pitchBendText(globalControls->pitchBend.getValue()), block.bendValue, juce::Justification::centredLeft,
+               true);
 }
 
 }  // namespace lr8::gui

@@ -25,47 +25,57 @@ constexpr int kTopGroupY = 4;
 constexpr int kDrumGroupY = 86;
 constexpr int kButtonX = 136;
 constexpr int kButtonStep = 48;
-constexpr float kDimmed = 0.5f;
+constexpr float kChipDimmed = 0.5f;
 constexpr double kDrumBitsSpan = 0.667;
 constexpr double kDrumRateSpan = 0.55;
 
-constexpr std::array<const char*, 5> kWaveTips{
-    "A thin pulse (12.5%)", "A pulse (25%) -- the classic lead", "A square (50%)",
-    "A soft triangle-like wave -- for bass", "Noise -- for hats and snares"};
+constexpr std::array<const char*, 5> kWaveTips{"A thin pulse (12.5%)", "A pulse (25%) -- the classic lead",
+                                               "A square (50%)", "A soft triangle-like wave -- for bass",
+                                               "Noise -- for hats and snares"};
 const char* const kArpTip = "ARP: a chord played as one fast line of its notes (SPEED)";
 
-float dimUnless(bool on) { return on ? 1.0f : kDimmed; }
+float dimUnless(bool on) { return on ? 1.0f : kChipDimmed; }
 }  // namespace
 
 ChipPanel::ChipPanel(ViewContext* context)
-    : speed("SPEED", 0, 1, 0.6, [this](double x) { editChip([x](files::ChipSettings& c) { c.speed = x; }); },
-            formatChipSpeed, false),
-      vibrato("VIBRATO", 0, 1, 0, [this](double x) { editChip([x](files::ChipSettings& c) { c.vibrato = x; }); },
-              formatPercent, false),
-      bits("BITS", 0, 1, 0.33, [this](double x) { editChip([x](files::ChipSettings& c) { c.bits = x; }); },
-           formatChipBits, false),
-      rate("RATE", 0, 1, 0.3, [this](double x) { editChip([x](files::ChipSettings& c) { c.rate = x; }); },
-           formatChipRate, false),
-      steps("STEPS", 0, 1, 0.6, [this](double x) { editChip([x](files::ChipSettings& c) { c.steps = x; }); },
-            formatPercent, false),
-      width("WIDTH", 0, 1, 0.6, [this](double x) { editChip([x](files::ChipSettings& c) { c.width = x; }); },
-            formatPercent, false),
-      era("ERA", 0, 1, 0.5, [this](double x) { editChip([x](files::ChipSettings& c) { c.setEra(x); }); }, formatEra,
+    : speed(
+          "SPEED", 0, 1, 0.6, [this](double x) { editChip([x](files::ChipSettings& c) { c.speed = x; }); },
+          formatChipSpeed, false),
+      vibrato(
+          "VIBRATO", 0, 1, 0, [this](double x) { editChip([x](files::ChipSettings& c) { c.vibrato = x; }); },
+          formatPercent, false),
+      bits(
+          "BITS", 0, 1, 0.33, [this](double x) { editChip([x](files::ChipSettings& c) { c.bits = x; }); },
+          formatChipBits, false),
+      rate(
+          "RATE", 0, 1, 0.3, [this](double x) { editChip([x](files::ChipSettings& c) { c.rate = x; }); },
+          formatChipRate, false),
+      steps(
+          "STEPS", 0, 1, 0.6, [this](double x) { editChip([x](files::ChipSettings& c) { c.steps = x; }); },
+          formatPercent, false),
+      width(
+          "WIDTH", 0, 1, 0.6, [this](double x) { editChip([x](files::ChipSettings& c) { c.width = x; }); },
+          formatPercent, false),
+      era(
+          "ERA", 0, 1, 0.5, [this](double x) { editChip([x](files::ChipSettings& c) { c.setEra(x); }); }, formatEra,
           false),
-      drumEra("ERA", 0, 1, 0.5,
-              [this](double x) {
-                  editDrumChip([x](mix::DrumChip& d) {
-                      const double e = std::clamp(x, 0.0, 1.0);
-                      d.era = e;
-                      d.bits = (1 - e) * kDrumBitsSpan;
-                      d.rate = (1 - e) * kDrumRateSpan;
-                  });
-              },
-              formatEra, false),
-      drumBits("BITS", 0, 1, 0.33, [this](double x) { editDrumChip([x](mix::DrumChip& d) { d.bits = x; }); },
-               formatChipBits, false),
-      drumRate("RATE", 0, 1, 0.3, [this](double x) { editDrumChip([x](mix::DrumChip& d) { d.rate = x; }); },
-               formatChipRate, false),
+      drumEra(
+          "ERA", 0, 1, 0.5,
+          [this](double x) {
+              editDrumChip([x](mix::DrumChip& d) {
+                  const double e = std::clamp(x, 0.0, 1.0);
+                  d.era = e;
+                  d.bits = (1 - e) * kDrumBitsSpan;
+                  d.rate = (1 - e) * kDrumRateSpan;
+              });
+          },
+          formatEra, false),
+      drumBits(
+          "BITS", 0, 1, 0.33, [this](double x) { editDrumChip([x](mix::DrumChip& d) { d.bits = x; }); }, formatChipBits,
+          false),
+      drumRate(
+          "RATE", 0, 1, 0.3, [this](double x) { editDrumChip([x](mix::DrumChip& d) { d.rate = x; }); }, formatChipRate,
+          false),
       ctx(context) {
     styleRole(chip, 2, 11);
     styleRole(chipDrums, 2, 11);

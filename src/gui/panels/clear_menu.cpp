@@ -10,10 +10,9 @@ namespace lr8::gui {
 
 namespace {
 constexpr int kAnchorGap = 4;
-constexpr float kCorner = 12.0f;
+constexpr float kMenuCorner = 12.0f;
 constexpr float kOutlineAlpha = 0.6f;
 constexpr float kOutlineWidth = 1.2f;
-constexpr int kAccent = 7;
 constexpr juce::uint32 kWarning = 0xffe2574c;
 const juce::String kCheckMark = juce::String::fromUTF8("\xe2\x9c\x93  ");
 
@@ -38,9 +37,9 @@ const MenuText kTexts[] = {
 const juce::Rectangle<int> kNoUndoArea{116, 230, 80, 24};
 // In the order of ClearMenu::buttons.
 const juce::Rectangle<int> kButtonAreas[] = {
-    {70, 34, 114, 22},  {188, 34, 112, 22}, {12, 80, 94, 24},   {109, 80, 94, 24},
-    {206, 80, 94, 24},  {12, 108, 94, 24},  {109, 108, 191, 24}, {12, 156, 142, 24},
-    {158, 156, 142, 24}, {12, 190, 288, 24}, {12, 230, 100, 24}, {200, 230, 100, 24},
+    {70, 34, 114, 22},   {188, 34, 112, 22}, {12, 80, 94, 24},    {109, 80, 94, 24},
+    {206, 80, 94, 24},   {12, 108, 94, 24},  {109, 108, 191, 24}, {12, 156, 142, 24},
+    {158, 156, 142, 24}, {12, 190, 288, 24}, {12, 230, 100, 24},  {200, 230, 100, 24},
 };
 }  // namespace
 
@@ -189,12 +188,12 @@ void ClearMenu::mouseDownAnywhere(juce::Component* hit) {
 }
 
 void ClearMenu::paint(juce::Graphics& g) {
-    const juce::Colour accent = lightPalette()[kAccent];
+    const juce::Colour accent = lightPalette()[kLightAccent];
     const juce::Rectangle<float> box = getLocalBounds().toFloat().reduced(0.5f);
     g.setColour(juce::Colours::white);
-    g.fillRoundedRectangle(box, kCorner);
+    g.fillRoundedRectangle(box, kMenuCorner);
     g.setColour(accent.withAlpha(kOutlineAlpha));
-    g.drawRoundedRectangle(box, kCorner, kOutlineWidth);
+    g.drawRoundedRectangle(box, kMenuCorner, kOutlineWidth);
 
     for (const MenuText& text : kTexts) {
         g.setColour(accent.withAlpha(text.alpha));

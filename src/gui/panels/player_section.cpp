@@ -12,7 +12,7 @@ namespace lr8::gui {
 namespace {
 constexpr int kArpPicture = 7, kMelodyPicture = 8, kChordPicture = 9, kSimplePicture = 10, kMusicalPicture = 11,
               kKeepPicture = 12;
-const juce::Point<float> kPicOrigin{288, 140};
+const juce::Point<float> kPlayerPicOrigin{288, 140};
 const juce::Point<float> kArpAt{596.3f, 479.3f}, kMelodyAt{736.6f, 479.3f}, kChordAt{874.3f, 479.3f},
     kSimpleAt{694.8f, 610.3f}, kMusicalAt{814.5f, 610.3f}, kKeepAt{710.6f, 682.6f};
 constexpr int kLowestOctave = -2;
@@ -54,12 +54,14 @@ PlayerSection::PlayerSection(ViewContext* context)
         };
     simple.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.previewMusical = false; }); };
     musical.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.previewMusical = true; }); };
-    octDown.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.setPreviewOctave(model.previewOctave - 1); }); };
+    octDown.onClick = [this] {
+        act(*ctx, [](app::Lyrane& model) { model.setPreviewOctave(model.previewOctave - 1); });
+    };
     octUp.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.setPreviewOctave(model.previewOctave + 1); }); };
     keep.onClick = [this] { keepSound(); };
 
-    for (juce::Component* child : std::initializer_list<juce::Component*>{
-             &arp, &melody, &chord, &simple, &musical, &octDown, &octUp, &keep, &keepNote})
+    for (juce::Component* child : std::initializer_list<juce::Component*>{&arp, &melody, &chord, &simple, &musical,
+                                                                          &octDown, &octUp, &keep, &keepNote})
         addAndMakeVisible(child);
 }
 
@@ -73,8 +75,7 @@ juce::String PlayerSection::keepNoteText(const files::KeepResult& result) {
 }
 
 void PlayerSection::keepSound() {
-    const files::KeepResult result =
-        actAroundFiles(*ctx, [](app::Lyrane& model) { return model.keepSoundAsPreset(); });
+    const files::KeepResult result = actAroundFiles(*ctx, [](app::Lyrane& model) { return model.keepSoundAsPreset(); });
     const juce::String text = keepNoteText(result);
     if (keepNote.getText() != text) keepNote.setText(text, juce::dontSendNotification);
 }
@@ -83,8 +84,7 @@ void PlayerSection::refresh(app::Lyrane& model, bool) {
     const int active = model.activeSlot;
     const app::Slot& slot = model.slots[static_cast<size_t>(active)];
     const juce::String slotCandidate = gui::slotLine(active, slot.role);
-    const juce::String soundCandidate =
-        juce::String(slot.sound.name) + (model.isSlotSoundChanged(active) ? " *" : "");
+    const juce::String soundCandidate = juce::String(slot.sound.name) + (model.isSlotSoundChanged(active) ? " *" : "");
     if (slotCandidate != slotLine || soundCandidate != soundLine) {
         slotLine = slotCandidate;
         soundLine = soundCandidate;
@@ -127,7 +127,7 @@ void PlayerSection::resized() {
     const std::pair<Btn*, juce::Point<float>> places[] = {{&arp, kArpAt},         {&melody, kMelodyAt},
                                                           {&chord, kChordAt},     {&simple, kSimpleAt},
                                                           {&musical, kMusicalAt}, {&keep, kKeepAt}};
-    for (const auto& [button, at] : places) placePic(*button, at, kPicOrigin);
+    for (const auto& [button, at] : places) placePic(*button, at, kPlayerPicOrigin);
     const juce::Rectangle<int> k = keep.getBounds();
     keepNote.setBounds(k.getX() - kKeepNoteSpread, k.getBottom() + 2, k.getWidth() + 2 * kKeepNoteSpread,
                        kKeepNoteHeight);

@@ -7,7 +7,7 @@
 namespace lr8::gui {
 
 namespace {
-constexpr float kCorner = 9.0f;
+constexpr float kPillCorner = 9.0f;
 constexpr float kOutline = 1.5f;
 constexpr float kCaptionSize = 13.5f;
 constexpr float kCaptionMinScale = 0.8f;
@@ -101,17 +101,17 @@ void SlotPill::paint(juce::Graphics& g) {
     const juce::Rectangle<float> area = geometry.area;
     if (selected) {
         g.setColour(juce::Colour(kSelectedFill));
-        g.fillRoundedRectangle(area, kCorner);
+        g.fillRoundedRectangle(area, kPillCorner);
     } else {
         g.setColour(juce::Colours::white.withAlpha(kBodyAlpha));
-        g.fillRoundedRectangle(area.reduced(0.5f), kCorner);
+        g.fillRoundedRectangle(area.reduced(0.5f), kPillCorner);
         g.setColour(juce::Colour(kOutlineColour));
-        g.drawRoundedRectangle(area.reduced(0.75f), kCorner, kOutline);
+        g.drawRoundedRectangle(area.reduced(0.75f), kPillCorner, kOutline);
     }
     if (chip) {
         if (!selected) {
             g.setColour(juce::Colour(kChipViolet));
-            g.drawRoundedRectangle(area.reduced(0.75f), kCorner, kOutline);
+            g.drawRoundedRectangle(area.reduced(0.75f), kPillCorner, kOutline);
         }
         g.setColour(juce::Colour(kChipViolet));
         g.fillRoundedRectangle(geometry.chipTag(), kChipCorner);

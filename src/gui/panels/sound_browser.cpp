@@ -6,6 +6,7 @@
 
 #include "files/sound/sound_library.h"
 #include "gui/kit/model_access.h"
+#include "gui/kit/utf8.h"
 #include "gui/look/fonts.h"
 #include "gui/look/palette.h"
 #include "gui/look/slider_painter.h"
@@ -20,8 +21,8 @@ constexpr int kRowHeight = 22;
 constexpr int kClearWindowMs = 3000;
 constexpr int kImportPicture = 5;
 constexpr int kExportPicture = 6;
-constexpr int kClearPicture = 2;
-const juce::Point<float> kPicOrigin{16, 138};
+constexpr int kClearSoundPicture = 2;
+const juce::Point<float> kBrowserPicOrigin{16, 138};
 const juce::Rectangle<int> kListBounds{17, 62, 224, 137};
 const juce::Rectangle<int> kCountLine{15, 32, 200, 14};
 constexpr float kMarkerX = 256;
@@ -30,8 +31,6 @@ constexpr float kMarkerTravel = 118.5f;
 constexpr float kMarkerSize = 11;
 
 files::SoundLibrary& library() { return files::SoundLibrary::instance(); }
-
-juce::String utf8(const std::string& text) { return juce::String::fromUTF8(text.c_str()); }
 
 // Reads the model under its lock without marking anything changed.
 template <typename Read>
@@ -57,7 +56,7 @@ SoundBrowser::SoundBrowser(ViewContext* context) : Section(context), warn(showWa
 
     stylePic(importButton, kImportPicture);
     stylePic(exportButton, kExportPicture);
-    stylePic(clearButton, kClearPicture);
+    stylePic(clearButton, kClearSoundPicture);
     clearButton.setButtonText("");
     styleRole(userButton, 3, 10);
     styleRadius(userButton, 7);
@@ -149,9 +148,9 @@ void SoundBrowser::refresh(app::Lyrane& model, bool) {
 
 void SoundBrowser::resized() {
     list.setBounds(kListBounds);
-    placePic(importButton, {62, 703.5f}, kPicOrigin);
-    placePic(exportButton, {228, 703.5f}, kPicOrigin);
-    placePic(clearButton, {394, 703.5f}, kPicOrigin);
+    placePic(importButton, {62, 703.5f}, kBrowserPicOrigin);
+    placePic(exportButton, {228, 703.5f}, kBrowserPicOrigin);
+    placePic(clearButton, {394, 703.5f}, kBrowserPicOrigin);
     userButton.setBounds(183, 26, 58, 18);
 }
 

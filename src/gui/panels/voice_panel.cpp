@@ -28,7 +28,7 @@ constexpr int kCaptionY = 70;
 constexpr int kRuleLeft = 228;
 constexpr int kRuleRight = 564;
 constexpr float kHeaderFont = 10.5f;
-constexpr float kDimmed = 0.5f;
+constexpr float kVoiceDimmed = 0.5f;
 
 const char* const kPolyTip = "POLY: chords -- every key its own voice (off: one voice, a line)";
 const char* const kUnisonTip = "UNISON: voices stacked on each key, a fatter sound";
@@ -36,39 +36,46 @@ const char* const kPolyFixedTip = "This sound always plays chords";
 const char* const kNoUnisonTip = "This sound has no unison";
 const char* const kMillie = "millie";
 
-float dimUnless(bool on) { return on ? 1.0f : kDimmed; }
+float dimUnless(bool on) { return on ? 1.0f : kVoiceDimmed; }
 }  // namespace
 
 VoicePanel::VoicePanel(ViewContext* context)
-    : time("TIME", 0, 1, kTimeStart,
-           [this](double x) {
-               editVoice([x](files::VoiceSettings& v, const std::string&) {
-                   if (v.sync)
-                       v.div = static_cast<int>(std::lround(10 * x));
-                   else
-                       v.time = x;
-               });
-           },
-           [this](double x) {
-               return syncShown ? juce::String(files::syncNoteName(static_cast<int>(std::lround(10 * x))))
-                                : formatDelayMs(x);
-           },
-           false),
-      feedback("FEEDBACK", 0, 1, 0.3,
-               [this](double x) { editVoice([x](files::VoiceSettings& v, const std::string&) { v.feedback = x; }); },
-               formatPercent, false),
-      stereo("STEREO", 0, 1, 0.3,
-             [this](double x) { editVoice([x](files::VoiceSettings& v, const std::string&) { v.stereo = x; }); },
-             formatPercent, false),
-      delayMix("MIX", 0, 1, 0.3,
-               [this](double x) { editVoice([x](files::VoiceSettings& v, const std::string&) { v.mix = x; }); },
-               formatPercent, false),
-      size("SIZE", 0, 1, 0.6, [this](double x) { editReverb([x](files::ReverbSettings& r) { r.size = x; }); },
-           formatPercent, false),
-      decay("DECAY", 0, 1, 0.4, [this](double x) { editReverb([x](files::ReverbSettings& r) { r.decay = x; }); },
-            formatDecaySeconds, false),
-      reverbMix("MIX", 0, 1, 0.25, [this](double x) { editReverb([x](files::ReverbSettings& r) { r.mix = x; }); },
-                formatPercent, false),
+    : time(
+          "TIME", 0, 1, kTimeStart,
+          [this](double x) {
+              editVoice([x](files::VoiceSettings& v, const std::string&) {
+                  if (v.sync)
+                      v.div = static_cast<int>(std::lround(10 * x));
+                  else
+                      v.time = x;
+              });
+          },
+          [this](double x) {
+              return syncShown ? juce::String(files::syncNoteName(static_cast<int>(std::lround(10 * x))))
+                               : formatDelayMs(x);
+          },
+          false),
+      feedback(
+          "FEEDBACK", 0, 1, 0.3,
+          [this](double x) { editVoice([x](files::VoiceSettings& v, const std::string&) { v.feedback = x; }); },
+          formatPercent, false),
+      stereo(
+          "STEREO", 0, 1, 0.3,
+          [this](double x) { editVoice([x](files::VoiceSettings& v, const std::string&) { v.stereo = x; }); },
+          formatPercent, false),
+      delayMix(
+          "MIX", 0, 1, 0.3,
+          [this](double x) { editVoice([x](files::VoiceSettings& v, const std::string&) { v.mix = x; }); },
+          formatPercent, false),
+      size(
+          "SIZE", 0, 1, 0.6, [this](double x) { editReverb([x](files::ReverbSettings& r) { r.size = x; }); },
+          formatPercent, false),
+      decay(
+          "DECAY", 0, 1, 0.4, [this](double x) { editReverb([x](files::ReverbSettings& r) { r.decay = x; }); },
+          formatDecaySeconds, false),
+      reverbMix(
+          "MIX", 0, 1, 0.25, [this](double x) { editReverb([x](files::ReverbSettings& r) { r.mix = x; }); },
+          formatPercent, false),
       ctx(context) {
     for (auto* button : {&poly, &unison, &delay, &reverb}) styleRole(*button, 2, 11);
     styleRole(sync, 2, 10);

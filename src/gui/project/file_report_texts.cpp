@@ -1,12 +1,9 @@
 #include "gui/project/file_report_texts.h"
+#include "gui/kit/utf8.h"
 
 namespace lr8::gui {
 
-namespace {
-
-juce::String utf8(const std::string& text) { return juce::String::fromUTF8(text.c_str()); }
-
-}  // namespace
+namespace {}  // namespace
 
 juce::String loadReportText(const files::LoadReport& report) {
     juce::String text;

@@ -3,6 +3,7 @@
 #include "files/midi/midi_file_reader.h"
 #include "files/midi/midi_file_writer.h"
 #include "gui/kit/model_access.h"
+#include "gui/kit/utf8.h"
 #include "gui/project/file_report_texts.h"
 #include "gui/project/file_writes.h"
 #include "gui/project/project_files.h"
@@ -15,8 +16,6 @@
 namespace lr8::gui {
 
 namespace {
-
-juce::String utf8(const std::string& text) { return juce::String::fromUTF8(text.c_str()); }
 
 juce::File documentsFolder() { return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory); }
 

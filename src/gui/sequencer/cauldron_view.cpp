@@ -23,7 +23,7 @@ constexpr int kHoverGrowth = 3;
 constexpr float kGlowCorner = 18.0f;
 constexpr float kGlowAlpha = 0.12f;
 constexpr float kStatusFontHeight = 10.0f;
-const juce::Colour kAccent{0xffcb471d};
+const juce::Colour kCauldronAccent{0xffcb471d};
 const juce::Colour kStatusColour{0xff8a857e};
 // The status text's second line: right of the pot, under the right shelf, up to the action buttons.
 const juce::Rectangle<float> kStatusContinued{488, 126, 268, 14};
@@ -38,11 +38,17 @@ struct ActionButton {
 // STIR, EMPTY, KEEP, UNDO in the order the view declares them.
 const std::array<ActionButton, 4> kActions{{
     {23, "STIR: another take of the same mix", &app::Lyrane::stirCauldron, {768, 17, 61, 20}},
-    {24, "EMPTY: take everything out -- the pattern as it was before the mix", &app::Lyrane::emptyCauldron,
+    {24,
+     "EMPTY: take everything out -- the pattern as it was before the mix",
+     &app::Lyrane::emptyCauldron,
      {768, 46, 61, 20}},
-    {25, "KEEP: the dish stays; the cauldron is empty and the next mix works on it", &app::Lyrane::keepCauldron,
+    {25,
+     "KEEP: the dish stays; the cauldron is empty and the next mix works on it",
+     &app::Lyrane::keepCauldron,
      {768, 74, 61, 20}},
-    {26, "UNDO: the last TWIST IT step back (the same UNDO as TWIST IT's)", &app::Lyrane::undoCauldron,
+    {26,
+     "UNDO: the last TWIST IT step back (the same UNDO as TWIST IT's)",
+     &app::Lyrane::undoCauldron,
      {768, 103, 61, 20}},
 }};
 
@@ -79,8 +85,7 @@ const juce::Image& CauldronView::potPicture() {
     return pot;
 }
 
-void CauldronView::drawFitted(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area,
-                              float opacity) {
+void CauldronView::drawFitted(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area, float opacity) {
     if (!image.isValid()) return;
     const float scale = std::min(area.getHeight() / static_cast<float>(image.getHeight()),
                                  area.getWidth() / static_cast<float>(image.getWidth()));
@@ -180,7 +185,7 @@ void CauldronView::paint(juce::Graphics& g) {
 
 void CauldronView::paintPot(juce::Graphics& g) const {
     if (overPot) {
-        g.setColour(kAccent.withAlpha(kGlowAlpha));
+        g.setColour(kCauldronAccent.withAlpha(kGlowAlpha));
         g.fillRoundedRectangle(CauldronGeometry::glowBounds().toFloat(), kGlowCorner);
     }
     drawFitted(g, potPicture(), CauldronGeometry::potBounds().toFloat(), 1.0f);

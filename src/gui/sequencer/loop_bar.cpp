@@ -14,7 +14,7 @@ constexpr float kTickHeight = 8.5f;
 constexpr float kHandleSize = 13;
 constexpr float kHeldHandleSize = 15;
 constexpr float kHoleInset = 3.2f;
-constexpr float kDimmed = 0.8f;  // everything while NEXT is off
+constexpr float kLoopDimmed = 0.8f;  // everything while NEXT is off
 
 const juce::String kTooltipTail =
     ": drag the ends to loop a range of patterns (NEXT plays them in turn, then back to the first). "
@@ -40,13 +40,15 @@ void LoopBar::refreshFromModel(const app::Lyrane& model) {
 
 void LoopBar::paint(juce::Graphics& g) {
     const LoopBarGeometry geo = geometry();
-    const float alpha = nextOn ? 1.0f : kDimmed;
+    const float alpha = nextOn ? 1.0f : kLoopDimmed;
     const auto trackY = static_cast<float>(LoopBarGeometry::kTrackY);
     const auto trackH = static_cast<float>(LoopBarGeometry::kTrackHeight);
     g.setColour(kTick);
-    for (int p = 1; p <= 16; ++p) g.fillRoundedRectangle(static_cast<float>(geo.xOf(p)) - 0.75f, 0, 1.5f, kTickHeight, 0.75f);
+    for (int p = 1; p <= 16; ++p)
+        g.fillRoundedRectangle(static_cast<float>(geo.xOf(p)) - 0.75f, 0, 1.5f, kTickHeight, 0.75f);
     g.setColour(kTrack);
-    g.fillRoundedRectangle(static_cast<float>(geo.xOf(1)), trackY, static_cast<float>(15 * geo.spacing()), trackH, 1.8f);
+    g.fillRoundedRectangle(static_cast<float>(geo.xOf(1)), trackY, static_cast<float>(15 * geo.spacing()), trackH,
+                           1.8f);
     if (range.lo > 1 || range.hi < 16) {
         g.setColour(kRange.withAlpha(alpha * 0.55f));
         g.fillRoundedRectangle(static_cast<float>(geo.xOf(range.lo)), trackY,

@@ -21,7 +21,7 @@ enum EvolveMenuItem { kPatternItem = 1, kDrumsItem = 2, kCurvesItem = 3, kCopyIt
 void SeqSection::installSetsActions() {
     for (int i = 0; i < 3; ++i)
         setButtons[static_cast<std::size_t>(i)].onClick = [this, i] {
-            act(*ctx, [i](app::Lyrane& model) { model.chooseSet(kSetNames[static_cast<std::size_t>(i)]); });
+            act(*ctx, [i](app::Lyrane& model) { model.chooseSet(model::kSetWords[static_cast<std::size_t>(i)]); });
         };
     acceptBuild.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.acceptBuild(); }); };
     sync.onClick = [this] {

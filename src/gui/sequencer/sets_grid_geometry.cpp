@@ -16,8 +16,8 @@ const CellShape& shapeOf(SetRow row) { return kCellShapes[static_cast<std::size_
 }  // namespace
 
 SetRow setRowOf(const std::string& name) {
-    if (name == kSetNames[1]) return SetRow::Captured;
-    if (name == kSetNames[2]) return SetRow::Build;
+    if (name == model::kSetWords[1]) return SetRow::Captured;
+    if (name == model::kSetWords[2]) return SetRow::Build;
     return SetRow::Original;
 }
 

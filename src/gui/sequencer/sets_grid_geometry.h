@@ -13,9 +13,7 @@ namespace lr8::gui {
 // takes: ORIGINAL, CAPTURED, BUILD.
 enum class SetRow : int { Original = 0, Captured = 1, Build = 2 };
 inline constexpr int kSetRows = 3;
-inline constexpr std::array<const char*, kSetRows> kSetNames = {model::kSetOriginal, model::kSetCaptured,
-                                                              model::kSetBuild};
-inline const char* rowSetName(SetRow row) { return kSetNames[static_cast<std::size_t>(row)]; }
+inline const char* rowSetName(SetRow row) { return model::kSetWords[static_cast<std::size_t>(row)]; }
 // "cap" 1, "build" 2, anything else 0.
 SetRow setRowOf(const std::string& name);
 
@@ -32,7 +30,7 @@ struct SetsGridGeometry {
     static constexpr std::array<double, kSetRows> kRowCentres = {17.75, 47.9, 73.9};
     static constexpr double kRowBoundary1 = 32.825;  // between ORIGINAL and CAPTURED
     static constexpr double kRowBoundary2 = 60.9;    // between CAPTURED and BUILD
-    static constexpr double kMargin = 16.5;           // first column centre
+    static constexpr double kMargin = 16.5;          // first column centre
 
     int width = 0;
     int height = 0;

@@ -16,8 +16,8 @@ namespace {
 constexpr int kCrossFromRight = 15;
 // A fold click lands this far into the bar, clear of its x.
 constexpr int kFoldClickX = 60;
-constexpr int kRangeLo = 2;
-constexpr int kRangeHi = 4;
+constexpr int kLaneRangeLo = 2;
+constexpr int kLaneRangeHi = 4;
 constexpr int kWholeRangeHi = 16;
 constexpr int kMiddleRow = 1;
 constexpr double kMiddlePattern = 3;
@@ -46,7 +46,7 @@ juce::String loopRangeRows(SelfTestRunner& runner) {
     AutoSection& panel = runner.getView().getAutoSection();
     LanesView& rows = panel.lanesView();
     const int laneCount = withModel(runner, [](app::Lyrane& model) {
-        model.setLoopRange(kRangeLo, kRangeHi);
+        model.setLoopRange(kLaneRangeLo, kLaneRangeHi);
         return static_cast<int>(model.lanes.size());
     });
     if (laneCount == 0) return "no lane";
@@ -56,10 +56,10 @@ juce::String loopRangeRows(SelfTestRunner& runner) {
 
     const juce::Rectangle<int> middle = panel.laneRowBounds(0, kMiddleRow);
     if (middle.isEmpty()) return "no P3 row";
-    simulateClick(rows, {laneColumnX(rows.getWidth(), kFifthStep), static_cast<float>(middle.getY() + lanes::kRowInset)});
+    simulateClick(rows,
+                  {laneColumnX(rows.getWidth(), kFifthStep), static_cast<float>(middle.getY() + lanes::kRowInset)});
     const bool written = withModel(runner, [](app::Lyrane& model) {
-        const std::optional<double> value =
-            laneStepValue(model, kMiddlePattern, model.lanes.front().id, kFifthStep);
+        const std::optional<double> value = laneStepValue(model, kMiddlePattern, model.lanes.front().id, kFifthStep);
         return value.has_value() && *value > kHighValue;
     });
     withModel(runner, [&panel](app::Lyrane& model) {

@@ -6,7 +6,7 @@
 namespace lr8::gui::steps {
 
 namespace {
-constexpr double kRangeLo = 1, kRangeHi = 6;
+constexpr double kCurveRangeLo = 1, kCurveRangeHi = 6;
 constexpr int kGrooveTab = 1;
 constexpr int kRiseShape = 1;  // FLAT, RISE, FALL, ARCH
 
@@ -14,7 +14,7 @@ EnergyEditor* openEditor(SelfTestRunner& runner) { return runner.getView().getSe
 }  // namespace
 
 juce::String energyCurveOpens(SelfTestRunner& runner) {
-    withModel(runner, [](app::Lyrane& model) { model.setLoopRange(kRangeLo, kRangeHi); });
+    withModel(runner, [](app::Lyrane& model) { model.setLoopRange(kCurveRangeLo, kCurveRangeHi); });
     SeqSection& seq = runner.getView().getSeqSection();
     seq.openEnergyCurves();
     return seq.curveEditor() != nullptr ? juce::String() : juce::String("the curves");

@@ -17,8 +17,8 @@ namespace {
 constexpr int kPatterns = 16;
 constexpr int kSource = 3;
 constexpr int kDropped = 7;
-constexpr int kRangeLo = 9;
-constexpr int kRangeHi = 11;
+constexpr int kCopyRangeLo = 9;
+constexpr int kCopyRangeHi = 11;
 constexpr const char* kRangeTip = "(9-11)";
 
 using DrumLanes = std::array<model::DrumLaneSteps, model::kDrumLaneCount>;
@@ -97,17 +97,18 @@ juce::String drumPatternCopies(SelfTestRunner& runner) {
 
     withModel(runner, [](app::Lyrane& model) {
         model.editingSeq = kSource;
-        model.loopLo = kRangeLo;
-        model.loopHi = kRangeHi;
+        model.loopLo = kCopyRangeLo;
+        model.loopHi = kCopyRangeHi;
     });
     refreshSection(runner, drums);
-    const bool tip = drums.copyToRangeButton.getTooltip().contains(kRangeTip) && findTextButton(view, "PASTE") == nullptr;
+    const bool tip =
+        drums.copyToRangeButton.getTooltip().contains(kRangeTip) && findTextButton(view, "PASTE") == nullptr;
     press(drums.copyToRangeButton);
     const bool range = withModel(runner, [](app::Lyrane& model) {
         const std::vector<int> source = hitCodes(model, kSource);
         bool filled = !source.empty();
-        for (int n = kRangeLo; n <= kRangeHi; ++n) filled = filled && hitCodes(model, n) == source;
-        return filled && hitCodes(model, kRangeLo - 1).empty() && hitCodes(model, kRangeHi + 1).empty();
+        for (int n = kCopyRangeLo; n <= kCopyRangeHi; ++n) filled = filled && hitCodes(model, n) == source;
+        return filled && hitCodes(model, kCopyRangeLo - 1).empty() && hitCodes(model, kCopyRangeHi + 1).empty();
     });
 
     withModel(runner, [&stage](app::Lyrane& model) { restoreStage(model, stage); });

@@ -10,6 +10,7 @@
 #include "files/sound/sound_library.h"
 #include "files/sound/sound_preset.h"
 #include "files/sound/user_presets.h"
+#include "gui/kit/utf8.h"
 #include "gui/page/lyrane_view.h"
 #include "selftest/steps/step_support.h"
 #include "selftest/tools/synthetic_input.h"
@@ -27,8 +28,6 @@ constexpr double kPadTolerance = 1e-9;
 constexpr double kMovedTolerance = 1e-6;
 
 files::SoundLibrary& library() { return files::SoundLibrary::instance(); }
-
-juce::String utf8(const std::string& text) { return juce::String::fromUTF8(text.c_str()); }
 
 SoundBrowser& browser(SelfTestRunner& runner) { return runner.getView().getSoundBrowser(); }
 
@@ -99,8 +98,7 @@ bool presetFileNamed(const juce::File& folder, const std::string& name) {
 
 juce::String padDots(const PadCard& card) {
     juce::String dots;
-    for (const auto& pad : card.pads)
-        dots += "(" + juce::String(pad->x, 2) + "," + juce::String(pad->y, 2) + ") ";
+    for (const auto& pad : card.pads) dots += "(" + juce::String(pad->x, 2) + "," + juce::String(pad->y, 2) + ") ";
     return dots;
 }
 
@@ -130,9 +128,8 @@ juce::String presetsImportExport(SelfTestRunner& runner) {
     const std::string text = files::soundPresetText(test);
 
     const bool imported = withModel(runner, [&text](app::Lyrane& model) { return model.importPreset(text).ok; });
-    const bool exported = withModel(runner, [](app::Lyrane& model) {
-        return model.exportSlotSound().find(kTestSoundName) != std::string::npos;
-    });
+    const bool exported = withModel(
+        runner, [](app::Lyrane& model) { return model.exportSlotSound().find(kTestSoundName) != std::string::npos; });
     refreshSection(runner, shown);
     refreshSection(runner, player);
     const bool clean = !shown.changed && !player.getSoundLine().endsWith("*");
@@ -144,9 +141,8 @@ juce::String presetsImportExport(SelfTestRunner& runner) {
 
     withModel(runner, [](app::Lyrane& model) { model.setActiveSlot(kThirdSlot); });
     refreshSection(runner, shown);
-    const bool listed = lastRowWhere(shown, [](const SoundBrowser::Row& row) {
-                            return row.user && row.name == kTestSoundName;
-                        }) >= 0;
+    const bool listed =
+        lastRowWhere(shown, [](const SoundBrowser::Row& row) { return row.user && row.name == kTestSoundName; }) >= 0;
     const std::size_t rows = shown.filtered.size();
 
     press(shown.userButton);
@@ -250,12 +246,11 @@ juce::String presetsClearUserSound(SelfTestRunner& runner) {
 
     const std::string folderPath = withModel(runner, [](app::Lyrane& model) { return model.userPresetFolder; });
     const juce::File folder(utf8(folderPath));
-    const bool files =
-        folderPath.empty() || (presetFileNamed(folder, keptA) && presetFileNamed(folder, keptB));
+    const bool files = folderPath.empty() || (presetFileNamed(folder, keptA) && presetFileNamed(folder, keptB));
 
     press(shown.clearButton);
-    const bool sure = shown.armed && shown.clearButton.getButtonText() == "SURE?" &&
-                      userCount(runner) == held.users + 2;
+    const bool sure =
+        shown.armed && shown.clearButton.getButtonText() == "SURE?" && userCount(runner) == held.users + 2;
     runner.snapshot("presets_clear_sure.png", view);
 
     press(shown.clearButton);

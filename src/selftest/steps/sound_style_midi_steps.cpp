@@ -7,6 +7,7 @@
 #include "files/sound/sound_library.h"
 #include "files/style/style_file.h"
 #include "files/style/style_list.h"
+#include "gui/kit/utf8.h"
 #include "gui/page/lyrane_view.h"
 #include "gui/project/slot_midi_file.h"
 #include "selftest/steps/step_support.h"
@@ -19,8 +20,6 @@ constexpr int kNoSuchPart = 7;
 constexpr int kChipSlot = 1;
 constexpr int kChipWave = 3;
 constexpr int kChipArp = 1;
-
-juce::String utf8(const std::string& text) { return juce::String::fromUTF8(text.c_str()); }
 
 // The browser's rows with slot `slot` made active; `failure` takes what is
 // wrong with them.
@@ -68,9 +67,7 @@ struct ChipSeen {
 };
 
 ChipSeen chipOf(const files::Style& style) { return {style.chip[0], style.chip[kChipSlot], style.drumChip}; }
-ChipSeen chipOf(const app::Lyrane& model) {
-    return {model.slots[0].chip, model.slots[kChipSlot].chip, model.drumChip};
-}
+ChipSeen chipOf(const app::Lyrane& model) { return {model.slots[0].chip, model.slots[kChipSlot].chip, model.drumChip}; }
 
 // The second slot's CHIP as set, the first slot's off, the drums' as set.
 bool chipAsSet(const ChipSeen& seen, const files::ChipSettings& chip, const mix::DrumChip& drumChip) {
@@ -106,9 +103,9 @@ juce::String dragMidiPart(SelfTestRunner& runner) {
     files::MidiFile midi;
     std::string error;
     juce::MemoryBlock bytes;
-    const bool read = file.existsAsFile() && file.loadFileAsData(bytes) &&
-                      files::readMidiFile(std::string(static_cast<const char*>(bytes.getData()), bytes.getSize()),
-                                          midi, error);
+    const bool read =
+        file.existsAsFile() && file.loadFileAsData(bytes) &&
+        files::readMidiFile(std::string(static_cast<const char*>(bytes.getData()), bytes.getSize()), midi, error);
     const bool good = read && midi.tracks.size() == 1 && midi.tracks[0].name.rfind(midiPartName(part), 0) == 0 &&
                       !midi.tracks[0].notes.empty() && !midi.tempos.empty();
     const juce::String status = projectFiles.status;

@@ -19,7 +19,7 @@ constexpr const char* kStyleTestFile = "style_test.json";
 constexpr const char* kFirstFactoryName = "Lyrane8 Style 1";
 constexpr int kChipSlot = 2;
 constexpr std::size_t kOverwrittenRow = 2;
-constexpr double kTempoTolerance = 0.01;
+constexpr double kStyleTempoTolerance = 0.01;
 constexpr double kReadBackTolerance = 1e-9;
 
 using DrumLanes = decltype(model::Pattern::drums);
@@ -47,7 +47,7 @@ bool stageHolds(const app::Lyrane& model, const files::Style& style) {
     for (int k = 0; k < files::kStyleSlots; ++k)
         if (model.slots[static_cast<std::size_t>(k)].sound.name != style.sounds[static_cast<std::size_t>(k)].name)
             return false;
-    return std::abs(model.bpm - style.tempo) < kTempoTolerance && model.drumKitName == style.kit;
+    return std::abs(model.bpm - style.tempo) < kStyleTempoTolerance && model.drumKitName == style.kit;
 }
 
 // The style written as a file and read back into a fresh one says the same.
@@ -88,13 +88,15 @@ juce::String stylesRoundTrip(SelfTestRunner& runner) {
     files::Style was = withModel(runner, [](app::Lyrane& model) { return model.captureStyle("was"); });
     const std::vector<DrumLanes> recorded = withModel(runner, [](app::Lyrane& model) {
         std::vector<DrumLanes> drums;
-        forSelectedDrumPatterns(model, [&drums](model::Pattern& pattern, std::size_t) { drums.push_back(pattern.drums); });
+        forSelectedDrumPatterns(model,
+                                [&drums](model::Pattern& pattern, std::size_t) { drums.push_back(pattern.drums); });
         return drums;
     });
     const int found = soundCount(factory);
 
     // A factory style switches a slot's CHIP MODE off even where it was on.
-    const files::ChipSettings keptChip = withModel(runner, [](app::Lyrane& model) { return model.slots[kChipSlot].chip; });
+    const files::ChipSettings keptChip =
+        withModel(runner, [](app::Lyrane& model) { return model.slots[kChipSlot].chip; });
     withModel(runner, [&keptChip](app::Lyrane& model) {
         files::ChipSettings on = keptChip;
         on.on = true;
@@ -146,9 +148,9 @@ juce::String stylesRoundTrip(SelfTestRunner& runner) {
     if (found == files::kStyleSlots * static_cast<int>(factory.size()) && fills && !chipOn && roundtrip && skip &&
         over && restored && factory[0].name == kFirstFactoryName)
         return {};
-    return "chip off " + flagText(!chipOn) + " over " + flagText(over) + " restored " + flagText(restored) +
-           " found " + juce::String(found) + " slots " + flagText(fills) + " roundtrip " + flagText(roundtrip) +
-           " skip " + flagText(skip) + " " + applied;
+    return "chip off " + flagText(!chipOn) + " over " + flagText(over) + " restored " + flagText(restored) + " found " +
+           juce::String(found) + " slots " + flagText(fills) + " roundtrip " + flagText(roundtrip) + " skip " +
+           flagText(skip) + " " + applied;
 }
 
 }  // namespace lr8::gui::steps

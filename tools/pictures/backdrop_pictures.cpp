@@ -3,6 +3,7 @@
 // panel's controls group, and the captions the panels leave to the page.
 // Every place is in column pixels (877 wide), from the page's own layout.
 
+#include "gui/sequencer/cauldron_geometry.h"
 #include "tools/pictures/colours.h"
 #include "tools/pictures/painting.h"
 #include "tools/pictures/picture.h"
@@ -39,6 +40,11 @@ constexpr float drumTop = 309.5f;
 // The voice knobs of the drum panel: centre x and caption (the knobs leave their captions to us).
 constexpr float drumKnobCaptionY = drumTop + 660.0f;
 
+// The cauldron's fold-out: its title strip, then the body with the report band under the pot.
+constexpr float cauldronTitle = 20.0f;
+const juce::Rectangle<float> cauldronReport =
+    gui::CauldronGeometry::reportBounds().toFloat().expanded(6.0f, 1.0f).translated(0.0f, cauldronTitle);
+
 const std::vector<Backdrop>& backdrops() {
     static const std::vector<Backdrop> table = {
         {"Panel_Lyrane8", 1277,
@@ -70,9 +76,10 @@ const std::vector<Backdrop>& backdrops() {
           {767.0f, 37.0f, "REPEAT"}},
          {},
          false},
-        {"Panel_Magic_Cauldron", 322,
-         {{{9, 22, 859, 137}, nullptr}},
-         {{{84, 27, 172, 118}, nullptr}, {{520, 27, 172, 118}, nullptr}, {{760, 30, 77, 120}, nullptr}},
+        {"Panel_Magic_Cauldron", 2 * (static_cast<int>(cauldronTitle) + gui::CauldronGeometry::kHeight),
+         {{{9, 22, 859, static_cast<float>(gui::CauldronGeometry::kHeight) - 4.0f}, nullptr}},
+         {{{84, 27, 172, 118}, nullptr}, {{520, 27, 172, 118}, nullptr}, {{760, 30, 77, 120}, nullptr},
+          {cauldronReport, nullptr}},  // the report of what was cooked
          {},
          {{{300, 30, 196, 128}, 27}},  // the fire's warmth behind the pot
          false},

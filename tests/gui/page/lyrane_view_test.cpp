@@ -223,10 +223,10 @@ TEST(LyraneViewLayout, ThePageFollowsTheFoldOutsAndTheAutomationPanel) {
     SeqSection& seq = v.getSeqSection();
     seq.voiceOpen = seq.chipOpen = seq.twistOpen = seq.cauldronOpen = true;
     seq.onFoldChanged();
-    EXPECT_EQ(v.contentHeight(), 2287);
-    EXPECT_EQ(v.getPage().getHeight(), 2466);
-    EXPECT_EQ(v.keyboardBlockY(), 2295);
-    EXPECT_EQ(seq.preferredHeight(877), 1898);
+    EXPECT_EQ(v.contentHeight(), 2332);
+    EXPECT_EQ(v.getPage().getHeight(), 2511);
+    EXPECT_EQ(v.keyboardBlockY(), 2340);
+    EXPECT_EQ(seq.preferredHeight(877), 1943);
 
     v.setArmMode(true);
     v.getAutomationButton().onClick();

@@ -37,7 +37,7 @@ constexpr Sized caps[] = {
 
 constexpr Sized others[] = {
     {"SliderThumb", 40, 40},           {"Panel_Lyrane8", 1754, 1277},      {"Panel_Twist_it", 1754, 321},
-    {"Panel_Magic_Cauldron", 1754, 322}, {"Panel_Pianlo_Roll", 1754, 2076}, {"cauldron/Pot", 583, 479},
+    {"Panel_Magic_Cauldron", 1754, 412}, {"Panel_Pianlo_Roll", 1754, 2076}, {"cauldron/Pot", 583, 479},
 };
 
 constexpr const char* ingredients[] = {"Honey", "Chili", "Moonwater", "Pepper", "Smoke", "Thunder",

@@ -3,6 +3,8 @@
 // panel's controls group, and the captions the panels leave to the page.
 // Every place is in column pixels (877 wide), from the page's own layout.
 
+#include "gui/sequencer/cauldron_geometry.h"
+#include "gui/sequencer/seq_section_layout.h"
 #include "tools/pictures/colours.h"
 #include "tools/pictures/painting.h"
 #include "tools/pictures/picture.h"
@@ -23,6 +25,8 @@ struct Well {
 };
 struct Caption { float centreX; float y; const char* text; };
 struct Glow { juce::Rectangle<float> area; int colour; };  // a soft light pooled on the card
+// A raised key in the accent under a control that draws only its white glyph on it.
+struct Key { juce::Rectangle<float> area; };
 
 struct Backdrop {
     const char* file;
@@ -32,12 +36,25 @@ struct Backdrop {
     std::vector<Caption> captions;
     std::vector<Glow> glows;
     bool logo;
+    std::vector<Key> keys;
 };
 
 // Where the drum panel's own coordinates start on the last backdrop.
 constexpr float drumTop = 309.5f;
 // The voice knobs of the drum panel: centre x and caption (the knobs leave their captions to us).
 constexpr float drumKnobCaptionY = drumTop + 660.0f;
+
+// The NOTE OFFSET stepper's "-" and "+" in the sets host, in column pixels.
+Key offsetKey(const juce::Rectangle<int>& button) {
+    using Sets = gui::SetsHostLayout;
+    const juce::Point<float> at = Sets::picOrigin + Sets::noteOffset.getPosition().toFloat();
+    return {button.toFloat().translated(at.x, at.y).reduced(1.0f, 1.5f)};
+}
+
+// The cauldron's fold-out: its title strip, then the body with the report band under the pot.
+constexpr float cauldronTitle = 20.0f;
+const juce::Rectangle<float> cauldronReport =
+    gui::CauldronGeometry::reportBounds().toFloat().expanded(6.0f, 1.0f).translated(0.0f, cauldronTitle);
 
 const std::vector<Backdrop>& backdrops() {
     static const std::vector<Backdrop> table = {
@@ -55,7 +72,8 @@ const std::vector<Backdrop>& backdrops() {
           {{330, 535, 362, 84}, nullptr}},       // tempo, clock, key, offset
          {{59.5f, 35.0f, "LEVEL"}, {153.5f, 35.0f, "LOAD"}, {791.0f, 123.0f, "MASTER"}},
          {},
-         true},
+         true,
+         {offsetKey(gui::SetsHostLayout::offsetMinus), offsetKey(gui::SetsHostLayout::offsetPlus)}},
         {"Panel_Twist_it", 321,
          {{{9, 22, 859, 136}, nullptr}},
          {{{12, 30, 76, 122}, nullptr},     // SURPRISE ME, SLOTS
@@ -69,13 +87,16 @@ const std::vector<Backdrop>& backdrops() {
          {{509.0f, 68.0f, "MEMORY"}, {629.5f, 37.0f, "PLAYHEAD"}, {705.0f, 37.0f, "DIV"},
           {767.0f, 37.0f, "REPEAT"}},
          {},
-         false},
-        {"Panel_Magic_Cauldron", 322,
-         {{{9, 22, 859, 137}, nullptr}},
-         {{{84, 27, 172, 118}, nullptr}, {{520, 27, 172, 118}, nullptr}, {{760, 30, 77, 120}, nullptr}},
+         false,
+         {}},
+        {"Panel_Magic_Cauldron", 2 * (static_cast<int>(cauldronTitle) + gui::CauldronGeometry::kHeight),
+         {{{9, 22, 859, static_cast<float>(gui::CauldronGeometry::kHeight) - 4.0f}, nullptr}},
+         {{{84, 27, 172, 118}, nullptr}, {{520, 27, 172, 118}, nullptr}, {{760, 30, 77, 120}, nullptr},
+          {cauldronReport, nullptr}},  // the report of what was cooked
          {},
          {{{300, 30, 196, 128}, 27}},  // the fire's warmth behind the pot
-         false},
+         false,
+         {}},
         {"Panel_Pianlo_Roll", 2076,
          {{{9, 3, 859, 305}, nullptr}, {{9, drumTop + 3, 859, 714}, "DRUMS"}},
          {{{27, 39, 824, 267}, nullptr},                     // ruler, roll and velocity lane
@@ -92,7 +113,8 @@ const std::vector<Backdrop>& backdrops() {
           {637.25f, drumKnobCaptionY, "WARP"}, {692.75f, drumKnobCaptionY, "NOISE"},
           {747.25f, drumKnobCaptionY, "DECAY"}, {810.25f, drumKnobCaptionY, "DRIVE"}},
          {},
-         false},
+         false,
+         {}},
     };
     return table;
 }
@@ -135,6 +157,14 @@ void drawWell(juce::Graphics& g, const Well& well) {
     g.strokePath(shape, juce::PathStrokeType(style::outline * 0.8f));
     if (well.title != nullptr)
         drawTitle(g, well.area.getTopLeft().translated(well.titleIndent, 7.0f), well.title);
+}
+
+void drawKey(juce::Graphics& g, const Key& key) {
+    const juce::Path shape = roundedBox(key.area, 4.0f);
+    castShadow(g, shape, 1.2f);
+    fillLit(g, shape, light(7), 0.18f);
+    g.setColour(light(7).darker(0.25f));
+    g.strokePath(shape, juce::PathStrokeType(style::outline));
 }
 
 void drawGlow(juce::Graphics& g, const Glow& glow) {
@@ -184,6 +214,7 @@ void drawBackdrop(juce::Graphics& g, const Backdrop& backdrop, float w, float h)
     for (const Glow& glow : backdrop.glows) drawGlow(g, glow);
     for (const Well& well : backdrop.wells) drawWell(g, well);
     for (const Caption& caption : backdrop.captions) drawCaption(g, caption);
+    for (const Key& key : backdrop.keys) drawKey(g, key);
     if (backdrop.logo) {
         drawLogo(g);
         drawMasterScale(g);

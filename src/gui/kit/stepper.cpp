@@ -15,7 +15,6 @@ constexpr int kButtonWidth = 22;
 constexpr int kValueInset = 24;
 constexpr float kValueCorner = 3.0f;
 constexpr int kCompactTextEntry = 26;
-constexpr int kCompactGlyphs = 7;
 }  // namespace
 
 Stepper::Stepper(const juce::String& captionText, std::function<void(int)> onStep) : caption(captionText) {
@@ -72,8 +71,8 @@ void Stepper::paintCompact(juce::Graphics& g) {
     g.setColour(lightPalette()[kCompactTextEntry]);
     g.setFont(makeFont(11.0f, true));
     g.drawText(valueText, valueArea, juce::Justification::centred, true);
-    // The glyphs are the buttons: in the accent, to read on the light well behind them.
-    g.setColour(lightPalette()[kCompactGlyphs]);
+    // White on the raised accent keys that the owner's artwork puts under the buttons.
+    g.setColour(juce::Colours::white);
     g.setFont(makeFont(15.0f, true));
     g.drawText(juce::String::charToString(static_cast<juce::juce_wchar>(0x2212)), minus.getBounds(),
                juce::Justification::centred, false);

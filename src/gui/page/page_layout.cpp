@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "gui/sequencer/cauldron_geometry.h"
+
 namespace lr8::gui {
 
 using namespace page;
@@ -14,10 +16,10 @@ constexpr int kHeaderHeight = 20;
 constexpr int kVoiceBody = 84;
 constexpr int kChipBody = 170;
 constexpr int kTwistBody = 140;
-constexpr int kCauldronBody = 141;
+constexpr int kCauldronBody = CauldronGeometry::kHeight;
 constexpr int kRestHeight = 290;
 // The content height with every fold-out open and a drum panel of 710.
-constexpr int kAllOpenContent = 2287;
+constexpr int kAllOpenContent = 2146 + kCauldronBody;
 // What the column keeps below the drum panel.
 constexpr int kBelowDrums = 710;
 constexpr int kAutomationGap = 8;
@@ -82,7 +84,7 @@ SectionBounds layoutSections(juce::Rectangle<int> column, FoldFlags f, int drumH
     b.voiceChipHost = {x, y + 634, kColumnWidth, voiceChipHeight(f)};
     b.twistHost = {x, y + (f.voice ? 758 : 674) + chip, kColumnWidth, f.twist ? 160 : 20};
     b.cauldronHost = {x, y + (f.twist ? 140 : 0) + (f.voice ? 778 : 694) + chip, kColumnWidth,
-                      f.cauldron ? 161 : 20};
+                      kHeaderHeight + (f.cauldron ? kCauldronBody : 0)};
     b.seqSection = {x + 9, y + 384, 842, rest + drumHeight + 317};
     b.drumSection = {x, y + rest + 692, kColumnWidth, drumHeight};
     return b;

@@ -27,6 +27,13 @@ juce::Rectangle<int> CauldronGeometry::ingredientBounds(int index) {
     return {c.x - kCellWidth / 2, c.y - kCellHeight / 2, kCellWidth, kCellHeight};
 }
 
+std::vector<juce::Rectangle<float>> CauldronGeometry::reportLines() {
+    std::vector<juce::Rectangle<float>> lines;
+    juce::Rectangle<int> band = reportBounds();
+    for (int i = 0; i < kReportLines; ++i) lines.push_back(band.removeFromTop(kReportLineHeight).toFloat());
+    return lines;
+}
+
 int CauldronGeometry::ingredientAt(juce::Point<int> point) {
     for (int i = 0; i < kIngredients; ++i) {
         if (ingredientBounds(i).contains(point)) return i;

@@ -1,15 +1,24 @@
 #pragma once
 
+#include <vector>
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace lr8::gui {
 
-// Where the cauldron view draws and takes clicks, in its own 877 x 141
+// Where the cauldron view draws and takes clicks, in its own 877 x 186
 // coordinates: sixteen ingredient cells in two blocks of two rows, the pot
-// between them with its five dish slots. Pure arithmetic.
+// between them with its five dish slots, and under all of them the report
+// band. Pure arithmetic.
 struct CauldronGeometry {
     static constexpr int kIngredients = 16;
     static constexpr int kDishSlots = 5;
+    static constexpr int kWidth = 877;
+    // The shelves and the pot take 141; the report of a full pot, several
+    // ingredients' sentences, needs three lines of a readable font under them.
+    static constexpr int kReportLines = 3;
+    static constexpr int kReportLineHeight = 12;
+    static constexpr int kHeight = 141 + kReportLines * kReportLineHeight + 9;
 
     // The picture cell of ingredient 0..15: 44 x 56 around its centre.
     static juce::Point<int> ingredientCentre(int index);
@@ -21,7 +30,9 @@ struct CauldronGeometry {
     static juce::Rectangle<int> potRepaintBounds() { return {316, 6, 164, 135}; }
     // The small picture of the k-th ingredient in the pot.
     static juce::Rectangle<int> dishSlotBounds(int k) { return {332 + 27 * k, 88, 24, 24}; }
-    static juce::Rectangle<int> statusBounds() { return {12, 126, 298, 14}; }
+    // The report band across the panel under the pot, and its lines in reading order.
+    static juce::Rectangle<int> reportBounds() { return {18, 141, 841, kReportLines * kReportLineHeight}; }
+    static std::vector<juce::Rectangle<float>> reportLines();
     // The picture that follows the mouse during a drag.
     static juce::Rectangle<int> draggedBounds(juce::Point<int> at) { return {at.x - 26, at.y - 32, 52, 64}; }
 

@@ -25,8 +25,6 @@ constexpr float kGlowAlpha = 0.12f;
 constexpr float kStatusFontHeight = 10.0f;
 const juce::Colour kCauldronAccent{0xffcb471d};
 const juce::Colour kStatusColour{0xff8a857e};
-// The status text's second line: right of the pot, under the right shelf, up to the action buttons.
-const juce::Rectangle<float> kStatusContinued{488, 126, 268, 14};
 
 struct ActionButton {
     int picture;
@@ -206,8 +204,7 @@ void CauldronView::paintShelf(juce::Graphics& g) const {
 void CauldronView::paintStatus(juce::Graphics& g) const {
     g.setColour(kStatusColour);
     g.setFont(makeBodyFont(kStatusFontHeight, false));
-    drawTextInLines(g, statusLine(), {CauldronGeometry::statusBounds().toFloat(), kStatusContinued},
-                    juce::Justification::centredLeft);
+    drawTextInLines(g, statusLine(), CauldronGeometry::reportLines(), juce::Justification::centredLeft);
 }
 
 void CauldronView::paintDragged(juce::Graphics& g) const {

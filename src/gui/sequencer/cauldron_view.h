@@ -14,15 +14,15 @@ class Lyrane;
 
 namespace lr8::gui {
 
-// The body of the MAGIC CAULDRON fold-out (877 x 141): the sixteen ingredient
-// pictures, the pot with what was thrown in, a status line and STIR, EMPTY,
-// KEEP, UNDO. An ingredient goes in by a click or a drag onto the pot; a click
+// The body of the MAGIC CAULDRON fold-out (877 x 186): the sixteen ingredient
+// pictures, the pot with what was thrown in, STIR, EMPTY, KEEP, UNDO and a
+// report band under them that wraps the cauldron's report over its lines. An ingredient goes in by a click or a drag onto the pot; a click
 // on a small picture in the pot takes that entry out. The view keeps only a
 // copy of the cauldron's list and message for drawing. Message thread only.
 class CauldronView : public juce::Component, private juce::Timer {
 public:
-    static constexpr int kWidth = 877;
-    static constexpr int kHeight = 141;
+    static constexpr int kWidth = CauldronGeometry::kWidth;
+    static constexpr int kHeight = CauldronGeometry::kHeight;
     // A press that moves farther than this becomes a drag.
     static constexpr int kDragThreshold = 5;
 

@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "gui/sequencer/cauldron_geometry.h"
+
 namespace lr8::gui {
 
 // Where the sequencer panel puts its controls: fixed places in the sets host,
@@ -57,7 +59,7 @@ VoiceChipLayout voiceChipLayout(bool voiceOpen);
 
 // A fold-out title bar and its body in their own host (TWIST IT, MAGIC CAULDRON).
 inline const juce::Rectangle<int> kFoldTitle{0, 0, 877, 20};
-inline const juce::Rectangle<int> kCauldronBody{0, 20, 877, 141};
+inline const juce::Rectangle<int> kCauldronBody{0, 20, CauldronGeometry::kWidth, CauldronGeometry::kHeight};
 
 // The editor area below the fold-outs, in the panel's coordinates, from its top.
 struct EditorLayout {

@@ -1,6 +1,7 @@
 #include "selftest/steps/fold_out_steps.h"
 
 #include "gui/page/lyrane_view.h"
+#include "gui/sequencer/cauldron_geometry.h"
 #include "model/kinds.h"
 #include "selftest/steps/step_support.h"
 #include "selftest/tools/finders.h"
@@ -14,7 +15,6 @@ const juce::String kCauldron = "MAGIC CAULDRON";
 const juce::String kOriginal = "ORIGINAL";
 constexpr int kSectionWidth = 842;
 constexpr int kBuildSnapshotHeight = 780;
-constexpr int kCauldronBodyHeight = 141;
 
 bool pressButton(SelfTestRunner& runner, const juce::String& name) { return pressNamed(runner.getView(), name); }
 
@@ -89,7 +89,7 @@ juce::String cauldronPushesRoll(SelfTestRunner& runner) {
     const juce::Rectangle<int> roll = rollBounds(runner);
     const juce::Rectangle<int>& before = runner.rollBeforeCauldron;
     const bool pushed = runner.getView().getSeqSection().cauldron().isVisible() &&
-                        roll.getY() == before.getY() + kCauldronBodyHeight && roll.getHeight() == before.getHeight();
+                        roll.getY() == before.getY() + CauldronGeometry::kHeight && roll.getHeight() == before.getHeight();
     return pushed ? juce::String() : "roll " + rectToText(roll);
 }
 

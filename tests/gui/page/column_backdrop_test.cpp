@@ -6,7 +6,7 @@ namespace lr8::gui {
 namespace {
 
 const BackdropSizes kAllPictures = {juce::Point<int>(1754, 1277), juce::Point<int>(1754, 321),
-                                    juce::Point<int>(1754, 322), juce::Point<int>(1754, 2076)};
+                                    juce::Point<int>(1754, 412), juce::Point<int>(1754, 2076)};
 const juce::Rectangle<int> kColumn(20, 0, 877, 1752);
 
 struct Band {
@@ -36,7 +36,7 @@ TEST(ColumnBackdrop, FoldedBandsKeepOnlyTheirHeaderStrip) {
 
 TEST(ColumnBackdrop, OpenBandsShowTheirPictureAtHalfSize) {
     expectBands(backdropBands(kColumn, {true, true, true, true}, kAllPictures),
-                {{0, 0, 634, true}, {1, 928, 160.5f, true}, {2, 1088.5f, 161, true}, {3, 1249.5f, 1038, true}});
+                {{0, 0, 634, true}, {1, 928, 160.5f, true}, {2, 1088.5f, 206, true}, {3, 1294.5f, 1038, true}});
 }
 
 TEST(ColumnBackdrop, AMissingPictureMovesTheBandsBelowItUp) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "gui/page/keyboard_texts.h"
@@ -223,10 +225,10 @@ TEST(LyraneViewLayout, ThePageFollowsTheFoldOutsAndTheAutomationPanel) {
     SeqSection& seq = v.getSeqSection();
     seq.voiceOpen = seq.chipOpen = seq.twistOpen = seq.cauldronOpen = true;
     seq.onFoldChanged();
-    EXPECT_EQ(v.contentHeight(), 2287);
-    EXPECT_EQ(v.getPage().getHeight(), 2466);
-    EXPECT_EQ(v.keyboardBlockY(), 2295);
-    EXPECT_EQ(seq.preferredHeight(877), 1898);
+    EXPECT_EQ(v.contentHeight(), 2332);
+    EXPECT_EQ(v.getPage().getHeight(), 2511);
+    EXPECT_EQ(v.keyboardBlockY(), 2340);
+    EXPECT_EQ(seq.preferredHeight(877), 1943);
 
     v.setArmMode(true);
     v.getAutomationButton().onClick();
@@ -281,6 +283,45 @@ TEST(LyraneViewPaint, ThePageBackdropAndKeyboardBlockPaintTheirColours) {
         page.paint(g);
     }
     EXPECT_EQ(backdrop.getPixelAt(22, 650).getARGB(), 0xffe6e3dbu) << "plain fill under the top picture, folded fold-outs";
+}
+
+// Relative luminance of an sRGB colour, and the contrast of two as the web's readability rules measure it.
+double noteOffsetLuminance(juce::Colour c) {
+    auto linear = [](juce::uint8 v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.getRed()) + 0.7152 * linear(c.getGreen()) + 0.0722 * linear(c.getBlue());
+}
+
+double noteOffsetContrast(juce::Colour a, juce::Colour b) {
+    const double la = noteOffsetLuminance(a), lb = noteOffsetLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(LyraneViewPaint, NoteOffsetsMinusAndPlusAreWhiteGlyphsOnKeysThatContrastWithThem) {
+    PageFixture f;
+    f.view->refreshPass();
+    juce::Component& page = f.view->getPage();
+    Stepper& offset = f.view->getSeqSection().noteOffset;
+    const juce::Rectangle<int> stepper = page.getLocalArea(&offset, offset.getLocalBounds());
+    const juce::Image image = snapshotImage(page, stepper.expanded(40, 20));
+    writePng(image, ViewFixture::outputFolder().getChildFile("page/note_offset.png"));
+    for (Btn* button : {&offset.minus, &offset.plus}) {
+        SCOPED_TRACE(button->getButtonText());
+        // In the image's own pixels: the glyph is the brightest pixel round the
+        // button's centre, the key a pixel inside its top-left corner.
+        const juce::Rectangle<int> box =
+            page.getLocalArea(button, button->getLocalBounds()) - stepper.expanded(40, 20).getPosition();
+        juce::Colour glyph = juce::Colours::black;
+        for (int y = box.getCentreY() - 3; y <= box.getCentreY() + 3; ++y)
+            for (int x = box.getCentreX() - 3; x <= box.getCentreX() + 3; ++x)
+                if (noteOffsetLuminance(image.getPixelAt(x, y)) > noteOffsetLuminance(glyph)) glyph = image.getPixelAt(x, y);
+        const juce::Colour key = image.getPixelAt(box.getX() + 4, box.getY() + 5);
+        EXPECT_GT(noteOffsetLuminance(glyph), 0.85) << "white: " << glyph.toDisplayString(true);
+        EXPECT_GE(noteOffsetContrast(glyph, key), 3.0)
+            << glyph.toDisplayString(true) << " on " << key.toDisplayString(true);
+    }
 }
 
 juce::MouseEvent pageEvent(juce::Component& page, juce::ModifierKeys mods, int y) {

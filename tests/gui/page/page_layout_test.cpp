@@ -18,9 +18,9 @@ TEST(PageLayout, ContentPageAndKeyboardBlockFollowTheFoldOuts) {
     };
     const Case cases[] = {
         {kAllClosed, kDrums, 332, 1752, 1931, 1760},
-        {kAllOpen, kDrums, 867, 2287, 2466, 2295},
+        {kAllOpen, kDrums, 912, 2332, 2511, 2340},
         {{true, false, false, false}, kDrums, 416, 1836, 2015, 1844},
-        {{false, true, false, true}, kDrums, 643, 2063, 2242, 2071},
+        {{false, true, false, true}, kDrums, 688, 2108, 2287, 2116},
         // A short drum panel cannot take the column below the folded fold-outs' sum.
         {kAllClosed, 100, 332, 1752, 1931, 1760},
         // A tall one pushes the content below the fold-outs' own sum.
@@ -57,8 +57,8 @@ TEST(PageLayout, FoldOutsStackFromTheirOpenFlags) {
     EXPECT_EQ(open.twistHeader.getY(), 546);
     EXPECT_EQ(open.twistBody, juce::Rectangle<int>(11, 566, 820, 140));
     EXPECT_EQ(open.cauldronHeader.getY(), 706);
-    EXPECT_EQ(open.cauldronBody, juce::Rectangle<int>(11, 726, 820, 141));
-    EXPECT_EQ(open.rest.getY(), 867);
+    EXPECT_EQ(open.cauldronBody, juce::Rectangle<int>(11, 726, 820, 186));
+    EXPECT_EQ(open.rest.getY(), 912);
 
     // Only CHIP MODE open: TWIST IT starts under its body.
     EXPECT_EQ(foldLayout({false, true, false, false}).twistHeader.getY(), 462);
@@ -89,9 +89,9 @@ TEST(PageLayout, SectionsAndHostsTakeTheirPlacesInTheColumn) {
     const SectionBounds open = layoutSections(column, kAllOpen, kDrums);
     EXPECT_EQ(open.voiceChipHost, juce::Rectangle<int>(20, 634, 877, 294));
     EXPECT_EQ(open.twistHost, juce::Rectangle<int>(20, 928, 877, 160));
-    EXPECT_EQ(open.cauldronHost, juce::Rectangle<int>(20, 1088, 877, 161));
-    EXPECT_EQ(open.seqSection.getHeight(), 867 + 710 + 317);
-    EXPECT_EQ(open.drumSection.getY(), 867 + 692);
+    EXPECT_EQ(open.cauldronHost, juce::Rectangle<int>(20, 1088, 877, 206));
+    EXPECT_EQ(open.seqSection.getHeight(), 912 + 710 + 317);
+    EXPECT_EQ(open.drumSection.getY(), 912 + 692);
 }
 
 TEST(KeyboardBlockLayout, PlacesItsPartsFromTheBlockCorner) {

@@ -13,12 +13,14 @@
 #include <typeinfo>
 
 #include "gui/page/keyboard_block_layout.h"
+#include "gui/drums/drum_section.h"
 #include "gui/page/lyrane_view.h"
 #include "gui/sequencer/twist_host.h"
 #include "gui/support/glyph_check.h"
 #include "gui/support/text_recorder.h"
 #include "gui/support/view_fixture.h"
 #include "mix/audio_engine.h"
+#include "selftest/tools/snapshot.h"
 #include "session/lyrane.h"
 #include "session/runtime_host.h"
 
@@ -111,14 +113,6 @@ struct FullPage {
     std::unique_ptr<LyraneView> view;
 };
 
-// Faults known and still open, printed with the findings but not failing the
-// audit: the cauldron's report (several ingredients' sentences) needs more
-// room than the body's two strips beside the pot, so it still ends in an
-// ellipsis until the body grows a report band.
-bool knownOpen(const std::string& panel, const std::string& finding) {
-    return panel == "CauldronView" && finding.find("ending in an ellipsis") != std::string::npos;
-}
-
 std::string describe(const DrawnText& text) {
     const juce::Rectangle<int> box = text.line.getSmallestIntegerContainer();
     return "\"" + text.characters.toStdString() + "\" " + juce::String(text.font.getHeight(), 1).toStdString() +
@@ -160,14 +154,32 @@ std::vector<std::string> auditPage(FullPage& page) {
                 findings.push_back(where + " is covered by a later drawing at " +
                                    mark.box.getSmallestIntegerContainer().toString().toStdString());
     }
-    std::vector<std::string> failing;
     std::cout << "text audit: " << texts.size() << " texts drawn, " << findings.size() << " findings\n";
-    for (const std::string& finding : findings) {
-        const bool open = knownOpen(finding.substr(0, finding.find(':')), finding);
-        std::cout << (open ? "  known, open: " : "  ") << finding << "\n";
-        if (!open) failing.push_back(finding);
-    }
-    return failing;
+    for (const std::string& finding : findings) std::cout << "  " << finding << "\n";
+    return findings;
+}
+
+// The audited page, and the parts whose texts were mended, for a person to read as the audit did.
+void writeAuditedPictures(FullPage& page) {
+    juce::Component& content = page.view->getPage();
+    const juce::Image shot = snapshotImage(content, {});
+    const juce::File folder = ViewFixture::outputFolder().getChildFile("page");
+    writePng(shot, folder.getChildFile("page_audited.png"));
+    auto areaOf = [&content](juce::Component& c) { return content.getLocalArea(&c, c.getLocalBounds()); };
+    SeqSection& seq = page.view->getSeqSection();
+    DrumSection& drums = page.view->getDrumSection();
+    juce::Rectangle<int> delay = areaOf(drums.echoSwitch);
+    for (const auto& knob : drums.echoKnobs) delay = delay.getUnion(areaOf(*knob));
+    const std::pair<const char*, juce::Rectangle<int>> parts[] = {
+        {"audited_keyboard_block", {page.view->keyboardBlockX(), page.view->keyboardBlockY(), keyboard_block::kWidth,
+                                    keyboard_block::kHeight}},
+        {"audited_cauldron", areaOf(seq.cauldron()).withTrimmedTop(-20)},
+        {"audited_chip_panel", areaOf(seq.chip())},
+        {"audited_drum_delay", delay.expanded(12)},
+        {"audited_note_offset", areaOf(seq.noteOffset).expanded(80, 30)},
+    };
+    for (const auto& [name, area] : parts)
+        writePng(shot.getClippedImage(area.getIntersection(shot.getBounds())), folder.getChildFile(juce::String(name) + ".png"));
 }
 
 TEST(PageTextAudit, EveryTextOfTheFullPageHasItsGlyphsRoomAndSize) {
@@ -175,6 +187,7 @@ TEST(PageTextAudit, EveryTextOfTheFullPageHasItsGlyphsRoomAndSize) {
     ASSERT_TRUE(page.view->isAutomationShown());
     const std::vector<std::string> findings = auditPage(page);
     EXPECT_TRUE(findings.empty()) << findings.size() << " findings, listed above";
+    writeAuditedPictures(page);
 }
 
 }  // namespace

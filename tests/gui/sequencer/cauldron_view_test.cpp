@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
+#include "chaos/cauldron.h"
+
 #include "gui/support/editor_material.h"
 #include "gui/support/look_render.h"
 #include "gui/support/program_look.h"
+#include "gui/support/text_recorder.h"
 #include "gui/support/view_fixture.h"
 #include "selftest/tools/synthetic_input.h"
 #include "session/lyrane.h"
@@ -15,6 +21,17 @@ namespace {
 using Geo = CauldronGeometry;
 
 juce::Point<float> centreOf(int index) { return Geo::ingredientCentre(index).toFloat(); }
+
+// The longest report a full pot gives: the five longest of the ingredients'
+// sentences, each after its name, and two of the notes a cut or an echo adds.
+std::string longestCauldronReport() {
+    std::vector<std::string> entries;
+    for (const chaos::CauldronIngredient& e : chaos::cauldronIngredients()) entries.push_back(e.name + ": " + e.sentence);
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    std::string report;
+    for (std::size_t i = 0; i < chaos::kCauldronCapacity; ++i) report += (i == 0 ? "" : "  ") + entries[i];
+    return report + "  (Dust: cut in 2, not 3 (64 notes at most).)  (Thunder: too many notes for an echo (64 at most).)";
+}
 
 TEST(CauldronGeometryTest, EveryCellCentreFindsItsIngredientAndTheGapsFindNone) {
     struct Case {
@@ -154,6 +171,34 @@ TEST_F(CauldronViewTest, TheStatusLineAndTheButtonsFollowTheCauldron) {
     refresh();
     EXPECT_TRUE(view.shownIngredients().empty());
     EXPECT_FALSE(view.stirButton().isEnabled());
+}
+
+TEST_F(CauldronViewTest, AFullPotsLongestReportIsDrawnWholeInTheBandUnderThePot) {
+    for (int index : {0, 2, 9, 10, 13}) view.addIngredient(index);
+    const std::string report = longestCauldronReport();
+    fixture.read([&](app::Lyrane& m) { m.cauldronMessage = report; });
+    refresh();
+    ASSERT_EQ(view.statusLine(), juce::String(report));
+    TextRecorder recorder(view.getLocalBounds());
+    {
+        juce::Graphics g(recorder);
+        view.paintEntireComponent(g, false);
+    }
+    juce::String shown;
+    std::set<float> lines;  // the baselines the report took
+    for (const DrawnText& text : recorder.texts()) {
+        if (text.line.getCentreY() < static_cast<float>(Geo::reportBounds().getY())) continue;
+        lines.insert(text.line.getY());
+        shown += text.characters;
+        EXPECT_GE(text.font.getHeight(), 10.0f) << text.characters;
+        EXPECT_TRUE(Geo::reportBounds().toFloat().expanded(0.5f).contains(text.ink)) << text.characters;
+        EXPECT_FALSE(text.cut) << text.characters;
+    }
+    EXPECT_EQ(static_cast<int>(lines.size()), Geo::kReportLines);
+    EXPECT_EQ(shown.removeCharacters(" "), juce::String(report).removeCharacters(" "))
+        << "every word drawn, none cut to an ellipsis";
+    EXPECT_GE(Geo::reportBounds().getY(), Geo::potBounds().getBottom()) << "the report stays clear of the pot";
+    EXPECT_LE(Geo::reportBounds().getBottom(), CauldronView::kHeight);
 }
 
 TEST_F(CauldronViewTest, PicturesOfTheEmptyAndTheFilledPot) {

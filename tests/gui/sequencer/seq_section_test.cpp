@@ -85,8 +85,8 @@ TEST_F(SeqSectionTest, FoldOutsMoveTheEditorAreaAndThePreferredHeight) {
     EXPECT_EQ(foldChanges, 3);
     EXPECT_TRUE(panel.cauldron().isVisible());
     EXPECT_TRUE(panel.twistFoldOut().isOpen());
-    EXPECT_EQ(panel.editorArea().getY(), 867);
-    EXPECT_EQ(panel.preferredHeight(842), 1898);
+    EXPECT_EQ(panel.editorArea().getY(), 912);
+    EXPECT_EQ(panel.preferredHeight(842), 1943);
     EXPECT_EQ(panel.cauldronTitle.getButtonText(), juce::String::fromUTF8("\xe2\x96\xbe  MAGIC CAULDRON"));
 
     click(panel.voiceTitle);

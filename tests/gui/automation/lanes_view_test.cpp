@@ -174,7 +174,8 @@ TEST_F(LanesViewTest, TheRowMenuSwitchesTheModeClearsThePatternAndRemovesTheLane
     refresh();
     EXPECT_EQ(view.getRows()[0].mode, model::kLaneSmooth);
     EXPECT_EQ(laneRowMenu(view.getRows()[1]).getNumItems(), 4);
-    juce::PopupMenu::MenuItemIterator second(laneRowMenu(view.getRows()[1]));
+    const juce::PopupMenu secondMenu = laneRowMenu(view.getRows()[1]);
+    juce::PopupMenu::MenuItemIterator second(secondMenu);
     second.next();
     second.next();
     EXPECT_EQ(second.getItem().text, "Mode: step");

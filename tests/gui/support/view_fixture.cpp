@@ -8,11 +8,15 @@ namespace lr8::gui {
 namespace {
 constexpr double kSampleRate = 48000.0;
 constexpr double kBpm = 120.0;
+
+// JUCE stays up until the process ends: shut down at exit, it would go before
+// the static objects of the tests that still hold its pieces. Held here, at
+// namespace scope, the leak checker counts it as held, not lost.
+juce::ScopedJuceInitialiser_GUI* juceForTests = nullptr;
 }  // namespace
 
 void initialiseJuceForTests() {
-    static juce::ScopedJuceInitialiser_GUI* const initialiser = new juce::ScopedJuceInitialiser_GUI();
-    (void)initialiser;
+    if (juceForTests == nullptr) juceForTests = new juce::ScopedJuceInitialiser_GUI();
 }
 
 ViewFixture::ViewFixture() {

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "app/page_window.h"
+#include "model/play_direction.h"
+#include "model/step_player.h"
+#include "session/lyrane.h"
+
+// A computer key held on a real display with X auto-repeat on, as on every
+// desktop: one press, one note, one step in step recording.
+
+namespace lr8::app {
+namespace {
+
+constexpr int kQNote = 36;  // C2 at keyboard octave 0
+constexpr int kHoldMs = 3000;
+constexpr int kRepeatDelayMs = 660;
+constexpr int kRepeatIntervalMs = 40;  // 25 a second
+
+// Runs the message loop until `done` holds or `limitMs` passed; returns `done`.
+bool loopUntil(const std::function<bool()>& done, int limitMs) {
+    for (int waited = 0; waited < limitMs && !done(); waited += 20) runMessageLoop(20);
+    return done();
+}
+
+// The display's keyboard repeats held keys at the usual desktop rate.
+void switchAutoRepeatOn() {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XKeyboardControl control{};
+    control.auto_repeat_mode = AutoRepeatModeOn;
+    XChangeKeyboardControl(display, KBAutoRepeatMode, &control);
+    XkbSetAutoRepeatRate(display, XkbUseCoreKbd, kRepeatDelayMs, kRepeatIntervalMs);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+bool xdotool(const char* arguments) { return std::system((std::string("xdotool ") + arguments).c_str()) == 0; }
+
+struct Recorded {
+    std::size_t notes = 0;
+    double step = 0;
+};
+
+Recorded recorded(Lyrane& model) {
+    const std::lock_guard<std::recursive_mutex> lock(model.lock);
+    const model::Pattern* pattern = model::patternAt(*model.viewList, model.editingSeq);
+    return {pattern ? pattern->part.notes.size() : 0, model.selectedStep};
+}
+
+bool held(Lyrane& model, int note) {
+    const std::lock_guard<std::recursive_mutex> lock(model.lock);
+    return model.heldNotes.count(note) != 0;
+}
+
+TEST(ComputerKeysWindow, AKeyHeldThreeSecondsIsOneSteadyNoteAndOneRecordedStep) {
+    switchAutoRepeatOn();
+    WindowFixture f;
+    Lyrane& model = *f.host->app;
+    ASSERT_TRUE(loopUntil(
+        [&] {
+            f.view->grabKeyboardFocus();
+            return f.view->hasKeyboardFocus(true);
+        },
+        5000))
+        << "the virtual display gave no focus";
+    {
+        const std::lock_guard<std::recursive_mutex> lock(model.lock);
+        model.setRecording(true);
+        ASSERT_FALSE(model.transportRunning());
+    }
+    const Recorded before = recorded(model);
+
+    ASSERT_TRUE(xdotool("keydown q"));
+    ASSERT_TRUE(loopUntil([&] { return held(model, kQNote); }, 5000)) << "the key press never arrived";
+    int gaps = 0;
+    for (int waited = 0; waited < kHoldMs; waited += 10) {
+        runMessageLoop(10);
+        if (!held(model, kQNote)) ++gaps;
+    }
+    ASSERT_TRUE(xdotool("keyup q"));
+    EXPECT_TRUE(loopUntil([&] { return !held(model, kQNote); }, 5000)) << "the note was never let go";
+
+    runMessageLoop(100);
+    writePng(f.view->getPage().createComponentSnapshot(f.view->getSeqSection().getBounds()),
+             outputFile("computer_key_held_three_seconds.png"));
+    EXPECT_EQ(gaps, 0) << "the note stopped while the key was held";
+    const Recorded after = recorded(model);
+    EXPECT_EQ(after.notes, before.notes + 1) << "one press records one note";
+    EXPECT_EQ(after.step, model::shiftStep(before.step, 1)) << "and moves on by one step";
+}
+
+}  // namespace
+}  // namespace lr8::app

@@ -3,13 +3,19 @@
 // questions, the title.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "gui/kit/btn.h"
 #include "gui/look/lyrane_look.h"
+#include "gui/project/file_dialogs.h"
 #include "gui/support/message_loop.h"
 #include "gui/support/program_look.h"
 #include "gui/support/project_files_stage.h"
 #include "gui/support/x_errors.h"
 #include "support/busy_patterns.h"
+
+#include <X11/Xlib.h>
 
 namespace lr8::gui {
 namespace {
@@ -110,6 +116,37 @@ TEST_F(ProjectFilesWindowTest, SaveForAnUntitledProjectAsksForAFileAndACancelled
     runMessageLoop(100);
     EXPECT_EQ(stage.tempo(), 99) << "the New is undone";
     EXPECT_TRUE(stage.files->isModified());
+}
+
+// Without a desktop chooser the framework shows its own box; the window
+// manager's close button (its close request) ends it as Cancel does.
+TEST_F(ProjectFilesWindowTest, TheFrameworksOwnChooserClosesOnTheWindowManagersCloseAsOnCancel) {
+    if (juce::FileChooser::isPlatformDialogAvailable()) GTEST_SKIP() << "a desktop chooser is installed";
+    std::unique_ptr<juce::FileChooser> slot;
+    std::optional<juce::File> answer;
+    nativeChooser(slot)({"Save the project as", stage.folder("song.lyrane"), "*.lyrane",
+                         juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles},
+                        [&answer](const juce::File& file) { answer = file; });
+    juce::FileChooserDialogBox* box = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (box = newestDesktopWindow<juce::FileChooserDialogBox>(&window)) != nullptr; }));
+    ASSERT_NE(box->getPeer(), nullptr);
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(reinterpret_cast<std::uintptr_t>(box->getPeer()->getNativeHandle()));
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XSync(display, False);
+    XCloseDisplay(display);
+
+    EXPECT_TRUE(waitFor([&] { return answer.has_value(); })) << "the box ignored the close button";
+    EXPECT_EQ(answer.value_or(juce::File("/not/cancelled")), juce::File());
+    EXPECT_EQ(newestDesktopWindow<juce::FileChooserDialogBox>(&window), nullptr);
 }
 
 TEST_F(ProjectFilesWindowTest, SaveStyleSuggestsAFreeNameAndSavesUnderTheTypedOne) {

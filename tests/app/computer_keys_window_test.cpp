@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
-
 #include <cstdlib>
 #include <functional>
 
@@ -10,6 +7,10 @@
 #include "model/play_direction.h"
 #include "model/step_player.h"
 #include "session/lyrane.h"
+
+// After the project's headers: X's macros (None, Status, ...) would spoil their names.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
 
 // A computer key held on a real display with X auto-repeat on, as on every
 // desktop: one press, one note, one step in step recording.
@@ -21,12 +22,6 @@ constexpr int kQNote = 36;  // C2 at keyboard octave 0
 constexpr int kHoldMs = 3000;
 constexpr int kRepeatDelayMs = 660;
 constexpr int kRepeatIntervalMs = 40;  // 25 a second
-
-// Runs the message loop until `done` holds or `limitMs` passed; returns `done`.
-bool loopUntil(const std::function<bool()>& done, int limitMs) {
-    for (int waited = 0; waited < limitMs && !done(); waited += 20) runMessageLoop(20);
-    return done();
-}
 
 // The display's keyboard repeats held keys at the usual desktop rate.
 void switchAutoRepeatOn() {
@@ -62,7 +57,7 @@ TEST(ComputerKeysWindow, AKeyHeldThreeSecondsIsOneSteadyNoteAndOneRecordedStep) 
     switchAutoRepeatOn();
     WindowFixture f;
     Lyrane& model = *f.host->app;
-    ASSERT_TRUE(loopUntil(
+    ASSERT_TRUE(runMessageLoopUntil(
         [&] {
             f.view->grabKeyboardFocus();
             return f.view->hasKeyboardFocus(true);
@@ -77,14 +72,14 @@ TEST(ComputerKeysWindow, AKeyHeldThreeSecondsIsOneSteadyNoteAndOneRecordedStep) 
     const Recorded before = recorded(model);
 
     ASSERT_TRUE(xdotool("keydown q"));
-    ASSERT_TRUE(loopUntil([&] { return held(model, kQNote); }, 5000)) << "the key press never arrived";
+    ASSERT_TRUE(runMessageLoopUntil([&] { return held(model, kQNote); }, 5000)) << "the key press never arrived";
     int gaps = 0;
     for (int waited = 0; waited < kHoldMs; waited += 10) {
         runMessageLoop(10);
         if (!held(model, kQNote)) ++gaps;
     }
     ASSERT_TRUE(xdotool("keyup q"));
-    EXPECT_TRUE(loopUntil([&] { return !held(model, kQNote); }, 5000)) << "the note was never let go";
+    EXPECT_TRUE(runMessageLoopUntil([&] { return !held(model, kQNote); }, 5000)) << "the note was never let go";
 
     runMessageLoop(100);
     writePng(f.view->getPage().createComponentSnapshot(f.view->getSeqSection().getBounds()),

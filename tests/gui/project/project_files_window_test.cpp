@@ -16,6 +16,8 @@
 #include "support/busy_patterns.h"
 
 #include <X11/Xlib.h>
+// X names an event type KeyPress, as the framework names its key class.
+#undef KeyPress
 
 namespace lr8::gui {
 namespace {
@@ -128,7 +130,7 @@ TEST_F(ProjectFilesWindowTest, TheFrameworksOwnChooserClosesOnTheWindowManagersC
                          juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles},
                         [&answer](const juce::File& file) { answer = file; });
     juce::FileChooserDialogBox* box = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (box = newestDesktopWindow<juce::FileChooserDialogBox>(&window)) != nullptr; }));
+    ASSERT_TRUE(runMessageLoopUntil([&] { return (box = newestDesktopWindow<juce::FileChooserDialogBox>(&window)) != nullptr; }));
     ASSERT_NE(box->getPeer(), nullptr);
 
     Display* display = XOpenDisplay(nullptr);
@@ -144,7 +146,7 @@ TEST_F(ProjectFilesWindowTest, TheFrameworksOwnChooserClosesOnTheWindowManagersC
     XSync(display, False);
     XCloseDisplay(display);
 
-    EXPECT_TRUE(waitFor([&] { return answer.has_value(); })) << "the box ignored the close button";
+    EXPECT_TRUE(runMessageLoopUntil([&] { return answer.has_value(); })) << "the box ignored the close button";
     EXPECT_EQ(answer.value_or(juce::File("/not/cancelled")), juce::File());
     EXPECT_EQ(newestDesktopWindow<juce::FileChooserDialogBox>(&window), nullptr);
 }

@@ -61,9 +61,12 @@ TEST_F(SoundBrowserWindow, KeysThatMoveTheHighlightLoadThatSoundSoClearDeletesTh
     browser.userButton.onClick();
     fixture.refresh(browser);
     ASSERT_EQ(browser.filtered.size(), 3u);
-    juce::Component* first = browser.list.getComponentForRowNumber(0);
+    // The row as the pointer finds it: the list's own row component under the row's middle.
+    const juce::Point<int> middle = browser.list.getRowPosition(0, true).getCentre();
+    juce::Component* first = browser.list.getComponentAt(middle);
     ASSERT_NE(first, nullptr);
-    simulateClick(*first, {20, 8});
+    ASSERT_NE(first, &browser.list);
+    simulateClick(*first, first->getLocalPoint(&browser.list, middle).toFloat());
     ASSERT_EQ(slotIndex(), browser.filtered[0]);
     fixture.refresh(browser);
     for (int attempt = 0; attempt < 60 && !browser.list.hasKeyboardFocus(true); ++attempt) {

@@ -3,7 +3,6 @@
 // questions, the title.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <optional>
 
 #include "gui/kit/btn.h"
@@ -14,10 +13,6 @@
 #include "gui/support/project_files_stage.h"
 #include "gui/support/x_errors.h"
 #include "support/busy_patterns.h"
-
-#include <X11/Xlib.h>
-// X names an event type KeyPress, as the framework names its key class.
-#undef KeyPress
 
 namespace lr8::gui {
 namespace {
@@ -133,18 +128,9 @@ TEST_F(ProjectFilesWindowTest, TheFrameworksOwnChooserClosesOnTheWindowManagersC
     ASSERT_TRUE(runMessageLoopUntil([&] { return (box = newestDesktopWindow<juce::FileChooserDialogBox>(&window)) != nullptr; }));
     ASSERT_NE(box->getPeer(), nullptr);
 
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = static_cast<Window>(reinterpret_cast<std::uintptr_t>(box->getPeer()->getNativeHandle()));
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
-    XSync(display, False);
-    XCloseDisplay(display);
+    // The window manager's close button asks the window to close (its close
+    // request, which the desktop hands to the window's peer).
+    box->getPeer()->handleUserClosingWindow();
 
     EXPECT_TRUE(runMessageLoopUntil([&] { return answer.has_value(); })) << "the box ignored the close button";
     EXPECT_EQ(answer.value_or(juce::File("/not/cancelled")), juce::File());

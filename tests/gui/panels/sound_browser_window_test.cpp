@@ -89,6 +89,8 @@ TEST_F(SoundBrowserWindow, KeysThatMoveTheHighlightLoadThatSoundSoClearDeletesTh
         EXPECT_EQ(browser.list.getSelectedRow(), c.row);
     }
 
+    // For a person to look at: the highlighted row is the slot's sound.
+    fixture.snapshot(browser, "sound_browser_keys_moved_highlight");
     browser.clearButton.onClick();
     browser.clearButton.onClick();
     const auto& left = files::SoundLibrary::instance().userSounds();

@@ -8,6 +8,10 @@
 #include "model/step_player.h"
 #include "session/lyrane.h"
 
+namespace juce {
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
+
 // After the project's headers: X's macros (None, Status, ...) would spoil their names.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -22,6 +26,15 @@ constexpr int kQNote = 36;  // C2 at keyboard octave 0
 constexpr int kHoldMs = 3000;
 constexpr int kRepeatDelayMs = 660;
 constexpr int kRepeatIntervalMs = 40;  // 25 a second
+
+// The message loop for `ms` milliseconds as the program runs it: woken the
+// moment the display has something to say. (The tests' usual loop rests a
+// few milliseconds when nothing waits, so the framework gets each false
+// release together with the repeat after it and pairs them.)
+void computerKeysProgramLoop(int ms) {
+    const auto until = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
+    while (juce::Time::getMillisecondCounter() < until) juce::dispatchNextMessageOnSystemQueue(false);
+}
 
 // The display's keyboard repeats held keys at the usual desktop rate.
 void switchAutoRepeatOn() {
@@ -56,6 +69,8 @@ bool held(Lyrane& model, int note) {
 TEST(ComputerKeysWindow, AKeyHeldThreeSecondsIsOneSteadyNoteAndOneRecordedStep) {
     switchAutoRepeatOn();
     WindowFixture f;
+    // The sequencer's clock thread runs, as in the program.
+    f.host->start();
     Lyrane& model = *f.host->app;
     ASSERT_TRUE(runMessageLoopUntil(
         [&] {
@@ -75,7 +90,7 @@ TEST(ComputerKeysWindow, AKeyHeldThreeSecondsIsOneSteadyNoteAndOneRecordedStep) 
     ASSERT_TRUE(runMessageLoopUntil([&] { return held(model, kQNote); }, 5000)) << "the key press never arrived";
     int gaps = 0;
     for (int waited = 0; waited < kHoldMs; waited += 10) {
-        runMessageLoop(10);
+        computerKeysProgramLoop(10);
         if (!held(model, kQNote)) ++gaps;
     }
     ASSERT_TRUE(xdotool("keyup q"));

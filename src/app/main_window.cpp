@@ -7,6 +7,11 @@ MainWindow::MainWindow(std::unique_ptr<ScaleHost> content)
                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true),
       host(content.get()) {
     setUsingNativeTitleBar(true);
+    // The page takes the keys. When the desktop gives the window its focus
+    // (at start without a window manager, or when it comes back from another
+    // program) the window keeps the page focused rather than taking the keys
+    // itself, where the computer keys would play nothing.
+    setWantsKeyboardFocus(false);
     setContentOwned(content.release(), true);
     setResizable(false, false);
     centreWithSize(getWidth(), getHeight());

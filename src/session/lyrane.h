@@ -602,6 +602,11 @@ public:
     void playLanes(double pattern, double step);
     void recordArmedParams();
     void playPadLanes(double pattern);
+    // The value a parameter had before automation playback moved it (its
+    // value when playback has not moved it since the user last set it).
+    double valueBeforePlayback(const std::string& id) const;
+    // A slot's sound with the pad coordinates it had before playback moved them.
+    files::Sound soundBeforePlayback(int slot) const;
 
     // ---- slot sounds (sounds/slot_sounds.cpp): a slot's sound with its voice, chip
     // and reverb records on the way to the slot host, and back. Pushes are
@@ -620,6 +625,8 @@ public:
 
     // ---- character pads (sounds/character_pads.cpp)
     void registerPadParams();
+    // Stores and pushes one pad coordinate; a move made by automation
+    // playback keeps the coordinate it replaced (see soundBeforePlayback).
     void setPadPosition(int slot, int pad, int axis, double value);
     void syncPadParams();
     bool padHasTargets(int pad) const;
@@ -737,6 +744,11 @@ public:
     std::vector<std::string> automatableIds;  // in registration order
     std::vector<LaneInfo> lanes;
     bool applyingAutomation = false;  // parameter moves are not stored meanwhile
+    // What automation playback replaced, until the user sets the value again:
+    // playing back what is written is no change by the user, so the project
+    // and the slots' sounds are captured with these values.
+    std::map<std::string, double> paramsBeforePlayback;         // by parameter id, pads aside
+    std::map<std::array<int, 3>, double> padsBeforePlayback;  // by slot, pad, axis
     std::set<std::string> armedParams;
     // 14. interfaces
     EngineIo* io;

@@ -2,6 +2,7 @@
 
 #include "gui/look/picture_table.h"
 #include "gui/look/style_setters.h"
+#include "gui/page/true_key_repeats.h"
 #include "session/runtime_host.h"
 
 namespace lr8::gui {
@@ -156,7 +157,11 @@ void LyraneView::parentHierarchyChanged() {
     pushTitle();
     juce::Component::SafePointer<LyraneView> self(this);
     juce::MessageManager::callAsync([self] {
-        if (self != nullptr && self->isShowing()) self->grabKeyboardFocus();
+        if (self == nullptr || !self->isShowing()) return;
+        // A held computer key is one press: the display reports it without
+        // the false release X sends before each repeat by default.
+        askForTrueKeyRepeats();
+        self->grabKeyboardFocus();
     });
 }
 

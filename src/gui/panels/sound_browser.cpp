@@ -43,6 +43,35 @@ auto readModel(const ViewContext& ctx, Read&& read) {
 void showWarningBox(const juce::String& title, const juce::String& text) {
     juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, title, text);
 }
+
+// A row's sound into the slot: what a click on the row does.
+void loadRowSound(SoundBrowser& browser, int row) {
+    if (row < 0 || row >= static_cast<int>(browser.filtered.size())) return;
+    const int index = browser.filtered[static_cast<std::size_t>(row)];
+    act(*browser.ctx, [index](app::Lyrane& model) { model.loadLibrarySound(index); });
+}
+
+// The list's own keys (arrows, Home, End, the page keys) move its highlight;
+// the highlighted sound then loads as a click loads it, so the row shown is
+// always the sound the slot plays (and the one CLEAR deletes).
+class HighlightKeys : public juce::KeyListener {
+public:
+    bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override {
+        auto* list = dynamic_cast<juce::ListBox*>(origin);
+        auto* browser = origin->findParentComponentOfClass<SoundBrowser>();
+        if (list == nullptr || browser == nullptr) return false;
+        const int before = list->getSelectedRow();
+        if (!list->keyPressed(key)) return false;
+        const int row = list->getSelectedRow();
+        if (row != before) loadRowSound(*browser, row);
+        return true;
+    }
+};
+
+HighlightKeys& highlightKeys() {
+    static HighlightKeys keys;
+    return keys;
+}
 }  // namespace
 
 SoundBrowser::SoundBrowser(ViewContext* context) : Section(context), warn(showWarningBox) {
@@ -53,6 +82,7 @@ SoundBrowser::SoundBrowser(ViewContext* context) : Section(context), warn(showWa
     list.getViewport()->setScrollBarsShown(false, false, true, false);
     list.getViewport()->setScrollBarThickness(0);
     list.setModel(this);
+    list.addKeyListener(&highlightKeys());
 
     stylePic(importButton, kImportPicture);
     stylePic(exportButton, kExportPicture);
@@ -200,11 +230,7 @@ void SoundBrowser::paintListBoxItem(int row, juce::Graphics& g, int width, int h
                juce::Justification::centredRight, true);
 }
 
-void SoundBrowser::listBoxItemClicked(int row, const juce::MouseEvent&) {
-    if (row < 0 || row >= static_cast<int>(filtered.size())) return;
-    const int index = filtered[static_cast<std::size_t>(row)];
-    act(*ctx, [index](app::Lyrane& model) { model.loadLibrarySound(index); });
-}
+void SoundBrowser::listBoxItemClicked(int row, const juce::MouseEvent&) { loadRowSound(*this, row); }
 
 void SoundBrowser::toggleUserOnly() {
     userOnly = !userOnly;

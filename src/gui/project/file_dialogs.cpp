@@ -15,8 +15,56 @@ void askFileQuestion(juce::MessageBoxIconType icon, const juce::String& title, c
     });
 }
 
+namespace {
+
+// The framework's own chooser box, shown where no desktop chooser is
+// installed: the window manager's close button ends it as Cancel does (the
+// framework's box ignores that button).
+class OwnChooser : public std::enable_shared_from_this<OwnChooser> {
+public:
+    explicit OwnChooser(const ChooserRequest& request)
+        : selectsFiles((request.flags & juce::FileBrowserComponent::canSelectFiles) != 0),
+          filter(selectsFiles ? request.patterns : juce::String(),
+                 (request.flags & juce::FileBrowserComponent::canSelectDirectories) != 0 ? "*" : juce::String(), {}),
+          browser(request.flags, request.start, &filter, nullptr),
+          box(request.title, {}, browser, (request.flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0,
+              browser.findColour(juce::AlertWindow::backgroundColourId)) {}
+
+    // Keeps itself alive until the box is closed, then hands on the file
+    // chosen (an empty one when cancelled or closed).
+    void launch(std::function<void(const juce::File&)> done) {
+        box.centreWithDefaultSize(nullptr);
+        box.enterModalState(true, juce::ModalCallbackFunction::create([self = shared_from_this(), done](int result) {
+                                const juce::File chosen = result != 0 ? self->browser.getSelectedFile(0) : juce::File();
+                                // The box is still in its own callback: it goes once that has returned.
+                                juce::MessageManager::callAsync([self] {});
+                                if (done) done(chosen);
+                            }),
+                            false);
+    }
+
+private:
+    struct Box : juce::FileChooserDialogBox {
+        using juce::FileChooserDialogBox::FileChooserDialogBox;
+        // Cancel hides the box, which ends its modal state with 0.
+        void userTriedToCloseWindow() override { setVisible(false); }
+    };
+
+    const bool selectsFiles;
+    juce::WildcardFileFilter filter;
+    juce::FileBrowserComponent browser;
+    Box box;
+};
+
+}  // namespace
+
 ChooseFile nativeChooser(std::unique_ptr<juce::FileChooser>& slot) {
     return [&slot](const ChooserRequest& request, std::function<void(const juce::File&)> done) {
+        if (!juce::FileChooser::isPlatformDialogAvailable()) {
+            slot.reset();
+            std::make_shared<OwnChooser>(request)->launch(std::move(done));
+            return;
+        }
         slot = std::make_unique<juce::FileChooser>(request.title, request.start, request.patterns, true);
         slot->launchAsync(request.flags, [done = std::move(done)](const juce::FileChooser& chooser) {
             done(chooser.getResult());

@@ -25,8 +25,11 @@ bool anySet(const model::AutomationPoints& points) {
 double Lyrane::laneClockMs() const { return std::floor(timers->base + timers->present()); }
 
 void Lyrane::recordParamMove(const std::string& id, Param* param, double value) {
+    if (applyingAutomation) return;
+    // Set by the user (or a kit): what playback replaced is gone.
+    paramsBeforePlayback.erase(id);
     // Neither playback nor a drum kit's echo settings are knob moves.
-    if (applyingAutomation || applyingKit || !param) return;
+    if (applyingKit || !param) return;
     LaneInfo* lane = findLane(id);
     if (!lane) {
         // Only a character-pad axis gets its lane from a live move.
@@ -79,6 +82,7 @@ void Lyrane::playLanes(double n, double step) {
             event.paramId = lane.id;
             playedSink(event);
         }
+        if (!files::isPadParamId(lane.id)) paramsBeforePlayback.emplace(lane.id, param.value);
         applyingAutomation = true;
         param.set(param.min + (param.max - param.min) * *v);
         applyingAutomation = false;
@@ -108,10 +112,28 @@ void Lyrane::playPadLanes(double n) {
             const model::AutomationPoints* points = pattern->findAutomationLane(lane.id);
             if (!points) continue;
             if (const auto v = laneValueAt(*points, lane.mode, static_cast<int>(*index))) {
+                applyingAutomation = true;
                 setPadPosition(slot, pad, axis, 2 * *v - 1);
+                applyingAutomation = false;
             }
         }
     }
+}
+
+double Lyrane::valueBeforePlayback(const std::string& id) const {
+    const auto before = paramsBeforePlayback.find(id);
+    if (before != paramsBeforePlayback.end()) return before->second;
+    const Param* param = findParam(id);
+    return param ? param->value : 0.0;
+}
+
+files::Sound Lyrane::soundBeforePlayback(int slot) const {
+    files::Sound sound = slots[slot].sound;
+    for (const auto& [key, value] : padsBeforePlayback) {
+        const auto& [padSlot, pad, axis] = key;
+        if (padSlot == slot) (axis == 0 ? sound.pads[pad].x : sound.pads[pad].y) = value;
+    }
+    return sound;
 }
 
 }  // namespace lr8::app

@@ -29,6 +29,8 @@ void Lyrane::reset() {
     stepChord.clear();
     recentTakes.clear();
     armedParams.clear();
+    paramsBeforePlayback.clear();
+    padsBeforePlayback.clear();
     allSoundOff();
     if (activeSlot != 0) setActiveSlot(0);
     for (Slot& slot : slots) {

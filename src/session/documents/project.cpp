@@ -73,7 +73,7 @@ void Lyrane::captureProject(files::ProjectDocument& out) const {
         files::ProjectDocument::Slot& to = music.slots[n];
         to = files::ProjectDocument::Slot{};
         to.role = slot.role;
-        to.sound = files::soundToJson(slot.sound);
+        to.sound = files::soundToJson(soundBeforePlayback(n));
         to.voice = files::voiceSettingsToJson(slot.voice);
         to.chip = files::chipSettingsToJson(slot.chip);
         to.reverb = files::reverbSettingsToJson(slot.reverb);
@@ -97,7 +97,7 @@ void Lyrane::captureProject(files::ProjectDocument& out) const {
     }
     drums.echo.clear();
     for (const char* id : files::kDrumEchoParamIds) {
-        if (const Param* param = findParam(id)) drums.echo[id] = param->value;
+        if (findParam(id)) drums.echo[id] = valueBeforePlayback(id);
     }
 
     music.lanes.clear();

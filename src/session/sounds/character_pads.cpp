@@ -33,6 +33,12 @@ void Lyrane::setPadPosition(int slot, int pad, int axis, double value) {
     if (!isSlotIndex(slot) || !isPad(pad) || std::isnan(value)) return;
     const double x = std::clamp(value, -1.0, 1.0);
     double& stored = coordinate(slots[slot].sound, pad, axis);
+    const std::array<int, 3> key{slot, pad, axis};
+    if (applyingAutomation) {
+        padsBeforePlayback.emplace(key, stored);
+    } else {
+        padsBeforePlayback.erase(key);
+    }
     if (std::fabs(stored - x) < 1e-12) return;
     stored = x;
     if (synths::SlotSynth* synth = io->slotSynth(slot)) {

@@ -20,6 +20,7 @@ void Lyrane::loadSoundIntoSlot(int slot, const files::Sound& sound, bool takeVoi
     Slot& s = slots[slot];
     s.sound = sound;
     s.sound.sanitize();
+    std::erase_if(padsBeforePlayback, [slot](const auto& entry) { return entry.first[0] == slot; });
     if (takeVoice) {
         const bool sync = s.voice.sync;
         const int div = s.voice.div;
@@ -79,7 +80,7 @@ void Lyrane::syncDelayTimes() {
 
 files::Sound Lyrane::captureSlotSound(int slot) const {
     if (!isSlotIndex(slot)) return {};
-    return files::capturedSound(slots[slot].sound, slots[slot].voice);
+    return files::capturedSound(soundBeforePlayback(slot), slots[slot].voice);
 }
 
 std::string Lyrane::exportSlotSound() const {

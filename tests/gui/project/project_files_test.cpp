@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/project/project_json.h"
+#include "files/sound/pad_params.h"
 #include "gui/support/project_files_stage.h"
 #include "json/value.h"
 
@@ -120,6 +121,51 @@ TEST(ProjectFiles, OpenBringsTheSavedProjectBackAndRefusalsLeaveItAsItWas) {
     EXPECT_EQ(stage.tempo(), 133);
     EXPECT_EQ(files.currentFile, song);
     EXPECT_EQ(stage.title, "Lyrane 8 - song");
+}
+
+// Playing back what the lanes hold is no change by the user: neither the
+// project nor the slot's sound is marked, and a save while playing clears the
+// mark as any save does. A move by the user still counts.
+TEST(ProjectFiles, PlayingAutomationBackMarksNeitherTheProjectNorTheSound) {
+    ProjectFilesStage stage;
+    ProjectFiles& project = *stage.files;
+    const std::string toneX = files::padParamId(0, 0);
+    const std::string echoWet = "knobDrumEchoWet";
+    stage.view.act([&](app::Lyrane& m) {
+        for (const std::string& id : {toneX, echoWet}) {
+            m.addLane(id);
+            for (int step = 0; step < 16; ++step) m.setLaneStep(id, m.editingSeq, step, 0.9);
+        }
+    });
+    ASSERT_TRUE(project.saveProject(stage.folder("song.lyrane")));
+    auto soundChanged = [&] { return stage.view.read([](app::Lyrane& m) { return m.isSlotSoundChanged(m.activeSlot); }); };
+    auto value = [&](const std::string& id) { return stage.view.read([&](app::Lyrane& m) { return m.findParam(id)->value; }); };
+    ASSERT_FALSE(soundChanged());
+    const double wetBefore = value(echoWet);
+    int tick = 0;
+    auto play = [&](int ticks) {
+        for (int k = 0; k < ticks; ++k, ++tick) stage.view.act([t = tick * 0.02](app::Lyrane& m) { m.clockTick(t); });
+    };
+
+    stage.view.act([](app::Lyrane& m) { m.togglePlay(); });
+    play(60);
+    ASSERT_NEAR(value(toneX), 0.8, 1e-9) << "the lane plays";
+    ASSERT_NE(value(echoWet), wetBefore);
+    EXPECT_FALSE(project.isModified()) << "while playing";
+    EXPECT_FALSE(soundChanged());
+    stage.view.act([&](app::Lyrane& m) { m.setParam(echoWet, 0.37); });  // the user turns a knob meanwhile
+    EXPECT_TRUE(project.isModified());
+    project.save();
+    play(60);
+    EXPECT_FALSE(project.isModified()) << "saved while playing";
+    EXPECT_EQ(stage.title, "Lyrane 8 - song");
+    stage.view.act([](app::Lyrane& m) { m.togglePlay(); });
+    EXPECT_FALSE(project.isModified()) << "stopped";
+    EXPECT_FALSE(soundChanged());
+
+    stage.view.act([&](app::Lyrane& m) { m.setParam(toneX, -0.3); });
+    EXPECT_TRUE(project.isModified()) << "a pad moved by the user";
+    EXPECT_TRUE(soundChanged());
 }
 
 TEST(ProjectFiles, NewAndOpenActAtOnceWhenNothingIsUnsaved) {

@@ -3,8 +3,11 @@
 // questions, the title.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "gui/kit/btn.h"
 #include "gui/look/lyrane_look.h"
+#include "gui/project/file_dialogs.h"
 #include "gui/support/message_loop.h"
 #include "gui/support/program_look.h"
 #include "gui/support/project_files_stage.h"
@@ -110,6 +113,28 @@ TEST_F(ProjectFilesWindowTest, SaveForAnUntitledProjectAsksForAFileAndACancelled
     runMessageLoop(100);
     EXPECT_EQ(stage.tempo(), 99) << "the New is undone";
     EXPECT_TRUE(stage.files->isModified());
+}
+
+// Without a desktop chooser the framework shows its own box; the window
+// manager's close button (its close request) ends it as Cancel does.
+TEST_F(ProjectFilesWindowTest, TheFrameworksOwnChooserClosesOnTheWindowManagersCloseAsOnCancel) {
+    if (juce::FileChooser::isPlatformDialogAvailable()) GTEST_SKIP() << "a desktop chooser is installed";
+    std::unique_ptr<juce::FileChooser> slot;
+    std::optional<juce::File> answer;
+    nativeChooser(slot)({"Save the project as", stage.folder("song.lyrane"), "*.lyrane",
+                         juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles},
+                        [&answer](const juce::File& file) { answer = file; });
+    juce::FileChooserDialogBox* box = nullptr;
+    ASSERT_TRUE(runMessageLoopUntil([&] { return (box = newestDesktopWindow<juce::FileChooserDialogBox>(&window)) != nullptr; }));
+    ASSERT_NE(box->getPeer(), nullptr);
+
+    // The window manager's close button asks the window to close (its close
+    // request, which the desktop hands to the window's peer).
+    box->getPeer()->handleUserClosingWindow();
+
+    EXPECT_TRUE(runMessageLoopUntil([&] { return answer.has_value(); })) << "the box ignored the close button";
+    EXPECT_EQ(answer.value_or(juce::File("/not/cancelled")), juce::File());
+    EXPECT_EQ(newestDesktopWindow<juce::FileChooserDialogBox>(&window), nullptr);
 }
 
 TEST_F(ProjectFilesWindowTest, SaveStyleSuggestsAFreeNameAndSavesUnderTheTypedOne) {

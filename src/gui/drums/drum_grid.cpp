@@ -23,7 +23,7 @@ const juce::Colour kOutOfRange(0xffd3cec4);
 const juce::Colour kButtonOn(0xff65635f);
 const juce::Colour kButtonOutline(0xff6f6b65);
 const juce::Colour kButtonLetter(0xff5f5b56);
-constexpr float kCellCorner = 4.0f;
+constexpr float kDrumGridCellCorner = 4.0f;
 constexpr float kButtonCorner = 5.0f;
 constexpr float kLetterHeight = 10.5f;
 constexpr int kGridDragThreshold = 3;
@@ -203,21 +203,21 @@ void DrumGrid::paintCell(juce::Graphics& g, int lane, int step) const {
     const Cell& cell = cells[static_cast<size_t>(lane)][static_cast<size_t>(step)];
     if (cell.on) {
         g.setColour(kAmber);
-        g.fillRoundedRectangle(area, kCellCorner);
+        g.fillRoundedRectangle(area, kDrumGridCellCorner);
         g.setColour(kCellOutlineOn);
-        g.drawRoundedRectangle(outline, kCellCorner, 1.0f);
+        g.drawRoundedRectangle(outline, kDrumGridCellCorner, 1.0f);
         const float velocity = static_cast<float>(std::clamp(cell.velocity, 0.1, 1.0));
         g.setColour(kVelocityBar);
         g.fillRoundedRectangle(area.getX() + 3, area.getY() + 14.5f, 32 * velocity, 2, 1);
     } else {
         g.setColour(isShadedStep(step) ? kCellShaded : kCellLight);
-        g.fillRoundedRectangle(area, kCellCorner);
+        g.fillRoundedRectangle(area, kDrumGridCellCorner);
         g.setColour(kCellOutlineOff.withAlpha(0.8f));
-        g.drawRoundedRectangle(outline, kCellCorner, 1.0f);
+        g.drawRoundedRectangle(outline, kDrumGridCellCorner, 1.0f);
     }
     if (!isStepInRange(step, start, length)) {
         g.setColour(kOutOfRange.withAlpha(0.65f));
-        g.fillRoundedRectangle(area, kCellCorner);
+        g.fillRoundedRectangle(area, kDrumGridCellCorner);
     }
 }
 

@@ -10,7 +10,7 @@ namespace lr8::gui {
 namespace {
 constexpr int kAccentEntry = 7;
 constexpr float kTabCorner = 6.0f;
-constexpr float kFontSize = 10.0f;
+constexpr float kVTabFontSize = 10.0f;
 }  // namespace
 
 void VTab::paintButton(juce::Graphics& g, bool mouseOver, bool pressed) {
@@ -25,7 +25,7 @@ void VTab::paintButton(juce::Graphics& g, bool mouseOver, bool pressed) {
     g.drawRoundedRectangle(box, kTabCorner, 1.0f);
 
     g.setColour(juce::Colours::white);
-    g.setFont(makeFont(kFontSize, true));
+    g.setFont(makeFont(kVTabFontSize, true));
     if (!readsDownwards(box.getWidth(), box.getHeight())) {
         g.drawText(getButtonText(), box, juce::Justification::centred, true);
         return;

@@ -16,7 +16,7 @@ constexpr float kTaglineKerning = 0.25f;
 
 // Light palette entries.
 constexpr int kBackground = 0;
-constexpr int kText = 4;
+constexpr int kAboutContentText = 4;
 constexpr int kFaint = 5;
 constexpr int kRule = 6;
 
@@ -47,10 +47,10 @@ void AboutContent::paint(juce::Graphics& g) {
     g.fillAll(light[kBackground]);
     const juce::String version = versionLine();
     const AboutText texts[] = {
-        {"lyrane 8", kText, 40.0f, true, 0.0f, {16, 22, 368, 48}},
+        {"lyrane 8", kAboutContentText, 40.0f, true, 0.0f, {16, 22, 368, 48}},
         {kTagline, kFaint, 11.0f, true, kTaglineKerning, {16, 72, 368, 16}},
         {kSlogan, kLightAccent, 16.0f, true, 0.0f, {16, 118, 368, 22}},
-        {kDescription, kText, 13.0f, false, 0.0f, {16, 142, 368, 20}},
+        {kDescription, kAboutContentText, 13.0f, false, 0.0f, {16, 142, 368, 20}},
         {version.toRawUTF8(), kFaint, 11.0f, false, 0.0f, {16, 262, 368, 16}},
     };
     for (const AboutText& line : texts) {

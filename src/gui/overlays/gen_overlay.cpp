@@ -14,10 +14,10 @@ namespace lr8::gui {
 namespace {
 
 constexpr float kDimAlpha = 0.55f;
-const juce::Colour kPanelFill{0xff26221du};
+const juce::Colour kGenOverlayPanelFill{0xff26221du};
 const juce::Colour kGenAccent{0xffe17a3du};  // panel outline, selected cell, similarity bar
 const juce::Colour kTitle{0xfff2985fu};
-const juce::Colour kCellFill{0xff2e2921u};
+const juce::Colour kGenOverlayCellFill{0xff2e2921u};
 const juce::Colour kSelectedFill{0xff8a4a26u};
 const juce::Colour kCellOutline{0xff3d372cu};
 const juce::Colour kPlayingOutline{0xff7ecb6fu};
@@ -25,8 +25,8 @@ const juce::Colour kCellTitle{0xffece4d6u};
 const juce::Colour kQuiet{0xff948c7cu};  // descriptions, the status, the empty list
 const juce::Colour kError{0xffe2574cu};
 const juce::Colour kHint{0xff6b6456u};
-constexpr float kPanelCorner = 8;
-constexpr float kCellCorner = 6;
+constexpr float kGenOverlayPanelCorner = 8;
+constexpr float kGenOverlayCellCorner = 6;
 constexpr int kMoodCaptionWidth = 100;
 constexpr int kPartButtonWidth = 110;
 constexpr int kPartButtonGap = 6;
@@ -150,10 +150,10 @@ void GenOverlay::resized() {
 
 void GenOverlay::paint(juce::Graphics& g) {
     g.fillAll(juce::Colours::black.withAlpha(kDimAlpha));
-    g.setColour(kPanelFill);
-    g.fillRoundedRectangle(panel_.toFloat(), kPanelCorner);
+    g.setColour(kGenOverlayPanelFill);
+    g.fillRoundedRectangle(panel_.toFloat(), kGenOverlayPanelCorner);
     g.setColour(kGenAccent);
-    g.drawRoundedRectangle(halfPixelIn(panel_), kPanelCorner, 1.5f);
+    g.drawRoundedRectangle(halfPixelIn(panel_), kGenOverlayPanelCorner, 1.5f);
     g.setFont(makeFont(16, true));
     g.setColour(kTitle);
     g.drawText("GENERATOR", panel_.getX() + 18, panel_.getY() + 12, 300, 24, juce::Justification::centredLeft, true);
@@ -176,10 +176,10 @@ void GenOverlay::paintVariation(juce::Graphics& g, int index, juce::Rectangle<in
     const bool selected = index == shown_.selected;
     const bool playing = index == shown_.playing;
     const int w = cell.getWidth(), h = cell.getHeight();
-    g.setColour(selected ? kSelectedFill : kCellFill);
-    g.fillRoundedRectangle(cell.toFloat(), kCellCorner);
+    g.setColour(selected ? kSelectedFill : kGenOverlayCellFill);
+    g.fillRoundedRectangle(cell.toFloat(), kGenOverlayCellCorner);
     g.setColour(playing ? kPlayingOutline : selected ? kGenAccent : kCellOutline);
-    g.drawRoundedRectangle(halfPixelIn(cell), kCellCorner, playing ? 2.0f : 1.0f);
+    g.drawRoundedRectangle(halfPixelIn(cell), kGenOverlayCellCorner, playing ? 2.0f : 1.0f);
 
     g.setFont(makeFont(14, true));
     g.setColour(kCellTitle);

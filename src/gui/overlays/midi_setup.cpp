@@ -12,7 +12,7 @@ namespace {
 constexpr int kSetupMargin = 10;
 constexpr int kSelectorHeight = 200;
 constexpr int kGap = 8;
-constexpr int kRowHeight = 24;
+constexpr int kMidiSetupRowHeight = 24;
 constexpr int kRescanWidth = 90;
 constexpr int kLastMessageHeight = 22;
 constexpr int kListBottomGap = 6;
@@ -106,7 +106,7 @@ void MidiSetup::resized() {
     area.setSize(std::max(area.getWidth(), 0), std::max(area.getHeight(), 0));
     selector.setBounds(takeTop(area, kSelectorHeight));
     takeTop(area, kGap);
-    juce::Rectangle<int> row = takeTop(area, kRowHeight);
+    juce::Rectangle<int> row = takeTop(area, kMidiSetupRowHeight);
     rescan.setBounds(row.removeFromRight(std::min(row.getWidth(), kRescanWidth)));
     title.setBounds(row);
     lastMessageLine.setBounds(area.removeFromBottom(std::min(area.getHeight(), kLastMessageHeight)));

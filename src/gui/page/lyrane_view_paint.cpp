@@ -10,7 +10,7 @@ namespace lr8::gui {
 namespace {
 constexpr juce::uint32 kPageFill = 0xff3e3e3e;
 constexpr float kBlockCorner = 8.0f;
-constexpr float kTrackCorner = 1.75f;
+constexpr float kLyraneViewPaintTrackCorner = 1.75f;
 constexpr float kSmallText = 10.0f;
 constexpr float kWheelLabelText = 12.0f;
 constexpr int kHintGap = 9;  // between the wheels and the hint beside them
@@ -18,7 +18,7 @@ constexpr int kHintGap = 9;  // between the wheels and the hint beside them
 constexpr juce::uint32 kBlockBackground = 0xffe8e4dc;
 
 // Light palette entries the block paints with.
-constexpr int kOutline = 6;
+constexpr int kLyraneViewPaintOutline = 6;
 constexpr int kFaintText = 5;
 constexpr int kDarkText = 26;
 
@@ -46,7 +46,7 @@ void LyraneView::paintKeyboardBlock(juce::Graphics& g) {
     const juce::Rectangle<float> area = block.background.toFloat();
     g.setColour(juce::Colour(kBlockBackground));
     g.fillRoundedRectangle(area, kBlockCorner);
-    g.setColour(light[kOutline]);
+    g.setColour(light[kLyraneViewPaintOutline]);
     g.drawRoundedRectangle(area.getX() + 0.5f, area.getY() + 0.5f, area.getWidth() - 1.0f, area.getHeight() - 1.0f,
                            kBlockCorner, 1.0f);
 
@@ -64,9 +64,9 @@ void LyraneView::paintKeyboardBlock(juce::Graphics& g) {
     g.setFont(makeBodyFont(kWheelLabelText, false).italicised());
     g.drawText("Modulation", block.modLabel, juce::Justification::centredLeft, true);
     g.drawText("Pitch Bend", block.bendLabel, juce::Justification::centredLeft, true);
-    g.setColour(light[kOutline]);
+    g.setColour(light[kLyraneViewPaintOutline]);
     for (const juce::Rectangle<int>& label : {block.modLabel, block.bendLabel})
-        g.fillRoundedRectangle(wheelTrack(label), kTrackCorner);
+        g.fillRoundedRectangle(wheelTrack(label), kLyraneViewPaintTrackCorner);
 
     g.setColour(light[kDarkText]);
     g.drawText(modWheelText(globalControls->modWheel.getValue()), block.modValue, juce::Justification::centredLeft,

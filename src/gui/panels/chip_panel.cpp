@@ -13,7 +13,7 @@ namespace lr8::gui {
 
 namespace {
 constexpr int kCapKind = 5;
-constexpr int kKnobX = 400;
+constexpr int kChipPanelKnobX = 400;
 constexpr int kKnobStep = 66;
 constexpr int kTopKnobY = 14;
 constexpr int kDrumKnobY = 96;
@@ -167,11 +167,11 @@ void ChipPanel::resized() {
         arps[k].setBounds(kButtonX + kButtonStep * static_cast<int>(k), 56, 46, 20);
     const auto knobs = slotKnobs();
     for (std::size_t i = 0; i < knobs.size(); ++i)
-        knobs[i]->setBounds(kKnobX + kKnobStep * static_cast<int>(i), kTopKnobY, kKnobW, kKnobH);
+        knobs[i]->setBounds(kChipPanelKnobX + kKnobStep * static_cast<int>(i), kTopKnobY, kKnobW, kKnobH);
     chipDrums.setBounds(24, 112, 100, 28);
     const auto drums = drumKnobs();
     for (std::size_t i = 0; i < drums.size(); ++i)
-        drums[i]->setBounds(kKnobX + kKnobStep * static_cast<int>(i), kDrumKnobY, kKnobW, kKnobH);
+        drums[i]->setBounds(kChipPanelKnobX + kKnobStep * static_cast<int>(i), kDrumKnobY, kKnobW, kKnobH);
 }
 
 void ChipPanel::paint(juce::Graphics& g) {

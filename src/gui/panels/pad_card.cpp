@@ -19,12 +19,12 @@ constexpr int kRightX = 175;
 constexpr int kTopY = 30;
 constexpr int kRowStep = 106;
 constexpr double kSame = 1e-9;
-constexpr float kCardCorner = 7;
-constexpr float kDotSize = 10;
+constexpr float kPadCorner = 7;
+constexpr float kPadCardDotSize = 10;
 constexpr float kTextHeight = 10;
 constexpr float kLabelHeight = 12;
 constexpr float kSideInset = 4;
-constexpr float kCardDimmed = 0.4f;
+constexpr float kPadDimmed = 0.4f;
 const juce::Colour kFieldColour{0xffe4e2dd};
 
 constexpr std::array<const char*, 4> kPadNames{"TONE", "SPACE", "MOTION", "SHAPE"};
@@ -132,7 +132,7 @@ void PadCard::Pad::mouseDoubleClick(const juce::MouseEvent&) {
 
 void PadCard::Pad::paint(juce::Graphics& g) {
     const auto& light = lightPalette();
-    const float alpha = hasTargets ? 1.0f : kCardDimmed;
+    const float alpha = hasTargets ? 1.0f : kPadDimmed;
     const PadArea area = PadArea::of(getWidth(), getHeight());
     const auto field = juce::Rectangle<double>(area.left, area.top, area.width, area.height).toFloat();
 
@@ -142,18 +142,18 @@ void PadCard::Pad::paint(juce::Graphics& g) {
                juce::Justification::centredLeft, true);
 
     g.setColour(kFieldColour.withMultipliedAlpha(hasTargets ? 1.0f : 0.6f));
-    g.fillRoundedRectangle(field, kCardCorner);
+    g.fillRoundedRectangle(field, kPadCorner);
     const juce::Colour line = light[6].withMultipliedAlpha(alpha);
     g.setColour(line);
     g.drawRoundedRectangle(field.getX() + 0.5f, field.getY() + 0.5f, std::max(0.0f, field.getWidth() - 1),
-                           std::max(0.0f, field.getHeight() - 1), kCardCorner, 1.0f);
+                           std::max(0.0f, field.getHeight() - 1), kPadCorner, 1.0f);
     const auto cx = static_cast<float>(area.centreX());
     const auto cy = static_cast<float>(area.centreY());
     g.drawLine(cx, field.getY() + 12, cx, field.getBottom() - 12, 0.6f);
     g.drawLine(field.getX() + 6, cy, field.getRight() - 6, cy, 0.6f);
 
     const auto dot = area.dotCentre({x, y}).toFloat();
-    const auto dotBox = juce::Rectangle<float>(kDotSize, kDotSize).withCentre(dot);
+    const auto dotBox = juce::Rectangle<float>(kPadCardDotSize, kPadCardDotSize).withCentre(dot);
     paintAxisLabels(g, kPadAxisLabels[static_cast<std::size_t>(index)], field, dotBox,
                     light[5].withMultipliedAlpha(alpha));
     g.setColour(hasTargets ? light[7] : light[5].withMultipliedAlpha(0.6f));

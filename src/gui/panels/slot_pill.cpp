@@ -8,7 +8,7 @@ namespace lr8::gui {
 
 namespace {
 constexpr float kPillCorner = 9.0f;
-constexpr float kOutline = 1.5f;
+constexpr float kSlotPillOutline = 1.5f;
 constexpr float kCaptionSize = 13.5f;
 constexpr float kCaptionMinScale = 0.8f;
 constexpr float kChipTagWidth = 26.0f;
@@ -28,7 +28,7 @@ constexpr float kRingInset = 0.75f;
 constexpr float kRingSize = 8.5f;
 constexpr float kRingWidth = 1.4f;
 
-constexpr juce::uint32 kSelectedFill = 0xff65635f;
+constexpr juce::uint32 kSlotPillSelectedFill = 0xff65635f;
 constexpr juce::uint32 kOutlineColour = 0xff6f6b65;
 constexpr juce::uint32 kChipViolet = 0xffb99cf2;
 constexpr juce::uint32 kChipText = 0xff1c1a17;
@@ -36,7 +36,7 @@ constexpr juce::uint32 kCaptionOff = 0xff5f5b56;
 constexpr juce::uint32 kHaloOff = 0xffe9e5dd;
 constexpr juce::uint32 kGreenLamp = 0xff4cb05a;
 constexpr juce::uint32 kOrangeLamp = 0xffe17a3d;
-constexpr float kBodyAlpha = 0.35f;
+constexpr float kSlotPillBodyAlpha = 0.35f;
 constexpr float kDarkLampAlpha = 0.4f;
 constexpr float kSelectedRingAlpha = 0.8f;
 
@@ -100,18 +100,18 @@ void SlotPill::mouseUp(const juce::MouseEvent&) { dragging = false; }
 void SlotPill::paint(juce::Graphics& g) {
     const juce::Rectangle<float> area = geometry.area;
     if (selected) {
-        g.setColour(juce::Colour(kSelectedFill));
+        g.setColour(juce::Colour(kSlotPillSelectedFill));
         g.fillRoundedRectangle(area, kPillCorner);
     } else {
-        g.setColour(juce::Colours::white.withAlpha(kBodyAlpha));
+        g.setColour(juce::Colours::white.withAlpha(kSlotPillBodyAlpha));
         g.fillRoundedRectangle(area.reduced(0.5f), kPillCorner);
         g.setColour(juce::Colour(kOutlineColour));
-        g.drawRoundedRectangle(area.reduced(0.75f), kPillCorner, kOutline);
+        g.drawRoundedRectangle(area.reduced(0.75f), kPillCorner, kSlotPillOutline);
     }
     if (chip) {
         if (!selected) {
             g.setColour(juce::Colour(kChipViolet));
-            g.drawRoundedRectangle(area.reduced(0.75f), kPillCorner, kOutline);
+            g.drawRoundedRectangle(area.reduced(0.75f), kPillCorner, kSlotPillOutline);
         }
         g.setColour(juce::Colour(kChipViolet));
         g.fillRoundedRectangle(geometry.chipTag(), kChipCorner);
@@ -140,7 +140,7 @@ void SlotPill::paintLamp(juce::Graphics& g, juce::Point<float> centre, bool lit,
         g.fillEllipse(lx, ly, kLampSize, kLampSize);
         return;
     }
-    g.setColour(selected ? juce::Colour(kSelectedFill) : juce::Colours::white.withAlpha(kDarkLampAlpha));
+    g.setColour(selected ? juce::Colour(kSlotPillSelectedFill) : juce::Colours::white.withAlpha(kDarkLampAlpha));
     g.fillEllipse(lx, ly, kLampSize, kLampSize);
     g.setColour(selected ? juce::Colours::white.withAlpha(kSelectedRingAlpha) : juce::Colour(kOutlineColour));
     g.drawEllipse(lx + kRingInset, ly + kRingInset, kRingSize, kRingSize, kRingWidth);

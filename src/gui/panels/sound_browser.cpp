@@ -17,7 +17,7 @@
 namespace lr8::gui {
 
 namespace {
-constexpr int kRowHeight = 22;
+constexpr int kSoundBrowserRowHeight = 22;
 constexpr int kClearWindowMs = 3000;
 constexpr int kImportPicture = 5;
 constexpr int kExportPicture = 6;
@@ -76,7 +76,7 @@ HighlightKeys& highlightKeys() {
 
 SoundBrowser::SoundBrowser(ViewContext* context) : Section(context), warn(showWarningBox) {
     rebuildRows();
-    list.setRowHeight(kRowHeight);
+    list.setRowHeight(kSoundBrowserRowHeight);
     list.setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
     list.setColour(juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
     list.getViewport()->setScrollBarsShown(false, false, true, false);
@@ -196,7 +196,7 @@ void SoundBrowser::paint(juce::Graphics& g) {
                          kListBounds.reduced(12), juce::Justification::centred, 3);
     }
 
-    const int overflow = n * kRowHeight - kListBounds.getHeight();
+    const int overflow = n * kSoundBrowserRowHeight - kListBounds.getHeight();
     const float f = overflow > 0 ? static_cast<float>(scrollSeen) / static_cast<float>(overflow) : 0.0f;
     paintSliderThumb(g, {kMarkerX, kMarkerTop + kMarkerTravel * f}, kMarkerSize);
 }

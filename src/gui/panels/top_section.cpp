@@ -40,7 +40,7 @@ const juce::Point<float> kConnectMidiAt{536, 19}, kFileAt{710, 21}, kClearAt{893
 
 constexpr int kConnectMidiPicture = 1, kClearPicture = 2, kFilePicture = 3, kPanicPicture = 4, kAboutPicture = 27;
 constexpr int kMasterCapKind = 1;
-constexpr float kThumbInset = 9.0f;
+constexpr float kTopSectionThumbInset = 9.0f;
 constexpr double kSlotVolumeMax = 125, kSlotVolumeDefault = 100;
 constexpr double kDrumsVolumeMax = 100, kDrumsVolumeDefault = 70;
 constexpr double kMasterMax = 100, kMasterDefault = 100;
@@ -110,8 +110,7 @@ void TopSection::buildPills() {
             act(*ctx, [i](app::Lyrane& model) { model.setSlotOff(i, !model.slots[static_cast<size_t>(i)].off); });
         };
         pill.onMute = [this, i] {
-            act(*ctx,
-                [i](app::Lyrane& model) { model.setSlotMuted(i, !model.slots[static_cast<size_t>(i)].muted); });
+            act(*ctx, [i](app::Lyrane& model) { model.setSlotMuted(i, !model.slots[static_cast<size_t>(i)].muted); });
         };
         pill.onDrag = [this, i, &pill] {
             if (onDragSlot) onDragSlot(i, pill);
@@ -131,7 +130,7 @@ void TopSection::buildSliders() {
     for (int i = 0; i < static_cast<int>(slotVolumes.size()); ++i) {
         juce::Slider& slider = slotVolumes[static_cast<size_t>(i)];
         setUp(slider, kSlotVolumeMax, kSlotVolumeDefault, "Slot volume");
-        styleThumb(slider, kThumbInset, 0.0f);
+        styleThumb(slider, kTopSectionThumbInset, 0.0f);
         slider.onValueChange = [this, i, &slider] {
             const double volume = slider.getValue() / 100.0;
             act(*ctx, [i, volume](app::Lyrane& model) { model.setSlotVolume(i, volume); });
@@ -139,7 +138,7 @@ void TopSection::buildSliders() {
         addAndMakeVisible(slider);
     }
     setUp(drumsVolume, kDrumsVolumeMax, kDrumsVolumeDefault, "Drums volume");
-    styleThumb(drumsVolume, kThumbInset, 0.0f);
+    styleThumb(drumsVolume, kTopSectionThumbInset, 0.0f);
     drumsVolume.onValueChange = [this] {
         const double percent = drumsVolume.getValue();
         act(*ctx, [percent](app::Lyrane& model) { model.setDrumVolume(percent); });

@@ -16,16 +16,16 @@
 namespace lr8::gui {
 
 namespace {
-constexpr int kCapKind = 5;
+constexpr int kVoicePanelCapKind = 5;
 constexpr double kTimeStart = 0.404869556;  // 250 ms
 constexpr int kDelayKnobX = 316;
 constexpr int kReverbKnobX = 652;
-constexpr int kKnobStep = 60;
-constexpr int kKnobY = 14;
-constexpr int kKnobW = 56;
-constexpr int kKnobH = 55;
+constexpr int kVoicePanelKnobStep = 60;
+constexpr int kVoicePanelKnobY = 14;
+constexpr int kVoicePanelKnobW = 56;
+constexpr int kVoicePanelKnobH = 55;
 constexpr int kCaptionY = 70;
-constexpr int kRuleLeft = 228;
+constexpr int kVoicePanelRuleLeft = 228;
 constexpr int kRuleRight = 564;
 constexpr float kHeaderFont = 10.5f;
 constexpr float kVoiceDimmed = 0.5f;
@@ -105,11 +105,11 @@ VoicePanel::VoicePanel(ViewContext* context)
 
     for (auto* button : {&poly, &unison, &delay, &reverb, &sync}) addAndMakeVisible(*button);
     for (auto* knob : delayKnobs()) {
-        knob->setCap(kCapKind);
+        knob->setCap(kVoicePanelCapKind);
         addAndMakeVisible(*knob);
     }
     for (auto* knob : reverbKnobs()) {
-        knob->setCap(kCapKind);
+        knob->setCap(kVoicePanelCapKind);
         addAndMakeVisible(*knob);
     }
 }
@@ -184,16 +184,18 @@ void VoicePanel::resized() {
     reverb.setBounds(578, 40, 68, 24);
     const auto delays = delayKnobs();
     for (std::size_t i = 0; i < delays.size(); ++i)
-        delays[i]->setBounds(kDelayKnobX + kKnobStep * static_cast<int>(i), kKnobY, kKnobW, kKnobH);
+        delays[i]->setBounds(kDelayKnobX + kVoicePanelKnobStep * static_cast<int>(i), kVoicePanelKnobY,
+                             kVoicePanelKnobW, kVoicePanelKnobH);
     const auto reverbs = reverbKnobs();
     for (std::size_t i = 0; i < reverbs.size(); ++i)
-        reverbs[i]->setBounds(kReverbKnobX + kKnobStep * static_cast<int>(i), kKnobY, kKnobW, kKnobH);
+        reverbs[i]->setBounds(kReverbKnobX + kVoicePanelKnobStep * static_cast<int>(i), kVoicePanelKnobY,
+                              kVoicePanelKnobW, kVoicePanelKnobH);
 }
 
 void VoicePanel::paint(juce::Graphics& g) {
     const int h = getHeight();
     paintPanelCard(g, getWidth(), h);
-    paintCardRuleV(g, kRuleLeft, 12, h - 12);
+    paintCardRuleV(g, kVoicePanelRuleLeft, 12, h - 12);
     paintCardRuleV(g, kRuleRight, 12, h - 12);
     paintGroupCaption(g, {18, 8, 202, 14}, "Voice");
     paintGroupCaption(g, {236, 8, 200, 14}, "Delay");

@@ -10,8 +10,8 @@ constexpr int kRightBlockX = 548;
 constexpr int kColumnStep = 46;
 constexpr int kTopRowY = 38;
 constexpr int kBottomRowY = 100;
-constexpr int kCellWidth = 44;
-constexpr int kCellHeight = 56;
+constexpr int kCauldronGeometryCellWidth = 44;
+constexpr int kCauldronGeometryCellHeight = 56;
 
 }  // namespace
 
@@ -24,7 +24,8 @@ juce::Point<int> CauldronGeometry::ingredientCentre(int index) {
 
 juce::Rectangle<int> CauldronGeometry::ingredientBounds(int index) {
     const juce::Point<int> c = ingredientCentre(index);
-    return {c.x - kCellWidth / 2, c.y - kCellHeight / 2, kCellWidth, kCellHeight};
+    return {c.x - kCauldronGeometryCellWidth / 2, c.y - kCauldronGeometryCellHeight / 2, kCauldronGeometryCellWidth,
+            kCauldronGeometryCellHeight};
 }
 
 std::vector<juce::Rectangle<float>> CauldronGeometry::reportLines() {

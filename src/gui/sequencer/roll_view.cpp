@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "gui/kit/model_access.h"
-#include "gui/sequencer/editor_drawing.h"
 #include "gui/look/fonts.h"
+#include "gui/sequencer/editor_drawing.h"
 #include "gui/sequencer/position_states.h"
 #include "gui/sequencer/set_colours.h"
 #include "session/lyrane.h"
@@ -14,7 +14,7 @@
 namespace lr8::gui {
 namespace {
 
-const juce::Colour kBackground{0xffd9d9d9};
+const juce::Colour kRollViewBackground{0xffd9d9d9};
 const juce::Colour kWhiteLane{0xffe2e2e2};
 const juce::Colour kBlackLane{0xffcdcdcd};
 const juce::Colour kOutOfKey{0xff8a8f99};
@@ -28,7 +28,7 @@ const juce::Colour kKeyLabel{0xff7a7a7a};
 const juce::Colour kLoopDim{0xff6b6f78};
 constexpr float kLoopDimAlpha = 0.18f;
 const juce::Colour kPlayhead{0xffcb471d};
-constexpr float kPlayheadAlpha = 0.22f;
+constexpr float kRollViewPlayheadAlpha = 0.22f;
 const juce::Colour kFreshNote{0xffff9f1c};
 const juce::Colour kMutedNote{0xffe6892f};
 const juce::Colour kOffKeyRing{0xffe53935};
@@ -79,9 +79,10 @@ void RollView::refreshFromModel(app::Lyrane& model, bool force) {
     divOn = model.isDivLocked();
     const std::array<int, 16> states = positionStates(model);
     const int position = static_cast<int>(model.rollPatternNumber()) - 1;
-    originalChanged = model.isCapturedView() && position >= 0 && position < 16 &&
-                      states[static_cast<std::size_t>(position)] == 2;
-    setIndex = static_cast<int>(setRowOf(app::slotSetName(model.slots[static_cast<std::size_t>(model.activeSlot)], "view")));
+    originalChanged =
+        model.isCapturedView() && position >= 0 && position < 16 && states[static_cast<std::size_t>(position)] == 2;
+    setIndex =
+        static_cast<int>(setRowOf(app::slotSetName(model.slots[static_cast<std::size_t>(model.activeSlot)], "view")));
     placePitchRange(model);
     repaint();
 }
@@ -143,7 +144,7 @@ void RollView::setTopPitch(int pitch) {
 
 void RollView::paint(juce::Graphics& g) {
     const RollGeometry geo = geometry();
-    g.fillAll(kBackground);
+    g.fillAll(kRollViewBackground);
     paintRows(g, geo);
     paintColumns(g, geo);
     paintPlayhead(g, geo);
@@ -205,7 +206,7 @@ void RollView::paintColumns(juce::Graphics& g, const RollGeometry& geo) const {
 
 void RollView::paintPlayhead(juce::Graphics& g, const RollGeometry& geo) const {
     if (playStep < 0) return;
-    g.setColour(kPlayhead.withAlpha(kPlayheadAlpha));
+    g.setColour(kPlayhead.withAlpha(kRollViewPlayheadAlpha));
     g.fillRect(static_cast<float>(geo.xOfStep(playStep)), 0.0f, static_cast<float>(geo.colW()),
                static_cast<float>(getHeight()));
 }

@@ -5,9 +5,9 @@
 namespace lr8::gui {
 
 namespace {
-constexpr int kTitle = 20;
-constexpr int kVoiceBody = 84;
-constexpr int kChipBody = 170;
+constexpr int kSeqSectionLayoutTitle = 20;
+constexpr int kSeqSectionLayoutVoiceBody = 84;
+constexpr int kSeqSectionLayoutChipBody = 170;
 constexpr int kHostWidth = 877;
 
 constexpr double kEvolveAmountCentreY = 159.5;
@@ -30,11 +30,11 @@ juce::Rectangle<int> SetsHostLayout::evolveAmountSlider(int r) {
 
 VoiceChipLayout voiceChipLayout(bool voiceOpen) {
     VoiceChipLayout l;
-    l.voiceTitle = {0, 0, kHostWidth, kTitle};
-    l.voiceBody = {0, kTitle, kHostWidth, kVoiceBody};
-    const int chipTop = kTitle + (voiceOpen ? kVoiceBody : 0);
-    l.chipTitle = {0, chipTop, kHostWidth, kTitle};
-    l.chipBody = {0, chipTop + kTitle, kHostWidth, kChipBody};
+    l.voiceTitle = {0, 0, kHostWidth, kSeqSectionLayoutTitle};
+    l.voiceBody = {0, kSeqSectionLayoutTitle, kHostWidth, kSeqSectionLayoutVoiceBody};
+    const int chipTop = kSeqSectionLayoutTitle + (voiceOpen ? kSeqSectionLayoutVoiceBody : 0);
+    l.chipTitle = {0, chipTop, kHostWidth, kSeqSectionLayoutTitle};
+    l.chipBody = {0, chipTop + kSeqSectionLayoutTitle, kHostWidth, kSeqSectionLayoutChipBody};
     return l;
 }
 

@@ -6,18 +6,18 @@
 namespace lr8::gui {
 namespace {
 
-const juce::Colour kCaption{0xff5f5b56};
-constexpr float kCaptionSize = 19;
+const juce::Colour kSetsHostCaption{0xff5f5b56};
+constexpr float kSetsHostCaptionSize = 19;
 constexpr float kRingCorner = 7.5f;
-constexpr float kRingWidth = 2.4f;
+constexpr float kSetsHostRingWidth = 2.4f;
 
 }  // namespace
 
 SetsHost::SetsHost() { setInterceptsMouseClicks(false, true); }
 
 void SetsHost::paint(juce::Graphics& g) {
-    g.setColour(kCaption);
-    g.setFont(makeFont(kCaptionSize, true).italicised());
+    g.setColour(kSetsHostCaption);
+    g.setFont(makeFont(kSetsHostCaptionSize, true).italicised());
     g.drawText("Notes", 0, 8, 62, 26, juce::Justification::centred, false);
     g.drawText("SEQ", 0, 27, 62, 26, juce::Justification::centred, false);
 }
@@ -25,9 +25,9 @@ void SetsHost::paint(juce::Graphics& g) {
 void SetsHost::paintOverChildren(juce::Graphics& g) {
     if (!(outline.getWidth() > 0 && outline.getHeight() > 0)) return;
     g.setColour(outlineColour);
-    strokeDashedRounded(g, outline, kRingCorner,
-                        juce::PathStrokeType(kRingWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
-                        0.1f, 4);
+    strokeDashedRounded(
+        g, outline, kRingCorner,
+        juce::PathStrokeType(kSetsHostRingWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded), 0.1f, 4);
 }
 
 }  // namespace lr8::gui

@@ -15,7 +15,7 @@ namespace lr8::gui {
 namespace {
 
 // Places in the host, whose body starts below the 20-pixel title.
-const juce::Rectangle<int> kTitle{0, 0, 877, 20};
+const juce::Rectangle<int> kTwistFoldOutTitle{0, 0, 877, 20};
 const juce::Rectangle<int> kPresets{743, 4, 107, 14};
 const juce::Rectangle<int> kSurprise{12, 40, 70, 30};
 const juce::Rectangle<int> kSlots{17, 81, 43, 18};
@@ -32,11 +32,11 @@ const juce::Rectangle<int> kDensitySeed{623, 124, 18, 17};
 const juce::Rectangle<int> kDensitySeedLabel{650, 126, 44, 15};
 const juce::Rectangle<int> kDensityLabel{808, 34, 40, 14};
 constexpr int kDensityX = 819;
-constexpr int kSliderWidth = 30;
+constexpr int kTwistFoldOutSliderWidth = 30;
 constexpr float kSliderCentreY = 58.0f;
 constexpr int kSliderTrack = 56;
 
-const juce::Colour kSelectText{0xff4d4d4d};
+const juce::Colour kTwistFoldOutSelectText{0xff4d4d4d};
 const juce::Colour kReadout{0xff8b8b8b};
 
 const char* const kMemTooltip =
@@ -50,7 +50,7 @@ juce::String arrowTitle(bool open) {
 
 void styleSelect(Select& select, bool arrowAndFill) {
     styleBaked(select, arrowAndFill, arrowAndFill, false, 11.0f, false);
-    select.setColour(juce::ComboBox::textColourId, kSelectText);
+    select.setColour(juce::ComboBox::textColourId, kTwistFoldOutSelectText);
     select.setJustificationType(juce::Justification::centred);
 }
 
@@ -72,7 +72,7 @@ void styleTextButton(Btn& button, const char* text, int role, double size, doubl
 // how far it reaches above and below the track.
 juce::Rectangle<int> sliderBounds(juce::Slider& slider, int x) {
     const int r = slider.getLookAndFeel().getSliderThumbRadius(slider);
-    return {x, static_cast<int>(std::floor(kSliderCentreY - static_cast<float>(r) + 0.5f)), kSliderWidth,
+    return {x, static_cast<int>(std::floor(kSliderCentreY - static_cast<float>(r) + 0.5f)), kTwistFoldOutSliderWidth,
             2 * r + kSliderTrack};
 }
 
@@ -90,8 +90,9 @@ TwistFoldOut::TwistFoldOut(ViewContext* ctx) : context(ctx) {
 void TwistFoldOut::style() {
     styleBanner(title, "Twist It", true);
     title.setButtonText(arrowTitle(false));
-    title.setTooltip("Capture the pattern and work on the copy (CAPTURED) -- ORIGINAL is left as it is. Click again "
-                     "to fold the panel.");
+    title.setTooltip(
+        "Capture the pattern and work on the copy (CAPTURED) -- ORIGINAL is left as it is. Click again "
+        "to fold the panel.");
 
     presets.setTextWhenNothingSelected("Presets");
     const auto& table = chaos::twistPresets();
@@ -100,9 +101,10 @@ void TwistFoldOut::style() {
 
     styleTextButton(surprise, "Surprise Me", 4, 11, 0);
     styleTextButton(slots, "Slots", 2, 9.5, 0);
-    slots.setTooltip("SLOTS: TWIST IT listens to the other slots -- the key from all of them, changed notes onto the "
-                     "chord that sounds there (BASS: root / fifth, onto the kick), no clashes. Off: TWIST IT alone "
-                     "(the project's KEY still holds).");
+    slots.setTooltip(
+        "SLOTS: TWIST IT listens to the other slots -- the key from all of them, changed notes onto the "
+        "chord that sounds there (BASS: root / fifth, onto the kick), no clashes. Off: TWIST IT alone "
+        "(the project's KEY still holds).");
     constexpr std::array<const char*, kFamilies> familyTexts{"Rhythm", "Melody", "Motif"};
     for (std::size_t f = 0; f < families.size(); ++f) {
         styleTextButton(families[f], familyTexts[f], 3, 10.5, 5);
@@ -119,8 +121,9 @@ void TwistFoldOut::style() {
     styleTextButton(keep, "Keep", 3, 10.5, 10);
     styleTextButton(reset, "Reset", 3, 10.5, 10);
     styleTextButton(undo, "Undo", 1, 11, 0);
-    undo.setTooltip("UNDO: the last TWIST IT step back -- whichever tool made it (CHAOS, a preset, the cauldron, "
-                    "TRANSFORM, a note drawn, VEL)");
+    undo.setTooltip(
+        "UNDO: the last TWIST IT step back -- whichever tool made it (CHAOS, a preset, the cauldron, "
+        "TRANSFORM, a note drawn, VEL)");
     styleTextButton(seed, "S", 1, 11, 5);
     seed.setTooltip("SEED: a new seed (the same settings, another result)");
     for (MemoryButton& mem : mems) {
@@ -161,9 +164,9 @@ void TwistFoldOut::installActions() {
         recipes[static_cast<std::size_t>(f)].onSelect = [this, f](int id) {
             const chaos::RecipeMenu& menu = chaos::recipeMenu(model::kTwistFamilyNames[static_cast<std::size_t>(f)]);
             const int position = id - 2;
-            const std::string recipe =
-                position >= 0 && position < static_cast<int>(menu.size()) ? menu[static_cast<std::size_t>(position)].first
-                                                                         : std::string("auto");
+            const std::string recipe = position >= 0 && position < static_cast<int>(menu.size())
+                                           ? menu[static_cast<std::size_t>(position)].first
+                                           : std::string("auto");
             act(*context, [f, recipe](app::Lyrane& m) { m.setTwistAlgo(f, recipe); });
         };
     }
@@ -188,7 +191,8 @@ void TwistFoldOut::installActions() {
     };
     density.onDragEnd = call([](app::Lyrane& m) { m.endPatternSettingDrag("density"); });
     densitySeed.onClick = call([](app::Lyrane& m) { m.reseedPattern(); });
-    for (int i = 0; i < kMemories; ++i) mems[static_cast<std::size_t>(i)].onStateChange = [this, i] { memoryStateChanged(i); };
+    for (int i = 0; i < kMemories; ++i)
+        mems[static_cast<std::size_t>(i)].onStateChange = [this, i] { memoryStateChanged(i); };
 }
 
 void TwistFoldOut::memoryStateChanged(int memory) {
@@ -209,10 +213,11 @@ void TwistFoldOut::memoryStateChanged(int memory) {
 void TwistFoldOut::addInOrder() {
     addAndMakeVisible(title);
     for (juce::Component* c : std::initializer_list<juce::Component*>{
-             &presets, &surprise, &slots, &amount, &amountLabel, &again, &keep, &reset, &keepFlags[0], &keepFlags[1],
-             &keepFlags[2], &keepFlags[3], &undo, &seed, &seedLabel, &divs[0], &divs[1], &divs[2], &repeats[0],
-             &repeats[1], &repeats[2], &repeats[3], &density, &densityLabel, &densitySeed, &densitySeedLabel,
-             &playheads[0], &playheads[1], &playheads[2]})
+             &presets,     &surprise,     &slots,        &amount,       &amountLabel,      &again,        &keep,
+             &reset,       &keepFlags[0], &keepFlags[1], &keepFlags[2], &keepFlags[3],     &undo,         &seed,
+             &seedLabel,   &divs[0],      &divs[1],      &divs[2],      &repeats[0],       &repeats[1],   &repeats[2],
+             &repeats[3],  &density,      &densityLabel, &densitySeed,  &densitySeedLabel, &playheads[0], &playheads[1],
+             &playheads[2]})
         addChildComponent(c);
     for (std::size_t f = 0; f < families.size(); ++f) {
         addChildComponent(families[f]);
@@ -233,7 +238,7 @@ void TwistFoldOut::showOpen(bool isOpenNow) {
 }
 
 void TwistFoldOut::resized() {
-    title.setBounds(kTitle);
+    title.setBounds(kTwistFoldOutTitle);
     presets.setBounds(kPresets);
     surprise.setBounds(kSurprise);
     slots.setBounds(kSlots);

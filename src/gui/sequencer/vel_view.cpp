@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "gui/kit/model_access.h"
-#include "gui/sequencer/editor_drawing.h"
 #include "gui/look/fonts.h"
+#include "gui/sequencer/editor_drawing.h"
 #include "gui/sequencer/roll_view.h"
 #include "session/lyrane.h"
 
 namespace lr8::gui {
 namespace {
 
-const juce::Colour kBackground{0xffe9eaec};
+const juce::Colour kVelViewBackground{0xffe9eaec};
 const juce::Colour kFrame{0xffbdbdbd};
 const juce::Colour kStepLine{0xffa9a9a9};
 const juce::Colour kBar{0xff5ba9f0};
@@ -44,7 +44,7 @@ void VelView::setOpen(bool shouldBeOpen) {
 
 void VelView::paint(juce::Graphics& g) {
     const VelGeometry geo = geometry();
-    g.fillAll(kBackground);
+    g.fillAll(kVelViewBackground);
     paintGrid(g, geo);
     g.setColour(hover ? kBar : kLabel);
     g.setFont(makeBodyFont(8, false));

@@ -12,7 +12,7 @@
 namespace lr8::gui::steps {
 
 namespace {
-constexpr int kSectionWidth = 842;
+constexpr int kSequencerViewStepsSectionWidth = 842;
 constexpr int kTwistBodyHeight = 140;
 constexpr int kKeyScalePentatonic = 6;  // item ids are scale index + 1
 constexpr int kKeyScaleChromatic = 1;
@@ -64,11 +64,11 @@ juce::String twistPushesPageDown(SelfTestRunner& runner) {
     const juce::Rectangle<int> rollNow = roll != nullptr ? roll->getBounds() : juce::Rectangle<int>();
     const juce::Rectangle<int> drumsNow = view.getDrumSection().getBounds();
     const int keyboardY = view.getKeyboard().getY();
-    const bool pushed = rollNow.getY() == runner.rollBeforeTwist.getY() + kTwistBodyHeight &&
-                        rollNow.getHeight() == runner.rollBeforeTwist.getHeight() &&
-                        drumsNow.getY() == runner.drumsBeforeTwist.getY() + kTwistBodyHeight &&
-                        keyboardY == view.contentHeight() + runner.keyboardBeforeTwist.getY() -
-                                         runner.contentHeightBeforeTwist;
+    const bool pushed =
+        rollNow.getY() == runner.rollBeforeTwist.getY() + kTwistBodyHeight &&
+        rollNow.getHeight() == runner.rollBeforeTwist.getHeight() &&
+        drumsNow.getY() == runner.drumsBeforeTwist.getY() + kTwistBodyHeight &&
+        keyboardY == view.contentHeight() + runner.keyboardBeforeTwist.getY() - runner.contentHeightBeforeTwist;
     const bool toolsShown = section.twistFoldOut().surpriseButton().isShowing() && section.divButton(2).isShowing();
     return pushed && toolsShown ? juce::String() : "roll " + rectToText(rollNow) + " drums " + rectToText(drumsNow);
 }
@@ -89,7 +89,7 @@ juce::String formPlaybackSegment(SelfTestRunner& runner) {
 
 juce::String loopDoubleClickResets(SelfTestRunner& runner) {
     SeqSection& section = sequencer(runner);
-    snapshotOnPage(runner, "loop.png", section, {0, 0, kSectionWidth, 110});
+    snapshotOnPage(runner, "loop.png", section, {0, 0, kSequencerViewStepsSectionWidth, 110});
     simulateClick(section.loopBar(), {300, 6}, false, true);
     const bool reset = withModel(runner, [](app::Lyrane& model) {
         const bool all = model.loopLo == 1 && model.loopHi == 16;
@@ -109,8 +109,8 @@ juce::String recDimmedOnCaptured(SelfTestRunner& runner) {
     if (armedOnOriginal) pressRec(runner);
     const bool passes = dimmed < 0.9f && !armedOnCaptured && armedOnOriginal && rec.getAlpha() > 0.99f;
     return passes ? juce::String()
-                  : "dim " + juce::String(dimmed) + ", armed on CAPTURED " + flagText(armedOnCaptured) + ", on ORIGINAL " +
-                        flagText(armedOnOriginal);
+                  : "dim " + juce::String(dimmed) + ", armed on CAPTURED " + flagText(armedOnCaptured) +
+                        ", on ORIGINAL " + flagText(armedOnOriginal);
 }
 
 juce::String keyPentatonic(SelfTestRunner& runner) {

@@ -17,7 +17,7 @@ namespace lr8::gui::steps {
 namespace {
 constexpr const char* kStyleTestFile = "style_test.json";
 constexpr const char* kFirstFactoryName = "Lyrane8 Style 1";
-constexpr int kChipSlot = 2;
+constexpr int kStylesStepsChipSlot = 2;
 constexpr std::size_t kOverwrittenRow = 2;
 constexpr double kStyleTempoTolerance = 0.01;
 constexpr double kReadBackTolerance = 1e-9;
@@ -96,16 +96,16 @@ juce::String stylesRoundTrip(SelfTestRunner& runner) {
 
     // A factory style switches a slot's CHIP MODE off even where it was on.
     const files::ChipSettings keptChip =
-        withModel(runner, [](app::Lyrane& model) { return model.slots[kChipSlot].chip; });
+        withModel(runner, [](app::Lyrane& model) { return model.slots[kStylesStepsChipSlot].chip; });
     withModel(runner, [&keptChip](app::Lyrane& model) {
         files::ChipSettings on = keptChip;
         on.on = true;
-        model.setSlotChip(kChipSlot, on);
+        model.setSlotChip(kStylesStepsChipSlot, on);
     });
     files.applyStyle(factory[0]);
     const juce::String applied = files.status;
-    const bool chipOn = withModel(runner, [](app::Lyrane& model) { return model.slots[kChipSlot].chip.on; });
-    withModel(runner, [&keptChip](app::Lyrane& model) { model.setSlotChip(kChipSlot, keptChip); });
+    const bool chipOn = withModel(runner, [](app::Lyrane& model) { return model.slots[kStylesStepsChipSlot].chip.on; });
+    withModel(runner, [&keptChip](app::Lyrane& model) { model.setSlotChip(kStylesStepsChipSlot, keptChip); });
     const bool fills = withModel(runner, [&factory](app::Lyrane& model) { return stageHolds(model, factory[0]); });
 
     const files::Style mine = withModel(runner, [](app::Lyrane& model) { return model.captureStyle("Mine"); });

@@ -24,7 +24,7 @@ const juce::Rectangle<int> kAutomationBounds{905, 0, 502, 1669};
 constexpr int kViewHeight = 1080;
 constexpr int kSmallScreen = 1140;
 constexpr int kMinViewHeight = 600;
-constexpr int kAloneWidth = 917;
+constexpr int kWindowStepsAloneWidth = 917;
 constexpr int kColumnX = 20;
 constexpr int kColumnWidth = 877;
 
@@ -110,7 +110,7 @@ juce::String closedAndCentred(SelfTestRunner& runner) {
     runner.snapshot("lyrane_page.png", view.getPage());
     const juce::Rectangle<int> column = view.getColumn();
     const bool centred = 2 * column.getX() + column.getWidth() == view.getWidth();
-    if (!view.getAutoSection().isVisible() && centred && view.getWidth() == kAloneWidth &&
+    if (!view.getAutoSection().isVisible() && centred && view.getWidth() == kWindowStepsAloneWidth &&
         LyraneView::columnWidth() == kColumnWidth)
         return {};
     return "x " + juce::String(column.getX()) + " window " + juce::String(view.getWidth());

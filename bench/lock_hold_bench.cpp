@@ -53,7 +53,7 @@ struct FullSession {
 // The holds of one call of an operation that takes the lock itself and
 // releases it for long work, from the object's probe: from the call's start
 // to the first release, between taking it back and the next release, and
-// from the last taking back to the call's end.
+// from the last taking back to the call's end unless it ended released.
 class HoldTimer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -65,12 +65,13 @@ public:
             } else {
                 heldSince_ = Clock::now();
             }
+            held_ = !released;
         };
     }
     ~HoldTimer() { app_.whileUnlocked = nullptr; }
     // Ends the call; the longest hold, or nothing when the lock was never released.
     std::optional<double> finish() {
-        note();
+        if (held_) note();
         return releases_ > 0 ? std::optional<double>(longest_) : std::nullopt;
     }
 
@@ -82,6 +83,7 @@ private:
     Clock::time_point heldSince_;
     double longest_ = 0;
     int releases_ = 0;
+    bool held_ = true;
 };
 
 // A user preset folder of its own, emptied before each round so that the

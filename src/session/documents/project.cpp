@@ -256,6 +256,7 @@ files::LoadReport Lyrane::loadProjectText(const std::string& text) {
     report.warnings.insert(report.warnings.end(), applied.warnings.begin(), applied.warnings.end());
     // The document and the session value are freed with the lock released.
     guard.unlock();
+    if (whileUnlocked) whileUnlocked(true);
     return report;
 }
 

@@ -102,11 +102,19 @@ struct UnlockedWorkAction {
 
 const std::vector<UnlockedWorkAction>& unlockedWorkActions() {
     static const std::vector<UnlockedWorkAction> actions = {
-        {"GENERATE", [](app::Lyrane& app) { test::openGenerator(app); test::switchAllParts(app); },
+        {"GENERATE",
+         [](app::Lyrane& app) {
+             test::openGenerator(app);
+             test::switchAllParts(app);
+         },
          [](app::Lyrane& app) { app.generate(); }},
         {"FORM listening", [](app::Lyrane& app) { app.openTwistPanel(); },
          [](app::Lyrane& app) { app.setFormSegment(unlockedWorkSegment(true)); }},
-        {"FORM removed", [](app::Lyrane& app) { app.openTwistPanel(); app.setFormSegment(unlockedWorkSegment(false)); },
+        {"FORM removed",
+         [](app::Lyrane& app) {
+             app.openTwistPanel();
+             app.setFormSegment(unlockedWorkSegment(false));
+         },
          [](app::Lyrane& app) { app.removeFormSegment(5); }},
         {"Open", nullptr, [](app::Lyrane& app) { app.loadProjectText(unlockedWorkProjectText()); }},
     };
@@ -127,11 +135,13 @@ constexpr UnlockedWorkCase kUnlockedWorkCases[] = {
 
 // True when another thread can take the lock right now.
 bool unlockedWorkLockIsFree(std::recursive_mutex& lock) {
-    return std::async(std::launch::async, [&lock] {
-               if (!lock.try_lock()) return false;
-               lock.unlock();
-               return true;
-           }).get();
+    return std::async(std::launch::async,
+                      [&lock] {
+                          if (!lock.try_lock()) return false;
+                          lock.unlock();
+                          return true;
+                      })
+        .get();
 }
 
 TEST(LongWorkUnlocked, ReleasesTheLockAndLeavesTheSameState) {

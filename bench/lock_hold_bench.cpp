@@ -1,12 +1,17 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "files/project/project_json.h"
+#include "files/project/project_session_value.h"
 #include "files/sound/sound_preset.h"
 #include "files/style/style_list.h"
 #include "model/key_value_storage.h"
@@ -20,6 +25,9 @@
 // (four slots x three sets x sixteen busy patterns, four lanes). The sequencer's
 // clock waits on that lock, so every figure here should stay well under 10 ms.
 // Each iteration starts from a fresh project; only the locked call is timed.
+// The operations that take the lock themselves are timed as whole calls;
+// for those that release it for long work, the longest single hold of a call
+// is shown beside ("hold_ms", the median call's; "hold_max_ms").
 namespace lr8 {
 namespace {
 
@@ -31,11 +39,51 @@ struct FullSession {
                                             makeRandomFunction(std::make_shared<Random>(0, 0)));
         test::fillFullProject(*app);
         app->setLoopRange(1, 16);
+        // As in the program, a saved session goes to the saver thread as a
+        // value, which it frees there.
+        app->sessionSink = [this](json::Value session) { saved.push_back(std::move(session)); };
     }
     app::TimerQueue queue;
     model::KeyValueStorage storage{""};
     test::RecordingEngineIo io{&queue};
+    std::vector<json::Value> saved;
     std::unique_ptr<app::Lyrane> app;
+};
+
+// The holds of one call of an operation that takes the lock itself and
+// releases it for long work, from the object's probe: from the call's start
+// to the first release, between taking it back and the next release, and
+// from the last taking back to the call's end unless it ended released.
+class HoldTimer {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit HoldTimer(app::Lyrane& app) : app_(app), heldSince_(Clock::now()) {
+        app_.whileUnlocked = [this](bool released) {
+            if (released) {
+                note();
+                ++releases_;
+            } else {
+                heldSince_ = Clock::now();
+            }
+            held_ = !released;
+        };
+    }
+    ~HoldTimer() { app_.whileUnlocked = nullptr; }
+    // Ends the call; the longest hold, or nothing when the lock was never released.
+    std::optional<double> finish() {
+        if (held_) note();
+        return releases_ > 0 ? std::optional<double>(longest_) : std::nullopt;
+    }
+
+private:
+    void note() {
+        longest_ = std::max(longest_, std::chrono::duration<double, std::milli>(Clock::now() - heldSince_).count());
+    }
+    app::Lyrane& app_;
+    Clock::time_point heldSince_;
+    double longest_ = 0;
+    int releases_ = 0;
+    bool held_ = true;
 };
 
 // A user preset folder of its own, emptied before each round so that the
@@ -54,6 +102,15 @@ enum class Call { UnderLock, TakesLockItself };
 // Times `action` after `prepare` set the scene, both on a fresh full session.
 void measureHold(benchmark::State& state, const std::function<void(app::Lyrane&)>& prepare,
                  const std::function<void(app::Lyrane&)>& action, Call call = Call::UnderLock) {
+    {
+        // One round first, untimed: the figures are those of a program that
+        // has run for a while, its heap grown and its tables made.
+        auto warm = std::make_unique<FullSession>();
+        if (prepare) prepare(*warm->app);
+        const std::lock_guard<std::recursive_mutex> lock(warm->app->lock);
+        action(*warm->app);
+    }
+    std::vector<double> longestHolds;
     for (auto _ : state) {
         state.PauseTiming();
         auto session = std::make_unique<FullSession>();
@@ -63,11 +120,20 @@ void measureHold(benchmark::State& state, const std::function<void(app::Lyrane&)
             const std::lock_guard<std::recursive_mutex> lock(session->app->lock);
             action(*session->app);
         } else {
+            HoldTimer holds(*session->app);
             action(*session->app);
+            if (const std::optional<double> longest = holds.finish()) longestHolds.push_back(*longest);
         }
         state.PauseTiming();
         session.reset();
         state.ResumeTiming();
+    }
+    if (!longestHolds.empty()) {
+        // The median call's longest hold, and the longest of all, which a
+        // loaded machine stretches when it takes the CPU away mid-hold.
+        std::sort(longestHolds.begin(), longestHolds.end());
+        state.counters["hold_ms"] = longestHolds[longestHolds.size() / 2];
+        state.counters["hold_max_ms"] = longestHolds.back();
     }
 }
 
@@ -129,26 +195,41 @@ void BM_HoldEvolve(benchmark::State& state) {
 }
 BENCHMARK(BM_HoldEvolve)->Unit(benchmark::kMillisecond);
 
-void BM_HoldFormSegment(benchmark::State& state) {
-    measureHold(state, openTwist, [](app::Lyrane& app) {
-        model::FormSegment segment;
-        segment.at = 5;
-        model::FormVary vary;
-        vary.set.groups = {true, true, true};
-        vary.set.amount = 70;
-        vary.seed = 105;
-        vary.energy = {0.5, -0.5, 0.9, -0.9};
-        vary.groove = {0.4, -0.4, 0.8, -0.8};
-        segment.vary = vary;
-        app.setFormSegment(segment);
-    });
+model::FormSegment variedSegment() {
+    model::FormSegment segment;
+    segment.at = 5;
+    model::FormVary vary;
+    vary.set.groups = {true, true, true};
+    vary.set.amount = 70;
+    vary.seed = 105;
+    vary.energy = {0.5, -0.5, 0.9, -0.9};
+    vary.groove = {0.4, -0.4, 0.8, -0.8};
+    segment.vary = vary;
+    return segment;
 }
-BENCHMARK(BM_HoldFormSegment)->Unit(benchmark::kMillisecond);
 
-void BM_HoldGenerate(benchmark::State& state) {
-    measureHold(state, withGenerator, [](app::Lyrane& app) { app.generate(); });
+void BM_FormSegmentWholeCall(benchmark::State& state) {
+    measureHold(state, openTwist, [](app::Lyrane& app) { app.setFormSegment(variedSegment()); },
+                Call::TakesLockItself);
 }
-BENCHMARK(BM_HoldGenerate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormSegmentWholeCall)->Unit(benchmark::kMillisecond);
+
+// What the page's refresh pass asks next: the positions' states.
+void BM_HoldFormStatesAfterForm(benchmark::State& state) {
+    measureHold(
+        state,
+        [](app::Lyrane& app) {
+            openTwist(app);
+            app.setFormSegment(variedSegment());
+        },
+        [](app::Lyrane& app) { benchmark::DoNotOptimize(app.formStates()); });
+}
+BENCHMARK(BM_HoldFormStatesAfterForm)->Unit(benchmark::kMillisecond);
+
+void BM_GenerateWholeCall(benchmark::State& state) {
+    measureHold(state, withGenerator, [](app::Lyrane& app) { app.generate(); }, Call::TakesLockItself);
+}
+BENCHMARK(BM_GenerateWholeCall)->Unit(benchmark::kMillisecond);
 
 void BM_HoldCauldronStir(benchmark::State& state) {
     measureHold(state, withFiveIngredients, [](app::Lyrane& app) { app.stirCauldron(); });
@@ -166,8 +247,8 @@ void BM_OpenProjectWholeCall(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenProjectWholeCall)->Unit(benchmark::kMillisecond);
 
-// Open's two holds: the defaults the text is read over, then the read
-// document put in place.
+// Open's holds: the defaults the text is read over, the read document put
+// in place, the session saved.
 void BM_HoldOpenProjectDefaults(benchmark::State& state) {
     measureHold(state, nullptr, [](app::Lyrane& app) {
         files::ProjectDocument defaults;
@@ -185,9 +266,17 @@ void BM_HoldOpenProjectApply(benchmark::State& state) {
         session.app->defaultProject(defaults);
         files::readProjectText(text, defaults, document);
     }
-    measureHold(state, nullptr, [&document](app::Lyrane& app) { app.applyProject(document); });
+    const json::Value session = files::projectToSessionValue(document);
+    // Only the extensions and the random block are moved out of the
+    // document, which the full project leaves empty.
+    measureHold(state, nullptr, [&document, &session](app::Lyrane& app) { app.putProjectInPlace(document, session); });
 }
 BENCHMARK(BM_HoldOpenProjectApply)->Unit(benchmark::kMillisecond);
+
+void BM_HoldOpenProjectSave(benchmark::State& state) {
+    measureHold(state, nullptr, [](app::Lyrane& app) { app.saveSession(); });
+}
+BENCHMARK(BM_HoldOpenProjectSave)->Unit(benchmark::kMillisecond);
 
 void BM_HoldApplyStyle(benchmark::State& state) {
     const files::Style style = files::factoryStyles().front();

@@ -14,6 +14,13 @@ std::string numberToString(double x) {
     if (std::isnan(x)) return "NaN";
     if (std::isinf(x)) return x < 0 ? "-Infinity" : "Infinity";
     if (x == 0) return "0";
+    // Whole numbers below 2^53 are their integer digits; most numbers of a
+    // pattern are such, and this spares them the shortest-digits search.
+    constexpr double kExactIntegers = 9007199254740992.0;
+    if (std::fabs(x) < kExactIntegers && std::trunc(x) == x) {
+        char whole[24];
+        return std::string(whole, std::to_chars(whole, whole + sizeof whole, static_cast<long long>(x)).ptr);
+    }
 
     // Shortest digits that read back to the same double; of several, the
     // closest to x, ties to even: the digit choice of ECMAScript. The

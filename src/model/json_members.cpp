@@ -24,12 +24,14 @@ bool flagMember(const Value& object, const char* name) {
 
 Value numbersToJson(const std::array<double, 16>& values) {
     Value array = jsonArray();
+    array.items.reserve(values.size());
     for (double value : values) array.push(json::jsonNumber(value));
     return array;
 }
 
 Value flagsToJson(const std::array<bool, 16>& flags) {
     Value array = jsonArray();
+    array.items.reserve(flags.size());
     for (bool flag : flags) array.push(Value(flag));
     return array;
 }

@@ -11,6 +11,7 @@ using json::Value;
 
 Value noteToJson(const Note& note) {
     Value object = Value::object();
+    object.members.reserve(4);
     object.set("s", jsonNumber(note.s));
     object.set("l", jsonNumber(note.l));
     object.set("p", jsonNumber(note.p));
@@ -35,6 +36,7 @@ bool noteFromJson(const Value& value, Note& note) {
 
 Value notesToJson(const std::vector<Note>& notes) {
     Value array = jsonArray();
+    array.items.reserve(notes.size());
     for (const Note& note : notes) array.push(noteToJson(note));
     return array;
 }

@@ -28,6 +28,7 @@ Value partToJson(const PatternPart& part) {
     object.set("velocities", numbersToJson(part.velocities));
     if (part.usesNotes) {
         Value notes = jsonArray();
+        notes.items.reserve(part.notes.size());
         for (const NotePtr& note : part.notes) notes.push(noteToJson(*note));
         object.set("notes", std::move(notes));
     }

@@ -12,6 +12,7 @@
 
 #include "chaos/cauldron.h"
 #include "chaos/twist_context.h"
+#include "chaos/twist_hearing.h"
 #include "files/midi/midi_export_result.h"
 #include "files/midi/midi_import_result.h"
 #include "files/load_report.h"
@@ -51,7 +52,9 @@ namespace lr8::app {
 //
 // It reaches sound only through `io`, time only through `timers`, settings
 // only through `storage` and the user interface only through `hooks`. The
-// object never takes `lock` itself: every caller holds it around its calls.
+// object takes `lock` itself only in the few operations whose comment says
+// so, which release it around file I/O or long work on a copy: every caller
+// holds it around its other calls.
 // This header is the index of the object: each group of member functions
 // names the file that defines it, relative to src/session/.
 class Lyrane {
@@ -305,6 +308,8 @@ public:
     void setKey(double root, double scale);
     bool hasKeyScale() const;
     std::vector<double> keyPitchClasses(const model::Pattern& pattern) const;
+    // The same for a KEY given as root and scale number.
+    static std::vector<double> keyPitchClassesOf(double root, double scale, const model::Pattern& pattern);
     double soundingPitch(const model::Pattern& pattern, double pitch) const;
     double snapToPatternScale(const model::Pattern& pattern, double pitch) const;
 
@@ -312,6 +317,12 @@ public:
     // What a twist of `pattern` at slot index 0..3 and position 0..15 hears of
     // the other slots, the kick and the KEY; the empty context out of range.
     chaos::Context buildTwistContext(int slot, int position, const model::Pattern& pattern) const;
+    // Its two halves: what the slot hears at the position (the other slots,
+    // the kick, its own ORIGINAL), read under the lock, and the context of a
+    // twisted pattern from that and the KEY, which reads nothing of the session.
+    chaos::TwistHearing hearingAt(int slot, int position) const;
+    static chaos::Context heardContextOf(chaos::TwistHearing hearing, double keyRoot, double keyScale,
+                                         const model::Pattern& pattern);
 
     // ---- sets ORIGINAL / CAPTURED / BUILD (sets/sets.cpp). Names other than
     // the set kinds of model/kinds.h read as ORIGINAL wherever a list is looked up.
@@ -423,13 +434,33 @@ public:
         std::string inputs;
         std::array<std::string, kPositions> fingerprints;
     };
+    // What the rendering of a slot reads of the session, copied under the
+    // lock so that it can run with the lock released, and what it gives.
+    struct FormRenderInputs {
+        model::PatternSet original;  // the slot's ORIGINAL, cloned
+        std::vector<model::FormSegment> segments;
+        std::array<chaos::TwistHearing, kPositions> heard;  // filled when a range varies
+        double keyRoot = 0;
+        double keyScale = 0;
+    };
+    struct FormRender {
+        model::PatternSet passes;
+        std::array<std::string, kPositions> fingerprints;
+    };
     const std::vector<model::FormSegment>& formSegments() const;
+    // Both take `lock` themselves and render with it released, so the caller
+    // should not hold it.
     bool setFormSegment(model::FormSegment segment);
     bool removeFormSegment(int position);
     bool applyForm(Slot& slot, std::vector<model::FormSegment> segments);
-    model::PatternSet renderForm(Slot& slot);
+    FormRenderInputs formRenderInputs(const Slot& slot, std::vector<model::FormSegment> segments) const;
+    static FormRender renderForm(const FormRenderInputs& inputs);
+    // What the render cache compares: the slot's ORIGINAL, the segments and,
+    // when a segment listens, what the other slots play.
+    std::string formInputsText(const Slot& slot, const std::vector<model::FormSegment>& segments) const;
     std::array<std::string, kPositions> formFingerprints(Slot& slot);
     bool writeFormIntoCaptured(Slot& slot, bool snapshot, int lo, int hi);
+    bool writeRenderIntoCaptured(Slot& slot, const FormRender& render, bool snapshot, int lo, int hi);
     // Per CAPTURED position: -1 never written and empty, 0 as FORM renders
     // it, 1 different, 2 different and transformed.
     std::array<int, kPositions> formStates();
@@ -495,11 +526,15 @@ public:
     // The document is taken by value so that a caller done with it can move
     // it in: its extensions can be most of a large file.
     files::LoadReport applyProject(files::ProjectDocument document);
+    // applyProject without saving the session, for a document whose session
+    // value is made already (files::projectToSessionValue needs no lock); its
+    // extensions and random block are moved out.
+    files::LoadReport putProjectInPlace(files::ProjectDocument& document, const json::Value& session);
     void applyProjectDrums(const files::ProjectDocument::Drums& drums);
     // Reads the text over defaultProject and applies it; a text that cannot
     // be read leaves the session untouched. Takes `lock` itself for the
-    // defaults and for applying, and reads the text with it released, so the
-    // caller should not hold it.
+    // defaults, for putting the project in place and for saving the session,
+    // and reads the text with it released, so the caller should not hold it.
     files::LoadReport loadProjectText(const std::string& text);
 
     // ---- MIDI files (documents/midi_export.cpp, documents/midi_import.cpp)
@@ -551,7 +586,9 @@ public:
     // ---- idea generator actions (generator/generate.cpp, generator/gen_preview.cpp,
     // generator/gen_convert.cpp, generator/gen_controls.cpp). Every action does
     // nothing while the generator is closed; nothing here opens it.
-    // GENERATE: a fresh snapshot and eight variations, closest first.
+    // GENERATE: a fresh snapshot and eight variations, closest first. Takes
+    // `lock` itself and builds the variations from the snapshot with it
+    // released, so the caller should not hold it.
     void generate();
     // Auditions: the preview replaces what the slots and the drums play, and
     // the sequencer loops positions 1..the variation's bar count.
@@ -791,6 +828,10 @@ public:
     int noteDisplayTimer = 0;
     // 19. the model lock
     std::recursive_mutex lock;
+    // Called, when set, by the operations that release `lock` for long work:
+    // with true once it is released, with false before it is taken back.
+    // Tests and the hold benchmark watch the lock through it.
+    std::function<void(bool released)> whileUnlocked;
 
 private:
     // ---- (lyrane.cpp)

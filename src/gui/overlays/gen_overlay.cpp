@@ -66,7 +66,8 @@ GenOverlay::GenOverlay(const ViewContext& context)
         addAndMakeVisible(*slider);
     }
     convert_.setTooltip(kConvertTip);
-    generate_.onClick = [this] { call([](app::Lyrane& m) { m.generate(); }); };
+    // GENERATE builds its ladder with the model lock released.
+    generate_.onClick = [this] { actUnlocked(*context_, [](app::Lyrane& m) { m.generate(); }); };
     playSeed_.onClick = [this] { call([](app::Lyrane& m) { m.playSeed(); }); };
     stop_.onClick = [this] { call([](app::Lyrane& m) { m.stopPreview(); }); };
     convert_.onClick = [this] { call([](app::Lyrane& m) { m.convertVariation(); }); };

@@ -75,7 +75,8 @@ juce::String PlayerSection::keepNoteText(const files::KeepResult& result) {
 }
 
 void PlayerSection::keepSound() {
-    const files::KeepResult result = actAroundFiles(*ctx, [](app::Lyrane& model) { return model.keepSoundAsPreset(); });
+    const files::KeepResult result =
+        actUnlocked(*ctx, [](app::Lyrane& model) { return model.keepSoundAsPreset(); });
     const juce::String text = keepNoteText(result);
     if (keepNote.getText() != text) keepNote.setText(text, juce::dontSendNotification);
 }

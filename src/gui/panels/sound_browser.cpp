@@ -247,7 +247,7 @@ void SoundBrowser::chooseImport() {
 
 void SoundBrowser::importFiles(const juce::Array<juce::File>& files) {
     const juce::String failed = importPresetFiles(files, [this](const std::string& text) {
-        return actAroundFiles(*ctx, [&text](app::Lyrane& model) { return model.importPreset(text).ok; });
+        return actUnlocked(*ctx, [&text](app::Lyrane& model) { return model.importPreset(text).ok; });
     });
     if (failed.isNotEmpty()) warn("Import", failed);
 }
@@ -286,7 +286,7 @@ void SoundBrowser::clearClicked() {
     }
     stopTimer();
     timerCallback();
-    actAroundFiles(*ctx, [index](app::Lyrane& model) { return model.deleteUserSound(index); });
+    actUnlocked(*ctx, [index](app::Lyrane& model) { return model.deleteUserSound(index); });
 }
 
 void SoundBrowser::timerCallback() {

@@ -140,7 +140,7 @@ bool ProjectFiles::openProject(const juce::File& file, bool askFirst) {
     }
     busy = true;
     const files::LoadReport report =
-        actAroundFiles(*context, [&text](app::Lyrane& model) { return model.loadProjectText(text); });
+        actUnlocked(*context, [&text](app::Lyrane& model) { return model.loadProjectText(text); });
     busy = false;
     if (!report.ok) {
         showReport("The project did not open", report);

@@ -56,7 +56,7 @@ void ProjectFiles::restoreLastWork() {
         std::string text, unreadable;
         files::LoadReport report;
         if (files::readProjectFileText(work.getFullPathName().toStdString(), text, unreadable)) {
-            report = actAroundFiles(*context, [&text](app::Lyrane& model) { return model.loadProjectText(text); });
+            report = actUnlocked(*context, [&text](app::Lyrane& model) { return model.loadProjectText(text); });
         } else {
             report.addError(unreadable);
         }

@@ -88,7 +88,7 @@ bool ProjectFiles::importMidi(const juce::File& file) {
     }
     const std::string bytes(static_cast<const char*>(data.getData()), data.getSize());
     const files::MidiImportResult result =
-        actAroundFiles(*context, [&bytes](app::Lyrane& model) { return model.importMidiFile(bytes); });
+        actUnlocked(*context, [&bytes](app::Lyrane& model) { return model.importMidiFile(bytes); });
     updateWindowTitle();
     const juce::String text = midiImportReport(file.getFileName(), result);
     status = (result.ok ? "imported " : "MIDI not imported: ") + text;

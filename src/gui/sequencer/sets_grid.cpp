@@ -317,7 +317,13 @@ void SetsGrid::showFormMenu(int position) {
     popup.setLookAndFeel(&lightLook());
     popup.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this), [self, menu](int result) {
             if (self == nullptr || result <= 0) return;
-            act(*self->context, [&](app::Lyrane& model) { applyFormChoice(model, result, menu, systemSeed); });
+            const auto choose = [&](app::Lyrane& model) { applyFormChoice(model, result, menu, systemSeed); };
+            // FORM's changes render with the model lock released; its UNDO is a short call.
+            if (result == kFormUndo) {
+                act(*self->context, choose);
+            } else {
+                actUnlocked(*self->context, choose);
+            }
         });
 }
 

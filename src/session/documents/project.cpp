@@ -15,6 +15,7 @@
 #include "model/kinds.h"
 #include "session/drums/drum_settings.h"
 #include "session/lyrane.h"
+#include "session/unlocked_scope.h"
 
 namespace lr8::app {
 
@@ -129,6 +130,13 @@ void Lyrane::defaultProject(files::ProjectDocument& out) const {
 }
 
 files::LoadReport Lyrane::applyProject(files::ProjectDocument document) {
+    const json::Value session = files::projectToSessionValue(document);
+    files::LoadReport report = putProjectInPlace(document, session);
+    if (report.ok) saveSession();
+    return report;
+}
+
+files::LoadReport Lyrane::putProjectInPlace(files::ProjectDocument& document, const json::Value& session) {
     files::LoadReport report;
     report.ok = true;
     // The session reader drops unknown lanes and unreadable FORM segments by
@@ -150,7 +158,7 @@ files::LoadReport Lyrane::applyProject(files::ProjectDocument document) {
     }
 
     reset();
-    if (!readSession(files::projectToSessionValue(document))) {
+    if (!readSession(session)) {
         report.addError("the project could not be put in place");
         return report;
     }
@@ -190,7 +198,6 @@ files::LoadReport Lyrane::applyProject(files::ProjectDocument document) {
     hooks->lanesChanged();
     hooks->mixChanged();
     notifyChanged();
-    saveSession();
     return report;
 }
 
@@ -224,19 +231,32 @@ void Lyrane::applyProjectDrums(const files::ProjectDocument::Drums& drums) {
 }
 
 files::LoadReport Lyrane::loadProjectText(const std::string& text) {
+    std::unique_lock<std::recursive_mutex> guard(lock);
     files::ProjectDocument defaults;
-    {
-        const std::lock_guard<std::recursive_mutex> guard(lock);
-        defaultProject(defaults);
-    }
+    defaultProject(defaults);
     files::ProjectDocument document;
-    files::LoadReport report = files::readProjectText(text, defaults, document);
+    json::Value session;
+    files::LoadReport report;
+    {
+        const UnlockedScope reading(*this);
+        report = files::readProjectText(text, defaults, document);
+        if (report.ok) session = files::projectToSessionValue(document);
+    }
     if (!report.ok) return report;
-    const std::lock_guard<std::recursive_mutex> guard(lock);
-    files::LoadReport applied = applyProject(std::move(document));
+    const files::LoadReport applied = putProjectInPlace(document, session);
+    if (applied.ok) {
+        {
+            // Saving is a hold of its own: the sequencer's clock may run between.
+            const UnlockedScope between(*this);
+        }
+        saveSession();
+    }
     report.ok = applied.ok;
     report.errors.insert(report.errors.end(), applied.errors.begin(), applied.errors.end());
     report.warnings.insert(report.warnings.end(), applied.warnings.begin(), applied.warnings.end());
+    // The document and the session value are freed with the lock released.
+    guard.unlock();
+    if (whileUnlocked) whileUnlocked(true);
     return report;
 }
 

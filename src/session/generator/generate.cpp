@@ -1,10 +1,13 @@
 #include <array>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "generator/part_switches.h"
 #include "generator/variation_ladder.h"
 #include "session/lyrane.h"
+#include "session/unlocked_scope.h"
 
 // GENERATE: from what the slots and the drums play now to eight variations,
 // closest first.
@@ -28,6 +31,7 @@ std::string generatedStatus(double keyRoot, bool minor, int bars) {
 }  // namespace
 
 void Lyrane::generate() {
+    const std::lock_guard<std::recursive_mutex> guard(lock);
     ensureGenState();
     if (!gen->open || !anyPartSwitchOn(gen, idea)) return;
     const int wasPlaying = gen->playing;
@@ -37,7 +41,22 @@ void Lyrane::generate() {
         gen->error = true;
         return;
     }
-    generateVariations(*idea, *gen, random);
+    // The ladder reads only the snapshot, the switches, the mood and one
+    // draw of the random source, made here: it is built on copies of them
+    // with the lock released.
+    const std::shared_ptr<const IdeaSnapshot> snapshot = idea;
+    GenState built;
+    built.parts = gen->parts;
+    built.valence = gen->valence;
+    built.energy = gen->energy;
+    const double draw = random();
+    {
+        const UnlockedScope unlocked(*this);
+        generateVariations(*snapshot, built, [draw] { return draw; });
+    }
+    gen->variations = std::move(built.variations);
+    gen->keyRoot = built.keyRoot;
+    gen->minor = built.minor;
     gen->status = generatedStatus(gen->keyRoot, gen->minor, idea->barCount);
     gen->error = false;
     if (gen->selected < 0) gen->selected = 0;

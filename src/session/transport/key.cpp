@@ -39,9 +39,13 @@ void Lyrane::setKey(double root, double scale) {
 bool Lyrane::hasKeyScale() const { return model::findScale(keyScale) != nullptr; }
 
 std::vector<double> Lyrane::keyPitchClasses(const model::Pattern& pattern) const {
+    return keyPitchClassesOf(keyRoot, keyScale, pattern);
+}
+
+std::vector<double> Lyrane::keyPitchClassesOf(double root, double scaleNumber, const model::Pattern& pattern) {
     std::vector<double> classes;
-    if (const std::vector<int>* scale = model::findScale(keyScale)) {
-        for (int interval : *scale) classes.push_back(pitchClass(interval + keyRoot - pattern.part.noteOffset));
+    if (const std::vector<int>* scale = model::findScale(scaleNumber)) {
+        for (int interval : *scale) classes.push_back(pitchClass(interval + root - pattern.part.noteOffset));
     }
     return classes;
 }

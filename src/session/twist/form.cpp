@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <mutex>
+
 #include "chaos/form_render.h"
 #include "chaos/form_segments.h"
 #include "chaos/pass_variation.h"
@@ -6,6 +9,7 @@
 #include "model/json_members.h"
 #include "model/pattern_json.h"
 #include "session/lyrane.h"
+#include "session/unlocked_scope.h"
 
 namespace lr8::app {
 namespace {
@@ -36,6 +40,7 @@ const std::vector<model::FormSegment>& Lyrane::formSegments() const {
 bool Lyrane::setFormSegment(model::FormSegment segment) {
     const std::optional<model::FormSegment> checked = chaos::checkedFormSegment(std::move(segment));
     if (!checked) return false;
+    const std::lock_guard<std::recursive_mutex> guard(lock);
     std::vector<model::FormSegment> form;
     for (const model::FormSegment& s : formSegments()) {
         if (s.at != checked->at) form.push_back(s);
@@ -45,6 +50,7 @@ bool Lyrane::setFormSegment(model::FormSegment segment) {
 }
 
 bool Lyrane::removeFormSegment(int position) {
+    const std::lock_guard<std::recursive_mutex> guard(lock);
     Slot& slot = slots[activeSlot];
     if (!slot.sets) return false;
     std::vector<model::FormSegment> form;
@@ -54,44 +60,71 @@ bool Lyrane::removeFormSegment(int position) {
     return applyForm(slot, std::move(form));
 }
 
+// Called with `lock` held once: renders a copy of the slot's inputs with the
+// lock released and writes the result in under it.
 bool Lyrane::applyForm(Slot& slot, std::vector<model::FormSegment> segments) {
-    SlotSets& sets = ensureSets(slot);
     std::vector<model::FormSegment> form = chaos::normalizeForm(std::move(segments));
-    if (sameForm(form, sets.segments)) return false;
+    if (sameForm(form, ensureSets(slot).segments)) return false;
+    const FormRenderInputs inputs = formRenderInputs(slot, form);
+    std::string inputsText = formInputsText(slot, form);
+    FormRender render;
+    {
+        const UnlockedScope unlocked(*this);
+        render = renderForm(inputs);
+    }
+    SlotSets& sets = ensureSets(slot);
     pushSetsSnapshot(slot, makeSetsSnapshot(slot, false));
     sets.segments = std::move(form);
     sets.from16 = false;
-    writeFormIntoCaptured(slot, false, 0, -1);
+    writeRenderIntoCaptured(slot, render, false, 0, -1);
+    // The page asks for the states of this very render next.
+    FormRenderCache& cache = formCache[static_cast<std::size_t>(slot.number - 1)];
+    cache.inputs = std::move(inputsText);
+    cache.fingerprints = render.fingerprints;
     notifyChanged();
     return true;
 }
 
-model::PatternSet Lyrane::renderForm(Slot& slot) {
-    static const std::vector<model::FormSegment> none;
-    const std::vector<model::FormSegment>& segments = slot.sets ? slot.sets->segments : none;
-    model::PatternSet rendered = chaos::renderFormPasses(slot.original, segments);
-    const int slotIndex = slot.number - 1;
-    std::optional<chaos::IntervalCorpus> corpus;
-    for (const chaos::FormRange& range : chaos::formRanges(segments)) {
-        if (!range.segment->vary) continue;
-        if (!corpus) corpus = chaos::buildIntervalCorpus(slot.original);
-        const chaos::ContextFunction context = [this, slotIndex](int position, const model::Pattern& pattern) {
-            return buildTwistContext(slotIndex, position, pattern);
-        };
-        chaos::applyPassVariation(rendered, range.from, range.to, *range.segment->vary, *corpus, context);
+Lyrane::FormRenderInputs Lyrane::formRenderInputs(const Slot& slot, std::vector<model::FormSegment> segments) const {
+    FormRenderInputs inputs;
+    for (const model::PatternPtr& pattern : slot.original) inputs.original.push_back(model::clonePattern(*pattern));
+    const auto varies = [](const model::FormSegment& s) { return s.vary.has_value(); };
+    if (std::any_of(segments.begin(), segments.end(), varies)) {
+        for (int position = 0; position < kPositions; ++position) {
+            inputs.heard[static_cast<std::size_t>(position)] = hearingAt(slot.number - 1, position);
+        }
     }
-    return rendered;
+    inputs.segments = std::move(segments);
+    inputs.keyRoot = keyRoot;
+    inputs.keyScale = keyScale;
+    return inputs;
 }
 
-std::array<std::string, Lyrane::kPositions> Lyrane::formFingerprints(Slot& slot) {
+Lyrane::FormRender Lyrane::renderForm(const FormRenderInputs& inputs) {
+    FormRender render;
+    render.passes = chaos::renderFormPasses(inputs.original, inputs.segments);
+    std::optional<chaos::IntervalCorpus> corpus;
+    for (const chaos::FormRange& range : chaos::formRanges(inputs.segments)) {
+        if (!range.segment->vary) continue;
+        if (!corpus) corpus = chaos::buildIntervalCorpus(inputs.original);
+        const chaos::ContextFunction context = [&inputs](int position, const model::Pattern& pattern) {
+            if (position < 0 || position >= kPositions) return chaos::Context{};
+            return heardContextOf(inputs.heard[static_cast<std::size_t>(position)], inputs.keyRoot, inputs.keyScale,
+                                  pattern);
+        };
+        chaos::applyPassVariation(render.passes, range.from, range.to, *range.segment->vary, *corpus, context);
+    }
+    for (int i = 0; i < kPositions; ++i) render.fingerprints[i] = chaos::patternFingerprint(*render.passes[i]);
+    return render;
+}
+
+std::string Lyrane::formInputsText(const Slot& slot, const std::vector<model::FormSegment>& segments) const {
     json::Value inputs = model::jsonArray();
     for (const model::PatternPtr& pattern : slot.original) inputs.push(model::patternToJson(*pattern, false));
     json::Value form = model::jsonArray();
-    if (slot.sets) {
-        for (const model::FormSegment& segment : slot.sets->segments) form.push(model::formEntryToJson(segment));
-    }
+    for (const model::FormSegment& segment : segments) form.push(model::formEntryToJson(segment));
     inputs.push(std::move(form));
-    if (slot.sets && listensToOtherSlots(slot.sets->segments)) {
+    if (listensToOtherSlots(segments)) {
         for (const Slot& other : slots) {
             if (&other == &slot) continue;
             json::Value heard = model::jsonArray();
@@ -101,27 +134,34 @@ std::array<std::string, Lyrane::kPositions> Lyrane::formFingerprints(Slot& slot)
             inputs.push(std::move(heard));
         }
     }
+    return json::stringifyJson(inputs, 0);
+}
+
+std::array<std::string, Lyrane::kPositions> Lyrane::formFingerprints(Slot& slot) {
+    static const std::vector<model::FormSegment> none;
+    const std::vector<model::FormSegment>& segments = slot.sets ? slot.sets->segments : none;
     FormRenderCache& cache = formCache[static_cast<std::size_t>(slot.number - 1)];
-    std::string text = json::stringifyJson(inputs, 0);
+    std::string text = formInputsText(slot, segments);
     if (text != cache.inputs) {
-        const model::PatternSet rendered = renderForm(slot);
-        for (int i = 0; i < kPositions; ++i) cache.fingerprints[i] = chaos::patternFingerprint(*rendered[i]);
+        cache.fingerprints = renderForm(formRenderInputs(slot, segments)).fingerprints;
         cache.inputs = std::move(text);
     }
     return cache.fingerprints;
 }
 
 bool Lyrane::writeFormIntoCaptured(Slot& slot, bool snapshot, int lo, int hi) {
+    const SlotSets& sets = ensureSets(slot);
+    return writeRenderIntoCaptured(slot, renderForm(formRenderInputs(slot, sets.segments)), snapshot, lo, hi);
+}
+
+bool Lyrane::writeRenderIntoCaptured(Slot& slot, const FormRender& render, bool snapshot, int lo, int hi) {
     SlotSets& sets = ensureSets(slot);
-    model::PatternSet rendered = renderForm(slot);
     std::vector<int> taken;
-    std::array<std::string, kPositions> fingerprints;
     bool replacesUsed = false;
     for (int i = 0; i < kPositions; ++i) {
-        fingerprints[i] = chaos::patternFingerprint(*rendered[i]);
         const model::Pattern* current = sets.captured[i].get();
         const bool inRange = i >= lo && i <= hi;
-        const bool unchanged = fingerprints[i] == sets.renderSig[i] && isPatternUsed(current);
+        const bool unchanged = render.fingerprints[i] == sets.renderSig[i] && isPatternUsed(current);
         if (!inRange && (unchanged || chaos::isPatternTransformed(current))) continue;
         taken.push_back(i);
         replacesUsed = replacesUsed || isPatternUsed(current);
@@ -130,9 +170,9 @@ bool Lyrane::writeFormIntoCaptured(Slot& slot, bool snapshot, int lo, int hi) {
     if (snapshot && replacesUsed) pushSetsSnapshot(slot, makeSetsSnapshot(slot, false));
     for (int b : taken) {
         const bool inRange = b >= lo && b <= hi;
-        if (!inRange && sets.captured[b]) chaos::carryPlaybackSettings(*sets.captured[b], *rendered[b]);
-        sets.captured[b] = rendered[b];
-        sets.renderSig[b] = fingerprints[b];
+        if (!inRange && sets.captured[b]) chaos::carryPlaybackSettings(*sets.captured[b], *render.passes[b]);
+        sets.captured[b] = render.passes[b];
+        sets.renderSig[b] = render.fingerprints[b];
     }
     sets.recLock = true;
     selectedNote.reset();

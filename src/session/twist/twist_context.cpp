@@ -14,13 +14,15 @@ std::vector<chaos::LineNote> lineNotes(const model::Pattern& pattern) {
 
 chaos::Context Lyrane::buildTwistContext(int slot, int position, const model::Pattern& pattern) const {
     if (!isSlotIndex(slot) || position < 0 || position > 15) return {};
+    return heardContextOf(hearingAt(slot, position), keyRoot, keyScale, pattern);
+}
+
+chaos::TwistHearing Lyrane::hearingAt(int slot, int position) const {
     const auto originalAt = [position](const Slot& s) -> const model::Pattern* {
         return static_cast<std::size_t>(position) < s.original.size() ? s.original[position].get() : nullptr;
     };
     chaos::TwistHearing hearing;
-    hearing.keyPitchClasses = keyPitchClasses(pattern);
     hearing.role = slots[slot].role;
-    hearing.noteOffset = pattern.part.noteOffset;
     for (int i = 0; i < kSlots; ++i) {
         if (i == slot) continue;
         chaos::HeardSlot heard{slots[i].role, slots[i].off, {}};
@@ -36,6 +38,13 @@ chaos::Context Lyrane::buildTwistContext(int slot, int position, const model::Pa
         hearing.kickOn = drums->drums[0].on;
     }
     if (const model::Pattern* own = originalAt(slots[slot])) hearing.ownOriginal = lineNotes(*own);
+    return hearing;
+}
+
+chaos::Context Lyrane::heardContextOf(chaos::TwistHearing hearing, double keyRoot, double keyScale,
+                                      const model::Pattern& pattern) {
+    hearing.keyPitchClasses = keyPitchClassesOf(keyRoot, keyScale, pattern);
+    hearing.noteOffset = pattern.part.noteOffset;
     hearing.twisted = lineNotes(pattern);
     return chaos::heardContext(hearing);
 }

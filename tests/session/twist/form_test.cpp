@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <random>
 
 #include "chaos/form_render.h"
@@ -138,9 +139,14 @@ TEST(Form, RandomFormsRenderRepeatablyAndKeepUserWork) {
             }
             form.push_back(s);
         }
+        // applyForm is called with the lock held, as setFormSegment does.
+        std::unique_lock<std::recursive_mutex> held(f.app->lock);
         f.app->applyForm(f.app->slots[0], form);
-        const model::PatternSet a = f.app->renderForm(f.app->slots[0]);
-        const model::PatternSet b = f.app->renderForm(f.app->slots[0]);
+        const auto render = [&f] {
+            return Lyrane::renderForm(f.app->formRenderInputs(f.app->slots[0], f.sets().segments)).passes;
+        };
+        const model::PatternSet a = render();
+        const model::PatternSet b = render();
         for (int i = 0; i < 16; ++i) {
             EXPECT_EQ(chaos::patternFingerprint(*a[i]), chaos::patternFingerprint(*b[i])) << seed << " P" << i + 1;
             EXPECT_LE(a[i]->part.notes.size(), 64u) << seed << " P" << i + 1;

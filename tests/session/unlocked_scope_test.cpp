@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "json/number_text.h"
+#include "json/value.h"
+#include "model/pattern_json.h"
+#include "session/lyrane.h"
+#include "session/random.h"
+#include "support/full_project.h"
+#include "support/generator_session.h"
+#include "support/recording_engine_io.h"
+
+// GENERATE, FORM and Open do their long work on a copy with the model lock
+// released, and leave the session exactly as they did when they held it
+// throughout: the hashes below are of the state the earlier, always-locked
+// code left on the same full project.
+namespace lr8 {
+namespace {
+
+struct UnlockedWorkSession {
+    UnlockedWorkSession() {
+        app = std::make_unique<app::Lyrane>(&io, &queue, &storage, nullptr,
+                                            makeRandomFunction(std::make_shared<Random>(0, 0)));
+        test::fillFullProject(*app);
+        app->setLoopRange(1, 16);
+        app->sessionSink = [this](json::Value session) { saved = json::stringifyJson(session, 0); };
+    }
+    app::TimerQueue queue;
+    model::KeyValueStorage storage{""};
+    test::RecordingEngineIo io{&queue};
+    std::string saved;
+    std::unique_ptr<app::Lyrane> app;
+};
+
+// FNV-1a of a text, 64 bits: the state of a full project, made short.
+std::uint64_t unlockedWorkHash(const std::string& text) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char b : text) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+std::string unlockedWorkPatterns(const model::PatternSet& list) {
+    std::string out;
+    for (const model::PatternPtr& pattern : list) out += json::stringifyJson(model::patternToJson(*pattern, false), 0);
+    return out;
+}
+
+// Everything the three actions change that a user can see or save: the
+// project, the FORM states and undo, the generator's list, the last saved session.
+std::string unlockedWorkState(UnlockedWorkSession& session) {
+    app::Lyrane& app = *session.app;
+    std::string out = app.projectText();
+    for (int state : app.formStates()) out += std::to_string(state) + ",";
+    out += app.canUndoSetsChange() ? "undo;" : "no undo;";
+    if (app.gen) {
+        const app::GenState& gen = *app.gen;
+        out += gen.status + ";" + std::to_string(gen.selected) + ";" + std::to_string(gen.playing) + ";" +
+               json::numberToString(gen.keyRoot) + (gen.minor ? "m;" : ";");
+        for (const app::GenEntry& entry : gen.variations) {
+            out += json::numberToString(entry.similarity) + (entry.measured ? "+" : "-");
+            for (const std::string& line : entry.variation->lines) out += line + "|";
+            for (const model::PatternSet& list : entry.variation->slotPatterns) out += unlockedWorkPatterns(list);
+            out += unlockedWorkPatterns(entry.variation->drumPatterns);
+        }
+    }
+    return out + session.saved;
+}
+
+model::FormSegment unlockedWorkSegment(bool listen) {
+    model::FormSegment segment;
+    segment.at = 5;
+    model::FormVary vary;
+    vary.set.groups = {true, true, true};
+    vary.set.amount = 70;
+    vary.set.listen = listen;
+    vary.seed = 105;
+    vary.energy = {0.5, -0.5, 0.9, -0.9};
+    vary.groove = {0.4, -0.4, 0.8, -0.8};
+    segment.vary = vary;
+    return segment;
+}
+
+std::string unlockedWorkProjectText() {
+    UnlockedWorkSession source;
+    source.app->setTempo(97);
+    return source.app->projectText();
+}
+
+// The actions, each on a fresh full project; what each leaves is hashed.
+struct UnlockedWorkAction {
+    const char* name;
+    std::function<void(app::Lyrane&)> prepare;
+    std::function<void(app::Lyrane&)> run;
+};
+
+const std::vector<UnlockedWorkAction>& unlockedWorkActions() {
+    static const std::vector<UnlockedWorkAction> actions = {
+        {"GENERATE",
+         [](app::Lyrane& app) {
+             test::openGenerator(app);
+             test::switchAllParts(app);
+         },
+         [](app::Lyrane& app) { app.generate(); }},
+        {"FORM listening", [](app::Lyrane& app) { app.openTwistPanel(); },
+         [](app::Lyrane& app) { app.setFormSegment(unlockedWorkSegment(true)); }},
+        {"FORM removed",
+         [](app::Lyrane& app) {
+             app.openTwistPanel();
+             app.setFormSegment(unlockedWorkSegment(false));
+         },
+         [](app::Lyrane& app) { app.removeFormSegment(5); }},
+        {"Open", nullptr, [](app::Lyrane& app) { app.loadProjectText(unlockedWorkProjectText()); }},
+    };
+    return actions;
+}
+
+struct UnlockedWorkCase {
+    const char* name;
+    std::uint64_t state;
+};
+
+constexpr UnlockedWorkCase kUnlockedWorkCases[] = {
+    {"GENERATE", 0x92318645642f19bfull},
+    {"FORM listening", 0x2b7e1917060c2f5full},
+    {"FORM removed", 0x8925a58dd466a542ull},
+    {"Open", 0x89ff23f789e07d51ull},
+};
+
+// True when another thread can take the lock right now.
+bool unlockedWorkLockIsFree(std::recursive_mutex& lock) {
+    return std::async(std::launch::async,
+                      [&lock] {
+                          if (!lock.try_lock()) return false;
+                          lock.unlock();
+                          return true;
+                      })
+        .get();
+}
+
+TEST(LongWorkUnlocked, ReleasesTheLockAndLeavesTheSameState) {
+    const std::vector<UnlockedWorkAction>& actions = unlockedWorkActions();
+    ASSERT_EQ(actions.size(), std::size(kUnlockedWorkCases));
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        const UnlockedWorkAction& action = actions[i];
+        SCOPED_TRACE(action.name);
+        UnlockedWorkSession session;
+        app::Lyrane& app = *session.app;
+        if (action.prepare) {
+            const std::lock_guard<std::recursive_mutex> held(app.lock);
+            action.prepare(app);
+        }
+        int releases = 0;
+        int freeWhileReleased = 0;
+        app.whileUnlocked = [&](bool released) {
+            if (!released) return;
+            ++releases;
+            if (unlockedWorkLockIsFree(app.lock)) ++freeWhileReleased;
+        };
+        action.run(app);  // as the page calls it: without holding the lock
+        app.whileUnlocked = nullptr;
+        EXPECT_GE(releases, 1);
+        EXPECT_EQ(freeWhileReleased, releases);
+        EXPECT_TRUE(unlockedWorkLockIsFree(app.lock)) << "the lock is given back";
+        const std::lock_guard<std::recursive_mutex> held(app.lock);
+        EXPECT_EQ(unlockedWorkHash(unlockedWorkState(session)), kUnlockedWorkCases[i].state)
+            << kUnlockedWorkCases[i].name;
+    }
+}
+
+// A caller that holds the lock around the call (a script step) keeps it
+// held throughout, and the action still does the same.
+TEST(LongWorkUnlocked, ACallerHoldingTheLockKeepsItHeld) {
+    const std::vector<UnlockedWorkAction>& actions = unlockedWorkActions();
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        const UnlockedWorkAction& action = actions[i];
+        SCOPED_TRACE(action.name);
+        UnlockedWorkSession session;
+        app::Lyrane& app = *session.app;
+        const std::lock_guard<std::recursive_mutex> held(app.lock);
+        if (action.prepare) action.prepare(app);
+        int freeWhileReleased = 0;
+        app.whileUnlocked = [&](bool released) {
+            if (released && unlockedWorkLockIsFree(app.lock)) ++freeWhileReleased;
+        };
+        action.run(app);
+        app.whileUnlocked = nullptr;
+        EXPECT_EQ(freeWhileReleased, 0);
+        EXPECT_EQ(unlockedWorkHash(unlockedWorkState(session)), kUnlockedWorkCases[i].state);
+    }
+}
+
+}  // namespace
+}  // namespace lr8

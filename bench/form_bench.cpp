@@ -55,7 +55,9 @@ struct FormSession {
 void renderVariedForm(benchmark::State& state) {
     FormSession session;
     for (auto _ : state) {
-        model::PatternSet rendered = session.lyrane->renderForm(session.lyrane->slots[0]);
+        app::Lyrane& lyrane = *session.lyrane;
+        const auto inputs = lyrane.formRenderInputs(lyrane.slots[0], lyrane.formSegments());
+        model::PatternSet rendered = app::Lyrane::renderForm(inputs).passes;
         benchmark::DoNotOptimize(rendered);
     }
 }

@@ -59,8 +59,8 @@ TEST(SequencerWindow, StandsInItsHostsFoldedAndOpen) {
         f.host->app->toggleCauldron();
     }
     EXPECT_TRUE(f.refreshed());
-    EXPECT_TRUE(runMessageLoopUntil([&] { return seq.editorArea().getY() == 867; }));
-    EXPECT_EQ(seq.editorArea().getY(), 867);
+    EXPECT_TRUE(runMessageLoopUntil([&] { return seq.editorArea().getY() == 912; }));
+    EXPECT_EQ(seq.editorArea().getY(), 912);
     EXPECT_TRUE(seq.voice().isShowing());
     EXPECT_TRUE(seq.chip().isShowing());
     EXPECT_TRUE(seq.cauldron().isShowing());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include "session/ui_hooks.h"
 
@@ -30,9 +31,14 @@ public:
     void playingChanged(bool playing) override;
     void drumVoicesChanged() override { raise(); }
     void slotSoundChanged(int) override { raise(); }
+    void paramChanged(app::Param*) override { paramMoves.fetch_add(1, std::memory_order_relaxed); }
 
     // Up at start so the first refresh pass draws everything.
     std::atomic<bool> dirty{true};
+    // Counts parameter moves, which leave the flag down; views that show
+    // what a move may change without drawing it (a sound's changed mark)
+    // look at it.
+    std::atomic<std::uint64_t> paramMoves{0};
     // Whether the transport runs, as the last playingChanged said; lets
     // threads without the model lock (the timing monitor) read it safely.
     std::atomic<bool> transportPlaying{false};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <numeric>
 #include <thread>
 
 #include "mix/render_pool_denormals.h"
@@ -42,11 +43,19 @@ void RenderPool::runJob(wa::Node* job, std::int64_t* nanoseconds) {
 
 void RenderPool::dispatch(wa::Node* const* jobList, int count, std::int64_t* nanoseconds) {
     count = std::min(count, kMaxJobs);
-    if (workers_.load(std::memory_order_acquire) == 0 || count < 2) {
-        for (int i = 0; i < count; ++i) runJob(jobList[i], nanoseconds != nullptr ? nanoseconds + i : nullptr);
-        return;
+    if (workers_.load(std::memory_order_acquire) == 0 || count < 2 || !worthHandingOut_) {
+        runHere(jobList, count, nanoseconds);
+    } else {
+        handOut(jobList, count, nanoseconds);
     }
+    if (nanoseconds != nullptr) judgeWorth(nanoseconds, count);
+}
 
+void RenderPool::runHere(wa::Node* const* jobList, int count, std::int64_t* nanoseconds) {
+    for (int i = 0; i < count; ++i) runJob(jobList[i], nanoseconds != nullptr ? nanoseconds + i : nullptr);
+}
+
+void RenderPool::handOut(wa::Node* const* jobList, int count, std::int64_t* nanoseconds) {
     const std::int64_t now = monotonicNanoseconds();
     // Quanta of one device block follow each other closely; a longer gap
     // starts a new block, the time napping workers aim for.
@@ -67,6 +76,13 @@ void RenderPool::dispatch(wa::Node* const* jobList, int count, std::int64_t* nan
 
     claimJobs(generation);
     while (done_.load(std::memory_order_acquire) < count) cpuPause();
+}
+
+void RenderPool::judgeWorth(const std::int64_t* nanoseconds, int count) {
+    const std::int64_t total = std::accumulate(nanoseconds, nanoseconds + count, std::int64_t{0});
+    const std::int64_t longest = count > 0 ? *std::max_element(nanoseconds, nanoseconds + count) : 0;
+    const std::int64_t line = worthHandingOut_ ? kStopHandingOutNanoseconds : kStartHandingOutNanoseconds;
+    worthHandingOut_ = total - longest >= line;
 }
 
 void RenderPool::claimJobs(std::uint32_t generation) {

@@ -33,6 +33,12 @@ namespace lr8::mix {
 // word without time-out, costing nothing; the first dispatch after that wakes
 // them, the only system call the audio thread makes here.
 //
+// Handing out only pays when the jobs besides the longest take a while: a
+// dispatch whose jobs were timed tells whether the next one is worth it. Below
+// that (one quiet slot and idle drums) the audio thread runs every job itself,
+// so workers see no dispatch and fall asleep instead of spinning and napping
+// through every block of an instrument nobody plays.
+//
 // The jobs of one dispatch must be disjoint branches of the graph, since node
 // processing takes no lock.
 class RenderPool {
@@ -46,6 +52,11 @@ public:
     // Without a dispatch for this long, workers sleep until one comes.
     static constexpr std::int64_t kIdleNanoseconds = 200000000;
     static constexpr int kSpinsPerClockRead = 64;
+    // Work beyond the longest job of the last timed dispatch from which the
+    // next one is handed out, and below which handing out stops again (lower,
+    // so that a load near the line does not switch every quantum).
+    static constexpr std::int64_t kStartHandingOutNanoseconds = 60000;
+    static constexpr std::int64_t kStopHandingOutNanoseconds = 30000;
 
     RenderPool() = default;
     RenderPool(const RenderPool&) = delete;
@@ -54,9 +65,9 @@ public:
     // Audio thread, once per quantum: returns when every job has been
     // processed. Only the first kMaxJobs are handed out, in list order (put
     // the longest first: the last one claimed ends the quantum). Without a
-    // running worker, or with fewer than two jobs, the jobs run here, in
-    // order. When nanoseconds is given, nanoseconds[i] receives how long job
-    // i took.
+    // running worker, with fewer than two jobs, or when the last timed
+    // dispatch was too light to be worth it, the jobs run here, in order.
+    // When nanoseconds is given, nanoseconds[i] receives how long job i took.
     void dispatch(wa::Node* const* jobs, int count, std::int64_t* nanoseconds = nullptr);
 
     // Before workers start: the audio device's block duration, which lets
@@ -79,6 +90,10 @@ private:
     static std::uint32_t generationOf(std::uint64_t w) { return static_cast<std::uint32_t>(w >> 32); }
     static std::uint32_t indexOf(std::uint64_t w) { return static_cast<std::uint32_t>(w); }
 
+    void runHere(wa::Node* const* jobList, int count, std::int64_t* nanoseconds);
+    void handOut(wa::Node* const* jobList, int count, std::int64_t* nanoseconds);
+    // Whether the timed jobs of this dispatch make the next worth handing out.
+    void judgeWorth(const std::int64_t* nanoseconds, int count);
     void claimJobs(std::uint32_t generation);
     void runJob(wa::Node* job, std::int64_t* nanoseconds);
     // Returns once a dispatch after generation seen is published, or stop().
@@ -105,6 +120,8 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<int> workers_{0};
     std::int64_t blockPeriod_ = 0;
+    // Audio thread only. Untimed dispatches leave it as it is.
+    bool worthHandingOut_ = true;
     // Steady-clock times of the latest dispatch and of the first dispatch of
     // the latest block.
     std::atomic<std::int64_t> lastDispatch_{0};

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -39,15 +40,21 @@ public:
                 ++record.runs;
                 record.thread = std::this_thread::get_id();
                 record.order = nextOrder.fetch_add(1);
+                const auto end = std::chrono::steady_clock::now() + work;
+                while (std::chrono::steady_clock::now() < end) {
+                }
                 channels[0][0] = static_cast<float>(record.runs);
             }));
         }
     }
 
     // One quantum: pre-render, dispatch every node, then advance the clock.
-    void renderQuantum(RenderPool& pool, int count = -1) {
+    // Timed, the dispatch measures each job as the engine's does.
+    void renderQuantum(RenderPool& pool, int count = -1, bool timed = false) {
         graph.preRender();
-        pool.dispatch(nodes.data(), count < 0 ? static_cast<int>(nodes.size()) : count);
+        std::vector<std::int64_t> nanoseconds(nodes.size());
+        pool.dispatch(nodes.data(), count < 0 ? static_cast<int>(nodes.size()) : count,
+                      timed ? nanoseconds.data() : nullptr);
         float left[128];
         float right[128];
         graph.pullDestination(left, right);
@@ -63,6 +70,15 @@ public:
     std::vector<wa::Node*> nodes;
     std::vector<JobRecord> records;
     std::atomic<int> nextOrder{0};
+    // How long each job keeps its thread busy; set between quanta.
+    std::chrono::microseconds work{0};
+
+    bool allRanOnThisThread() const {
+        for (const JobRecord& record : records) {
+            if (record.thread != std::this_thread::get_id()) return false;
+        }
+        return true;
+    }
 };
 
 TEST(RenderPool, RunsOnTheCallingThreadWithOneJobOrWithoutWorkers) {
@@ -286,6 +302,34 @@ TEST(RenderPool, WorkersNappingBetweenBlocksAreNotWokenByTheCaller) {
     ParallelPair pair(std::chrono::milliseconds(20));
     EXPECT_FALSE(pair.renderInParallel(pool)) << "a napping worker took a job";
     EXPECT_EQ(workers.switches(), before) << "a napping worker was woken";
+}
+
+// Timed dispatches hand out only work worth a worker: jobs that take almost
+// nothing (a quiet slot and idle drums) run on the calling thread and leave the
+// sleeping workers asleep; once the jobs besides the longest take a while,
+// workers are woken and take some.
+TEST(RenderPool, TimedDispatchesHandOutOnlyWorkWorthAWorker) {
+    RenderPool pool;
+    CountedWorkers workers(pool, 3);
+    JobGraph jobs(4);
+    jobs.renderQuantum(pool, -1, true);
+    // Long enough for every worker to pass its spin and fall asleep.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const long before = workers.switches();
+    for (int q = 0; q < 200; ++q) {
+        jobs.renderQuantum(pool, -1, true);
+        ASSERT_TRUE(jobs.allRanOnThisThread()) << "a light job was handed out in quantum " << q;
+    }
+    EXPECT_EQ(workers.switches(), before) << "a worker woke for light work";
+
+    jobs.work = std::chrono::microseconds(200);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool handedOut = false;
+    while (!handedOut && std::chrono::steady_clock::now() < deadline) {
+        jobs.renderQuantum(pool, -1, true);
+        handedOut = !jobs.allRanOnThisThread();
+    }
+    EXPECT_TRUE(handedOut) << "heavy jobs never reached a worker";
 }
 
 // Thousands of quanta while workers come and go; run under ThreadSanitizer

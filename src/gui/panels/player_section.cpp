@@ -81,11 +81,11 @@ void PlayerSection::keepSound() {
     if (keepNote.getText() != text) keepNote.setText(text, juce::dontSendNotification);
 }
 
-void PlayerSection::refresh(app::Lyrane& model, bool) {
+void PlayerSection::refresh(app::Lyrane& model, bool dirty) {
     const int active = model.activeSlot;
     const app::Slot& slot = model.slots[static_cast<size_t>(active)];
     const juce::String slotCandidate = gui::slotLine(active, slot.role);
-    const juce::String soundCandidate = juce::String(slot.sound.name) + (model.isSlotSoundChanged(active) ? " *" : "");
+    const juce::String soundCandidate = juce::String(slot.sound.name) + (soundWatch.changed(model, active, dirty, *ctx->hooks) ? " *" : "");
     if (slotCandidate != slotLine || soundCandidate != soundLine) {
         slotLine = slotCandidate;
         soundLine = soundCandidate;

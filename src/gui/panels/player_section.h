@@ -5,6 +5,7 @@
 #include "gui/kit/btn.h"
 #include "gui/kit/label.h"
 #include "gui/kit/section.h"
+#include "gui/kit/slot_sound_watch.h"
 
 namespace lr8::files {
 struct KeepResult;
@@ -51,6 +52,7 @@ private:
     juce::String shownOctave;
     juce::String slotLine;
     juce::String soundLine;
+    SlotSoundWatch soundWatch;
 };
 
 }  // namespace lr8::gui

@@ -134,7 +134,7 @@ void SoundBrowser::refilter(const std::string& role, int factoryCount) {
     repaint();
 }
 
-void SoundBrowser::refresh(app::Lyrane& model, bool) {
+void SoundBrowser::refresh(app::Lyrane& model, bool dirty) {
     if (revisionSeen != library().revision()) rebuildRows();
     const app::Slot& slot = model.slots[static_cast<std::size_t>(model.activeSlot)];
     const int factoryCount = library().factoryCount();
@@ -147,7 +147,7 @@ void SoundBrowser::refresh(app::Lyrane& model, bool) {
         if (!clearable && armed) timerCallback();
     }
 
-    const bool slotChanged = model.isSlotSoundChanged(model.activeSlot);
+    const bool slotChanged = soundWatch.changed(model, model.activeSlot, dirty, *ctx->hooks);
     if (slotChanged != changed) {
         changed = slotChanged;
         list.repaint();

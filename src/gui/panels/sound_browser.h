@@ -9,6 +9,7 @@
 
 #include "gui/kit/btn.h"
 #include "gui/kit/section.h"
+#include "gui/kit/slot_sound_watch.h"
 
 namespace lr8::gui {
 
@@ -57,6 +58,7 @@ public:
     Btn userButton{"USER", 1, 9.0f};
     bool userOnly = false;
     bool changed = false;
+    SlotSoundWatch soundWatch;
     std::unique_ptr<juce::FileChooser> chooser;
     std::vector<int> filtered;
     std::string roleFilter;

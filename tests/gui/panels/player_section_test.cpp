@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "files/sound/pad_params.h"
 #include "files/sound/sound_library.h"
 #include "gui/support/view_fixture.h"
 
@@ -57,6 +58,21 @@ TEST_F(PlayerSectionTest, TheLinesNameTheActiveSlotAndItsSound) {
     const juce::String name = stage.read([](app::Lyrane& m) { return juce::String(m.slots[1].sound.name); });
     EXPECT_EQ(player.getSoundLine(), name);
     stage.snapshot(player, "player_section");
+}
+
+// The mark is worked out again only when something may have changed the
+// sound; a pad moved by MIDI or automation leaves the dirty flag down and
+// must still mark it.
+TEST_F(PlayerSectionTest, TheSoundLineMarksAChangeEvenWhenAParameterMoveLeftTheFlagDown) {
+    const juce::String name = player.getSoundLine();
+    ASSERT_FALSE(name.endsWith(" *")) << name;
+    stage.refresh(player);
+    EXPECT_EQ(player.getSoundLine(), name) << "a pass without a change";
+
+    stage.read([](app::Lyrane& model) { model.setParam(files::padParamId(0, 0), 0.93); });
+    ASSERT_FALSE(stage.hooks.dirty.load());
+    stage.refresh(player);
+    EXPECT_EQ(player.getSoundLine(), name + " *");
 }
 
 TEST(PlayerSectionText, KeepSaysWhatBecameOfTheSound) {

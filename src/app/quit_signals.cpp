@@ -1,13 +1,25 @@
 #include "app/quit_signals.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
+
+#include <juce_events/juce_events.h>
 
 namespace lr8::app {
 
 namespace {
-volatile std::sig_atomic_t quitRequested = 0;
+// The write end for the handler; -1 while no QuitSignals exists.
+volatile std::sig_atomic_t signalWriteFd = -1;
 
-extern "C" void requestQuit(int) { quitRequested = 1; }
+extern "C" void requestQuit(int) {
+    const int fd = signalWriteFd;
+    if (fd < 0) return;
+    const char byte = 'q';
+    // A full pipe already holds a request; nothing else can be done here.
+    [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+}
 
 void handle(int signal, void (*handler)(int)) {
     struct sigaction action {};
@@ -18,22 +30,29 @@ void handle(int signal, void (*handler)(int)) {
 }  // namespace
 
 QuitSignals::QuitSignals(std::function<void()> quit) : onQuit(std::move(quit)) {
-    quitRequested = 0;
+    int ends[2];
+    if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return;
+    readFd = ends[0];
+    signalWriteFd = ends[1];
+    juce::LinuxEventLoop::registerFdCallback(readFd, [this](int fd) {
+        char bytes[16];
+        while (::read(fd, bytes, sizeof bytes) > 0) {
+        }
+        if (onQuit) onQuit();
+    });
     handle(SIGINT, requestQuit);
     handle(SIGTERM, requestQuit);
-    startTimer(kPollMs);
 }
 
 QuitSignals::~QuitSignals() {
-    stopTimer();
     handle(SIGINT, SIG_DFL);
     handle(SIGTERM, SIG_DFL);
-}
-
-void QuitSignals::timerCallback() {
-    if (quitRequested == 0) return;
-    quitRequested = 0;
-    if (onQuit) onQuit();
+    if (readFd < 0) return;
+    juce::LinuxEventLoop::unregisterFdCallback(readFd);
+    const int writeFd = signalWriteFd;
+    signalWriteFd = -1;
+    ::close(writeFd);
+    ::close(readFd);
 }
 
 }  // namespace lr8::app

@@ -2,25 +2,23 @@
 
 #include <functional>
 
-#include <juce_events/juce_events.h>
-
 namespace lr8::app {
 
 // Turns SIGINT (Ctrl+C in the terminal) and SIGTERM into the same quit
 // request as closing the window, so the final save runs. The signal handler
-// only raises a flag; a message-thread timer looks at it a few times a
-// second and calls onQuit once.
-class QuitSignals : private juce::Timer {
+// only writes a byte into a pipe whose other end the message loop watches,
+// so nothing wakes the program until a signal comes. Message thread only;
+// one at a time.
+class QuitSignals {
 public:
-    static constexpr int kPollMs = 50;
-
     explicit QuitSignals(std::function<void()> onQuit);
-    ~QuitSignals() override;
+    ~QuitSignals();
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
 
 private:
-    void timerCallback() override;
-
     std::function<void()> onQuit;
+    int readFd = -1;
 };
 
 }  // namespace lr8::app

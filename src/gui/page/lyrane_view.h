@@ -150,7 +150,11 @@ private:
     void refreshStatusLine(const app::Lyrane& model);
     void syncKeyboard(const app::Lyrane& model);
 
-    void timerCallback() override { refreshPass(); }
+    // One timer for the whole page: every wake of an idle program costs.
+    void timerCallback() override {
+        refreshPass();
+        topSection->tickMeters();
+    }
     void handleNoteOn(juce::MidiKeyboardState*, int channel, int note, float velocity) override;
     void handleNoteOff(juce::MidiKeyboardState*, int channel, int note, float velocity) override;
 

@@ -84,11 +84,9 @@ TopSection::TopSection(ViewContext* context) : Section(context) {
     stylePic(about, kAboutPicture);
     addAndMakeVisible(panic);
     addAndMakeVisible(about);
-    startTimerHz(kMeterHz);
 }
 
 TopSection::~TopSection() {
-    stopTimer();
     delete aboutDialog.getComponent();
 }
 

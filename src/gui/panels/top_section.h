@@ -21,10 +21,9 @@ namespace lr8::gui {
 // with a volume under each, the master knob, the output level and audio load
 // meters, PANIC and ABOUT, and the CONNECT MIDI, CLEAR and FILE buttons it
 // takes over from the global controls. Message thread.
-class TopSection : public Section, private juce::Timer {
+class TopSection : public Section {
 public:
     static constexpr int kHeight = 128;
-    static constexpr int kMeterHz = 30;
     static constexpr int kDrums = 4;  // the drag index of the DRUMS pill
 
     explicit TopSection(ViewContext* context);
@@ -38,7 +37,8 @@ public:
     // Opens the About dialog, or brings the open one to the front.
     void openAbout();
     juce::Component* aboutWindow() const { return aboutDialog.getComponent(); }
-    // What the 30 Hz timer does: move the meters and repaint what changed.
+    // What the page's 30 Hz pass does after its refresh: move the meters
+    // and repaint what changed.
     void tickMeters();
     const MeterValues& meters() const { return shown; }
 
@@ -75,7 +75,6 @@ private:
     void refreshDrums(const app::Lyrane& model);
     void refreshMaster(const app::Lyrane& model);
     void repaintMeter(juce::Rectangle<float> meter);
-    void timerCallback() override { tickMeters(); }
 
     Adopted adopted;
     juce::Component::SafePointer<juce::Component> aboutDialog;

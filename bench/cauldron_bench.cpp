@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "chaos/cauldron.h"
+#include "chaos/twist/cauldron.h"
 #include "model/pattern.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "synths/slot/slot_synth.h"
 #include "synths/synth_engine.h"
 #include "wa/audio_graph.h"
-#include "wa/dynamics_compressor_node.h"
+#include "wa/effects/dynamics_compressor_node.h"
 #include "wa/gain_node.h"
 #include "wa/processor_node.h"
 

@@ -13,12 +13,12 @@
 
 #include "graph_bench_util.h"
 #include "wa/audio_graph.h"
-#include "wa/biquad_filter_node.h"
+#include "wa/filters/biquad_filter_node.h"
 #include "wa/destination.h"
-#include "wa/dynamics_compressor_node.h"
+#include "wa/effects/dynamics_compressor_node.h"
 #include "wa/processor_node.h"
-#include "wa/real_fft.h"
-#include "wa/wave_shaper_node.h"
+#include "wa/vector/real_fft.h"
+#include "wa/effects/wave_shaper_node.h"
 
 namespace {
 

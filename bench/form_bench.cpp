@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "model/key_value_storage.h"
+#include "model/storage/key_value_storage.h"
 #include "session/lyrane.h"
 #include "session/timer_queue.h"
 #include "mix/null_io.h"

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "generator/idea_analysis.h"
-#include "generator/variation_builder.h"
-#include "generator/variation_ladder.h"
+#include "generator/ladder/variation_builder.h"
+#include "generator/ladder/variation_ladder.h"
 #include "support/idea_builder.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "files/project/project_session_value.h"
 #include "files/sound/sound_preset.h"
 #include "files/style/style_list.h"
-#include "model/key_value_storage.h"
+#include "model/storage/key_value_storage.h"
 #include "session/lyrane.h"
 #include "session/random.h"
 #include "support/full_project.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "files/project/project_json.h"
-#include "model/key_value_storage.h"
+#include "model/storage/key_value_storage.h"
 #include "session/lyrane.h"
 #include "session/random.h"
 #include "support/full_project.h"

@@ -12,11 +12,11 @@
 #include "graph_bench_util.h"
 #include "mix/echo_effect.h"
 #include "wa/audio_graph.h"
-#include "wa/buffer_source_node.h"
+#include "wa/sources/buffer_source_node.h"
 #include "wa/destination.h"
-#include "wa/oscillator_node.h"
+#include "wa/sources/oscillator_node.h"
 #include "wa/processor_node.h"
-#include "wa/wide_vectors.h"
+#include "wa/vector/wide_vectors.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "chaos/line_analysis.h"
-#include "chaos/recipe_choice.h"
-#include "chaos/recipe_tables.h"
-#include "chaos/twist_engine.h"
+#include "chaos/recipes/recipe_choice.h"
+#include "chaos/recipes/recipe_tables.h"
+#include "chaos/twist/twist_engine.h"
 
 namespace {
 

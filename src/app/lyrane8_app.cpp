@@ -2,11 +2,11 @@
 
 #include <iostream>
 
-#include "app/audio_device_setup.h"
-#include "app/midi_input_scan.h"
+#include "app/audio/audio_device_setup.h"
+#include "app/midi/midi_input_scan.h"
 #include "app/storage_choice.h"
-#include "app/timing_figures.h"
-#include "app/window_front.h"
+#include "app/timing/timing_figures.h"
+#include "app/window/window_front.h"
 #include "gui/kit/transient_windows.h"
 #include "gui/page/lyrane_view.h"
 

@@ -7,12 +7,12 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/engine_host.h"
-#include "app/main_window.h"
-#include "app/midi_injection.h"
+#include "app/audio/engine_host.h"
+#include "app/window/main_window.h"
+#include "app/midi/midi_injection.h"
 #include "app/quit_signals.h"
 #include "app/single_instance.h"
-#include "app/timing_monitor.h"
+#include "app/timing/timing_monitor.h"
 #include "gui/dirty_hooks.h"
 #include "session/runtime_host.h"
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "model/regular_file.h"
+#include "model/storage/regular_file.h"
 
 namespace lr8::files {
 

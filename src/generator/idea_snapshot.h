@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/drum_bar.h"
+#include "generator/parts/drum_bar.h"
 #include "generator/idea_note.h"
 #include "model/pattern.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "chaos/note_list_functions.h"
-#include "chaos/recipe_helpers.h"
+#include "chaos/recipes/recipe_helpers.h"
 #include "json/ecma_math.h"
 
 namespace lr8::app {

@@ -10,10 +10,10 @@
 #include "mix/echo_effect.h"
 #include "mix/render_pool.h"
 #include "mix/render_pool_denormals.h"
-#include "wa/analyser_node.h"
-#include "wa/compressor_kernel.h"
+#include "wa/effects/analyser_node.h"
+#include "wa/effects/compressor_kernel.h"
 #include "wa/destination.h"
-#include "wa/dynamics_compressor_node.h"
+#include "wa/effects/dynamics_compressor_node.h"
 #include "wa/gain_node.h"
 
 namespace lr8::mix {

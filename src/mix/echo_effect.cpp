@@ -6,10 +6,10 @@
 
 #include "json/ecma_math.h"
 #include "synths/dsp/engine_math.h"
-#include "wa/biquad_coefficients.h"
+#include "wa/filters/biquad_coefficients.h"
 #include "wa/fdlibm.h"
-#include "wa/periodic_wave.h"
-#include "wa/wave_shaper_kernel.h"
+#include "wa/sources/periodic_wave.h"
+#include "wa/effects/wave_shaper_kernel.h"
 
 namespace lr8::mix {
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "wa/audio_graph.h"
-#include "wa/biquad_filter_node.h"
-#include "wa/delay_node.h"
+#include "wa/filters/biquad_filter_node.h"
+#include "wa/effects/delay_node.h"
 #include "wa/gain_node.h"
-#include "wa/oscillator_node.h"
-#include "wa/wave_shaper_node.h"
+#include "wa/sources/oscillator_node.h"
+#include "wa/effects/wave_shaper_node.h"
 
 namespace lr8::mix {
 

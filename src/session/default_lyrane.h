@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "files/silent_io.h"
-#include "model/key_value_storage.h"
+#include "model/storage/key_value_storage.h"
 #include "session/lyrane.h"
 #include "session/timer_queue.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "chaos/cauldron.h"
+#include "chaos/twist/cauldron.h"
 #include "chaos/twist_context.h"
-#include "chaos/twist_hearing.h"
+#include "chaos/twist/twist_hearing.h"
 #include "files/midi/midi_export_result.h"
 #include "files/midi/midi_import_result.h"
 #include "files/load_report.h"
@@ -27,11 +27,11 @@
 #include "mix/drums/drum_defaults.h"
 #include "mix/drums/drum_records.h"
 #include "mix/engine_io.h"
-#include "model/key_value_storage.h"
+#include "model/storage/key_value_storage.h"
 #include "model/kinds.h"
 #include "model/note.h"
 #include "model/pattern.h"
-#include "model/step_player.h"
+#include "model/player/step_player.h"
 #include "session/sets/captured_tools.h"
 #include "session/documents/clear_scope.h"
 #include "session/automation/lane_info.h"

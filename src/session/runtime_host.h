@@ -13,7 +13,7 @@
 #include "json/value.h"
 #include "mix/audio_engine.h"
 #include "mix/engine_bridge.h"
-#include "model/key_value_storage.h"
+#include "model/storage/key_value_storage.h"
 #include "session/lyrane.h"
 #include "session/timer_queue.h"
 #include "session/ui_hooks.h"

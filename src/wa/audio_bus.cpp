@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "wa/vector_kernels.h"
+#include "wa/vector/vector_kernels.h"
 
 namespace lr8::wa {
 

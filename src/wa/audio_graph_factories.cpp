@@ -2,8 +2,8 @@
 // that the graph core does not depend on every kind.
 
 #include "wa/audio_graph.h"
-#include "wa/biquad_filter_node.h"
-#include "wa/dynamics_compressor_node.h"
+#include "wa/filters/biquad_filter_node.h"
+#include "wa/effects/dynamics_compressor_node.h"
 
 namespace lr8::wa {
 

@@ -5,7 +5,7 @@
 
 #include "wa/audio_graph.h"
 #include "wa/node.h"
-#include "wa/vector_kernels.h"
+#include "wa/vector/vector_kernels.h"
 
 namespace lr8::wa {
 

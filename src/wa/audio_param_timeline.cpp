@@ -12,7 +12,7 @@
 #include "wa/audio_graph.h"
 #include "wa/audio_param.h"
 #include "wa/fdlibm.h"
-#include "wa/vector_kernels.h"
+#include "wa/vector/vector_kernels.h"
 
 namespace lr8::wa {
 

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "app/page_window.h"
-#include "model/play_direction.h"
-#include "model/step_player.h"
+#include "model/player/play_direction.h"
+#include "model/player/step_player.h"
 #include "session/lyrane.h"
 
 namespace juce {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/main_window.h"
+#include "app/window/main_window.h"
 #include "gui/page/lyrane_view.h"
 #include "gui/support/message_loop.h"
 #include "gui/support/view_fixture.h"

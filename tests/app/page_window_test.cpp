@@ -4,7 +4,7 @@
 
 #include "app/page_window.h"
 #include "gui/automation/auto_section.h"
-#include "model/step_player.h"
+#include "model/player/step_player.h"
 #include "selftest/tools/synthetic_input.h"
 #include "session/lyrane.h"
 

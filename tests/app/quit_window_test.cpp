@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/main_window.h"
+#include "app/window/main_window.h"
 #include "gui/kit/rec_hint.h"
 #include "gui/kit/transient_windows.h"
 #include "gui/overlays/dialog_launch.h"

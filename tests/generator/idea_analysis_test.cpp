@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "chaos/pitch_class.h"
-#include "generator/drum_bar.h"
+#include "generator/parts/drum_bar.h"
 #include "support/idea_builder.h"
 
 namespace lr8::app {

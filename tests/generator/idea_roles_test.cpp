@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "generator/drum_bar.h"
+#include "generator/parts/drum_bar.h"
 #include "support/idea_builder.h"
 
 namespace lr8::app {

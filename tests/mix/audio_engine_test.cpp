@@ -17,11 +17,11 @@
 #include "support/engine_render.h"
 #include "support/pool_workers.h"
 #include "support/wav_writer.h"
-#include "wa/analyser_node.h"
+#include "wa/effects/analyser_node.h"
 #include "wa/destination.h"
-#include "wa/dynamics_compressor_node.h"
+#include "wa/effects/dynamics_compressor_node.h"
 #include "wa/gain_node.h"
-#include "wa/wide_vectors.h"
+#include "wa/vector/wide_vectors.h"
 
 namespace lr8::mix {
 namespace {

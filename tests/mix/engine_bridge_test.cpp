@@ -22,7 +22,7 @@
 #include "support/wav_writer.h"
 #include "synths/slot/slot_synth.h"
 #include "synths/synth_engine.h"
-#include "wa/dynamics_compressor_node.h"
+#include "wa/effects/dynamics_compressor_node.h"
 #include "wa/gain_node.h"
 
 namespace lr8::app {

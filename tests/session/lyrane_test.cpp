@@ -4,7 +4,7 @@
 
 #include "files/sound/sound_roles.h"
 #include "support/headless_lyrane.h"
-#include "model/json_members.h"
+#include "model/storage/json_members.h"
 
 namespace lr8::app {
 namespace {

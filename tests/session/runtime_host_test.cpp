@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "model/json_members.h"
+#include "model/storage/json_members.h"
 #include "support/headless_lyrane.h"
 #include "support/recording_ui_hooks.h"
 

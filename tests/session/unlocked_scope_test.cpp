@@ -10,7 +10,7 @@
 
 #include "json/number_text.h"
 #include "json/value.h"
-#include "model/pattern_json.h"
+#include "model/storage/pattern_json.h"
 #include "session/lyrane.h"
 #include "session/random.h"
 #include "support/full_project.h"

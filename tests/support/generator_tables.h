@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/drum_bar.h"
+#include "generator/parts/drum_bar.h"
 #include "generator/idea_analysis.h"
 #include "generator/idea_note.h"
 #include "generator/idea_snapshot.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/key_value_storage.h"
+#include "model/storage/key_value_storage.h"
 #include "support/recording_engine_io.h"
 #include "support/recording_ui_hooks.h"
 #include "session/lyrane.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "chaos/seeded_generator.h"
-#include "generator/drum_bar.h"
+#include "generator/parts/drum_bar.h"
 #include "generator/idea_analysis.h"
 #include "generator/idea_roles.h"
 #include "generator/idea_snapshot.h"

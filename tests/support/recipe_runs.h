@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "chaos/recipe.h"
+#include "chaos/recipes/recipe.h"
 #include "support/chaos_lines.h"
 
 namespace lr8::test {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "support/sound_audition.h"
-#include "wa/real_fft.h"
+#include "wa/vector/real_fft.h"
 
 // What a listener compares two auditions by (test::auditionSound at
 // kAuditionRate): their colour, their level over time, and the faults heard at

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "wa/wide_vectors.h"
+#include "wa/vector/wide_vectors.h"
 
 namespace lr8::test {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "wa/audio_graph.h"
-#include "wa/buffer_source_node.h"
+#include "wa/sources/buffer_source_node.h"
 #include "wa/destination.h"
 #include "wa/gain_node.h"
 #include "wa/graph_test_util.h"
-#include "wa/oscillator_node.h"
+#include "wa/sources/oscillator_node.h"
 
 #include "support/render_rate.h"
 

@@ -17,11 +17,11 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
-#include "app/audio_device_setup.h"
-#include "app/chain_helper.h"
-#include "app/engine_host.h"
-#include "app/timing_figures.h"
-#include "app/timing_monitor.h"
+#include "app/audio/audio_device_setup.h"
+#include "app/audio/chain_helper.h"
+#include "app/audio/engine_host.h"
+#include "app/timing/timing_figures.h"
+#include "app/timing/timing_monitor.h"
 #include "gui/dirty_hooks.h"
 #include "session/runtime_host.h"
 

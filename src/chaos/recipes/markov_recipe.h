@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chaos/recipe.h"
+#include "chaos/recipes/recipe.h"
 
 namespace lr8::chaos {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "chaos/pitch_class.h"
-#include "chaos/recipe_helpers.h"
+#include "chaos/recipes/recipe_helpers.h"
 #include "json/ecma_math.h"
 
 namespace lr8::chaos {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chaos/recipe_helpers.h"
+#include "chaos/recipes/recipe_helpers.h"
 #include "json/ecma_math.h"
 #include "json/number_text.h"
 

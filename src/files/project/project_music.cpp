@@ -6,7 +6,7 @@
 #include "files/project/project_fields.h"
 #include "files/sound/sound_preset.h"
 #include "model/kinds.h"
-#include "model/pattern_json.h"
+#include "model/storage/pattern_json.h"
 
 namespace lr8::files {
 

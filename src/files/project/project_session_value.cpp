@@ -5,7 +5,7 @@
 #include "files/project/project_fields.h"
 #include "files/project/project_music.h"
 #include "model/kinds.h"
-#include "model/pattern_json.h"
+#include "model/storage/pattern_json.h"
 
 namespace lr8::files {
 

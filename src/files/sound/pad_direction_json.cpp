@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "files/json_fields.h"
-#include "model/json_members.h"
+#include "model/storage/json_members.h"
 
 namespace lr8::files {
 

@@ -7,7 +7,7 @@
 #include "files/sound/pad_direction_json.h"
 #include "json/number_text.h"
 #include "json/object_builder.h"
-#include "model/json_members.h"
+#include "model/storage/json_members.h"
 #include "synths/synth_engine.h"
 
 namespace lr8::files {

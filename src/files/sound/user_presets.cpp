@@ -7,7 +7,7 @@
 
 #include "files/sound/preset_folder_walk.h"
 #include "files/sound/sound_preset.h"
-#include "model/regular_file.h"
+#include "model/storage/regular_file.h"
 
 namespace lr8::files {
 

@@ -8,7 +8,7 @@
 #include "files/slot_settings_json.h"
 #include "files/sound/preset_folder_walk.h"
 #include "files/sound/sound_preset.h"
-#include "model/durable_file.h"
+#include "model/storage/durable_file.h"
 
 namespace lr8::files {
 

@@ -1,6 +1,6 @@
 #include "gui/automation/lane_row.h"
 
-#include "model/step_player.h"
+#include "model/player/step_player.h"
 #include "session/lyrane.h"
 
 namespace lr8::gui {

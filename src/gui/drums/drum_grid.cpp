@@ -8,7 +8,7 @@
 #include "gui/look/fonts.h"
 #include "gui/look/opaque_area.h"
 #include "gui/look/picture_table.h"
-#include "model/play_direction.h"
+#include "model/player/play_direction.h"
 
 namespace lr8::gui {
 

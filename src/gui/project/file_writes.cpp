@@ -1,6 +1,6 @@
 #include "gui/project/file_writes.h"
 
-#include "model/durable_file.h"
+#include "model/storage/durable_file.h"
 
 namespace lr8::gui {
 

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "model/key_value_storage.h"
+#include "model/storage/key_value_storage.h"
 
 namespace lr8::gui {
 

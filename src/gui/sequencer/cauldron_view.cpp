@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "chaos/cauldron.h"
+#include "chaos/twist/cauldron.h"
 #include "gui/kit/model_access.h"
 #include "gui/kit/text_lines.h"
 #include "gui/look/fonts.h"

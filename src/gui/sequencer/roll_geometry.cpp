@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/play_direction.h"
+#include "model/player/play_direction.h"
 
 namespace lr8::gui {
 

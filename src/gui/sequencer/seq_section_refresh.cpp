@@ -7,7 +7,7 @@
 #include "gui/sequencer/seq_section_rules.h"
 #include "gui/sequencer/set_colours.h"
 #include "model/kinds.h"
-#include "model/step_player.h"
+#include "model/player/step_player.h"
 #include "session/lyrane.h"
 #include "session/runtime_host.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "chaos/recipe_tables.h"
-#include "chaos/twist_presets.h"
+#include "chaos/recipes/recipe_tables.h"
+#include "chaos/twist/twist_presets.h"
 #include "gui/kit/model_access.h"
 #include "gui/kit/modifier_keys.h"
 #include "gui/look/style_setters.h"

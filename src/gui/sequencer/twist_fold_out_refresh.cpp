@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "chaos/recipe_tables.h"
-#include "chaos/twist_presets.h"
+#include "chaos/recipes/recipe_tables.h"
+#include "chaos/twist/twist_presets.h"
 #include "gui/sequencer/twist_fold_out.h"
 #include "model/chaos_state.h"
 #include "model/pattern.h"

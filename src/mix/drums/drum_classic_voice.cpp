@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "json/ecma_math.h"
-#include "wa/buffer_source_node.h"
+#include "wa/sources/buffer_source_node.h"
 
 namespace lr8::mix {
 

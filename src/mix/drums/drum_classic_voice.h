@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "wa/audio_graph.h"
-#include "wa/biquad_filter_node.h"
+#include "wa/filters/biquad_filter_node.h"
 #include "wa/gain_node.h"
-#include "wa/oscillator_bank_node.h"
-#include "wa/oscillator_node.h"
-#include "wa/scheduled_source_node.h"
+#include "wa/sources/oscillator_bank_node.h"
+#include "wa/sources/oscillator_node.h"
+#include "wa/sources/scheduled_source_node.h"
 
 namespace lr8::mix {
 

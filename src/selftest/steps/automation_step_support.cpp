@@ -1,7 +1,7 @@
 #include "selftest/steps/automation_step_support.h"
 
 #include "gui/automation/lanes_geometry.h"
-#include "model/step_player.h"
+#include "model/player/step_player.h"
 
 namespace lr8::gui::steps {
 

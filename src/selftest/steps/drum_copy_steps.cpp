@@ -5,7 +5,7 @@
 #include <array>
 
 #include "gui/page/lyrane_view.h"
-#include "model/step_player.h"
+#include "model/player/step_player.h"
 #include "selftest/steps/drum_steps.h"
 #include "selftest/steps/step_support.h"
 #include "selftest/tools/finders.h"

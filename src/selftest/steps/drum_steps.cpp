@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "gui/page/lyrane_view.h"
-#include "model/step_player.h"
+#include "model/player/step_player.h"
 #include "selftest/steps/step_support.h"
 #include "selftest/tools/finders.h"
 #include "selftest/tools/synthetic_input.h"

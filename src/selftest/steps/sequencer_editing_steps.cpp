@@ -6,7 +6,7 @@
 #include "gui/page/lyrane_view.h"
 #include "gui/panels/clear_menu.h"
 #include "gui/sequencer/seq_section.h"
-#include "model/step_player.h"
+#include "model/player/step_player.h"
 #include "selftest/steps/global_control_steps.h"
 #include "selftest/steps/sequencer_step_support.h"
 #include "selftest/steps/step_support.h"

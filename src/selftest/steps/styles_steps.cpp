@@ -9,7 +9,7 @@
 #include "files/style/style_file.h"
 #include "files/style/style_list.h"
 #include "gui/page/lyrane_view.h"
-#include "model/step_player.h"
+#include "model/player/step_player.h"
 #include "selftest/steps/step_support.h"
 
 namespace lr8::gui::steps {

@@ -1,6 +1,6 @@
 #include "selftest/steps/twist_menu_steps.h"
 
-#include "chaos/recipe_tables.h"
+#include "chaos/recipes/recipe_tables.h"
 #include "gui/page/lyrane_view.h"
 #include "model/chaos_state.h"
 #include "selftest/steps/step_support.h"

@@ -3,8 +3,8 @@
 #include "gui/page/lyrane_view.h"
 
 #include "json/number_text.h"
-#include "model/pattern_json.h"
-#include "model/step_player.h"
+#include "model/storage/pattern_json.h"
+#include "model/player/step_player.h"
 #include "session/lyrane.h"
 
 namespace lr8::gui::steps {

@@ -1,6 +1,6 @@
 #include "selftest/steps/twist_steps.h"
 
-#include "chaos/twist_presets.h"
+#include "chaos/twist/twist_presets.h"
 #include "gui/page/lyrane_view.h"
 #include "model/kinds.h"
 #include "selftest/steps/step_support.h"

@@ -4,7 +4,7 @@
 
 #include "json/number_text.h"
 #include "model/kinds.h"
-#include "model/step_player.h"
+#include "model/player/step_player.h"
 #include "session/lyrane.h"
 
 // The registry of automatable parameters and the lane list: which knobs may

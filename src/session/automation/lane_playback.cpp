@@ -3,7 +3,7 @@
 
 #include "files/sound/pad_params.h"
 #include "json/ecma_math.h"
-#include "model/step_player.h"
+#include "model/player/step_player.h"
 #include "session/automation/lane_value.h"
 #include "session/lyrane.h"
 

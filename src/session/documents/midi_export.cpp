@@ -2,7 +2,7 @@
 #include <mutex>
 
 #include "files/midi/midi_export_recorder.h"
-#include "model/key_value_storage.h"
+#include "model/storage/key_value_storage.h"
 #include "session/clock_io.h"
 #include "session/lyrane.h"
 #include "session/documents/midi_export_sink.h"

@@ -11,7 +11,7 @@
 #include "files/silent_io.h"
 #include "files/slot_settings_json.h"
 #include "files/sound/sound_preset.h"
-#include "model/form_segment_json.h"
+#include "model/storage/form_segment_json.h"
 #include "model/kinds.h"
 #include "session/drums/drum_settings.h"
 #include "session/lyrane.h"

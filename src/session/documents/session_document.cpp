@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "model/json_members.h"
-#include "model/pattern_json.h"
+#include "model/storage/json_members.h"
+#include "model/storage/pattern_json.h"
 #include "session/lyrane.h"
 #include "model/scale_snap.h"
 

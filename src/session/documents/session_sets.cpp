@@ -2,10 +2,10 @@
 #include <cmath>
 #include <set>
 
-#include "chaos/form_render.h"
+#include "chaos/form/form_render.h"
 #include "files/project/project_session_value.h"
-#include "model/form_segment_json.h"
-#include "model/json_members.h"
+#include "model/storage/form_segment_json.h"
+#include "model/storage/json_members.h"
 #include "model/kinds.h"
 #include "session/lyrane.h"
 #include "session/documents/session_document.h"

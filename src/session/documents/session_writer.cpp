@@ -3,7 +3,7 @@
 #include "files/project/project_session_value.h"
 #include "files/slot_settings_json.h"
 #include "files/sound/sound_preset.h"
-#include "model/json_members.h"
+#include "model/storage/json_members.h"
 #include "session/lyrane.h"
 #include "session/documents/session_document.h"
 #include "session/documents/session_sets.h"

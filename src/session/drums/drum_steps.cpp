@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/step_player.h"
+#include "model/player/step_player.h"
 #include "session/lyrane.h"
 
 namespace lr8::app {

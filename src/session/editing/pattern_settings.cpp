@@ -2,10 +2,10 @@
 #include <map>
 
 #include "json/ecma_math.h"
-#include "model/json_members.h"
+#include "model/storage/json_members.h"
 #include "model/kinds.h"
 #include "model/scales.h"
-#include "model/step_player.h"
+#include "model/player/step_player.h"
 #include "session/lyrane.h"
 
 namespace lr8::app {

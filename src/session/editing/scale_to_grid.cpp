@@ -3,7 +3,7 @@
 
 #include "chaos/key_grid.h"
 #include "chaos/note_list_functions.h"
-#include "chaos/twist_pass.h"
+#include "chaos/twist/twist_pass.h"
 #include "session/lyrane.h"
 
 namespace lr8::app {

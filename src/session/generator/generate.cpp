@@ -5,7 +5,7 @@
 #include <string>
 
 #include "generator/part_switches.h"
-#include "generator/variation_ladder.h"
+#include "generator/ladder/variation_ladder.h"
 #include "session/lyrane.h"
 #include "session/unlocked_scope.h"
 

@@ -1,6 +1,6 @@
 #include <utility>
 
-#include "chaos/pattern_pass.h"
+#include "chaos/form/pattern_pass.h"
 #include "generator/idea_roles.h"
 #include "session/lyrane.h"
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "model/step_player.h"
+#include "model/player/step_player.h"
 #include "session/lyrane.h"
 
 // The note edits recording is made of: clearing a step, inserting a note and

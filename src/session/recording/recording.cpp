@@ -2,8 +2,8 @@
 
 #include "json/ecma_math.h"
 #include "model/kinds.h"
-#include "model/play_direction.h"
-#include "model/step_player.h"
+#include "model/player/play_direction.h"
+#include "model/player/step_player.h"
 #include "session/lyrane.h"
 
 // Keyboard routing and live recording: while the transport runs a played

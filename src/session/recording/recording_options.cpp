@@ -1,6 +1,6 @@
 #include "model/kinds.h"
-#include "model/play_direction.h"
-#include "model/step_player.h"
+#include "model/player/play_direction.h"
+#include "model/player/step_player.h"
 #include "session/lyrane.h"
 
 // REC and the recording switches of the transport bar.

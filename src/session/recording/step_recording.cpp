@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "model/kinds.h"
-#include "model/play_direction.h"
-#include "model/step_player.h"
+#include "model/player/play_direction.h"
+#include "model/player/step_player.h"
 #include "session/lyrane.h"
 
 // Step recording while the transport is stopped: notes go in at the selected

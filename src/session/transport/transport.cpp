@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/play_direction.h"
-#include "model/step_player.h"
-#include "model/tick_clock.h"
+#include "model/player/play_direction.h"
+#include "model/player/step_player.h"
+#include "model/player/tick_clock.h"
 #include "session/lyrane.h"
 
 namespace lr8::app {

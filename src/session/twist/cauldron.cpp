@@ -1,11 +1,11 @@
-#include "chaos/cauldron.h"
+#include "chaos/twist/cauldron.h"
 
 #include <cmath>
 
 #include "chaos/line_analysis.h"
 #include "chaos/note_list_functions.h"
 #include "chaos/similarity.h"
-#include "chaos/twist_pass.h"
+#include "chaos/twist/twist_pass.h"
 #include "model/note_edits.h"
 #include "session/lyrane.h"
 

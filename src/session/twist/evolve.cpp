@@ -1,10 +1,10 @@
 #include <climits>
 #include <cmath>
 
-#include "chaos/drum_grid_variation.h"
-#include "chaos/evolve_segments.h"
-#include "chaos/form_render.h"
-#include "chaos/pass_variation.h"
+#include "chaos/form/drum_grid_variation.h"
+#include "chaos/form/evolve_segments.h"
+#include "chaos/form/form_render.h"
+#include "chaos/form/pass_variation.h"
 #include "json/ecma_math.h"
 #include "model/kinds.h"
 #include "session/lyrane.h"

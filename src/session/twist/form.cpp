@@ -1,13 +1,13 @@
 #include <algorithm>
 #include <mutex>
 
-#include "chaos/form_render.h"
-#include "chaos/form_segments.h"
-#include "chaos/pass_variation.h"
-#include "chaos/twist_pass.h"
-#include "model/form_segment_json.h"
-#include "model/json_members.h"
-#include "model/pattern_json.h"
+#include "chaos/form/form_render.h"
+#include "chaos/form/form_segments.h"
+#include "chaos/form/pass_variation.h"
+#include "chaos/twist/twist_pass.h"
+#include "model/storage/form_segment_json.h"
+#include "model/storage/json_members.h"
+#include "model/storage/pattern_json.h"
 #include "session/lyrane.h"
 #include "session/unlocked_scope.h"
 

@@ -1,4 +1,4 @@
-#include "chaos/twist_hearing.h"
+#include "chaos/twist/twist_hearing.h"
 #include "session/lyrane.h"
 
 namespace lr8::app {

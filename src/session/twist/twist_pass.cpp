@@ -2,7 +2,7 @@
 #include <set>
 
 #include "chaos/note_list_functions.h"
-#include "chaos/twist_pass.h"
+#include "chaos/twist/twist_pass.h"
 #include "json/number_text.h"
 #include "model/note_edits.h"
 #include "session/lyrane.h"

@@ -1,6 +1,6 @@
 #include "chaos/note_list_functions.h"
-#include "chaos/twist_pass.h"
-#include "chaos/twist_presets.h"
+#include "chaos/twist/twist_pass.h"
+#include "chaos/twist/twist_presets.h"
 #include "json/number_text.h"
 #include "model/note_edits.h"
 #include "session/lyrane.h"

@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "chaos/recipe_choice.h"
+#include "chaos/recipes/recipe_choice.h"
 #include "chaos/seeded_generator.h"
-#include "chaos/twist_pass.h"
+#include "chaos/twist/twist_pass.h"
 #include "json/ecma_math.h"
 #include "model/kinds.h"
 #include "model/note_edits.h"

@@ -9,7 +9,7 @@
 #include "synths/brown/brown_lfo.h"
 #include "synths/brown/brown_random.h"
 #include "synths/brown/brown_voice.h"
-#include "synths/brown/brown_voice_filters.h"
+#include "synths/brown/filters/brown_voice_filters.h"
 
 namespace lr8::synths {
 

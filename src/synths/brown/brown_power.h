@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "synths/brown/brown_lanes.h"
+#include "synths/brown/filters/brown_lanes.h"
 
 namespace lr8::synths {
 

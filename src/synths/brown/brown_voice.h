@@ -5,7 +5,7 @@
 
 #include "synths/brown/brown_controls.h"
 #include "synths/brown/brown_envelope.h"
-#include "synths/brown/brown_filter.h"
+#include "synths/brown/filters/brown_filter.h"
 #include "synths/brown/brown_glide.h"
 #include "synths/brown/brown_last_result.h"
 #include "synths/brown/brown_random.h"

@@ -6,7 +6,7 @@
 #include "files/project/project_json.h"
 #include "files/project/project_music.h"
 #include "files/sound/sound_preset.h"
-#include "model/pattern_json.h"
+#include "model/storage/pattern_json.h"
 #include "support/project_documents.h"
 
 // The "music" block: scalars, loop, key, the slots with their pattern sets

@@ -7,7 +7,7 @@
 #include "gui/support/program_look.h"
 #include "gui/support/view_fixture.h"
 #include "model/kinds.h"
-#include "model/step_player.h"
+#include "model/player/step_player.h"
 #include "selftest/tools/synthetic_input.h"
 #include "session/lyrane.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "chaos/cauldron.h"
+#include "chaos/twist/cauldron.h"
 
 #include "gui/support/editor_material.h"
 #include "gui/support/look_render.h"

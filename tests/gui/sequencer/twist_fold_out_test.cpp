@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chaos/recipe_tables.h"
+#include "chaos/recipes/recipe_tables.h"
 #include "gui/look/picture_table.h"
 #include "gui/support/editor_material.h"
 #include "gui/support/look_render.h"

@@ -14,10 +14,10 @@
 #include "support/signal_checks.h"
 #include "support/wav_writer.h"
 #include "wa/audio_graph.h"
-#include "wa/biquad_filter_node.h"
+#include "wa/filters/biquad_filter_node.h"
 #include "wa/destination.h"
 #include "wa/gain_node.h"
-#include "wa/periodic_wave_cache.h"
+#include "wa/sources/periodic_wave_cache.h"
 
 namespace lr8::mix {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/support/step_stage.h"
-#include "model/step_player.h"
+#include "model/player/step_player.h"
 #include "selftest/steps/step_support.h"
 
 namespace lr8::gui {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "json/value.h"
-#include "model/pattern_json.h"
+#include "model/storage/pattern_json.h"
 #include "session/automation/lane_value.h"
 #include "support/clock_ticks.h"
 #include "support/headless_lyrane.h"

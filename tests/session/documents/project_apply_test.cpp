@@ -3,7 +3,7 @@
 #include <string>
 
 #include "files/project/project_json.h"
-#include "model/form_segment_json.h"
+#include "model/storage/form_segment_json.h"
 #include "session/lyrane.h"
 #include "support/headless_lyrane.h"
 #include "support/project_documents.h"

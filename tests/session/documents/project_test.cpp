@@ -3,8 +3,8 @@
 #include <string>
 
 #include "files/project/project_json.h"
-#include "model/form_segment_json.h"
-#include "model/pattern_json.h"
+#include "model/storage/form_segment_json.h"
+#include "model/storage/pattern_json.h"
 #include "session/lyrane.h"
 #include "support/headless_lyrane.h"
 

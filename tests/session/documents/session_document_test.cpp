@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "chaos/form_render.h"
+#include "chaos/form/form_render.h"
 #include "json/value.h"
 #include "model/note.h"
 #include "model/scale_snap.h"

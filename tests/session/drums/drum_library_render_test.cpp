@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "mix/engine_bridge.h"
-#include "model/key_value_storage.h"
+#include "model/storage/key_value_storage.h"
 #include "session/drums/builtin_library.h"
 #include "session/lyrane.h"
 #include "session/timer_queue.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "chaos/twist_pass.h"
+#include "chaos/twist/twist_pass.h"
 #include "model/note_edits.h"
 #include "support/headless_lyrane.h"
 

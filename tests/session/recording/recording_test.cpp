@@ -7,7 +7,7 @@
 
 #include "json/number_text.h"
 #include "json/value.h"
-#include "model/pattern_json.h"
+#include "model/storage/pattern_json.h"
 #include "support/clock_ticks.h"
 #include "support/headless_lyrane.h"
 

@@ -9,7 +9,7 @@
 #include "files/sound/sound_library.h"
 #include "files/sound/sound_preset.h"
 #include "files/sound/voice_settings.h"
-#include "model/key_value_storage.h"
+#include "model/storage/key_value_storage.h"
 #include "session/lyrane.h"
 #include "session/runtime_host.h"
 #include "support/recording_engine_io.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "chaos/cauldron.h"
-#include "chaos/twist_pass.h"
+#include "chaos/twist/cauldron.h"
+#include "chaos/twist/twist_pass.h"
 #include "model/note_edits.h"
 #include "support/headless_lyrane.h"
 

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <random>
 
-#include "chaos/form_render.h"
+#include "chaos/form/form_render.h"
 #include "support/headless_lyrane.h"
 
 namespace lr8::app {

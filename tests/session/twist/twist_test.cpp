@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chaos/twist_pass.h"
-#include "chaos/twist_presets.h"
+#include "chaos/twist/twist_pass.h"
+#include "chaos/twist/twist_presets.h"
 #include "model/note_edits.h"
 #include "support/headless_lyrane.h"
 #include "support/played_events.h"

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "app/audio/engine_host_core.h"
+#include "mix/audio_engine.h"
+
+namespace lr8::app {
+
+// Runs a function on the message thread later (JUCE's asynchronous call).
+void postToMessageThread(std::function<void()> function);
+
+// Sits between the audio device and the engine: owns the current engine,
+// renders it in quanta through the FIFO and makes a new engine when the
+// device starts at another sample rate. The new engine reaches the rest of
+// the program through onEngine on the message thread.
+//
+// Engine is lr8::mix::AudioEngine in the program; tests use small fakes with
+// the same three members: a (sample rate, tempo) constructor, sampleRate()
+// and render(left, right, pool).
+template <class Engine>
+class BasicEngineHost : public EngineHostCore {
+public:
+    using EnginePtr = std::shared_ptr<Engine>;
+    using Post = std::function<void(std::function<void()>)>;
+    static constexpr double kFirstSampleRate = 48000.0;
+    static constexpr double kTempo = 120.0;
+
+    explicit BasicEngineHost(Post poster = postToMessageThread) : post(std::move(poster)) {
+        engine.store(std::make_shared<Engine>(kFirstSampleRate, kTempo));
+    }
+    ~BasicEngineHost() override { stopChainHelpers(); }
+
+    // Any thread: a copy of the current engine pointer.
+    EnginePtr currentEngine() const { return engine.load(); }
+
+    // Message thread: each new engine; set before the device starts.
+    std::function<void(EnginePtr)> onEngine;
+
+    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputs, int numOutputs,
+                                          int frames, const juce::AudioIODeviceCallbackContext&) override {
+        const std::int64_t start = juce::Time::getHighResolutionTicks();
+        const EnginePtr current = engine.load();
+        if (!current || numOutputs < 1) {
+            clearOutputs(outputs, numOutputs, frames);
+            return;
+        }
+        Engine* quantumSource = current.get();
+        renderBlock(start, outputs, numOutputs, frames, quantumSource->sampleRate(),
+                    [this, quantumSource](float* left, float* right) { quantumSource->render(left, right, &pool); });
+    }
+
+    void audioDeviceAboutToStart(juce::AudioIODevice* device) override {
+        const double rate = device->getCurrentSampleRate();
+        const EnginePtr current = engine.load();
+        // A NaN rate counts as different, so it is never kept.
+        if (!current || !(current->sampleRate() == rate)) {
+            auto fresh = std::make_shared<Engine>(rate, kTempo);
+            engine.store(fresh);
+            std::weak_ptr<int> hostAlive = alive;
+            post([this, hostAlive, fresh] {
+                if (!hostAlive.expired() && onEngine) onEngine(fresh);
+            });
+        }
+        prepareForDevice(device, rate);
+    }
+
+private:
+    Post post;
+    std::atomic<EnginePtr> engine;
+    // Lets a posted hand-over that arrives after the host is gone do nothing.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+};
+
+extern template class BasicEngineHost<mix::AudioEngine>;
+using EngineHost = BasicEngineHost<mix::AudioEngine>;
+
+}  // namespace lr8::app

@@ -1,0 +1,76 @@
+#include "app/audio/engine_host_core.h"
+
+#include <algorithm>
+
+#include "app/midi/midi_packing.h"
+
+namespace lr8::app {
+
+EngineHostCore::EngineHostCore() : scratch(kInitialScratchFrames, 0.0f) {}
+
+EngineHostCore::~EngineHostCore() { stopChainHelpers(); }
+
+juce::String EngineHostCore::lastMidiText() const {
+    return app::lastMidiText(lastMidi.load(), midiCount.load());
+}
+
+void EngineHostCore::handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message) {
+    injectMidi(message.getRawData(), message.getRawDataSize());
+}
+
+void EngineHostCore::injectMidi(const std::uint8_t* bytes, int count) {
+    if (!acceptsMidi(bytes, count)) return;
+    lastMidi.store(packMidi(bytes, count));
+    midiCount.fetch_add(1);
+    if (onMidi) onMidi(bytes, count);
+}
+
+void EngineHostCore::prepareForDevice(juce::AudioIODevice* device, double sampleRate) {
+    fifo.reset();
+    stopChainHelpers();
+    const int count = chainHelpersFor(usableLogicalCpus());
+    const int block = std::max(1, device->getCurrentBufferSizeSamples());
+    pool.clearStop();
+    pool.setBlockPeriod(sampleRate > 0.0 ? static_cast<std::int64_t>(block / sampleRate * 1e9) : 0);
+    juce::Thread::RealtimeOptions options;
+    options.priority = kHelperPriority;
+    options.workDurationMs = static_cast<std::uint32_t>(block / sampleRate * 1000.0);
+    for (int i = 0; i < count; ++i) {
+        auto helper = std::make_unique<ChainHelper>(pool);
+        // A helper the system refuses real-time scheduling is simply left out.
+        if (helper->startRealtimeThread(options)) workers.push_back(std::move(helper));
+    }
+}
+
+void EngineHostCore::stopChainHelpers() {
+    pool.stop();
+    for (auto& worker : workers) worker->stopThread(kHelperStopMs);
+    workers.clear();
+}
+
+void EngineHostCore::clearOutputs(float* const* outputs, int numOutputs, int frames) {
+    for (int channel = 0; channel < numOutputs; ++channel) clearChannel(outputs[channel], frames);
+}
+
+void EngineHostCore::clearChannel(float* channel, int frames) {
+    if (channel != nullptr) std::fill_n(channel, frames, 0.0f);
+}
+
+void EngineHostCore::notePeak(const float* left, const float* right, int frames) {
+    const auto [leftMin, leftMax] = std::minmax_element(left, left + frames);
+    const auto [rightMin, rightMax] = std::minmax_element(right, right + frames);
+    const float blockPeak = std::max({-*leftMin, *leftMax, -*rightMin, *rightMax});
+    if (blockPeak > peak.load()) peak.store(blockPeak);
+}
+
+void EngineHostCore::noteTiming(std::int64_t startTicks, int frames, double sampleRate) {
+    const double elapsed =
+        juce::Time::highResolutionTicksToSeconds(juce::Time::getHighResolutionTicks() - startTicks);
+    const double blockSeconds = frames / sampleRate;
+    load.store(kLoadSmoothing * (elapsed / blockSeconds) + (1.0 - kLoadSmoothing) * load.load());
+    lastBlock.store(frames);
+    if (elapsed * 1000.0 > maxCallbackMs.load()) maxCallbackMs.store(elapsed * 1000.0);
+    if (elapsed > kOverrunShare * blockSeconds) overruns.fetch_add(1);
+}
+
+}  // namespace lr8::app

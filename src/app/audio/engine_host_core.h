@@ -1,0 +1,93 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include "app/audio/chain_helper.h"
+#include "app/audio/render_fifo.h"
+#include "mix/render_pool.h"
+
+namespace lr8::app {
+
+// The engine-independent half of the audio device host: the FIFO between the
+// device's blocks and the engine's quanta, the chain helper threads, the
+// statistics the view and the timing monitor read, and MIDI input filtering.
+class EngineHostCore : public juce::AudioIODeviceCallback, public juce::MidiInputCallback {
+public:
+    static constexpr int kInitialScratchFrames = 4096;
+    // A callback longer than this share of its block's duration overran.
+    static constexpr double kOverrunShare = 0.8;
+    static constexpr double kLoadSmoothing = 0.1;
+    static constexpr int kHelperPriority = 5;
+    static constexpr int kHelperStopMs = 2000;
+
+    EngineHostCore();
+    ~EngineHostCore() override;
+
+    // Message thread: the output peak since the last call (reading clears it).
+    float takePeak() { return peak.exchange(0.0f); }
+    // Message thread: the last accepted MIDI message with its running number.
+    juce::String lastMidiText() const;
+
+    // MIDI input thread: filters, packs, counts and passes the message on.
+    void handleIncomingMidiMessage(juce::MidiInput* source, const juce::MidiMessage& message) override;
+    // The same road for bytes that come from no device (tests, tools).
+    void injectMidi(const std::uint8_t* bytes, int count);
+
+    void audioDeviceStopped() override { stopChainHelpers(); }
+
+    int runningChainHelpers() const { return static_cast<int>(workers.size()); }
+
+    // Smoothed callback time over block duration (1.0 = a whole block).
+    std::atomic<double> load{0.0};
+    std::atomic<float> peak{0.0f};
+    // MIDI input thread: each accepted message; set before inputs are opened.
+    std::function<void(const std::uint8_t*, int)> onMidi;
+    std::atomic<std::uint32_t> lastMidi{0};
+    std::atomic<int> lastBlock{0};
+    // Callbacks slower than kOverrunShare of their block since last taken.
+    std::atomic<int> overruns{0};
+    std::atomic<double> maxCallbackMs{0.0};
+    // Accepted MIDI messages since start; never reset.
+    std::atomic<int> midiCount{0};
+
+protected:
+    // Device-opening thread, device not calling back: empties the FIFO and
+    // starts the chain helpers for the device's block duration.
+    void prepareForDevice(juce::AudioIODevice* device, double sampleRate);
+    void stopChainHelpers();
+
+    // Audio thread: fills the device's outputs from the FIFO, calling
+    // renderQuantum(left, right) per quantum, and updates the statistics.
+    template <class RenderQuantum>
+    void renderBlock(std::int64_t startTicks, float* const* outputs, int numOutputs, int frames,
+                     double sampleRate, RenderQuantum&& renderQuantum) {
+        if (static_cast<int>(scratch.size()) < frames) scratch.resize(static_cast<std::size_t>(frames), 0.0f);
+        float* left = outputs[0];
+        float* right = numOutputs >= 2 ? outputs[1] : scratch.data();
+        fifo.read(left, right, frames, renderQuantum);
+        for (int channel = 2; channel < numOutputs; ++channel) clearChannel(outputs[channel], frames);
+        notePeak(left, right, frames);
+        noteTiming(startTicks, frames, sampleRate);
+    }
+
+    static void clearOutputs(float* const* outputs, int numOutputs, int frames);
+
+    mix::RenderPool pool;
+
+private:
+    static void clearChannel(float* channel, int frames);
+    void notePeak(const float* left, const float* right, int frames);
+    void noteTiming(std::int64_t startTicks, int frames, double sampleRate);
+
+    RenderFifo fifo;
+    std::vector<std::unique_ptr<ChainHelper>> workers;
+    std::vector<float> scratch;
+};
+
+}  // namespace lr8::app

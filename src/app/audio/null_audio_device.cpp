@@ -1,0 +1,106 @@
+#include "app/audio/null_audio_device.h"
+
+#include <chrono>
+#include <thread>
+
+namespace lr8::app {
+
+namespace {
+// After a stall longer than this the pace restarts from now instead of
+// calling back in a burst to catch up.
+constexpr auto kMaxLag = std::chrono::milliseconds(500);
+constexpr int kWavBits = 32;
+constexpr int kStopTimeoutMs = 4000;
+constexpr int kRealtimePriority = 8;
+}  // namespace
+
+NullAudioDevice::NullAudioDevice(const juce::String& deviceName, const juce::String& typeName, juce::File wav)
+    : juce::AudioIODevice(deviceName, typeName), juce::Thread("Null audio output"), wavFile(std::move(wav)) {}
+
+NullAudioDevice::~NullAudioDevice() { close(); }
+
+juce::String NullAudioDevice::open(const juce::BigInteger&, const juce::BigInteger& outputChannels,
+                                   double requestedRate, int requestedBlock) {
+    close();
+    sampleRate = requestedRate > 0.0 ? requestedRate : kDefaultSampleRate;
+    blockSize = requestedBlock > 0 ? requestedBlock : kDefaultBlock;
+    activeOutputs = outputChannels;
+    activeOutputs.setRange(kChannels, activeOutputs.getHighestBit() + 1, false);
+    buffer.setSize(kChannels, blockSize);
+    buffer.clear();
+    if (wavFile != juce::File()) {
+        wavFile.deleteFile();
+        if (auto stream = wavFile.createOutputStream()) {
+            juce::WavAudioFormat format;
+            writer.reset(format.createWriterFor(stream.get(), sampleRate, kChannels, kWavBits, {}, 0));
+            if (writer) stream.release();
+        }
+    }
+    opened = true;
+    return {};
+}
+
+void NullAudioDevice::close() {
+    stop();
+    writer.reset();
+    opened = false;
+}
+
+void NullAudioDevice::start(juce::AudioIODeviceCallback* newCallback) {
+    if (!opened || newCallback == nullptr || isPlaying()) return;
+    newCallback->audioDeviceAboutToStart(this);
+    callback.store(newCallback);
+    // Like a sound card's driver thread, it outranks the chain helpers it
+    // waits for; where real-time scheduling is refused it runs as high as
+    // an ordinary thread may.
+    juce::Thread::RealtimeOptions options;
+    options.priority = kRealtimePriority;
+    if (!startRealtimeThread(options)) startThread(juce::Thread::Priority::highest);
+}
+
+void NullAudioDevice::stop() {
+    juce::AudioIODeviceCallback* running = callback.load();
+    if (running == nullptr) return;
+    stopThread(kStopTimeoutMs);
+    callback.store(nullptr);
+    running->audioDeviceStopped();
+}
+
+void NullAudioDevice::run() {
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(blockSize / sampleRate));
+    auto due = Clock::now();
+    while (!threadShouldExit()) {
+        renderOneBlock();
+        due += period;
+        const auto now = Clock::now();
+        if (now - due > kMaxLag) due = now;
+        std::this_thread::sleep_until(due);
+    }
+}
+
+void NullAudioDevice::renderOneBlock() {
+    float* const* outputs = buffer.getArrayOfWritePointers();
+    const int numOutputs = juce::jmin(kChannels, activeOutputs.countNumberOfSetBits());
+    buffer.clear();
+    callback.load()->audioDeviceIOCallbackWithContext(nullptr, 0, outputs, numOutputs, blockSize, {});
+    if (writer) writer->writeFromAudioSampleBuffer(buffer, 0, blockSize);
+}
+
+NullAudioDeviceType::NullAudioDeviceType(juce::File wav) : juce::AudioIODeviceType(kTypeName), wavFile(std::move(wav)) {}
+
+juce::StringArray NullAudioDeviceType::getDeviceNames(bool wantInputNames) const {
+    if (wantInputNames) return {};
+    return {kDeviceName};
+}
+
+int NullAudioDeviceType::getIndexOfDevice(juce::AudioIODevice* device, bool asInput) const {
+    return (!asInput && device != nullptr && device->getName() == kDeviceName) ? 0 : -1;
+}
+
+juce::AudioIODevice* NullAudioDeviceType::createDevice(const juce::String& outputDeviceName, const juce::String&) {
+    if (outputDeviceName != kDeviceName) return nullptr;
+    return new NullAudioDevice(kDeviceName, kTypeName, wavFile);
+}
+
+}  // namespace lr8::app

@@ -1,0 +1,26 @@
+#include "app/timing/timing_figures.h"
+
+#include "session/runtime_host.h"
+
+namespace lr8::app {
+
+std::optional<TimingFigures> takeTimingFigures(EngineHost& engineHost, RuntimeHost* core,
+                                               const gui::DirtyHooks& hooks) {
+    const auto engine = engineHost.currentEngine();
+    if (!engine || core == nullptr) return std::nullopt;
+    TimingFigures f;
+    f.playing = hooks.transportPlaying.load();
+    f.sampleRate = engine->sampleRate();
+    f.sequencerGapMs = core->maxLoopGap.exchange(0.0);
+    f.lockWaitMs = core->maxLockWait.exchange(0.0);
+    f.guiHoldMs = core->maxUiLockHold.exchange(0.0);
+    f.leastLeadMs = core->bridge->minLeadMs.exchange(EngineBridge::kNoLead);
+    f.notes = core->bridge->leadCount.exchange(0);
+    f.lastBlock = engineHost.lastBlock.load();
+    f.maxCallbackMs = engineHost.maxCallbackMs.exchange(0.0);
+    f.overruns = engineHost.overruns.exchange(0);
+    f.load = engineHost.load.load();
+    return f;
+}
+
+}  // namespace lr8::app

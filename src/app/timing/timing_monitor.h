@@ -1,0 +1,47 @@
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <juce_core/juce_core.h>
+
+#include "app/timing/timing_line.h"
+
+namespace lr8::app {
+
+// Once a second, on its own thread, takes the timing figures of the second
+// just past (collect resets them) and appends a line to the log when the
+// second is worth one. collect returns nothing while there is no engine or
+// runtime host. The thread takes no lock the audio or model side holds.
+class TimingMonitor {
+public:
+    using Collect = std::function<std::optional<TimingFigures>()>;
+    static constexpr int kPeriodMs = 1000;
+
+    TimingMonitor(juce::File logFile, Collect collect);
+    ~TimingMonitor();
+    TimingMonitor(const TimingMonitor&) = delete;
+    TimingMonitor& operator=(const TimingMonitor&) = delete;
+
+    void start();
+    // Ends the thread within a moment; no line is written after it returns.
+    void stop();
+
+    // One collection and possible line, as the thread does every second.
+    void writeTimingLine();
+
+private:
+    void loop();
+
+    juce::File log;
+    Collect collect;
+    std::thread thread;
+    std::mutex wakeMutex;
+    std::condition_variable wake;
+    bool stopping = false;
+};
+
+}  // namespace lr8::app

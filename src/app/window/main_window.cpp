@@ -1,0 +1,26 @@
+#include "app/window/main_window.h"
+
+namespace lr8::app {
+
+MainWindow::MainWindow(std::unique_ptr<ScaleHost> content)
+    : juce::DocumentWindow("Lyrane 8", juce::Colour(kBackground),
+                           juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true),
+      host(content.get()) {
+    setUsingNativeTitleBar(true);
+    // The page takes the keys. When the desktop gives the window its focus
+    // (at start without a window manager, or when it comes back from another
+    // program) the window keeps the page focused rather than taking the keys
+    // itself, where the computer keys would play nothing.
+    setWantsKeyboardFocus(false);
+    setContentOwned(content.release(), true);
+    setResizable(false, false);
+    centreWithSize(getWidth(), getHeight());
+    setVisible(true);
+    host->fitToDisplay();
+}
+
+void MainWindow::closeButtonPressed() {
+    if (auto* app = juce::JUCEApplicationBase::getInstance()) app->systemRequestedQuit();
+}
+
+}  // namespace lr8::app

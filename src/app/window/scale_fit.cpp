@@ -1,0 +1,29 @@
+#include "app/window/scale_fit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lr8::app {
+
+namespace {
+constexpr double kMinScale = 0.4;
+constexpr double kMaxScale = 1.0;
+constexpr int kMinHeight = 600;
+constexpr int kMaxHeight = 1080;
+}  // namespace
+
+ScaleFit fitViewToArea(juce::Rectangle<int> userArea, juce::BorderSize<int> frame, int viewWidth) {
+    const double usableWidth = userArea.getWidth() - frame.getLeftAndRight();
+    const double scale = std::clamp(usableWidth / viewWidth, kMinScale, kMaxScale);
+    const double usableHeight = userArea.getHeight() - frame.getTopAndBottom();
+    const int height = std::clamp(static_cast<int>(std::floor(usableHeight / scale)), kMinHeight, kMaxHeight);
+    return {scale, height};
+}
+
+juce::Rectangle<int> keepInside(juce::Rectangle<int> window, juce::Rectangle<int> userArea) {
+    const int x = std::max(userArea.getX(), std::min(window.getX(), userArea.getRight() - window.getWidth()));
+    const int y = std::max(userArea.getY(), std::min(window.getY(), userArea.getBottom() - window.getHeight()));
+    return {x, y, std::min(window.getWidth(), userArea.getWidth()), std::min(window.getHeight(), userArea.getHeight())};
+}
+
+}  // namespace lr8::app

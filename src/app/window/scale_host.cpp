@@ -1,0 +1,53 @@
+#include "app/window/scale_host.h"
+
+#include "app/window/scale_fit.h"
+
+namespace lr8::app {
+
+namespace {
+// Assumed window frame until the window has a native peer that knows its own.
+const juce::BorderSize<int> kDefaultFrame(28, 0, 0, 0);
+}  // namespace
+
+ScaleHost::ScaleHost(std::unique_ptr<juce::Component> view) : hosted(std::move(view)) {
+    addAndMakeVisible(*hosted);
+    setSize(hosted->getWidth(), hosted->getHeight());
+    fitToDisplay();
+}
+
+ScaleHost::~ScaleHost() { hosted.reset(); }
+
+void ScaleHost::childBoundsChanged(juce::Component* child) {
+    if (child == hosted.get()) fitToDisplay();
+}
+
+void ScaleHost::fitToDisplay() {
+    if (fitting || !hosted) return;
+    const juce::ScopedValueSetter<bool> guard(fitting, true);
+
+    juce::Component* top = getTopLevelComponent();
+    const bool inWindow = top != nullptr && top != this;
+    const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
+    const juce::Displays::Display* display =
+        inWindow ? displays.getDisplayForRect(top->getScreenBounds()) : displays.getPrimaryDisplay();
+    if (display == nullptr) return;
+
+    juce::BorderSize<int> frame = kDefaultFrame;
+    if (inWindow)
+        if (auto* peer = top->getPeer())
+            if (const auto peerFrame = peer->getFrameSizeIfPresent()) frame = *peerFrame;
+
+    const ScaleFit fit = fitViewToArea(display->userArea, frame, hosted->getWidth());
+    if (fit.viewHeight != hosted->getHeight()) hosted->setSize(hosted->getWidth(), fit.viewHeight);
+    scaleFactor = fit.scale;
+    hosted->setTransform(fit.scale == 1.0 ? juce::AffineTransform()
+                                          : juce::AffineTransform::scale(static_cast<float>(fit.scale)));
+    hosted->setTopLeftPosition(0, 0);
+
+    const juce::Point<int> centre = inWindow ? top->getBounds().getCentre() : juce::Point<int>();
+    setSize(juce::roundToInt(hosted->getWidth() * fit.scale), juce::roundToInt(hosted->getHeight() * fit.scale));
+    if (inWindow && top->isOnDesktop())
+        top->setBounds(keepInside(top->getBounds().withCentre(centre), display->userArea));
+}
+
+}  // namespace lr8::app

@@ -1,0 +1,219 @@
+#include "model/kinds.h"
+#include "model/storage/pattern_json.h"
+
+#include <algorithm>
+
+#include "model/storage/chaos_state_json.h"
+#include "model/storage/json_members.h"
+#include "model/storage/note_json.h"
+
+namespace lr8::model {
+
+using json::jsonNumber;
+using json::Value;
+
+namespace {
+
+Value optionalNoteList(const std::optional<NoteList>& list) { return list ? noteListToJson(*list) : Value(); }
+
+Value partToJson(const PatternPart& part) {
+    Value object = Value::object();
+    object.set("steps", numbersToJson(part.steps));
+    object.set("gateLength", jsonNumber(part.gateLength));
+    object.set("scale", jsonNumber(part.scale));
+    object.set("octaveSpan", jsonNumber(part.octaveSpan));
+    object.set("noteOffset", jsonNumber(part.noteOffset));
+    object.set("accents", flagsToJson(part.accents));
+    object.set("slides", flagsToJson(part.slides));
+    object.set("velocities", numbersToJson(part.velocities));
+    if (part.usesNotes) {
+        Value notes = jsonArray();
+        notes.items.reserve(part.notes.size());
+        for (const NotePtr& note : part.notes) notes.push(noteToJson(*note));
+        object.set("notes", std::move(notes));
+    }
+    return object;
+}
+
+Value drumsToJson(const std::array<DrumLaneSteps, kDrumLaneCount>& drums) {
+    Value object = Value::object();
+    for (int i = 0; i < kDrumLaneCount; ++i) {
+        if (!drums[i].used) continue;
+        Value lane = Value::object();
+        lane.set("pattern", flagsToJson(drums[i].on));
+        lane.set("velocity", numbersToJson(drums[i].velocity));
+        object.set(kDrumLaneIds[i], std::move(lane));
+    }
+    return object;
+}
+
+Value automationToJson(const std::vector<AutomationLane>& lanes) {
+    Value object = Value::object();
+    for (const AutomationLane& lane : lanes) {
+        Value laneObject = lane.extra.kind == Value::Object ? lane.extra : Value::object();
+        Value points = jsonArray();
+        for (const AutomationPoint& point : lane.points) {
+            points.push(point.set ? jsonNumber(point.value) : Value());
+        }
+        laneObject.set("points", std::move(points));
+        object.set(lane.param, std::move(laneObject));
+    }
+    return object;
+}
+
+Value xfToJson(const XfState& xf) {
+    Value object = Value::object();
+    object.set("density", jsonNumber(xf.density));
+    object.set("prob", jsonNumber(xf.prob));
+    object.set("seed", jsonNumber(xf.seed));
+    if (xf.div > 1) object.set("div", jsonNumber(xf.div));
+    if (!xf.divVel.empty()) object.set("divVel", divVelToJson(xf.divVel));
+    Value undo = jsonArray();
+    for (const NoteList& step : xf.undo) undo.push(noteListToJson(step));
+    object.set("undo", std::move(undo));
+    object.set(kOriginalNotesMember, optionalNoteList(xf.orig));
+    Value dumps = jsonArray();
+    for (const auto& place : xf.dumps) dumps.push(optionalNoteList(place));
+    object.set("dumps", std::move(dumps));
+    object.set("pending", optionalNoteList(xf.pending));
+    return object;
+}
+
+void readPart(const Value& object, PatternPart& part) {
+    readNumbers16(object, "steps", part.steps);
+    part.gateLength = numberMember(object, "gateLength", 6);
+    part.scale = numberMember(object, "scale", 0);
+    part.octaveSpan = numberMember(object, "octaveSpan", 4);
+    part.noteOffset = numberMember(object, "noteOffset", 0);
+    readFlags16(object, "accents", part.accents);
+    readFlags16(object, "slides", part.slides);
+    readNumbers16(object, "velocities", part.velocities);
+    part.notes.clear();
+    const Value* notes = object.find("notes");
+    part.usesNotes = notes && notes->kind == Value::Array;
+    if (!part.usesNotes) return;
+    for (const Value& element : notes->items) {
+        auto note = std::make_shared<Note>();
+        if (noteFromJson(element, *note)) part.notes.push_back(std::move(note));
+    }
+}
+
+void readDrums(const Value& object, std::array<DrumLaneSteps, kDrumLaneCount>& drums) {
+    for (const json::Member& member : object.members) {
+        const int index = drumLaneIndex(member.key);
+        if (index < 0) continue;
+        DrumLaneSteps lane;
+        lane.velocity.fill(1);
+        readFlags16(member.value, "pattern", lane.on);
+        readNumbers16(member.value, "velocity", lane.velocity);
+        lane.used = true;
+        drums[index] = lane;
+    }
+}
+
+AutomationLane automationLaneFromJson(const json::Member& member) {
+    AutomationLane lane;
+    lane.param = member.key;
+    lane.extra = Value::object();
+    const Value& value = member.value;
+    const Value* points = value.find("points");
+    if (points && points->kind == Value::Array) {
+        const std::size_t count = std::min(points->items.size(), lane.points.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const Value& point = points->items[i];
+            if (point.kind == Value::Number) lane.points[i] = {point.number, true};
+        }
+    }
+    for (const json::Member& other : value.members) {
+        if (other.key != "points") lane.extra.members.push_back(other);
+    }
+    return lane;
+}
+
+void readAutomation(const Value* automation, Pattern& pattern) {
+    pattern.automation.clear();
+    if (!automation) {
+        pattern.hasAutomation = false;
+        return;
+    }
+    if (automation->kind != Value::Object) return;
+    pattern.hasAutomation = true;
+    for (const json::Member& member : automation->members) {
+        pattern.automation.push_back(automationLaneFromJson(member));
+    }
+}
+
+XfState xfFromJson(const Value& object) {
+    XfState xf;
+    xf.density = numberMember(object, "density", 100);
+    xf.prob = 100;
+    xf.seed = numberMember(object, "seed", 1);
+    xf.div = numberMember(object, "div", 0);
+    xf.divVel = divVelFromJson(object.find("divVel"));
+    if (const Value* undo = object.find("undo"); undo && undo->kind == Value::Array) {
+        for (const Value& element : undo->items) {
+            NoteList step;
+            if (noteListFromJson(element, step)) xf.undo.push_back(std::move(step));
+        }
+    }
+    auto readOptional = [](const Value* value, std::optional<NoteList>& target) {
+        NoteList list;
+        if (value && noteListFromJson(*value, list)) target = std::move(list);
+    };
+    readOptional(object.find(kOriginalNotesMember), xf.orig);
+    if (const Value* dumps = object.find("dumps"); dumps && dumps->kind == Value::Array) {
+        const std::size_t count = std::min(dumps->items.size(), xf.dumps.size());
+        for (std::size_t i = 0; i < count; ++i) readOptional(&dumps->items[i], xf.dumps[i]);
+    }
+    readOptional(object.find("pending"), xf.pending);
+    return xf;
+}
+
+}  // namespace
+
+Value patternToJson(const Pattern& pattern, bool compact) {
+    Value object = Value::object();
+    object.set("start", jsonNumber(pattern.start));
+    object.set("length", jsonNumber(pattern.length));
+    object.set("loop", jsonNumber(pattern.loop));
+    object.set("direction", jsonNumber(pattern.direction));
+    if (!compact) object.set("next", jsonNumber(pattern.next));
+    object.set("stepLength", numbersToJson(pattern.stepLength));
+    object.set("part", partToJson(pattern.part));
+    if (!compact) object.set("drums", drumsToJson(pattern.drums));
+    if (pattern.hasAutomation) object.set("automation", automationToJson(pattern.automation));
+    if (pattern.xfBlock) object.set("xf", xfToJson(*pattern.xfBlock));
+    if (pattern.chaos) object.set("chaos", chaosStateToJson(*pattern.chaos));
+    if (pattern.lr8Filled) object.set("lr8Filled", Value(true));
+    return object;
+}
+
+bool patternFromJson(const Value& value, Pattern& pattern) {
+    if (value.kind != Value::Object) return false;
+    pattern.start = numberMember(value, "start", 1);
+    pattern.length = numberMember(value, "length", 16);
+    pattern.loop = numberMember(value, "loop", 0);
+    pattern.direction = 3;
+    pattern.next = numberMember(value, "next", pattern.next);
+    readNumbers16(value, "stepLength", pattern.stepLength);
+    if (const Value* part = value.find("part"); part && part->kind == Value::Object) {
+        readPart(*part, pattern.part);
+    }
+    if (const Value* drums = value.find("drums"); drums && drums->kind == Value::Object) {
+        readDrums(*drums, pattern.drums);
+    }
+    readAutomation(value.find("automation"), pattern);
+    pattern.xfBlock.reset();
+    if (const Value* xf = value.find("xf"); xf && xf->kind == Value::Object) {
+        pattern.xfBlock = xfFromJson(*xf);
+    }
+    pattern.chaos.reset();
+    if (const Value* chaos = value.find("chaos"); chaos && chaos->kind == Value::Object) {
+        pattern.chaos.emplace();
+        chaosStateFromJson(*chaos, *pattern.chaos);
+    }
+    pattern.lr8Filled = flagMember(value, "lr8Filled");
+    return true;
+}
+
+}  // namespace lr8::model

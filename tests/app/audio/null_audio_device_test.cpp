@@ -1,0 +1,122 @@
+#include "app/audio/null_audio_device.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "app/audio/audio_device_setup.h"
+
+namespace lr8::app {
+namespace {
+
+// Writes a constant into every output and counts what the device does.
+struct CountingCallback : juce::AudioIODeviceCallback {
+    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputs, int numOutputs, int frames,
+                                          const juce::AudioIODeviceCallbackContext&) override {
+        for (int c = 0; c < numOutputs; ++c) std::fill_n(outputs[c], frames, c == 0 ? 0.25f : -0.5f);
+        channels = numOutputs;
+        blocks.fetch_add(1);
+    }
+    void audioDeviceAboutToStart(juce::AudioIODevice* device) override {
+        started.fetch_add(1);
+        rate = device->getCurrentSampleRate();
+    }
+    void audioDeviceStopped() override { stopped.fetch_add(1); }
+
+    std::atomic<int> blocks{0}, started{0}, stopped{0}, channels{0};
+    std::atomic<double> rate{0.0};
+};
+
+juce::File scratchFile(const juce::String& name) {
+    return juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile(name);
+}
+
+TEST(NullAudioDevice, CallsBackAtRealTimePaceAndKeepsTheOutputInAWav) {
+    const juce::File wav = scratchFile("null_device_pace.wav");
+    (void)wav.getParentDirectory().createDirectory();
+    CountingCallback callback;
+    {
+        NullAudioDeviceType type(wav);
+        std::unique_ptr<juce::AudioIODevice> device(type.createDevice(NullAudioDeviceType::kDeviceName, {}));
+        ASSERT_NE(device, nullptr);
+        ASSERT_EQ(device->open({}, juce::BigInteger(3), 48000.0, 480), "");
+        const auto t0 = std::chrono::steady_clock::now();
+        device->start(&callback);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        device->stop();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        // 10 ms blocks: about as many as the time allows, never a burst.
+        EXPECT_NEAR(callback.blocks.load(), seconds * 100.0, 8.0);
+        device->close();
+    }
+    EXPECT_EQ(callback.started.load(), 1);
+    EXPECT_EQ(callback.stopped.load(), 1);
+    EXPECT_EQ(callback.channels.load(), 2);
+    EXPECT_EQ(callback.rate.load(), 48000.0);
+
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(wav.createInputStream().release(), true));
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->sampleRate, 48000.0);
+    EXPECT_EQ(reader->numChannels, 2u);
+    EXPECT_EQ(reader->lengthInSamples, callback.blocks.load() * 480);
+    juce::AudioBuffer<float> read(2, 480);
+    reader->read(&read, 0, 480, 0, true, true);
+    EXPECT_EQ(read.getSample(0, 100), 0.25f);
+    EXPECT_EQ(read.getSample(1, 100), -0.5f);
+}
+
+TEST(NullAudioDevice, TheTypeListsOneOutputDeviceOnly) {
+    NullAudioDeviceType type;
+    EXPECT_EQ(type.getDeviceNames(false), juce::StringArray(NullAudioDeviceType::kDeviceName));
+    EXPECT_TRUE(type.getDeviceNames(true).isEmpty());
+    EXPECT_EQ(type.createDevice("some card", {}), nullptr);
+}
+
+TEST(NullAudioDevice, TheCommandLineChoosesAndShapesIt) {
+    const juce::File work("/tmp/work");
+    const auto read = [&](const char* line) { return readNullAudioRequest(juce::StringArray::fromTokens(line, false), work); };
+    EXPECT_FALSE(read("--storage s.json").chosen);
+    EXPECT_TRUE(read("--null-audio").chosen);
+    const NullAudioRequest full = read("--null-audio-wav out/a.wav --null-audio-rate 44100 --null-audio-block 441");
+    EXPECT_TRUE(full.chosen);
+    EXPECT_EQ(full.wavFile, juce::File("/tmp/work/out/a.wav"));
+    EXPECT_EQ(full.sampleRate, 44100.0);
+    EXPECT_EQ(full.blockSize, 441);
+    EXPECT_EQ(read("--null-audio --null-audio-block").blockSize, 0);
+}
+
+TEST(NullAudioDevice, TheManagerOpensItWhenChosenWithTheAskedShape) {
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::AudioDeviceManager devices;
+    NullAudioRequest request;
+    request.chosen = true;
+    request.sampleRate = 44100.0;
+    request.blockSize = 441;
+    openAudioDevice(devices, request);
+    juce::AudioIODevice* device = devices.getCurrentAudioDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->getName(), NullAudioDeviceType::kDeviceName);
+    EXPECT_EQ(device->getCurrentSampleRate(), 44100.0);
+    EXPECT_EQ(device->getCurrentBufferSizeSamples(), 441);
+    EXPECT_EQ(device->getActiveOutputChannels().countNumberOfSetBits(), 2);
+    devices.closeAudioDevice();
+}
+
+TEST(NullAudioDevice, TheManagerFallsBackToItWithoutASoundCard) {
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::AudioDeviceManager devices;
+    openAudioDevice(devices, {});
+    juce::AudioIODevice* device = devices.getCurrentAudioDevice();
+    ASSERT_NE(device, nullptr);
+    // On a machine with a sound card the real device wins; without one the
+    // null device stands in.
+    if (device->getTypeName() != NullAudioDeviceType::kTypeName) GTEST_SKIP() << "a real device opened";
+    EXPECT_EQ(device->getName(), NullAudioDeviceType::kDeviceName);
+    devices.closeAudioDevice();
+}
+
+}  // namespace
+}  // namespace lr8::app

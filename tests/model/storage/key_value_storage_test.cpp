@@ -1,0 +1,353 @@
+#include "model/storage/key_value_storage.h"
+
+#include "json/value.h"
+#include "support/fifo.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The storage's calls to fsync, rename and link, seen from the test. Defined
+// in this program, these take the place of the C library's and forward to it;
+// they record only while a test asks for it, and link can be made to fail as
+// it does on file systems without hard links.
+namespace {
+
+std::mutex recordedMutex;
+std::vector<std::string> recordedCalls;
+std::atomic<bool> recording{false};
+std::atomic<bool> hardLinksFail{false};
+
+void record(std::string call) {
+    if (!recording) return;
+    std::lock_guard<std::mutex> lock(recordedMutex);
+    recordedCalls.push_back(std::move(call));
+}
+
+std::string pathOfDescriptor(int fd) {
+    char target[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+    return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : "?";
+}
+
+template <typename F>
+F* realFunction(const char* name) {
+    return reinterpret_cast<F*>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+    static auto* const real = realFunction<int(int)>("fsync");
+    record("fsync " + pathOfDescriptor(fd));
+    return real(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+    static auto* const real = realFunction<int(const char*, const char*)>("rename");
+    record(std::string("rename ") + from + " -> " + to);
+    return real(from, to);
+}
+
+extern "C" int link(const char* from, const char* to) noexcept {
+    static auto* const real = realFunction<int(const char*, const char*)>("link");
+    if (hardLinksFail) {
+        errno = EPERM;
+        return -1;
+    }
+    return real(from, to);
+}
+
+namespace lr8::model {
+namespace {
+
+namespace fs = std::filesystem;
+
+class KeyValueStorageTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(testing::TempDir()) / ("kv-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "storage.json").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static std::string readFile(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void writeFile(const std::string& p, const std::string& bytes) {
+        std::ofstream(p, std::ios::binary) << bytes;
+    }
+    std::set<std::string> filesInDir() const {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+        return names;
+    }
+
+    fs::path dir;
+    std::string path;
+};
+
+TEST_F(KeyValueStorageTest, MissingFileGivesACleanEmptyStoreThatWritesNothing) {
+    KeyValueStorage store(path);
+    EXPECT_EQ(store.get("a"), std::nullopt);
+    EXPECT_TRUE(store.save());
+    EXPECT_TRUE(filesInDir().empty());
+}
+
+TEST_F(KeyValueStorageTest, WritesTheExactBytesInInsertionOrder) {
+    {
+        KeyValueStorage store(path);
+        store.set("v3-bench:zeta", "1");
+        store.set("v3-bench:alpha", "line\nbreak \"quoted\" caf\xC3\xA9");
+        store.set("v3-bench:zeta", "2");
+        EXPECT_TRUE(store.save());
+    }
+    EXPECT_EQ(readFile(path),
+              "{\n \"v3-bench:zeta\": \"2\",\n \"v3-bench:alpha\": \"line\\nbreak \\\"quoted\\\" caf\xC3\xA9\"\n}");
+    EXPECT_EQ(filesInDir(), std::set<std::string>{"storage.json"});
+}
+
+TEST_F(KeyValueStorageTest, LoadsOnlyStringMembersInFileOrder) {
+    writeFile(path, "{\"a\":\"1\",\"b\":2,\"c\":\"3\",\"a\":\"5\"}");
+    {
+        KeyValueStorage store(path);
+        EXPECT_EQ(store.get("a"), "5");
+        EXPECT_EQ(store.get("b"), std::nullopt);
+        EXPECT_EQ(store.get("c"), "3");
+        store.set("d", "4");
+        EXPECT_TRUE(store.save());
+    }
+    EXPECT_EQ(readFile(path), "{\n \"a\": \"5\",\n \"c\": \"3\",\n \"d\": \"4\"\n}");
+}
+
+TEST_F(KeyValueStorageTest, SettingTheSameValueLeavesTheStoreClean) {
+    const std::string original = "{\"a\":\"1\",\"b\":\"2\"}";
+    writeFile(path, original);
+    KeyValueStorage store(path);
+    store.set("a", "1");
+    EXPECT_TRUE(store.save());
+    EXPECT_EQ(readFile(path), original);  // not rewritten
+
+    store.set("a", "changed");
+    EXPECT_TRUE(store.save());
+    EXPECT_EQ(readFile(path), "{\n \"a\": \"changed\",\n \"b\": \"2\"\n}");
+}
+
+TEST_F(KeyValueStorageTest, ValuesComeBackUnchangedAfterSaveAndLoad) {
+    const std::pair<std::string, std::string> entries[] = {
+        {"lines", "one\ntwo\r\nthree\t"},
+        {"quotes", "say \"hi\" \\ back"},
+        {"json", "{\"notes\":[1,2.5,{\"x\":null}],\"s\":\"\\u0001\"}"},
+        {"utf8", "\xF0\x9F\x98\x80 \xC3\xA9"},
+        {"control", std::string("\0\x01\x1f\x7f", 4)},
+        {"", "empty key"},
+        {"empty value", ""},
+    };
+    {
+        KeyValueStorage store(path);
+        for (const auto& [k, v] : entries) store.set(k, v);
+        ASSERT_TRUE(store.save());
+    }
+    KeyValueStorage reloaded(path);
+    for (const auto& [k, v] : entries) EXPECT_EQ(reloaded.get(k), v) << k;
+}
+
+TEST_F(KeyValueStorageTest, EmptyPathNeverWrites) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    {
+        KeyValueStorage store("");
+        store.set("a", "1");
+        EXPECT_EQ(store.get("a"), "1");
+        EXPECT_TRUE(store.save());
+    }
+    fs::current_path(previous);
+    EXPECT_TRUE(filesInDir().empty());
+}
+
+TEST_F(KeyValueStorageTest, FailedSaveStaysDirtyAndTheNextSaveWrites) {
+    const std::string inMissingDir = (dir / "later" / "storage.json").string();
+    KeyValueStorage store(inMissingDir);
+    store.set("a", "1");
+    EXPECT_FALSE(store.save());
+    fs::create_directories(dir / "later");
+    EXPECT_TRUE(store.save());
+    EXPECT_EQ(readFile(inMissingDir), "{\n \"a\": \"1\"\n}");
+}
+
+// The temporary file is a FIFO here, so the save blocks in its write until the
+// test reads it: a set made before that read lands in the middle of the save.
+TEST_F(KeyValueStorageTest, SetDuringASaveLeavesTheStoreDirty) {
+    const std::string temporary = path + ".tmp";
+    ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0);
+    KeyValueStorage store(path);
+    store.set("big", std::string(256 * 1024, 'x'));  // more than a pipe holds
+    store.set("k", "old");
+
+    bool firstSave = false;
+    std::thread saver([&] { firstSave = store.save(); });
+    const int fd = ::open(temporary.c_str(), O_RDONLY);  // returns once the save writes
+    ASSERT_GE(fd, 0);
+    store.set("k", "new");
+    std::string written;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) written.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    saver.join();
+
+    EXPECT_TRUE(firstSave);
+    json::Value document;
+    ASSERT_TRUE(json::parseJson(written, document));
+    EXPECT_EQ(document.find("k")->text, "old");
+
+    EXPECT_TRUE(store.save());
+    ASSERT_TRUE(fs::is_regular_file(path)) << "the second save did not write";
+    EXPECT_EQ(KeyValueStorage(path).get("k"), "new");
+    EXPECT_FALSE(fs::exists(temporary));
+}
+
+TEST_F(KeyValueStorageTest, UnreadableFileIsKeptAsideBeforeItIsReplaced) {
+    const std::string brokenFiles[] = {"[\"an array\"]", "not json", "", "{\"cut\":\"off", "\"a string\""};
+    for (const std::string& broken : brokenFiles) {
+        SCOPED_TRACE(broken);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        writeFile(path, broken);
+
+        KeyValueStorage store(path);
+        EXPECT_EQ(store.get("cut"), std::nullopt);
+        EXPECT_TRUE(store.save());  // nothing changed: the file stays as it is
+        EXPECT_EQ(readFile(path), broken);
+        EXPECT_EQ(filesInDir(), std::set<std::string>{"storage.json"});
+
+        store.set("a", "1");
+        EXPECT_TRUE(store.save());
+        EXPECT_EQ(readFile(path), "{\n \"a\": \"1\"\n}");
+        EXPECT_EQ(readFile(path + ".unreadable"), broken);
+
+        store.set("a", "2");  // later saves replace only our own file
+        EXPECT_TRUE(store.save());
+        EXPECT_EQ(filesInDir(), (std::set<std::string>{"storage.json", "storage.json.unreadable"}));
+    }
+}
+
+// What cannot be read at all gives an empty store instead of ending the
+// program: a directory (reading it fails), a file without read permission and
+// a file whose reads fail.
+TEST_F(KeyValueStorageTest, PathsThatCannotBeReadGiveAnEmptyStore) {
+    fs::create_directories(path);
+    {
+        KeyValueStorage store(path);
+        EXPECT_EQ(store.get("a"), std::nullopt);
+        store.set("a", "1");
+        EXPECT_FALSE(store.save()) << "a directory is neither replaced nor kept aside";
+        EXPECT_TRUE(fs::is_directory(path));
+    }
+    {
+        KeyValueStorage store("/proc/self/mem");  // every read fails with EIO
+        EXPECT_EQ(store.get("a"), std::nullopt);
+    }
+    fs::remove_all(path);
+    writeFile(path, "{\"a\":\"1\"}");
+    fs::permissions(path, fs::perms::none);
+    if (::access(path.c_str(), R_OK) == 0) GTEST_SKIP() << "running with rights that read any file";
+    KeyValueStorage store(path);
+    EXPECT_EQ(store.get("a"), std::nullopt);
+}
+
+// Opening a FIFO waits for its other end for ever: one at the storage path is
+// an unreadable file, kept aside and then replaced.
+TEST_F(KeyValueStorageTest, AFifoAtThePathIsUnreadableWithoutBlocking) {
+    ASSERT_TRUE(lr8::test::makeFifo(path));
+    std::optional<KeyValueStorage> store;
+    EXPECT_TRUE(lr8::test::returnsWithoutBlocking(path, [&] { store.emplace(path); }));
+    EXPECT_EQ(store->get("a"), std::nullopt);
+    store->set("a", "1");
+    EXPECT_TRUE(store->save());
+    EXPECT_TRUE(fs::is_fifo(path + ".unreadable"));
+    EXPECT_EQ(readFile(path), "{\n \"a\": \"1\"\n}");
+}
+
+TEST_F(KeyValueStorageTest, EarlierKeptCopiesAreNeverOverwritten) {
+    const std::string versions[] = {"first broken", "second broken", "third broken"};
+    for (const std::string& broken : versions) {
+        writeFile(path, broken);
+        KeyValueStorage store(path);
+        store.set("a", "1");
+        ASSERT_TRUE(store.save());
+    }
+    EXPECT_EQ(readFile(path + ".unreadable"), "first broken");
+    EXPECT_EQ(readFile(path + ".unreadable.1"), "second broken");
+    EXPECT_EQ(readFile(path + ".unreadable.2"), "third broken");
+}
+
+// Without the flush a power cut shortly after the rename can leave an empty
+// file at the path: the rename may reach the disk before the data does.
+TEST_F(KeyValueStorageTest, FlushesTheTemporaryFileBeforeItReplacesTheFile) {
+    writeFile(path, "{\"a\":\"1\"}");
+    KeyValueStorage store(path);
+    store.set("a", "2");
+
+    recordedCalls.clear();
+    recording = true;
+    const bool saved = store.save();
+    recording = false;
+
+    ASSERT_TRUE(saved);
+    const std::string temporary = (fs::canonical(dir) / "storage.json.tmp").string();
+    ASSERT_EQ(recordedCalls.size(), 2u);
+    EXPECT_EQ(recordedCalls[0], "fsync " + temporary);
+    EXPECT_EQ(recordedCalls[1].rfind("rename ", 0), 0u) << recordedCalls[1];
+    EXPECT_NE(recordedCalls[1].find("storage.json.tmp -> "), std::string::npos) << recordedCalls[1];
+    EXPECT_EQ(readFile(path), "{\n \"a\": \"2\"\n}");
+}
+
+// Where hard links are refused the bytes are copied aside instead, still
+// never over a copy kept earlier.
+TEST_F(KeyValueStorageTest, KeepsUnreadableFilesAsideByCopyWithoutHardLinks) {
+    hardLinksFail = true;
+    for (const std::string broken : {"first broken", "second broken"}) {
+        writeFile(path, broken);
+        KeyValueStorage store(path);
+        store.set("a", "1");
+        EXPECT_TRUE(store.save());
+        EXPECT_EQ(readFile(path), "{\n \"a\": \"1\"\n}");
+    }
+    hardLinksFail = false;
+    EXPECT_EQ(readFile(path + ".unreadable"), "first broken");
+    EXPECT_EQ(readFile(path + ".unreadable.1"), "second broken");
+    EXPECT_EQ(filesInDir(),
+              (std::set<std::string>{"storage.json", "storage.json.unreadable", "storage.json.unreadable.1"}));
+}
+
+TEST_F(KeyValueStorageTest, ReadableFileIsNotKeptAside) {
+    writeFile(path, "{\"a\":\"1\"}");
+    KeyValueStorage store(path);
+    store.set("b", "2");
+    EXPECT_TRUE(store.save());
+    EXPECT_EQ(filesInDir(), std::set<std::string>{"storage.json"});
+}
+
+}  // namespace
+}  // namespace lr8::model

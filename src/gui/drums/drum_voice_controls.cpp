@@ -10,6 +10,7 @@
 #include "gui/look/fonts.h"
 #include "gui/look/palette.h"
 #include "gui/look/style_setters.h"
+#include "gui/look/view_colours.h"
 #include "mix/drums/drum_defaults.h"
 
 namespace lr8::gui {
@@ -89,9 +90,9 @@ constexpr int kEchoY = 471;
 constexpr int kEchoHeight = 87;
 constexpr float kEchoCaptionWidth = 80;
 constexpr float kEchoCaptionHeight = 12;
-constexpr int kCaptionColour = 5;  // the light palette's caption grey, as the backdrop's captions
+const juce::Colour kCaptionColour = Light::caption;  // as the backdrop's captions
 constexpr const char* kEchoOnParam = "knobDrumEchoOn";
-const juce::Colour kAlgoText(0xff4d4d4d);
+const juce::Colour kAlgoText = ViewColours::selectText;
 
 juce::String text(const char* utf8) { return juce::String::fromUTF8(utf8); }
 
@@ -108,7 +109,7 @@ void setDoubleClickValue(PlainKnob& knob, double value) {
 
 void paintDrumDelayCaptions(juce::Graphics& g) {
     g.setFont(makeFont(10.0f, true));
-    g.setColour(lightPalette()[kCaptionColour]);
+    g.setColour(kCaptionColour);
     for (const EchoKnob& row : kEchoKnobs) {
         const juce::Rectangle<float> box(static_cast<float>(row.centreX) - kEchoCaptionWidth / 2,
                                          static_cast<float>(kEchoY + kEchoHeight), kEchoCaptionWidth,

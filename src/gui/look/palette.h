@@ -79,9 +79,6 @@ inline constexpr std::array<LightEntry, LightPalette::size> lightPaletteTable{{
     {27, 0xffe7a23a, "panels"},
 }};
 
-// The light accent's entry, for views that name their colours by entry.
-inline constexpr int kLightAccent = 7;
-
 // The shared light palette, built on first use. Message thread.
 const LightPalette& lightPalette();
 

@@ -3,7 +3,9 @@
 #include "files/sound/sound_library.h"
 #include "gui/kit/model_access.h"
 #include "gui/look/fonts.h"
+#include "gui/look/palette.h"
 #include "gui/look/style_setters.h"
+#include "gui/look/view_colours.h"
 #include "gui/panels/slot_caption.h"
 #include "model/kinds.h"
 
@@ -23,10 +25,10 @@ constexpr int kOctUpLeft = 18;
 constexpr int kKeepNoteSpread = 30;
 constexpr int kKeepNoteHeight = 11;
 
-constexpr juce::uint32 kKeepNoteColour = 0xff948c7c;
-constexpr juce::uint32 kSlotLineColour = 0xff6f7274;
-constexpr juce::uint32 kSoundLineColour = 0xff7e8182;
-constexpr juce::uint32 kOctColour = 0xff8e8e8e;
+const juce::Colour kKeepNoteColour = Palette::dim;
+const juce::Colour kSlotLineColour = ViewColours::slotLine;
+const juce::Colour kSoundLineColour = ViewColours::soundLine;
+const juce::Colour kOctColour = ViewColours::valueText;
 const juce::Rectangle<int> kSlotLineArea{28, 38, 160, 11};
 const juce::Rectangle<int> kSoundLineArea{14, 46, 196, 30};
 constexpr float kSoundLineMinScale = 0.6f;

@@ -186,7 +186,7 @@ void SoundBrowser::resized() {
 
 void SoundBrowser::paint(juce::Graphics& g) {
     const int n = static_cast<int>(filtered.size());
-    g.setColour(lightPalette()[5]);
+    g.setColour(Light::caption);
     g.setFont(makeFont(9, true));
     g.drawText(countText(), kCountLine, juce::Justification::centredLeft, true);
 
@@ -214,17 +214,16 @@ int SoundBrowser::getNumRows() { return static_cast<int>(filtered.size()); }
 
 void SoundBrowser::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected) {
     if (row < 0 || row >= static_cast<int>(filtered.size())) return;
-    const auto& light = lightPalette();
     const Row& sound = rows[static_cast<std::size_t>(filtered[static_cast<std::size_t>(row)])];
     if (selected) {
-        g.setColour(light[7].withAlpha(0.16f));
+        g.setColour(Light::accent.withAlpha(0.16f));
         g.fillRoundedRectangle(1, 1, static_cast<float>(width - 2), static_cast<float>(height - 2), 5);
     }
-    g.setColour(selected ? light[4] : light[26]);
+    g.setColour(selected ? Light::text : Light::darkText);
     g.setFont(makeFont(12, selected));
     g.drawFittedText(selected && changed ? sound.name + " *" : sound.name, {8, 0, width - 72, height},
                      juce::Justification::centredLeft, 1, 0.8f);
-    g.setColour(light[5]);
+    g.setColour(Light::caption);
     g.setFont(makeFont(8, true));
     g.drawText(sound.user ? "USER" : "FACTORY", juce::Rectangle<int>(width - 64, 0, 58, height),
                juce::Justification::centredRight, true);

@@ -5,7 +5,9 @@
 
 #include "gui/kit/model_access.h"
 #include "gui/look/fonts.h"
+#include "gui/look/palette.h"
 #include "gui/look/style_setters.h"
+#include "gui/look/view_colours.h"
 #include "gui/overlays/about_content.h"
 #include "gui/overlays/dialog_launch.h"
 #include "gui/panels/slot_caption.h"
@@ -47,10 +49,10 @@ constexpr double kMasterMax = 100, kMasterDefault = 100;
 constexpr int kMasterDragSensitivity = 180;
 
 constexpr float kRailY = 98.5f, kRailWidth = 94.75f, kRailHeight = 2.8f, kRailCorner = 1.4f;
-constexpr juce::uint32 kRailColour = 0xffd3cec4;
-constexpr juce::uint32 kMasterTextColour = 0xff8e8e8e;
+const juce::Colour kRailColour = Light::track;
+const juce::Colour kMasterTextColour = ViewColours::valueText;
 constexpr float kMasterTextSize = 12.0f;
-constexpr juce::uint32 kAboutBackground = 0xffe6e3db;
+const juce::Colour kAboutBackground = Light::pale;
 constexpr int kMeterRepaintMargin = 2;
 
 const juce::String kDot = juce::String::fromUTF8("  \xc2\xb7  ");

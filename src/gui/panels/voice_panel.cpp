@@ -200,7 +200,7 @@ void VoicePanel::paint(juce::Graphics& g) {
     paintGroupCaption(g, {18, 8, 202, 14}, "Voice");
     paintGroupCaption(g, {236, 8, 200, 14}, "Delay");
     paintGroupCaption(g, {572, 8, 200, 14}, "Reverb");
-    g.setColour(lightPalette()[5]);
+    g.setColour(Light::caption);
     g.setFont(makeFont(kHeaderFont, false));
     g.drawText(header, juce::Rectangle<int>(64, 9, 152, 13), juce::Justification::centredRight, true);
     for (auto* knob : delayKnobs()) paintKnobCaption(g, *knob, {knob->getX() - 2, kCaptionY, 60, 11});

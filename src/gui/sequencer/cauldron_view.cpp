@@ -8,6 +8,7 @@
 #include "gui/kit/model_access.h"
 #include "gui/kit/text_lines.h"
 #include "gui/look/fonts.h"
+#include "gui/look/palette.h"
 #include "gui/look/picture_table.h"
 #include "gui/look/style_setters.h"
 #include "session/lyrane.h"
@@ -23,8 +24,8 @@ constexpr int kHoverGrowth = 3;
 constexpr float kGlowCorner = 18.0f;
 constexpr float kGlowAlpha = 0.12f;
 constexpr float kStatusFontHeight = 10.0f;
-const juce::Colour kCauldronAccent{0xffcb471d};
-const juce::Colour kStatusColour{0xff8a857e};
+const juce::Colour kCauldronAccent = Light::accent;
+const juce::Colour kStatusColour = Light::caption;
 
 struct ActionButton {
     int picture;

@@ -5,7 +5,9 @@
 #include "gui/kit/model_access.h"
 #include "gui/kit/rec_hint.h"
 #include "gui/look/fonts.h"
+#include "gui/look/palette.h"
 #include "gui/look/style_setters.h"
+#include "gui/look/view_colours.h"
 #include "gui/sequencer/seq_section_layout.h"
 #include "session/lyrane.h"
 
@@ -13,13 +15,13 @@ namespace lr8::gui {
 
 namespace {
 
-const juce::Colour kLenCaption{0xff6c6c6c};
-const juce::Colour kRulerStrip{0xffcfcfcf};
-const juce::Colour kRecCell{0xff5ba9f0};
-const juce::Colour kBarNumber{0xff4d4d4d};
-const juce::Colour kStepNumber{0xff8a8a8a};
-const juce::Colour kCellEdge{0xffa9a9a9};
-const juce::Colour kRollLabelText{0xff5f5b56};
+const juce::Colour kLenCaption = ViewColours::caption;
+const juce::Colour kRulerStrip = ViewColours::rulerStrip;
+const juce::Colour kRecCell = ViewColours::sky;
+const juce::Colour kBarNumber = ViewColours::selectText;
+const juce::Colour kStepNumber = ViewColours::stepNumber;
+const juce::Colour kCellEdge = ViewColours::gridLine;
+const juce::Colour kRollLabelText = Light::darkText;
 constexpr float kLenCaptionSize = 11.0f;
 constexpr float kRulerFontSize = 8.0f;
 

@@ -12,6 +12,8 @@
 #include "gui/kit/section.h"
 #include "gui/kit/select.h"
 #include "gui/kit/stepper.h"
+#include "gui/look/palette.h"
+#include "gui/look/view_colours.h"
 #include "gui/page/page_layout.h"
 #include "gui/panels/chip_panel.h"
 #include "gui/panels/voice_panel.h"
@@ -112,7 +114,7 @@ public:
     Btn quant{"QUANT", 1, 10.5f};
     Btn velMode{"VEL", 1, 10.5f};
     std::unique_ptr<KnobView> tempoKnob;
-    Label tempoLabel{{}, 11.0f, juce::Colour(0xff4a4a4a), juce::Justification::centred, false};
+    Label tempoLabel{{}, 11.0f, ViewColours::fieldText, juce::Justification::centred, false};
     Select clockDivision, keyRoot, keyScale;
     Stepper noteOffset;
     Btn apply{"APPLY", 0, 10.0f};
@@ -120,8 +122,8 @@ public:
     Btn evolveReseed{"RESEED", 0, 10.0f};
     Btn evolveMenu{"Evolution", 0, 11.0f};
     juce::Slider evolveAmount;
-    Label evolveAmountLabel{{}, 11.0f, juce::Colour(0xff8b8b8b), juce::Justification::centred, false};
-    Label evolveSeedLabel{{}, 10.0f, juce::Colour(0xff948c7c), juce::Justification::centredLeft, false};
+    Label evolveAmountLabel{{}, 11.0f, ViewColours::readout, juce::Justification::centred, false};
+    Label evolveSeedLabel{{}, 10.0f, Palette::dim, juce::Justification::centredLeft, false};
 
     // The fold-out title bars (TWIST IT's is part of its fold-out).
     Btn cauldronTitle{"MAGIC CAULDRON", 1, 11.0f};

@@ -2,13 +2,14 @@
 
 #include "gui/look/fonts.h"
 #include "gui/look/style_setters.h"
+#include "gui/look/view_colours.h"
 #include "gui/sequencer/seq_section_layout.h"
 
 namespace lr8::gui {
 
 namespace {
-const juce::Colour kSelectText{0xff4d4d4d};
-const juce::Colour kEvolveSeedText{0xff8b8b8b};
+const juce::Colour kSelectText = ViewColours::selectText;
+const juce::Colour kEvolveSeedText = ViewColours::readout;
 constexpr float kSelectSize = 11.0f;
 constexpr juce::Point<float> kTempoCap{24.75f, 24.25f};
 constexpr int kTempoCapKind = 3;

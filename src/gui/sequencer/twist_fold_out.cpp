@@ -7,6 +7,7 @@
 #include "gui/kit/model_access.h"
 #include "gui/kit/modifier_keys.h"
 #include "gui/look/style_setters.h"
+#include "gui/look/view_colours.h"
 #include "model/chaos_state.h"
 #include "session/lyrane.h"
 
@@ -36,8 +37,8 @@ constexpr int kTwistFoldOutSliderWidth = 30;
 constexpr float kSliderCentreY = 58.0f;
 constexpr int kSliderTrack = 56;
 
-const juce::Colour kTwistFoldOutSelectText{0xff4d4d4d};
-const juce::Colour kReadout{0xff8b8b8b};
+const juce::Colour kTwistFoldOutSelectText = ViewColours::selectText;
+const juce::Colour kReadout = ViewColours::readout;
 
 const char* const kMemTooltip =
     "MEM: an empty one, click: store what plays (the notes + TRANSFORM, whichever tool made them). A stored one, "

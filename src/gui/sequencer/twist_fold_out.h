@@ -7,6 +7,7 @@
 #include "gui/kit/btn.h"
 #include "gui/kit/label.h"
 #include "gui/kit/select.h"
+#include "gui/look/view_colours.h"
 #include "gui/sequencer/memory_button.h"
 #include "gui/view_context.h"
 

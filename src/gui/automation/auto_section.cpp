@@ -32,7 +32,7 @@ constexpr int kRuleY = 42;
 constexpr int kViewportTop = 82;
 constexpr int kViewportRoom = 92;
 constexpr int kScrollBar = 8;
-constexpr int kCloseRole = 4;
+constexpr ButtonRole kCloseRole = ButtonRole::accent;
 constexpr double kCloseRadius = 5;
 
 const char* const kAddText = "+ ADD";

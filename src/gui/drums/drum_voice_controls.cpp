@@ -83,8 +83,8 @@ constexpr int kKnobY = 603;
 constexpr int kKnobWidth = 56;
 constexpr int kKnobHeight = 55;
 constexpr int kMixDial = 32;
-constexpr int kCapKindLane = 5;
-constexpr int kCapKindEcho = 4;
+constexpr KnobCap kCapKindLane = KnobCap::midDrums;
+constexpr KnobCap kCapKindEcho = KnobCap::delayDrums;
 constexpr int kEchoDial = 27;
 constexpr int kEchoY = 471;
 constexpr int kEchoHeight = 87;
@@ -146,15 +146,15 @@ void DrumSection::buildVoiceControls() {
     }
 
     for (size_t a = 0; a < kAlgorithms.size(); ++a) algoSelect.addItem(kAlgorithms[a], static_cast<int>(a) + 1);
-    styleBaked(algoSelect, true, false, false, 11, false);
+    styleBaked(algoSelect, {.size = 11.0f, .arrow = true});
     algoSelect.setColour(juce::ComboBox::textColourId, kAlgoText);
     algoSelect.onSelect = [this](int id) {
         act(*ctx, [&](app::Lyrane& model) { model.setDrumAlgo(selectedLane, id - 1); });
     };
 
-    stylePic(resetButton, 15);
+    stylePic(resetButton, ButtonPicture::reset);
     resetButton.onClick = [this] { act(*ctx, [this](app::Lyrane& model) { model.resetDrumVoice(selectedLane); }); };
-    stylePic(hitButton, 22);
+    stylePic(hitButton, ButtonPicture::hit);
     hitButton.onClick = [this] { act(*ctx, [this](app::Lyrane& model) { model.auditionDrum(selectedLane); }); };
 
     echoSwitch.setTooltip("Delay on / off (off: nothing is rendered)");

@@ -113,7 +113,7 @@ void GenOverlay::rebuildPartButtons() {
     partButtons_.clear();
     for (std::size_t i = 0; i < shown_.parts.size(); ++i) {
         const app::GenPartRow& row = shown_.parts[i];
-        auto button = std::make_unique<Btn>(juce::String(row.label).toUpperCase(), 2, 11);
+        auto button = std::make_unique<Btn>(juce::String(row.label).toUpperCase(), ButtonTone::green, 11);
         // The opposite of what the panel shows at the click.
         button->onClick = [this, i] {
             if (i >= shown_.parts.size()) return;

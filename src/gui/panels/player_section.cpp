@@ -12,8 +12,6 @@
 namespace lr8::gui {
 
 namespace {
-constexpr int kArpPicture = 7, kMelodyPicture = 8, kChordPicture = 9, kSimplePicture = 10, kMusicalPicture = 11,
-              kKeepPicture = 12;
 const juce::Point<float> kPlayerPicOrigin{288, 140};
 const juce::Point<float> kArpAt{596.3f, 479.3f}, kMelodyAt{736.6f, 479.3f}, kChordAt{874.3f, 479.3f},
     kSimpleAt{694.8f, 610.3f}, kMusicalAt{814.5f, 610.3f}, kKeepAt{710.6f, 682.6f};
@@ -39,9 +37,9 @@ PlayerSection::PlayerSection(ViewContext* context)
       keepNote(juce::String::fromUTF8("save to user \xc2\xb7 names itself"), 7.5f, juce::Colour(kKeepNoteColour),
                juce::Justification::centred, true) {
     setInterceptsMouseClicks(false, true);
-    const std::pair<Btn*, int> pictures[] = {{&arp, kArpPicture},         {&melody, kMelodyPicture},
-                                             {&chord, kChordPicture},     {&simple, kSimplePicture},
-                                             {&musical, kMusicalPicture}, {&keep, kKeepPicture}};
+    const std::pair<Btn*, ButtonPicture> pictures[] = {
+        {&arp, ButtonPicture::arp},       {&melody, ButtonPicture::melody},   {&chord, ButtonPicture::chord},
+        {&simple, ButtonPicture::simple}, {&musical, ButtonPicture::musical}, {&keep, ButtonPicture::keep}};
     for (const auto& [button, picture] : pictures) stylePic(*button, picture);
     octDown.setTooltip("OCT -: the preview an octave lower");
     octUp.setTooltip("OCT +: the preview an octave higher (the sound itself is not changed)");

@@ -19,9 +19,6 @@ namespace lr8::gui {
 namespace {
 constexpr int kSoundBrowserRowHeight = 22;
 constexpr int kClearWindowMs = 3000;
-constexpr int kImportPicture = 5;
-constexpr int kExportPicture = 6;
-constexpr int kClearSoundPicture = 2;
 const juce::Point<float> kBrowserPicOrigin{16, 138};
 const juce::Rectangle<int> kListBounds{17, 62, 224, 137};
 const juce::Rectangle<int> kCountLine{15, 32, 200, 14};
@@ -84,11 +81,11 @@ SoundBrowser::SoundBrowser(ViewContext* context) : Section(context), warn(showWa
     list.setModel(this);
     list.addKeyListener(&highlightKeys());
 
-    stylePic(importButton, kImportPicture);
-    stylePic(exportButton, kExportPicture);
-    stylePic(clearButton, kClearSoundPicture);
+    stylePic(importButton, ButtonPicture::importPresets);
+    stylePic(exportButton, ButtonPicture::exportPresets);
+    stylePic(clearButton, ButtonPicture::clear);
     clearButton.setButtonText("");
-    styleRole(userButton, 3, 10);
+    styleRole(userButton, ButtonRole::toggle, 10);
     styleRadius(userButton, 7);
 
     importButton.setTooltip(

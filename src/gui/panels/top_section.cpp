@@ -40,8 +40,7 @@ const juce::Point<float> kPicOrigin{9, 9};
 const juce::Point<float> kConnectMidiAt{536, 19}, kFileAt{710, 21}, kClearAt{893, 19}, kPanicAt{1035, 19},
     kAboutAt{1177, 19};
 
-constexpr int kConnectMidiPicture = 1, kClearPicture = 2, kFilePicture = 3, kPanicPicture = 4, kAboutPicture = 27;
-constexpr int kMasterCapKind = 1;
+constexpr KnobCap kMasterCapKind = KnobCap::master;
 constexpr float kTopSectionThumbInset = 9.0f;
 constexpr double kSlotVolumeMax = 125, kSlotVolumeDefault = 100;
 constexpr double kDrumsVolumeMax = 100, kDrumsVolumeDefault = 70;
@@ -82,8 +81,8 @@ TopSection::TopSection(ViewContext* context) : Section(context) {
     panic.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.allSoundOff(); }); };
     about.onClick = [this] { openAbout(); };
     about.setTooltip("About Lyrane 8: the version, where to send a bug or feedback");
-    stylePic(panic, kPanicPicture);
-    stylePic(about, kAboutPicture);
+    stylePic(panic, ButtonPicture::panic);
+    stylePic(about, ButtonPicture::about);
     addAndMakeVisible(panic);
     addAndMakeVisible(about);
     startTimerHz(kMeterHz);
@@ -162,9 +161,9 @@ void TopSection::buildSliders() {
 
 void TopSection::adoptGlobalButtons(juce::Button& connectMidi, juce::Button& clear, juce::Button& file) {
     adopted = {&connectMidi, &clear, &file};
-    stylePic(connectMidi, kConnectMidiPicture);
-    stylePic(clear, kClearPicture);
-    stylePic(file, kFilePicture);
+    stylePic(connectMidi, ButtonPicture::connectMidi);
+    stylePic(clear, ButtonPicture::clear);
+    stylePic(file, ButtonPicture::filePresets);
     for (juce::Button* button : {&connectMidi, &clear, &file}) addAndMakeVisible(button);
     resized();
 }

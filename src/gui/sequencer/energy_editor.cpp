@@ -54,13 +54,13 @@ std::optional<EnergyPlot::Edit> EnergyPlot::editAt(juce::Point<int> point, int l
 EnergyEditor::EnergyEditor(ViewContext* ctx) : context(ctx) {
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         tabs[i].setButtonText(kTabTexts[i]);
-        styleRole(tabs[i], 3, 10.0);
+        styleRole(tabs[i], ButtonRole::toggle, 10.0);
         tabs[i].onClick = [this, i] { chooseTab(i == 1); };
         addAndMakeVisible(tabs[i]);
     }
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         shapes[i].setButtonText(kShapeTexts[i]);
-        styleRole(shapes[i], 1, 10.0);
+        styleRole(shapes[i], ButtonRole::raised, 10.0);
         shapes[i].onClick = [this, i] { applyShape(kShapeNames[i]); };
         addAndMakeVisible(shapes[i]);
     }

@@ -33,7 +33,7 @@ struct StyleProperty {
     static inline const juce::Identifier thumb{"thumb"};            // flag: picture thumb only
     static inline const juce::Identifier thumbInset{"thumbInset"};  // thumb travel inset
     static inline const juce::Identifier thumbUp{"thumbUp"};        // thumb lift
-    static inline const juce::Identifier cap{"cap"};                // int 1-6: knob cap picture kind
+    static inline const juce::Identifier cap{"knobCap"};            // int 1-6 (KnobCap): knob cap picture kind
     static inline const juce::Identifier capX{"capX"};              // cap centre in the slider
     static inline const juce::Identifier capY{"capY"};
     static inline const juce::Identifier bipolar{"bipolar"};        // flag: value arc starts at the top

@@ -9,15 +9,16 @@
 #include "gui/look/lyrane_light.h"
 #include "gui/look/palette.h"
 #include "gui/look/style_setters.h"
+#include "gui/look/view_colours.h"
 #include "session/lyrane.h"
 
 namespace lr8::gui {
 
 namespace {
-const juce::Colour kPanelFill{0xffe8e4dc};
-constexpr int kTextEntry = 4;
-constexpr int kDimEntry = 5;
-constexpr int kOutlineEntry = 6;
+const juce::Colour kPanelFill = ViewColours::blockFill;
+const juce::Colour kAutoSectionText = Light::text;
+const juce::Colour kAutoSectionDim = Light::caption;
+const juce::Colour kAutoSectionOutline = Light::outline;
 
 constexpr float kPanelCorner = 10.0f;
 constexpr float kArmedCorner = 5.0f;
@@ -31,7 +32,7 @@ constexpr int kRuleY = 42;
 constexpr int kViewportTop = 82;
 constexpr int kViewportRoom = 92;
 constexpr int kScrollBar = 8;
-constexpr int kCloseRole = 4;
+constexpr ButtonRole kCloseRole = ButtonRole::accent;
 constexpr double kCloseRadius = 5;
 
 const char* const kAddText = "+ ADD";
@@ -47,7 +48,7 @@ const char* const kLanesTip =
 AutoSection::AutoSection(ViewContext* viewContext)
     : Section(viewContext),
       lanes(viewContext),
-      help(kHelpText, kHelpSize, lightPalette()[kDimEntry], juce::Justification::topLeft, true) {
+      help(kHelpText, kHelpSize, kAutoSectionDim, juce::Justification::topLeft, true) {
     title = "Automation";
     lanes.setTooltip(kLanesTip);
     lanes.onContentHeight = [this](int height) { fitLanes(height); };
@@ -101,21 +102,20 @@ void AutoSection::fitLanes(int contentHeight) {
 // ---- painting
 
 void AutoSection::paint(juce::Graphics& g) {
-    const LightPalette& light = lightPalette();
     const juce::Rectangle<float> box(0.5f, 0.5f, std::max(getWidth() - 1.0f, 0.0f), std::max(getHeight() - 1.0f, 0.0f));
     g.setColour(kPanelFill);
     g.fillRoundedRectangle(box, kPanelCorner);
-    g.setColour(light[kOutlineEntry]);
+    g.setColour(kAutoSectionOutline);
     g.drawRoundedRectangle(box, kPanelCorner, 1.0f);
 
-    g.setColour(light[kTextEntry]);
+    g.setColour(kAutoSectionText);
     g.setFont(makeFont(kHeadingSize, true));
     g.drawText("AUTOMATION", kContentLeft, 14, 120, 15, juce::Justification::centredLeft, true);
-    g.setColour(light[kDimEntry]);
+    g.setColour(kAutoSectionDim);
     g.setFont(makeFont(kSubheadingSize, false));
     g.drawText(juce::CharPointer_UTF8("ACTIVE SLOT \xc2\xb7 PARAMETERS"), 160, 17, 243, 10,
                juce::Justification::centredLeft, true);
-    g.setColour(light[kOutlineEntry]);
+    g.setColour(kAutoSectionOutline);
     g.fillRect(kContentLeft, kRuleY, getWidth() - kContentMargin, 1);
 }
 

@@ -58,8 +58,8 @@ private:
     LanesView lanes;
     juce::Viewport viewport;
     VTab addStrip{"+ ADD"};
-    Btn listButton{"LIST", 0, 12.0f};
-    Btn closeButton{juce::CharPointer_UTF8("\xc3\x97"), 0, 12.0f};
+    Btn listButton{"LIST", ButtonTone::plain, 12.0f};
+    Btn closeButton{juce::CharPointer_UTF8("\xc3\x97")};
     Label help;
     bool armed = false;
     int laneCount = 0;

@@ -2,18 +2,19 @@
 
 #include "gui/automation/lanes_view.h"
 #include "gui/look/fonts.h"
+#include "gui/look/palette.h"
 #include "model/kinds.h"
 
 namespace lr8::gui {
 
 namespace {
-const juce::Colour kBarFill{0xff65635f};
-const juce::Colour kCellFill{0xfffbf9f5};
-const juce::Colour kStepFill{0xfffbfaf7};
-const juce::Colour kOutline{0xffcfcabf};
-const juce::Colour kText{0xff4a4743};
-const juce::Colour kDimText{0xff8a857e};
-const juce::Colour kLaneAccent{0xffcb471d};
+const juce::Colour kBarFill = Light::darkOn;
+const juce::Colour kCellFill = Light::button;
+const juce::Colour kStepFill = Light::cell;
+const juce::Colour kOutline = Light::outline;
+const juce::Colour kText = Light::text;
+const juce::Colour kDimText = Light::caption;
+const juce::Colour kLaneAccent = Light::accent;
 
 constexpr float kBarCorner = 5.0f;
 constexpr float kCellCorner = 5.0f;

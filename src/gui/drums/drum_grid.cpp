@@ -7,22 +7,24 @@
 #include "gui/kit/model_access.h"
 #include "gui/look/fonts.h"
 #include "gui/look/opaque_area.h"
+#include "gui/look/palette.h"
 #include "gui/look/picture_table.h"
+#include "gui/look/view_colours.h"
 #include "model/player/play_direction.h"
 
 namespace lr8::gui {
 
 namespace {
-const juce::Colour kAmber(0xffe7a23a);
-const juce::Colour kVelocityBar(0xffe0902a);
-const juce::Colour kCellOutlineOn(0xff6b6b6b);
-const juce::Colour kCellLight(0xfffbfaf7);
-const juce::Colour kCellShaded(0xfff1eee8);
-const juce::Colour kCellOutlineOff(0xffcfcabf);
-const juce::Colour kOutOfRange(0xffd3cec4);
-const juce::Colour kButtonOn(0xff65635f);
-const juce::Colour kButtonOutline(0xff6f6b65);
-const juce::Colour kButtonLetter(0xff5f5b56);
+const juce::Colour kAmber = Light::amber;
+const juce::Colour kVelocityBar = ViewColours::drumVelocityBar;
+const juce::Colour kCellOutlineOn = ViewColours::drumCellOutlineOn;
+const juce::Colour kCellLight = Light::cell;
+const juce::Colour kCellShaded = Light::cellShaded;
+const juce::Colour kCellOutlineOff = Light::outline;
+const juce::Colour kOutOfRange = Light::track;
+const juce::Colour kButtonOn = Light::darkOn;
+const juce::Colour kButtonOutline = Light::ring;
+const juce::Colour kButtonLetter = Light::darkText;
 constexpr float kDrumGridCellCorner = 4.0f;
 constexpr float kButtonCorner = 5.0f;
 constexpr float kLetterHeight = 10.5f;

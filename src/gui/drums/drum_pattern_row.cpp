@@ -6,16 +6,17 @@
 #include "gui/kit/model_access.h"
 #include "gui/kit/modifier_keys.h"
 #include "gui/look/fonts.h"
+#include "gui/look/set_painter.h"
+#include "gui/look/view_colours.h"
 #include "session/slot_sets.h"
 
 namespace lr8::gui {
 
 namespace {
-constexpr std::array<juce::uint32, 3> kSetColours = {0xffcb471d, 0xff3a7f5c, 0xff6986cf};
 constexpr float kCircle = 25.0f;
 constexpr float kRowDragThreshold = 5.0f;
 constexpr float kDropMargin = 12.0f;
-const juce::Colour kCurrentDot(0xffff8c00);
+const juce::Colour kCurrentDot = ViewColours::playingDot;
 }  // namespace
 
 int setKindOf(const std::string& setName) {
@@ -59,7 +60,7 @@ juce::Rectangle<float> DrumPatternRow::circle(int p) const {
 }
 
 juce::Colour DrumPatternRow::setColour() const {
-    return juce::Colour(kSetColours[static_cast<size_t>(std::clamp(setKind, 0, 2))]);
+    return patternSetColour(static_cast<PatternSet>(std::clamp(setKind, 0, 2)));
 }
 
 void DrumPatternRow::mouseDown(const juce::MouseEvent& e) {

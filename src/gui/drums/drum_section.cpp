@@ -65,21 +65,21 @@ DrumSection::~DrumSection() = default;
 
 void DrumSection::buildTopBar() {
     syncButton.setButtonText("Sync");
-    styleRole(syncButton, 2, 10);
+    styleRole(syncButton, ButtonRole::lamp, 10);
     syncButton.setTooltip(
         "Sync: the drum grid (and the piano roll) follow the playing pattern; off: they stay on the selected one");
     syncButton.onClick = [this] { toggleSync(); };
 
     soloButton.setButtonText("Solo");
-    styleRole(soloButton, 2, 10);
+    styleRole(soloButton, ButtonRole::lamp, 10);
     styleDarkOn(soloButton);
     soloButton.setTooltip("Solo: only the drums play (every slot is silent)");
     soloButton.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.toggleDrumSolo(); }); };
 
-    styleRole(previousBeatButton, 1, 9);
+    styleRole(previousBeatButton, ButtonRole::raised, 9);
     previousBeatButton.setTooltip("The previous beat (BEATS) into the selected pattern");
     previousBeatButton.onClick = [this] { stepBeat(-1); };
-    styleRole(nextBeatButton, 1, 9);
+    styleRole(nextBeatButton, ButtonRole::raised, 9);
     nextBeatButton.setTooltip("The next beat (BEATS) into the selected pattern");
     nextBeatButton.onClick = [this] { stepBeat(+1); };
 
@@ -96,11 +96,11 @@ void DrumSection::buildTopBar() {
     kitButton.onClick = [this] { showKitMenu(); };
 
     clearButton.setButtonText("ClearStep");
-    styleRole(clearButton, 5, 10.5);
+    styleRole(clearButton, ButtonRole::outlineAccent, 10.5);
     clearButton.setTooltip("ClearStep: take every drum note out of the selected pattern");
     clearButton.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.clearDrums(); }); };
 
-    styleRole(copyToRangeButton, 1, 10);
+    styleRole(copyToRangeButton, ButtonRole::raised, 10);
     copyToRangeButton.setTooltip(
         "Copy to Range: the drums of the selected pattern into every other pattern of the LOOP range (whatever they "
         "held). To copy one pattern: drag it onto another in the pattern row");
@@ -108,17 +108,17 @@ void DrumSection::buildTopBar() {
 }
 
 void DrumSection::buildTransport() {
-    styleTransport(playButton, 1);
+    styleTransport(playButton, TransportKind::play);
     playButton.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.togglePlay(); }); };
-    styleTransport(nextButton, 2);
+    styleTransport(nextButton, TransportKind::next);
     nextButton.setTooltip("Chain: go on to the next pattern");
     nextButton.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.toggleNextChain(); }); };
-    styleTransport(backButton, 3);
+    styleTransport(backButton, TransportKind::back);
     backButton.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.rewind(); }); };
     recButton.setButtonText({});
-    styleTransport(recButton, 4);
+    styleTransport(recButton, TransportKind::record);
     recButton.onClick = [this] { pressRec(); };
-    styleSet(setButton, 0, true, kSetFont, kSetRadius);
+    styleSet(setButton, PatternSet::original, SetFill::solid, kSetFont, kSetRadius);
     setButton.setTooltip("The set that plays (ORIGINAL, CAPTURED or BUILD): a click plays and shows it");
     setButton.onClick = [this] {
         const char* name = model::kSetWords[static_cast<size_t>(std::clamp(patternRowView->setKind, 0, 2))];
@@ -129,8 +129,8 @@ void DrumSection::buildTransport() {
 void DrumSection::buildLaneButtons() {
     for (auto* row : {&laneButtonsA, &laneButtonsB}) {
         for (int lane = 0; lane < kLanes; ++lane) {
-            auto button = std::make_unique<Btn>(drumLaneLabel(lane), 1, 9.5f);
-            styleRole(*button, 3, 11);
+            auto button = std::make_unique<Btn>(drumLaneLabel(lane));
+            styleRole(*button, ButtonRole::toggle, 11);
             button->onClick = [this, lane] { selectLane(lane); };
             (*row)[static_cast<size_t>(lane)] = std::move(button);
         }
@@ -256,7 +256,7 @@ void DrumSection::refreshSetButton() {
     const juce::String text = kSetTexts[static_cast<size_t>(kind)];
     if (setButton.getButtonText() != text) setButton.setButtonText(text);
     if (static_cast<int>(setButton.getProperties()[StyleProperty::set]) != kind) {
-        styleSet(setButton, kind, true, kSetFont, kSetRadius);
+        styleSet(setButton, static_cast<PatternSet>(kind), SetFill::solid, kSetFont, kSetRadius);
         setButton.repaint();
     }
     setButton.setToggleState(true, juce::dontSendNotification);

@@ -50,27 +50,27 @@ public:
     void beatChosen(int item);
 
     std::unique_ptr<DrumGrid> grid;
-    Btn syncButton{"SYNC", 0, 10};
-    Btn copyToRangeButton{"Copy to Range", 0, 10};
-    Btn clearButton{"CLEAR DRUMS", 3, 11};
-    Btn soloButton{"SOLO", 1, 9.5f};
-    Btn kitButton{juce::String::fromUTF8("KIT  \u25be"), 0, 9.5f};
-    Btn beatsButton{juce::String::fromUTF8("BEATS  \u25be"), 1, 9.5f};
-    Btn previousBeatButton{juce::String::fromUTF8("\u25c0"), 0, 9};
-    Btn nextBeatButton{juce::String::fromUTF8("\u25b6"), 0, 9};
+    Btn syncButton{"SYNC"};
+    Btn copyToRangeButton{"Copy to Range"};
+    Btn clearButton{"CLEAR DRUMS"};
+    Btn soloButton{"SOLO"};
+    Btn kitButton{juce::String::fromUTF8("KIT  \u25be")};
+    Btn beatsButton{juce::String::fromUTF8("BEATS  \u25be")};
+    Btn previousBeatButton{juce::String::fromUTF8("\u25c0")};
+    Btn nextBeatButton{juce::String::fromUTF8("\u25b6")};
     int beatIndex = -1;  // the library index of the beat applied last; -1 before the first
     // LEVEL, TUNE, TONE, DECAY SCALE, ECHO SEND (hidden: the grid's knob sets it).
     std::array<std::unique_ptr<PlainKnob>, 5> laneKnobs;
     Select algoSelect;
-    Btn resetButton{"Reset", 0, 10};
-    Btn hitButton{"Hit", 0, 10};
+    Btn resetButton{"Reset"};
+    Btn hitButton{"Hit"};
     std::array<std::unique_ptr<Btn>, kLanes> laneButtonsA;
     std::array<std::unique_ptr<Btn>, kLanes> laneButtonsB;
-    Btn playButton{"PLAY", 2, 11};
-    Btn recButton{"REC", 3, 11};
-    Btn nextButton{"NEXT", 1, 11};
-    Btn backButton{"BACK", 0, 11};
-    Btn setButton{"Original", 1, 10};
+    Btn playButton{"PLAY"};
+    Btn recButton{"REC"};
+    Btn nextButton{"NEXT"};
+    Btn backButton{"BACK"};
+    Btn setButton{"Original"};
     std::unique_ptr<DrumPatternRow> patternRowView;
     // The voice of the selected lane; BLEND is hidden.
     std::array<std::unique_ptr<PlainKnob>, 11> voiceKnobs;

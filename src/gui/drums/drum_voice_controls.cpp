@@ -10,6 +10,7 @@
 #include "gui/look/fonts.h"
 #include "gui/look/palette.h"
 #include "gui/look/style_setters.h"
+#include "gui/look/view_colours.h"
 #include "mix/drums/drum_defaults.h"
 
 namespace lr8::gui {
@@ -82,16 +83,16 @@ constexpr int kKnobY = 603;
 constexpr int kKnobWidth = 56;
 constexpr int kKnobHeight = 55;
 constexpr int kMixDial = 32;
-constexpr int kCapKindLane = 5;
-constexpr int kCapKindEcho = 4;
+constexpr KnobCap kCapKindLane = KnobCap::midDrums;
+constexpr KnobCap kCapKindEcho = KnobCap::delayDrums;
 constexpr int kEchoDial = 27;
 constexpr int kEchoY = 471;
 constexpr int kEchoHeight = 87;
 constexpr float kEchoCaptionWidth = 80;
 constexpr float kEchoCaptionHeight = 12;
-constexpr int kCaptionColour = 5;  // the light palette's caption grey, as the backdrop's captions
+const juce::Colour kCaptionColour = Light::caption;  // as the backdrop's captions
 constexpr const char* kEchoOnParam = "knobDrumEchoOn";
-const juce::Colour kAlgoText(0xff4d4d4d);
+const juce::Colour kAlgoText = ViewColours::selectText;
 
 juce::String text(const char* utf8) { return juce::String::fromUTF8(utf8); }
 
@@ -108,7 +109,7 @@ void setDoubleClickValue(PlainKnob& knob, double value) {
 
 void paintDrumDelayCaptions(juce::Graphics& g) {
     g.setFont(makeFont(10.0f, true));
-    g.setColour(lightPalette()[kCaptionColour]);
+    g.setColour(kCaptionColour);
     for (const EchoKnob& row : kEchoKnobs) {
         const juce::Rectangle<float> box(static_cast<float>(row.centreX) - kEchoCaptionWidth / 2,
                                          static_cast<float>(kEchoY + kEchoHeight), kEchoCaptionWidth,
@@ -145,15 +146,15 @@ void DrumSection::buildVoiceControls() {
     }
 
     for (size_t a = 0; a < kAlgorithms.size(); ++a) algoSelect.addItem(kAlgorithms[a], static_cast<int>(a) + 1);
-    styleBaked(algoSelect, true, false, false, 11, false);
+    styleBaked(algoSelect, {.size = 11.0f, .arrow = true});
     algoSelect.setColour(juce::ComboBox::textColourId, kAlgoText);
     algoSelect.onSelect = [this](int id) {
         act(*ctx, [&](app::Lyrane& model) { model.setDrumAlgo(selectedLane, id - 1); });
     };
 
-    stylePic(resetButton, 15);
+    stylePic(resetButton, ButtonPicture::reset);
     resetButton.onClick = [this] { act(*ctx, [this](app::Lyrane& model) { model.resetDrumVoice(selectedLane); }); };
-    stylePic(hitButton, 22);
+    stylePic(hitButton, ButtonPicture::hit);
     hitButton.onClick = [this] { act(*ctx, [this](app::Lyrane& model) { model.auditionDrum(selectedLane); }); };
 
     echoSwitch.setTooltip("Delay on / off (off: nothing is rendered)");

@@ -5,10 +5,13 @@
 
 namespace lr8::gui {
 
-Btn::Btn(const juce::String& text, int tone, float fontSize) : juce::TextButton(text) {
+Btn::Btn(const juce::String& text) : juce::TextButton(text) {
     setClickingTogglesState(false);
     setWantsKeyboardFocus(false);
     setMouseClickGrabsKeyboardFocus(false);
+}
+
+Btn::Btn(const juce::String& text, ButtonTone tone, float fontSize) : Btn(text) {
     styleTone(*this, tone);
     getProperties().set(StyleProperty::fontSize, fontSize);
 }

@@ -4,13 +4,14 @@
 
 #include "gui/look/fonts.h"
 #include "gui/look/palette.h"
+#include "gui/look/view_colours.h"
 
 namespace lr8::gui {
 
 namespace {
 constexpr int kStrip = 11;
 constexpr float kMinScale = 0.6f;
-const juce::Colour kCapValueColour{0xff8e8e8e};
+const juce::Colour kCapValueColour = ViewColours::valueText;
 
 void fitCentred(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area) {
     g.drawFittedText(text, area, juce::Justification::centred, 1, kMinScale);

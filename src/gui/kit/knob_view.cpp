@@ -78,7 +78,7 @@ void KnobView::showValueText(const juce::String& text) {
     if (!capMode || dialSize > 0) repaint();
 }
 
-void KnobView::setCap(float x, float y, int kind) {
+void KnobView::setCap(float x, float y, KnobCap kind) {
     capMode = true;
     capKind = kind;
     styleCap(slider, kind, {x, y});

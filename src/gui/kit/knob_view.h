@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/kit/knob_slider.h"
+#include "gui/look/knob_pictures.h"
 #include "gui/view_context.h"
 #include "session/param.h"
 
@@ -28,7 +29,7 @@ public:
     void refresh(app::Lyrane& model);
     // Cap mode for good: the cap picture of `kind` centred on (x, y) in the
     // slider's coordinates, with the value text in a strip dialSize high over it.
-    void setCap(float x, float y, int kind);
+    void setCap(float x, float y, KnobCap kind);
 
     void resized() override;
     void paint(juce::Graphics& g) override;
@@ -38,7 +39,7 @@ public:
     std::function<juce::String(double)> format;
     double intervalOverride = 0;  // above 0: replaces the parameter's step
     int dialSize = 0;             // cap mode: height of the value strip over the cap (0: none)
-    int capKind = 2;
+    KnobCap capKind = KnobCap::lowDrums;
     juce::String hint;  // a short description, shown in the cap-mode tooltip
     ViewContext* const ctx;
     juce::String caption;

@@ -5,10 +5,10 @@
 namespace lr8::gui {
 
 namespace {
-constexpr int kHaloEntry = 3;
-constexpr int kLitEntry = 7;
-constexpr int kRingHoverEntry = 4;
-constexpr int kRingEntry = 25;
+const juce::Colour kLampHaloColour = Light::white;
+const juce::Colour kLampLit = Light::accent;
+const juce::Colour kLampRingHover = Light::text;
+const juce::Colour kLampRing = Light::ring;
 constexpr float kHalo = 1.5f;
 constexpr float kRingThickness = 1.5f;
 }  // namespace
@@ -25,16 +25,15 @@ void LampSwitch::paintButton(juce::Graphics& g, bool mouseOver, bool) {
     const float left = getWidth() / 2.0f - d / 2;
     const float top = getHeight() / 2.0f - d / 2;
     const float alpha = isEnabled() ? 1.0f : 0.5f;
-    const LightPalette& light = lightPalette();
     if (getToggleState()) {
-        g.setColour(light[kHaloEntry].withMultipliedAlpha(alpha));
+        g.setColour(kLampHaloColour.withMultipliedAlpha(alpha));
         g.fillEllipse(left - kHalo, top - kHalo, d + 2 * kHalo, d + 2 * kHalo);
-        g.setColour(light[kLitEntry].withMultipliedAlpha(alpha));
+        g.setColour(kLampLit.withMultipliedAlpha(alpha));
         g.fillEllipse(left, top, d, d);
         return;
     }
     const float half = kRingThickness / 2;
-    g.setColour(light[mouseOver ? kRingHoverEntry : kRingEntry].withMultipliedAlpha(alpha));
+    g.setColour((mouseOver ? kLampRingHover : kLampRing).withMultipliedAlpha(alpha));
     g.drawEllipse(left - half, top - half, d + kRingThickness, d + kRingThickness, kRingThickness);
 }
 

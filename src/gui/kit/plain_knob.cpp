@@ -48,7 +48,7 @@ juce::String PlainKnob::valueText() const {
     return format ? format(slider.getValue()) : plainValueText(slider.getValue());
 }
 
-void PlainKnob::setCap(int kind) {
+void PlainKnob::setCap(KnobCap kind) {
     capMode = true;
     capKind = kind;
     showTooltip(*this);

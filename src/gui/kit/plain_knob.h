@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/kit/knob_slider.h"
+#include "gui/look/knob_pictures.h"
 
 namespace lr8::gui {
 
@@ -20,7 +21,7 @@ public:
     // Owner's refresh: moves the knob without notification unless it is held.
     void syncValue(double value);
     // Cap mode for good: the cap picture of `kind` under a value strip.
-    void setCap(int kind);
+    void setCap(KnobCap kind);
 
     juce::String valueText() const;
 
@@ -34,7 +35,7 @@ public:
     int dialSize = 0;   // above 0: a knob of this size with the caption block under it
     juce::String hint;  // a short description, shown in the cap-mode tooltip
     bool capMode = false;
-    int capKind = 5;
+    KnobCap capKind = KnobCap::midDrums;
 
 private:
     SliderHold hold{slider};

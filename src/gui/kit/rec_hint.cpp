@@ -10,8 +10,8 @@ namespace lr8::gui {
 namespace {
 constexpr int kFadeOutMs = 300;
 constexpr int kShowMs = 2600;
-constexpr int kRecHintOutlineEntry = 7;
-constexpr int kRecHintTextEntry = 4;
+const juce::Colour kRecHintOutline = Light::accent;
+const juce::Colour kRecHintText = Light::text;
 const char* const kHintText = "REC records into ORIGINAL: click Original first";
 
 // The hints shown and not yet gone: each owns itself, so a quit needs their
@@ -25,11 +25,11 @@ juce::Array<juce::Component::SafePointer<juce::BubbleMessageComponent>>& shownHi
 void showRecHint(juce::Component& near) {
     auto* bubble = new juce::BubbleMessageComponent(kFadeOutMs);
     bubble->setColour(juce::BubbleComponent::backgroundColourId, juce::Colours::white);
-    bubble->setColour(juce::BubbleComponent::outlineColourId, lightPalette()[kRecHintOutlineEntry]);
+    bubble->setColour(juce::BubbleComponent::outlineColourId, kRecHintOutline);
     bubble->setAlwaysOnTop(true);
     bubble->addToDesktop(0);
     juce::AttributedString text;
-    text.append(kHintText, makeFont(13.0f, true), lightPalette()[kRecHintTextEntry]);
+    text.append(kHintText, makeFont(13.0f, true), kRecHintText);
     // removeWhenMouseClicked and deleteSelfAfterUse: the bubble owns itself from here.
     bubble->showAt(&near, text, kShowMs, true, true);
     shownHints().removeIf([](const auto& hint) { return hint == nullptr; });

@@ -14,7 +14,7 @@ constexpr int kCaptionHeight = 14;
 constexpr int kButtonWidth = 22;
 constexpr int kValueInset = 24;
 constexpr float kValueCorner = 3.0f;
-constexpr int kCompactTextEntry = 26;
+const juce::Colour kCompactText = Light::darkText;
 }  // namespace
 
 Stepper::Stepper(const juce::String& captionText, std::function<void(int)> onStep) : caption(captionText) {
@@ -68,7 +68,7 @@ void Stepper::paintNormal(juce::Graphics& g) {
 }
 
 void Stepper::paintCompact(juce::Graphics& g) {
-    g.setColour(lightPalette()[kCompactTextEntry]);
+    g.setColour(kCompactText);
     g.setFont(makeFont(11.0f, true));
     g.drawText(valueText, valueArea, juce::Justification::centred, true);
     // White on the raised accent keys that the owner's artwork puts under the buttons.

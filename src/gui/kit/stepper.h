@@ -26,8 +26,8 @@ public:
     juce::Rectangle<int> valueArea;
     juce::String caption;
     juce::String valueText;  // written by the owner's refresh
-    Btn minus{"-", 0, 12.0f};
-    Btn plus{"+", 0, 12.0f};
+    Btn minus{"-", ButtonTone::plain, 12.0f};
+    Btn plus{"+", ButtonTone::plain, 12.0f};
 
 private:
     void paintNormal(juce::Graphics& g);

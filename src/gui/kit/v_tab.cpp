@@ -8,14 +8,13 @@
 namespace lr8::gui {
 
 namespace {
-constexpr int kAccentEntry = 7;
 constexpr float kTabCorner = 6.0f;
 constexpr float kVTabFontSize = 10.0f;
 }  // namespace
 
 void VTab::paintButton(juce::Graphics& g, bool mouseOver, bool pressed) {
     const juce::Rectangle<float> box(0.5f, 0.5f, std::max(getWidth() - 1.0f, 0.0f), std::max(getHeight() - 1.0f, 0.0f));
-    const juce::Colour accent = lightPalette()[kAccentEntry];
+    const juce::Colour accent = Light::accent;
     juce::Colour fill = accent.darker(getToggleState() ? 0.25f : 0.0f);
     if (mouseOver) fill = fill.brighter(0.1f);
     if (pressed) fill = fill.darker(0.1f);

@@ -79,10 +79,29 @@ inline constexpr std::array<LightEntry, LightPalette::size> lightPaletteTable{{
     {27, 0xffe7a23a, "panels"},
 }};
 
-// The light accent's entry, for views that name their colours by entry.
-inline constexpr int kLightAccent = 7;
-
 // The shared light palette, built on first use. Message thread.
 const LightPalette& lightPalette();
+
+// The light palette's entries the views paint with, by name: `Light::accent` is
+// the colour of entry 7. Only the look reads the palette by index.
+struct Light {
+    static inline const juce::Colour pale{lightPaletteTable[0].argb};         // About and column backgrounds
+    static inline const juce::Colour window{lightPaletteTable[1].argb};       // card background
+    static inline const juce::Colour button{lightPaletteTable[2].argb};       // light cell fill
+    static inline const juce::Colour white{lightPaletteTable[3].argb};        // white surfaces
+    static inline const juce::Colour text{lightPaletteTable[4].argb};         // light text
+    static inline const juce::Colour caption{lightPaletteTable[5].argb};      // captions, arrows, faint text
+    static inline const juce::Colour outline{lightPaletteTable[6].argb};      // outlines and rules
+    static inline const juce::Colour accent{lightPaletteTable[7].argb};       // the light accent
+    static inline const juce::Colour halo{lightPaletteTable[12].argb};        // an off lamp's halo
+    static inline const juce::Colour track{lightPaletteTable[13].argb};       // rails and empty tracks
+    static inline const juce::Colour innerDisc{lightPaletteTable[14].argb};   // a handle's hole
+    static inline const juce::Colour cell{lightPaletteTable[18].argb};        // grid cells
+    static inline const juce::Colour cellShaded{lightPaletteTable[19].argb};  // every other grid cell
+    static inline const juce::Colour darkOn{lightPaletteTable[23].argb};      // dark fill of an "on" control
+    static inline const juce::Colour ring{lightPaletteTable[25].argb};        // default outline, off lamp ring
+    static inline const juce::Colour darkText{lightPaletteTable[26].argb};    // default dark text
+    static inline const juce::Colour amber{lightPaletteTable[27].argb};       // drum steps
+};
 
 }  // namespace lr8::gui

@@ -26,6 +26,38 @@ struct PictureEntry {
 
 inline constexpr int pictureCount = 28;
 
+// The button pictures by name; each value is the picture's id in the table below.
+enum class ButtonPicture : int {
+    connectMidi = 1,
+    clear = 2,
+    filePresets = 3,
+    panic = 4,
+    importPresets = 5,
+    exportPresets = 6,
+    arp = 7,
+    melody = 8,
+    chord = 9,
+    simple = 10,
+    musical = 11,
+    keep = 12,
+    osc = 13,
+    mutate = 14,
+    reset = 15,
+    undo = 16,
+    advanced = 17,
+    copy = 18,
+    paste = 19,
+    capture = 20,
+    apply = 21,
+    hit = 22,
+    stir = 23,
+    empty = 24,
+    cauldronKeep = 25,
+    cauldronUndo = 26,
+    about = 27,
+    presets = 28,
+};
+
 inline constexpr std::array<PictureEntry, pictureCount> pictureEntries{{
     {1, "connectmidiOFF.png", "connectmidiON.png", 152, 40},
     {2, "clearOFF.png", "clearON.png", 114, 40},

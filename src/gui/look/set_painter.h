@@ -8,6 +8,13 @@
 
 namespace lr8::gui {
 
+// The three pattern sets as their buttons are coloured: ORIGINAL in the accent,
+// CAPTURED green, BUILD blue. Each value is the "set" property it stores.
+enum class PatternSet : int { original = 0, captured = 1, build = 2 };
+
+// Whether a set button is always filled or only when pressed or on.
+enum class SetFill { outlined, solid };
+
 // The three pattern sets' buttons: 0 accent, 1 green, 2 blue.
 struct SetStyle {
     int set = 0;
@@ -17,6 +24,8 @@ struct SetStyle {
 };
 
 juce::Colour setColour(int set);
+// A set's colour wherever the views show it.
+inline juce::Colour patternSetColour(PatternSet set) { return setColour(static_cast<int>(set)); }
 
 void paintSet(juce::Graphics& g, juce::Rectangle<float> bounds, const SetStyle& style, const ButtonState& state,
               const juce::String& text);

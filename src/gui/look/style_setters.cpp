@@ -9,8 +9,6 @@ namespace lr8::gui {
 
 namespace {
 
-constexpr int pictureDrawingTextItself = 13;
-
 void setFlag(juce::Component& component, const juce::Identifier& name) {
     component.getProperties().set(name, true);
 }
@@ -21,8 +19,8 @@ void setValue(juce::Component& component, const juce::Identifier& name, const ju
 
 }  // namespace
 
-void styleRole(juce::Component& component, int role, double fontSize) {
-    setValue(component, StyleProperty::role, role);
+void styleRole(juce::Component& component, ButtonRole role, double fontSize) {
+    setValue(component, StyleProperty::role, static_cast<int>(role));
     setValue(component, StyleProperty::font, fontSize);
 }
 
@@ -34,14 +32,16 @@ void styleStroke(juce::Component& component, double thickness) {
 
 void styleDarkOn(juce::Component& component) { setFlag(component, StyleProperty::darkOn); }
 
-void styleSet(juce::Component& component, int set, bool solid, double fontSize, double radius) {
-    setValue(component, StyleProperty::set, juce::jlimit(0, 2, set));
-    setValue(component, StyleProperty::solid, solid);
+void styleSet(juce::Component& component, PatternSet set, SetFill fill, double fontSize, double radius) {
+    setValue(component, StyleProperty::set, juce::jlimit(0, 2, static_cast<int>(set)));
+    setValue(component, StyleProperty::solid, fill == SetFill::solid);
     setValue(component, StyleProperty::font, fontSize);
     setValue(component, StyleProperty::radius, radius);
 }
 
-void styleTransport(juce::Component& component, int kind) { setValue(component, StyleProperty::transport, kind); }
+void styleTransport(juce::Component& component, TransportKind kind) {
+    setValue(component, StyleProperty::transport, static_cast<int>(kind));
+}
 
 void styleBanner(juce::Component& component, const juce::String& text, bool line) {
     setValue(component, StyleProperty::banner, text);
@@ -52,13 +52,13 @@ void styleMenu(juce::Component& component) { setFlag(component, StyleProperty::m
 
 void styleHit(juce::Component& component) { setFlag(component, StyleProperty::hit); }
 
-void styleBaked(juce::Component& component, bool arrow, bool fill, bool plain, float size, bool grouped) {
+void styleBaked(juce::Component& component, const BakedLook& look) {
     setFlag(component, StyleProperty::baked);
-    if (grouped) setFlag(component, StyleProperty::bakedGroup);
-    setValue(component, StyleProperty::bakedSize, size);
-    if (arrow) setFlag(component, StyleProperty::bakedArrow);
-    if (fill) setFlag(component, StyleProperty::bakedFill);
-    if (plain) setFlag(component, StyleProperty::bakedPlain);
+    if (look.grouped) setFlag(component, StyleProperty::bakedGroup);
+    setValue(component, StyleProperty::bakedSize, look.size);
+    if (look.arrow) setFlag(component, StyleProperty::bakedArrow);
+    if (look.fill) setFlag(component, StyleProperty::bakedFill);
+    if (look.plain) setFlag(component, StyleProperty::bakedPlain);
 }
 
 void styleThumb(juce::Component& component, float inset, float up) {
@@ -67,19 +67,21 @@ void styleThumb(juce::Component& component, float inset, float up) {
     setValue(component, StyleProperty::thumbUp, up);
 }
 
-void styleCap(juce::Component& component, int kind, juce::Point<float> centre) {
-    setValue(component, StyleProperty::cap, kind);
+void styleCap(juce::Component& component, KnobCap kind, juce::Point<float> centre) {
+    setValue(component, StyleProperty::cap, static_cast<int>(kind));
     setValue(component, StyleProperty::capX, centre.x);
     setValue(component, StyleProperty::capY, centre.y);
 }
 
-void stylePic(juce::Component& component, int pictureId) {
-    setValue(component, StyleProperty::pic, pictureId);
-    if (auto* button = dynamic_cast<juce::TextButton*>(&component); button != nullptr && pictureId != pictureDrawingTextItself)
+void stylePic(juce::Component& component, ButtonPicture picture) {
+    setValue(component, StyleProperty::pic, static_cast<int>(picture));
+    if (auto* button = dynamic_cast<juce::TextButton*>(&component); button != nullptr && picture != ButtonPicture::osc)
         button->setButtonText({});
 }
 
-void styleTone(juce::Component& component, int tone) { setValue(component, StyleProperty::tone, tone); }
+void styleTone(juce::Component& component, ButtonTone tone) {
+    setValue(component, StyleProperty::tone, static_cast<int>(tone));
+}
 
 PicPlacement picPlacement(juce::Point<float> position, juce::Point<float> origin, juce::Point<int> pictureSize) {
     const double fx = position.x / 2.0 - origin.x;

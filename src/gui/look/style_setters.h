@@ -1,28 +1,46 @@
 #pragma once
 
+#include "gui/look/knob_pictures.h"
+#include "gui/look/picture_table.h"
+#include "gui/look/role_painter.h"
+#include "gui/look/set_painter.h"
+#include "gui/look/tone_painter.h"
+#include "gui/look/transport_painter.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace lr8::gui {
 
 // Setters the panels call to choose how the look paints a component. Each writes the
-// properties named in style_properties.h; flags are only ever written as true.
+// properties named in style_properties.h; flags are only ever written as true. Kinds
+// are named (role, set, transport, picture, cap, tone), so a bare number does not
+// compile here.
 
-void styleRole(juce::Component& component, int role, double fontSize);
+void styleRole(juce::Component& component, ButtonRole role, double fontSize);
 void styleRadius(juce::Component& component, double radius);
 void styleStroke(juce::Component& component, double thickness);
 void styleDarkOn(juce::Component& component);
-// `set` is clamped to 0..2.
-void styleSet(juce::Component& component, int set, bool solid, double fontSize, double radius);
-void styleTransport(juce::Component& component, int kind);
+// A set outside the three is stored clamped to 0..2.
+void styleSet(juce::Component& component, PatternSet set, SetFill fill, double fontSize, double radius);
+void styleTransport(juce::Component& component, TransportKind kind);
 void styleBanner(juce::Component& component, const juce::String& text, bool line);
 void styleMenu(juce::Component& component);
 void styleHit(juce::Component& component);
-void styleBaked(juce::Component& component, bool arrow, bool fill, bool plain, float size, bool grouped);
+// How a light pill combo box is drawn; a caller names only what differs, e.g.
+// `styleBaked(box, {.size = 12.0f, .plain = true})`.
+struct BakedLook {
+    float size = 11.0f;    // text size
+    bool arrow = false;    // draw the drop-down arrow
+    bool fill = false;     // white pill background
+    bool plain = false;    // plain, darker text
+    bool grouped = false;  // text and arrow centred together
+};
+void styleBaked(juce::Component& component, const BakedLook& look);
 void styleThumb(juce::Component& component, float inset, float up);
-void styleCap(juce::Component& component, int kind, juce::Point<float> centre);
-// Picture 13 draws the button's text itself; every other picture clears a text button's text.
-void stylePic(juce::Component& component, int pictureId);
-void styleTone(juce::Component& component, int tone);
+void styleCap(juce::Component& component, KnobCap kind, juce::Point<float> centre);
+// The OSC picture draws the button's text itself; every other picture clears a text button's text.
+void stylePic(juce::Component& component, ButtonPicture picture);
+void styleTone(juce::Component& component, ButtonTone tone);
 
 // Where a picture of `pictureSize` pixels goes (see placePic).
 struct PicPlacement {

@@ -14,15 +14,15 @@ constexpr int kLinkHeight = 24;
 constexpr float kLinkSize = 14.0f;
 constexpr float kTaglineKerning = 0.25f;
 
-// Light palette entries.
-constexpr int kBackground = 0;
-constexpr int kAboutContentText = 4;
-constexpr int kFaint = 5;
-constexpr int kRule = 6;
+// Light palette colours.
+const juce::Colour kBackground = Light::pale;
+const juce::Colour kAboutContentText = Light::text;
+const juce::Colour kFaint = Light::caption;
+const juce::Colour kRule = Light::outline;
 
 struct AboutText {
     const char* text;
-    int colour;
+    juce::Colour colour;
     float size;
     bool bold;
     float kerning;
@@ -32,7 +32,7 @@ struct AboutText {
 
 AboutContent::AboutContent() : link(kSupportAddress, juce::URL(juce::String("mailto:") + kSupportAddress)) {
     link.setFont(makeFont(kLinkSize, true), false, juce::Justification::centred);
-    link.setColour(juce::HyperlinkButton::textColourId, lightPalette()[kLightAccent]);
+    link.setColour(juce::HyperlinkButton::textColourId, Light::accent);
     addAndMakeVisible(link);
     setSize(kWidth, kHeight);
 }
@@ -43,22 +43,21 @@ juce::String AboutContent::versionLine() {
 }
 
 void AboutContent::paint(juce::Graphics& g) {
-    const LightPalette& light = lightPalette();
-    g.fillAll(light[kBackground]);
+    g.fillAll(kBackground);
     const juce::String version = versionLine();
     const AboutText texts[] = {
         {"lyrane 8", kAboutContentText, 40.0f, true, 0.0f, {16, 22, 368, 48}},
         {kTagline, kFaint, 11.0f, true, kTaglineKerning, {16, 72, 368, 16}},
-        {kSlogan, kLightAccent, 16.0f, true, 0.0f, {16, 118, 368, 22}},
+        {kSlogan, Light::accent, 16.0f, true, 0.0f, {16, 118, 368, 22}},
         {kDescription, kAboutContentText, 13.0f, false, 0.0f, {16, 142, 368, 20}},
         {version.toRawUTF8(), kFaint, 11.0f, false, 0.0f, {16, 262, 368, 16}},
     };
     for (const AboutText& line : texts) {
-        g.setColour(light[line.colour]);
+        g.setColour(line.colour);
         g.setFont(makeFont(line.size, line.bold).withExtraKerningFactor(line.kerning));
         g.drawText(juce::String::fromUTF8(line.text), line.area, juce::Justification::centred, true);
     }
-    g.setColour(light[kRule]);
+    g.setColour(kRule);
     g.fillRect(150, 102, 100, 1);
 }
 

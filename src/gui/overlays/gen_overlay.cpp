@@ -7,6 +7,7 @@
 #include "gui/kit/layout_row.h"
 #include "gui/kit/model_access.h"
 #include "gui/look/fonts.h"
+#include "gui/look/palette.h"
 #include "gui/overlays/gen_overlay_geometry.h"
 
 namespace lr8::gui {
@@ -14,17 +15,17 @@ namespace lr8::gui {
 namespace {
 
 constexpr float kDimAlpha = 0.55f;
-const juce::Colour kGenOverlayPanelFill{0xff26221du};
-const juce::Colour kGenAccent{0xffe17a3du};  // panel outline, selected cell, similarity bar
-const juce::Colour kTitle{0xfff2985fu};
-const juce::Colour kGenOverlayCellFill{0xff2e2921u};
-const juce::Colour kSelectedFill{0xff8a4a26u};
-const juce::Colour kCellOutline{0xff3d372cu};
-const juce::Colour kPlayingOutline{0xff7ecb6fu};
-const juce::Colour kCellTitle{0xffece4d6u};
-const juce::Colour kQuiet{0xff948c7cu};  // descriptions, the status, the empty list
-const juce::Colour kError{0xffe2574cu};
-const juce::Colour kHint{0xff6b6456u};
+const juce::Colour kGenOverlayPanelFill = Palette::panel;
+const juce::Colour kGenAccent = Palette::accent;  // panel outline, selected cell, similarity bar
+const juce::Colour kTitle = Palette::title;
+const juce::Colour kGenOverlayCellFill = Palette::button;
+const juce::Colour kSelectedFill = Palette::accentDeep;
+const juce::Colour kCellOutline = Palette::line;
+const juce::Colour kPlayingOutline = Palette::green;
+const juce::Colour kCellTitle = Palette::text;
+const juce::Colour kQuiet = Palette::dim;  // descriptions, the status, the empty list
+const juce::Colour kError = Palette::red;
+const juce::Colour kHint = Palette::faint;
 constexpr float kGenOverlayPanelCorner = 8;
 constexpr float kGenOverlayCellCorner = 6;
 constexpr int kMoodCaptionWidth = 100;
@@ -112,7 +113,7 @@ void GenOverlay::rebuildPartButtons() {
     partButtons_.clear();
     for (std::size_t i = 0; i < shown_.parts.size(); ++i) {
         const app::GenPartRow& row = shown_.parts[i];
-        auto button = std::make_unique<Btn>(juce::String(row.label).toUpperCase(), 2, 11);
+        auto button = std::make_unique<Btn>(juce::String(row.label).toUpperCase(), ButtonTone::green, 11);
         // The opposite of what the panel shows at the click.
         button->onClick = [this, i] {
             if (i >= shown_.parts.size()) return;

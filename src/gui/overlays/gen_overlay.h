@@ -47,12 +47,12 @@ private:
     std::vector<std::unique_ptr<Btn>> partButtons_;
     HSlider valence_;
     HSlider energy_;
-    Btn generate_{"GENERATE", 1, 14};
-    Btn playSeed_{"PLAY SEED", 0, 12};
-    Btn stop_{"STOP", 0, 12};
-    Btn convert_{"CONVERT", 2, 12};
-    Btn undo_{"UNDO", 0, 12};
-    Btn close_{"CLOSE", 0, 12};
+    Btn generate_{"GENERATE", ButtonTone::accent, 14};
+    Btn playSeed_{"PLAY SEED", ButtonTone::plain, 12};
+    Btn stop_{"STOP", ButtonTone::plain, 12};
+    Btn convert_{"CONVERT", ButtonTone::green, 12};
+    Btn undo_{"UNDO", ButtonTone::plain, 12};
+    Btn close_{"CLOSE", ButtonTone::plain, 12};
     Label status_;
     juce::Rectangle<int> panel_;
     juce::Rectangle<int> list_;

@@ -21,7 +21,7 @@ constexpr float kTitleSize = 12.0f;
 constexpr float kBodySize = 11.0f;
 constexpr float kBodyAlpha = 0.8f;
 
-juce::Colour accent() { return lightPalette()[kLightAccent]; }
+juce::Colour accent() { return Light::accent; }
 
 // Takes up to `height` from the top of `area`.
 juce::Rectangle<int> takeTop(juce::Rectangle<int>& area, int height) {

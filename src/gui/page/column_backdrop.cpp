@@ -1,11 +1,12 @@
 #include "gui/page/column_backdrop.h"
+#include "gui/look/palette.h"
 
 namespace lr8::gui {
 
 namespace {
 constexpr int kTopBand = 634;
 constexpr int kFoldedStrip = 20;
-constexpr juce::uint32 kColumnFill = 0xffe6e3db;  // light palette entry 0
+const juce::Colour kColumnFill = Light::pale;
 
 enum Picture { Top = 0, Twist = 1, Cauldron = 2, Roll = 3 };
 }  // namespace

@@ -9,7 +9,7 @@ namespace lr8::gui {
 
 namespace {
 constexpr int kScrollBarThickness = 10;
-constexpr int kAutomationRole = 2;
+constexpr ButtonRole kAutomationRole = ButtonRole::lamp;
 constexpr double kAutomationFontSize = 9.5;
 }  // namespace
 

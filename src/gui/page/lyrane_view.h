@@ -168,7 +168,7 @@ private:
     std::unique_ptr<SoundBrowser> soundBrowser;
     std::unique_ptr<PadCard> padCard;
     std::unique_ptr<SetsHost> setsHost;
-    Btn automationButton{"Automation", 1, 12.0f};
+    Btn automationButton{"Automation"};
     enum TwistHostIndex { kTwistHost = 0, kCauldronHost = 1, kVoiceChipHost = 2 };
     std::array<std::unique_ptr<TwistHost>, 3> twistHosts;
     std::unique_ptr<SeqSection> seqSection;
@@ -181,8 +181,8 @@ private:
     juce::MidiKeyboardState keyboardState;
     juce::MidiKeyboardComponent keyboard{keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard};
     int keyboardOctave = 0;
-    Btn octDown{"OCT -", 0, 9.0f};
-    Btn octUp{"OCT +", 0, 9.0f};
+    Btn octDown{"OCT -"};
+    Btn octUp{"OCT +"};
     std::unique_ptr<ProjectFiles> projectFiles;
     juce::String title{"Lyrane 8"};
     juce::TooltipWindow tooltips{this, 600};

@@ -17,7 +17,7 @@ constexpr float kMouseOverAlpha = 0.3f;
 constexpr int kChannel = 1;
 constexpr float kThumbInset = 20.0f;
 constexpr float kThumbLift = 4.0f;
-constexpr int kOctaveRole = 1;
+constexpr ButtonRole kOctaveRole = ButtonRole::raised;
 constexpr double kOctaveFontSize = 9.0;
 
 std::string octaveSettingKey() { return app::Lyrane::settingKey(keyboard_octave::kSettingName); }

@@ -3,24 +3,25 @@
 #include "gui/kit/text_lines.h"
 #include "gui/look/fonts.h"
 #include "gui/look/palette.h"
+#include "gui/look/view_colours.h"
 #include "gui/page/keyboard_texts.h"
 
 namespace lr8::gui {
 
 namespace {
-constexpr juce::uint32 kPageFill = 0xff3e3e3e;
+const juce::Colour kPageFill = ViewColours::pageFill;
 constexpr float kBlockCorner = 8.0f;
 constexpr float kLyraneViewPaintTrackCorner = 1.75f;
 constexpr float kSmallText = 10.0f;
 constexpr float kWheelLabelText = 12.0f;
 constexpr int kHintGap = 9;  // between the wheels and the hint beside them
 // The block's own fill, a shade between light palette entries 0 and 12.
-constexpr juce::uint32 kBlockBackground = 0xffe8e4dc;
+const juce::Colour kBlockBackground = ViewColours::blockFill;
 
-// Light palette entries the block paints with.
-constexpr int kLyraneViewPaintOutline = 6;
-constexpr int kFaintText = 5;
-constexpr int kDarkText = 26;
+// Light palette colours the block paints with.
+const juce::Colour kLyraneViewPaintOutline = Light::outline;
+const juce::Colour kFaintText = Light::caption;
+const juce::Colour kDarkText = Light::darkText;
 
 // The hint's lines: beside the wheels while a line would touch them, then
 // across the whole block.
@@ -42,21 +43,20 @@ void LyraneView::paintPage(juce::Graphics& g) {
 }
 
 void LyraneView::paintKeyboardBlock(juce::Graphics& g) {
-    const LightPalette& light = lightPalette();
     const juce::Rectangle<float> area = block.background.toFloat();
     g.setColour(juce::Colour(kBlockBackground));
     g.fillRoundedRectangle(area, kBlockCorner);
-    g.setColour(light[kLyraneViewPaintOutline]);
+    g.setColour(kLyraneViewPaintOutline);
     g.drawRoundedRectangle(area.getX() + 0.5f, area.getY() + 0.5f, area.getWidth() - 1.0f, area.getHeight() - 1.0f,
                            kBlockCorner, 1.0f);
 
     const juce::Font small = makeBodyFont(kSmallText, false);
     g.setFont(small);
-    g.setColour(light[kLightAccent]);
+    g.setColour(Light::accent);
     g.drawText(statusText, block.status, juce::Justification::centred, true);
-    g.setColour(light[kDarkText]);
+    g.setColour(kDarkText);
     g.drawText(octaveRangeText(), block.octaveRange, juce::Justification::centred, true);
-    g.setColour(light[kFaintText]);
+    g.setColour(kFaintText);
     const juce::Rectangle<int> wheels = block.modLabel.getUnion(block.bendSlider).getUnion(block.bendValue);
     drawTextInLines(g, keyboardHintText(keyboardOctave), hintLines(block.hint, wheels, small.getHeight()),
                     juce::Justification::centredLeft);
@@ -64,11 +64,11 @@ void LyraneView::paintKeyboardBlock(juce::Graphics& g) {
     g.setFont(makeBodyFont(kWheelLabelText, false).italicised());
     g.drawText("Modulation", block.modLabel, juce::Justification::centredLeft, true);
     g.drawText("Pitch Bend", block.bendLabel, juce::Justification::centredLeft, true);
-    g.setColour(light[kLyraneViewPaintOutline]);
+    g.setColour(kLyraneViewPaintOutline);
     for (const juce::Rectangle<int>& label : {block.modLabel, block.bendLabel})
         g.fillRoundedRectangle(wheelTrack(label), kLyraneViewPaintTrackCorner);
 
-    g.setColour(light[kDarkText]);
+    g.setColour(kDarkText);
     g.drawText(modWheelText(globalControls->modWheel.getValue()), block.modValue, juce::Justification::centredLeft,
                true);
     g.drawText(pitchBendText(globalControls->pitchBend.getValue()), block.bendValue, juce::Justification::centredLeft,

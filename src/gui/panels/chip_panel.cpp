@@ -12,7 +12,7 @@
 namespace lr8::gui {
 
 namespace {
-constexpr int kCapKind = 5;
+constexpr KnobCap kCapKind = KnobCap::midDrums;
 constexpr int kChipPanelKnobX = 400;
 constexpr int kKnobStep = 66;
 constexpr int kTopKnobY = 14;
@@ -77,8 +77,8 @@ ChipPanel::ChipPanel(ViewContext* context)
           "RATE", 0, 1, 0.3, [this](double x) { editDrumChip([x](mix::DrumChip& d) { d.rate = x; }); }, formatChipRate,
           false),
       ctx(context) {
-    styleRole(chip, 2, 11);
-    styleRole(chipDrums, 2, 11);
+    styleRole(chip, ButtonRole::lamp, 11);
+    styleRole(chipDrums, ButtonRole::lamp, 11);
     chip.setTooltip(
         "CHIP: the slot's sound as a chip -- a plain wave, the filter open (experimental; the slot keeps it, presets "
         "do not)");
@@ -90,13 +90,13 @@ ChipPanel::ChipPanel(ViewContext* context)
     addAndMakeVisible(chip);
 
     for (std::size_t k = 0; k < waves.size(); ++k) {
-        styleRole(waves[k], 3, 10);
+        styleRole(waves[k], ButtonRole::toggle, 10);
         waves[k].setTooltip(kWaveTips[k]);
         waves[k].onClick = [this, k] { editChip([k](files::ChipSettings& c) { c.wave = static_cast<int>(k); }); };
         addAndMakeVisible(waves[k]);
     }
     for (std::size_t k = 0; k < arps.size(); ++k) {
-        styleRole(arps[k], 3, 10);
+        styleRole(arps[k], ButtonRole::toggle, 10);
         arps[k].setTooltip(k == 0 ? "No arp: chords play as chords" : kArpTip);
         arps[k].onClick = [this, k] { editChip([k](files::ChipSettings& c) { c.arp = static_cast<int>(k); }); };
         addAndMakeVisible(arps[k]);

@@ -34,12 +34,11 @@ public:
     void editChip(const std::function<void(files::ChipSettings&)>& change);
     void editDrumChip(const std::function<void(mix::DrumChip&)>& change);
 
-    Btn chip{"CHIP", 0, 11.0f};
-    std::array<Btn, 5> waves{Btn{"12.5", 0, 10.0f}, Btn{"25", 0, 10.0f}, Btn{"50", 0, 10.0f}, Btn{"TRI", 0, 10.0f},
-                             Btn{"NOISE", 0, 10.0f}};
-    std::array<Btn, 4> arps{Btn{"OFF", 0, 10.0f}, Btn{"UP", 0, 10.0f}, Btn{"DOWN", 0, 10.0f}, Btn{"UP/DN", 0, 10.0f}};
+    Btn chip{"CHIP"};
+    std::array<Btn, 5> waves{Btn{"12.5"}, Btn{"25"}, Btn{"50"}, Btn{"TRI"}, Btn{"NOISE"}};
+    std::array<Btn, 4> arps{Btn{"OFF"}, Btn{"UP"}, Btn{"DOWN"}, Btn{"UP/DN"}};
     PlainKnob speed, vibrato, bits, rate, steps, width, era;
-    Btn chipDrums{"CHIP DRUMS", 0, 11.0f};
+    Btn chipDrums{"CHIP DRUMS"};
     PlainKnob drumEra, drumBits, drumRate;
 
     // The top row in its left-to-right order: ERA first.

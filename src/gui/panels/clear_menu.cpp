@@ -13,7 +13,7 @@ constexpr int kAnchorGap = 4;
 constexpr float kMenuCorner = 12.0f;
 constexpr float kOutlineAlpha = 0.6f;
 constexpr float kOutlineWidth = 1.2f;
-constexpr juce::uint32 kWarning = 0xffe2574c;
+const juce::Colour kWarning = Palette::red;
 const juce::String kCheckMark = juce::String::fromUTF8("\xe2\x9c\x93  ");
 
 struct MenuText {
@@ -188,7 +188,7 @@ void ClearMenu::mouseDownAnywhere(juce::Component* hit) {
 }
 
 void ClearMenu::paint(juce::Graphics& g) {
-    const juce::Colour accent = lightPalette()[kLightAccent];
+    const juce::Colour accent = Light::accent;
     const juce::Rectangle<float> box = getLocalBounds().toFloat().reduced(0.5f);
     g.setColour(juce::Colours::white);
     g.fillRoundedRectangle(box, kMenuCorner);

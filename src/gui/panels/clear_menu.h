@@ -49,18 +49,18 @@ public:
 
     juce::Component* anchor = nullptr;  // the CLEAR button the menu hangs from
 
-    Btn scope{"", 1, 10.0f};
-    Btn allSlots{"ALL 4 SLOTS", 1, 10.0f};
-    Btn original{"ORIGINAL", 1, 10.0f};
-    Btn captured{"CAPTURED", 4, 10.0f};
-    Btn build{"BUILD", 6, 10.0f};
-    Btn automation{"AUTOMATION", 1, 10.0f};
-    Btn slotSound{"SLOT SOUND", 1, 10.0f};
-    Btn drumPatterns{"DRUM PATTERNS", 1, 10.0f};
-    Btn drumSound{"DRUM SOUND", 1, 10.0f};
-    Btn everythingButton{"EVERYTHING  (factory set-up, as CLEAR ALL)", 3, 10.0f};
-    Btn cancel{"CANCEL", 0, 11.0f};
-    Btn confirm{"CLEAR", 3, 11.0f};
+    Btn scope{"", ButtonTone::accent, 10.0f};
+    Btn allSlots{"ALL 4 SLOTS", ButtonTone::accent, 10.0f};
+    Btn original{"ORIGINAL", ButtonTone::accent, 10.0f};
+    Btn captured{"CAPTURED", ButtonTone::blue, 10.0f};
+    Btn build{"BUILD", ButtonTone::violet, 10.0f};
+    Btn automation{"AUTOMATION", ButtonTone::accent, 10.0f};
+    Btn slotSound{"SLOT SOUND", ButtonTone::accent, 10.0f};
+    Btn drumPatterns{"DRUM PATTERNS", ButtonTone::accent, 10.0f};
+    Btn drumSound{"DRUM SOUND", ButtonTone::accent, 10.0f};
+    Btn everythingButton{"EVERYTHING  (factory set-up, as CLEAR ALL)", ButtonTone::warning, 10.0f};
+    Btn cancel{"CANCEL", ButtonTone::plain, 11.0f};
+    Btn confirm{"CLEAR", ButtonTone::warning, 11.0f};
 
 private:
     // Closes the menu on a click anywhere else on the desktop.

@@ -1,6 +1,7 @@
 #include "gui/panels/global_controls.h"
 
 #include "gui/kit/model_access.h"
+#include "gui/look/palette.h"
 #include "gui/overlays/dialog_launch.h"
 #include "gui/overlays/midi_setup.h"
 
@@ -10,7 +11,7 @@ namespace {
 constexpr const char* kPitchBendId = "knobPitchBend";
 constexpr const char* kModWheelId = "knobModWheel";
 const juce::Identifier kAutoId{"autoId"};
-constexpr juce::uint32 kDialogBackground = 0xffffffff;
+const juce::Colour kDialogBackground = Light::white;
 }  // namespace
 
 GlobalControls::GlobalControls(ViewContext* context) : Section(context) {

@@ -30,9 +30,9 @@ public:
     std::function<void()> onClear;  // the page toggles the clear menu
     std::function<void()> onFile;   // the page shows the File menu
 
-    Btn connectMidi{"CONNECT MIDI", 0, 11.0f};
-    Btn clear{"CLEAR", 3, 11.0f};
-    Btn file{"FILE", 0, 11.0f};
+    Btn connectMidi{"CONNECT MIDI"};
+    Btn clear{"CLEAR"};
+    Btn file{"FILE"};
     juce::Slider pitchBend, modWheel;
 
 private:

@@ -1,4 +1,5 @@
 #include "gui/panels/level_meters.h"
+#include "gui/look/palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +15,10 @@ constexpr float kMaxValue = 1.2f;
 constexpr float kHoldLineWidth = 1.5f;
 constexpr float kHoldAlpha = 0.7f;
 
-constexpr juce::uint32 kRed = 0xffe2574c;
-constexpr juce::uint32 kYellow = 0xffdfc24c;
-constexpr juce::uint32 kGreen = 0xff7ecb6f;
-constexpr juce::uint32 kOrange = 0xffe17a3d;
+const juce::Colour kRed = Palette::red;
+const juce::Colour kYellow = Palette::yellow;
+const juce::Colour kGreen = Palette::green;
+const juce::Colour kOrange = Palette::accent;
 }  // namespace
 
 void MeterValues::step(float peak, float cpuLoad) {

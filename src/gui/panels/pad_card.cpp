@@ -6,6 +6,7 @@
 #include "gui/kit/model_access.h"
 #include "gui/look/fonts.h"
 #include "gui/look/palette.h"
+#include "gui/look/view_colours.h"
 #include "gui/panels/pad_area.h"
 #include "session/lyrane.h"
 
@@ -25,7 +26,7 @@ constexpr float kTextHeight = 10;
 constexpr float kLabelHeight = 12;
 constexpr float kSideInset = 4;
 constexpr float kPadDimmed = 0.4f;
-const juce::Colour kFieldColour{0xffe4e2dd};
+const juce::Colour kFieldColour = ViewColours::padField;
 
 constexpr std::array<const char*, 4> kPadNames{"TONE", "SPACE", "MOTION", "SHAPE"};
 
@@ -131,19 +132,18 @@ void PadCard::Pad::mouseDoubleClick(const juce::MouseEvent&) {
 }
 
 void PadCard::Pad::paint(juce::Graphics& g) {
-    const auto& light = lightPalette();
     const float alpha = hasTargets ? 1.0f : kPadDimmed;
     const PadArea area = PadArea::of(getWidth(), getHeight());
     const auto field = juce::Rectangle<double>(area.left, area.top, area.width, area.height).toFloat();
 
-    g.setColour(light[26].withMultipliedAlpha(alpha));
+    g.setColour(Light::darkText.withMultipliedAlpha(alpha));
     g.setFont(makeFont(kTextHeight, true));
     g.drawText(kPadNames[static_cast<std::size_t>(index)], juce::Rectangle<int>(0, 0, getWidth(), 12),
                juce::Justification::centredLeft, true);
 
     g.setColour(kFieldColour.withMultipliedAlpha(hasTargets ? 1.0f : 0.6f));
     g.fillRoundedRectangle(field, kPadCorner);
-    const juce::Colour line = light[6].withMultipliedAlpha(alpha);
+    const juce::Colour line = Light::outline.withMultipliedAlpha(alpha);
     g.setColour(line);
     g.drawRoundedRectangle(field.getX() + 0.5f, field.getY() + 0.5f, std::max(0.0f, field.getWidth() - 1),
                            std::max(0.0f, field.getHeight() - 1), kPadCorner, 1.0f);
@@ -155,8 +155,8 @@ void PadCard::Pad::paint(juce::Graphics& g) {
     const auto dot = area.dotCentre({x, y}).toFloat();
     const auto dotBox = juce::Rectangle<float>(kPadCardDotSize, kPadCardDotSize).withCentre(dot);
     paintAxisLabels(g, kPadAxisLabels[static_cast<std::size_t>(index)], field, dotBox,
-                    light[5].withMultipliedAlpha(alpha));
-    g.setColour(hasTargets ? light[7] : light[5].withMultipliedAlpha(0.6f));
+                    Light::caption.withMultipliedAlpha(alpha));
+    g.setColour(hasTargets ? Light::accent : Light::caption.withMultipliedAlpha(0.6f));
     g.fillEllipse(dotBox);
 }
 

@@ -15,33 +15,32 @@ constexpr float kCaptionFont = 9.0f;
 }  // namespace
 
 void paintPanelCard(juce::Graphics& g, int width, int height) {
-    const auto& light = lightPalette();
     const juce::Rectangle<float> card(kCardMarginX, kCardMarginY, std::max(0, width - 2 * kCardMarginX),
                                       std::max(0, height - 2 * kCardMarginY));
-    g.setColour(light[1]);
+    g.setColour(Light::window);
     g.fillRoundedRectangle(card, kCardCorner);
-    g.setColour(light[6]);
+    g.setColour(Light::outline);
     g.drawRoundedRectangle(card, kCardCorner, 1.0f);
 }
 
 void paintCardRuleV(juce::Graphics& g, int x, int top, int bottom) {
-    g.setColour(lightPalette()[6]);
+    g.setColour(Light::outline);
     g.fillRect(x, top, 1, std::max(0, bottom - top));
 }
 
 void paintCardRuleH(juce::Graphics& g, int y, int left, int right) {
-    g.setColour(lightPalette()[6]);
+    g.setColour(Light::outline);
     g.fillRect(left, y, std::max(0, right - left), 1);
 }
 
 void paintRowLabel(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area) {
-    g.setColour(lightPalette()[5]);
+    g.setColour(Light::caption);
     g.setFont(makeFont(kCaptionFont, true));
     g.drawText(text, area, juce::Justification::centredLeft, true);
 }
 
 void paintKnobCaption(juce::Graphics& g, const PlainKnob& knob, juce::Rectangle<int> area) {
-    g.setColour(lightPalette()[26].withMultipliedAlpha(knob.getAlpha()));
+    g.setColour(Light::darkText.withMultipliedAlpha(knob.getAlpha()));
     g.setFont(makeFont(kCaptionFont, true));
     g.drawText(knob.caption, area, juce::Justification::centred, true);
 }

@@ -3,15 +3,15 @@
 #include "files/sound/sound_library.h"
 #include "gui/kit/model_access.h"
 #include "gui/look/fonts.h"
+#include "gui/look/palette.h"
 #include "gui/look/style_setters.h"
+#include "gui/look/view_colours.h"
 #include "gui/panels/slot_caption.h"
 #include "model/kinds.h"
 
 namespace lr8::gui {
 
 namespace {
-constexpr int kArpPicture = 7, kMelodyPicture = 8, kChordPicture = 9, kSimplePicture = 10, kMusicalPicture = 11,
-              kKeepPicture = 12;
 const juce::Point<float> kPlayerPicOrigin{288, 140};
 const juce::Point<float> kArpAt{596.3f, 479.3f}, kMelodyAt{736.6f, 479.3f}, kChordAt{874.3f, 479.3f},
     kSimpleAt{694.8f, 610.3f}, kMusicalAt{814.5f, 610.3f}, kKeepAt{710.6f, 682.6f};
@@ -23,10 +23,10 @@ constexpr int kOctUpLeft = 18;
 constexpr int kKeepNoteSpread = 30;
 constexpr int kKeepNoteHeight = 11;
 
-constexpr juce::uint32 kKeepNoteColour = 0xff948c7c;
-constexpr juce::uint32 kSlotLineColour = 0xff6f7274;
-constexpr juce::uint32 kSoundLineColour = 0xff7e8182;
-constexpr juce::uint32 kOctColour = 0xff8e8e8e;
+const juce::Colour kKeepNoteColour = Palette::dim;
+const juce::Colour kSlotLineColour = ViewColours::slotLine;
+const juce::Colour kSoundLineColour = ViewColours::soundLine;
+const juce::Colour kOctColour = ViewColours::valueText;
 const juce::Rectangle<int> kSlotLineArea{28, 38, 160, 11};
 const juce::Rectangle<int> kSoundLineArea{14, 46, 196, 30};
 constexpr float kSoundLineMinScale = 0.6f;
@@ -37,9 +37,9 @@ PlayerSection::PlayerSection(ViewContext* context)
       keepNote(juce::String::fromUTF8("save to user \xc2\xb7 names itself"), 7.5f, juce::Colour(kKeepNoteColour),
                juce::Justification::centred, true) {
     setInterceptsMouseClicks(false, true);
-    const std::pair<Btn*, int> pictures[] = {{&arp, kArpPicture},         {&melody, kMelodyPicture},
-                                             {&chord, kChordPicture},     {&simple, kSimplePicture},
-                                             {&musical, kMusicalPicture}, {&keep, kKeepPicture}};
+    const std::pair<Btn*, ButtonPicture> pictures[] = {
+        {&arp, ButtonPicture::arp},       {&melody, ButtonPicture::melody},   {&chord, ButtonPicture::chord},
+        {&simple, ButtonPicture::simple}, {&musical, ButtonPicture::musical}, {&keep, ButtonPicture::keep}};
     for (const auto& [button, picture] : pictures) stylePic(*button, picture);
     octDown.setTooltip("OCT -: the preview an octave lower");
     octUp.setTooltip("OCT +: the preview an octave higher (the sound itself is not changed)");

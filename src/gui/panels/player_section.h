@@ -36,14 +36,14 @@ public:
     const juce::String& getSoundLine() const { return soundLine; }
     const juce::String& getOctaveText() const { return shownOctave; }
 
-    Btn arp{"ARP", 1, 12.0f};
-    Btn melody{"MELODY", 1, 12.0f};
-    Btn chord{"CHORD", 1, 12.0f};
-    Btn simple{"SIMPLE", 1, 12.0f};
-    Btn musical{"MUSICAL", 1, 12.0f};
-    Btn octDown{"-", 0, 10.0f};
-    Btn octUp{"+", 0, 10.0f};
-    Btn keep{"KEEP", 1, 12.0f};
+    Btn arp{"ARP"};
+    Btn melody{"MELODY"};
+    Btn chord{"CHORD"};
+    Btn simple{"SIMPLE"};
+    Btn musical{"MUSICAL"};
+    Btn octDown{"-", ButtonTone::plain, 10.0f};
+    Btn octUp{"+", ButtonTone::plain, 10.0f};
+    Btn keep{"KEEP"};
     Label keepNote;
 
 private:

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "gui/look/fonts.h"
+#include "gui/look/palette.h"
+#include "gui/look/view_colours.h"
 
 namespace lr8::gui {
 
@@ -28,14 +30,14 @@ constexpr float kRingInset = 0.75f;
 constexpr float kRingSize = 8.5f;
 constexpr float kRingWidth = 1.4f;
 
-constexpr juce::uint32 kSlotPillSelectedFill = 0xff65635f;
-constexpr juce::uint32 kOutlineColour = 0xff6f6b65;
-constexpr juce::uint32 kChipViolet = 0xffb99cf2;
-constexpr juce::uint32 kChipText = 0xff1c1a17;
-constexpr juce::uint32 kCaptionOff = 0xff5f5b56;
-constexpr juce::uint32 kHaloOff = 0xffe9e5dd;
-constexpr juce::uint32 kGreenLamp = 0xff4cb05a;
-constexpr juce::uint32 kOrangeLamp = 0xffe17a3d;
+const juce::Colour kSlotPillSelectedFill = Light::darkOn;
+const juce::Colour kOutlineColour = Light::ring;
+const juce::Colour kChipViolet = Palette::violet;
+const juce::Colour kChipText = Palette::bg;
+const juce::Colour kCaptionOff = Light::darkText;
+const juce::Colour kHaloOff = Light::halo;
+const juce::Colour kGreenLamp = ViewColours::greenLamp;
+const juce::Colour kOrangeLamp = Palette::accent;
 constexpr float kSlotPillBodyAlpha = 0.35f;
 constexpr float kDarkLampAlpha = 0.4f;
 constexpr float kSelectedRingAlpha = 0.8f;

@@ -19,9 +19,6 @@ namespace lr8::gui {
 namespace {
 constexpr int kSoundBrowserRowHeight = 22;
 constexpr int kClearWindowMs = 3000;
-constexpr int kImportPicture = 5;
-constexpr int kExportPicture = 6;
-constexpr int kClearSoundPicture = 2;
 const juce::Point<float> kBrowserPicOrigin{16, 138};
 const juce::Rectangle<int> kListBounds{17, 62, 224, 137};
 const juce::Rectangle<int> kCountLine{15, 32, 200, 14};
@@ -84,11 +81,11 @@ SoundBrowser::SoundBrowser(ViewContext* context) : Section(context), warn(showWa
     list.setModel(this);
     list.addKeyListener(&highlightKeys());
 
-    stylePic(importButton, kImportPicture);
-    stylePic(exportButton, kExportPicture);
-    stylePic(clearButton, kClearSoundPicture);
+    stylePic(importButton, ButtonPicture::importPresets);
+    stylePic(exportButton, ButtonPicture::exportPresets);
+    stylePic(clearButton, ButtonPicture::clear);
     clearButton.setButtonText("");
-    styleRole(userButton, 3, 10);
+    styleRole(userButton, ButtonRole::toggle, 10);
     styleRadius(userButton, 7);
 
     importButton.setTooltip(
@@ -186,7 +183,7 @@ void SoundBrowser::resized() {
 
 void SoundBrowser::paint(juce::Graphics& g) {
     const int n = static_cast<int>(filtered.size());
-    g.setColour(lightPalette()[5]);
+    g.setColour(Light::caption);
     g.setFont(makeFont(9, true));
     g.drawText(countText(), kCountLine, juce::Justification::centredLeft, true);
 
@@ -214,17 +211,16 @@ int SoundBrowser::getNumRows() { return static_cast<int>(filtered.size()); }
 
 void SoundBrowser::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected) {
     if (row < 0 || row >= static_cast<int>(filtered.size())) return;
-    const auto& light = lightPalette();
     const Row& sound = rows[static_cast<std::size_t>(filtered[static_cast<std::size_t>(row)])];
     if (selected) {
-        g.setColour(light[7].withAlpha(0.16f));
+        g.setColour(Light::accent.withAlpha(0.16f));
         g.fillRoundedRectangle(1, 1, static_cast<float>(width - 2), static_cast<float>(height - 2), 5);
     }
-    g.setColour(selected ? light[4] : light[26]);
+    g.setColour(selected ? Light::text : Light::darkText);
     g.setFont(makeFont(12, selected));
     g.drawFittedText(selected && changed ? sound.name + " *" : sound.name, {8, 0, width - 72, height},
                      juce::Justification::centredLeft, 1, 0.8f);
-    g.setColour(light[5]);
+    g.setColour(Light::caption);
     g.setFont(makeFont(8, true));
     g.drawText(sound.user ? "USER" : "FACTORY", juce::Rectangle<int>(width - 64, 0, 58, height),
                juce::Justification::centredRight, true);

@@ -50,12 +50,12 @@ public:
 
     std::vector<Row> rows;
     int revisionSeen = -1;
-    Btn importButton{"IMPORT", 0, 12.0f};
-    Btn exportButton{"EXPORT", 0, 12.0f};
-    Btn clearButton{"CLEAR", 0, 12.0f};
+    Btn importButton{"IMPORT"};
+    Btn exportButton{"EXPORT"};
+    Btn clearButton{"CLEAR"};
     bool armed = false;
     int armedIndex = -1;
-    Btn userButton{"USER", 1, 9.0f};
+    Btn userButton{"USER"};
     bool userOnly = false;
     bool changed = false;
     SlotSoundWatch soundWatch;

@@ -5,7 +5,9 @@
 
 #include "gui/kit/model_access.h"
 #include "gui/look/fonts.h"
+#include "gui/look/palette.h"
 #include "gui/look/style_setters.h"
+#include "gui/look/view_colours.h"
 #include "gui/overlays/about_content.h"
 #include "gui/overlays/dialog_launch.h"
 #include "gui/panels/slot_caption.h"
@@ -38,8 +40,7 @@ const juce::Point<float> kPicOrigin{9, 9};
 const juce::Point<float> kConnectMidiAt{536, 19}, kFileAt{710, 21}, kClearAt{893, 19}, kPanicAt{1035, 19},
     kAboutAt{1177, 19};
 
-constexpr int kConnectMidiPicture = 1, kClearPicture = 2, kFilePicture = 3, kPanicPicture = 4, kAboutPicture = 27;
-constexpr int kMasterCapKind = 1;
+constexpr KnobCap kMasterCapKind = KnobCap::master;
 constexpr float kTopSectionThumbInset = 9.0f;
 constexpr double kSlotVolumeMax = 125, kSlotVolumeDefault = 100;
 constexpr double kDrumsVolumeMax = 100, kDrumsVolumeDefault = 70;
@@ -47,10 +48,10 @@ constexpr double kMasterMax = 100, kMasterDefault = 100;
 constexpr int kMasterDragSensitivity = 180;
 
 constexpr float kRailY = 98.5f, kRailWidth = 94.75f, kRailHeight = 2.8f, kRailCorner = 1.4f;
-constexpr juce::uint32 kRailColour = 0xffd3cec4;
-constexpr juce::uint32 kMasterTextColour = 0xff8e8e8e;
+const juce::Colour kRailColour = Light::track;
+const juce::Colour kMasterTextColour = ViewColours::valueText;
 constexpr float kMasterTextSize = 12.0f;
-constexpr juce::uint32 kAboutBackground = 0xffe6e3db;
+const juce::Colour kAboutBackground = Light::pale;
 constexpr int kMeterRepaintMargin = 2;
 
 const juce::String kDot = juce::String::fromUTF8("  \xc2\xb7  ");
@@ -80,8 +81,8 @@ TopSection::TopSection(ViewContext* context) : Section(context) {
     panic.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.allSoundOff(); }); };
     about.onClick = [this] { openAbout(); };
     about.setTooltip("About Lyrane 8: the version, where to send a bug or feedback");
-    stylePic(panic, kPanicPicture);
-    stylePic(about, kAboutPicture);
+    stylePic(panic, ButtonPicture::panic);
+    stylePic(about, ButtonPicture::about);
     addAndMakeVisible(panic);
     addAndMakeVisible(about);
 }
@@ -158,9 +159,9 @@ void TopSection::buildSliders() {
 
 void TopSection::adoptGlobalButtons(juce::Button& connectMidi, juce::Button& clear, juce::Button& file) {
     adopted = {&connectMidi, &clear, &file};
-    stylePic(connectMidi, kConnectMidiPicture);
-    stylePic(clear, kClearPicture);
-    stylePic(file, kFilePicture);
+    stylePic(connectMidi, ButtonPicture::connectMidi);
+    stylePic(clear, ButtonPicture::clear);
+    stylePic(file, ButtonPicture::filePresets);
     for (juce::Button* button : {&connectMidi, &clear, &file}) addAndMakeVisible(button);
     resized();
 }

@@ -55,8 +55,8 @@ public:
     juce::Slider drumsVolume;
     std::array<juce::Slider, 4> slotVolumes;
     std::array<SlotPill, 4> slotPills;
-    Btn panic{"PANIC", 3, 11.0f};
-    Btn about{"ABOUT", 0, 11.0f};
+    Btn panic{"PANIC"};
+    Btn about{"ABOUT"};
     MasterKnob master;
 
 private:

@@ -16,7 +16,7 @@
 namespace lr8::gui {
 
 namespace {
-constexpr int kVoicePanelCapKind = 5;
+constexpr KnobCap kVoicePanelCapKind = KnobCap::midDrums;
 constexpr double kTimeStart = 0.404869556;  // 250 ms
 constexpr int kDelayKnobX = 316;
 constexpr int kReverbKnobX = 652;
@@ -77,8 +77,8 @@ VoicePanel::VoicePanel(ViewContext* context)
           "MIX", 0, 1, 0.25, [this](double x) { editReverb([x](files::ReverbSettings& r) { r.mix = x; }); },
           formatPercent, false),
       ctx(context) {
-    for (auto* button : {&poly, &unison, &delay, &reverb}) styleRole(*button, 2, 11);
-    styleRole(sync, 2, 10);
+    for (auto* button : {&poly, &unison, &delay, &reverb}) styleRole(*button, ButtonRole::lamp, 11);
+    styleRole(sync, ButtonRole::lamp, 10);
     poly.setTooltip(kPolyTip);
     unison.setTooltip(kUnisonTip);
     delay.setTooltip("DELAY: the slot's echo -- TIME, FEEDBACK, STEREO (0 mono, 100 ping-pong), MIX");
@@ -200,7 +200,7 @@ void VoicePanel::paint(juce::Graphics& g) {
     paintGroupCaption(g, {18, 8, 202, 14}, "Voice");
     paintGroupCaption(g, {236, 8, 200, 14}, "Delay");
     paintGroupCaption(g, {572, 8, 200, 14}, "Reverb");
-    g.setColour(lightPalette()[5]);
+    g.setColour(Light::caption);
     g.setFont(makeFont(kHeaderFont, false));
     g.drawText(header, juce::Rectangle<int>(64, 9, 152, 13), juce::Justification::centredRight, true);
     for (auto* knob : delayKnobs()) paintKnobCaption(g, *knob, {knob->getX() - 2, kCaptionY, 60, 11});

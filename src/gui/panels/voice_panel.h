@@ -36,11 +36,11 @@ public:
     void editVoice(const VoiceChange& change);
     void editReverb(const ReverbChange& change);
 
-    Btn poly{"POLY", 0, 11.0f};
-    Btn unison{"UNISON", 0, 11.0f};
-    Btn delay{"DELAY", 0, 11.0f};
-    Btn reverb{"REVERB", 0, 11.0f};
-    Btn sync{"SYNC", 0, 10.0f};
+    Btn poly{"POLY"};
+    Btn unison{"UNISON"};
+    Btn delay{"DELAY"};
+    Btn reverb{"REVERB"};
+    Btn sync{"SYNC"};
     PlainKnob time, feedback, stereo, delayMix;
     PlainKnob size, decay, reverbMix;
     bool syncShown = false;

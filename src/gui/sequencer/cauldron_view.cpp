@@ -8,6 +8,7 @@
 #include "gui/kit/model_access.h"
 #include "gui/kit/text_lines.h"
 #include "gui/look/fonts.h"
+#include "gui/look/palette.h"
 #include "gui/look/picture_table.h"
 #include "gui/look/style_setters.h"
 #include "session/lyrane.h"
@@ -23,11 +24,11 @@ constexpr int kHoverGrowth = 3;
 constexpr float kGlowCorner = 18.0f;
 constexpr float kGlowAlpha = 0.12f;
 constexpr float kStatusFontHeight = 10.0f;
-const juce::Colour kCauldronAccent{0xffcb471d};
-const juce::Colour kStatusColour{0xff8a857e};
+const juce::Colour kCauldronAccent = Light::accent;
+const juce::Colour kStatusColour = Light::caption;
 
 struct ActionButton {
-    int picture;
+    ButtonPicture picture;
     const char* tooltip;
     void (app::Lyrane::*call)();
     juce::Rectangle<int> bounds;
@@ -35,16 +36,16 @@ struct ActionButton {
 
 // STIR, EMPTY, KEEP, UNDO in the order the view declares them.
 const std::array<ActionButton, 4> kActions{{
-    {23, "STIR: another take of the same mix", &app::Lyrane::stirCauldron, {768, 17, 61, 20}},
-    {24,
+    {ButtonPicture::stir, "STIR: another take of the same mix", &app::Lyrane::stirCauldron, {768, 17, 61, 20}},
+    {ButtonPicture::empty,
      "EMPTY: take everything out -- the pattern as it was before the mix",
      &app::Lyrane::emptyCauldron,
      {768, 46, 61, 20}},
-    {25,
+    {ButtonPicture::cauldronKeep,
      "KEEP: the dish stays; the cauldron is empty and the next mix works on it",
      &app::Lyrane::keepCauldron,
      {768, 74, 61, 20}},
-    {26,
+    {ButtonPicture::cauldronUndo,
      "UNDO: the last TWIST IT step back (the same UNDO as TWIST IT's)",
      &app::Lyrane::undoCauldron,
      {768, 103, 61, 20}},

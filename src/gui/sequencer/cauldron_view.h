@@ -67,10 +67,10 @@ private:
     void paintDragged(juce::Graphics& g) const;
     bool dragging() const { return pressing && dragMoved; }
 
-    Btn stir{"STIR", 1, 10.5f};
-    Btn empty{"EMPTY", 0, 10.5f};
-    Btn keep{"KEEP", 2, 10.5f};
-    Btn undo{"UNDO", 0, 10.5f};
+    Btn stir{"STIR"};
+    Btn empty{"EMPTY"};
+    Btn keep{"KEEP"};
+    Btn undo{"UNDO"};
     ViewContext* context;
     std::vector<int> ingredients;
     juce::String status;

@@ -6,6 +6,7 @@
 #include "gui/kit/model_access.h"
 #include "gui/look/fonts.h"
 #include "gui/look/style_setters.h"
+#include "gui/look/view_colours.h"
 #include "session/lyrane.h"
 
 namespace lr8::gui {
@@ -16,13 +17,13 @@ constexpr int kPositions = 16;
 constexpr int kEdgeBand = 6;  // px above and below the plot that still edit
 constexpr double kMotifValue = 50;
 
-const juce::Colour kCaption{0xff8b8b8b};
-const juce::Colour kPlotFill{0xfff1f2f4};
-const juce::Colour kMotifBar{0xffb9bcc2};
-const juce::Colour kUpBar{0xff5ba9f0};
-const juce::Colour kDownBar{0xff2a4cb5};
-const juce::Colour kFlatBar{0xffc9ccd2};
-const juce::Colour kMiddleLine{0xffc9ccd2};
+const juce::Colour kCaption = ViewColours::readout;
+const juce::Colour kPlotFill = ViewColours::curvePlot;
+const juce::Colour kMotifBar = ViewColours::curveMotifBar;
+const juce::Colour kUpBar = ViewColours::sky;
+const juce::Colour kDownBar = ViewColours::curveDownBar;
+const juce::Colour kFlatBar = ViewColours::curveFlat;
+const juce::Colour kMiddleLine = ViewColours::curveFlat;
 constexpr float kOutOfRangeAlpha = 0.25f;
 constexpr float kOutOfRangeLabelAlpha = 0.45f;
 
@@ -53,13 +54,13 @@ std::optional<EnergyPlot::Edit> EnergyPlot::editAt(juce::Point<int> point, int l
 EnergyEditor::EnergyEditor(ViewContext* ctx) : context(ctx) {
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         tabs[i].setButtonText(kTabTexts[i]);
-        styleRole(tabs[i], 3, 10.0);
+        styleRole(tabs[i], ButtonRole::toggle, 10.0);
         tabs[i].onClick = [this, i] { chooseTab(i == 1); };
         addAndMakeVisible(tabs[i]);
     }
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         shapes[i].setButtonText(kShapeTexts[i]);
-        styleRole(shapes[i], 1, 10.0);
+        styleRole(shapes[i], ButtonRole::raised, 10.0);
         shapes[i].onClick = [this, i] { applyShape(kShapeNames[i]); };
         addAndMakeVisible(shapes[i]);
     }

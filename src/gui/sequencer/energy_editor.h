@@ -64,10 +64,10 @@ private:
     void paintCaptions(juce::Graphics& g) const;
     void paintBars(juce::Graphics& g) const;
 
-    std::array<Btn, 2> tabs{Btn{"ENERGY", 0, 10.0f}, Btn{"GROOVE", 0, 10.0f}};
+    std::array<Btn, 2> tabs{Btn{"ENERGY", ButtonTone::plain, 10.0f}, Btn{"GROOVE", ButtonTone::plain, 10.0f}};
     bool grooveTab = false;
-    std::array<Btn, 4> shapes{Btn{"FLAT", 0, 10.0f}, Btn{"RISE", 0, 10.0f}, Btn{"FALL", 0, 10.0f},
-                              Btn{"ARCH", 0, 10.0f}};
+    std::array<Btn, 4> shapes{Btn{"FLAT", ButtonTone::plain, 10.0f}, Btn{"RISE", ButtonTone::plain, 10.0f},
+                              Btn{"FALL", ButtonTone::plain, 10.0f}, Btn{"ARCH", ButtonTone::plain, 10.0f}};
     Curve energy{};
     Curve groove{};
     int lo = 1;

@@ -1,15 +1,16 @@
 #include "gui/sequencer/loop_bar.h"
 
 #include "gui/kit/model_access.h"
+#include "gui/look/palette.h"
 #include "session/lyrane.h"
 
 namespace lr8::gui {
 namespace {
 
-const juce::Colour kTick{0xff8a857e};
-const juce::Colour kTrack{0xffd3cec4};
-const juce::Colour kRange{0xffcb471d};
-const juce::Colour kHandleHole{0xfff7f6f2};
+const juce::Colour kTick = Light::caption;
+const juce::Colour kTrack = Light::track;
+const juce::Colour kRange = Light::accent;
+const juce::Colour kHandleHole = Light::innerDisc;
 constexpr float kTickHeight = 8.5f;
 constexpr float kHandleSize = 13;
 constexpr float kHeldHandleSize = 15;

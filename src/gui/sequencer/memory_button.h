@@ -10,7 +10,7 @@ namespace lr8::gui {
 // the event's own position (synthetic input carries no real pointer).
 class MemoryButton : public Btn {
 public:
-    explicit MemoryButton(const juce::String& text) : Btn(text, 4, 12.0f) {}
+    explicit MemoryButton(const juce::String& text) : Btn(text) {}
 
     bool pointerInside() const { return inside; }
 

@@ -5,6 +5,8 @@
 
 #include "gui/kit/model_access.h"
 #include "gui/look/fonts.h"
+#include "gui/look/palette.h"
+#include "gui/look/view_colours.h"
 #include "gui/sequencer/editor_drawing.h"
 #include "gui/sequencer/position_states.h"
 #include "gui/sequencer/set_colours.h"
@@ -14,26 +16,26 @@
 namespace lr8::gui {
 namespace {
 
-const juce::Colour kRollViewBackground{0xffd9d9d9};
-const juce::Colour kWhiteLane{0xffe2e2e2};
-const juce::Colour kBlackLane{0xffcdcdcd};
-const juce::Colour kOutOfKey{0xff8a8f99};
+const juce::Colour kRollViewBackground = ViewColours::rollBackground;
+const juce::Colour kWhiteLane = ViewColours::rollWhiteLane;
+const juce::Colour kBlackLane = ViewColours::rollBlackLane;
+const juce::Colour kOutOfKey = ViewColours::rollOutOfKey;
 constexpr float kOutOfKeyAlpha = 0.3f;
 constexpr float kInKeyBrighten = 0.35f;
-const juce::Colour kLine{0xffa9a9a9};
-const juce::Colour kThinLine{0xffbdbdbd};
-const juce::Colour kWhiteKey{0xfff7f7f7};
-const juce::Colour kBlackKey{0xff8d8d8d};
-const juce::Colour kKeyLabel{0xff7a7a7a};
-const juce::Colour kLoopDim{0xff6b6f78};
+const juce::Colour kLine = ViewColours::gridLine;
+const juce::Colour kThinLine = ViewColours::gridThinLine;
+const juce::Colour kWhiteKey = ViewColours::rollWhiteKey;
+const juce::Colour kBlackKey = ViewColours::rollBlackKey;
+const juce::Colour kKeyLabel = ViewColours::smallLabel;
+const juce::Colour kLoopDim = ViewColours::rollLoopDim;
 constexpr float kLoopDimAlpha = 0.18f;
-const juce::Colour kPlayhead{0xffcb471d};
+const juce::Colour kPlayhead = Light::accent;
 constexpr float kRollViewPlayheadAlpha = 0.22f;
-const juce::Colour kFreshNote{0xffff9f1c};
-const juce::Colour kMutedNote{0xffe6892f};
-const juce::Colour kOffKeyRing{0xffe53935};
-const juce::Colour kSelectedRing{0xff1f3b8a};
-const juce::Colour kMessage{0xffc97a00};
+const juce::Colour kFreshNote = ViewColours::fresh;
+const juce::Colour kMutedNote = ViewColours::rollMutedNote;
+const juce::Colour kOffKeyRing = ViewColours::rollOffKeyRing;
+const juce::Colour kSelectedRing = ViewColours::rollSelectedRing;
+const juce::Colour kMessage = ViewColours::rollMessage;
 constexpr float kNoteCorner = 2.5f;
 constexpr int kLastKeyX = 35;  // the hover cursor stays normal left of this
 

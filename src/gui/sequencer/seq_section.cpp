@@ -5,7 +5,9 @@
 #include "gui/kit/model_access.h"
 #include "gui/kit/rec_hint.h"
 #include "gui/look/fonts.h"
+#include "gui/look/palette.h"
 #include "gui/look/style_setters.h"
+#include "gui/look/view_colours.h"
 #include "gui/sequencer/seq_section_layout.h"
 #include "session/lyrane.h"
 
@@ -13,13 +15,13 @@ namespace lr8::gui {
 
 namespace {
 
-const juce::Colour kLenCaption{0xff6c6c6c};
-const juce::Colour kRulerStrip{0xffcfcfcf};
-const juce::Colour kRecCell{0xff5ba9f0};
-const juce::Colour kBarNumber{0xff4d4d4d};
-const juce::Colour kStepNumber{0xff8a8a8a};
-const juce::Colour kCellEdge{0xffa9a9a9};
-const juce::Colour kRollLabelText{0xff5f5b56};
+const juce::Colour kLenCaption = ViewColours::caption;
+const juce::Colour kRulerStrip = ViewColours::rulerStrip;
+const juce::Colour kRecCell = ViewColours::sky;
+const juce::Colour kBarNumber = ViewColours::selectText;
+const juce::Colour kStepNumber = ViewColours::stepNumber;
+const juce::Colour kCellEdge = ViewColours::gridLine;
+const juce::Colour kRollLabelText = Light::darkText;
 constexpr float kLenCaptionSize = 11.0f;
 constexpr float kRulerFontSize = 8.0f;
 
@@ -79,19 +81,19 @@ void SeqSection::buildSetsControls() {
     for (int i = 0; i < 3; ++i) {
         Btn& button = setButtons[static_cast<std::size_t>(i)];
         button.setTooltip("Play and show " + button.getName());
-        styleSet(button, i, true, 11, 5);
+        styleSet(button, static_cast<PatternSet>(i), SetFill::solid, 11, 5);
         button.setButtonText(kSetTexts[static_cast<std::size_t>(i)]);
     }
-    styleSet(acceptBuild, 2, true, 11, 5);
+    styleSet(acceptBuild, PatternSet::build, SetFill::solid, 11, 5);
     acceptBuild.setButtonText("Accept Build");
-    styleRole(sync, 2, 9.5);
+    styleRole(sync, ButtonRole::lamp, 9.5);
     sync.setButtonText("Sync");
     sync.setTooltip("The piano roll follows the playing pattern");
-    styleTransport(play, 1);
-    styleTransport(back, 3);
-    styleTransport(next, 2);
+    styleTransport(play, TransportKind::play);
+    styleTransport(back, TransportKind::back);
+    styleTransport(next, TransportKind::next);
     next.setTooltip("Chain: go on to the next pattern");
-    styleTransport(rec, 4);
+    styleTransport(rec, TransportKind::record);
     rec.setButtonText({});
     tempoKnob->intervalOverride = 1;
 
@@ -119,22 +121,22 @@ void SeqSection::buildEditorControls() {
     vel->setTooltip(kVelTooltip);
     rollLabel.setColour(juce::Label::textColourId, kRollLabelText);
     rollLabel.setFont(makeFont(14.5f, true).italicised());
-    styleRole(focus, 1, 15);
+    styleRole(focus, ButtonRole::raised, 15);
     styleRadius(focus, 6);
     focus.setButtonText("Focus");
     focus.setTooltip("F: centre the view on this pattern's notes");
-    styleRole(clearStep, 5, 10.5);
+    styleRole(clearStep, ButtonRole::outlineAccent, 10.5);
     clearStep.setButtonText("ClearStep");
     static constexpr std::array<const char*, 2> kFractions{"1/4", "1/2"};
     for (std::size_t i = 0; i < noteLengths.size(); ++i) {
-        styleRole(noteLengths[i], 3, 10);
+        styleRole(noteLengths[i], ButtonRole::toggle, 10);
         styleRadius(noteLengths[i], 10);
         noteLengths[i].setTooltip(i < kFractions.size()
                                       ? juce::String("Length of a newly drawn note: ") + kFractions[i] +
                                             " step (it starts on that grid inside a step)"
                                       : juce::String("Length of a newly drawn note, in steps"));
     }
-    styleRole(scaleToGrid, 1, 9.5);
+    styleRole(scaleToGrid, ButtonRole::raised, 9.5);
     scaleToGrid.setTooltip(kScaleTooltip);
 }
 

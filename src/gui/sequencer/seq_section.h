@@ -12,6 +12,8 @@
 #include "gui/kit/section.h"
 #include "gui/kit/select.h"
 #include "gui/kit/stepper.h"
+#include "gui/look/palette.h"
+#include "gui/look/view_colours.h"
 #include "gui/page/page_layout.h"
 #include "gui/panels/chip_panel.h"
 #include "gui/panels/voice_panel.h"
@@ -101,41 +103,44 @@ public:
     Btn& densitySeedButton() { return twist->densitySeedButton(); }
 
     // The sets host.
-    std::array<Btn, 3> setButtons{Btn{"ORIGINAL", 1, 10.5f}, Btn{"CAPTURED", 4, 10.5f}, Btn{"BUILD", 6, 10.5f}};
-    Btn acceptBuild{"ACCEPT BUILD", 2, 12.0f};
-    Btn sync{"SYNC", 2, 12.0f};
-    Btn play{"PLAY", 2, 13.0f};
-    Btn back{"BACK", 0, 12.0f};
-    Btn next{"NEXT", 1, 12.0f};
-    Btn rec{"REC", 3, 13.0f};
-    Btn overdub{"OVERDUB", 1, 10.5f};
-    Btn quant{"QUANT", 1, 10.5f};
-    Btn velMode{"VEL", 1, 10.5f};
+    std::array<Btn, 3> setButtons{Btn{"ORIGINAL"}, Btn{"CAPTURED"}, Btn{"BUILD"}};
+    Btn acceptBuild{"ACCEPT BUILD"};
+    Btn sync{"SYNC"};
+    Btn play{"PLAY"};
+    Btn back{"BACK"};
+    Btn next{"NEXT"};
+    Btn rec{"REC"};
+    Btn overdub{"OVERDUB", ButtonTone::accent, 10.5f};
+    Btn quant{"QUANT", ButtonTone::accent, 10.5f};
+    Btn velMode{"VEL", ButtonTone::accent, 10.5f};
     std::unique_ptr<KnobView> tempoKnob;
-    Label tempoLabel{{}, 11.0f, juce::Colour(0xff4a4a4a), juce::Justification::centred, false};
+    Label tempoLabel{{}, 11.0f, ViewColours::fieldText, juce::Justification::centred, false};
     Select clockDivision, keyRoot, keyScale;
     Stepper noteOffset;
-    Btn apply{"APPLY", 0, 10.0f};
-    Btn evolve{"EVOLVE P1-16", 5, 10.0f};
-    Btn evolveReseed{"RESEED", 0, 10.0f};
-    Btn evolveMenu{"Evolution", 0, 11.0f};
+    Btn apply{"APPLY"};
+    Btn evolve{"EVOLVE P1-16"};
+    Btn evolveReseed{"RESEED"};
+    Btn evolveMenu{"Evolution"};
     juce::Slider evolveAmount;
-    Label evolveAmountLabel{{}, 11.0f, juce::Colour(0xff8b8b8b), juce::Justification::centred, false};
-    Label evolveSeedLabel{{}, 10.0f, juce::Colour(0xff948c7c), juce::Justification::centredLeft, false};
+    Label evolveAmountLabel{{}, 11.0f, ViewColours::readout, juce::Justification::centred, false};
+    Label evolveSeedLabel{{}, 10.0f, Palette::dim, juce::Justification::centredLeft, false};
 
     // The fold-out title bars (TWIST IT's is part of its fold-out).
-    Btn cauldronTitle{"MAGIC CAULDRON", 1, 11.0f};
-    Btn voiceTitle{"VOICE & DELAY", 1, 11.0f};
-    Btn chipTitle{"CHIP MODE", 1, 11.0f};
+    Btn cauldronTitle{"MAGIC CAULDRON"};
+    Btn voiceTitle{"VOICE & DELAY"};
+    Btn chipTitle{"CHIP MODE"};
 
     // The editor area.
-    Btn clearStep{"CLEAR", 0, 12.0f};
-    Btn focus{"F", 0, 10.5f};
-    Btn scaleToGrid{"SCALE TO GRID", 1, 10.5f};
-    std::array<Btn, 6> noteLengths{Btn{juce::String::fromUTF8("\xc2\xbc"), 1, 9.0f},
-                                   Btn{juce::String::fromUTF8("\xc2\xbd"), 1, 9.0f}, Btn{"1", 1, 9.0f},
-                                   Btn{"2", 1, 9.0f}, Btn{"4", 1, 9.0f}, Btn{"8", 1, 9.0f}};
-    Label rollLabel{{}, 12.0f, juce::Colour(0xffece4d6), juce::Justification::centredLeft, false};
+    Btn clearStep{"CLEAR"};
+    Btn focus{"F"};
+    Btn scaleToGrid{"SCALE TO GRID"};
+    std::array<Btn, 6> noteLengths{Btn{juce::String::fromUTF8("\xc2\xbc")},
+                                   Btn{juce::String::fromUTF8("\xc2\xbd")},
+                                   Btn{"1"},
+                                   Btn{"2"},
+                                   Btn{"4"},
+                                   Btn{"8"}};
+    Label rollLabel{{}, 12.0f, Palette::text, juce::Justification::centredLeft, false};
     RulerHit rulerHit;
 
 private:

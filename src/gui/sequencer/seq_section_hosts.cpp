@@ -2,19 +2,20 @@
 
 #include "gui/look/fonts.h"
 #include "gui/look/style_setters.h"
+#include "gui/look/view_colours.h"
 #include "gui/sequencer/seq_section_layout.h"
 
 namespace lr8::gui {
 
 namespace {
-const juce::Colour kSelectText{0xff4d4d4d};
-const juce::Colour kEvolveSeedText{0xff8b8b8b};
+const juce::Colour kSelectText = ViewColours::selectText;
+const juce::Colour kEvolveSeedText = ViewColours::readout;
 constexpr float kSelectSize = 11.0f;
 constexpr juce::Point<float> kTempoCap{24.75f, 24.25f};
-constexpr int kTempoCapKind = 3;
+constexpr KnobCap kTempoCapKind = KnobCap::mid;
 
 void styleBakedSelect(Select& select) {
-    styleBaked(select, false, false, true, kSelectSize, false);
+    styleBaked(select, {.size = kSelectSize, .plain = true});
     select.setColour(juce::ComboBox::textColourId, kSelectText);
     select.setJustificationType(juce::Justification::centred);
 }
@@ -29,13 +30,13 @@ void SeqSection::attachSetsHost(SetsHost* host) {
         const char* text;
     };
     for (const Option& option : {Option{overdub, "Overdub"}, Option{quant, "Quantize"}, Option{velMode, "Vel"}}) {
-        styleRole(option.button, 3, 10.5);
+        styleRole(option.button, ButtonRole::toggle, 10.5);
         option.button.setButtonText(option.text);
     }
-    styleRole(evolveReseed, 1, 10.5);
+    styleRole(evolveReseed, ButtonRole::raised, 10.5);
     evolveReseed.setButtonText("Reseed");
-    stylePic(evolve, 20);
-    stylePic(apply, 21);
+    stylePic(evolve, ButtonPicture::capture);
+    stylePic(apply, ButtonPicture::apply);
     evolveSeedLabel.setFont(makeBodyFont(12.0f, false).italicised());
     evolveSeedLabel.setColour(juce::Label::textColourId, kEvolveSeedText);
     evolveSeedLabel.setJustificationType(juce::Justification::centred);

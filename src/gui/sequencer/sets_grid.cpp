@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "gui/kit/model_access.h"
-#include "gui/sequencer/editor_drawing.h"
 #include "gui/kit/modifier_keys.h"
 #include "gui/look/fonts.h"
 #include "gui/look/lyrane_light.h"
+#include "gui/look/view_colours.h"
+#include "gui/sequencer/editor_drawing.h"
 #include "gui/sequencer/position_states.h"
 #include "gui/sequencer/set_colours.h"
 #include "session/lyrane.h"
@@ -18,10 +19,10 @@ constexpr float kEmptyFillAlpha = 0.07f;
 constexpr float kUsedOutlineAlpha = 1.0f;
 constexpr float kUnusedOutlineAlpha = 0.7f;
 constexpr float kNumberFontSize = 11.5f;
-const std::array<juce::Colour, 4> kFormMarkColours = {juce::Colour{}, juce::Colour{0xff9a9a9a},
-                                                      juce::Colour{0xff555555}, juce::Colour{0xffff9f1c}};
-const juce::Colour kFormStateColour{0xffe6a800};
-const juce::Colour kPlayingDot{0xffff8c00};
+const std::array<juce::Colour, 4> kFormMarkColours = {juce::Colour{}, ViewColours::formMarkPlain,
+                                                      ViewColours::formMarkDark, ViewColours::fresh};
+const juce::Colour kFormStateColour = ViewColours::formState;
+const juce::Colour kPlayingDot = ViewColours::playingDot;
 constexpr float kPlayingDotSize = 10;
 constexpr float kPlayingDotRim = 12.5f;
 

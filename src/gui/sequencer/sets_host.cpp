@@ -1,12 +1,13 @@
 #include "gui/sequencer/sets_host.h"
 
 #include "gui/look/fonts.h"
+#include "gui/look/palette.h"
 #include "gui/sequencer/editor_drawing.h"
 
 namespace lr8::gui {
 namespace {
 
-const juce::Colour kSetsHostCaption{0xff5f5b56};
+const juce::Colour kSetsHostCaption = Light::darkText;
 constexpr float kSetsHostCaptionSize = 19;
 constexpr float kRingCorner = 7.5f;
 constexpr float kSetsHostRingWidth = 2.4f;

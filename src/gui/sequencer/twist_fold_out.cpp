@@ -7,6 +7,7 @@
 #include "gui/kit/model_access.h"
 #include "gui/kit/modifier_keys.h"
 #include "gui/look/style_setters.h"
+#include "gui/look/view_colours.h"
 #include "model/chaos_state.h"
 #include "session/lyrane.h"
 
@@ -36,8 +37,8 @@ constexpr int kTwistFoldOutSliderWidth = 30;
 constexpr float kSliderCentreY = 58.0f;
 constexpr int kSliderTrack = 56;
 
-const juce::Colour kTwistFoldOutSelectText{0xff4d4d4d};
-const juce::Colour kReadout{0xff8b8b8b};
+const juce::Colour kTwistFoldOutSelectText = ViewColours::selectText;
+const juce::Colour kReadout = ViewColours::readout;
 
 const char* const kMemTooltip =
     "MEM: an empty one, click: store what plays (the notes + TRANSFORM, whichever tool made them). A stored one, "
@@ -49,7 +50,7 @@ juce::String arrowTitle(bool open) {
 }
 
 void styleSelect(Select& select, bool arrowAndFill) {
-    styleBaked(select, arrowAndFill, arrowAndFill, false, 11.0f, false);
+    styleBaked(select, {.size = 11.0f, .arrow = arrowAndFill, .fill = arrowAndFill});
     select.setColour(juce::ComboBox::textColourId, kTwistFoldOutSelectText);
     select.setJustificationType(juce::Justification::centred);
 }
@@ -62,7 +63,7 @@ void styleVerticalSlider(juce::Slider& slider, const char* tooltip) {
     slider.setTooltip(tooltip);
 }
 
-void styleTextButton(Btn& button, const char* text, int role, double size, double radius) {
+void styleTextButton(Btn& button, const char* text, ButtonRole role, double size, double radius) {
     styleRole(button, role, size);
     if (radius > 0) styleRadius(button, radius);
     if (text != nullptr) button.setButtonText(text);
@@ -99,15 +100,15 @@ void TwistFoldOut::style() {
     for (std::size_t i = 0; i < table.size(); ++i) presets.addItem(table[i].name, static_cast<int>(i) + 1);
     styleSelect(presets, true);
 
-    styleTextButton(surprise, "Surprise Me", 4, 11, 0);
-    styleTextButton(slots, "Slots", 2, 9.5, 0);
+    styleTextButton(surprise, "Surprise Me", ButtonRole::accent, 11, 0);
+    styleTextButton(slots, "Slots", ButtonRole::lamp, 9.5, 0);
     slots.setTooltip(
         "SLOTS: TWIST IT listens to the other slots -- the key from all of them, changed notes onto the "
         "chord that sounds there (BASS: root / fifth, onto the kick), no clashes. Off: TWIST IT alone "
         "(the project's KEY still holds).");
     constexpr std::array<const char*, kFamilies> familyTexts{"Rhythm", "Melody", "Motif"};
     for (std::size_t f = 0; f < families.size(); ++f) {
-        styleTextButton(families[f], familyTexts[f], 3, 10.5, 5);
+        styleTextButton(families[f], familyTexts[f], ButtonRole::toggle, 10.5, 5);
         recipes[f].addItem("Auto", 1);
         const chaos::RecipeMenu& menu = chaos::recipeMenu(model::kTwistFamilyNames[f]);
         for (std::size_t k = 0; k < menu.size(); ++k) recipes[f].addItem(menu[k].second, static_cast<int>(k) + 2);
@@ -115,23 +116,24 @@ void TwistFoldOut::style() {
     }
     styleVerticalSlider(amount, "AMOUNT: how far CHAOS moves the pattern");
     constexpr std::array<const char*, kKeepFlags> keepTexts{"Pitch", "Contour", "Range", "Ends"};
-    for (std::size_t k = 0; k < keepFlags.size(); ++k) styleTextButton(keepFlags[k], keepTexts[k], 3, 10, 4);
-    styleTextButton(again, "Again", 3, 10.5, 10);
+    for (std::size_t k = 0; k < keepFlags.size(); ++k)
+        styleTextButton(keepFlags[k], keepTexts[k], ButtonRole::toggle, 10, 4);
+    styleTextButton(again, "Again", ButtonRole::toggle, 10.5, 10);
     again.setToggleState(true, juce::dontSendNotification);
-    styleTextButton(keep, "Keep", 3, 10.5, 10);
-    styleTextButton(reset, "Reset", 3, 10.5, 10);
-    styleTextButton(undo, "Undo", 1, 11, 0);
+    styleTextButton(keep, "Keep", ButtonRole::toggle, 10.5, 10);
+    styleTextButton(reset, "Reset", ButtonRole::toggle, 10.5, 10);
+    styleTextButton(undo, "Undo", ButtonRole::raised, 11, 0);
     undo.setTooltip(
         "UNDO: the last TWIST IT step back -- whichever tool made it (CHAOS, a preset, the cauldron, "
         "TRANSFORM, a note drawn, VEL)");
-    styleTextButton(seed, "S", 1, 11, 5);
+    styleTextButton(seed, "S", ButtonRole::raised, 11, 5);
     seed.setTooltip("SEED: a new seed (the same settings, another result)");
     for (MemoryButton& mem : mems) {
-        styleTextButton(mem, nullptr, 3, 13, 5);
+        styleTextButton(mem, nullptr, ButtonRole::toggle, 13, 5);
         mem.setTooltip(kMemTooltip);
     }
     for (Btn& playhead : playheads) {
-        styleTextButton(playhead, nullptr, 3, 10, 5);
+        styleTextButton(playhead, nullptr, ButtonRole::toggle, 10, 5);
         playhead.setTooltip(kPlayheadTooltip);
     }
     playheads[0].setToggleState(true, juce::dontSendNotification);
@@ -139,12 +141,12 @@ void TwistFoldOut::style() {
     playheads[2].setEnabled(false);
     for (std::size_t i = 0; i < divs.size(); ++i) {
         const juce::String n(static_cast<int>(i) + 2);
-        styleTextButton(divs[i], nullptr, 3, 10.5, 5);
+        styleTextButton(divs[i], nullptr, ButtonRole::toggle, 10.5, 5);
         divs[i].setTooltip("DIV " + n + ": cut every note in " + n + " (UNDO takes it back)");
     }
-    for (Btn& repeat : repeats) styleTextButton(repeat, nullptr, 3, 10.5, 5);
+    for (Btn& repeat : repeats) styleTextButton(repeat, nullptr, ButtonRole::toggle, 10.5, 5);
     styleVerticalSlider(density, "DENSITY: how many of the notes play");
-    styleTextButton(densitySeed, "S", 1, 11, 5);
+    styleTextButton(densitySeed, "S", ButtonRole::raised, 11, 5);
     for (Label* label : {&seedLabel, &densitySeedLabel}) {
         label->setFont(label->getFont().withHeight(11.5f));
         label->setColour(juce::Label::textColourId, kReadout);

@@ -7,6 +7,7 @@
 #include "gui/kit/btn.h"
 #include "gui/kit/label.h"
 #include "gui/kit/select.h"
+#include "gui/look/view_colours.h"
 #include "gui/sequencer/memory_button.h"
 #include "gui/view_context.h"
 
@@ -87,32 +88,31 @@ private:
     ViewContext* context;
     bool open = false;
 
-    Btn title{"TWIST IT", 1, 11.0f};
+    Btn title{"TWIST IT"};
     Select presets;
-    Btn surprise{"SURPRISE ME", 1, 10.5f};
-    Btn slots{"SLOTS", 2, 9.0f};
-    std::array<Btn, kFamilies> families{Btn{"RHYTHM", 1, 10.0f}, Btn{"MELODY", 1, 10.0f}, Btn{"MOTIF", 1, 10.0f}};
+    Btn surprise{"SURPRISE ME"};
+    Btn slots{"SLOTS"};
+    std::array<Btn, kFamilies> families{Btn{"RHYTHM"}, Btn{"MELODY"}, Btn{"MOTIF"}};
     std::array<Select, kFamilies> recipes;
     juce::Slider amount;
-    Label amountLabel{{}, 11.5f, juce::Colour(0xff8b8b8b), juce::Justification::centred, false};
-    std::array<Btn, kKeepFlags> keepFlags{Btn{"PITCH", 2, 10.0f}, Btn{"CONTOUR", 2, 10.0f}, Btn{"RANGE", 2, 10.0f},
-                                          Btn{"ENDS", 2, 10.0f}};
-    Btn again{"AGAIN", 1, 12.0f};
-    Btn keep{"KEEP", 2, 12.0f};
-    Btn reset{"RESET", 0, 12.0f};
-    Btn undo{"UNDO", 0, 12.0f};
-    Btn seed{"S", 0, 10.5f};
-    Label seedLabel{{}, 11.0f, juce::Colour(0xff8b8b8b), juce::Justification::centred, true};
+    Label amountLabel{{}, 11.5f, ViewColours::readout, juce::Justification::centred, false};
+    std::array<Btn, kKeepFlags> keepFlags{Btn{"PITCH"}, Btn{"CONTOUR"}, Btn{"RANGE"}, Btn{"ENDS"}};
+    Btn again{"AGAIN"};
+    Btn keep{"KEEP"};
+    Btn reset{"RESET"};
+    Btn undo{"UNDO"};
+    Btn seed{"S"};
+    Label seedLabel{{}, 11.0f, ViewColours::readout, juce::Justification::centred, true};
     std::array<MemoryButton, kMemories> mems{MemoryButton{"1"}, MemoryButton{"2"}, MemoryButton{"3"},
                                              MemoryButton{"4"}, MemoryButton{"5"}, MemoryButton{"6"}};
     std::array<bool, kMemories> memDown{};
-    std::array<Btn, 3> playheads{Btn{"FWD", 0, 10.0f}, Btn{"REV", 0, 10.0f}, Btn{"PONG", 0, 10.0f}};
-    std::array<Btn, 3> divs{Btn{"2", 1, 12.0f}, Btn{"3", 1, 12.0f}, Btn{"4", 1, 12.0f}};
-    std::array<Btn, 4> repeats{Btn{"1", 1, 12.0f}, Btn{"2", 1, 12.0f}, Btn{"3", 1, 12.0f}, Btn{"4", 1, 12.0f}};
+    std::array<Btn, 3> playheads{Btn{"FWD"}, Btn{"REV"}, Btn{"PONG"}};
+    std::array<Btn, 3> divs{Btn{"2"}, Btn{"3"}, Btn{"4"}};
+    std::array<Btn, 4> repeats{Btn{"1"}, Btn{"2"}, Btn{"3"}, Btn{"4"}};
     juce::Slider density;
-    Label densityLabel{{}, 11.5f, juce::Colour(0xff8b8b8b), juce::Justification::centred, false};
-    Btn densitySeed{"RESEED", 0, 12.0f};
-    Label densitySeedLabel{{}, 11.0f, juce::Colour(0xff8b8b8b), juce::Justification::centred, true};
+    Label densityLabel{{}, 11.5f, ViewColours::readout, juce::Justification::centred, false};
+    Btn densitySeed{"RESEED"};
+    Label densitySeedLabel{{}, 11.0f, ViewColours::readout, juce::Justification::centred, true};
 };
 
 }  // namespace lr8::gui

@@ -4,6 +4,7 @@
 
 #include "gui/kit/model_access.h"
 #include "gui/look/fonts.h"
+#include "gui/look/view_colours.h"
 #include "gui/sequencer/editor_drawing.h"
 #include "gui/sequencer/roll_view.h"
 #include "session/lyrane.h"
@@ -11,12 +12,12 @@
 namespace lr8::gui {
 namespace {
 
-const juce::Colour kVelViewBackground{0xffe9eaec};
-const juce::Colour kFrame{0xffbdbdbd};
-const juce::Colour kStepLine{0xffa9a9a9};
-const juce::Colour kBar{0xff5ba9f0};
-const juce::Colour kFreshBar{0xff2f86d8};
-const juce::Colour kLabel{0xff7a7a7a};
+const juce::Colour kVelViewBackground = ViewColours::velBackground;
+const juce::Colour kFrame = ViewColours::gridThinLine;
+const juce::Colour kStepLine = ViewColours::gridLine;
+const juce::Colour kBar = ViewColours::sky;
+const juce::Colour kFreshBar = ViewColours::velFreshBar;
+const juce::Colour kLabel = ViewColours::smallLabel;
 constexpr float kMutedAlpha = 0.35f;
 constexpr float kBarAlpha = 0.9f;
 

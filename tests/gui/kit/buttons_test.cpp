@@ -2,6 +2,7 @@
 // click and what they paint.
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "gui/kit/btn.h"
@@ -34,16 +35,22 @@ juce::Rectangle<int> whiteArea(const juce::Image& image) {
     return area;
 }
 
+// A plain button's tone is named, never a number.
+static_assert(!std::is_constructible_v<Btn, const char*, int, float>);
+
 struct ButtonsTest : ::testing::Test {
     ButtonsTest() { initialiseJuceForTests(); }
 };
 
 TEST_F(ButtonsTest, ABtnIsNamedAfterItsTextAndAClickNeitherTogglesItNorTakesFocus) {
-    Btn button("Accept Build", 3, 10.5f);
+    Btn button("Accept Build", ButtonTone::warning, 10.5f);
     EXPECT_EQ(button.getName(), "Accept Build");
     EXPECT_EQ(button.getButtonText(), "Accept Build");
     EXPECT_EQ(static_cast<int>(button.getProperties()[StyleProperty::tone]), 3);
     EXPECT_EQ(static_cast<float>(button.getProperties()[StyleProperty::fontSize]), 10.5f);
+    const Btn painted("PLAY");  // its owner gives it a painter style: no tone or size to ignore
+    EXPECT_FALSE(painted.getProperties().contains(StyleProperty::tone));
+    EXPECT_FALSE(painted.getProperties().contains(StyleProperty::fontSize));
     int clicks = 0;
     button.onClick = [&] { ++clicks; };
     button.setBounds(0, 0, 80, 20);

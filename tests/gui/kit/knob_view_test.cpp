@@ -119,7 +119,7 @@ TEST_F(KnobViewTest, ValueTextComesFromTheKnobsFormatElseTheParametersElseTwoDec
 TEST_F(KnobViewTest, InCapModeTheTooltipFollowsTheValue) {
     const auto knob = knobOn(kWheel);
     knob->hint = "modulation";
-    knob->setCap(30, 30, 4);
+    knob->setCap(30, 30, KnobCap::delayDrums);
     EXPECT_EQ(knob->slider.getBounds(), juce::Rectangle<int>(0, 0, 60, 80)) << "no strip: the slider takes it all";
     stage.act([](app::Lyrane& model) { model.findParam(kWheel)->set(0.75, true); });
     stage.read([&](app::Lyrane& model) { knob->refresh(model); });
@@ -130,7 +130,7 @@ TEST_F(KnobViewTest, InCapModeTheTooltipFollowsTheValue) {
 TEST_F(KnobViewTest, ACapKnobHasItsTooltipFromTheStartAndBackAfterADragThatMovedNothing) {
     const auto knob = knobOn(kWheel);
     knob->hint = "modulation";
-    knob->setCap(30, 30, 4);
+    knob->setCap(30, 30, KnobCap::delayDrums);
     const juce::String named = "WHEEL  " + knob->valueText + "\nmodulation";
     EXPECT_EQ(knob->slider.getTooltip(), named) << "before the value ever moves";
 

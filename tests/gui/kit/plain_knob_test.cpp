@@ -53,7 +53,7 @@ TEST_F(PlainKnobTest, SyncMovesTheKnobSilentlyExceptWhileItIsHeld) {
         "LEVEL", 0, 1, 0, [&](double) { ++changes; }, [](double v) { return juce::String(v * 100) + " %"; }, false);
     knob.setBounds(0, 0, 56, 55);
     knob.hint = "output level";
-    knob.setCap(5);
+    knob.setCap(KnobCap::midDrums);
     knob.syncValue(0.5);
     EXPECT_EQ(knob.slider.getValue(), 0.5);
     EXPECT_EQ(knob.slider.getTooltip(), "LEVEL  50 %\noutput level");
@@ -74,7 +74,7 @@ TEST_F(PlainKnobTest, SyncMovesTheKnobSilentlyExceptWhileItIsHeld) {
 TEST_F(PlainKnobTest, ACapKnobNamesItselfInItsTooltipBeforeItsValueEverChanges) {
     PlainKnob knob("ERA", 0, 1, 0.5, nullptr, [](double v) { return juce::String(v * 100) + " %"; }, false);
     knob.hint = "older to newer";
-    knob.setCap(5);
+    knob.setCap(KnobCap::midDrums);
     EXPECT_EQ(knob.slider.getTooltip(), "ERA  50 %\nolder to newer");
     knob.syncValue(0.5);
     EXPECT_EQ(knob.slider.getTooltip(), "ERA  50 %\nolder to newer") << "a sync to the start value keeps it";

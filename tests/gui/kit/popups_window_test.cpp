@@ -39,11 +39,11 @@ struct PopupsTest : ::testing::Test {
     LyraneLook dark;
     juce::Component window;
     Select select;
-    Btn rec{"REC", 0, 11};
+    Btn rec{"REC", ButtonTone::plain, 11};
 };
 
 TEST_F(PopupsTest, WhileThePopupIsOpenTheModelsIdWaitsAndABakedSelectTurnsLight) {
-    styleBaked(select, true, true, false, 11, false);
+    styleBaked(select, {.size = 11.0f, .arrow = true, .fill = true});
     select.showPopup();
     EXPECT_TRUE(select.popupOpened);
     EXPECT_TRUE(select.isPopupActive());

@@ -119,7 +119,7 @@ void addButtons(Board& board) {
     };
     for (const State& state : {State{false, true, "off"}, State{true, true, "on"}, State{false, false, "disabled"}}) {
         for (int tone = 0; tone <= 6; ++tone) {
-            auto button = std::make_unique<Btn>("Tone " + juce::String(tone), tone, 11.0f);
+            auto button = std::make_unique<Btn>("Tone " + juce::String(tone), static_cast<ButtonTone>(tone), 11.0f);
             button->setToggleState(state.on, juce::dontSendNotification);
             button->setEnabled(state.enabled);
             board.add(std::move(button), 64, 22, state.caption);
@@ -167,7 +167,7 @@ void addSelectsAndSteppers(Board& board) {
     auto baked = std::make_unique<Select>();
     baked->addItem("Crush", 4);
     baked->setSelectedId(4, juce::dontSendNotification);
-    styleBaked(*baked, true, true, false, 11, false);
+    styleBaked(*baked, {.size = 11.0f, .arrow = true, .fill = true});
     board.add(std::move(baked), 94, 18, "baked");
     auto stepper = std::make_unique<Stepper>("Note offset", nullptr);
     stepper->valueText = "+12";
@@ -218,19 +218,19 @@ void addCapKnobs(Board& board, ViewFixture& stage) {
     for (int kind = 1; kind <= 6; ++kind) {
         for (const double value : {0.5, 1.0}) {
             auto knob = std::make_unique<PlainKnob>("Cap", 0, 1, value, nullptr, nullptr, false);
-            knob->setCap(kind);
+            knob->setCap(static_cast<KnobCap>(kind));
             board.add(std::move(knob), sides[kind] + 20, sides[kind] + 15,
                       "cap " + juce::String(kind) + (value < 1 ? " mid" : " max"));
         }
     }
     auto dim = std::make_unique<PlainKnob>("Cap", 0, 1, 0.2, nullptr, nullptr, false);
-    dim->setCap(5);
+    dim->setCap(KnobCap::midDrums);
     dim->setEnabled(false);
     board.add(std::move(dim), 51, 46, "cap disabled");
     auto echo = std::make_unique<KnobView>(&stage.ctx, "knobDrumEchoFb", "FEEDBACK", nullptr);
     echo->dialSize = 27;
     echo->setBounds(0, 0, 60, 87);
-    echo->setCap(30, 30, 4);
+    echo->setCap(30, 30, KnobCap::delayDrums);
     stage.read([&](app::Lyrane& model) { echo->refresh(model); });
     board.add(std::move(echo), 60, 87, "cap with strip");
     board.nextRow();
@@ -321,7 +321,7 @@ TEST_F(LookProbe, ACapKnobShowsItsPictureWithoutArcs) {
     PlainKnob knob("Cap", 0, 1, 0, nullptr, nullptr, false);
     knob.setBounds(0, 0, 70, 65);
     const juce::Image vector = render(knob);
-    knob.setCap(3);
+    knob.setCap(KnobCap::mid);
     const juce::Image cap = render(knob);
     const juce::Point<int> centre = knob.slider.getBounds().getCentre();
     EXPECT_GT(cap.getPixelAt(centre.x, centre.y).getAlpha(), 200) << "the cap picture";

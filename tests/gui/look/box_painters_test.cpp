@@ -27,7 +27,7 @@ TEST_F(ComboBoxLook, ABakedBoxHidesItsLabelAndPaintsTheTextForNothingSelectedIts
     for (juce::LookAndFeel* painter : {static_cast<juce::LookAndFeel*>(&look), static_cast<juce::LookAndFeel*>(&lightLook())}) {
         juce::ComboBox box;
         box.addItem("Bass", 1);
-        styleBaked(box, true, false, false, 11.0f, true);
+        styleBaked(box, {.size = 11.0f, .arrow = true, .grouped = true});
         box.setBounds(0, 0, 120, 24);
         box.setLookAndFeel(painter);
         juce::Label* label = nullptr;

@@ -31,24 +31,24 @@ TEST_F(ButtonBackground, TheFirstPainterPropertyDecidesAndHitDrawsNothing) {
         {"hit beats pic",
          [](juce::Component& c) {
              styleHit(c);
-             stylePic(c, 1);
+             stylePic(c, ButtonPicture::connectMidi);
          },
          true},
         {"hit beats role",
          [](juce::Component& c) {
-             styleRole(c, 4, 11.0);
+             styleRole(c, ButtonRole::accent, 11.0);
              styleHit(c);
          },
          true},
         {"pic 0 beats role",
          [](juce::Component& c) {
-             styleRole(c, 4, 11.0);
-             stylePic(c, 0);
+             styleRole(c, ButtonRole::accent, 11.0);
+             stylePic(c, static_cast<ButtonPicture>(0));
          },
          true},
-        {"pic 29 draws nothing", [](juce::Component& c) { stylePic(c, 29); }, true},
-        {"role alone", [](juce::Component& c) { styleRole(c, 4, 11.0); }, false},
-        {"tone alone", [](juce::Component& c) { styleTone(c, 2); }, false},
+        {"pic 29 draws nothing", [](juce::Component& c) { stylePic(c, static_cast<ButtonPicture>(29)); }, true},
+        {"role alone", [](juce::Component& c) { styleRole(c, ButtonRole::accent, 11.0); }, false},
+        {"tone alone", [](juce::Component& c) { styleTone(c, ButtonTone::green); }, false},
     };
     for (const Case& c : cases) {
         juce::TextButton button("Press");
@@ -61,7 +61,7 @@ TEST_F(ButtonBackground, TheFirstPainterPropertyDecidesAndHitDrawsNothing) {
 TEST_F(ButtonBackground, ToneThreeOnIsDeepRedWithARedOutlineAndDisabledDimsOnlyTheFill) {
     juce::TextButton button;
     button.setBounds(0, 0, 60, 24);
-    styleTone(button, 3);
+    styleTone(button, ButtonTone::warning);
     const juce::Image on = paintButton(look, button, {.on = true});
     EXPECT_TRUE(nearColour(on.getPixelAt(30, 12), juce::Colour(0xff7a2a24))) << argbText(on.getPixelAt(30, 12));
     EXPECT_TRUE(nearColour(on.getPixelAt(0, 12), juce::Colour(0xffe2574c))) << argbText(on.getPixelAt(0, 12));
@@ -88,26 +88,42 @@ TEST_F(ButtonBackground, EachPainterFillsWithItsPaletteColourForTheState) {
         bool lightLook = false;
     };
     const Case cases[] = {
-        {"role 3 on", [](juce::Component& c) { styleRole(c, 3, 11.0); }, {.on = true}, light[23]},
-        {"role 3 off", [](juce::Component& c) { styleRole(c, 3, 11.0); }, {}, light[3].withAlpha(0.55f)},
-        {"role 2 on", [](juce::Component& c) { styleRole(c, 2, 11.0); }, {.on = true}, light[8]},
+        {"role 3 on", [](juce::Component& c) { styleRole(c, ButtonRole::toggle, 11.0); }, {.on = true}, light[23]},
+        {"role 3 off",
+         [](juce::Component& c) { styleRole(c, ButtonRole::toggle, 11.0); },
+         {},
+         light[3].withAlpha(0.55f)},
+        {"role 2 on", [](juce::Component& c) { styleRole(c, ButtonRole::lamp, 11.0); }, {.on = true}, light[8]},
         {"role 2 dark on",
          [](juce::Component& c) {
-             styleRole(c, 2, 11.0);
+             styleRole(c, ButtonRole::lamp, 11.0);
              styleDarkOn(c);
          },
          {.on = true},
          light[23]},
-        {"role 5 pressed", [](juce::Component& c) { styleRole(c, 5, 11.0); }, {.down = true}, light[10]},
-        {"set 1 solid", [](juce::Component& c) { styleSet(c, 1, true, 11.0, 6.0); }, {}, light[20]},
-        {"set 2 on", [](juce::Component& c) { styleSet(c, 2, false, 11.0, 6.0); }, {.on = true}, light[21]},
-        {"transport 1 on", [](juce::Component& c) { styleTransport(c, 1); }, {.on = true}, light[7]},
-        {"transport 2 on", [](juce::Component& c) { styleTransport(c, 2); }, {.on = true}, light[23]},
-        {"transport 3 on", [](juce::Component& c) { styleTransport(c, 3); }, {.on = true}, light[3]},
+        {"role 5 pressed",
+         [](juce::Component& c) { styleRole(c, ButtonRole::outlineAccent, 11.0); },
+         {.down = true},
+         light[10]},
+        {"set 1 solid",
+         [](juce::Component& c) { styleSet(c, PatternSet::captured, SetFill::solid, 11.0, 6.0); },
+         {},
+         light[20]},
+        {"set 2 on",
+         [](juce::Component& c) { styleSet(c, PatternSet::build, SetFill::outlined, 11.0, 6.0); },
+         {.on = true},
+         light[21]},
+        {"transport 1 on", [](juce::Component& c) { styleTransport(c, TransportKind::play); }, {.on = true}, light[7]},
+        {"transport 2 on", [](juce::Component& c) { styleTransport(c, TransportKind::next); }, {.on = true}, light[23]},
+        {"transport 3 on", [](juce::Component& c) { styleTransport(c, TransportKind::back); }, {.on = true}, light[3]},
         {"banner", [](juce::Component& c) { styleBanner(c, "VOICE", true); }, {}, light[22]},
-        {"light tone 3 on", [](juce::Component& c) { styleTone(c, 3); }, {.on = true}, Palette::red, true},
-        {"light tone 0 on", [](juce::Component& c) { styleTone(c, 0); }, {.on = true}, light[7], true},
-        {"light off", [](juce::Component& c) { styleTone(c, 0); }, {}, light[3], true},
+        {"light tone 3 on",
+         [](juce::Component& c) { styleTone(c, ButtonTone::warning); },
+         {.on = true},
+         Palette::red,
+         true},
+        {"light tone 0 on", [](juce::Component& c) { styleTone(c, ButtonTone::plain); }, {.on = true}, light[7], true},
+        {"light off", [](juce::Component& c) { styleTone(c, ButtonTone::plain); }, {}, light[3], true},
     };
     for (const Case& c : cases) {
         juce::TextButton button("Go");
@@ -149,7 +165,7 @@ TEST_F(ButtonBackground, TheClearPictureShowsItsSurePlateOnlyForASureText) {
     const juce::Colour plate(0xffd55b25);
     for (const auto& [text, shown] : {std::pair{"SURE?", true}, {"CLEAR", false}, {"", false}}) {
         juce::TextButton button;
-        stylePic(button, 2);
+        stylePic(button, ButtonPicture::clear);
         placePic(button, {0.0f, 0.0f}, {0.0f, 0.0f});
         button.setButtonText(text);
         const juce::Image image = paintButton(look, button);

@@ -34,23 +34,25 @@ struct Row {
 };
 
 std::function<void(juce::TextButton&)> tone(int t) {
-    return [t](juce::TextButton& b) { styleTone(b, t); };
+    return [t](juce::TextButton& b) { styleTone(b, static_cast<ButtonTone>(t)); };
 }
 std::function<void(juce::TextButton&)> role(int r, bool darkOn = false) {
     return [r, darkOn](juce::TextButton& b) {
-        styleRole(b, r, 11.0);
+        styleRole(b, static_cast<ButtonRole>(r), 11.0);
         if (darkOn) styleDarkOn(b);
     };
 }
 std::function<void(juce::TextButton&)> set(int s, bool solid) {
-    return [s, solid](juce::TextButton& b) { styleSet(b, s, solid, 11.0, 6.0); };
+    return [s, solid](juce::TextButton& b) {
+        styleSet(b, static_cast<PatternSet>(s), solid ? SetFill::solid : SetFill::outlined, 11.0, 6.0);
+    };
 }
 std::function<void(juce::TextButton&)> transport(int kind) {
-    return [kind](juce::TextButton& b) { styleTransport(b, kind); };
+    return [kind](juce::TextButton& b) { styleTransport(b, static_cast<TransportKind>(kind)); };
 }
 std::function<void(juce::TextButton&)> picture(int id) {
     return [id](juce::TextButton& b) {
-        stylePic(b, id);
+        stylePic(b, static_cast<ButtonPicture>(id));
         placePic(b, {0.0f, 0.0f}, {0.0f, 0.0f});
     };
 }
@@ -145,8 +147,10 @@ void paintBoxes(juce::Graphics& g, LyraneLook& dark, int top) {
     };
     const BoxCell combos[] = {
         {&dark, [](juce::ComboBox&) {}, true},
-        {&dark, [](juce::ComboBox& b) { styleBaked(b, true, true, false, 11.0f, false); }, true},
-        {&dark, [](juce::ComboBox& b) { styleBaked(b, true, false, true, 12.0f, true); }, true},
+        {&dark, [](juce::ComboBox& b) { styleBaked(b, {.size = 11.0f, .arrow = true, .fill = true}); }, true},
+        {&dark,
+         [](juce::ComboBox& b) { styleBaked(b, {.size = 12.0f, .arrow = true, .plain = true, .grouped = true}); },
+         true},
         {&lightLook(), [](juce::ComboBox&) {}, true},
         {&lightLook(), [](juce::ComboBox&) {}, false},
     };

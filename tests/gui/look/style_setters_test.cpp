@@ -5,9 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <type_traits>
 
 namespace lr8::gui {
 namespace {
+
+// A view names the kind it asks for: a bare number does not compile.
+static_assert(!std::is_invocable_v<decltype(styleRole), juce::Component&, int, double>);
+static_assert(!std::is_invocable_v<decltype(styleSet), juce::Component&, int, SetFill, double, double>);
+static_assert(!std::is_invocable_v<decltype(styleSet), juce::Component&, PatternSet, bool, double, double>);
+static_assert(!std::is_invocable_v<decltype(styleTransport), juce::Component&, int>);
+static_assert(!std::is_invocable_v<decltype(stylePic), juce::Component&, int>);
+static_assert(!std::is_invocable_v<decltype(styleTone), juce::Component&, int>);
+static_assert(!std::is_invocable_v<decltype(styleCap), juce::Component&, int, juce::Point<float>>);
 
 TEST(PicPlacement, WholePixelsGoToTheBoundsAndTheFractionToTheOffset) {
     struct Case {
@@ -34,7 +44,7 @@ TEST(StyleSet, KeepsTheSetWithinTheThreeSets) {
     const std::pair<int, int> cases[] = {{5, 2}, {-1, 0}, {0, 0}, {1, 1}, {2, 2}};
     for (const auto& [asked, stored] : cases) {
         juce::TextButton button;
-        styleSet(button, asked, false, 11.0, 4.0);
+        styleSet(button, static_cast<PatternSet>(asked), SetFill::outlined, 11.0, 4.0);
         EXPECT_EQ(static_cast<int>(button.getProperties()[StyleProperty::set]), stored) << asked;
     }
 }
@@ -42,7 +52,7 @@ TEST(StyleSet, KeepsTheSetWithinTheThreeSets) {
 TEST(StylePic, OnlyPictureThirteenKeepsItsButtonText) {
     for (int id : {1, 2, 12, 13, 14, 20, 28}) {
         juce::TextButton button("OSC 1");
-        stylePic(button, id);
+        stylePic(button, static_cast<ButtonPicture>(id));
         EXPECT_EQ(button.getButtonText(), id == 13 ? "OSC 1" : "") << id;
         EXPECT_EQ(static_cast<int>(button.getProperties()[StyleProperty::pic]), id);
     }
@@ -50,7 +60,7 @@ TEST(StylePic, OnlyPictureThirteenKeepsItsButtonText) {
 
 TEST(StyleSetters, FlagsAreWrittenOnlyWhenAskedFor) {
     juce::ComboBox plainBox;
-    styleBaked(plainBox, false, false, false, 12.0f, false);
+    styleBaked(plainBox, {.size = 12.0f});
     EXPECT_TRUE(hasStyle(plainBox, StyleProperty::baked));
     EXPECT_DOUBLE_EQ(styleNumber(plainBox, StyleProperty::bakedSize, 0.0), 12.0);
     for (const juce::Identifier* flag : {&StyleProperty::bakedGroup, &StyleProperty::bakedArrow,
@@ -58,7 +68,7 @@ TEST(StyleSetters, FlagsAreWrittenOnlyWhenAskedFor) {
         EXPECT_FALSE(hasStyle(plainBox, *flag)) << flag->toString();
 
     juce::ComboBox fullBox;
-    styleBaked(fullBox, true, true, true, 11.0f, true);
+    styleBaked(fullBox, {.size = 11.0f, .arrow = true, .fill = true, .plain = true, .grouped = true});
     for (const juce::Identifier* flag : {&StyleProperty::bakedGroup, &StyleProperty::bakedArrow,
                                          &StyleProperty::bakedFill, &StyleProperty::bakedPlain})
         EXPECT_TRUE(hasStyle(fullBox, *flag)) << flag->toString();
@@ -78,11 +88,11 @@ TEST(HasStyledPainter, AnyPainterPropertyButNotToneOrFontSize) {
     };
     const Case cases[] = {
         {"plain", [](juce::Component&) {}, false},
-        {"tone", [](juce::Component& c) { styleTone(c, 3); }, false},
-        {"pic", [](juce::Component& c) { stylePic(c, 4); }, true},
-        {"role", [](juce::Component& c) { styleRole(c, 2, 11.0); }, true},
-        {"set", [](juce::Component& c) { styleSet(c, 1, true, 11.0, 4.0); }, true},
-        {"transport", [](juce::Component& c) { styleTransport(c, 1); }, true},
+        {"tone", [](juce::Component& c) { styleTone(c, ButtonTone::warning); }, false},
+        {"pic", [](juce::Component& c) { stylePic(c, ButtonPicture::panic); }, true},
+        {"role", [](juce::Component& c) { styleRole(c, ButtonRole::lamp, 11.0); }, true},
+        {"set", [](juce::Component& c) { styleSet(c, PatternSet::captured, SetFill::solid, 11.0, 4.0); }, true},
+        {"transport", [](juce::Component& c) { styleTransport(c, TransportKind::play); }, true},
         {"banner", [](juce::Component& c) { styleBanner(c, "X", false); }, true},
         {"menu", [](juce::Component& c) { styleMenu(c); }, true},
         {"hit", [](juce::Component& c) { styleHit(c); }, true},

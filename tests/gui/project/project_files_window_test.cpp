@@ -51,7 +51,7 @@ struct ProjectFilesWindowTest : ::testing::Test {
     ProjectFilesStage stage;
     LyraneLook look;
     juce::Component window;
-    Btn fileButton{"FILE", 0, 11};
+    Btn fileButton{"FILE", ButtonTone::plain, 11};
 };
 
 TEST_F(ProjectFilesWindowTest, FileOpensTheMenuUnderTheButtonAndSaveAsTakesTheScriptedChoice) {

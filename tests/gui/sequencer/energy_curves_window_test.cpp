@@ -40,7 +40,7 @@ struct EnergyCurvesBoxTest : ::testing::Test {
 
     ViewFixture fixture;
     juce::Component window;
-    Btn anchor{"Evolution", 0, 11};
+    Btn anchor{"Evolution", ButtonTone::plain, 11};
 };
 
 juce::CallOutBox* boxOf(EnergyEditor* editor) {

@@ -33,12 +33,12 @@ struct FindersTest : ::testing::Test {
     ~FindersTest() override { root.removeFromDesktop(); }
 
     juce::Component root;
-    Btn hiddenPlay{"PLAY", 0, 11};
+    Btn hiddenPlay{"PLAY", ButtonTone::plain, 11};
     juce::Component panel;
-    Btn spaced{"PLAY ", 0, 11};
-    Btn lower{"Play", 0, 11};
-    Btn deepPlay{"PLAY", 0, 11};
-    Btn disabled{"STOP", 0, 11};
+    Btn spaced{"PLAY ", ButtonTone::plain, 11};
+    Btn lower{"Play", ButtonTone::plain, 11};
+    Btn deepPlay{"PLAY", ButtonTone::plain, 11};
+    Btn disabled{"STOP", ButtonTone::plain, 11};
 };
 
 TEST_F(FindersTest, TextButtonsMatchExactlyAndOnlyWhenShowing) {
@@ -108,7 +108,7 @@ TEST_F(FindersTest, WheelControlsAreCountedByKnobIdOrTagAndTheLastBendIsKept) {
 
 TEST_F(FindersTest, TheGeneratorIsFoundByItsOverlayOrAButtonNamingIt) {
     EXPECT_FALSE(findGenerator(root));
-    Btn generate{"GENERATOR", 0, 11};
+    Btn generate{"GENERATOR", ButtonTone::plain, 11};
     panel.addChildComponent(generate);  // hidden or not, it is there
     EXPECT_TRUE(findGenerator(root));
     panel.removeChildComponent(&generate);

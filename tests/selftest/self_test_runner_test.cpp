@@ -74,6 +74,7 @@ TEST_F(SelfTestRunnerTest, ResultsAreJudgedByTheirExactPrefix) {
     runner->add("fails", 0, [] { return juce::String("bpm 120"); });
     runner->add("throws", 0, []() -> juce::String { throw std::runtime_error("no"); });
     runner->add("throws anything", 0, []() -> juce::String { throw 7; });
+    runner->add("refused press", 0, []() -> juce::String { throw StepFailure{"pressed \"KEEP\", which is disabled"}; });
     runner->add("no check", 0, nullptr);
     runAll();
     EXPECT_EQ(reportFile(),
@@ -84,8 +85,9 @@ TEST_F(SelfTestRunnerTest, ResultsAreJudgedByTheirExactPrefix) {
               "FAIL  fails  -- bpm 120\r\n"
               "FAIL  throws  -- exception\r\n"
               "FAIL  throws anything  -- exception\r\n"
+              "FAIL  refused press  -- pressed \"KEEP\", which is disabled\r\n"
               "FAIL  no check  -- exception\r\n"
-              "RESULT  1 passed, 6 failed, 1 deferred\r\n");
+              "RESULT  1 passed, 7 failed, 1 deferred\r\n");
 }
 
 TEST_F(SelfTestRunnerTest, EachStepWaitsItsOwnDelayAfterTheOneBefore) {

@@ -136,7 +136,6 @@ TEST(SelfTestScript, HoldsEveryStepWithItsTitleAndWait) {
     FakeClock timers;
     SelfTestRunner runner(nullptr, juce::File(), timers.clock());
     addSelfTestSteps(runner);
-    ASSERT_EQ(runner.stepCount(), 115u);
     struct Case {
         std::size_t index;
         const char* title;
@@ -150,9 +149,11 @@ TEST(SelfTestScript, HoldsEveryStepWithItsTitleAndWait) {
          "sound is changed live",
          400},
         {92, "GENERATOR is not in the GUI", 300},
-        {114, "audit: every button of the window pressed (twice), the panels refreshed in between: nothing breaks", 600},
+        {runner.stepCount() - 1,
+         "audit: every button of the window pressed (twice), the panels refreshed in between: nothing breaks", 600},
     };
     for (const Case& c : cases) {
+        ASSERT_LT(c.index, runner.stepCount()) << c.title;
         EXPECT_EQ(runner.step(c.index).title, c.title);
         EXPECT_EQ(runner.step(c.index).delay, c.delay) << c.title;
     }

@@ -83,7 +83,8 @@ void DrumPatternRow::mouseUp(const juce::MouseEvent& e) {
         if (to >= 0 && to != from) act(*context, [&](app::Lyrane& model) { model.copyDrumPattern(from + 1, to + 1); });
         return;
     }
-    if (getLocalBounds().toFloat().contains(e.position)) choosePattern(geometry().patternAt(e.position.x) + 1, isShiftHeld());
+    if (getLocalBounds().toFloat().contains(e.position))
+        choosePattern(geometry().patternAt(e.position.x) + 1, isShiftHeld());
 }
 
 void DrumPatternRow::choosePattern(int n, bool cue) {

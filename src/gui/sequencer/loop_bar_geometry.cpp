@@ -5,9 +5,7 @@
 
 namespace lr8::gui {
 
-int LoopBarGeometry::positionAt(double x) const {
-    return columns().columnAt(x) + 1;
-}
+int LoopBarGeometry::positionAt(double x) const { return columns().columnAt(x) + 1; }
 
 LoopHandle LoopBarGeometry::endAt(LoopEnds ends, double x) const {
     const double toLo = std::abs(x - xOf(ends.lo)), toHi = std::abs(x - xOf(ends.hi));

@@ -15,7 +15,7 @@ TEST(DrumPatternRowGeometry, CirclesFillTheRowAndAPointTakesTheNearestCircle) {
         int pattern;
     };
     const Case cases[] = {
-        {-40, 0}, {0, 0}, {26, 0}, {27, 1},  // half way between the first two centres is 26.03
+        {-40, 0},  {0, 0},    {26, 0},   {27, 1},  // half way between the first two centres is 26.03
         {404, 14}, {405, 15}, {431, 15}, {900, 15},
     };
     for (const Case& c : cases) EXPECT_EQ(row.patternAt(c.x), c.pattern) << c.x;

@@ -39,8 +39,7 @@ TEST(StepColumns, PointsOutsideTheColumnsTakeTheNearestEndColumn) {
         int column;
     };
     const Case cases[] = {
-        {-1000, 0}, {0, 0},     {55.9, 0},   {56, 0},     {104.874, 0}, {104.875, 1},
-        {838, 15},  {837.9, 15}, {5000, 15},
+        {-1000, 0}, {0, 0}, {55.9, 0}, {56, 0}, {104.874, 0}, {104.875, 1}, {838, 15}, {837.9, 15}, {5000, 15},
     };
     for (const Case& c : cases) EXPECT_EQ(ruler.columnAt(c.x), c.column) << c.x;
     EXPECT_EQ((StepColumns{10, 0, 16}.columnAt(30)), 0) << "no width: the first column";

@@ -58,6 +58,8 @@ void SelfTestRunner::runNext() {
     juce::String result = "exception";
     try {
         if (current.check) result = current.check();
+    } catch (const StepFailure& failure) {
+        result = failure.reason;
     } catch (...) {
         result = "exception";
     }

@@ -23,6 +23,12 @@ struct SelfTestStep {
     std::function<juce::String()> check;
 };
 
+// Thrown by a step's tools when the step cannot go on as a user would, such
+// as a press on a button no user could press: the step fails with `reason`.
+struct StepFailure {
+    juce::String reason;
+};
+
 // How the runner waits and ends: a one-shot message-thread timer and the
 // application's quit request. Tests give a clock of their own.
 struct SelfTestClock {

@@ -1,13 +1,14 @@
 #!/bin/sh
 # Runs the program's own GUI self-test on a virtual 1920 x 1080 display with a
 # temporary folder of its own, waits for the program to quit by itself and
-# judges its report: every step accounted for, no FAIL line, a RESULT line,
-# and no DEFR line either, since every step is built.
+# judges its report: every step accounted for (one judged line for each step
+# the RESULT line counts; the script's table alone says how many there are),
+# no FAIL line, a RESULT line, and no DEFR line either, since every step is
+# built.
 # Usage: run_program_selftest.sh <lyrane8> <output folder>
 set -u
 program=$1
 out=$2
-steps=115
 # The pictures the steps take, one file each (".png" left off).
 pictures='start_alone slot_pills drums_fm delay_lamp_on start_window start_page keyboard_oct_up
     about midi_setup lyrane lyrane_page random_params develop_energy develop_groove doit_open
@@ -47,7 +48,8 @@ grep -q '^RESULT  [0-9]* passed, [0-9]* failed, [0-9]* deferred' "$out/selftest.
 if grep '^FAIL' "$out/selftest.txt"; then fail "failed steps"; fi
 if grep '^DEFR' "$out/selftest.txt"; then fail "deferred steps"; fi
 judged=$(grep -c '^\(PASS\|DEFR\|FAIL\)  ' "$out/selftest.txt")
-[ "$judged" -eq "$steps" ] || fail "$judged step lines, not $steps"
+steps=$(sed -n 's/^RESULT  \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) deferred.*/\1 + \2 + \3/p' "$out/selftest.txt")
+[ "$judged" -eq "$(($steps))" ] || fail "$judged step lines, not $(($steps))"
 
 # What the file steps leave in the run's own folder: the saved test project,
 # the broken one as written, the MIDI export (format 1, four slots, the drums

@@ -74,6 +74,7 @@ TEST_F(SelfTestRunnerTest, ResultsAreJudgedByTheirExactPrefix) {
     runner->add("fails", 0, [] { return juce::String("bpm 120"); });
     runner->add("throws", 0, []() -> juce::String { throw std::runtime_error("no"); });
     runner->add("throws anything", 0, []() -> juce::String { throw 7; });
+    runner->add("refused press", 0, []() -> juce::String { throw StepFailure{"pressed \"KEEP\", which is disabled"}; });
     runner->add("no check", 0, nullptr);
     runAll();
     EXPECT_EQ(reportFile(),
@@ -84,8 +85,9 @@ TEST_F(SelfTestRunnerTest, ResultsAreJudgedByTheirExactPrefix) {
               "FAIL  fails  -- bpm 120\r\n"
               "FAIL  throws  -- exception\r\n"
               "FAIL  throws anything  -- exception\r\n"
+              "FAIL  refused press  -- pressed \"KEEP\", which is disabled\r\n"
               "FAIL  no check  -- exception\r\n"
-              "RESULT  1 passed, 6 failed, 1 deferred\r\n");
+              "RESULT  1 passed, 7 failed, 1 deferred\r\n");
 }
 
 TEST_F(SelfTestRunnerTest, EachStepWaitsItsOwnDelayAfterTheOneBefore) {
@@ -134,7 +136,6 @@ TEST(SelfTestScript, HoldsEveryStepWithItsTitleAndWait) {
     FakeClock timers;
     SelfTestRunner runner(nullptr, juce::File(), timers.clock());
     addSelfTestSteps(runner);
-    ASSERT_EQ(runner.stepCount(), 115u);
     struct Case {
         std::size_t index;
         const char* title;
@@ -148,9 +149,11 @@ TEST(SelfTestScript, HoldsEveryStepWithItsTitleAndWait) {
          "sound is changed live",
          400},
         {92, "GENERATOR is not in the GUI", 300},
-        {114, "audit: every button of the window pressed (twice), the panels refreshed in between: nothing breaks", 600},
+        {runner.stepCount() - 1,
+         "audit: every button of the window pressed (twice), the panels refreshed in between: nothing breaks", 600},
     };
     for (const Case& c : cases) {
+        ASSERT_LT(c.index, runner.stepCount()) << c.title;
         EXPECT_EQ(runner.step(c.index).title, c.title);
         EXPECT_EQ(runner.step(c.index).delay, c.delay) << c.title;
     }

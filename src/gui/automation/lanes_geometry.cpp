@@ -70,11 +70,7 @@ LanesLayout layoutLanes(const std::vector<LaneRowShape>& rows, int width, int av
     return layout;
 }
 
-int LaneStepGeometry::stepAt(double x) const {
-    const double step = std::trunc((x - lanes::kStepLeft) / stepWidth());
-    if (!std::isfinite(step)) return 0;
-    return static_cast<int>(std::clamp(step, 0.0, double{lanes::kSteps - 1}));
-}
+int LaneStepGeometry::stepAt(double x) const { return columns().columnAt(x); }
 
 double LaneStepGeometry::valueAt(double y, int rowTop) const {
     const double value = 1 - (y - rowTop - lanes::kRowInset) / (rowHeight - 2 * lanes::kRowInset);

@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "gui/kit/step_columns.h"
+
 namespace lr8::gui {
 
 // The pixel arithmetic of the automation lanes view, shared by its layout,
@@ -61,8 +63,11 @@ struct LaneStepGeometry {
     int width = 0;
     int rowHeight = lanes::kMaxRowHeight;
 
-    double stepWidth() const { return (width - lanes::kStepLeft) / static_cast<double>(lanes::kSteps); }
-    double stepX(double step) const { return lanes::kStepLeft + step * stepWidth(); }
+    StepColumns columns() const {
+        return {lanes::kStepLeft, static_cast<double>(width - lanes::kStepLeft), lanes::kSteps};
+    }
+    double stepWidth() const { return columns().pitch(); }
+    double stepX(double step) const { return columns().xAt(step); }
     // The step column under x, clamped to 0..15.
     int stepAt(double x) const;
     // The value at y in the row whose top is rowTop, clamped to 0..1.

@@ -41,21 +41,21 @@ juce::Rectangle<float> DrumGridGeometry::soloButton(int lane) {
 
 juce::Point<float> DrumGridGeometry::knobCentre(int lane) { return {kKnobX, static_cast<float>(rowTop(lane)) + 11.75f}; }
 
+StepColumns DrumGridGeometry::columns() const { return {kFirstCellX, kSteps * stepPitch(), kSteps}; }
+
 juce::Rectangle<float> DrumGridGeometry::cell(int lane, int step) const {
-    return {static_cast<float>(kFirstCellX + step * stepPitch()), static_cast<float>(rowTop(lane)) + 3, kCellWidth,
-            kCellHeight};
+    return {static_cast<float>(columns().edgeX(step)), static_cast<float>(rowTop(lane)) + 3, kCellWidth, kCellHeight};
 }
 
 juce::Rectangle<float> DrumGridGeometry::playColumn(double playStep) const {
-    return {static_cast<float>(kFirstCellX + playStep * stepPitch() - 2), static_cast<float>(kTop), kCellWidth + 4,
+    return {static_cast<float>(columns().xAt(playStep) - 2), static_cast<float>(kTop), kCellWidth + 4,
             static_cast<float>(kColumnHeight)};
 }
 
 std::optional<DrumGridGeometry::CellHit> DrumGridGeometry::cellAt(int x, int y) const {
     const double sw = stepPitch();
     if (y < kTop || x < 123 || x > sw * 15 + kFirstCellX + kCellWidth + 2) return std::nullopt;
-    const int step = std::clamp(static_cast<int>(std::trunc((x - kFirstCellX) / sw)), 0, kSteps - 1);
-    return CellHit{rowOf(y), step};
+    return CellHit{rowOf(y), columns().columnAt(x)};
 }
 
 DrumGridGeometry::Hit DrumGridGeometry::hitTest(int x, int y) const {

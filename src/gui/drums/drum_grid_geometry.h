@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "gui/kit/step_columns.h"
+
 namespace lr8::gui {
 
 // Where things are on the drum grid: eleven lane rows, each with a mute and a
@@ -18,6 +20,9 @@ struct DrumGridGeometry {
 
     // The horizontal pitch of the step cells.
     double stepPitch() const { return (width - 174) / 15.0; }
+    // The step columns: column s starts where cell s does, and a cell is
+    // narrower than its column (the gap right of it belongs to it).
+    StepColumns columns() const;
     static double rowTop(int lane) { return 25.0 * lane + 8; }
 
     static juce::Rectangle<float> muteButton(int lane);

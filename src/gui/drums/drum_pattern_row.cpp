@@ -1,8 +1,8 @@
 #include "gui/drums/drum_pattern_row.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "gui/kit/drag_threshold.h"
 #include "gui/kit/model_access.h"
 #include "gui/kit/modifier_keys.h"
 #include "gui/look/fonts.h"
@@ -13,8 +13,6 @@
 namespace lr8::gui {
 
 namespace {
-constexpr float kCircle = 25.0f;
-constexpr float kRowDragThreshold = 5.0f;
 constexpr float kDropMargin = 12.0f;
 const juce::Colour kCurrentDot = ViewColours::playingDot;
 }  // namespace
@@ -49,35 +47,25 @@ void DrumPatternRow::refresh(app::Lyrane& model) {
     repaint();
 }
 
-int DrumPatternRow::patternAt(float x) const {
-    const float pitch = (static_cast<float>(getWidth()) - kCircle) / 15.0f;
-    return std::clamp(static_cast<int>(std::floor((x - kCircle / 2) / pitch + 0.5f)), 0, kPatterns - 1);
-}
-
-juce::Rectangle<float> DrumPatternRow::circle(int p) const {
-    const float pitch = (static_cast<float>(getWidth()) - kCircle) / 15.0f;
-    return {static_cast<float>(p) * pitch, static_cast<float>(getHeight()) / 2 - kCircle / 2, kCircle, kCircle};
-}
-
 juce::Colour DrumPatternRow::setColour() const {
     return patternSetColour(static_cast<PatternSet>(std::clamp(setKind, 0, 2)));
 }
 
 void DrumPatternRow::mouseDown(const juce::MouseEvent& e) {
-    pressIndex = patternAt(e.position.x);
+    pressIndex = geometry().patternAt(e.position.x);
     dragMoved = false;
     dropIndex = -1;
 }
 
 void DrumPatternRow::mouseDrag(const juce::MouseEvent& e) {
     if (pressIndex < 0) return;
-    if (!dragMoved && e.position.getDistanceFrom(e.mouseDownPosition) > kRowDragThreshold) {
+    if (!dragMoved && e.position.getDistanceFrom(e.mouseDownPosition) > kDragDropThreshold) {
         dragMoved = true;
         setMouseCursor(juce::MouseCursor::DraggingHandCursor);
     }
     if (!dragMoved) return;
     const bool inside = getLocalBounds().toFloat().expanded(0, kDropMargin).contains(e.position);
-    const int target = inside ? patternAt(e.position.x) : -1;
+    const int target = inside ? geometry().patternAt(e.position.x) : -1;
     dropIndex = target == pressIndex ? -1 : target;
     dragPos = e.position;
     repaint();
@@ -96,7 +84,8 @@ void DrumPatternRow::mouseUp(const juce::MouseEvent& e) {
         if (to >= 0 && to != from) act(*context, [&](app::Lyrane& model) { model.copyDrumPattern(from + 1, to + 1); });
         return;
     }
-    if (getLocalBounds().toFloat().contains(e.position)) choosePattern(patternAt(e.position.x) + 1, isShiftHeld());
+    if (getLocalBounds().toFloat().contains(e.position))
+        choosePattern(geometry().patternAt(e.position.x) + 1, isShiftHeld());
 }
 
 void DrumPatternRow::choosePattern(int n, bool cue) {

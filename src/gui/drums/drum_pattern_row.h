@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/drums/drum_pattern_row_geometry.h"
 #include "gui/view_context.h"
 
 namespace lr8::app {
@@ -26,10 +27,9 @@ public:
     // Model lock held; repaints only when something shown changed.
     void refresh(app::Lyrane& model);
 
-    // The circle (0..15) whose centre is nearest to x.
-    int patternAt(float x) const;
+    DrumPatternRowGeometry geometry() const { return {getWidth(), getHeight()}; }
     // Circle p in the row's coordinates.
-    juce::Rectangle<float> circle(int p) const;
+    juce::Rectangle<float> circle(int p) const { return geometry().circle(p); }
 
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
@@ -57,7 +57,8 @@ private:
     ViewContext* context;
 };
 
-// 0, 1 or 2 for "orig", "cap" and "build"; any other name counts as ORIGINAL.
+// 0, 1 or 2 for the names of ORIGINAL, CAPTURED and BUILD; any other name
+// counts as ORIGINAL.
 int setKindOf(const std::string& setName);
 
 }  // namespace lr8::gui

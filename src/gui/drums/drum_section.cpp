@@ -187,11 +187,7 @@ void DrumSection::resized() {
     placeVoiceControls();
 }
 
-juce::Rectangle<float> DrumSection::patternCellBounds(int n) const {
-    const auto w = static_cast<float>(patternRowView->getWidth());
-    const auto h = static_cast<float>(patternRowView->getHeight());
-    return juce::Rectangle<float>(25, 25).withCentre({12.5f + static_cast<float>(n) * (w - 25) / 15, h / 2});
-}
+juce::Rectangle<float> DrumSection::patternCellBounds(int n) const { return patternRowView->circle(n); }
 
 void DrumSection::selectLane(int lane) {
     selectedLane = lane;

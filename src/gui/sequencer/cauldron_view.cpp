@@ -5,6 +5,7 @@
 #include <string>
 
 #include "chaos/twist/cauldron.h"
+#include "gui/kit/drag_threshold.h"
 #include "gui/kit/model_access.h"
 #include "gui/kit/text_lines.h"
 #include "gui/look/fonts.h"
@@ -156,7 +157,7 @@ void CauldronView::mouseDown(const juce::MouseEvent& e) {
 
 void CauldronView::mouseDrag(const juce::MouseEvent& e) {
     if (!pressing) return;
-    if (!dragMoved && e.getDistanceFromDragStart() > kDragThreshold) {
+    if (!dragMoved && e.getDistanceFromDragStart() > kDragDropThreshold) {
         dragMoved = true;
         setMouseCursor(juce::MouseCursor::DraggingHandCursor);
     }

@@ -23,8 +23,6 @@ class CauldronView : public juce::Component, private juce::Timer {
 public:
     static constexpr int kWidth = CauldronGeometry::kWidth;
     static constexpr int kHeight = CauldronGeometry::kHeight;
-    // A press that moves farther than this becomes a drag.
-    static constexpr int kDragThreshold = 5;
 
     explicit CauldronView(ViewContext* context);
     ~CauldronView() override;

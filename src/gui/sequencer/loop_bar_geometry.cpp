@@ -5,9 +5,7 @@
 
 namespace lr8::gui {
 
-int LoopBarGeometry::positionAt(double x) const {
-    return std::clamp(static_cast<int>(std::floor((x - kMargin) / spacing() + 0.5)) + 1, 1, 16);
-}
+int LoopBarGeometry::positionAt(double x) const { return columns().columnAt(x) + 1; }
 
 LoopHandle LoopBarGeometry::endAt(LoopEnds ends, double x) const {
     const double toLo = std::abs(x - xOf(ends.lo)), toHi = std::abs(x - xOf(ends.hi));

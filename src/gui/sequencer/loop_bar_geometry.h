@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/sequencer/sets_grid_geometry.h"
+
 namespace lr8::gui {
 
 // The LOOP bar's ends as the bar holds them: positions 1..16, lo <= hi.
@@ -14,15 +16,15 @@ enum class LoopHandle : int { None = 0, Lo = 1, Hi = 2 };
 // The loop bar's pixel arithmetic, on the sets grid's column centres so its
 // handles sit under the grid's columns.
 struct LoopBarGeometry {
-    static constexpr double kMargin = 16.5;
     static constexpr double kTrackY = 13.4;
     static constexpr double kTrackHeight = 3.6;
     static constexpr double kHandleY = 15.2;
 
     int width = 0;
 
-    double spacing() const { return (width - 2 * kMargin) / 15; }
-    double xOf(int position) const { return spacing() * (position - 1) + kMargin; }
+    StepColumns columns() const { return setsGridColumns(width); }
+    double spacing() const { return columns().pitch(); }
+    double xOf(int position) const { return columns().centreX(position - 1); }
     // The nearest position to x, held to 1..16.
     int positionAt(double x) const;
     // The end a press at x takes: the nearer one; on a tie lo when the press

@@ -9,8 +9,6 @@ namespace lr8::gui {
 
 int RollGeometry::rows() const { return std::max(1, height / kRowHeight); }
 
-double RollGeometry::colW() const { return (width - kGridX) / 16.0; }
-
 int RollGeometry::minTop() const { return rows() + kLowestPitch - 1; }
 
 // A roll too tall for the whole range keeps pitch 96 at the top.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "gui/kit/step_columns.h"
 #include "gui/sequencer/drawn_note.h"
 
 namespace lr8::gui {
@@ -37,14 +38,16 @@ struct RollGeometry {
     int topPitch = 74;  // MIDI pitch of the top row
 
     int rows() const;
-    double colW() const;
+    // The sixteen step columns right of the keys.
+    StepColumns columns() const { return {kGridX, static_cast<double>(width - kGridX), 16}; }
+    double colW() const { return columns().pitch(); }
     // The smallest top pitch that keeps the bottom row at pitch 12 or above.
     int minTop() const;
     int clampTop(int top) const;
 
-    double xOfStep(double step) const { return kGridX + step * colW(); }
+    double xOfStep(double step) const { return columns().xAt(step); }
     // Fractional step under x, unclamped (the hit test's reading).
-    double stepPosition(double x) const { return (x - kGridX) / colW(); }
+    double stepPosition(double x) const { return columns().positionAt(x); }
     // The step a press at x draws at: 0..15.999.
     double pressStep(double x) const;
     // The pitch of the row under y, held to 12..96.

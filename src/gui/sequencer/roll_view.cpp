@@ -37,7 +37,6 @@ const juce::Colour kOffKeyRing = ViewColours::rollOffKeyRing;
 const juce::Colour kSelectedRing = ViewColours::rollSelectedRing;
 const juce::Colour kMessage = ViewColours::rollMessage;
 constexpr float kNoteCorner = 2.5f;
-constexpr int kLastKeyX = 35;  // the hover cursor stays normal left of this
 
 const char* const kDivMessage = "DIV on: notes locked (VEL works)  -  DIV off to edit";
 const char* const kOriginalChangedMessage =
@@ -264,7 +263,9 @@ const RollView::DrawnNote* RollView::noteAt(juce::Point<int> position, bool& nea
 
 void RollView::mouseMove(const juce::MouseEvent& e) {
     bool nearEnd = false;
-    const DrawnNote* note = e.x < kLastKeyX || divOn ? nullptr : noteAt(e.getPosition(), nearEnd);
+    // The cursor tells what a press there would do, so it reads the key
+    // column exactly as the press does.
+    const DrawnNote* note = geometry().inKeyColumn(e.x) || divOn ? nullptr : noteAt(e.getPosition(), nearEnd);
     setMouseCursor(!note     ? juce::MouseCursor::NormalCursor
                    : nearEnd ? juce::MouseCursor::LeftRightResizeCursor
                              : juce::MouseCursor::DraggingHandCursor);

@@ -1,16 +1,14 @@
 #include "gui/sequencer/ruler_hit.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace lr8::gui {
 
 RulerHit::RulerHit() { setMouseCursor(juce::MouseCursor::PointingHandCursor); }
 
-int RulerHit::stepAt(int x, int stripWidth) {
-    if (stripWidth <= 0) return 1;
-    return std::clamp(1 + static_cast<int>(std::floor(16.0 * x / stripWidth)), 1, 16);
+StepColumns RulerHit::cellsAcross(juce::Rectangle<int> strip) {
+    return {static_cast<double>(strip.getX()), static_cast<double>(strip.getWidth()), 16};
 }
+
+int RulerHit::stepAt(int x, int stripWidth) { return cellsAcross({stripWidth, 0}).columnAt(x) + 1; }
 
 void RulerHit::mouseDown(const juce::MouseEvent& e) {
     if (onPress) onPress(e.x);

@@ -207,11 +207,12 @@ void SeqSection::paint(juce::Graphics& g) {
     g.setFont(makeBodyFont(kRulerFontSize, false));
     const int y = l.ruler.getY();
     const int h = l.ruler.getHeight();
-    for (int i = 0; i < 16; ++i) {
-        const float x = RulerCells::xOf(i);
+    const StepColumns cells = RulerHit::cellsAcross(l.rulerHit);
+    for (int i = 0; i < cells.count; ++i) {
+        const auto x = static_cast<float>(cells.edgeX(i));
         if (i == recStep) {
             g.setColour(kRecCell);
-            g.fillRect(x, static_cast<float>(y), RulerCells::kWidth, static_cast<float>(h));
+            g.fillRect(x, static_cast<float>(y), static_cast<float>(cells.pitch()), static_cast<float>(h));
             g.setColour(juce::Colours::white);
         } else {
             g.setColour(i % 4 == 0 ? kBarNumber : kStepNumber);

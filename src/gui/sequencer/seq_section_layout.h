@@ -69,11 +69,4 @@ struct EditorLayout {
 };
 EditorLayout editorLayout(int top, bool velOpen);
 
-// The step ruler: sixteen cells from x 56, each 48.875 wide.
-struct RulerCells {
-    static constexpr float kFirstX = 56.0f;
-    static constexpr float kWidth = 48.875f;
-    static float xOf(int cell) { return kFirstX + kWidth * static_cast<float>(cell); }
-};
-
 }  // namespace lr8::gui

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gui/kit/drag_threshold.h"
 #include "gui/kit/model_access.h"
 #include "gui/kit/modifier_keys.h"
 #include "gui/look/fonts.h"
@@ -231,7 +232,7 @@ void SetsGrid::mouseDown(const juce::MouseEvent& e) {
 
 void SetsGrid::mouseDrag(const juce::MouseEvent& e) {
     if (!drag || drag->blocked) return;
-    if (!drag->moved && e.getDistanceFromDragStart() > kDragThreshold) {
+    if (!drag->moved && e.getDistanceFromDragStart() > kDragDropThreshold) {
         drag->moved = true;
         setMouseCursor(juce::MouseCursor::DraggingHandCursor);
     }

@@ -27,7 +27,6 @@ public:
         bool playing = false;
         bool operator==(const Cell&) const = default;
     };
-    static constexpr int kDragThreshold = 5;
     static constexpr int kFlashHz = 40;
     static constexpr float kFlashStep = 0.08f;
 

@@ -1,8 +1,5 @@
 #include "gui/sequencer/sets_grid_geometry.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace lr8::gui {
 namespace {
 
@@ -32,8 +29,7 @@ double SetsGridGeometry::cellCorner(SetRow row) { return shapeOf(row).corner; }
 std::optional<GridCell> SetsGridGeometry::cellAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return std::nullopt;
     const SetRow row = y < kRowBoundary1 ? SetRow::Original : y < kRowBoundary2 ? SetRow::Captured : SetRow::Build;
-    const int col = static_cast<int>(std::floor((x - kMargin) / spacing() + 0.5));
-    return GridCell{row, std::clamp(col, 0, 15)};
+    return GridCell{row, columns().columnAt(x)};
 }
 
 SetsDrag pressOn(GridCell cell, bool used, bool alt) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "gui/kit/step_columns.h"
 #include "gui/sequencer/roll_geometry.h"
 #include "model/kinds.h"
 
@@ -14,8 +15,16 @@ namespace lr8::gui {
 enum class SetRow : int { Original = 0, Captured = 1, Build = 2 };
 inline constexpr int kSetRows = 3;
 inline const char* rowSetName(SetRow row) { return model::kSetWords[static_cast<std::size_t>(row)]; }
-// "cap" 1, "build" 2, anything else 0.
+// CAPTURED's name gives row 1, BUILD's row 2, anything else row 0.
 SetRow setRowOf(const std::string& name);
+
+// The grid's sixteen columns on a width: centres spread from 16.5 px inside
+// the left edge to 16.5 px inside the right one. The loop bar below the grid
+// lies on the same columns, so its handles sit under the grid's cells.
+inline StepColumns setsGridColumns(int width) {
+    constexpr double kMargin = 16.5;
+    return StepColumns::spread(kMargin, width - kMargin);
+}
 
 struct GridCell {
     SetRow row = SetRow::Original;
@@ -30,13 +39,13 @@ struct SetsGridGeometry {
     static constexpr std::array<double, kSetRows> kRowCentres = {17.75, 47.9, 73.9};
     static constexpr double kRowBoundary1 = 32.825;  // between ORIGINAL and CAPTURED
     static constexpr double kRowBoundary2 = 60.9;    // between CAPTURED and BUILD
-    static constexpr double kMargin = 16.5;          // first column centre
 
     int width = 0;
     int height = 0;
 
-    double spacing() const { return (width - 2 * kMargin) / 15; }
-    double colCentre(int col) const { return spacing() * col + kMargin; }
+    StepColumns columns() const { return setsGridColumns(width); }
+    double spacing() const { return columns().pitch(); }
+    double colCentre(int col) const { return columns().centreX(col); }
     // A cell's rectangle and corner: ORIGINAL circles, CAPTURED and BUILD pills.
     RollRect cellRect(GridCell cell) const;
     static double cellCorner(SetRow row);

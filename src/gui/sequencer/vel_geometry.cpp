@@ -1,14 +1,10 @@
 #include "gui/sequencer/vel_geometry.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace lr8::gui {
 
-int VelGeometry::stepAt(int x) const {
-    const double f = roll.stepPosition(x);
-    return std::clamp(static_cast<int>(std::floor(f)), 0, 15);
-}
+int VelGeometry::stepAt(int x) const { return roll.columns().columnAt(x); }
 
 double VelGeometry::valueAt(int y) const { return std::clamp(1.0 - (y - 1.0) / (height - 2.0), 0.0, 1.0); }
 

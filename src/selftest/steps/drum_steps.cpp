@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/drums/drum_grid_geometry.h"
 #include "gui/page/lyrane_view.h"
 #include "model/player/step_player.h"
 #include "selftest/steps/step_support.h"
@@ -15,8 +16,6 @@ namespace lr8::gui::steps {
 namespace {
 constexpr int kBd = 0;
 constexpr int kLt = 2;
-constexpr float kBdRowY = 20.5f;
-constexpr float kLtRowY = 70.0f;
 constexpr int kToggledStep = 5;
 constexpr int kGestureStep = 3;
 constexpr float kSofterDrag = 40.0f;   // down: velocity 1.0 -> 0.5
@@ -82,8 +81,8 @@ std::string drumText(const model::Pattern& pattern) {
     return text;
 }
 
-float drumCellX(int width, int step) {
-    return 125.0f + static_cast<float>(step) * (static_cast<float>(width - 174) / 15.0f) + 19.0f;
+juce::Point<float> drumCellCentre(int gridWidth, int lane, int step) {
+    return DrumGridGeometry(gridWidth).cell(lane, step).getCentre();
 }
 
 juce::String drumGridToggles(SelfTestRunner& runner) {
@@ -96,7 +95,7 @@ juce::String drumGridToggles(SelfTestRunner& runner) {
         });
     };
     const bool before = lit();
-    simulateClick(*grid, {drumCellX(grid->getWidth(), kToggledStep), kBdRowY});
+    simulateClick(*grid, drumCellCentre(grid->getWidth(), kBd, kToggledStep));
     return lit() != before ? juce::String() : juce::String("unchanged");
 }
 
@@ -140,7 +139,7 @@ juce::String drumDelayLamp(SelfTestRunner& runner) {
 juce::String drumGridGestures(SelfTestRunner& runner) {
     juce::Component* grid = drumGrid(runner);
     if (grid == nullptr) return "no drum grid";
-    const juce::Point<float> cell{drumCellX(grid->getWidth(), kGestureStep), kLtRowY};
+    const juce::Point<float> cell = drumCellCentre(grid->getWidth(), kLt, kGestureStep);
     auto read = [&runner] { return shownDrumStep(runner, kLt, kGestureStep); };
     const auto s0 = read();
     simulateClick(*grid, cell);

@@ -21,9 +21,9 @@ namespace lr8::gui::steps {
 std::vector<int> drumHitCodes(const model::Pattern& pattern);
 // Sixteen characters per lane in use, "x" a hit and "." none.
 std::string drumText(const model::Pattern& pattern);
-// The x of the middle of step `step`'s cells (0..15) in a grid `width` wide:
-// the lane heads take 125 pixels, the cells share what is left but 49.
-float drumCellX(int width, int step);
+// The middle of the cell of `lane` and `step` (0..15) in a drum grid
+// `gridWidth` wide, where the grid draws it.
+juce::Point<float> drumCellCentre(int gridWidth, int lane, int step);
 
 juce::String drumGridToggles(SelfTestRunner& runner);
 juce::String drumsFmOnly(SelfTestRunner& runner);

@@ -54,7 +54,8 @@ juce::String octaveButtons(SelfTestRunner& runner) {
     press(view.getOctDown());
     press(view.getOctDown());
     const int down = zNote(runner);
-    press(view.getOctDown());
+    // At the floor OCT - is dimmed: a click on it changes nothing.
+    clickMiddleOf(view.getOctDown());
     const bool floor = view.getKeyboardOctave() == kLowestOctave && !view.getOctDown().isEnabled();
     const std::string key = app::Lyrane::settingKey(keyboard_octave::kSettingName);
     const bool kept = view.getContext().core->storage->get(key) == std::optional<std::string>("-1");

@@ -233,7 +233,7 @@ juce::String presetsClearUserSound(SelfTestRunner& runner) {
                         clear.getY() == exportBounds.getY() && clear.getRight() <= shown.getWidth();
 
     const bool dimmed = !shown.clearButton.isEnabled();
-    press(shown.clearButton);
+    clickMiddleOf(shown.clearButton);
     const bool untouched = withModel(runner, [&](app::Lyrane& model) {
         return library().userCount() == held.users && model.slotSoundIndex(0) == fitting[0] && !shown.armed;
     });

@@ -2,18 +2,41 @@
 
 #include "gui/page/lyrane_view.h"
 #include "selftest/tools/finders.h"
+#include "selftest/tools/synthetic_input.h"
 
 namespace lr8::gui {
 
+namespace {
+bool visibleUpToTheTop(const juce::Component& component) {
+    for (const juce::Component* c = &component; c != nullptr; c = c->getParentComponent())
+        if (!c->isVisible()) return false;
+    return true;
+}
+
+// The button as a failure text names it: by the caption it was made with,
+// else by its text.
+juce::String buttonTitle(const juce::Button& button) {
+    const juce::String title = button.getName().isNotEmpty() ? button.getName() : button.getButtonText();
+    return "\"" + title + "\"";
+}
+}  // namespace
+
 bool press(juce::Button& button) {
+    if (!visibleUpToTheTop(button)) throw StepFailure{"pressed " + buttonTitle(button) + ", which is hidden"};
+    if (!button.isEnabled()) throw StepFailure{"pressed " + buttonTitle(button) + ", which is disabled"};
     if (!button.onClick) return false;
     button.onClick();
     return true;
 }
 
+void clickMiddleOf(juce::Button& button) { simulateClick(button, button.getLocalBounds().getCentre().toFloat()); }
+
 bool pressNamed(juce::Component& root, const juce::String& name) {
-    auto* button = dynamic_cast<juce::Button*>(findComponentByName(root, name));
-    return button != nullptr && press(*button);
+    juce::Component* found = findFirst(root, [&name](juce::Component& c) {
+        return c.getName() == name && dynamic_cast<juce::Button*>(&c) != nullptr && visibleUpToTheTop(c);
+    });
+    if (found == nullptr) throw StepFailure{"pressed \"" + name + "\", which no visible button is named"};
+    return press(*dynamic_cast<juce::Button*>(found));
 }
 
 juce::String waitsFor(const juce::String& earlier) { return "DEFERRED: waits for " + earlier; }

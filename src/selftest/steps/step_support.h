@@ -23,12 +23,23 @@ juce::String waitsFor(const juce::String& earlier);
 inline juce::String flagText(bool value) { return value ? "1" : "0"; }
 
 // Presses a button the way the script does: its click callback, directly.
-// False when it has none.
+// Only a press a user could make: when the button or a component above it is
+// hidden, or the button is disabled, the step fails (StepFailure) with a text
+// naming the button. (The framework's showing test would also ask for a
+// window on the desktop, which the headless test stages have not.) False
+// when it has no callback.
 bool press(juce::Button& button);
 
-// Presses the button named `name` under `root`. Buttons are named after the
-// caption they are made with, which stays when a picture or a fold mark takes
-// the place of their text. False when there is none or it has no callback.
+// A user's click in the middle of a button, handed to its own mouse handlers
+// (where press() calls its callback): what trying a dimmed button does,
+// which the button ignores.
+void clickMiddleOf(juce::Button& button);
+
+// Presses the visible button named `name` under `root`. Buttons are named
+// after the caption they are made with, which stays when a picture or a fold
+// mark takes the place of their text. When no button of that name is
+// visible, or it is disabled, the step fails (StepFailure) naming it. False
+// when it has no callback.
 bool pressNamed(juce::Component& root, const juce::String& name);
 
 // Reads or changes the model under its lock, released before the step goes on.

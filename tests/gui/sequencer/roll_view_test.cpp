@@ -148,6 +148,27 @@ TEST_F(RollViewTest, DeleteAndBackspaceDeleteTheSelectedNoteAndOtherKeysPassOn) 
     EXPECT_EQ(pattern().part.notes.size(), before);
 }
 
+// The grid starts at x 34: the hand shows over a note exactly where a press
+// takes it, also on the column just right of the keys.
+TEST_F(RollViewTest, TheHoverCursorShowsTheHandExactlyWhereAPressTakesTheNote) {
+    const model::NotePtr first = noteStartingAt(0, 60);
+    ASSERT_TRUE(first);
+    const float y = on(*first).y;
+    const juce::MouseCursor hand(juce::MouseCursor::DraggingHandCursor);
+    struct Case {
+        float x;
+        bool takesNote;
+    };
+    for (const Case c : {Case{33, false}, Case{34, true}, Case{35, true}}) {
+        const juce::Point<float> point{c.x, y};
+        roll.mouseMove(syntheticMouseEvent(roll, point, {}, point, juce::Time::getCurrentTime(), 0, false));
+        fixture.read([](app::Lyrane& m) { m.selectedNote.reset(); });
+        simulateClick(roll, point);
+        EXPECT_EQ(model().selectedNote == first, c.takesNote) << "press at x " << c.x;
+        EXPECT_EQ(roll.getMouseCursor() == hand, c.takesNote) << "hover at x " << c.x;
+    }
+}
+
 TEST_F(RollViewTest, WithDivOnNotesAreLockedButTheKeyColumnStillAuditions) {
     fixture.read([this](app::Lyrane& m) {
         pattern().xf().div = 2;

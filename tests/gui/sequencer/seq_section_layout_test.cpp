@@ -45,7 +45,9 @@ TEST(SeqSectionLayout, RulerPressesSelectTheCellUnderThem) {
     };
     for (const Case c : {Case{0, 1}, Case{48, 1}, Case{49, 2}, Case{390, 8}, Case{391, 9}, Case{781, 16}, Case{-5, 1}, Case{900, 16}})
         EXPECT_EQ(RulerHit::stepAt(c.x, 782), c.step) << c.x;
-    EXPECT_FLOAT_EQ(RulerCells::xOf(15), 56 + 15 * 48.875f);
+    const StepColumns painted = RulerHit::cellsAcross(editorLayout(0, false).rulerHit);
+    EXPECT_DOUBLE_EQ(painted.edgeX(15), 56 + 15 * 48.875);
+    EXPECT_DOUBLE_EQ(painted.pitch(), 48.875);
 }
 
 TEST(SeqSectionLayout, EvolveAmountSliderReachesAroundItsThumb) {

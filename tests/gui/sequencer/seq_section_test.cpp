@@ -379,10 +379,9 @@ TEST_F(SeqSectionTest, SnapshotOfTheEditorAreaWithARecordingStep) {
     const juce::Image image = fixture.snapshot(panel, "seq_section_editor", panel.editorArea().withHeight(320));
     // Ruler cell 3 (index 2) lit blue at the ruler's row, cell 1 grey.
     const int y = 40 + 6;
-    EXPECT_EQ(image.getPixelAt(static_cast<int>(RulerCells::kFirstX + 2.5f * RulerCells::kWidth) - 11, y),
-              juce::Colour(0xff5ba9f0));
-    EXPECT_EQ(image.getPixelAt(static_cast<int>(RulerCells::kFirstX + 0.8f * RulerCells::kWidth) - 11, y),
-              juce::Colour(0xffcfcfcf));
+    const StepColumns ruler = RulerHit::cellsAcross(editorLayout(0, false).rulerHit);
+    EXPECT_EQ(image.getPixelAt(static_cast<int>(ruler.xAt(2.5)) - 11, y), juce::Colour(0xff5ba9f0));
+    EXPECT_EQ(image.getPixelAt(static_cast<int>(ruler.xAt(0.8)) - 11, y), juce::Colour(0xffcfcfcf));
 }
 
 }  // namespace

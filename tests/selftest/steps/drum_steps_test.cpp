@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/drums/drum_grid_geometry.h"
 #include "gui/support/step_stage.h"
 #include "model/player/step_player.h"
 #include "selftest/steps/step_support.h"
@@ -22,10 +23,19 @@ TEST(DrumStepTexts, HitCodesAndTextsCoverOnlyTheLanesInUse) {
     EXPECT_EQ(steps::drumText(pattern), ".x....x........." "...............x");
 }
 
-TEST(DrumStepTexts, CellsSitWhereTheGridDrawsThem) {
-    EXPECT_NEAR(steps::drumCellX(820, 3), 273.2f, 0.05f);
-    EXPECT_NEAR(steps::drumCellX(820, 0), 144.0f, 1e-4f);
-    EXPECT_NEAR(steps::drumCellX(174 + 15 * 40, 15), 144.0f + 15 * 40, 1e-3f);
+TEST(DrumStepTexts, CellsAreClickedWhereTheGridDrawsThemAndItsPressesFindThem) {
+    EXPECT_NEAR(steps::drumCellCentre(820, 0, 3).x, 273.2f, 0.05f);
+    EXPECT_EQ(steps::drumCellCentre(820, 0, 0), juce::Point<float>(144.0f, 20.5f));
+    EXPECT_NEAR(steps::drumCellCentre(174 + 15 * 40, 2, 15).x, 144.0f + 15 * 40, 1e-3f);
+    for (int width : {820, 830, 174 + 15 * 40})
+        for (int lane : {0, 2, 10})
+            for (int step : {0, 3, 15}) {
+                const juce::Point<int> at = steps::drumCellCentre(width, lane, step).roundToInt();
+                const DrumGridGeometry::Hit hit = DrumGridGeometry(width).hitTest(at.x, at.y);
+                EXPECT_EQ(hit.target, DrumGridGeometry::Target::cell) << width << " " << lane << " " << step;
+                EXPECT_EQ(hit.lane, lane) << width << " " << step;
+                EXPECT_EQ(hit.step, step) << width << " " << lane;
+            }
 }
 
 // Each drum step passes on a fresh page, one after the other as the script

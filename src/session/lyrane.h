@@ -331,6 +331,8 @@ public:
     void chooseSet(const std::string& name);
     // The set, then pattern n selected without sending the slot back to ORIGINAL.
     void chooseSetAndPattern(const std::string& name, int n, bool cue);
+    // A click on ORIGINAL pattern n: the slot plays and shows ORIGINAL, then n is selected.
+    void chooseOriginalPattern(int n, bool cue);
     void playCaptured();
     bool isCapturedView() const;
     bool isShowingCopy() const;
@@ -477,6 +479,9 @@ public:
     void togglePlay();
     void rewind();
     void toggleNextChain();
+    // SYNC: the roll and the drum grid follow the playing pattern, or both
+    // stay on the edited one.
+    void toggleFollowPlayback();
     void scheduleTicks();
     void clockTick(double t);
     void resetSlotPlayers();
@@ -536,6 +541,12 @@ public:
     // defaults, for putting the project in place and for saving the session,
     // and reads the text with it released, so the caller should not hold it.
     files::LoadReport loadProjectText(const std::string& text);
+    // A save's meta, set before the project text is made: the file's name,
+    // "created" only while empty, "modified", the program that wrote it, no
+    // migration note, this program's engine numbers. Returns the meta as it
+    // was, which restoreMeta puts back when the file could not be written.
+    files::ProjectMeta stampSaveMeta(const std::string& name, const std::string& time, const std::string& program);
+    void restoreMeta(const files::ProjectMeta& previous);
 
     // ---- MIDI files (documents/midi_export.cpp, documents/midi_import.cpp)
     // The project played once, offline, as a Standard MIDI File: one track per

@@ -100,6 +100,14 @@ void Lyrane::toggleNextChain() {
     hooks->selectedStepChanged();
 }
 
+void Lyrane::toggleFollowPlayback() {
+    followPlayback = !followPlayback;
+    drumSync = followPlayback;
+    drumPatternShown = drumPatternNumber();
+    hooks->notesChanged();
+    hooks->changed();
+}
+
 void Lyrane::resetSlotPlayers() {
     stopSequencerNotes();
     for (int i = 0; i < kSlots; ++i) {

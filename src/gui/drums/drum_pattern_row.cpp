@@ -28,8 +28,8 @@ DrumPatternRow::DrumPatternRow(ViewContext* ctx) : context(ctx) {}
 
 DrumPatternRow::~DrumPatternRow() = default;
 
-void DrumPatternRow::refresh(app::Lyrane& model) {
-    app::Slot& slot = model.slots[static_cast<size_t>(model.activeSlot)];
+void DrumPatternRow::refresh(const app::Lyrane& model) {
+    const app::Slot& slot = model.slots[static_cast<size_t>(model.activeSlot)];
     const std::string source = app::slotSetName(slot, "src");
     const int kind = setKindOf(source);
     const bool showsViewed = source == app::slotSetName(slot, "view");

@@ -24,7 +24,7 @@ public:
     ~DrumPatternRow() override;
 
     // Model lock held; repaints only when something shown changed.
-    void refresh(app::Lyrane& model);
+    void refresh(const app::Lyrane& model);
 
     // The circle (0..15) whose centre is nearest to x.
     int patternAt(float x) const;

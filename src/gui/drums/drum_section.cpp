@@ -220,7 +220,7 @@ void DrumSection::pressRec() {
     if (copyShown) showRecHint(recButton);
 }
 
-void DrumSection::refresh(app::Lyrane& model, bool dirty) {
+void DrumSection::refresh(const app::Lyrane& model, bool dirty) {
     if (static_cast<unsigned>(model.selectedDrumLane) < static_cast<unsigned>(kLanes))
         selectedLane = model.selectedDrumLane;
     grid->refresh(model, dirty);

@@ -101,14 +101,10 @@ void DrumPatternRow::mouseUp(const juce::MouseEvent& e) {
 void DrumPatternRow::choosePattern(int n, bool cue) {
     const int kind = setKind;
     act(*context, [&](app::Lyrane& model) {
-        if (kind != 0) {
+        if (kind == 0)
+            model.chooseOriginalPattern(n, cue);
+        else
             model.chooseSetAndPattern(model::kSetWords[static_cast<size_t>(std::clamp(kind, 1, 2))], n, cue);
-            return;
-        }
-        app::Slot& slot = model.slots[static_cast<size_t>(model.activeSlot)];
-        if (slot.sets) model.ensureSets(slot).src = model::kSetWords[0];
-        model.setView(model::kSetWords[0]);
-        model.selectPattern(n, cue);
     });
 }
 

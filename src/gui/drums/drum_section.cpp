@@ -202,13 +202,7 @@ void DrumSection::selectLane(int lane) {
 }
 
 void DrumSection::toggleSync() {
-    act(*ctx, [](app::Lyrane& model) {
-        model.followPlayback = !model.followPlayback;
-        model.drumSync = model.followPlayback;
-        model.drumPatternShown = model.drumPatternNumber();
-        model.hooks->notesChanged();
-        model.hooks->changed();
-    });
+    act(*ctx, [](app::Lyrane& model) { model.toggleFollowPlayback(); });
 }
 
 void DrumSection::pressRec() {

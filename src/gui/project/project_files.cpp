@@ -171,22 +171,17 @@ bool ProjectFiles::saveProject(const juce::File& file) {
     // that a failed save leaves the modified state as it was.
     files::ProjectMeta previousMeta;
     files::ProjectDocument document;
+    const std::string name = file.getFileNameWithoutExtension().toStdString();
+    const std::string time = now();
+    const std::string program = applicationText();
     act(*context, [&](app::Lyrane& model) {
-        previousMeta = model.meta;
-        files::ProjectMeta& meta = model.meta;
-        meta.name = file.getFileNameWithoutExtension().toStdString();
-        const std::string time = now();
-        if (meta.created.empty()) meta.created = time;
-        meta.modified = time;
-        meta.app = applicationText();
-        meta.migratedFrom.clear();
-        meta.drums = meta.seq = 1;
+        previousMeta = model.stampSaveMeta(name, time, program);
         model.captureProject(document);
     });
     const std::string text = document.toText();
     juce::String why;
     if (!replaceFileWithBytes(file, text, why)) {
-        act(*context, [&previousMeta](app::Lyrane& model) { model.meta = previousMeta; });
+        act(*context, [&previousMeta](app::Lyrane& model) { model.restoreMeta(previousMeta); });
         status = "could not write " + file.getFullPathName() + ": " + why;
         tell(juce::MessageBoxIconType::WarningIcon, "The project was not saved",
              "Could not write " + file.getFullPathName() + "\n" + why);

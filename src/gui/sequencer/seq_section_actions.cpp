@@ -25,15 +25,7 @@ void SeqSection::installSetsActions() {
             act(*ctx, [i](app::Lyrane& model) { model.chooseSet(model::kSetWords[static_cast<std::size_t>(i)]); });
         };
     acceptBuild.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.acceptBuild(); }); };
-    sync.onClick = [this] {
-        act(*ctx, [](app::Lyrane& model) {
-            model.followPlayback = !model.followPlayback;
-            model.hooks->notesChanged();
-            model.drumSync = model.followPlayback;
-            model.drumPatternShown = model.drumPatternNumber();
-            model.hooks->changed();
-        });
-    };
+    sync.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.toggleFollowPlayback(); }); };
     play.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.togglePlay(); }); };
     back.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.rewind(); }); };
     next.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.toggleNextChain(); }); };

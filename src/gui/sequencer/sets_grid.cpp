@@ -276,12 +276,7 @@ void SetsGrid::release(bool shift) {
         act(*context, [&](app::Lyrane& model) { model.chooseSetAndPattern(fromSet, from, shift); });
         return;
     }
-    act(*context, [&](app::Lyrane& model) {
-        app::Slot& slot = model.slots[static_cast<std::size_t>(model.activeSlot)];
-        if (slot.sets) model.ensureSets(slot).src = rowSetName(SetRow::Original);
-        model.setView(rowSetName(SetRow::Original));
-        model.selectPattern(from, shift);
-    });
+    act(*context, [&](app::Lyrane& model) { model.chooseOriginalPattern(from, shift); });
 }
 
 // ---- FORM menu

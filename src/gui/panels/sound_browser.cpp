@@ -243,8 +243,9 @@ void SoundBrowser::importFiles(const juce::Array<juce::File>& files) {
 }
 
 void SoundBrowser::chooseExport() {
-    const std::string name = read(
-        *ctx, [](const app::Lyrane& model) { return model.slots[static_cast<std::size_t>(model.activeSlot)].sound.name; });
+    const std::string name = read(*ctx, [](const app::Lyrane& model) {
+        return model.slots[static_cast<std::size_t>(model.activeSlot)].sound.name;
+    });
     const juce::File initial = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
                                    .getChildFile(juce::File::createLegalFileName(utf8(name)) + ".json");
     chooser = std::make_unique<juce::FileChooser>("Export this slot's sound (an Lyrane 8 preset)", initial, "*.json",

@@ -63,8 +63,9 @@ void SeqSection::installEvolveActions() {
 }
 
 juce::PopupMenu SeqSection::evolveMenuItems() {
-    const auto [pattern, drums] =
-        read(*ctx, [](const app::Lyrane& model) { return std::pair{model.devPattern, model.devDrums}; });
+    const auto [pattern, drums] = read(*ctx, [](const app::Lyrane& model) {
+        return std::pair{model.devPattern, model.devDrums};
+    });
     juce::PopupMenu menu;
     menu.setLookAndFeel(&lightLook());
     menu.addItem(kPatternItem, "Pattern", true, pattern);

@@ -230,8 +230,7 @@ void Lyrane::applyProjectDrums(const files::ProjectDocument::Drums& drums) {
     }
 }
 
-files::ProjectMeta Lyrane::stampSaveMeta(const std::string& name, const std::string& time,
-                                         const std::string& program) {
+files::ProjectMeta Lyrane::stampSaveMeta(const std::string& name, const std::string& time, const std::string& program) {
     files::ProjectMeta previous = meta;
     const files::ProjectMeta fresh;
     meta.name = name;

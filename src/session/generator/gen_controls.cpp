@@ -62,8 +62,8 @@ GenPanelState Lyrane::genPanelState() const {
     if (idea) {
         for (const char* word : model::kRoleWords) {
             const RoleInfo& role = idea->roles.at(word);
-            state.parts.push_back(
-                {word, partLabel(word), role.hasMaterial, partSwitchOn(shown->parts, word), partAvailable(*idea, role)});
+            state.parts.push_back({word, partLabel(word), role.hasMaterial, partSwitchOn(shown->parts, word),
+                                   partAvailable(*idea, role)});
         }
     }
     for (const GenEntry& entry : shown->variations) {

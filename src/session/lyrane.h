@@ -280,7 +280,9 @@ public:
     model::PatternSet& playedSet(Slot& slot);
     model::PatternSet& viewedSet(Slot& slot);
     model::PatternSet& setByName(Slot& slot, const std::string& name);
+    const model::PatternSet& setByName(const Slot& slot, const std::string& name) const;
     model::PatternSet& drumPatterns();
+    const model::PatternSet& drumPatterns() const;
     double drumPatternNumber() const;
     void selectPattern(int n, bool cue);
     void setPatternSelection(double a, double b);
@@ -331,6 +333,8 @@ public:
     void chooseSet(const std::string& name);
     // The set, then pattern n selected without sending the slot back to ORIGINAL.
     void chooseSetAndPattern(const std::string& name, int n, bool cue);
+    // A click on ORIGINAL pattern n: the slot plays and shows ORIGINAL, then n is selected.
+    void chooseOriginalPattern(int n, bool cue);
     void playCaptured();
     bool isCapturedView() const;
     bool isShowingCopy() const;
@@ -363,7 +367,7 @@ public:
     bool popSetsSnapshot(Slot& slot);
     double lastSetsSnapshotId(const Slot& slot) const;
     void undoTwist();
-    bool canUndoTwist();
+    bool canUndoTwist() const;
     void migrateSets();
 
     // ---- the pattern the editors work on (editing/editing_pattern.cpp)
@@ -458,12 +462,12 @@ public:
     // What the render cache compares: the slot's ORIGINAL, the segments and,
     // when a segment listens, what the other slots play.
     std::string formInputsText(const Slot& slot, const std::vector<model::FormSegment>& segments) const;
-    std::array<std::string, kPositions> formFingerprints(Slot& slot);
+    std::array<std::string, kPositions> formFingerprints(const Slot& slot) const;
     bool writeFormIntoCaptured(Slot& slot, bool snapshot, int lo, int hi);
     bool writeRenderIntoCaptured(Slot& slot, const FormRender& render, bool snapshot, int lo, int hi);
     // Per CAPTURED position: -1 never written and empty, 0 as FORM renders
     // it, 1 different, 2 different and transformed.
-    std::array<int, kPositions> formStates();
+    std::array<int, kPositions> formStates() const;
     bool undoSetsChange();
     bool canUndoSetsChange() const;
 
@@ -477,12 +481,15 @@ public:
     void togglePlay();
     void rewind();
     void toggleNextChain();
+    // SYNC: the roll and the drum grid follow the playing pattern, or both
+    // stay on the edited one.
+    void toggleFollowPlayback();
     void scheduleTicks();
     void clockTick(double t);
     void resetSlotPlayers();
     void advanceSlotPlayer(int slot, bool atStep);
     double slotPlayStep(int slot);
-    double playheadStep(model::Pattern& pattern);
+    double playheadStep(const model::Pattern& pattern) const;
     model::PlayCursor playCursorAt(double pattern);
 
     // ---- slot note playback (transport/slot_playback.cpp)
@@ -536,6 +543,12 @@ public:
     // defaults, for putting the project in place and for saving the session,
     // and reads the text with it released, so the caller should not hold it.
     files::LoadReport loadProjectText(const std::string& text);
+    // A save's meta, set before the project text is made: the file's name,
+    // "created" only while empty, "modified", the program that wrote it, no
+    // migration note, this program's engine numbers. Returns the meta as it
+    // was, which restoreMeta puts back when the file could not be written.
+    files::ProjectMeta stampSaveMeta(const std::string& name, const std::string& time, const std::string& program);
+    void restoreMeta(const files::ProjectMeta& previous);
 
     // ---- MIDI files (documents/midi_export.cpp, documents/midi_import.cpp)
     // The project played once, offline, as a Standard MIDI File: one track per
@@ -610,7 +623,10 @@ public:
     void setGenValence(double x);
     void setGenEnergy(double x);
     void setGenPart(const std::string& role, bool on);
+    // Makes the generator state on first use; the read-only form (the views'
+    // refresh) shows what a fresh one would and makes nothing.
     GenPanelState genPanelState();
+    GenPanelState genPanelState() const;
 
     // ---- back to the factory state (documents/new_session.cpp, documents/clear_parts.cpp)
     // Stops what runs and drops the editing in progress; the music stays.
@@ -811,8 +827,9 @@ public:
     int freshTimerId = 0;
     std::shared_ptr<model::Pattern> velocityEditPattern;
     bool velocityEditActive = false;
-    // 16b. FORM render cache per slot, never saved
-    std::array<FormRenderCache, kSlots> formCache;
+    // 16b. FORM render cache per slot, never saved; filled by the readers of
+    // the FORM states too, under the lock like every other member
+    mutable std::array<FormRenderCache, kSlots> formCache;
     // 17. generator
     std::shared_ptr<GenState> gen;
     std::shared_ptr<IdeaSnapshot> idea;      // the current idea snapshot

@@ -1,7 +1,5 @@
 #include "gui/automation/arm_layer.h"
 
-#include <mutex>
-
 #include "gui/kit/knob_view.h"
 #include "gui/kit/model_access.h"
 #include "gui/look/fonts.h"
@@ -40,7 +38,7 @@ std::string ArmLayer::autoIdOf(const juce::Component* component) {
     return propertyText(*component, "autoId");
 }
 
-void ArmLayer::rebuild(app::Lyrane& model) {
+void ArmLayer::rebuild(const app::Lyrane& model) {
     automatable.clear();
     withLane.clear();
     for (const auto& entry : model.automatableParams) automatable.insert(entry.first);
@@ -82,11 +80,11 @@ juce::Rectangle<int> ArmLayer::hitBox(juce::Component& candidate) const {
 }
 
 juce::String ArmLayer::dragLabel(const std::string& id) const {
-    app::Lyrane& model = *view.getContext().core->app;
-    const std::lock_guard<std::recursive_mutex> lock(model.lock);
-    const auto found = model.automatableParams.find(id);
-    if (found == model.automatableParams.end()) return juce::String::fromUTF8(id.c_str());
-    return juce::String::fromUTF8((found->second.group + " / " + found->second.label).c_str());
+    const std::string label = read(view.getContext(), [&id](const app::Lyrane& model) {
+        const auto found = model.automatableParams.find(id);
+        return found == model.automatableParams.end() ? id : found->second.group + " / " + found->second.label;
+    });
+    return juce::String::fromUTF8(label.c_str());
 }
 
 bool ArmLayer::hitTest(int x, int y) {

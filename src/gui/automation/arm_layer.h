@@ -24,7 +24,7 @@ public:
     explicit ArmLayer(LyraneView& owner);
 
     // Model lock held: the automatable ids and the ids with a lane.
-    void rebuild(app::Lyrane& model);
+    void rebuild(const app::Lyrane& model);
 
     // The parameter id a control stands for: a knob's own, else its "autoId"
     // property; empty for none.

@@ -1,7 +1,6 @@
 #include "gui/automation/auto_section.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "gui/automation/parameter_list.h"
 #include "gui/kit/model_access.h"
@@ -140,7 +139,7 @@ void AutoSection::setArmed(bool on) {
     repaint();
 }
 
-void AutoSection::refresh(app::Lyrane& model, bool dirty) {
+void AutoSection::refresh(const app::Lyrane& model, bool dirty) {
     lanes.refresh(model, dirty);
     const int count = static_cast<int>(model.lanes.size());
     if (count == laneCount) return;
@@ -149,12 +148,7 @@ void AutoSection::refresh(app::Lyrane& model, bool dirty) {
 }
 
 void AutoSection::showParameterList() {
-    ParameterList list;
-    {
-        app::Lyrane& model = *ctx->core->app;
-        const std::lock_guard<std::recursive_mutex> lock(model.lock);
-        list = parameterList(model);
-    }
+    ParameterList list = read(*ctx, [](const app::Lyrane& model) { return parameterList(model); });
     juce::PopupMenu menu = parameterMenu(list);
     menu.setLookAndFeel(&lightLook());
     juce::Component::SafePointer<AutoSection> self(this);

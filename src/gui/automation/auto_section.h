@@ -27,7 +27,7 @@ public:
     void resized() override;
     // Model lock held by the caller. Lays the parent out again when the
     // number of lanes changed.
-    void refresh(app::Lyrane& model, bool dirty) override;
+    void refresh(const app::Lyrane& model, bool dirty) override;
     int preferredHeight(int) override { return kPreferredHeight; }
 
     // Shows the page's arm mode on the strip.

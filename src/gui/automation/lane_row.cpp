@@ -15,7 +15,7 @@ juce::Colour laneColour(double hue) {
     return juce::Colour::fromHSV(static_cast<float>(hue / kFullCircle), kSaturation, kBrightness, 1.0f);
 }
 
-std::vector<LaneRow> buildLaneRows(app::Lyrane& model, LanePatternRange range) {
+std::vector<LaneRow> buildLaneRows(const app::Lyrane& model, LanePatternRange range) {
     std::vector<LaneRow> rows;
     for (const app::LaneInfo& lane : model.lanes) {
         LaneRow row;

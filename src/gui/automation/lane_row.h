@@ -32,6 +32,6 @@ juce::Colour laneColour(double hue);
 
 // Lane by lane in the model's order, one row per pattern lo..hi of the set in
 // view. Model lock held by the caller.
-std::vector<LaneRow> buildLaneRows(app::Lyrane& model, LanePatternRange range);
+std::vector<LaneRow> buildLaneRows(const app::Lyrane& model, LanePatternRange range);
 
 }  // namespace lr8::gui

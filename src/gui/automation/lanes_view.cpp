@@ -32,7 +32,7 @@ LanesView::~LanesView() = default;
 
 // ---- refresh and layout
 
-void LanesView::refresh(app::Lyrane& model, bool dirty) {
+void LanesView::refresh(const app::Lyrane& model, bool dirty) {
     const double pattern = model.lanePatternNumber();
     const bool running = model.transportRunning();
     const double step = running ? model.play->cursor.step - 1 : -1;
@@ -49,7 +49,7 @@ void LanesView::refresh(app::Lyrane& model, bool dirty) {
     }
 }
 
-void LanesView::rebuild(app::Lyrane& model, double pattern, LanePatternRange range) {
+void LanesView::rebuild(const app::Lyrane& model, double pattern, LanePatternRange range) {
     shownPattern = pattern;
     shownRange = range;
     built = true;

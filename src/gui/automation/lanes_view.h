@@ -35,7 +35,7 @@ public:
     // Model lock held by the caller. Rebuilds the rows when dirty, when the
     // followed pattern or the LOOP range moved, and the first time; otherwise
     // only follows the playing position.
-    void refresh(app::Lyrane& model, bool dirty);
+    void refresh(const app::Lyrane& model, bool dirty);
     // Row height, row and bar rectangles and the content height, which goes
     // to onContentHeight.
     void layout();
@@ -65,7 +65,7 @@ public:
 
 private:
     LaneStepGeometry stepGeometry() const { return {getWidth(), shape.rowHeight}; }
-    void rebuild(app::Lyrane& model, double pattern, LanePatternRange range);
+    void rebuild(const app::Lyrane& model, double pattern, LanePatternRange range);
     void toggleFold(int row);
     void showRowMenu(int row);
     void setStepAt(int row, juce::Point<int> position);

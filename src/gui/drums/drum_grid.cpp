@@ -51,7 +51,7 @@ DrumGrid::DrumGrid(ViewContext* ctx, const int* lane) : context(ctx), selectedLa
 
 DrumGrid::~DrumGrid() = default;
 
-void DrumGrid::refresh(app::Lyrane& model, bool dirty) {
+void DrumGrid::refresh(const app::Lyrane& model, bool dirty) {
     pattern = model.drumPatternNumber();
     const model::PatternSet& patterns = model.drumPatterns();
     const int index = static_cast<int>(pattern) - 1;

@@ -26,7 +26,7 @@ public:
 
     // Model lock held. Copies the cells only when `dirty`; otherwise compares
     // the playing step, the selected lane and the sends and repaints on a change.
-    void refresh(app::Lyrane& model, bool dirty);
+    void refresh(const app::Lyrane& model, bool dirty);
 
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
@@ -53,7 +53,7 @@ public:
 
 private:
     DrumGridGeometry geometry() const { return DrumGridGeometry(getWidth()); }
-    void copyPattern(app::Lyrane& model);
+    void copyPattern(const app::Lyrane& model);
     void paintLaneButton(juce::Graphics& g, juce::Rectangle<float> area, const char* letter, bool on) const;
     void paintCell(juce::Graphics& g, int lane, int step) const;
     void paintSendKnob(juce::Graphics& g, int lane) const;

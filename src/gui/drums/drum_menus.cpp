@@ -21,11 +21,7 @@ void showMenuAt(juce::PopupMenu& menu, juce::Component& target, std::function<vo
 }  // namespace
 
 void DrumSection::showKitMenu() {
-    std::string kitName;
-    {
-        const std::lock_guard<std::recursive_mutex> lock(ctx->core->app->lock);
-        kitName = ctx->core->app->drumKitName;
-    }
+    const std::string kitName = read(*ctx, [](const app::Lyrane& model) { return model.drumKitName; });
     juce::PopupMenu menu = kitMenu(app::builtinDrumKits(), kitName);
     juce::Component::SafePointer<DrumSection> self(this);
     showMenuAt(menu, kitButton, [self](int item) {
@@ -39,11 +35,7 @@ void DrumSection::kitChosen(int item) {
 }
 
 void DrumSection::showBeatMenu() {
-    double editing = 1;
-    {
-        const std::lock_guard<std::recursive_mutex> lock(ctx->core->app->lock);
-        editing = ctx->core->app->editingSeq;
-    }
+    const double editing = read(*ctx, [](const app::Lyrane& model) { return model.editingSeq; });
     juce::PopupMenu menu = beatMenu(app::builtinDrumBeats(), beatIndex, editing);
     juce::Component::SafePointer<DrumSection> self(this);
     showMenuAt(menu, beatsButton, [self](int item) {

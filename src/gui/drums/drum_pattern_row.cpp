@@ -27,8 +27,8 @@ DrumPatternRow::DrumPatternRow(ViewContext* ctx) : context(ctx) {}
 
 DrumPatternRow::~DrumPatternRow() = default;
 
-void DrumPatternRow::refresh(app::Lyrane& model) {
-    app::Slot& slot = model.slots[static_cast<size_t>(model.activeSlot)];
+void DrumPatternRow::refresh(const app::Lyrane& model) {
+    const app::Slot& slot = model.slots[static_cast<size_t>(model.activeSlot)];
     const std::string source = app::slotSetName(slot, "src");
     const int kind = setKindOf(source);
     const bool showsViewed = source == app::slotSetName(slot, "view");
@@ -91,14 +91,10 @@ void DrumPatternRow::mouseUp(const juce::MouseEvent& e) {
 void DrumPatternRow::choosePattern(int n, bool cue) {
     const int kind = setKind;
     act(*context, [&](app::Lyrane& model) {
-        if (kind != 0) {
+        if (kind == 0)
+            model.chooseOriginalPattern(n, cue);
+        else
             model.chooseSetAndPattern(model::kSetWords[static_cast<size_t>(std::clamp(kind, 1, 2))], n, cue);
-            return;
-        }
-        app::Slot& slot = model.slots[static_cast<size_t>(model.activeSlot)];
-        if (slot.sets) model.ensureSets(slot).src = model::kSetWords[0];
-        model.setView(model::kSetWords[0]);
-        model.selectPattern(n, cue);
     });
 }
 

@@ -25,7 +25,7 @@ public:
     ~DrumPatternRow() override;
 
     // Model lock held; repaints only when something shown changed.
-    void refresh(app::Lyrane& model);
+    void refresh(const app::Lyrane& model);
 
     DrumPatternRowGeometry geometry() const { return {getWidth(), getHeight()}; }
     // Circle p in the row's coordinates.

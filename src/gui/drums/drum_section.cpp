@@ -198,13 +198,7 @@ void DrumSection::selectLane(int lane) {
 }
 
 void DrumSection::toggleSync() {
-    act(*ctx, [](app::Lyrane& model) {
-        model.followPlayback = !model.followPlayback;
-        model.drumSync = model.followPlayback;
-        model.drumPatternShown = model.drumPatternNumber();
-        model.hooks->notesChanged();
-        model.hooks->changed();
-    });
+    act(*ctx, [](app::Lyrane& model) { model.toggleFollowPlayback(); });
 }
 
 void DrumSection::pressRec() {
@@ -216,7 +210,7 @@ void DrumSection::pressRec() {
     if (copyShown) showRecHint(recButton);
 }
 
-void DrumSection::refresh(app::Lyrane& model, bool dirty) {
+void DrumSection::refresh(const app::Lyrane& model, bool dirty) {
     if (static_cast<unsigned>(model.selectedDrumLane) < static_cast<unsigned>(kLanes))
         selectedLane = model.selectedDrumLane;
     grid->refresh(model, dirty);

@@ -32,7 +32,7 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-    void refresh(app::Lyrane& model, bool dirty) override;
+    void refresh(const app::Lyrane& model, bool dirty) override;
     int preferredHeight(int width) override;
 
     DrumPatternRow& patternRow() { return *patternRowView; }
@@ -86,7 +86,7 @@ private:
     void buildVoiceControls();
     void placeVoiceControls();
     void addChildren();
-    void refreshVoiceControls(app::Lyrane& model);
+    void refreshVoiceControls(const app::Lyrane& model);
     void refreshSetButton();
     void selectLane(int lane);
     void toggleSync();

@@ -184,7 +184,7 @@ void DrumSection::placeVoiceControls() {
         echoKnobs[j]->setBounds(juce::roundToInt(kEchoKnobs[j].centreX) - 30, kEchoY, 60, kEchoHeight);
 }
 
-void DrumSection::refreshVoiceControls(app::Lyrane& model) {
+void DrumSection::refreshVoiceControls(const app::Lyrane& model) {
     const auto lane = static_cast<size_t>(selectedLane);
     for (size_t i = 0; i < kMixKnobs.size(); ++i) setDoubleClickValue(*laneKnobs[i], kMixKnobs[i].doubleClick);
     const std::array<double, 11> defaults = voiceValues(mix::defaultDrumFm(selectedLane));

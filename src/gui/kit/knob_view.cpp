@@ -44,7 +44,7 @@ KnobView::KnobView(ViewContext* context, std::string id, const juce::String& cap
     addAndMakeVisible(slider);
 }
 
-void KnobView::refresh(app::Lyrane& model) {
+void KnobView::refresh(const app::Lyrane& model) {
     const app::Param* param = model.findParam(paramId);
     if (param == nullptr) {
         setEnabled(false);

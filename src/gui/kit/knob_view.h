@@ -26,7 +26,7 @@ public:
              std::function<juce::String(double)> format);
 
     // Called by the owning section's refresh, model lock held.
-    void refresh(app::Lyrane& model);
+    void refresh(const app::Lyrane& model);
     // Cap mode for good: the cap picture of `kind` centred on (x, y) in the
     // slider's coordinates, with the value text in a strip dialSize high over it.
     void setCap(float x, float y, KnobCap kind);

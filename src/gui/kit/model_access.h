@@ -9,21 +9,44 @@
 
 namespace lr8::gui {
 
-// The only road from a view into the model: take the model lock, make one
-// call of the application object, raise the dirty flag, release the lock.
-// The hold is reported to the timing monitor ("GUI holds lock").
+// Holds the model lock for one call of the road and reports the hold to the
+// timing monitor ("GUI holds lock") when the call ends.
+class ModelHold {
+public:
+    explicit ModelHold(app::RuntimeHost& host) : core(host), lock(host.app->lock), start(host.elapsedMs()) {}
+    ~ModelHold() { app::RuntimeHost::raise(core.maxUiLockHold, core.elapsedMs() - start); }
+    ModelHold(const ModelHold&) = delete;
+    ModelHold& operator=(const ModelHold&) = delete;
+
+private:
+    app::RuntimeHost& core;
+    const std::lock_guard<std::recursive_mutex> lock;
+    const double start;
+};
+
+// The only road from a view into the model, in two lanes.
+//
+// act, for writes: take the model lock, make one call of the application
+// object, raise the dirty flag, release the lock.
 // Message thread only. Never open a dialog, chooser or file inside `call`.
 template <typename Call>
 void act(const ViewContext& ctx, Call&& call) {
-    app::RuntimeHost& core = *ctx.core;
-    app::Lyrane& model = *core.app;
     {
-        const std::lock_guard<std::recursive_mutex> lock(model.lock);
-        const double start = core.elapsedMs();
-        std::forward<Call>(call)(model);
-        app::RuntimeHost::raise(core.maxUiLockHold, core.elapsedMs() - start);
+        const ModelHold hold(*ctx.core);
+        std::forward<Call>(call)(*ctx.core->app);
     }
     ctx.hooks->dirty.exchange(true);
+}
+
+// read, for what a view needs outside the page's refresh pass (the ticks of a
+// menu, a name for a chooser): take the model lock, hand the application
+// object read-only, return what `reading` returns. Marks nothing changed, so
+// no full refresh pass follows. Message thread only. Copy what a menu, dialog
+// or chooser needs and show it after read returns, never inside `reading`.
+template <typename Read>
+auto read(const ViewContext& ctx, Read&& reading) {
+    const ModelHold hold(*ctx.core);
+    return std::forward<Read>(reading)(std::as_const(*ctx.core->app));
 }
 
 // The lane for the few operations of the application object that take the

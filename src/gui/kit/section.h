@@ -20,7 +20,7 @@ public:
 
     // Model lock held by the caller. `dirty` is the shared flag's value that
     // the pass has just taken down.
-    virtual void refresh(app::Lyrane& model, bool dirty) = 0;
+    virtual void refresh(const app::Lyrane& model, bool dirty) = 0;
     // The height the section wants at this width.
     virtual int preferredHeight(int width) = 0;
 

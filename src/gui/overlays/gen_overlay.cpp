@@ -87,7 +87,7 @@ void GenOverlay::call(Call&& action) {
     act(*context_, std::forward<Call>(action));
 }
 
-void GenOverlay::refresh(app::Lyrane& model) {
+void GenOverlay::refresh(const app::Lyrane& model) {
     shown_ = model.genPanelState();
     setVisible(shown_.open);
     if (!shown_.open) return;

@@ -24,7 +24,7 @@ public:
     ~GenOverlay() override;
 
     // Message thread, model lock held by the caller.
-    void refresh(app::Lyrane& model);
+    void refresh(const app::Lyrane& model);
 
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDoubleClick(const juce::MouseEvent& event) override;

@@ -1,5 +1,6 @@
 #include "gui/page/lyrane_view.h"
 
+#include "gui/kit/model_access.h"
 #include "gui/look/picture_table.h"
 #include "gui/look/style_setters.h"
 #include "gui/page/true_key_repeats.h"
@@ -126,8 +127,7 @@ void LyraneView::toggleClearMenu() {
         return;
     }
     const juce::Rectangle<int> anchor = page.getLocalArea(topSection.get(), globalControls->clear.getBounds());
-    const std::lock_guard<std::recursive_mutex> lock(context.core->app->lock);
-    clearMenu->open(*context.core->app, anchor);
+    read(context, [&](const app::Lyrane& model) { clearMenu->open(model, anchor); });
 }
 
 void LyraneView::buildProjectFiles() {
@@ -170,10 +170,7 @@ void LyraneView::setArmMode(bool on) {
     autoSection->setArmed(on);
     armLayer->setVisible(on);
     if (!on) return;
-    {
-        const std::lock_guard<std::recursive_mutex> lock(context.core->app->lock);
-        armLayer->rebuild(*context.core->app);
-    }
+    read(context, [this](const app::Lyrane& model) { armLayer->rebuild(model); });
     armLayer->toFront(false);
 }
 

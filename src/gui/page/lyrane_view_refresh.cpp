@@ -11,6 +11,9 @@ bool LyraneView::refreshPass() {
     const std::lock_guard<std::recursive_mutex> lock(model.lock);
     const double start = juce::Time::getMillisecondCounterHiRes();
 
+    // The pass's one write, before the views copy the model: an open
+    // cauldron drops its ingredients once nothing of them is left to cook.
+    if (model.cauldronOpen) model.syncCauldron();
     topSection->refresh(model, dirty);
     refreshWheelValues();
     for (Section* section : sections) section->refresh(model, dirty);

@@ -131,7 +131,7 @@ void ChipPanel::editDrumChip(const std::function<void(mix::DrumChip&)>& change) 
     });
 }
 
-void ChipPanel::refresh(app::Lyrane& model, bool) {
+void ChipPanel::refresh(const app::Lyrane& model, bool) {
     const files::ChipSettings& c = model.slots[static_cast<std::size_t>(model.activeSlot)].chip;
     const mix::DrumChip& d = model.drumChip;
     chip.setToggleState(c.on, juce::dontSendNotification);

@@ -61,7 +61,7 @@ void GlobalControls::setParam(const char* id, double value) {
     act(*ctx, [id, value](app::Lyrane& model) { model.setParam(id, value); });
 }
 
-void GlobalControls::refresh(app::Lyrane& model, bool) {
+void GlobalControls::refresh(const app::Lyrane& model, bool) {
     updating = true;
     for (auto [id, slider] : {std::pair{kPitchBendId, &pitchBend}, std::pair{kModWheelId, &modWheel}}) {
         const app::Param* param = model.findParam(id);

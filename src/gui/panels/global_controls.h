@@ -19,7 +19,7 @@ public:
     explicit GlobalControls(ViewContext* context);
     ~GlobalControls() override;
 
-    void refresh(app::Lyrane& model, bool dirty) override;
+    void refresh(const app::Lyrane& model, bool dirty) override;
     int preferredHeight(int) override { return 0; }
 
     // Opens the "Audio / MIDI" dialog; CONNECT MIDI shows its on state while

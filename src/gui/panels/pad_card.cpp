@@ -72,7 +72,7 @@ PadCard::Pad::Pad(ViewContext* ctx, int padIndex) : context(ctx), index(padIndex
     getProperties().set("autoId2", juce::String(axisId(index, 1)));
 }
 
-void PadCard::Pad::refreshFrom(app::Lyrane& model) {
+void PadCard::Pad::refreshFrom(const app::Lyrane& model) {
     const double mx = paramValue(model, axisId(index, 0));
     const double my = paramValue(model, axisId(index, 1));
     const bool targets = model.padHasTargets(index);
@@ -170,7 +170,7 @@ PadCard::PadCard(ViewContext* context) : Section(context) {
     }
 }
 
-void PadCard::refresh(app::Lyrane& model, bool) {
+void PadCard::refresh(const app::Lyrane& model, bool) {
     for (auto& pad : pads) pad->refreshFrom(model);
 }
 

@@ -19,7 +19,7 @@ public:
         Pad(ViewContext* context, int index);
 
         // Model lock held: takes the model's position unless dragging.
-        void refreshFrom(app::Lyrane& model);
+        void refreshFrom(const app::Lyrane& model);
 
         void paint(juce::Graphics& g) override;
         void mouseDown(const juce::MouseEvent& event) override;
@@ -42,7 +42,7 @@ public:
 
     explicit PadCard(ViewContext* context);
 
-    void refresh(app::Lyrane& model, bool dirty) override;
+    void refresh(const app::Lyrane& model, bool dirty) override;
     int preferredHeight(int) override { return 246; }
     void paint(juce::Graphics&) override {}
     void resized() override;

@@ -81,7 +81,7 @@ void PlayerSection::keepSound() {
     if (keepNote.getText() != text) keepNote.setText(text, juce::dontSendNotification);
 }
 
-void PlayerSection::refresh(app::Lyrane& model, bool dirty) {
+void PlayerSection::refresh(const app::Lyrane& model, bool dirty) {
     const int active = model.activeSlot;
     const app::Slot& slot = model.slots[static_cast<size_t>(active)];
     const juce::String slotCandidate = gui::slotLine(active, slot.role);

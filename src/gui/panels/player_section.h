@@ -22,7 +22,7 @@ public:
 
     explicit PlayerSection(ViewContext* context);
 
-    void refresh(app::Lyrane& model, bool dirty) override;
+    void refresh(const app::Lyrane& model, bool dirty) override;
     int preferredHeight(int) override { return kHeight; }
     void paint(juce::Graphics& g) override;
     void resized() override;

@@ -1,8 +1,6 @@
 #include "gui/panels/sound_browser.h"
 
 #include <algorithm>
-#include <mutex>
-#include <utility>
 
 #include "files/sound/sound_library.h"
 #include "gui/kit/model_access.h"
@@ -28,14 +26,6 @@ constexpr float kMarkerTravel = 118.5f;
 constexpr float kMarkerSize = 11;
 
 files::SoundLibrary& library() { return files::SoundLibrary::instance(); }
-
-// Reads the model under its lock without marking anything changed.
-template <typename Read>
-auto readModel(const ViewContext& ctx, Read&& read) {
-    app::Lyrane& model = *ctx.core->app;
-    const std::lock_guard<std::recursive_mutex> lock(model.lock);
-    return std::forward<Read>(read)(model);
-}
 
 void showWarningBox(const juce::String& title, const juce::String& text) {
     juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, title, text);
@@ -131,7 +121,7 @@ void SoundBrowser::refilter(const std::string& role, int factoryCount) {
     repaint();
 }
 
-void SoundBrowser::refresh(app::Lyrane& model, bool dirty) {
+void SoundBrowser::refresh(const app::Lyrane& model, bool dirty) {
     if (revisionSeen != library().revision()) rebuildRows();
     const app::Slot& slot = model.slots[static_cast<std::size_t>(model.activeSlot)];
     const int factoryCount = library().factoryCount();
@@ -231,7 +221,7 @@ void SoundBrowser::listBoxItemClicked(int row, const juce::MouseEvent&) { loadRo
 void SoundBrowser::toggleUserOnly() {
     userOnly = !userOnly;
     roleFilter.clear();
-    readModel(*ctx, [this](app::Lyrane& model) { refresh(model, false); });
+    read(*ctx, [this](const app::Lyrane& model) { refresh(model, false); });
 }
 
 void SoundBrowser::chooseImport() {
@@ -249,8 +239,9 @@ void SoundBrowser::importFiles(const juce::Array<juce::File>& files) {
 }
 
 void SoundBrowser::chooseExport() {
-    const std::string name = readModel(
-        *ctx, [](app::Lyrane& model) { return model.slots[static_cast<std::size_t>(model.activeSlot)].sound.name; });
+    const std::string name = read(*ctx, [](const app::Lyrane& model) {
+        return model.slots[static_cast<std::size_t>(model.activeSlot)].sound.name;
+    });
     const juce::File initial = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
                                    .getChildFile(juce::File::createLegalFileName(utf8(name)) + ".json");
     chooser = std::make_unique<juce::FileChooser>("Export this slot's sound (an Lyrane 8 preset)", initial, "*.json",
@@ -264,12 +255,12 @@ void SoundBrowser::chooseExport() {
 }
 
 void SoundBrowser::exportTo(const juce::File& file) {
-    const std::string text = readModel(*ctx, [](app::Lyrane& model) { return model.exportSlotSound(); });
+    const std::string text = read(*ctx, [](const app::Lyrane& model) { return model.exportSlotSound(); });
     if (!writePresetFile(file, text)) warn("Export", "The preset could not be written.");
 }
 
 void SoundBrowser::clearClicked() {
-    const int index = readModel(*ctx, [](app::Lyrane& model) { return model.slotSoundIndex(model.activeSlot); });
+    const int index = read(*ctx, [](const app::Lyrane& model) { return model.slotSoundIndex(model.activeSlot); });
     if (index < library().factoryCount()) return;
     if (!armed || armedIndex != index) {
         armed = true;

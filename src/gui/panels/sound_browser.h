@@ -27,7 +27,7 @@ public:
 
     explicit SoundBrowser(ViewContext* context);
 
-    void refresh(app::Lyrane& model, bool dirty) override;
+    void refresh(const app::Lyrane& model, bool dirty) override;
     int preferredHeight(int) override { return 246; }
     void paint(juce::Graphics& g) override;
     void resized() override;

@@ -174,7 +174,7 @@ void TopSection::openAbout() {
     aboutDialog = launchDialog(std::make_unique<AboutContent>(), "About Lyrane 8", juce::Colour(kAboutBackground));
 }
 
-void TopSection::refresh(app::Lyrane& model, bool) {
+void TopSection::refresh(const app::Lyrane& model, bool) {
     for (size_t i = 0; i < slotPills.size(); ++i) {
         refreshSlotPill(slotPills[i], model.slots[i], static_cast<int>(i) == model.activeSlot);
         juce::Slider& volume = slotVolumes[i];

@@ -29,7 +29,7 @@ public:
     explicit TopSection(ViewContext* context);
     ~TopSection() override;
 
-    void refresh(app::Lyrane& model, bool dirty) override;
+    void refresh(const app::Lyrane& model, bool dirty) override;
     int preferredHeight(int) override { return kHeight; }
 
     // Shows the global controls' three buttons in the bar as pictures.

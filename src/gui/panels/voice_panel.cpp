@@ -134,7 +134,7 @@ void VoicePanel::editReverb(const ReverbChange& change) {
     });
 }
 
-void VoicePanel::refresh(app::Lyrane& model, bool) {
+void VoicePanel::refresh(const app::Lyrane& model, bool) {
     const auto& slot = model.slots[static_cast<std::size_t>(model.activeSlot)];
     const std::string& engine = slot.sound.engine;
     const files::VoiceSettings& v = slot.voice;

@@ -26,7 +26,7 @@ public:
     explicit VoicePanel(ViewContext* context);
 
     // Model lock held by the caller.
-    void refresh(app::Lyrane& model, bool force = false);
+    void refresh(const app::Lyrane& model, bool force = false);
 
     void paint(juce::Graphics& g) override;
     void resized() override;

@@ -40,11 +40,6 @@ ProjectFiles::~ProjectFiles() {
 
 app::Lyrane& ProjectFiles::application() const { return *context->core->app; }
 
-void ProjectFiles::leftModel(bool changed, double start) const {
-    if (changed) context->hooks->dirty.exchange(true);
-    app::RuntimeHost::raise(context->core->maxUiLockHold, juce::Time::getMillisecondCounterHiRes() - start);
-}
-
 void ProjectFiles::tell(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message) {
     if (!quiet) showFileBox(icon, title, message);
 }
@@ -97,7 +92,7 @@ void ProjectFiles::chooseSaveFile(const juce::String& title, std::function<void(
 void ProjectFiles::newProject() {
     confirmDiscard([this] {
         busy = true;
-        withModel(true, [](app::Lyrane& model) {
+        act(*context, [](app::Lyrane& model) {
             files::ProjectDocument document;
             model.defaultProject(document);  // meta: "Untitled", nothing else
             model.applyProject(document);
@@ -176,22 +171,17 @@ bool ProjectFiles::saveProject(const juce::File& file) {
     // that a failed save leaves the modified state as it was.
     files::ProjectMeta previousMeta;
     files::ProjectDocument document;
-    withModel(false, [&](app::Lyrane& model) {
-        previousMeta = model.meta;
-        files::ProjectMeta& meta = model.meta;
-        meta.name = file.getFileNameWithoutExtension().toStdString();
-        const std::string time = now();
-        if (meta.created.empty()) meta.created = time;
-        meta.modified = time;
-        meta.app = applicationText();
-        meta.migratedFrom.clear();
-        meta.drums = meta.seq = 1;
+    const std::string name = file.getFileNameWithoutExtension().toStdString();
+    const std::string time = now();
+    const std::string program = applicationText();
+    act(*context, [&](app::Lyrane& model) {
+        previousMeta = model.stampSaveMeta(name, time, program);
         model.captureProject(document);
     });
     const std::string text = document.toText();
     juce::String why;
     if (!replaceFileWithBytes(file, text, why)) {
-        withModel(false, [&previousMeta](app::Lyrane& model) { model.meta = previousMeta; });
+        act(*context, [&previousMeta](app::Lyrane& model) { model.restoreMeta(previousMeta); });
         status = "could not write " + file.getFullPathName() + ": " + why;
         tell(juce::MessageBoxIconType::WarningIcon, "The project was not saved",
              "Could not write " + file.getFullPathName() + "\n" + why);

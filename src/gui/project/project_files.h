@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -108,23 +107,7 @@ public:
     bool busy = false;
 
 private:
-    // Runs `call` on the application object under the model lock and reports
-    // the hold to the timing monitor; `changes` raises the dirty flag too.
-    template <typename Call>
-    auto withModel(bool changes, Call&& call) {
-        app::Lyrane& model = application();
-        const double start = juce::Time::getMillisecondCounterHiRes();
-        const std::lock_guard<std::recursive_mutex> lock(model.lock);
-        struct Leave {
-            const ProjectFiles& files;
-            bool changes;
-            double start;
-            ~Leave() { files.leftModel(changes, start); }
-        } leave{*this, changes, start};
-        return std::forward<Call>(call)(model);
-    }
     app::Lyrane& application() const;
-    void leftModel(bool changed, double start) const;
     void saveThenContinue(int answer, std::function<void()> then);
     void chooseSaveFile(const juce::String& title, std::function<void(const juce::File&)> chosen);
     void tell(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);

@@ -12,13 +12,13 @@ namespace lr8::gui {
 
 std::string ProjectFiles::snapshotProject() {
     files::ProjectDocument document;
-    withModel(false, [&document](app::Lyrane& model) { model.captureProject(document); });
+    read(*context, [&document](const app::Lyrane& model) { model.captureProject(document); });
     return document.toText();
 }
 
 std::string ProjectFiles::freshProjectText() {
     files::ProjectDocument document;
-    withModel(false, [&document](app::Lyrane& model) {
+    read(*context, [&document](const app::Lyrane& model) {
         model.defaultProject(document);
         document.meta = model.meta;
     });
@@ -68,7 +68,7 @@ void ProjectFiles::restoreLastWork() {
             currentFile = named;
             const std::string saved = named.loadFileAsString().toStdString();
             files::ProjectDocument defaults, document;
-            withModel(false, [&defaults](app::Lyrane& model) { model.defaultProject(defaults); });
+            read(*context, [&defaults](const app::Lyrane& model) { model.defaultProject(defaults); });
             if (files::readProjectText(saved, defaults, document).ok) baselineText = document.toText();
         }
     }

@@ -1,6 +1,7 @@
 #include "files/style/style_file.h"
 #include "files/style/style_list.h"
 #include "files/style/style_menu_text.h"
+#include "gui/kit/model_access.h"
 #include "gui/project/project_files.h"
 
 // The Styles submenu's actions: apply a style to the stage, save the stage as
@@ -27,8 +28,8 @@ std::vector<files::Style> ProjectFiles::styleList() const {
 }
 
 void ProjectFiles::applyStyle(const files::Style& style) {
-    const files::StyleApplyResult result =
-        withModel(true, [&style](app::Lyrane& model) { return model.applyStyle(style); });
+    files::StyleApplyResult result;
+    act(*context, [&style, &result](app::Lyrane& model) { result = model.applyStyle(style); });
     updateWindowTitle();
     status = juce::String::fromUTF8(files::styleAppliedStatus(style.name, result).c_str());
 }
@@ -44,7 +45,7 @@ bool ProjectFiles::saveStyle(const juce::String& name) {
         return false;
     }
     files::Style style =
-        withModel(false, [&trimmed](app::Lyrane& model) { return model.captureStyle(trimmed.toStdString()); });
+        read(*context, [&trimmed](const app::Lyrane& model) { return model.captureStyle(trimmed.toStdString()); });
     // An overwritten factory style keeps its beat.
     if (const std::optional<files::Style> factory = files::findFactoryStyle(style.name)) {
         style.beatStyle = factory->beatStyle;

@@ -99,8 +99,7 @@ void CauldronView::drawFitted(juce::Graphics& g, const juce::Image& image, juce:
     g.drawImage(image, target, juce::RectanglePlacement::stretchToFit);
 }
 
-void CauldronView::refresh(app::Lyrane& model) {
-    model.syncCauldron();
+void CauldronView::refresh(const app::Lyrane& model) {
     const juce::String message(model.cauldronMessage);
     const bool changed = model.cauldron != ingredients || message != status;
     ingredients = model.cauldron;

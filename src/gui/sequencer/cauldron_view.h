@@ -28,7 +28,7 @@ public:
     ~CauldronView() override;
 
     // The panel's refresh while the fold-out is open, model lock held.
-    void refresh(app::Lyrane& model);
+    void refresh(const app::Lyrane& model);
     // Throws ingredient 0..15 in, as a click on it does.
     void addIngredient(int index);
 

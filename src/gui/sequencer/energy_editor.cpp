@@ -73,7 +73,7 @@ EnergyEditor::EnergyEditor(ViewContext* ctx) : context(ctx) {
 void EnergyEditor::reload() {
     Curve e{}, gr{};
     int loopLo = 1, loopHi = 16;
-    act(*context, [&](app::Lyrane& model) {
+    read(*context, [&](const app::Lyrane& model) {
         e = model.devEnergy;
         gr = model.devGroove;
         loopLo = static_cast<int>(model.loopLo);

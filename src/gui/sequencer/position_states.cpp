@@ -6,7 +6,7 @@
 
 namespace lr8::gui {
 
-std::array<int, 16> positionStates(app::Lyrane& model) {
+std::array<int, 16> positionStates(const app::Lyrane& model) {
     std::array<int, 16> states = model.formStates();
     // The model marks a position FORM never wrote and that holds nothing with
     // -1 as well; the editors draw it like one FORM left as it was.

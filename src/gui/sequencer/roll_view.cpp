@@ -57,7 +57,7 @@ RollView::RollView(const ViewContext& viewContext) : context(&viewContext) {
 
 // ---- refresh
 
-void RollView::refreshFromModel(app::Lyrane& model, bool force) {
+void RollView::refreshFromModel(const app::Lyrane& model, bool force) {
     model::Pattern* pattern = model.currentPattern();
     double step = -1;
     if (pattern && model.play && model.play->playing && model.play->cursor.pattern == model.rollPatternNumber()) {
@@ -99,7 +99,7 @@ bool RollView::needsRebuild(const model::Pattern* pattern, bool force) const {
     return showsNothing != notes.empty();
 }
 
-void RollView::rebuild(app::Lyrane& model, const model::Pattern* pattern) {
+void RollView::rebuild(const app::Lyrane& model, const model::Pattern* pattern) {
     const model::XfState none;
     const model::XfState& xf = pattern ? pattern->xfOrDefault() : none;
     seenDensity = xf.density;
@@ -117,7 +117,7 @@ void RollView::rebuild(app::Lyrane& model, const model::Pattern* pattern) {
     notes = std::move(list);
 }
 
-void RollView::readKey(app::Lyrane& model, const model::Pattern* pattern) {
+void RollView::readKey(const app::Lyrane& model, const model::Pattern* pattern) {
     std::array<bool, 12> key{};
     const std::vector<double> classes = pattern ? model.keyPitchClasses(*pattern) : std::vector<double>{};
     if (classes.empty()) key.fill(true);
@@ -127,7 +127,7 @@ void RollView::readKey(app::Lyrane& model, const model::Pattern* pattern) {
     inKey = key;
 }
 
-void RollView::placePitchRange(app::Lyrane& model) {
+void RollView::placePitchRange(const app::Lyrane& model) {
     const std::string key = std::to_string(model.activeSlot) + ":" + std::to_string(static_cast<int>(model.editingSeq));
     if (key == positionKey) return;
     positionKey = key;

@@ -31,7 +31,7 @@ public:
 
     // Called by the panel's refresh pass with the model lock held; force is
     // the pass's dirty flag.
-    void refreshFromModel(app::Lyrane& model, bool force);
+    void refreshFromModel(const app::Lyrane& model, bool force);
 
     // The note under a point and whether that is its size handle.
     const DrawnNote* noteAt(juce::Point<int> position, bool& nearEnd) const;
@@ -56,9 +56,9 @@ public:
 private:
     // Refresh steps.
     bool needsRebuild(const model::Pattern* pattern, bool force) const;
-    void rebuild(app::Lyrane& model, const model::Pattern* pattern);
-    void readKey(app::Lyrane& model, const model::Pattern* pattern);
-    void placePitchRange(app::Lyrane& model);
+    void rebuild(const app::Lyrane& model, const model::Pattern* pattern);
+    void readKey(const app::Lyrane& model, const model::Pattern* pattern);
+    void placePitchRange(const app::Lyrane& model);
 
     // Painting steps.
     void paintRows(juce::Graphics& g, const RollGeometry& geo) const;

@@ -52,7 +52,7 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-    void refresh(app::Lyrane& model, bool dirty) override;
+    void refresh(const app::Lyrane& model, bool dirty) override;
     // The editor area's top in the fold layout plus what lies below it.
     int preferredHeight(int width) override;
 
@@ -64,6 +64,9 @@ public:
 
     // The energy and groove curve editor, from the EVOLVE menu.
     void openEnergyCurves();
+    // The EVOLVE menu as it opens: PATTERN and DRUMS ticked as EVOLVE
+    // develops them, the curves item while they are shaped. Reads the model.
+    juce::PopupMenu evolveMenuItems();
     // What a pick of the EVOLVE menu does: 1 PATTERN and 2 DRUMS flip what
     // EVOLVE develops, 3 opens the curve editor, 4 copies the selected
     // pattern's settings to all; anything else (a dismissed menu) nothing.
@@ -154,13 +157,13 @@ private:
     void layoutFoldHosts();
     void layoutEditorArea();
     // Refresh stages (seq_section_refresh.cpp).
-    void refreshSets(app::Lyrane& model, bool dirty);
+    void refreshSets(const app::Lyrane& model, bool dirty);
     void refreshRing(const app::Lyrane& model);
-    void refreshTransport(app::Lyrane& model);
-    void refreshTempoAndEvolve(app::Lyrane& model);
+    void refreshTransport(const app::Lyrane& model);
+    void refreshTempoAndEvolve(const app::Lyrane& model);
     void refreshKeyAndOffset(const app::Lyrane& model);
-    void refreshEditors(app::Lyrane& model, bool dirty);
-    void refreshFoldOuts(app::Lyrane& model, bool dirty);
+    void refreshEditors(const app::Lyrane& model, bool dirty);
+    void refreshFoldOuts(const app::Lyrane& model, bool dirty);
     void refreshCurveEditor(const app::Lyrane& model);
     void refreshBodyPanels();
     void setRecStep(int step);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "gui/kit/model_access.h"
 #include "gui/look/lyrane_light.h"
@@ -24,15 +25,7 @@ void SeqSection::installSetsActions() {
             act(*ctx, [i](app::Lyrane& model) { model.chooseSet(model::kSetWords[static_cast<std::size_t>(i)]); });
         };
     acceptBuild.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.acceptBuild(); }); };
-    sync.onClick = [this] {
-        act(*ctx, [](app::Lyrane& model) {
-            model.followPlayback = !model.followPlayback;
-            model.hooks->notesChanged();
-            model.drumSync = model.followPlayback;
-            model.drumPatternShown = model.drumPatternNumber();
-            model.hooks->changed();
-        });
-    };
+    sync.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.toggleFollowPlayback(); }); };
     play.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.togglePlay(); }); };
     back.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.rewind(); }); };
     next.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.toggleNextChain(); }); };
@@ -69,11 +62,9 @@ void SeqSection::installEvolveActions() {
     evolveMenu.onClick = [this] { showEvolveMenu(); };
 }
 
-void SeqSection::showEvolveMenu() {
-    bool pattern = false, drums = false;
-    act(*ctx, [&](app::Lyrane& model) {
-        pattern = model.devPattern;
-        drums = model.devDrums;
+juce::PopupMenu SeqSection::evolveMenuItems() {
+    const auto [pattern, drums] = read(*ctx, [](const app::Lyrane& model) {
+        return std::pair{model.devPattern, model.devDrums};
     });
     juce::PopupMenu menu;
     menu.setLookAndFeel(&lightLook());
@@ -83,6 +74,11 @@ void SeqSection::showEvolveMenu() {
     menu.addItem(kCurvesItem, "Energy / Groove...", true, curvesShaped);
     menu.addSeparator();
     menu.addItem(kCopyItem, "Copy selected pattern to all");
+    return menu;
+}
+
+void SeqSection::showEvolveMenu() {
+    juce::PopupMenu menu = evolveMenuItems();
     juce::Component::SafePointer<SeqSection> self(this);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&evolveMenu), [self](int item) {
         if (self != nullptr) self->evolveChosen(item);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gui/kit/model_access.h"
 #include "gui/look/palette.h"
 #include "gui/sequencer/seq_section_layout.h"
 #include "gui/sequencer/seq_section_rules.h"
@@ -52,7 +53,7 @@ bool hasUsedBuild(const app::Slot& slot) {
 
 }  // namespace
 
-void SeqSection::refresh(app::Lyrane& model, bool dirty) {
+void SeqSection::refresh(const app::Lyrane& model, bool dirty) {
     refreshSets(model, dirty);
     refreshTransport(model);
     refreshTempoAndEvolve(model);
@@ -61,7 +62,7 @@ void SeqSection::refresh(app::Lyrane& model, bool dirty) {
     refreshFoldOuts(model, dirty);
 }
 
-void SeqSection::refreshSets(app::Lyrane& model, bool dirty) {
+void SeqSection::refreshSets(const app::Lyrane& model, bool dirty) {
     grid->refreshFromModel(model, dirty);
     loop->refreshFromModel(model);
     const app::Slot& slot = model.slots[static_cast<std::size_t>(model.activeSlot)];
@@ -90,7 +91,7 @@ void SeqSection::refreshRing(const app::Lyrane& model) {
     setsHost->repaint();
 }
 
-void SeqSection::refreshTransport(app::Lyrane& model) {
+void SeqSection::refreshTransport(const app::Lyrane& model) {
     const bool playing = model.play && model.play->playing;
     RecordingStepFacts facts;
     facts.recording = model.recording;
@@ -124,7 +125,7 @@ void SeqSection::setRecStep(int step) {
     repaint(editorLayout(editor.getY(), false).ruler);
 }
 
-void SeqSection::refreshTempoAndEvolve(app::Lyrane& model) {
+void SeqSection::refreshTempoAndEvolve(const app::Lyrane& model) {
     tempoKnob->refresh(model);
     setText(tempoLabel, tempoKnob->valueText);
     clockDivision.syncSelectedId(static_cast<int>(model.clockDiv));
@@ -150,7 +151,7 @@ void SeqSection::refreshKeyAndOffset(const app::Lyrane& model) {
     apply.setEnabled(edited != nullptr && offset != 0 && !edited->part.notes.empty());
 }
 
-void SeqSection::refreshEditors(app::Lyrane& model, bool dirty) {
+void SeqSection::refreshEditors(const app::Lyrane& model, bool dirty) {
     roll->refreshFromModel(model, dirty);
     if (dirty) vel->repaint();
 
@@ -175,7 +176,7 @@ void SeqSection::refreshEditors(app::Lyrane& model, bool dirty) {
     setOn(scaleToGrid, scale.on);
 }
 
-void SeqSection::refreshFoldOuts(app::Lyrane& model, bool dirty) {
+void SeqSection::refreshFoldOuts(const app::Lyrane& model, bool dirty) {
     if (model.twistPanelOpen != twistOpen || model.cauldronOpen != cauldronOpen) {
         twistOpen = model.twistPanelOpen;
         cauldronOpen = model.cauldronOpen;
@@ -207,10 +208,10 @@ void SeqSection::refreshCurveEditor(const app::Lyrane& model) {
 
 // A body that opens shows the model at once, before the next pass.
 void SeqSection::refreshBodyPanels() {
-    app::Lyrane& model = *ctx->core->app;
-    const std::lock_guard<std::recursive_mutex> lock(model.lock);
-    if (voiceOpen) voicePanel->refresh(model);
-    if (chipOpen) chipPanel->refresh(model);
+    read(*ctx, [this](const app::Lyrane& model) {
+        if (voiceOpen) voicePanel->refresh(model);
+        if (chipOpen) chipPanel->refresh(model);
+    });
 }
 
 }  // namespace lr8::gui

@@ -46,7 +46,7 @@ SetsGrid::~SetsGrid() { stopTimer(); }
 
 // ---- refresh
 
-void SetsGrid::refreshFromModel(app::Lyrane& model, bool full) {
+void SetsGrid::refreshFromModel(const app::Lyrane& model, bool full) {
     const bool formChanged = full && readForm(model);
     const app::Slot& slot = model.slots[static_cast<std::size_t>(model.activeSlot)];
     const SetRow source = setRowOf(app::slotSetName(slot, "src"));
@@ -57,7 +57,7 @@ void SetsGrid::refreshFromModel(app::Lyrane& model, bool full) {
     if (readCells(model) || rowsChanged || formChanged) repaint();
 }
 
-bool SetsGrid::readForm(app::Lyrane& model) {
+bool SetsGrid::readForm(const app::Lyrane& model) {
     std::array<int, 16> kinds{};
     for (const model::FormSegment& segment : model.formSegments()) {
         if (segment.at >= 1 && segment.at <= 16) kinds[static_cast<std::size_t>(segment.at - 1)] = formKindOf(segment);
@@ -69,8 +69,8 @@ bool SetsGrid::readForm(app::Lyrane& model) {
     return changed;
 }
 
-bool SetsGrid::readCells(app::Lyrane& model) {
-    app::Slot& slot = model.slots[static_cast<std::size_t>(model.activeSlot)];
+bool SetsGrid::readCells(const app::Lyrane& model) {
+    const app::Slot& slot = model.slots[static_cast<std::size_t>(model.activeSlot)];
     const double edited = model.editingSeq;
     const double playingNumber = model.play ? model.play->cursor.pattern : edited;
     bool changed = false;
@@ -278,12 +278,7 @@ void SetsGrid::release(bool shift) {
         act(*context, [&](app::Lyrane& model) { model.chooseSetAndPattern(fromSet, from, shift); });
         return;
     }
-    act(*context, [&](app::Lyrane& model) {
-        app::Slot& slot = model.slots[static_cast<std::size_t>(model.activeSlot)];
-        if (slot.sets) model.ensureSets(slot).src = rowSetName(SetRow::Original);
-        model.setView(rowSetName(SetRow::Original));
-        model.selectPattern(from, shift);
-    });
+    act(*context, [&](app::Lyrane& model) { model.chooseOriginalPattern(from, shift); });
 }
 
 // ---- FORM menu
@@ -291,7 +286,7 @@ void SetsGrid::release(bool shift) {
 FormMenuContext SetsGrid::formMenuContext(int position) {
     FormMenuContext menu;
     menu.position = position;
-    act(*context, [&](app::Lyrane& model) {
+    read(*context, [&](const app::Lyrane& model) {
         menu.segment = segmentAt(model.formSegments(), position);
         menu.edited = static_cast<int>(model.editingSeq);
         menu.canUndo = model.canUndoSetsChange();

@@ -34,7 +34,7 @@ public:
     ~SetsGrid() override;
 
     // The panel's refresh, model lock held; full is the pass's dirty flag.
-    void refreshFromModel(app::Lyrane& model, bool full);
+    void refreshFromModel(const app::Lyrane& model, bool full);
 
     std::optional<GridCell> cellAt(juce::Point<int> position) const;
     // Starts the drop flash on a cell.
@@ -62,8 +62,8 @@ public:
 private:
     void timerCallback() override;
     SetsGridGeometry geometry() const { return {getWidth(), getHeight()}; }
-    bool readForm(app::Lyrane& model);
-    bool readCells(app::Lyrane& model);
+    bool readForm(const app::Lyrane& model);
+    bool readCells(const app::Lyrane& model);
     void release(bool shift);
 
     // Painting steps.

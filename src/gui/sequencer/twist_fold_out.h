@@ -37,7 +37,7 @@ public:
     // The panel's refresh, model lock held: brings every control in line with
     // the pattern in view. Every value is compared before it is written, so a
     // pass with nothing changed repaints nothing, dirty or not.
-    void refresh(app::Lyrane& model, bool dirty);
+    void refresh(const app::Lyrane& model, bool dirty);
 
     // The panel mirrors the model's open flag here: the title's state and
     // arrow, and the body shown or hidden (its refresh runs either way).
@@ -80,10 +80,10 @@ private:
     void installActions();
     void addInOrder();
     void memoryStateChanged(int memory);
-    void refreshFamilies(app::Lyrane& model, bool canTwist);
-    void refreshAmountAndKeep(app::Lyrane& model, bool canTwist);
-    void refreshButtons(app::Lyrane& model, bool canTwist);
-    void refreshTransform(app::Lyrane& model, bool canTwist);
+    void refreshFamilies(const app::Lyrane& model, bool canTwist);
+    void refreshAmountAndKeep(const app::Lyrane& model, bool canTwist);
+    void refreshButtons(const app::Lyrane& model, bool canTwist);
+    void refreshTransform(const app::Lyrane& model, bool canTwist);
 
     ViewContext* context;
     bool open = false;

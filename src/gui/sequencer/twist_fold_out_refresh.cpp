@@ -68,7 +68,7 @@ juce::String reportText(const app::Lyrane& model, const model::ChaosState* state
 
 }  // namespace
 
-void TwistFoldOut::refresh(app::Lyrane& model, bool /*dirty: every value is compared anyway*/) {
+void TwistFoldOut::refresh(const app::Lyrane& model, bool /*dirty: every value is compared anyway*/) {
     const bool canTwist = model.hasCapturedNotes();
 
     const auto& table = chaos::twistPresets();
@@ -87,7 +87,7 @@ void TwistFoldOut::refresh(app::Lyrane& model, bool /*dirty: every value is comp
     refreshTransform(model, canTwist);
 }
 
-void TwistFoldOut::refreshFamilies(app::Lyrane& model, bool canTwist) {
+void TwistFoldOut::refreshFamilies(const app::Lyrane& model, bool canTwist) {
     const model::ChaosState* state = twistStateOf(model.currentPattern());
     for (std::size_t f = 0; f < families.size(); ++f) {
         setToggle(families[f], state == nullptr || state->set.groups[f]);
@@ -103,7 +103,7 @@ void TwistFoldOut::refreshFamilies(app::Lyrane& model, bool canTwist) {
     }
 }
 
-void TwistFoldOut::refreshAmountAndKeep(app::Lyrane& model, bool canTwist) {
+void TwistFoldOut::refreshAmountAndKeep(const app::Lyrane& model, bool canTwist) {
     const model::ChaosState* state = twistStateOf(model.currentPattern());
     followValue(amount, amountLabel, state != nullptr ? state->set.amount : 0.0);
     amount.setEnabled(canTwist);
@@ -113,7 +113,7 @@ void TwistFoldOut::refreshAmountAndKeep(app::Lyrane& model, bool canTwist) {
     }
 }
 
-void TwistFoldOut::refreshButtons(app::Lyrane& model, bool canTwist) {
+void TwistFoldOut::refreshButtons(const app::Lyrane& model, bool canTwist) {
     const model::ChaosState* state = twistStateOf(model.currentPattern());
     for (Btn* button : {&surprise, &seed, &again, &keep, &reset, &undo, &slots}) button->setEnabled(canTwist);
     setToggle(slots, state == nullptr || state->set.listen);
@@ -123,7 +123,7 @@ void TwistFoldOut::refreshButtons(app::Lyrane& model, bool canTwist) {
     setTooltip(surprise, report.isEmpty() ? juce::String(kSurpriseTooltip) : report);
 }
 
-void TwistFoldOut::refreshTransform(app::Lyrane& model, bool canTwist) {
+void TwistFoldOut::refreshTransform(const app::Lyrane& model, bool canTwist) {
     const model::Pattern* pattern = model.currentPattern();
     const int repeatCount = sharedRepeatCount(pattern);
     for (int n = 1; n <= 4; ++n) setToggle(repeatButton(n), n == repeatCount);

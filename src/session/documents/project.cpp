@@ -230,6 +230,21 @@ void Lyrane::applyProjectDrums(const files::ProjectDocument::Drums& drums) {
     }
 }
 
+files::ProjectMeta Lyrane::stampSaveMeta(const std::string& name, const std::string& time, const std::string& program) {
+    files::ProjectMeta previous = meta;
+    const files::ProjectMeta fresh;
+    meta.name = name;
+    if (meta.created.empty()) meta.created = time;
+    meta.modified = time;
+    meta.app = program;
+    meta.migratedFrom.clear();
+    meta.drums = fresh.drums;
+    meta.seq = fresh.seq;
+    return previous;
+}
+
+void Lyrane::restoreMeta(const files::ProjectMeta& previous) { meta = previous; }
+
 files::LoadReport Lyrane::loadProjectText(const std::string& text) {
     std::unique_lock<std::recursive_mutex> guard(lock);
     files::ProjectDocument defaults;

@@ -29,7 +29,9 @@ const std::map<std::string, Range>& adjustRanges() {
     return ranges;
 }
 
-model::PatternSet& setNamed(Slot& slot, const std::string& name) {
+// The set by its name, of a slot that may be read-only.
+template <typename SlotOrConst>
+auto& setNamed(SlotOrConst& slot, const std::string& name) {
     if (slot.sets && name == model::kSetCaptured) return slot.sets->captured;
     if (slot.sets && name == model::kSetBuild) return slot.sets->build;
     return slot.original;
@@ -44,7 +46,11 @@ model::PatternSet& Lyrane::playedSet(Slot& slot) {
 }
 model::PatternSet& Lyrane::viewedSet(Slot& slot) { return setNamed(slot, slotSetName(slot, "view")); }
 model::PatternSet& Lyrane::setByName(Slot& slot, const std::string& name) { return setNamed(slot, name); }
+const model::PatternSet& Lyrane::setByName(const Slot& slot, const std::string& name) const {
+    return setNamed(slot, name);
+}
 model::PatternSet& Lyrane::drumPatterns() { return genPreview ? genPreview->drums : slots[0].original; }
+const model::PatternSet& Lyrane::drumPatterns() const { return genPreview ? genPreview->drums : slots[0].original; }
 
 double Lyrane::drumPatternNumber() const { return drumSync && play ? play->cursor.pattern : editingSeq; }
 

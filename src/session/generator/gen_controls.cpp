@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "generator/part_switches.h"
 #include "json/ecma_math.h"
@@ -45,22 +46,27 @@ void Lyrane::setGenPart(const std::string& role, bool on) {
 
 GenPanelState Lyrane::genPanelState() {
     ensureGenState();
+    return std::as_const(*this).genPanelState();
+}
+
+GenPanelState Lyrane::genPanelState() const {
+    const std::shared_ptr<GenState> shown = gen ? gen : std::make_shared<GenState>();
     GenPanelState state;
-    state.open = gen->open;
-    state.error = gen->error;
-    state.canGenerate = anyPartSwitchOn(gen, idea);
-    state.canUndo = gen->convertUndo.has_value();
-    state.status = gen->status;
-    state.selected = gen->selected;
-    state.playing = gen->playing;
+    state.open = shown->open;
+    state.error = shown->error;
+    state.canGenerate = anyPartSwitchOn(shown, idea);
+    state.canUndo = shown->convertUndo.has_value();
+    state.status = shown->status;
+    state.selected = shown->selected;
+    state.playing = shown->playing;
     if (idea) {
         for (const char* word : model::kRoleWords) {
             const RoleInfo& role = idea->roles.at(word);
-            state.parts.push_back(
-                {word, partLabel(word), role.hasMaterial, partSwitchOn(gen->parts, word), partAvailable(*idea, role)});
+            state.parts.push_back({word, partLabel(word), role.hasMaterial, partSwitchOn(shown->parts, word),
+                                   partAvailable(*idea, role)});
         }
     }
-    for (const GenEntry& entry : gen->variations) {
+    for (const GenEntry& entry : shown->variations) {
         GenVariationRow row;
         row.measured = entry.measured;
         row.similarity = entry.measured ? entry.similarity : -1;

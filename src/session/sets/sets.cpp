@@ -44,6 +44,13 @@ void Lyrane::chooseSetAndPattern(const std::string& name, int n, bool cue) {
     keepViewSet = false;
 }
 
+void Lyrane::chooseOriginalPattern(int n, bool cue) {
+    Slot& slot = slots[activeSlot];
+    if (slot.sets) slot.sets->src = model::kSetOriginal;
+    setView(model::kSetOriginal);
+    selectPattern(n, cue);
+}
+
 void Lyrane::playCaptured() {
     SlotSets& sets = ensureSets(slots[activeSlot]);
     if (sets.src == model::kSetCaptured) return;

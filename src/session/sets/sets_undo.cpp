@@ -104,7 +104,7 @@ void Lyrane::undoTwist() {
     hooks->notesChanged();
 }
 
-bool Lyrane::canUndoTwist() {
+bool Lyrane::canUndoTwist() const {
     if (lastSetsSnapshotId(slots[activeSlot]) >= 0) return true;
     const model::Pattern* pattern = currentPattern();
     if (!isCapturedView() || !isPatternUsed(pattern)) return false;

@@ -100,6 +100,14 @@ void Lyrane::toggleNextChain() {
     hooks->selectedStepChanged();
 }
 
+void Lyrane::toggleFollowPlayback() {
+    followPlayback = !followPlayback;
+    drumSync = followPlayback;
+    drumPatternShown = drumPatternNumber();
+    hooks->notesChanged();
+    hooks->changed();
+}
+
 void Lyrane::resetSlotPlayers() {
     stopSequencerNotes();
     for (int i = 0; i < kSlots; ++i) {
@@ -229,7 +237,7 @@ double Lyrane::slotPlayStep(int slot) {
     return pattern ? slotStepIn(slot, *pattern) : NAN;
 }
 
-double Lyrane::playheadStep(model::Pattern& pattern) {
+double Lyrane::playheadStep(const model::Pattern& pattern) const {
     if (!play) return NAN;
     return activeSlot == 0 ? play->cursor.step : slotStepIn(activeSlot, pattern);
 }

@@ -137,7 +137,7 @@ std::string Lyrane::formInputsText(const Slot& slot, const std::vector<model::Fo
     return json::stringifyJson(inputs, 0);
 }
 
-std::array<std::string, Lyrane::kPositions> Lyrane::formFingerprints(Slot& slot) {
+std::array<std::string, Lyrane::kPositions> Lyrane::formFingerprints(const Slot& slot) const {
     static const std::vector<model::FormSegment> none;
     const std::vector<model::FormSegment>& segments = slot.sets ? slot.sets->segments : none;
     FormRenderCache& cache = formCache[static_cast<std::size_t>(slot.number - 1)];
@@ -179,10 +179,10 @@ bool Lyrane::writeRenderIntoCaptured(Slot& slot, const FormRender& render, bool 
     return true;
 }
 
-std::array<int, Lyrane::kPositions> Lyrane::formStates() {
+std::array<int, Lyrane::kPositions> Lyrane::formStates() const {
     std::array<int, kPositions> states;
     states.fill(-1);
-    Slot& slot = slots[activeSlot];
+    const Slot& slot = slots[activeSlot];
     if (!slot.sets) return states;
     const std::array<std::string, kPositions> fingerprints = formFingerprints(slot);
     const SlotSets& sets = *slot.sets;

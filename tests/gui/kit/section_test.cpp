@@ -12,7 +12,7 @@ namespace {
 // Counts the refresh passes and remembers what they said.
 struct CountingSection : Section {
     using Section::Section;
-    void refresh(app::Lyrane&, bool dirty) override { passes.push_back(dirty); }
+    void refresh(const app::Lyrane&, bool dirty) override { passes.push_back(dirty); }
     int preferredHeight(int width) override { return width / 2; }
     std::vector<bool> passes;
 };

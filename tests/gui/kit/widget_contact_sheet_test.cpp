@@ -37,7 +37,7 @@ constexpr int kCaption = 12;
 // A section with a title and nothing else, to show the title bar.
 struct TitledSection : Section {
     explicit TitledSection(ViewContext* ctx) : Section(ctx) { title = "Player section"; }
-    void refresh(app::Lyrane&, bool) override {}
+    void refresh(const app::Lyrane&, bool) override {}
     int preferredHeight(int) override { return 24; }
 };
 

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "gui/page/keyboard_texts.h"
 #include "gui/project/project_files.h"
+#include "gui/sequencer/energy_editor.h"
 #include "gui/support/view_fixture.h"
 #include "selftest/tools/snapshot.h"
 #include "mix/audio_engine.h"
@@ -192,6 +194,32 @@ TEST(LyraneViewRefresh, TheFirstPassIsDirtyAndATickAloneIsNot) {
     EXPECT_FALSE(f.view->refreshPass());
     f.hooks.stepAdvanced();
     EXPECT_TRUE(f.view->refreshPass());
+}
+
+// What a menu, a layer or an editor reads as it opens goes through the read
+// lane and marks nothing: the next pass is no full one. SYNC changes the model.
+TEST(LyraneViewRefresh, OpeningMenusLayersAndEditorsAsksForNoFullPass) {
+    PageFixture f;
+    LyraneView& v = *f.view;
+    SeqSection& seq = v.getSeqSection();
+    v.refreshPass();
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"the EVOLVE menu", [&] { seq.evolveMenuItems(); }},
+        {"the FORM menu", [&] { seq.setsGrid().formMenuContext(3); }},
+        {"the curve editor", [&] { EnergyEditor editor(&v.getContext()); }},
+        {"the CLEAR menu", [&] { v.getGlobalControls().onClear(); }},
+        {"the arm layer", [&] { v.setArmMode(true); }},
+    };
+    for (const Case& c : cases) {
+        c.open();
+        EXPECT_FALSE(v.refreshPass()) << c.what;
+    }
+    seq.sync.onClick();
+    EXPECT_TRUE(v.refreshPass()) << "SYNC";
 }
 
 TEST(LyraneViewRefresh, TheStatusLineFollowsTheRecordingState) {

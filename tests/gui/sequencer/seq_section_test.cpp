@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "gui/sequencer/seq_section_layout.h"
 #include "gui/sequencer/twist_host.h"
 #include "gui/support/editor_material.h"
@@ -252,6 +254,26 @@ TEST_F(SeqSectionTest, EveryActionIsOneLockedCallThatRaisesTheDirtyFlag) {
     panel.clockDivision.onSelect(8);
     EXPECT_EQ(fixture.read([](app::Lyrane& m) { return m.clockDiv; }), 8);
     EXPECT_TRUE(fixture.hooks.dirty.exchange(false));
+}
+
+TEST_F(SeqSectionTest, TheEvolveMenuTicksWhatEvolveDevelopsAndMarksNothing) {
+    struct Case {
+        bool pattern, drums;
+    };
+    for (const Case& c : {Case{true, false}, Case{false, true}}) {
+        fixture.act([&c](app::Lyrane& m) {
+            m.devPattern = c.pattern;
+            m.devDrums = c.drums;
+        });
+        fixture.hooks.dirty.exchange(false);
+        std::map<juce::String, bool> ticked;
+        const juce::PopupMenu menu = panel.evolveMenuItems();
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();) ticked[it.getItem().text] = it.getItem().isTicked;
+        EXPECT_EQ(ticked["Pattern"], c.pattern);
+        EXPECT_EQ(ticked["Drums"], c.drums);
+        EXPECT_EQ(ticked.count("Copy selected pattern to all"), 1u);
+        EXPECT_FALSE(fixture.hooks.dirty.load()) << "opening the menu changes nothing";
+    }
 }
 
 TEST_F(SeqSectionTest, EvolveMenuPicksFlipWhatItDevelopsAndCopyTheSettingsToAll) {

@@ -169,5 +169,44 @@ TEST(ProjectCapture, ProjectTextReadsBackOverTheDefaultDocumentWithoutWarnings) 
     EXPECT_EQ(read.toText(), text);
 }
 
+// What a save writes into the meta before the project text is made, and how
+// a failed write puts the meta back as it was.
+TEST(ProjectCapture, ASaveStampsTheMetaAndAFailedOnePutsItBack) {
+    HeadlessLyrane h;
+    Lyrane& app = *h.app;
+    app.meta.migratedFrom = "an older file";
+    app.meta.drums = 3;
+    app.meta.seq = 2;
+    const files::ProjectMeta before = app.meta;
+
+    const files::ProjectMeta first = app.stampSaveMeta("Song", "2026-01-02T03:04:05.000Z", "Lyrane8 1.0.0");
+    EXPECT_EQ(first.migratedFrom, before.migratedFrom) << "the meta as it was comes back";
+    EXPECT_EQ(first.drums, 3);
+    files::ProjectDocument document;
+    app.captureProject(document);
+    for (const files::ProjectMeta& meta : {app.meta, document.meta}) {
+        EXPECT_EQ(meta.name, "Song");
+        EXPECT_EQ(meta.created, "2026-01-02T03:04:05.000Z");
+        EXPECT_EQ(meta.modified, "2026-01-02T03:04:05.000Z");
+        EXPECT_EQ(meta.app, "Lyrane8 1.0.0");
+        EXPECT_EQ(meta.migratedFrom, "");
+        EXPECT_EQ(meta.drums, 1);
+        EXPECT_EQ(meta.seq, 1);
+    }
+
+    const files::ProjectMeta second = app.stampSaveMeta("Song 2", "2026-02-03T04:05:06.000Z", "Lyrane8 1.0.0");
+    EXPECT_EQ(app.meta.name, "Song 2");
+    EXPECT_EQ(app.meta.created, "2026-01-02T03:04:05.000Z") << "created stays once set";
+    EXPECT_EQ(app.meta.modified, "2026-02-03T04:05:06.000Z");
+    app.restoreMeta(second);
+    EXPECT_EQ(app.meta.name, "Song");
+    EXPECT_EQ(app.meta.modified, "2026-01-02T03:04:05.000Z");
+    app.restoreMeta(first);
+    EXPECT_EQ(app.meta.name, before.name);
+    EXPECT_EQ(app.meta.created, "");
+    EXPECT_EQ(app.meta.migratedFrom, "an older file");
+    EXPECT_EQ(app.meta.seq, 2);
+}
+
 }  // namespace
 }  // namespace lr8::app

@@ -206,5 +206,42 @@ TEST(Sets, MigrationBakesDivisionsAndNamesThem) {
     EXPECT_EQ(p4.xfOrDefault().density, 50);  // the migration keeps DENSITY
 }
 
+// A click on an ORIGINAL pattern in the sets grid or in the drum pattern row:
+// the slot plays and shows ORIGINAL and the pattern is selected, whether the
+// slot had its sets already or not.
+TEST(Sets, ChoosingAnOriginalPatternPlaysAndShowsOriginal) {
+    struct Case {
+        const char* what;
+        bool withSets;
+    };
+    for (const Case& c : {Case{"a slot with sets", true}, Case{"a slot without sets", false}}) {
+        HeadlessLyrane h;
+        Lyrane& a = *h.app;
+        Slot& slot = a.slots[0];
+        if (c.withSets) a.chooseSetAndPattern("cap", 2, false);
+        a.chooseOriginalPattern(5, false);
+        EXPECT_EQ(slotSetName(slot, "src"), "orig") << c.what;
+        EXPECT_EQ(slotSetName(slot, "view"), "orig") << c.what;
+        EXPECT_EQ(a.viewList, &slot.original) << c.what;
+        EXPECT_EQ(&a.playedSet(slot), &slot.original) << c.what;
+        EXPECT_EQ(a.editingSeq, 5) << c.what;
+        EXPECT_EQ(a.selLo, 5) << c.what;
+        EXPECT_EQ(a.selHi, 5) << c.what;
+    }
+}
+
+TEST(Sets, ChoosingAnOriginalPatternWhilePlayingCuesItOrJumps) {
+    HeadlessLyrane h;
+    Lyrane& a = *h.app;
+    a.chooseSetAndPattern("build", 2, false);
+    a.startPlayback();
+    a.chooseOriginalPattern(4, true);
+    EXPECT_EQ(slotSetName(a.slots[0], "src"), "orig");
+    EXPECT_EQ(a.editingSeq, 4);
+    EXPECT_NE(a.play->cursor.pattern, 4) << "cued for the end of the pass";
+    a.chooseOriginalPattern(6, false);
+    EXPECT_EQ(a.play->cursor.pattern, 6) << "playback restarts there";
+}
+
 }  // namespace
 }  // namespace lr8::app

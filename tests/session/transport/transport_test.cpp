@@ -295,5 +295,34 @@ TEST(Transport, SlotsWalkTheirOwnWindowsAtTheMastersPace) {
     EXPECT_EQ(s.app->playCursorAt(5).pattern, 5);
 }
 
+// SYNC in the sequencer panel and in the drum panel is one operation: the roll
+// and the drum grid follow the playing pattern together or stay together, the
+// grid's shown pattern is read after the drum flag moved, and the views hear
+// of it once the state is whole.
+TEST(Transport, FollowPlaybackMovesTheRollAndTheDrumGridTogether) {
+    Sequencer s;
+    s.app->editingSeq = 3;
+    s.app->startPlayback();
+    s.app->play->cursor.pattern = 7;
+    struct Case {
+        bool follows;
+        double drumsShow;
+    };
+    const Case cases[] = {{false, 3}, {true, 7}, {false, 3}};
+    for (const Case& c : cases) {
+        s.hooks.log.clear();
+        s.app->toggleFollowPlayback();
+        EXPECT_EQ(s.app->followPlayback, c.follows);
+        EXPECT_EQ(s.app->drumSync, c.follows);
+        EXPECT_EQ(s.app->drumPatternShown, c.drumsShow) << "follows " << c.follows;
+        EXPECT_EQ(s.app->rollPatternNumber(), c.drumsShow) << "follows " << c.follows;
+        EXPECT_EQ(s.hooks.log, (std::vector<std::string>{"notesChanged", "changed"}));
+    }
+    s.app->drumSync = true;  // a session stored with the flags apart is joined again
+    s.app->toggleFollowPlayback();
+    EXPECT_TRUE(s.app->followPlayback);
+    EXPECT_TRUE(s.app->drumSync);
+}
+
 }  // namespace
 }  // namespace lr8::app

@@ -2,7 +2,7 @@
 // reads them in, at the sizes its panels are laid out for, and every knob cap
 // carries the one dark dot the knob drawing turns.
 
-#include "gui/look/picture_table.h"
+#include "gui/look/pictures/picture_table.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>

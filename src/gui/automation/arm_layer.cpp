@@ -1,6 +1,6 @@
 #include "gui/automation/arm_layer.h"
 
-#include "gui/kit/knob_view.h"
+#include "gui/kit/knobs/knob_view.h"
 #include "gui/kit/model_access.h"
 #include "gui/look/fonts.h"
 #include "gui/look/palette.h"

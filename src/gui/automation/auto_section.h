@@ -5,10 +5,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/automation/lanes_view.h"
-#include "gui/kit/btn.h"
+#include "gui/kit/buttons/btn.h"
 #include "gui/kit/label.h"
 #include "gui/kit/section.h"
-#include "gui/kit/v_tab.h"
+#include "gui/kit/buttons/v_tab.h"
 
 namespace lr8::gui {
 

@@ -6,9 +6,9 @@
 
 #include "gui/kit/model_access.h"
 #include "gui/look/fonts.h"
-#include "gui/look/opaque_area.h"
+#include "gui/look/pictures/opaque_area.h"
 #include "gui/look/palette.h"
-#include "gui/look/picture_table.h"
+#include "gui/look/pictures/picture_table.h"
 #include "gui/look/view_colours.h"
 #include "model/player/play_direction.h"
 

@@ -6,7 +6,7 @@
 #include "gui/kit/model_access.h"
 #include "gui/kit/modifier_keys.h"
 #include "gui/look/fonts.h"
-#include "gui/look/set_painter.h"
+#include "gui/look/painters/set_painter.h"
 #include "gui/look/view_colours.h"
 #include "session/slot_sets.h"
 
@@ -48,7 +48,7 @@ void DrumPatternRow::refresh(const app::Lyrane& model) {
 }
 
 juce::Colour DrumPatternRow::setColour() const {
-    return patternSetColour(static_cast<PatternSet>(std::clamp(setKind, 0, 2)));
+    return patternSetColour(static_cast<SetKind>(std::clamp(setKind, 0, 2)));
 }
 
 void DrumPatternRow::mouseDown(const juce::MouseEvent& e) {

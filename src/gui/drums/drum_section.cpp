@@ -118,7 +118,7 @@ void DrumSection::buildTransport() {
     recButton.setButtonText({});
     styleTransport(recButton, TransportKind::record);
     recButton.onClick = [this] { pressRec(); };
-    styleSet(setButton, PatternSet::original, SetFill::solid, kSetFont, kSetRadius);
+    styleSet(setButton, SetKind::original, SetFill::solid, kSetFont, kSetRadius);
     setButton.setTooltip("The set that plays (ORIGINAL, CAPTURED or BUILD): a click plays and shows it");
     setButton.onClick = [this] {
         const char* name = model::kSetWords[static_cast<size_t>(std::clamp(patternRowView->setKind, 0, 2))];
@@ -246,7 +246,7 @@ void DrumSection::refreshSetButton() {
     const juce::String text = kSetTexts[static_cast<size_t>(kind)];
     if (setButton.getButtonText() != text) setButton.setButtonText(text);
     if (static_cast<int>(setButton.getProperties()[StyleProperty::set]) != kind) {
-        styleSet(setButton, static_cast<PatternSet>(kind), SetFill::solid, kSetFont, kSetRadius);
+        styleSet(setButton, static_cast<SetKind>(kind), SetFill::solid, kSetFont, kSetRadius);
         setButton.repaint();
     }
     setButton.setToggleState(true, juce::dontSendNotification);

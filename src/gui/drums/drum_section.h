@@ -7,10 +7,10 @@
 
 #include "gui/drums/drum_grid.h"
 #include "gui/drums/drum_pattern_row.h"
-#include "gui/kit/btn.h"
-#include "gui/kit/knob_view.h"
-#include "gui/kit/lamp_switch.h"
-#include "gui/kit/plain_knob.h"
+#include "gui/kit/buttons/btn.h"
+#include "gui/kit/knobs/knob_view.h"
+#include "gui/kit/buttons/lamp_switch.h"
+#include "gui/kit/knobs/plain_knob.h"
 #include "gui/kit/section.h"
 #include "gui/kit/select.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "gui/look/box_painters.h"
-#include "gui/look/button_background.h"
+#include "gui/look/painters/box_painters.h"
+#include "gui/look/painters/button_background.h"
 #include "gui/look/fonts.h"
 #include "gui/look/look_colours.h"
 #include "gui/look/palette.h"

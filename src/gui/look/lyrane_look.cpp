@@ -1,7 +1,7 @@
 #include "gui/look/lyrane_look.h"
 
-#include "gui/look/button_background.h"
-#include "gui/look/box_painters.h"
+#include "gui/look/painters/button_background.h"
+#include "gui/look/painters/box_painters.h"
 #include "gui/look/fonts.h"
 #include "gui/look/look_colours.h"
 #include "gui/look/lyrane_light.h"

@@ -1,8 +1,8 @@
 #include "gui/look/lyrane_look.h"
 
-#include "gui/look/knob_painter.h"
-#include "gui/look/knob_pictures.h"
-#include "gui/look/slider_painter.h"
+#include "gui/look/painters/knob_painter.h"
+#include "gui/look/pictures/knob_pictures.h"
+#include "gui/look/painters/slider_painter.h"
 #include "gui/look/style_properties.h"
 
 namespace lr8::gui {

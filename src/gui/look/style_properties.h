@@ -12,7 +12,7 @@ struct StyleProperty {
     static inline const juce::Identifier radius{"radius"};          // corner radius
     static inline const juce::Identifier stroke{"stroke"};          // outline thickness
     static inline const juce::Identifier darkOn{"darkOn"};          // flag: dark fill when on (role 2)
-    static inline const juce::Identifier set{"set"};                // int 0-2 (PatternSet): set painter colour
+    static inline const juce::Identifier set{"set"};                // int 0-2 (SetKind): set painter colour
     static inline const juce::Identifier solid{"solid"};            // bool: set always filled
     static inline const juce::Identifier transport{"transport"};    // int 1-4 (TransportKind): transport painter
     static inline const juce::Identifier banner{"banner"};          // text of a banner strip

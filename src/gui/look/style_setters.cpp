@@ -1,6 +1,6 @@
 #include "gui/look/style_setters.h"
 
-#include "gui/look/picture_table.h"
+#include "gui/look/pictures/picture_table.h"
 #include "gui/look/style_properties.h"
 
 #include <cmath>
@@ -32,7 +32,7 @@ void styleStroke(juce::Component& component, double thickness) {
 
 void styleDarkOn(juce::Component& component) { setFlag(component, StyleProperty::darkOn); }
 
-void styleSet(juce::Component& component, PatternSet set, SetFill fill, double fontSize, double radius) {
+void styleSet(juce::Component& component, SetKind set, SetFill fill, double fontSize, double radius) {
     setValue(component, StyleProperty::set, juce::jlimit(0, 2, static_cast<int>(set)));
     setValue(component, StyleProperty::solid, fill == SetFill::solid);
     setValue(component, StyleProperty::font, fontSize);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "gui/look/knob_pictures.h"
-#include "gui/look/picture_table.h"
-#include "gui/look/role_painter.h"
-#include "gui/look/set_painter.h"
-#include "gui/look/tone_painter.h"
-#include "gui/look/transport_painter.h"
+#include "gui/look/pictures/knob_pictures.h"
+#include "gui/look/pictures/picture_table.h"
+#include "gui/look/painters/role_painter.h"
+#include "gui/look/painters/set_painter.h"
+#include "gui/look/painters/tone_painter.h"
+#include "gui/look/painters/transport_painter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,7 +21,7 @@ void styleRadius(juce::Component& component, double radius);
 void styleStroke(juce::Component& component, double thickness);
 void styleDarkOn(juce::Component& component);
 // A set outside the three is stored clamped to 0..2.
-void styleSet(juce::Component& component, PatternSet set, SetFill fill, double fontSize, double radius);
+void styleSet(juce::Component& component, SetKind set, SetFill fill, double fontSize, double radius);
 void styleTransport(juce::Component& component, TransportKind kind);
 void styleBanner(juce::Component& component, const juce::String& text, bool line);
 void styleMenu(juce::Component& component);

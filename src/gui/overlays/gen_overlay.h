@@ -5,8 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "gui/kit/btn.h"
-#include "gui/kit/h_slider.h"
+#include "gui/kit/buttons/btn.h"
+#include "gui/kit/knobs/h_slider.h"
 #include "gui/kit/label.h"
 #include "gui/view_context.h"
 #include "session/lyrane.h"

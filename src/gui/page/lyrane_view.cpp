@@ -1,7 +1,7 @@
 #include "gui/page/lyrane_view.h"
 
 #include "gui/kit/model_access.h"
-#include "gui/look/picture_table.h"
+#include "gui/look/pictures/picture_table.h"
 #include "gui/look/style_setters.h"
 #include "gui/page/true_key_repeats.h"
 #include "session/runtime_host.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gui/sequencer/cauldron_geometry.h"
+#include "gui/sequencer/twist/cauldron_geometry.h"
 
 namespace lr8::gui {
 

@@ -6,8 +6,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "files/slot_settings.h"
-#include "gui/kit/btn.h"
-#include "gui/kit/plain_knob.h"
+#include "gui/kit/buttons/btn.h"
+#include "gui/kit/knobs/plain_knob.h"
 #include "gui/view_context.h"
 #include "mix/drums/drum_records.h"
 

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "gui/kit/plain_knob.h"
+#include "gui/kit/knobs/plain_knob.h"
 
 // The light card the voice and chip panels stand on, and their knob captions.
 namespace lr8::gui {

@@ -6,7 +6,7 @@
 #include "gui/look/palette.h"
 #include "gui/look/style_setters.h"
 #include "gui/look/view_colours.h"
-#include "gui/panels/slot_caption.h"
+#include "gui/panels/top_bar/slot_caption.h"
 #include "model/kinds.h"
 
 namespace lr8::gui {

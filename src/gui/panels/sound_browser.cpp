@@ -7,7 +7,7 @@
 #include "gui/kit/utf8.h"
 #include "gui/look/fonts.h"
 #include "gui/look/palette.h"
-#include "gui/look/slider_painter.h"
+#include "gui/look/painters/slider_painter.h"
 #include "gui/look/style_setters.h"
 #include "gui/panels/preset_files.h"
 #include "session/lyrane.h"

@@ -7,7 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "gui/kit/btn.h"
+#include "gui/kit/buttons/btn.h"
 #include "gui/kit/section.h"
 #include "gui/kit/slot_sound_watch.h"
 

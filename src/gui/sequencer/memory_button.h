@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/kit/btn.h"
+#include "gui/kit/buttons/btn.h"
 
 namespace lr8::gui {
 

@@ -81,10 +81,10 @@ void SeqSection::buildSetsControls() {
     for (int i = 0; i < 3; ++i) {
         Btn& button = setButtons[static_cast<std::size_t>(i)];
         button.setTooltip("Play and show " + button.getName());
-        styleSet(button, static_cast<PatternSet>(i), SetFill::solid, 11, 5);
+        styleSet(button, static_cast<SetKind>(i), SetFill::solid, 11, 5);
         button.setButtonText(kSetTexts[static_cast<std::size_t>(i)]);
     }
-    styleSet(acceptBuild, PatternSet::build, SetFill::solid, 11, 5);
+    styleSet(acceptBuild, SetKind::build, SetFill::solid, 11, 5);
     acceptBuild.setButtonText("Accept Build");
     styleRole(sync, ButtonRole::lamp, 9.5);
     sync.setButtonText("Sync");

@@ -4,7 +4,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "gui/sequencer/cauldron_geometry.h"
+#include "gui/sequencer/twist/cauldron_geometry.h"
 
 namespace lr8::gui {
 

@@ -5,7 +5,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "gui/sequencer/roll_geometry.h"
+#include "gui/sequencer/editors/roll_geometry.h"
 
 namespace lr8::gui {
 

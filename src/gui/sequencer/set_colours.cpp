@@ -1,9 +1,9 @@
 #include "gui/sequencer/set_colours.h"
 
-#include "gui/look/set_painter.h"
+#include "gui/look/painters/set_painter.h"
 
 namespace lr8::gui {
 
-juce::Colour colourOfSet(SetRow row) { return patternSetColour(static_cast<PatternSet>(row)); }
+juce::Colour colourOfSet(SetRow row) { return patternSetColour(static_cast<SetKind>(row)); }
 
 }  // namespace lr8::gui

@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "gui/sequencer/sets_grid_geometry.h"
+#include "gui/sequencer/sets/sets_grid_geometry.h"
 
 namespace lr8::gui {
 

@@ -1,7 +1,7 @@
 #include "selftest/tools/finders.h"
 
 #include "gui/automation/arm_layer.h"
-#include "gui/kit/knob_view.h"
+#include "gui/kit/knobs/knob_view.h"
 #include "gui/kit/select.h"
 #include "gui/overlays/gen_overlay.h"
 

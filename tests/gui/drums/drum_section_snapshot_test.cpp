@@ -6,7 +6,7 @@
 
 #include "gui/drums/drum_section.h"
 #include "gui/look/lyrane_look.h"
-#include "gui/look/picture_table.h"
+#include "gui/look/pictures/picture_table.h"
 #include "gui/support/look_render.h"
 #include "gui/support/view_fixture.h"
 

@@ -3,7 +3,7 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
-#include "gui/kit/btn.h"
+#include "gui/kit/buttons/btn.h"
 #include "gui/kit/rec_hint.h"
 #include "gui/kit/select.h"
 #include "gui/look/lyrane_light.h"

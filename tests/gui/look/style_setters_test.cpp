@@ -13,7 +13,7 @@ namespace {
 // A view names the kind it asks for: a bare number does not compile.
 static_assert(!std::is_invocable_v<decltype(styleRole), juce::Component&, int, double>);
 static_assert(!std::is_invocable_v<decltype(styleSet), juce::Component&, int, SetFill, double, double>);
-static_assert(!std::is_invocable_v<decltype(styleSet), juce::Component&, PatternSet, bool, double, double>);
+static_assert(!std::is_invocable_v<decltype(styleSet), juce::Component&, SetKind, bool, double, double>);
 static_assert(!std::is_invocable_v<decltype(styleTransport), juce::Component&, int>);
 static_assert(!std::is_invocable_v<decltype(stylePic), juce::Component&, int>);
 static_assert(!std::is_invocable_v<decltype(styleTone), juce::Component&, int>);
@@ -44,7 +44,7 @@ TEST(StyleSet, KeepsTheSetWithinTheThreeSets) {
     const std::pair<int, int> cases[] = {{5, 2}, {-1, 0}, {0, 0}, {1, 1}, {2, 2}};
     for (const auto& [asked, stored] : cases) {
         juce::TextButton button;
-        styleSet(button, static_cast<PatternSet>(asked), SetFill::outlined, 11.0, 4.0);
+        styleSet(button, static_cast<SetKind>(asked), SetFill::outlined, 11.0, 4.0);
         EXPECT_EQ(static_cast<int>(button.getProperties()[StyleProperty::set]), stored) << asked;
     }
 }
@@ -91,7 +91,7 @@ TEST(HasStyledPainter, AnyPainterPropertyButNotToneOrFontSize) {
         {"tone", [](juce::Component& c) { styleTone(c, ButtonTone::warning); }, false},
         {"pic", [](juce::Component& c) { stylePic(c, ButtonPicture::panic); }, true},
         {"role", [](juce::Component& c) { styleRole(c, ButtonRole::lamp, 11.0); }, true},
-        {"set", [](juce::Component& c) { styleSet(c, PatternSet::captured, SetFill::solid, 11.0, 4.0); }, true},
+        {"set", [](juce::Component& c) { styleSet(c, SetKind::captured, SetFill::solid, 11.0, 4.0); }, true},
         {"transport", [](juce::Component& c) { styleTransport(c, TransportKind::play); }, true},
         {"banner", [](juce::Component& c) { styleBanner(c, "X", false); }, true},
         {"menu", [](juce::Component& c) { styleMenu(c); }, true},

@@ -9,7 +9,7 @@
 
 #include "gui/page/keyboard_texts.h"
 #include "gui/project/project_files.h"
-#include "gui/sequencer/energy_editor.h"
+#include "gui/sequencer/editors/energy_editor.h"
 #include "gui/support/view_fixture.h"
 #include "selftest/tools/snapshot.h"
 #include "mix/audio_engine.h"

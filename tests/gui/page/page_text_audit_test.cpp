@@ -15,7 +15,7 @@
 #include "gui/page/keyboard_block_layout.h"
 #include "gui/drums/drum_section.h"
 #include "gui/page/lyrane_view.h"
-#include "gui/sequencer/twist_host.h"
+#include "gui/sequencer/twist/twist_host.h"
 #include "gui/support/glyph_check.h"
 #include "gui/support/text_recorder.h"
 #include "gui/support/view_fixture.h"

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "gui/kit/btn.h"
+#include "gui/kit/buttons/btn.h"
 #include "gui/look/lyrane_look.h"
 #include "gui/project/file_dialogs.h"
 #include "gui/support/message_loop.h"

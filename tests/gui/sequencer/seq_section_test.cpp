@@ -5,7 +5,7 @@
 #include <map>
 
 #include "gui/sequencer/seq_section_layout.h"
-#include "gui/sequencer/twist_host.h"
+#include "gui/sequencer/twist/twist_host.h"
 #include "gui/support/editor_material.h"
 #include "gui/support/program_look.h"
 #include "gui/support/view_fixture.h"

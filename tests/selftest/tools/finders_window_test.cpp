@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/kit/btn.h"
-#include "gui/kit/knob_view.h"
+#include "gui/kit/buttons/btn.h"
+#include "gui/kit/knobs/knob_view.h"
 #include "gui/kit/select.h"
 #include "gui/overlays/gen_overlay.h"
 #include "gui/support/view_fixture.h"

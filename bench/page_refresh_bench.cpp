@@ -65,6 +65,24 @@ void BM_RefreshPassEverythingChanged(benchmark::State& state) {
     }
 }
 
+// The pass after a sound switch, as a click on a browser row makes it: the
+// active slot takes the next sound of the library (engines alternate), the
+// flag is up and every panel reads the new sound.
+void BM_RefreshPassAfterSoundSwitch(benchmark::State& state) {
+    Page page;
+    app::Lyrane& model = *page.host->app;
+    page.view->refreshPass();
+    int index = 0;
+    for (auto _ : state) {
+        {
+            const std::lock_guard<std::recursive_mutex> lock(model.lock);
+            model.loadLibrarySound(index++ % 40);
+        }
+        page.hooks.dirty.exchange(true);
+        benchmark::DoNotOptimize(page.view->refreshPass());
+    }
+}
+
 // One frame of the window drawn by the software renderer: the visible part
 // of the page with every panel, at 1427 wide with the automation lanes
 // (argument 1) or at 917 without them (argument 0).
@@ -94,6 +112,7 @@ void BM_AutomationPanelPaint(benchmark::State& state) {
 
 BENCHMARK(BM_RefreshPassNothingChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshPassEverythingChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshPassAfterSoundSwitch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PagePaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutomationPanelPaint)->Unit(benchmark::kMillisecond);
 

@@ -4,7 +4,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "gui/sequencer/roll_view.h"
+#include "gui/sequencer/editors/roll_view.h"
 #include "gui/support/editor_material.h"
 #include "session/clock_io.h"
 

@@ -81,8 +81,14 @@ void RenderPool::handOut(wa::Node* const* jobList, int count, std::int64_t* nano
 void RenderPool::judgeWorth(const std::int64_t* nanoseconds, int count) {
     const std::int64_t total = std::accumulate(nanoseconds, nanoseconds + count, std::int64_t{0});
     const std::int64_t longest = count > 0 ? *std::max_element(nanoseconds, nanoseconds + count) : 0;
-    const std::int64_t line = worthHandingOut_ ? kStopHandingOutNanoseconds : kStartHandingOutNanoseconds;
-    worthHandingOut_ = total - longest >= line;
+    const std::int64_t spare = total - longest;
+    if (worthHandingOut_) {
+        worthHandingOut_ = spare >= kStopHandingOutNanoseconds;
+        heavyDispatches_ = 0;
+        return;
+    }
+    heavyDispatches_ = spare >= kStartHandingOutNanoseconds ? heavyDispatches_ + 1 : 0;
+    worthHandingOut_ = heavyDispatches_ >= kHeavyDispatchesToStart;
 }
 
 void RenderPool::claimJobs(std::uint32_t generation) {

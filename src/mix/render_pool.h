@@ -52,10 +52,12 @@ public:
     // Without a dispatch for this long, workers sleep until one comes.
     static constexpr std::int64_t kIdleNanoseconds = 200000000;
     static constexpr int kSpinsPerClockRead = 64;
-    // Work beyond the longest job of the last timed dispatch from which the
-    // next one is handed out, and below which handing out stops again (lower,
+    // Work beyond the longest job of timed dispatches from which handing out
+    // starts, once that many dispatches in a row had it (a job preempted
+    // once does not wake the workers), and below which it stops again (lower,
     // so that a load near the line does not switch every quantum).
     static constexpr std::int64_t kStartHandingOutNanoseconds = 60000;
+    static constexpr int kHeavyDispatchesToStart = 8;
     static constexpr std::int64_t kStopHandingOutNanoseconds = 30000;
 
     RenderPool() = default;
@@ -120,8 +122,9 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<int> workers_{0};
     std::int64_t blockPeriod_ = 0;
-    // Audio thread only. Untimed dispatches leave it as it is.
+    // Audio thread only. Untimed dispatches leave them as they are.
     bool worthHandingOut_ = true;
+    int heavyDispatches_ = 0;
     // Steady-clock times of the latest dispatch and of the first dispatch of
     // the latest block.
     std::atomic<std::int64_t> lastDispatch_{0};

@@ -312,7 +312,9 @@ TEST(RenderPool, TimedDispatchesHandOutOnlyWorkWorthAWorker) {
     RenderPool pool;
     CountedWorkers workers(pool, 3);
     JobGraph jobs(4);
-    jobs.renderQuantum(pool, -1, true);
+    // The first dispatch is handed out and tells the pool how light the
+    // jobs are (a few more, should the machine have preempted one).
+    for (int q = 0; q < 10; ++q) jobs.renderQuantum(pool, -1, true);
     // Long enough for every worker to pass its spin and fall asleep.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const long before = workers.switches();

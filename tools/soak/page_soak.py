@@ -333,7 +333,12 @@ def main():
 
     command = [os.path.abspath(args.program), "--null-audio", "--null-audio-block", str(args.null_audio_block),
                "--storage", storage]
-    program = subprocess.Popen(command, env=desktop.env, stdout=open(os.path.join(out_dir, "program.log"), "w"),
+    # A runtime folder of its own: the program allows one copy per user
+    # through a lock there, and this run must neither stop nor be stopped by
+    # another copy (a developer's, a second soak).
+    runtime_dir = os.path.join(storage_dir, "runtime")
+    os.makedirs(runtime_dir, mode=0o700)
+    program = subprocess.Popen(command, env=dict(desktop.env, XDG_RUNTIME_DIR=runtime_dir), stdout=open(os.path.join(out_dir, "program.log"), "w"),
                                stderr=subprocess.STDOUT)
     exit_code = None
     soak_from = ""

@@ -180,15 +180,29 @@ class Page:
         x_screenshot.save(self.desktop.display, self.x, self.y, self.w, self.h, path)
 
 
+def seconds_of_day(stamp):
+    h, m, s = (int(v) for v in stamp.split(":"))
+    return h * 3600 + m * 60 + s
+
+
 class ActionLog:
     def __init__(self, path):
         self.file = open(path, "w")
         self.start = time.monotonic()
+        self.entries = []   # (seconds of the day, text)
 
     def write(self, text):
-        line = "%s +%7.1fs  %s" % (time.strftime("%H:%M:%S"), time.monotonic() - self.start, text)
+        stamp = time.strftime("%H:%M:%S")
+        self.entries.append((seconds_of_day(stamp), text))
+        line = "%s +%7.1fs  %s" % (stamp, time.monotonic() - self.start, text)
         self.file.write(line + "\n")
         self.file.flush()
+
+    def just_before(self, stamp, window_s=2):
+        """The presses in the seconds before a timing line's stamp (a line
+        sums up the second that ends at its stamp)."""
+        t = seconds_of_day(stamp)
+        return [text for when, text in self.entries if t - window_s <= when <= t]
 
 
 def menu_windows(desktop):
@@ -258,7 +272,7 @@ def press(kind, rng, page, actions):
 def summarise(timing_path, since=""):
     """The figures of timing.log's lines stamped at or after `since` (HH:MM:SS)."""
     s = {"lines": 0, "play": 0, "overruns": 0, "callback": 0.0, "budget": 0.0, "gap": 0.0, "wait": 0.0,
-         "hold": 0.0, "holds_over": 0, "hold_lines": []}
+         "hold": 0.0, "holds_over": 0, "hold_lines": [], "overrun_lines": []}
     if not os.path.exists(timing_path):
         return s
     for line in open(timing_path, errors="replace"):
@@ -271,8 +285,9 @@ def summarise(timing_path, since=""):
         if found["callback"]:
             s["callback"] = max(s["callback"], float(found["callback"].group(1)))
             s["budget"] = float(found["callback"].group(2))
-        if found["overruns"]:
+        if found["overruns"] and int(found["overruns"].group(1)) > 0:
             s["overruns"] += int(found["overruns"].group(1))
+            s["overrun_lines"].append(line)
         for k in ("gap", "wait", "hold"):
             if found[k]:
                 s[k] = max(s[k], float(found[k].group(1)))
@@ -282,14 +297,25 @@ def summarise(timing_path, since=""):
     return s
 
 
-def print_summary(title, s):
+def print_summary(title, s, actions):
     print("  %s: timing.log lines %d (PLAY %d), overruns %d, worst callback %.2f / %.2f ms" % (
         title, s["lines"], s["play"], s["overruns"], s["callback"], s["budget"]))
     print("    largest GUI holds lock %.1f ms, sequencer gap %.1f ms, lock wait %.1f ms" % (
         s["hold"], s["gap"], s["wait"]))
     print("    lines with a hold over %.0f ms: %d" % (HOLD_LIMIT_MS, s["holds_over"]))
-    for line in s["hold_lines"][:20]:
+    print_lines("with a hold over %.0f ms" % HOLD_LIMIT_MS, s["hold_lines"], actions)
+    print_lines("with an overrun", s["overrun_lines"], actions)
+
+
+def print_lines(what, lines, actions, most=20):
+    """The first lines of a kind, each with the presses just before it."""
+    if lines:
+        print("    the lines %s%s:" % (what, "" if len(lines) <= most else " (first %d)" % most))
+    for line in lines[:most]:
         print("      " + line)
+        before = actions.just_before(line[:8])
+        if before:
+            print("        after: " + "; ".join(before))
 
 
 def quit_program(program, page, actions):
@@ -395,9 +421,9 @@ def main():
     ok = exit_code == 0 and s["overruns"] == 0 and s["holds_over"] == 0
     print("page soak: %s, block %d, %.1f min, seed %d, output %s" % (
         "idle" if args.idle else "pressing", args.null_audio_block, args.minutes, args.seed, out_dir))
-    print_summary("whole run", s)
+    print_summary("whole run", s, actions)
     if soak_from:
-        print_summary("from %s (set-up done)" % soak_from, summarise(timing, soak_from))
+        print_summary("from %s (set-up done)" % soak_from, summarise(timing, soak_from), actions)
     print("  program exit status %s -> %s" % (exit_code, "PASS" if ok else "FAIL"))
     return 0 if ok else 1
 

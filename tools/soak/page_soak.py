@@ -18,7 +18,9 @@ starts the program with --null-audio and a storage file in a fresh temporary
 folder, and waits for the window. Then, as a musician would: FILE > Styles >
 the first style (sounds, tempo, kit and beat on all slots and the drums), PLAY,
 and on each of the four slots REC with a few computer keys, so every slot has
-notes; then the TWIST IT bar opens its fold-out. Every press goes to a point
+notes; then the TWIST IT bar opens its fold-out, whose AGAIN and SURPRISE ME
+are the TWIST IT presses and whose UNDO takes one back. A sound switch picks a
+slot's pill and a row of the sound browser. Every press goes to a point
 of the page as the program lays it out (the page's constants are quoted
 below), scaled by the window's geometry. actions.log in the output folder
 says what was pressed and when; timing.log is copied there at the end.

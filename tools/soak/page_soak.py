@@ -370,6 +370,7 @@ def main():
                                stderr=subprocess.STDOUT)
     exit_code = None
     soak_from = ""
+    timing = os.path.join(storage_dir, "timing.log")
     try:
         window = wait_for("the program's window",
                           lambda: program.poll() is None and desktop.windows("^Lyrane 8") or program.poll() is not None,
@@ -382,6 +383,9 @@ def main():
         actions.write("window %s at %d,%d size %dx%d, scale %.3f" % (page.window, page.x, page.y, page.w, page.h,
                                                                         page.scale))
         set_up(desktop, page, actions)
+        wait_for("timing.log saying PLAY", lambda: os.path.exists(timing) and " PLAY " in open(timing).read(), 60)
+        if "*" not in page.title():
+            actions.write("the title has no changed mark: the set-up presses did not land")
         if args.screenshots:
             page.screenshot(os.path.join(out_dir, "shot-setup.png"))
         soak_from = time.strftime("%H:%M:%S")
@@ -416,7 +420,6 @@ def main():
             program.wait()
         desktop.stop_xvfb()
 
-    timing = os.path.join(storage_dir, "timing.log")
     if os.path.exists(timing):
         shutil.copy(timing, os.path.join(out_dir, "timing.log"))
     s = summarise(timing)

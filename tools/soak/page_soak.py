@@ -140,7 +140,16 @@ class Desktop:
         return done.stdout.strip()
 
     def windows(self, name):
-        return [w for w in self.xdotool("search", "--name", name).split() if w]
+        return [w for w in self.xdotool("search", "--onlyvisible", "--name", name).split() if w]
+
+    def settled_geometry(self, window):
+        """The geometry once two reads a moment apart agree (a popup is
+        mapped first and placed after)."""
+        def settled():
+            first = self.geometry(window)
+            time.sleep(0.2)
+            return first if first and first == self.geometry(window) else None
+        return wait_for("window %s to settle" % window, settled, 30)
 
     def geometry(self, window):
         text = self.xdotool("getwindowgeometry", window)
@@ -211,17 +220,28 @@ def menu_windows(desktop):
     return [w for w in desktop.windows("^menu$")]
 
 
-def choose_first_style(desktop, page, actions):
-    """FILE > Styles > the first style, by clicks on the popup menus."""
-    page.click(FILE_BUTTON)
-    main = wait_for("the FILE menu", lambda: menu_windows(desktop), 30)[0]
-    x, y, w, h = wait_for("the FILE menu's geometry", lambda: desktop.geometry(main), 30)
-    desktop.click(x + w * 0.3, y + h - MENU_ROW * 0.7)   # Styles, the last item
-    sub = wait_for("the Styles menu", lambda: [m for m in menu_windows(desktop) if m != main], 30)[0]
-    x, y, w, h = wait_for("the Styles menu's geometry", lambda: desktop.geometry(sub), 30)
-    desktop.click(x + w * 0.3, y + MENU_ROW * 0.6)       # the first style
-    wait_for("the menus to close", lambda: not menu_windows(desktop), 30)
-    actions.write("FILE > Styles > first style; title now: " + page.title())
+def choose_first_style(desktop, page, actions, tries=3):
+    """FILE > Styles > the first style, by clicks on the popup menus; a try
+    whose menus stay open (a click that came before the popup was placed) is
+    closed with Escape and made again."""
+    for attempt in range(1, tries + 1):
+        page.click(FILE_BUTTON)
+        main = wait_for("the FILE menu", lambda: menu_windows(desktop), 30)[0]
+        x, y, w, h = desktop.settled_geometry(main)
+        desktop.click(x + w * 0.3, y + h - MENU_ROW * 0.7)   # Styles, the last item
+        sub = wait_for("the Styles menu", lambda: [m for m in menu_windows(desktop) if m != main], 30)[0]
+        x, y, w, h = desktop.settled_geometry(sub)
+        desktop.click(x + w * 0.3, y + MENU_ROW * 0.6)       # the first style
+        try:
+            wait_for("the menus to close", lambda: not menu_windows(desktop), 10)
+            actions.write("FILE > Styles > first style; title now: " + page.title())
+            return
+        except RuntimeError:
+            actions.write("FILE > Styles: the menus stayed open (try %d), Escape" % attempt)
+            for _ in range(3):
+                desktop.key("Escape")
+            wait_for("the menus to close after Escape", lambda: not menu_windows(desktop), 30)
+    raise RuntimeError("could not choose a style through the FILE menu")
 
 
 def record_slots(desktop, page, actions):

@@ -7,7 +7,7 @@ CONFIGURE    = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 CTEST        = ctest --output-on-failure -j $(JOBS) --test-dir
 PROGRAM      = $(BUILD)/src/app/lyrane8
 
-.PHONY: deps build test run soak bench test-sanitize test-tsan format clean
+.PHONY: deps build test run soak page-soak bench test-sanitize test-tsan format clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -38,6 +38,15 @@ soak: deps
 	@$(CONFIGURE) -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8_soak
 	@$(if $(SOAK_CPUS),taskset -c $(SOAK_CPUS)) $(BUILD)/tools/lyrane8_soak --block $(SOAK_BLOCK) $(SOAK_SECONDS)
+
+# The same with the whole program and its page under Xvfb while a script
+# presses TWIST IT, UNDO, EVOLVE and switches sounds (tools/soak/page_soak.py
+# says how); PAGE_SOAK_ARGS passes options, e.g. "--idle --null-audio-block 128".
+PAGE_SOAK_ARGS ?=
+page-soak: deps
+	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8
+	@tools/soak/page_soak.py --program $(PROGRAM) $(PAGE_SOAK_ARGS)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done

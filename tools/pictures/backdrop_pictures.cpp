@@ -3,7 +3,7 @@
 // panel's controls group, and the captions the panels leave to the page.
 // Every place is in column pixels (877 wide), from the page's own layout.
 
-#include "gui/sequencer/cauldron_geometry.h"
+#include "gui/sequencer/twist/cauldron_geometry.h"
 #include "gui/sequencer/seq_section_layout.h"
 #include "tools/pictures/colours.h"
 #include "tools/pictures/painting.h"

@@ -43,7 +43,8 @@ void RenderPool::runJob(wa::Node* job, std::int64_t* nanoseconds) {
 
 void RenderPool::dispatch(wa::Node* const* jobList, int count, std::int64_t* nanoseconds) {
     count = std::min(count, kMaxJobs);
-    if (workers_.load(std::memory_order_acquire) == 0 || count < 2 || !worthHandingOut_) {
+    const bool worthIt = nanoseconds == nullptr || worthHandingOut_;
+    if (workers_.load(std::memory_order_acquire) == 0 || count < 2 || !worthIt) {
         runHere(jobList, count, nanoseconds);
     } else {
         handOut(jobList, count, nanoseconds);
@@ -82,13 +83,12 @@ void RenderPool::judgeWorth(const std::int64_t* nanoseconds, int count) {
     const std::int64_t total = std::accumulate(nanoseconds, nanoseconds + count, std::int64_t{0});
     const std::int64_t longest = count > 0 ? *std::max_element(nanoseconds, nanoseconds + count) : 0;
     const std::int64_t spare = total - longest;
-    if (worthHandingOut_) {
-        worthHandingOut_ = spare >= kStopHandingOutNanoseconds;
-        heavyDispatches_ = 0;
-        return;
+    const bool across = worthHandingOut_ ? spare < kStopHandingOutNanoseconds : spare >= kStartHandingOutNanoseconds;
+    dispatchesAcross_ = across ? dispatchesAcross_ + 1 : 0;
+    if (dispatchesAcross_ >= (worthHandingOut_ ? kLightDispatchesToStop : kHeavyDispatchesToStart)) {
+        worthHandingOut_ = !worthHandingOut_;
+        dispatchesAcross_ = 0;
     }
-    heavyDispatches_ = spare >= kStartHandingOutNanoseconds ? heavyDispatches_ + 1 : 0;
-    worthHandingOut_ = heavyDispatches_ >= kHeavyDispatchesToStart;
 }
 
 void RenderPool::claimJobs(std::uint32_t generation) {

@@ -54,11 +54,14 @@ public:
     static constexpr int kSpinsPerClockRead = 64;
     // Work beyond the longest job of timed dispatches from which handing out
     // starts, once that many dispatches in a row had it (a job preempted
-    // once does not wake the workers), and below which it stops again (lower,
-    // so that a load near the line does not switch every quantum).
+    // once does not wake the workers), and below which it stops once that
+    // many in a row stayed under it: about a second of quanta, so that light
+    // moments of a playing scene never put the workers to sleep, since
+    // waking them again is a system call on the audio thread.
     static constexpr std::int64_t kStartHandingOutNanoseconds = 60000;
     static constexpr int kHeavyDispatchesToStart = 8;
     static constexpr std::int64_t kStopHandingOutNanoseconds = 30000;
+    static constexpr int kLightDispatchesToStop = 384;
 
     RenderPool() = default;
     RenderPool(const RenderPool&) = delete;
@@ -67,8 +70,8 @@ public:
     // Audio thread, once per quantum: returns when every job has been
     // processed. Only the first kMaxJobs are handed out, in list order (put
     // the longest first: the last one claimed ends the quantum). Without a
-    // running worker, with fewer than two jobs, or when the last timed
-    // dispatch was too light to be worth it, the jobs run here, in order.
+    // running worker, with fewer than two jobs, or when the timed dispatches
+    // have been too light to be worth it, the jobs run here, in order.
     // When nanoseconds is given, nanoseconds[i] receives how long job i took.
     void dispatch(wa::Node* const* jobs, int count, std::int64_t* nanoseconds = nullptr);
 
@@ -122,9 +125,11 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<int> workers_{0};
     std::int64_t blockPeriod_ = 0;
-    // Audio thread only. Untimed dispatches leave them as they are.
-    bool worthHandingOut_ = true;
-    int heavyDispatches_ = 0;
+    // Audio thread only: whether timed dispatches are handed out. Untimed
+    // ones always are, and leave both as they are.
+    bool worthHandingOut_ = false;
+    // Dispatches in a row on the other side of the line than the last choice.
+    int dispatchesAcross_ = 0;
     // Steady-clock times of the latest dispatch and of the first dispatch of
     // the latest block.
     std::atomic<std::int64_t> lastDispatch_{0};

@@ -306,15 +306,13 @@ TEST(RenderPool, WorkersNappingBetweenBlocksAreNotWokenByTheCaller) {
 
 // Timed dispatches hand out only work worth a worker: jobs that take almost
 // nothing (a quiet slot and idle drums) run on the calling thread and leave the
-// sleeping workers asleep; once the jobs besides the longest take a while,
-// workers are woken and take some.
+// sleeping workers asleep; once the jobs besides the longest take a while for
+// several quanta, workers are woken and take some, and light moments do not
+// put them back to sleep.
 TEST(RenderPool, TimedDispatchesHandOutOnlyWorkWorthAWorker) {
     RenderPool pool;
     CountedWorkers workers(pool, 3);
     JobGraph jobs(4);
-    // The first dispatch is handed out and tells the pool how light the
-    // jobs are (a few more, should the machine have preempted one).
-    for (int q = 0; q < 10; ++q) jobs.renderQuantum(pool, -1, true);
     // Long enough for every worker to pass its spin and fall asleep.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const long before = workers.switches();
@@ -332,6 +330,24 @@ TEST(RenderPool, TimedDispatchesHandOutOnlyWorkWorthAWorker) {
         handedOut = !jobs.allRanOnThisThread();
     }
     EXPECT_TRUE(handedOut) << "heavy jobs never reached a worker";
+
+    // A light moment keeps handing out (sleeping workers are woken for it);
+    // a long light stretch stops it again.
+    jobs.work = std::chrono::microseconds(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const long beforeLightMoment = workers.switches();
+    for (int q = 0; q < 50; ++q) jobs.renderQuantum(pool, -1, true);
+    // Woken workers count once they fall asleep again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GT(workers.switches(), beforeLightMoment) << "a light moment stopped the handing out at once";
+    for (int q = 0; q < 2 * RenderPool::kLightDispatchesToStop; ++q) jobs.renderQuantum(pool, -1, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const long afterLongLight = workers.switches();
+    for (int q = 0; q < 50; ++q) {
+        jobs.renderQuantum(pool, -1, true);
+        ASSERT_TRUE(jobs.allRanOnThisThread()) << "still handed out after a long light stretch";
+    }
+    EXPECT_EQ(workers.switches(), afterLongLight);
 }
 
 // Thousands of quanta while workers come and go; run under ThreadSanitizer

@@ -312,7 +312,9 @@ TEST(RenderPool, WorkersNappingBetweenBlocksAreNotWokenByTheCaller) {
 TEST(RenderPool, TimedDispatchesHandOutOnlyWorkWorthAWorker) {
     RenderPool pool;
     CountedWorkers workers(pool, 3);
-    JobGraph jobs(4);
+    // Two jobs: what the pool weighs is the shorter one, which stays light
+    // even in a sanitizer build.
+    JobGraph jobs(2);
     // Long enough for every worker to pass its spin and fall asleep.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const long before = workers.switches();

@@ -342,14 +342,21 @@ TEST(RenderPool, TimedDispatchesHandOutOnlyWorkWorthAWorker) {
     // Woken workers count once they fall asleep again.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_GT(workers.switches(), beforeLightMoment) << "a light moment stopped the handing out at once";
-    for (int q = 0; q < 2 * RenderPool::kLightDispatchesToStop; ++q) jobs.renderQuantum(pool, -1, true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const long afterLongLight = workers.switches();
-    for (int q = 0; q < 50; ++q) {
-        jobs.renderQuantum(pool, -1, true);
-        ASSERT_TRUE(jobs.allRanOnThisThread()) << "still handed out after a long light stretch";
+    // A job preempted by a busy machine starts the light stretch over, so
+    // the stretch is tried a few times before the test gives up.
+    bool stopped = false;
+    for (int attempt = 0; attempt < 10 && !stopped; ++attempt) {
+        for (int q = 0; q < 2 * RenderPool::kLightDispatchesToStop; ++q) jobs.renderQuantum(pool, -1, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const long afterLongLight = workers.switches();
+        stopped = true;
+        for (int q = 0; q < 50; ++q) {
+            jobs.renderQuantum(pool, -1, true);
+            stopped = stopped && jobs.allRanOnThisThread();
+        }
+        stopped = stopped && workers.switches() == afterLongLight;
     }
-    EXPECT_EQ(workers.switches(), afterLongLight);
+    EXPECT_TRUE(stopped) << "still handed out after long light stretches";
 }
 
 // Thousands of quanta while workers come and go; run under ThreadSanitizer

@@ -33,9 +33,9 @@ namespace lr8::mix {
 // word without time-out, costing nothing; the first dispatch after that wakes
 // them, the only system call the audio thread makes here.
 //
-// Handing out only pays when the jobs besides the longest take a while: a
-// dispatch whose jobs were timed tells whether the next one is worth it. Below
-// that (one quiet slot and idle drums) the audio thread runs every job itself,
+// Handing out only pays when the jobs besides the longest take a while: timed
+// dispatches tell whether the next ones are worth it (see the constants below).
+// Below that (one quiet slot and idle drums) the audio thread runs every job itself,
 // so workers see no dispatch and fall asleep instead of spinning and napping
 // through every block of an instrument nobody plays.
 //

@@ -83,7 +83,9 @@ void RenderPool::judgeWorth(const std::int64_t* nanoseconds, int count) {
     const std::int64_t total = std::accumulate(nanoseconds, nanoseconds + count, std::int64_t{0});
     const std::int64_t longest = count > 0 ? *std::max_element(nanoseconds, nanoseconds + count) : 0;
     const std::int64_t spare = total - longest;
-    const bool across = worthHandingOut_ ? spare < kStopHandingOutNanoseconds : spare >= kStartHandingOutNanoseconds;
+    const bool heavy = total >= kStartShareOfQuantum * quantumPeriod_ && spare >= kStartHandingOutNanoseconds;
+    const bool light = total < kStopShareOfQuantum * quantumPeriod_ || spare < kStopHandingOutNanoseconds;
+    const bool across = worthHandingOut_ ? light : heavy;
     dispatchesAcross_ = across ? dispatchesAcross_ + 1 : 0;
     if (dispatchesAcross_ >= (worthHandingOut_ ? kLightDispatchesToStop : kHeavyDispatchesToStart)) {
         worthHandingOut_ = !worthHandingOut_;

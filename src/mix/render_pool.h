@@ -33,11 +33,17 @@ namespace lr8::mix {
 // word without time-out, costing nothing; the first dispatch after that wakes
 // them, the only system call the audio thread makes here.
 //
-// Handing out only pays when the jobs besides the longest take a while: timed
-// dispatches tell whether the next ones are worth it (see the constants below).
-// Below that (one quiet slot and idle drums) the audio thread runs every job itself,
-// so workers see no dispatch and fall asleep instead of spinning and napping
-// through every block of an instrument nobody plays.
+// Handing out pays only when the audio thread alone would come near the end
+// of its quantum, and the jobs besides the longest take a while: timed
+// dispatches tell whether the next ones are worth it (see the constants
+// below). Each worker that takes part is one more CPU whose stall (the system
+// or, in a virtual machine, the host preempting it for a few milliseconds)
+// holds the callback: a scene that needs a quarter of its quantum on one
+// thread overran three to four times as often when three workers shared it
+// as on the audio thread alone, for a load only a fifth lower. Below that
+// (a playing scene of ordinary size, one quiet slot and idle drums) the audio
+// thread runs every job itself, so workers see no dispatch and fall asleep
+// instead of spinning and napping through every block.
 //
 // The jobs of one dispatch must be disjoint branches of the graph, since node
 // processing takes no lock.
@@ -52,14 +58,18 @@ public:
     // Without a dispatch for this long, workers sleep until one comes.
     static constexpr std::int64_t kIdleNanoseconds = 200000000;
     static constexpr int kSpinsPerClockRead = 64;
-    // Work beyond the longest job of timed dispatches from which handing out
-    // starts, once that many dispatches in a row had it (a job preempted
-    // once does not wake the workers), and below which it stops once that
-    // many in a row stayed under it: about a second of quanta, so that light
-    // moments of a playing scene never put the workers to sleep, since
-    // waking them again is a system call on the audio thread.
+    // Timed dispatches are heavy from this share of the quantum's duration
+    // in all and this much work beyond the longest job; handing out starts
+    // once that many dispatches in a row were heavy (a job preempted once
+    // does not wake the workers). They are light under the lower share or
+    // work beyond the longest; handing out stops once that many in a row
+    // were light: about a second of quanta, so that light moments of a
+    // playing scene never put the workers to sleep, since waking them again
+    // is a system call on the audio thread.
+    static constexpr double kStartShareOfQuantum = 0.5;
     static constexpr std::int64_t kStartHandingOutNanoseconds = 60000;
     static constexpr int kHeavyDispatchesToStart = 8;
+    static constexpr double kStopShareOfQuantum = 0.3;
     static constexpr std::int64_t kStopHandingOutNanoseconds = 30000;
     static constexpr int kLightDispatchesToStop = 384;
 
@@ -79,6 +89,10 @@ public:
     // workers nap between blocks. 0 (the default) keeps them asleep between
     // dispatches, each dispatch waking them.
     void setBlockPeriod(std::int64_t nanoseconds) { blockPeriod_ = nanoseconds; }
+    // Before workers start: how long the audio one dispatch renders lasts,
+    // the deadline timed dispatches are weighed against. 0 (the default)
+    // weighs only the work beyond the longest job.
+    void setQuantumPeriod(std::int64_t nanoseconds) { quantumPeriod_ = nanoseconds; }
 
     // Body of each worker thread; returns once stop() is seen.
     void workerLoop();
@@ -125,6 +139,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<int> workers_{0};
     std::int64_t blockPeriod_ = 0;
+    std::int64_t quantumPeriod_ = 0;
     // Audio thread only: whether timed dispatches are handed out. Untimed
     // ones always are, and leave both as they are.
     bool worthHandingOut_ = false;

@@ -359,6 +359,35 @@ TEST(RenderPool, TimedDispatchesHandOutOnlyWorkWorthAWorker) {
     EXPECT_TRUE(stopped) << "still handed out after long light stretches";
 }
 
+// Each worker taking part is one more CPU whose stall holds the callback, so
+// with the quantum's duration known, work the audio thread finishes well
+// within it stays there even when a worker could take some; only work that
+// would bring the audio thread near the end of its quantum is handed out.
+TEST(RenderPool, TimedDispatchesHandOutOnlyWhenTheQuantumsEndComesNear) {
+    RenderPool pool;
+    constexpr auto kQuantum = std::chrono::milliseconds(4);
+    pool.setQuantumPeriod(std::chrono::nanoseconds(kQuantum).count());
+    CountedWorkers workers(pool, 3);
+    JobGraph jobs(2);
+    // Beyond the longest job by far more than a worker's worth, yet a
+    // sixth of the quantum in all.
+    jobs.work = std::chrono::microseconds(300);
+    for (int q = 0; q < 100; ++q) {
+        jobs.renderQuantum(pool, -1, true);
+        ASSERT_TRUE(jobs.allRanOnThisThread()) << "work far from the deadline was handed out in quantum " << q;
+    }
+
+    // Three quarters of the quantum in all.
+    jobs.work = std::chrono::microseconds(1500);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool handedOut = false;
+    while (!handedOut && std::chrono::steady_clock::now() < deadline) {
+        jobs.renderQuantum(pool, -1, true);
+        handedOut = !jobs.allRanOnThisThread();
+    }
+    EXPECT_TRUE(handedOut) << "work near the deadline never reached a worker";
+}
+
 // Thousands of quanta while workers come and go; run under ThreadSanitizer
 // by `make test-tsan`.
 TEST(RenderPoolStress, QuantaWhileWorkersStartAndStop) {

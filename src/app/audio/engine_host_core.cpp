@@ -6,6 +6,13 @@
 
 namespace lr8::app {
 
+namespace {
+// How long that many frames last; 0 when the rate is not known.
+std::int64_t nanosecondsOf(int frames, double sampleRate) {
+    return sampleRate > 0.0 ? static_cast<std::int64_t>(frames / sampleRate * 1e9) : 0;
+}
+}  // namespace
+
 EngineHostCore::EngineHostCore() : scratch(kInitialScratchFrames, 0.0f) {}
 
 EngineHostCore::~EngineHostCore() { stopChainHelpers(); }
@@ -31,7 +38,8 @@ void EngineHostCore::prepareForDevice(juce::AudioIODevice* device, double sample
     const int count = chainHelpersFor(usableLogicalCpus());
     const int block = std::max(1, device->getCurrentBufferSizeSamples());
     pool.clearStop();
-    pool.setBlockPeriod(sampleRate > 0.0 ? static_cast<std::int64_t>(block / sampleRate * 1e9) : 0);
+    pool.setBlockPeriod(nanosecondsOf(block, sampleRate));
+    pool.setQuantumPeriod(nanosecondsOf(RenderFifo::kQuantum, sampleRate));
     juce::Thread::RealtimeOptions options;
     options.priority = kHelperPriority;
     options.workDurationMs = static_cast<std::uint32_t>(block / sampleRate * 1000.0);

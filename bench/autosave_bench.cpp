@@ -25,7 +25,7 @@ struct AutosaveStage {
         context.core = host.get();
         context.hooks = &hooks;
         {
-            const std::lock_guard<std::recursive_mutex> lock(host->app->lock);
+            const std::lock_guard<app::ModelLock> lock(host->app->lock);
             test::fillFullProject(*host->app);
         }
         files = std::make_unique<gui::ProjectFiles>(
@@ -33,7 +33,7 @@ struct AutosaveStage {
         files->quiet = true;
     }
     void change(double bpm) {
-        const std::lock_guard<std::recursive_mutex> lock(host->app->lock);
+        const std::lock_guard<app::ModelLock> lock(host->app->lock);
         host->app->setTempo(bpm);
     }
 

@@ -21,7 +21,7 @@ struct Grid {
         grid = std::make_unique<gui::DrumGrid>(&context, &selectedLane);
         grid->setBounds(0, 0, 830, 290);
         app::Lyrane& model = *host->app;
-        const std::lock_guard<std::recursive_mutex> lock(model.lock);
+        const std::lock_guard<app::ModelLock> lock(model.lock);
         for (int step = 0; step < 16; step += 2) model.setDrumStep(1, 7, step, true);
         model.toggleDrumLaneMute(8);
         grid->refresh(model, true);
@@ -42,7 +42,7 @@ struct Grid {
 void BM_DrumGridRefreshNothingChanged(benchmark::State& state) {
     Grid stage;
     app::Lyrane& model = *stage.host->app;
-    const std::lock_guard<std::recursive_mutex> lock(model.lock);
+    const std::lock_guard<app::ModelLock> lock(model.lock);
     for (auto _ : state) stage.grid->refresh(model, false);
 }
 

@@ -107,7 +107,7 @@ void measureHold(benchmark::State& state, const std::function<void(app::Lyrane&)
         // has run for a while, its heap grown and its tables made.
         auto warm = std::make_unique<FullSession>();
         if (prepare) prepare(*warm->app);
-        const std::lock_guard<std::recursive_mutex> lock(warm->app->lock);
+        const std::lock_guard<app::ModelLock> lock(warm->app->lock);
         action(*warm->app);
     }
     std::vector<double> longestHolds;
@@ -117,7 +117,7 @@ void measureHold(benchmark::State& state, const std::function<void(app::Lyrane&)
         if (prepare) prepare(*session->app);
         state.ResumeTiming();
         if (call == Call::UnderLock) {
-            const std::lock_guard<std::recursive_mutex> lock(session->app->lock);
+            const std::lock_guard<app::ModelLock> lock(session->app->lock);
             action(*session->app);
         } else {
             HoldTimer holds(*session->app);

@@ -19,7 +19,7 @@ struct Page {
                                                  [] { return 0.0f; }, [] { return juce::String(); });
         app::Lyrane& model = *host->app;
         {
-            const std::lock_guard<std::recursive_mutex> lock(model.lock);
+            const std::lock_guard<app::ModelLock> lock(model.lock);
             for (const char* id : {"knobPitchBend", "knobModWheel", "knobDrumEchoWet"}) model.addLane(id);
             model.toggleLaneMode("knobModWheel");
             model.setLoopRange(1, 4);
@@ -55,7 +55,7 @@ void BM_RefreshPassEverythingChanged(benchmark::State& state) {
     for (auto _ : state) {
         on = !on;
         {
-            const std::lock_guard<std::recursive_mutex> lock(model.lock);
+            const std::lock_guard<app::ModelLock> lock(model.lock);
             model.recording = on;
             model.setNoteHeld(48, on);
         }
@@ -75,7 +75,7 @@ void BM_RefreshPassAfterSoundSwitch(benchmark::State& state) {
     int index = 0;
     for (auto _ : state) {
         {
-            const std::lock_guard<std::recursive_mutex> lock(model.lock);
+            const std::lock_guard<app::ModelLock> lock(model.lock);
             model.loadLibrarySound(index++ % 40);
         }
         page.hooks.dirty.exchange(true);

@@ -34,7 +34,7 @@ struct RollOnPattern {
 void BM_RollRefreshUnchanged(benchmark::State& state) {
     RollOnPattern setup;
     for (auto _ : state) {
-        std::lock_guard<std::recursive_mutex> model(setup.lyrane.lock);
+        std::lock_guard<app::ModelLock> model(setup.lyrane.lock);
         setup.roll.refreshFromModel(setup.lyrane, false);
     }
     state.counters["notes"] = static_cast<double>(setup.roll.drawnNotes().size());

@@ -32,7 +32,7 @@ void BM_TimerPassWhilePlaying(benchmark::State& state) {
     long events = 0;
     session.lyrane.playedSink = [&events](const app::Lyrane::PlayedEvent&) { ++events; };
     for (auto _ : state) {
-        std::lock_guard<std::recursive_mutex> model(session.lyrane.lock);
+        std::lock_guard<app::ModelLock> model(session.lyrane.lock);
         session.queue.advance(1.5);
     }
     state.counters["events/pass"] = benchmark::Counter(static_cast<double>(events) / state.iterations());
@@ -47,7 +47,7 @@ void BM_StepOfThreeTicks(benchmark::State& state) {
     PlayingSession session(120, 3);
     double t = 0;
     for (auto _ : state) {
-        std::lock_guard<std::recursive_mutex> model(session.lyrane.lock);
+        std::lock_guard<app::ModelLock> model(session.lyrane.lock);
         for (int tick = 0; tick < 3; ++tick) {
             session.lyrane.clockTick(t);
             t += 0.01;

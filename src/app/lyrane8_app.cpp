@@ -59,7 +59,7 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
         if (core) core->replaceEngine(std::move(engine));
     };
     {
-        const std::lock_guard<std::recursive_mutex> model(core->app->lock);
+        const std::lock_guard<ModelLock> model(core->app->lock);
         core->app->notifyChanged();
     }
 
@@ -70,7 +70,7 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
     monitor->start();
 
     engineHost.onMidi = [this](const std::uint8_t* bytes, int count) {
-        const std::lock_guard<std::recursive_mutex> model(core->app->lock);
+        const std::lock_guard<ModelLock> model(core->app->lock);
         core->app->handleMidiMessage(bytes, count);
     };
     core->start();

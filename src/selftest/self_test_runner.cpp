@@ -108,7 +108,7 @@ void runSelfTest(LyraneView& view, const juce::File& folder) {
     selfTestRunning = true;
     addSelfTestSteps(*runner);
     {
-        const std::lock_guard<std::recursive_mutex> lock(runner->model().lock);
+        const std::lock_guard<app::ModelLock> lock(runner->model().lock);
         printLine(sessionStartLine(runner->model()));
     }
     runner->begin();

@@ -36,6 +36,7 @@
 #include "session/documents/clear_scope.h"
 #include "session/automation/lane_info.h"
 #include "session/recording/live_take.h"
+#include "session/model_lock.h"
 #include "session/param.h"
 #include "session/editing/roll_editing.h"
 #include "session/editing/seq_settings.h"
@@ -844,7 +845,7 @@ public:
     bool engineLive = false;
     int noteDisplayTimer = 0;
     // 19. the model lock
-    std::recursive_mutex lock;
+    ModelLock lock;
     // Called, when set, by the operations that release `lock` for long work:
     // with true once it is released, with false before it is taken back.
     // Tests and the hold benchmark watch the lock through it.

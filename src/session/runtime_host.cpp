@@ -40,7 +40,7 @@ RuntimeHost::~RuntimeHost() {
     saverWake.notify_one();
     saverThread.join();
     {
-        std::lock_guard<std::recursive_mutex> model(app->lock);
+        std::lock_guard<ModelLock> model(app->lock);
         app->sessionSink = nullptr;
         app->saveSession();
         saveStorage(true);
@@ -62,7 +62,7 @@ void RuntimeHost::raise(std::atomic<double>& statistic, double value) {
 
 void RuntimeHost::start() {
     {
-        std::lock_guard<std::recursive_mutex> model(app->lock);
+        std::lock_guard<ModelLock> model(app->lock);
         timers.runUntil(elapsedMs());
         app->ensureEngine();
     }
@@ -71,7 +71,7 @@ void RuntimeHost::start() {
 }
 
 void RuntimeHost::replaceEngine(std::shared_ptr<mix::AudioEngine> engine) {
-    std::lock_guard<std::recursive_mutex> model(app->lock);
+    std::lock_guard<ModelLock> model(app->lock);
     bridge->setEngine(std::move(engine));
     app->engineReplaced();
 }
@@ -150,6 +150,9 @@ double RuntimeHost::sleepUntil(double ms) {
 void RuntimeHost::timerLoop() {
     using Clock = std::chrono::steady_clock;
     timerThreadId = std::this_thread::get_id();
+    // The sequencer's clock is not delayed by ordinary work on the machine;
+    // where the system refuses, it runs as an ordinary thread.
+    ModelLock::raiseThisThread();
     double dueAt = elapsedMs();
     double lastUpdate = 0;
     while (!stopTimer) {
@@ -157,7 +160,7 @@ void RuntimeHost::timerLoop() {
         raise(maxLoopGap, t - dueAt);
         const auto waitStart = Clock::now();
         {
-            std::lock_guard<std::recursive_mutex> model(app->lock);
+            std::lock_guard<ModelLock> model(app->lock);
             ++timerPasses;
             raise(maxLockWait, std::chrono::duration<double, std::milli>(Clock::now() - waitStart).count());
             timers.runUntil(t);

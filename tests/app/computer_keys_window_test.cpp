@@ -56,13 +56,13 @@ struct Recorded {
 };
 
 Recorded recorded(Lyrane& model) {
-    const std::lock_guard<std::recursive_mutex> lock(model.lock);
+    const std::lock_guard<ModelLock> lock(model.lock);
     const model::Pattern* pattern = model::patternAt(*model.viewList, model.editingSeq);
     return {pattern ? pattern->part.notes.size() : 0, model.selectedStep};
 }
 
 bool held(Lyrane& model, int note) {
-    const std::lock_guard<std::recursive_mutex> lock(model.lock);
+    const std::lock_guard<ModelLock> lock(model.lock);
     return model.heldNotes.count(note) != 0;
 }
 
@@ -80,7 +80,7 @@ TEST(ComputerKeysWindow, AKeyHeldThreeSecondsIsOneSteadyNoteAndOneRecordedStep) 
         5000))
         << "the virtual display gave no focus";
     {
-        const std::lock_guard<std::recursive_mutex> lock(model.lock);
+        const std::lock_guard<ModelLock> lock(model.lock);
         model.setRecording(true);
         ASSERT_FALSE(model.transportRunning());
     }

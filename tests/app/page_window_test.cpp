@@ -40,7 +40,7 @@ TEST(PageWindow, TheAutomationPanelShowsItsLanesAndOpensItsMenus) {
     WindowFixture f;
     app::Lyrane& model = *f.host->app;
     {
-        const std::lock_guard<std::recursive_mutex> lock(model.lock);
+        const std::lock_guard<ModelLock> lock(model.lock);
         model.addLane("knobPitchBend");
         model.addLane("knobModWheel");
         model.toggleLaneMode("knobModWheel");
@@ -69,7 +69,7 @@ TEST(PageWindow, TheAutomationPanelShowsItsLanesAndOpensItsMenus) {
     EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
     EXPECT_TRUE(desktopBackTo(windows));
     {
-        const std::lock_guard<std::recursive_mutex> lock(model.lock);
+        const std::lock_guard<ModelLock> lock(model.lock);
         EXPECT_EQ(model.lanes.size(), before);
         EXPECT_FALSE(model::patternAt(*model.viewList, 2)->findAutomationLane("knobPitchBend"));
     }
@@ -100,7 +100,7 @@ TEST(PageWindow, TypingIntoATextFieldPlaysNoNote) {
     // Handed to the page directly, the keys are still not used while the field has focus.
     EXPECT_FALSE(f.view->keyPressed(juce::KeyPress('Q', {}, 'q')));
     EXPECT_FALSE(f.view->keyPressed(juce::KeyPress(juce::KeyPress::spaceKey, {}, ' ')));
-    const std::lock_guard<std::recursive_mutex> lock(f.host->app->lock);
+    const std::lock_guard<ModelLock> lock(f.host->app->lock);
     EXPECT_TRUE(f.host->app->heldNotes.empty());
     EXPECT_FALSE(f.host->app->transportRunning());
 }

@@ -16,7 +16,7 @@ namespace {
 using NoteValues = std::vector<std::tuple<double, double, double, double>>;
 
 NoteValues capturedNotes(Lyrane& model) {
-    const std::lock_guard<std::recursive_mutex> lock(model.lock);
+    const std::lock_guard<ModelLock> lock(model.lock);
     NoteValues values;
     if (!model.slots[0].sets) return values;
     for (const model::NotePtr& note : model.slots[0].sets->captured[0]->part.notes)
@@ -29,7 +29,7 @@ void click(juce::Component& c) { gui::simulateClick(c, c.getLocalBounds().getCen
 // The editors' bar of notes in slot 1's pattern 1, shown by the next pass.
 void drawMaterial(WindowFixture& f) {
     {
-        const std::lock_guard<std::recursive_mutex> lock(f.host->app->lock);
+        const std::lock_guard<ModelLock> lock(f.host->app->lock);
         gui::drawEditorMaterial(*f.host->app);
     }
     EXPECT_TRUE(f.refreshed());
@@ -54,7 +54,7 @@ TEST(SequencerWindow, StandsInItsHostsFoldedAndOpen) {
     click(seq.voiceTitle);
     click(seq.chipTitle);
     {
-        const std::lock_guard<std::recursive_mutex> lock(f.host->app->lock);
+        const std::lock_guard<ModelLock> lock(f.host->app->lock);
         f.host->app->toggleTwistPanel();
         f.host->app->toggleCauldron();
     }
@@ -78,7 +78,7 @@ TEST(SequencerWindow, TwistItPresetChangesTheNotesAndUndoBringsThemBack) {
     ASSERT_TRUE(runMessageLoopUntil([&] { return seq.twistFoldOut().isOpen(); }));
     EXPECT_TRUE(f.refreshed());
     {
-        const std::lock_guard<std::recursive_mutex> lock(f.host->app->lock);
+        const std::lock_guard<ModelLock> lock(f.host->app->lock);
         EXPECT_TRUE(f.host->app->isCapturedView());
     }
     EXPECT_TRUE(seq.rollLabel.getText().startsWith("Captured"));

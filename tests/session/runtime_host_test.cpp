@@ -64,7 +64,7 @@ TEST(RuntimeHost, DestroyingAStartedHostLeavesTheSessionAndTheSettingsInTheFile)
         EXPECT_EQ(host.app->userPresetFolder, dir.file("presets"));
         EXPECT_EQ(host.bridge->tempoSource, &host.app->bpm);
         host.start();
-        std::lock_guard<std::recursive_mutex> model(host.app->lock);
+        std::lock_guard<ModelLock> model(host.app->lock);
         EXPECT_TRUE(host.app->engineLive);
         host.app->setParam("knobTempo", 133);
     }
@@ -82,7 +82,7 @@ TEST(RuntimeHost, SaverThreadWritesTheNewestHandedSession) {
     json::Value newer = json::Value::object();
     newer.set("bpm", 91.0);
     {
-        std::lock_guard<std::recursive_mutex> model(host.app->lock);
+        std::lock_guard<ModelLock> model(host.app->lock);
         host.app->sessionSink(older);
         host.app->sessionSink(newer);
     }
@@ -96,7 +96,7 @@ TEST(RuntimeHost, FinalSaveWaitsForTheModelLock) {
     host->start();
     Lyrane* app = host->app.get();
     std::atomic<bool> destroyed{false};
-    std::unique_lock<std::recursive_mutex> model(app->lock);
+    std::unique_lock<ModelLock> model(app->lock);
     std::thread destroyer([&] {
         host.reset();
         destroyed = true;
@@ -119,11 +119,11 @@ TEST(RuntimeHost, UnwritableStorageReportsOnceAndKeepsTheDataInMemory) {
         RuntimeHost host(newEngine(), path, &hooks);
         host.start();
         {
-            std::lock_guard<std::recursive_mutex> model(host.app->lock);
+            std::lock_guard<ModelLock> model(host.app->lock);
             host.app->setInstrumentMaster(55);
         }
         auto failures = [&] {
-            std::lock_guard<std::recursive_mutex> model(host.app->lock);
+            std::lock_guard<ModelLock> model(host.app->lock);
             return hooks.calls("storageSaveFailed").size();
         };
         ASSERT_TRUE(waitFor([&] { return failures() > 0; }));
@@ -139,7 +139,7 @@ TEST(RuntimeHost, TimersRunInRealTimeAndAnEngineCanBeReplaced) {
     RuntimeHost host(newEngine(), "", nullptr);
     std::atomic<int> fired{0};
     {
-        std::lock_guard<std::recursive_mutex> model(host.app->lock);
+        std::lock_guard<ModelLock> model(host.app->lock);
         host.timers.setTimeout([&] { ++fired; }, 20);
     }
     host.start();
@@ -147,7 +147,7 @@ TEST(RuntimeHost, TimersRunInRealTimeAndAnEngineCanBeReplaced) {
     auto replacement = newEngine();
     host.replaceEngine(replacement);
     EXPECT_EQ(host.bridge->engine(), replacement);
-    std::lock_guard<std::recursive_mutex> model(host.app->lock);
+    std::lock_guard<ModelLock> model(host.app->lock);
     EXPECT_TRUE(host.app->engineLive);
     EXPECT_GT(host.maxLoopGap.load(), 0);
 }
@@ -203,7 +203,7 @@ TEST(RuntimeHost, ATimerDueBeforeThePlannedWakeUpRunsOnTimeAndNeverEarly) {
         std::atomic<double> ranAt{-1};
         double addedAt = 0;
         {
-            std::lock_guard<std::recursive_mutex> model(host.app->lock);
+            std::lock_guard<ModelLock> model(host.app->lock);
             addedAt = host.elapsedMs();
             host.timers.setTimeout([&] { ranAt = host.elapsedMs(); }, kDelayMs);
         }
@@ -254,7 +254,7 @@ TEST(RuntimeHost, ShutDownNeverDeadlocksWithTimersFiring) {
     for (int round = 0; round < 50; ++round) {
         RuntimeHost host(newEngine(), "", nullptr);
         {
-            std::lock_guard<std::recursive_mutex> model(host.app->lock);
+            std::lock_guard<ModelLock> model(host.app->lock);
             host.timers.setInterval([&host] { host.app->setParam("knobModWheel", host.app->random()); }, 0);
             // Saves as one-shots: a whole session document per millisecond outruns
             // its interval in slow (sanitizer) builds, and a repeating timer whose

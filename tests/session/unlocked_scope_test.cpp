@@ -134,7 +134,7 @@ constexpr UnlockedWorkCase kUnlockedWorkCases[] = {
 };
 
 // True when another thread can take the lock right now.
-bool unlockedWorkLockIsFree(std::recursive_mutex& lock) {
+bool unlockedWorkLockIsFree(app::ModelLock& lock) {
     return std::async(std::launch::async,
                       [&lock] {
                           if (!lock.try_lock()) return false;
@@ -153,7 +153,7 @@ TEST(LongWorkUnlocked, ReleasesTheLockAndLeavesTheSameState) {
         UnlockedWorkSession session;
         app::Lyrane& app = *session.app;
         if (action.prepare) {
-            const std::lock_guard<std::recursive_mutex> held(app.lock);
+            const std::lock_guard<app::ModelLock> held(app.lock);
             action.prepare(app);
         }
         int releases = 0;
@@ -168,7 +168,7 @@ TEST(LongWorkUnlocked, ReleasesTheLockAndLeavesTheSameState) {
         EXPECT_GE(releases, 1);
         EXPECT_EQ(freeWhileReleased, releases);
         EXPECT_TRUE(unlockedWorkLockIsFree(app.lock)) << "the lock is given back";
-        const std::lock_guard<std::recursive_mutex> held(app.lock);
+        const std::lock_guard<app::ModelLock> held(app.lock);
         EXPECT_EQ(unlockedWorkHash(unlockedWorkState(session)), kUnlockedWorkCases[i].state)
             << kUnlockedWorkCases[i].name;
     }
@@ -183,7 +183,7 @@ TEST(LongWorkUnlocked, ACallerHoldingTheLockKeepsItHeld) {
         SCOPED_TRACE(action.name);
         UnlockedWorkSession session;
         app::Lyrane& app = *session.app;
-        const std::lock_guard<std::recursive_mutex> held(app.lock);
+        const std::lock_guard<app::ModelLock> held(app.lock);
         if (action.prepare) action.prepare(app);
         int freeWhileReleased = 0;
         app.whileUnlocked = [&](bool released) {

@@ -118,14 +118,14 @@ int main(int argc, char** argv) {
         engineHost.currentEngine(), folder.getChildFile("s.json").getFullPathName().toStdString(), &hooks);
     lr8::app::TimingMonitor monitor(log, [&] { return lr8::app::takeTimingFigures(engineHost, core.get(), hooks); });
     {
-        const std::lock_guard<std::recursive_mutex> model(core->app->lock);
+        const std::lock_guard<lr8::app::ModelLock> model(core->app->lock);
         fillPatterns(*core->app);
     }
     monitor.start();
     core->start();
     devices.addAudioCallback(&engineHost);
     {
-        const std::lock_guard<std::recursive_mutex> model(core->app->lock);
+        const std::lock_guard<lr8::app::ModelLock> model(core->app->lock);
         core->app->startPlayback();
     }
     std::printf("soak: %d s, %d chain helpers on %d CPUs, null output at %.0f Hz in %d-frame blocks, log %s\n",
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
 
     {
-        const std::lock_guard<std::recursive_mutex> model(core->app->lock);
+        const std::lock_guard<lr8::app::ModelLock> model(core->app->lock);
         core->app->stopPlayback();
     }
     monitor.stop();

@@ -20,7 +20,7 @@ public:
 
 private:
     app::RuntimeHost& core;
-    const std::lock_guard<std::recursive_mutex> lock;
+    const std::lock_guard<app::ModelLock> lock;
     const double start;
 };
 

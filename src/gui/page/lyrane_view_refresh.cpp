@@ -8,7 +8,7 @@ bool LyraneView::refreshPass() {
     const bool dirty = context.hooks->dirty.exchange(false);
     app::RuntimeHost& core = *context.core;
     app::Lyrane& model = *core.app;
-    const std::lock_guard<std::recursive_mutex> lock(model.lock);
+    const std::lock_guard<app::ModelLock> lock(model.lock);
     const double start = juce::Time::getMillisecondCounterHiRes();
 
     // The pass's one write, before the views copy the model: an open

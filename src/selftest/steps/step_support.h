@@ -46,7 +46,7 @@ bool pressNamed(juce::Component& root, const juce::String& name);
 template <typename Access>
 auto withModel(SelfTestRunner& runner, Access&& access) {
     app::Lyrane& model = runner.model();
-    const std::lock_guard<std::recursive_mutex> lock(model.lock);
+    const std::lock_guard<app::ModelLock> lock(model.lock);
     return std::forward<Access>(access)(model);
 }
 

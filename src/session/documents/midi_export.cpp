@@ -93,7 +93,7 @@ std::string Lyrane::renderMidiExport(files::MidiExportResult* result) {
     // set, FORM, lanes, tempo, clock division, chain, loop range and drums.
     files::ProjectDocument project;
     {
-        std::lock_guard<std::recursive_mutex> guard(lock);
+        std::lock_guard<ModelLock> guard(lock);
         captureProject(project);
     }
     return playForExport(project, out);

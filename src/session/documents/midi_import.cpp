@@ -20,7 +20,7 @@ files::MidiImportResult Lyrane::importMidiFile(const std::string& bytes) {
     if (!files::readMidiFile(bytes, file, result.error)) return result;
     double division = 0;
     {
-        const std::lock_guard<std::recursive_mutex> guard(lock);
+        const std::lock_guard<ModelLock> guard(lock);
         division = clockDiv;
     }
     const std::optional<files::MidiImportPlan> plan = files::planMidiImport(file, division);
@@ -29,7 +29,7 @@ files::MidiImportResult Lyrane::importMidiFile(const std::string& bytes) {
         return result;
     }
 
-    const std::lock_guard<std::recursive_mutex> guard(lock);
+    const std::lock_guard<ModelLock> guard(lock);
     if (transportRunning()) stopPlayback();
     if (recording) setRecording(false);
     ClearScope scope;

@@ -246,7 +246,7 @@ files::ProjectMeta Lyrane::stampSaveMeta(const std::string& name, const std::str
 void Lyrane::restoreMeta(const files::ProjectMeta& previous) { meta = previous; }
 
 files::LoadReport Lyrane::loadProjectText(const std::string& text) {
-    std::unique_lock<std::recursive_mutex> guard(lock);
+    std::unique_lock<ModelLock> guard(lock);
     files::ProjectDocument defaults;
     defaultProject(defaults);
     files::ProjectDocument document;

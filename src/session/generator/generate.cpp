@@ -31,7 +31,7 @@ std::string generatedStatus(double keyRoot, bool minor, int bars) {
 }  // namespace
 
 void Lyrane::generate() {
-    const std::lock_guard<std::recursive_mutex> guard(lock);
+    const std::lock_guard<ModelLock> guard(lock);
     ensureGenState();
     if (!gen->open || !anyPartSwitchOn(gen, idea)) return;
     const int wasPlaying = gen->playing;

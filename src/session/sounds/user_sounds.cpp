@@ -25,13 +25,13 @@ files::KeepResult Lyrane::saveUserSound(const files::Sound& sound) {
     std::string folder;
     files::Sound named;
     {
-        const std::lock_guard<std::recursive_mutex> guard(lock);
+        const std::lock_guard<ModelLock> guard(lock);
         folder = userPresetFolder;
         named = files::nameForLibrary(library(), sound);
     }
     const files::KeepResult written = files::writeUserPreset(folder, named);
     if (!written.ok) return written;
-    const std::lock_guard<std::recursive_mutex> guard(lock);
+    const std::lock_guard<ModelLock> guard(lock);
     const files::SavedSound saved = files::storeUserSound(library(), sound);
     loadSoundIntoSlot(activeSlot, saved.stored, true);
     return saved.result;
@@ -47,7 +47,7 @@ files::KeepResult Lyrane::importPreset(const std::string& text) {
 files::KeepResult Lyrane::keepSoundAsPreset() {
     files::Sound sound;
     {
-        const std::lock_guard<std::recursive_mutex> guard(lock);
+        const std::lock_guard<ModelLock> guard(lock);
         sound = captureSlotSound(activeSlot);
         sound.name = files::keepPresetName(sound.name, library().all());
     }
@@ -58,13 +58,13 @@ bool Lyrane::deleteUserSound(int index) {
     std::optional<files::Sound> target;
     std::string folder;
     {
-        const std::lock_guard<std::recursive_mutex> guard(lock);
+        const std::lock_guard<ModelLock> guard(lock);
         target = files::userSoundAt(library(), index);
         folder = userPresetFolder;
     }
     if (!target) return false;
     files::removeUserPresetFiles(folder, *target);
-    const std::lock_guard<std::recursive_mutex> guard(lock);
+    const std::lock_guard<ModelLock> guard(lock);
     library().removeUserSound(index - library().factoryCount());
     hooks->slotSoundChanged(activeSlot);
     return true;

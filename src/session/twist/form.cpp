@@ -40,7 +40,7 @@ const std::vector<model::FormSegment>& Lyrane::formSegments() const {
 bool Lyrane::setFormSegment(model::FormSegment segment) {
     const std::optional<model::FormSegment> checked = chaos::checkedFormSegment(std::move(segment));
     if (!checked) return false;
-    const std::lock_guard<std::recursive_mutex> guard(lock);
+    const std::lock_guard<ModelLock> guard(lock);
     std::vector<model::FormSegment> form;
     for (const model::FormSegment& s : formSegments()) {
         if (s.at != checked->at) form.push_back(s);
@@ -50,7 +50,7 @@ bool Lyrane::setFormSegment(model::FormSegment segment) {
 }
 
 bool Lyrane::removeFormSegment(int position) {
-    const std::lock_guard<std::recursive_mutex> guard(lock);
+    const std::lock_guard<ModelLock> guard(lock);
     Slot& slot = slots[activeSlot];
     if (!slot.sets) return false;
     std::vector<model::FormSegment> form;

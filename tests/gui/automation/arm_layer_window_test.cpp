@@ -39,13 +39,13 @@ protected:
     }
     juce::Point<float> onAutomation() { return view->visibleAutomationArea().getCentre().toFloat(); }
     std::vector<std::string> laneIds() {
-        const std::lock_guard<std::recursive_mutex> lock(host->app->lock);
+        const std::lock_guard<app::ModelLock> lock(host->app->lock);
         std::vector<std::string> ids;
         for (const auto& lane : host->app->lanes) ids.push_back(lane.id);
         return ids;
     }
     void rebuild() {
-        const std::lock_guard<std::recursive_mutex> lock(host->app->lock);
+        const std::lock_guard<app::ModelLock> lock(host->app->lock);
         layer().rebuild(*host->app);
     }
     void press(juce::Point<float> at) {

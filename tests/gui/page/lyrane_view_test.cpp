@@ -40,7 +40,7 @@ struct PageFixture {
 
     app::Lyrane& model() { return *host->app; }
     std::set<int> held() {
-        const std::lock_guard<std::recursive_mutex> lock(model().lock);
+        const std::lock_guard<app::ModelLock> lock(model().lock);
         return model().heldNotes;
     }
 
@@ -148,14 +148,14 @@ TEST(LyraneViewKeys, OnScreenKeysPlayAndFollowTheHeldNotesWithoutEcho) {
     f.hooks.presses.clear();
     f.hooks.releases.clear();
     {
-        const std::lock_guard<std::recursive_mutex> lock(f.model().lock);
+        const std::lock_guard<app::ModelLock> lock(f.model().lock);
         f.model().setNoteHeld(52, true);
     }
     f.view->refreshPass();
     EXPECT_TRUE(f.view->getKeyboardState().isNoteOn(1, 52));
     EXPECT_EQ(f.hooks.presses, std::vector<int>{52});
     {
-        const std::lock_guard<std::recursive_mutex> lock(f.model().lock);
+        const std::lock_guard<app::ModelLock> lock(f.model().lock);
         f.model().setNoteHeld(52, false);
     }
     f.view->refreshPass();
@@ -227,7 +227,7 @@ TEST(LyraneViewRefresh, TheStatusLineFollowsTheRecordingState) {
     f.view->refreshPass();
     EXPECT_TRUE(f.view->getStatusText().startsWith("REC off"));
     {
-        const std::lock_guard<std::recursive_mutex> lock(f.model().lock);
+        const std::lock_guard<app::ModelLock> lock(f.model().lock);
         f.model().recording = true;
         f.model().editingSeq = 3;
         f.model().selectedStep = 7;

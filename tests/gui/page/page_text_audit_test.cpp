@@ -87,7 +87,7 @@ struct FullPage {
 
     template <typename Call>
     void act(Call&& call) {
-        const std::lock_guard<std::recursive_mutex> lock(host->app->lock);
+        const std::lock_guard<app::ModelLock> lock(host->app->lock);
         call(*host->app);
         hooks.dirty.exchange(true);
     }

@@ -33,7 +33,7 @@ ViewFixture::~ViewFixture() = default;
 
 void ViewFixture::refresh(Section& section) {
     const bool dirty = hooks.dirty.exchange(false);
-    const std::lock_guard<std::recursive_mutex> lock(model().lock);
+    const std::lock_guard<app::ModelLock> lock(model().lock);
     section.refresh(model(), dirty);
 }
 

@@ -28,7 +28,7 @@ public:
     // Reads the model under its lock, as a refresh pass does.
     template <typename Read>
     auto read(Read&& reading) {
-        const std::lock_guard<std::recursive_mutex> lock(model().lock);
+        const std::lock_guard<app::ModelLock> lock(model().lock);
         return std::forward<Read>(reading)(model());
     }
     // Changes the model the way a view does: lock, one call, dirty flag.

@@ -205,7 +205,7 @@ TEST(MidiExport, LiveSequencerKeepsPlayingDuringTheExport) {
     });
     int livePasses = 0;
     while (!done) {
-        std::lock_guard<std::recursive_mutex> guard(project.app->lock);
+        std::lock_guard<ModelLock> guard(project.app->lock);
         project.queue.advance(5);
         ++livePasses;
     }

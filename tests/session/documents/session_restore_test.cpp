@@ -15,7 +15,7 @@ namespace {
 std::shared_ptr<mix::AudioEngine> newEngine() { return std::make_shared<mix::AudioEngine>(48000.0, 120.0); }
 
 std::string sessionText(RuntimeHost& host) {
-    std::lock_guard<std::recursive_mutex> lock(host.app->lock);
+    std::lock_guard<ModelLock> lock(host.app->lock);
     return json::stringifyJson(host.app->sessionValue(), 0);
 }
 
@@ -50,7 +50,7 @@ TEST(SessionRestore, AHostBuiltAgainOnTheSameFileHasTheSameSession) {
     {
         RuntimeHost host(newEngine(), path, nullptr);
         {
-            std::lock_guard<std::recursive_mutex> lock(host.app->lock);
+            std::lock_guard<ModelLock> lock(host.app->lock);
             work(*host.app);
             ASSERT_TRUE(host.app->slots[1].sets.has_value());
             ASSERT_FALSE(host.app->slots[1].sets->segments.empty());

@@ -311,7 +311,7 @@ TEST(SlotSoundsHostTest, PresetsBesideTheStorageFileReachTheRealSlotHost) {
         RuntimeHost host(std::make_shared<mix::AudioEngine>(48000.0, 120.0),
                          (folder.path() / "storage.json").string(), nullptr);
         host.start();
-        std::lock_guard<std::recursive_mutex> model(host.app->lock);
+        std::lock_guard<ModelLock> model(host.app->lock);
         const files::SoundLibrary& library = files::SoundLibrary::instance();
         const int index = files::indexOfSound(library.all(), "millie", "Glass");
         ASSERT_GE(index, 0);

@@ -140,7 +140,7 @@ TEST(Form, RandomFormsRenderRepeatablyAndKeepUserWork) {
             form.push_back(s);
         }
         // applyForm is called with the lock held, as setFormSegment does.
-        std::unique_lock<std::recursive_mutex> held(f.app->lock);
+        std::unique_lock<ModelLock> held(f.app->lock);
         f.app->applyForm(f.app->slots[0], form);
         const auto render = [&f] {
             return Lyrane::renderForm(f.app->formRenderInputs(f.app->slots[0], f.sets().segments)).passes;

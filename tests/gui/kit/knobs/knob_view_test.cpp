@@ -53,7 +53,7 @@ TEST_F(KnobViewTest, ADragArmsTheParameterMovesItUnderTheLockAndDisarmsAtTheEnd)
     std::vector<bool> lockedDuringSet;
     stage.act([&](app::Lyrane& model) {
         model.addParam("test.drag", 0, 1, 0.2, 0, nullptr, [&](double) {
-            std::recursive_mutex& lock = model.lock;
+            app::ModelLock& lock = model.lock;
             lockedDuringSet.push_back(std::async(std::launch::async, [&lock] {
                                           const bool free = lock.try_lock();
                                           if (free) lock.unlock();

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <mutex>
+
+#include <sched.h>
+
+namespace lr8::app {
+
+// The model lock: recursive, and whoever holds it runs at a low real-time
+// priority for as long as it does. On a machine busy with other work an
+// ordinary thread holding the lock is preempted for tens of milliseconds,
+// and the sequencer's clock waits that long for it; raised above every
+// ordinary thread, a hold lasts only as long as its work. The priority stays
+// below the audio device's and the render helpers'. Where the system refuses
+// real-time scheduling the lock is a plain recursive mutex.
+class ModelLock {
+public:
+    // SCHED_FIFO priority of the holder, and of the runtime host's timer
+    // thread, which takes the lock on every pass.
+    static constexpr int kPriority = 10;
+
+    ModelLock() = default;
+    ModelLock(const ModelLock&) = delete;
+    ModelLock& operator=(const ModelLock&) = delete;
+
+    void lock();
+    bool try_lock();
+    void unlock();
+
+    // Puts the calling thread at the lock's priority for good (the timer
+    // thread); false where the system refuses it.
+    static bool raiseThisThread();
+
+private:
+    // What a holder's scheduling was before its first hold.
+    struct Scheduling {
+        bool raised = false;
+        int policy = SCHED_OTHER;
+        sched_param param{};
+    };
+    static Scheduling raiseForHold();
+    static void restore(const Scheduling& before);
+
+    std::recursive_mutex mutex_;
+    // Written only by the holder, under mutex_.
+    int holds_ = 0;
+    Scheduling before_;
+};
+
+}  // namespace lr8::app

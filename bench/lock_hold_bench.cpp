@@ -177,6 +177,11 @@ void BM_HoldTwistAgain(benchmark::State& state) {
 }
 BENCHMARK(BM_HoldTwistAgain)->Unit(benchmark::kMillisecond);
 
+void BM_HoldSurpriseMe(benchmark::State& state) {
+    measureHold(state, openTwist, [](app::Lyrane& app) { app.surpriseMe(); });
+}
+BENCHMARK(BM_HoldSurpriseMe)->Unit(benchmark::kMillisecond);
+
 void BM_HoldTwistUndo(benchmark::State& state) {
     measureHold(
         state,

@@ -85,11 +85,14 @@ void RenderPool::judgeWorth(const std::int64_t* nanoseconds, int count) {
     const std::int64_t spare = total - longest;
     const bool heavy = total >= kStartShareOfQuantum * quantumPeriod_ && spare >= kStartHandingOutNanoseconds;
     const bool light = total < kStopShareOfQuantum * quantumPeriod_ || spare < kStopHandingOutNanoseconds;
-    const bool across = worthHandingOut_ ? light : heavy;
-    dispatchesAcross_ = across ? dispatchesAcross_ + 1 : 0;
-    if (dispatchesAcross_ >= (worthHandingOut_ ? kLightDispatchesToStop : kHeavyDispatchesToStart)) {
-        worthHandingOut_ = !worthHandingOut_;
-        dispatchesAcross_ = 0;
+    lightInARow_ = light ? lightInARow_ + 1 : 0;
+    if (lightInARow_ >= kLightDispatchesToStop) {
+        worthHandingOut_ = false;
+        heavySinceLightStretch_ = 0;
+        lightInARow_ = 0;
+    } else if (heavy) {
+        heavySinceLightStretch_ = std::min(heavySinceLightStretch_ + 1, kHeavyDispatchesToStart);
+        if (heavySinceLightStretch_ == kHeavyDispatchesToStart) worthHandingOut_ = true;
     }
 }
 

@@ -59,11 +59,13 @@ public:
     static constexpr std::int64_t kIdleNanoseconds = 200000000;
     static constexpr int kSpinsPerClockRead = 64;
     // Timed dispatches are heavy from this share of the quantum's duration
-    // in all and this much work beyond the longest job; handing out starts
-    // once that many dispatches in a row were heavy (a job preempted once
-    // does not wake the workers). They are light under the lower share or
-    // work beyond the longest; handing out stops once that many in a row
-    // were light: about a second of quanta, so that light moments of a
+    // in all and this much work beyond the longest job, and light under the
+    // lower share or work beyond the longest. Handing out starts at the
+    // heavy dispatch that many after the last light stretch: a busy scene's
+    // peaks (note starts) bring the deadline near even when most quanta stay
+    // under the share, while a job preempted once does not wake the workers.
+    // A light stretch is that many light dispatches in a row, about a second
+    // of quanta; it stops the handing out, so that light moments of a
     // playing scene never put the workers to sleep, since waking them again
     // is a system call on the audio thread.
     static constexpr double kStartShareOfQuantum = 0.5;
@@ -143,8 +145,9 @@ private:
     // Audio thread only: whether timed dispatches are handed out. Untimed
     // ones always are, and leave both as they are.
     bool worthHandingOut_ = false;
-    // Dispatches in a row on the other side of the line than the last choice.
-    int dispatchesAcross_ = 0;
+    // Heavy dispatches since the last light stretch, and light ones in a row.
+    int heavySinceLightStretch_ = 0;
+    int lightInARow_ = 0;
     // Steady-clock times of the latest dispatch and of the first dispatch of
     // the latest block.
     std::atomic<std::int64_t> lastDispatch_{0};

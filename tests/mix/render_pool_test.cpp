@@ -361,8 +361,9 @@ TEST(RenderPool, TimedDispatchesHandOutOnlyWorkWorthAWorker) {
 
 // Each worker taking part is one more CPU whose stall holds the callback, so
 // with the quantum's duration known, work the audio thread finishes well
-// within it stays there even when a worker could take some; only work that
-// would bring the audio thread near the end of its quantum is handed out.
+// within it stays there even when a worker could take some. Quanta that
+// bring the audio thread near the end of its quantum are handed out, even
+// when they are a busy scene's peaks among lighter ones.
 TEST(RenderPool, TimedDispatchesHandOutOnlyWhenTheQuantumsEndComesNear) {
     RenderPool pool;
     constexpr auto kQuantum = std::chrono::milliseconds(4);
@@ -371,21 +372,24 @@ TEST(RenderPool, TimedDispatchesHandOutOnlyWhenTheQuantumsEndComesNear) {
     JobGraph jobs(2);
     // Beyond the longest job by far more than a worker's worth, yet a
     // sixth of the quantum in all.
-    jobs.work = std::chrono::microseconds(300);
+    constexpr auto kFarFromTheEnd = std::chrono::microseconds(300);
+    // Three quarters of the quantum in all.
+    constexpr auto kNearTheEnd = std::chrono::microseconds(1500);
+    jobs.work = kFarFromTheEnd;
     for (int q = 0; q < 100; ++q) {
         jobs.renderQuantum(pool, -1, true);
         ASSERT_TRUE(jobs.allRanOnThisThread()) << "work far from the deadline was handed out in quantum " << q;
     }
 
-    // Three quarters of the quantum in all.
-    jobs.work = std::chrono::microseconds(1500);
+    // A peak every twentieth quantum.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     bool handedOut = false;
-    while (!handedOut && std::chrono::steady_clock::now() < deadline) {
+    for (int q = 0; !handedOut && std::chrono::steady_clock::now() < deadline; ++q) {
+        jobs.work = q % 20 == 0 ? kNearTheEnd : kFarFromTheEnd;
         jobs.renderQuantum(pool, -1, true);
         handedOut = !jobs.allRanOnThisThread();
     }
-    EXPECT_TRUE(handedOut) << "work near the deadline never reached a worker";
+    EXPECT_TRUE(handedOut) << "the peaks never reached a worker";
 }
 
 // Thousands of quanta while workers come and go; run under ThreadSanitizer

@@ -14,6 +14,8 @@
 #include "files/project/project_session_value.h"
 #include "files/sound/sound_preset.h"
 #include "files/style/style_list.h"
+#include "mix/audio_engine.h"
+#include "mix/engine_bridge.h"
 #include "model/storage/key_value_storage.h"
 #include "session/lyrane.h"
 #include "session/random.h"
@@ -307,6 +309,33 @@ void BM_HoldSwitchSound(benchmark::State& state) {
     measureHold(state, nullptr, [](app::Lyrane& app) { app.loadLibrarySound(5); });
 }
 BENCHMARK(BM_HoldSwitchSound)->Unit(benchmark::kMillisecond);
+
+// As in the program, the slots play through an engine, so a sound switch
+// also sets up the slot's synth. Sounds far apart in the library, each
+// iteration the next; the longest hold is shown beside.
+void BM_HoldSwitchSoundOnTheEngine(benchmark::State& state) {
+    app::TimerQueue queue;
+    model::KeyValueStorage storage{""};
+    app::EngineBridge bridge(std::make_shared<mix::AudioEngine>(48000.0, 120.0));
+    app::Lyrane app(&bridge, &queue, &storage, nullptr, makeRandomFunction(std::make_shared<Random>(0, 0)));
+    test::fillFullProject(app);
+    const int sounds = static_cast<int>(files::SoundLibrary::instance().all().size());
+    constexpr int kStride = 37;
+    int index = 0;
+    double longestMs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            const std::lock_guard<app::ModelLock> lock(app.lock);
+            app.loadLibrarySound(index);
+        }
+        longestMs = std::max(longestMs,
+                             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        index = (index + kStride) % sounds;
+    }
+    state.counters["hold_max_ms"] = longestMs;
+}
+BENCHMARK(BM_HoldSwitchSoundOnTheEngine)->Unit(benchmark::kMillisecond);
 
 void BM_KeepSoundWholeCall(benchmark::State& state) {
     measureHold(state, withPresetFolder, [](app::Lyrane& app) { app.keepSoundAsPreset(); }, Call::TakesLockItself);

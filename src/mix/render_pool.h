@@ -36,14 +36,14 @@ namespace lr8::mix {
 // Handing out pays only when the audio thread alone would come near the end
 // of its quantum, and the jobs besides the longest take a while: timed
 // dispatches tell whether the next ones are worth it (see the constants
-// below). Each worker that takes part is one more CPU whose stall (the system
-// or, in a virtual machine, the host preempting it for a few milliseconds)
-// holds the callback: a scene that needs a quarter of its quantum on one
-// thread overran three to four times as often when three workers shared it
-// as on the audio thread alone, for a load only a fifth lower. Below that
-// (a playing scene of ordinary size, one quiet slot and idle drums) the audio
-// thread runs every job itself, so workers see no dispatch and fall asleep
-// instead of spinning and napping through every block.
+// below). Below that, workers make the callback no safer: each is one more
+// CPU whose stall (the system or, in a virtual machine, the host preempting
+// it for milliseconds) holds the callback, and their spinning and napping
+// between blocks costs a CPU's time; a scene that needs a quarter of each
+// quantum on one thread overran no more often on the audio thread alone and
+// the program used 39 % of a core instead of 55 %. So there (a playing scene
+// of ordinary size, one quiet slot and idle drums) the audio thread runs
+// every job itself, and workers see no dispatch and fall asleep.
 //
 // The jobs of one dispatch must be disjoint branches of the graph, since node
 // processing takes no lock.

@@ -5,6 +5,7 @@
 #include "gui/page/lyrane_view.h"
 #include "mix/audio_engine.h"
 #include "session/runtime_host.h"
+#include "support/full_project.h"
 
 namespace lr8 {
 namespace {
@@ -83,6 +84,33 @@ void BM_RefreshPassAfterSoundSwitch(benchmark::State& state) {
     }
 }
 
+// The pass after a pill press on a full project whose patterns moved since
+// that slot was last shown (EVOLVE on the slot shown before), so every panel
+// reads another slot and the positions' FORM states are worked out again.
+void BM_RefreshPassAfterSlotSwitchOnAFullProject(benchmark::State& state) {
+    Page page;
+    app::Lyrane& model = *page.host->app;
+    {
+        const std::lock_guard<app::ModelLock> lock(model.lock);
+        test::fillFullProject(model);
+    }
+    page.view->refreshPass();
+    int slot = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            const std::lock_guard<app::ModelLock> lock(model.lock);
+            model.evolve();
+            model.evolve();
+            slot = (slot + 1) % app::Lyrane::kSlots;
+            model.setActiveSlot(slot);
+        }
+        page.hooks.dirty.exchange(true);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(page.view->refreshPass());
+    }
+}
+
 // One frame of the window drawn by the software renderer: the visible part
 // of the page with every panel, at 1427 wide with the automation lanes
 // (argument 1) or at 917 without them (argument 0).
@@ -113,6 +141,7 @@ void BM_AutomationPanelPaint(benchmark::State& state) {
 BENCHMARK(BM_RefreshPassNothingChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshPassEverythingChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshPassAfterSoundSwitch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshPassAfterSlotSwitchOnAFullProject)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PagePaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutomationPanelPaint)->Unit(benchmark::kMillisecond);
 

@@ -41,9 +41,10 @@ namespace lr8::mix {
 // it for milliseconds) holds the callback, and their spinning and napping
 // between blocks costs a CPU's time; a scene that needs a quarter of each
 // quantum on one thread overran no more often on the audio thread alone and
-// the program used 39 % of a core instead of 55 %. So there (a playing scene
-// of ordinary size, one quiet slot and idle drums) the audio thread runs
-// every job itself, and workers see no dispatch and fall asleep.
+// the program used 39 % of a core instead of 55 %. So a scene whose quanta
+// all stay well inside their time (a lighter one, one quiet slot and idle
+// drums) runs every job on the audio thread, and workers see no dispatch and
+// fall asleep; a scene whose peaks come near the end of the quantum hands out.
 //
 // The jobs of one dispatch must be disjoint branches of the graph, since node
 // processing takes no lock.

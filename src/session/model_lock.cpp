@@ -38,13 +38,17 @@ void ModelLock::restore(const Scheduling& before) {
 
 void ModelLock::lock() {
     mutex_.lock();
-    if (holds_++ == 0) before_ = raiseForHold();
+    countHold();
 }
 
 bool ModelLock::try_lock() {
     if (!mutex_.try_lock()) return false;
-    if (holds_++ == 0) before_ = raiseForHold();
+    countHold();
     return true;
+}
+
+void ModelLock::countHold() {
+    if (holds_++ == 0) before_ = raiseForHold();
 }
 
 void ModelLock::unlock() {

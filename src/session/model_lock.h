@@ -39,6 +39,8 @@ private:
         sched_param param{};
     };
     static Scheduling raiseForHold();
+    // Under mutex_, after taking it: the first hold raises the thread.
+    void countHold();
     static void restore(const Scheduling& before);
 
     std::recursive_mutex mutex_;

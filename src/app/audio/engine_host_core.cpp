@@ -38,11 +38,12 @@ void EngineHostCore::prepareForDevice(juce::AudioIODevice* device, double sample
     const int count = chainHelpersFor(usableLogicalCpus());
     const int block = std::max(1, device->getCurrentBufferSizeSamples());
     pool.clearStop();
-    pool.setBlockPeriod(nanosecondsOf(block, sampleRate));
+    const std::int64_t blockPeriod = nanosecondsOf(block, sampleRate);
+    pool.setBlockPeriod(blockPeriod);
     pool.setQuantumPeriod(nanosecondsOf(RenderFifo::kQuantum, sampleRate));
     juce::Thread::RealtimeOptions options;
     options.priority = kHelperPriority;
-    options.workDurationMs = static_cast<std::uint32_t>(block / sampleRate * 1000.0);
+    options.workDurationMs = static_cast<std::uint32_t>(blockPeriod / 1000000);
     for (int i = 0; i < count; ++i) {
         auto helper = std::make_unique<ChainHelper>(pool);
         // A helper the system refuses real-time scheduling is simply left out.

@@ -19,7 +19,8 @@ struct RollOnPattern {
         lyrane.slots[0].original[0]->xf().density = 80;
         lyrane.selectedNote = lyrane.slots[0].original[0]->part.notes[3];
         roll.setSize(816, 228);
-        roll.refreshFromModel(lyrane, true);
+        gui::PositionStates states(lyrane);
+        roll.refreshFromModel(lyrane, true, states);
     }
     juce::ScopedJuceInitialiser_GUI juce;
     app::TimerQueue queue;
@@ -35,7 +36,8 @@ void BM_RollRefreshUnchanged(benchmark::State& state) {
     RollOnPattern setup;
     for (auto _ : state) {
         std::lock_guard<app::ModelLock> model(setup.lyrane.lock);
-        setup.roll.refreshFromModel(setup.lyrane, false);
+        gui::PositionStates states(setup.lyrane);
+        setup.roll.refreshFromModel(setup.lyrane, false, states);
     }
     state.counters["notes"] = static_cast<double>(setup.roll.drawnNotes().size());
 }

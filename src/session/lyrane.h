@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -434,9 +435,10 @@ public:
 
     // ---- FORM (twist/form.cpp): segments of the active slot, their rendering of
     // ORIGINAL and its writing into CAPTURED, which keeps the user's work.
-    // What the last render of a slot depended on (a JSON text) and gave.
+    // What the last render of a slot depended on (a digest of its inputs) and
+    // gave.
     struct FormRenderCache {
-        std::string inputs;
+        std::optional<std::uint64_t> inputs;
         std::array<std::string, kPositions> fingerprints;
     };
     // What the rendering of a slot reads of the session, copied under the
@@ -462,7 +464,7 @@ public:
     static FormRender renderForm(const FormRenderInputs& inputs);
     // What the render cache compares: the slot's ORIGINAL, the segments and,
     // when a segment listens, what the other slots play.
-    std::string formInputsText(const Slot& slot, const std::vector<model::FormSegment>& segments) const;
+    std::uint64_t formInputsDigest(const Slot& slot, const std::vector<model::FormSegment>& segments) const;
     std::array<std::string, kPositions> formFingerprints(const Slot& slot) const;
     bool writeFormIntoCaptured(Slot& slot, bool snapshot, int lo, int hi);
     bool writeRenderIntoCaptured(Slot& slot, const FormRender& render, bool snapshot, int lo, int hi);

@@ -157,12 +157,12 @@ private:
     void layoutFoldHosts();
     void layoutEditorArea();
     // Refresh stages (seq_section_refresh.cpp).
-    void refreshSets(const app::Lyrane& model, bool dirty);
+    void refreshSets(const app::Lyrane& model, bool dirty, PositionStates& states);
     void refreshRing(const app::Lyrane& model);
     void refreshTransport(const app::Lyrane& model);
     void refreshTempoAndEvolve(const app::Lyrane& model);
     void refreshKeyAndOffset(const app::Lyrane& model);
-    void refreshEditors(const app::Lyrane& model, bool dirty);
+    void refreshEditors(const app::Lyrane& model, bool dirty, PositionStates& states);
     void refreshFoldOuts(const app::Lyrane& model, bool dirty);
     void refreshCurveEditor(const app::Lyrane& model);
     void refreshBodyPanels();

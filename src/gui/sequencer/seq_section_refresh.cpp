@@ -54,16 +54,17 @@ bool hasUsedBuild(const app::Slot& slot) {
 }  // namespace
 
 void SeqSection::refresh(const app::Lyrane& model, bool dirty) {
-    refreshSets(model, dirty);
+    PositionStates states(model);
+    refreshSets(model, dirty, states);
     refreshTransport(model);
     refreshTempoAndEvolve(model);
     refreshKeyAndOffset(model);
-    refreshEditors(model, dirty);
+    refreshEditors(model, dirty, states);
     refreshFoldOuts(model, dirty);
 }
 
-void SeqSection::refreshSets(const app::Lyrane& model, bool dirty) {
-    grid->refreshFromModel(model, dirty);
+void SeqSection::refreshSets(const app::Lyrane& model, bool dirty, PositionStates& states) {
+    grid->refreshFromModel(model, dirty, states);
     loop->refreshFromModel(model);
     const app::Slot& slot = model.slots[static_cast<std::size_t>(model.activeSlot)];
     const SetRow source = rowOfName(app::slotSetName(slot, "src"));
@@ -151,8 +152,8 @@ void SeqSection::refreshKeyAndOffset(const app::Lyrane& model) {
     apply.setEnabled(edited != nullptr && offset != 0 && !edited->part.notes.empty());
 }
 
-void SeqSection::refreshEditors(const app::Lyrane& model, bool dirty) {
-    roll->refreshFromModel(model, dirty);
+void SeqSection::refreshEditors(const app::Lyrane& model, bool dirty, PositionStates& states) {
+    roll->refreshFromModel(model, dirty, states);
     if (dirty) vel->repaint();
 
     const app::Slot& slot = model.slots[static_cast<std::size_t>(model.activeSlot)];

@@ -5,6 +5,7 @@
 #include "chaos/form/form_segments.h"
 #include "chaos/form/pass_variation.h"
 #include "chaos/twist/twist_pass.h"
+#include "json/value_digest.h"
 #include "model/storage/form_segment_json.h"
 #include "model/storage/json_members.h"
 #include "model/storage/pattern_json.h"
@@ -66,7 +67,7 @@ bool Lyrane::applyForm(Slot& slot, std::vector<model::FormSegment> segments) {
     std::vector<model::FormSegment> form = chaos::normalizeForm(std::move(segments));
     if (sameForm(form, ensureSets(slot).segments)) return false;
     const FormRenderInputs inputs = formRenderInputs(slot, form);
-    std::string inputsText = formInputsText(slot, form);
+    const std::uint64_t inputsDigest = formInputsDigest(slot, form);
     FormRender render;
     {
         const UnlockedScope unlocked(*this);
@@ -79,7 +80,7 @@ bool Lyrane::applyForm(Slot& slot, std::vector<model::FormSegment> segments) {
     writeRenderIntoCaptured(slot, render, false, 0, -1);
     // The page asks for the states of this very render next.
     FormRenderCache& cache = formCache[static_cast<std::size_t>(slot.number - 1)];
-    cache.inputs = std::move(inputsText);
+    cache.inputs = inputsDigest;
     cache.fingerprints = render.fingerprints;
     notifyChanged();
     return true;
@@ -118,7 +119,7 @@ Lyrane::FormRender Lyrane::renderForm(const FormRenderInputs& inputs) {
     return render;
 }
 
-std::string Lyrane::formInputsText(const Slot& slot, const std::vector<model::FormSegment>& segments) const {
+std::uint64_t Lyrane::formInputsDigest(const Slot& slot, const std::vector<model::FormSegment>& segments) const {
     json::Value inputs = model::jsonArray();
     for (const model::PatternPtr& pattern : slot.original) inputs.push(model::patternToJson(*pattern, false));
     json::Value form = model::jsonArray();
@@ -134,17 +135,17 @@ std::string Lyrane::formInputsText(const Slot& slot, const std::vector<model::Fo
             inputs.push(std::move(heard));
         }
     }
-    return json::stringifyJson(inputs, 0);
+    return json::digestOf(inputs);
 }
 
 std::array<std::string, Lyrane::kPositions> Lyrane::formFingerprints(const Slot& slot) const {
     static const std::vector<model::FormSegment> none;
     const std::vector<model::FormSegment>& segments = slot.sets ? slot.sets->segments : none;
     FormRenderCache& cache = formCache[static_cast<std::size_t>(slot.number - 1)];
-    std::string text = formInputsText(slot, segments);
-    if (text != cache.inputs) {
+    const std::uint64_t digest = formInputsDigest(slot, segments);
+    if (digest != cache.inputs) {
         cache.fingerprints = renderForm(formRenderInputs(slot, segments)).fingerprints;
-        cache.inputs = std::move(text);
+        cache.inputs = digest;
     }
     return cache.fingerprints;
 }

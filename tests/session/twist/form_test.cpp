@@ -95,7 +95,7 @@ TEST(Form, OtherSlotsEnterTheRenderInputsOnlyWhenAVariationListens) {
     Form f;
     EXPECT_TRUE(f.app->setFormSegment(segment(3, "playback")));
     f.app->formStates();
-    const std::string plainInputs = f.app->formCache[0].inputs;
+    const std::optional<std::uint64_t> plainInputs = f.app->formCache[0].inputs;
     melody(*f.app->slots[1].original[0], 40);
     f.app->formStates();
     EXPECT_EQ(f.app->formCache[0].inputs, plainInputs);
@@ -104,7 +104,7 @@ TEST(Form, OtherSlotsEnterTheRenderInputsOnlyWhenAVariationListens) {
     varied.vary = listeningVariation();
     EXPECT_TRUE(f.app->setFormSegment(varied));
     f.app->formStates();
-    const std::string listening = f.app->formCache[0].inputs;
+    const std::optional<std::uint64_t> listening = f.app->formCache[0].inputs;
     melody(*f.app->slots[1].original[1], 41);
     f.app->formStates();
     EXPECT_NE(f.app->formCache[0].inputs, listening);

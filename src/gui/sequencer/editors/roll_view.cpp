@@ -8,7 +8,6 @@
 #include "gui/look/palette.h"
 #include "gui/look/view_colours.h"
 #include "gui/sequencer/editors/editor_drawing.h"
-#include "gui/sequencer/position_states.h"
 #include "gui/sequencer/set_colours.h"
 #include "session/lyrane.h"
 #include "session/note_name.h"
@@ -57,7 +56,7 @@ RollView::RollView(const ViewContext& viewContext) : context(&viewContext) {
 
 // ---- refresh
 
-void RollView::refreshFromModel(const app::Lyrane& model, bool force) {
+void RollView::refreshFromModel(const app::Lyrane& model, bool force, PositionStates& states) {
     model::Pattern* pattern = model.currentPattern();
     double step = -1;
     if (pattern && model.play && model.play->playing && model.play->cursor.pattern == model.rollPatternNumber()) {
@@ -78,10 +77,9 @@ void RollView::refreshFromModel(const app::Lyrane& model, bool force) {
     }
     readKey(model, pattern);
     divOn = model.isDivLocked();
-    const std::array<int, 16> states = positionStates(model);
     const int position = static_cast<int>(model.rollPatternNumber()) - 1;
-    originalChanged =
-        model.isCapturedView() && position >= 0 && position < 16 && states[static_cast<std::size_t>(position)] == 2;
+    originalChanged = model.isCapturedView() && position >= 0 && position < 16 &&
+                      states.all()[static_cast<std::size_t>(position)] == 2;
     setIndex =
         static_cast<int>(setRowOf(app::slotSetName(model.slots[static_cast<std::size_t>(model.activeSlot)], "view")));
     placePitchRange(model);

@@ -10,6 +10,7 @@
 #include "gui/sequencer/editors/drawn_note.h"
 #include "model/pattern.h"
 #include "gui/sequencer/editors/roll_geometry.h"
+#include "gui/sequencer/position_states.h"
 #include "gui/view_context.h"
 
 namespace lr8::app {
@@ -31,7 +32,7 @@ public:
 
     // Called by the panel's refresh pass with the model lock held; force is
     // the pass's dirty flag.
-    void refreshFromModel(const app::Lyrane& model, bool force);
+    void refreshFromModel(const app::Lyrane& model, bool force, PositionStates& states);
 
     // The note under a point and whether that is its size handle.
     const DrawnNote* noteAt(juce::Point<int> position, bool& nearEnd) const;

@@ -9,7 +9,6 @@
 #include "gui/look/lyrane_light.h"
 #include "gui/look/view_colours.h"
 #include "gui/sequencer/editors/editor_drawing.h"
-#include "gui/sequencer/position_states.h"
 #include "gui/sequencer/set_colours.h"
 #include "session/lyrane.h"
 
@@ -46,8 +45,8 @@ SetsGrid::~SetsGrid() { stopTimer(); }
 
 // ---- refresh
 
-void SetsGrid::refreshFromModel(const app::Lyrane& model, bool full) {
-    const bool formChanged = full && readForm(model);
+void SetsGrid::refreshFromModel(const app::Lyrane& model, bool full, PositionStates& states) {
+    const bool formChanged = full && readForm(model, states);
     const app::Slot& slot = model.slots[static_cast<std::size_t>(model.activeSlot)];
     const SetRow source = setRowOf(app::slotSetName(slot, "src"));
     const SetRow view = setRowOf(app::slotSetName(slot, "view"));
@@ -57,12 +56,12 @@ void SetsGrid::refreshFromModel(const app::Lyrane& model, bool full) {
     if (readCells(model) || rowsChanged || formChanged) repaint();
 }
 
-bool SetsGrid::readForm(const app::Lyrane& model) {
+bool SetsGrid::readForm(const app::Lyrane& model, PositionStates& positionStates) {
     std::array<int, 16> kinds{};
     for (const model::FormSegment& segment : model.formSegments()) {
         if (segment.at >= 1 && segment.at <= 16) kinds[static_cast<std::size_t>(segment.at - 1)] = formKindOf(segment);
     }
-    const std::array<int, 16> states = positionStates(model);
+    const std::array<int, 16>& states = positionStates.all();
     const bool changed = kinds != formKind || states != formState;
     formKind = kinds;
     formState = states;

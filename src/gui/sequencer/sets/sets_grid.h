@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/sequencer/position_states.h"
 #include "gui/sequencer/twist/form_menu.h"
 #include "gui/sequencer/sets/sets_grid_geometry.h"
 #include "gui/view_context.h"
@@ -34,7 +35,7 @@ public:
     ~SetsGrid() override;
 
     // The panel's refresh, model lock held; full is the pass's dirty flag.
-    void refreshFromModel(const app::Lyrane& model, bool full);
+    void refreshFromModel(const app::Lyrane& model, bool full, PositionStates& states);
 
     std::optional<GridCell> cellAt(juce::Point<int> position) const;
     // Starts the drop flash on a cell.
@@ -62,7 +63,7 @@ public:
 private:
     void timerCallback() override;
     SetsGridGeometry geometry() const { return {getWidth(), getHeight()}; }
-    bool readForm(const app::Lyrane& model);
+    bool readForm(const app::Lyrane& model, PositionStates& positionStates);
     bool readCells(const app::Lyrane& model);
     void release(bool shift);
 

@@ -23,7 +23,10 @@ protected:
     app::Lyrane& model() { return fixture.model(); }
     model::Pattern& pattern() { return *model().slots[0].original[0]; }
     void refresh(bool force) {
-        fixture.read([&](app::Lyrane& m) { roll.refreshFromModel(m, force); });
+        fixture.read([&](app::Lyrane& m) {
+            PositionStates states(m);
+            roll.refreshFromModel(m, force, states);
+        });
     }
     // The centre of a note's body at a fraction of its length.
     juce::Point<float> on(const model::Note& note, double along = 0.5) {

@@ -24,7 +24,10 @@ protected:
         refresh();
     }
     void refresh() {
-        fixture.read([&](app::Lyrane& m) { roll.refreshFromModel(m, true); });
+        fixture.read([&](app::Lyrane& m) {
+            PositionStates states(m);
+            roll.refreshFromModel(m, true, states);
+        });
     }
     model::Pattern& pattern() { return *fixture.model().slots[0].original[0]; }
     std::vector<double> velocitiesAt(double step) {

@@ -29,7 +29,10 @@ struct GridScene {
     }
     app::Lyrane& model() { return fixture.model(); }
     void refresh() {
-        fixture.read([&](app::Lyrane& m) { grid.refreshFromModel(m, true); });
+        fixture.read([&](app::Lyrane& m) {
+            PositionStates states(m);
+            grid.refreshFromModel(m, true, states);
+        });
     }
     juce::Point<float> centre(GridCell cell) {
         return toRectangle(SetsGridGeometry{591, 84}.cellRect(cell)).getCentre();
@@ -152,7 +155,10 @@ TEST(SetsGrid, RefreshReadsFormMarksAndStatesOnDirtyPasses) {
     GridScene scene;
     scene.place(3, "playback");
     scene.place(6, "playback", 0, 12);
-    scene.fixture.read([&](app::Lyrane& m) { scene.grid.refreshFromModel(m, false); });
+    scene.fixture.read([&](app::Lyrane& m) {
+        PositionStates states(m);
+        scene.grid.refreshFromModel(m, false, states);
+    });
     EXPECT_EQ(scene.grid.formKindAt(2), 0) << "a pass without the dirty flag keeps the old marks";
     scene.refresh();
     EXPECT_EQ(scene.grid.formKindAt(2), 2);

@@ -30,7 +30,8 @@ TEST(SetsHost, CaptionAndDottedRingAroundTheShownSetLetClicksThrough) {
     EXPECT_TRUE(clicksChildren);
 
     fixture.read([&](app::Lyrane& m) {
-        grid.refreshFromModel(m, true);
+        PositionStates states(m);
+        grid.refreshFromModel(m, true, states);
         bar.refreshFromModel(m);
     });
     const juce::Image plain = fixture.snapshot(host, "sequencer/sets_host_plain");

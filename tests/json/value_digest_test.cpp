@@ -24,7 +24,8 @@ TEST(ValueDigest, EqualValuesGiveEqualDigestsHoweverTheyWereMade) {
     notes.push(Value(0.25));
     notes.push(Value(true));
     built.set("notes", std::move(notes));
-    EXPECT_EQ(digestOf(built), digestOf(parsed(R"({"p":60,"name":"a longer name than eight bytes","notes":[0.25,true]})")));
+    EXPECT_EQ(digestOf(built),
+              digestOf(parsed(R"({"p":60,"name":"a longer name than eight bytes","notes":[0.25,true]})")));
 }
 
 // Pairs that a cache must tell apart: each differs from its partner by one

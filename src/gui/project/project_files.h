@@ -10,6 +10,7 @@
 #include "files/load_report.h"
 #include "files/style/style.h"
 #include "gui/project/file_dialogs.h"
+#include "gui/project/folder_opener.h"
 #include "gui/view_context.h"
 #include "session/lyrane.h"
 
@@ -105,6 +106,8 @@ public:
     ChooseFile chooseFile;
     bool shownModified = false;
     bool busy = false;
+    // Shows the styles folder; watches the program it starts until it ends.
+    FolderOpener folderOpener;
 
 private:
     app::Lyrane& application() const;

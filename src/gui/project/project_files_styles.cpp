@@ -78,8 +78,8 @@ void ProjectFiles::overwriteStyle(const juce::String& name) {
         saveStyle(name);
         return;
     }
-    juce::String message = "Put the four slots' sounds and CHIP MODE, the drum kit and the tempo as they are now into \"" +
-                           name + "\"?";
+    juce::String message =
+        "Put the four slots' sounds and CHIP MODE, the drum kit and the tempo as they are now into \"" + name + "\"?";
     if (files::findFactoryStyle(name.toStdString()))
         message << "\n(The factory version can be brought back: Styles > Restore factory style.)";
     askFileQuestion(juce::MessageBoxIconType::QuestionIcon, "Overwrite style", message, {"Overwrite", "Cancel"},
@@ -100,9 +100,15 @@ void ProjectFiles::restoreFactoryStyle(const files::Style& entry) {
 }
 
 void ProjectFiles::showStylesFolder() {
-    if (stylesFolder() == juce::File()) return;
-    stylesFolder().createDirectory();
-    stylesFolder().revealToUser();
+    const juce::File folder = stylesFolder();
+    if (folder == juce::File()) return;
+    folder.createDirectory();
+    folderOpener.show(folder, [this, folder](bool shown) {
+        if (shown) return;
+        status = "styles folder not shown: " + folder.getFullPathName();
+        tell(juce::MessageBoxIconType::WarningIcon, "Styles folder not shown",
+             "No program could show the folder. The styles are kept in:\n" + folder.getFullPathName());
+    });
 }
 
 }  // namespace lr8::gui

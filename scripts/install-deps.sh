@@ -12,6 +12,7 @@ packages=(
   juce-modules-source libasound2-dev libfreetype-dev libpng-dev libjpeg-dev
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libfontconfig1-dev
   xvfb xauth         # the window tests run on a virtual display
+  xdotool            # and click and press keys there as a user does
   python3-mido       # an independent reader for the MIDI files we write
   fonts-dejavu-core  # the fallback face for the few characters Nunito lacks
 )

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/running_program.h"
+#include "gui/page/lyrane_view.h"
+#include "gui/support/view_fixture.h"
+#include "session/lyrane.h"
+
+// What a menu, call-out, box, question or chooser covered is drawn again once it
+// closes, on a display without a window manager or compositor (where nothing
+// else repaints the page) and with the page kept still: no pointer over it,
+// the transport stopped.
+
+namespace lr8::app {
+namespace {
+
+constexpr int kInRow = 3;
+// The share of the uncovered area's pixels that may differ from before the
+// window opened (none does on a still page; a few for safety).
+constexpr double kMostChanged = 0.002;
+constexpr int kWindowMs = 20000;
+// Generous for a loaded machine; a window left on the page by a missed
+// exposure stays until something else reaches the program, seconds later.
+constexpr int kComeBackMs = 2500;
+// The file name box of the framework's chooser, above the chooser's bottom edge.
+constexpr int kFileBoxAboveBottom = 63;
+// The framework's name for a popup menu's window.
+constexpr const char* kMenu = "menu";
+
+juce::File scratchFolder() {
+    const juce::File folder = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile("closed_windows");
+    folder.deleteRecursively();
+    (void)folder.createDirectory();
+    return folder;
+}
+
+juce::File shotFile(const juce::String& name) {
+    return juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile("closed_windows_" + name + ".png");
+}
+
+bool xdotool(const std::string& words) { return std::system(("xdotool " + words).c_str()) == 0; }
+
+// Something done on the display as a user does it; false when it could not be.
+using Action = std::function<bool()>;
+
+Action words(const std::string& xdotoolWords) {
+    return [xdotoolWords] { return xdotool(xdotoolWords); };
+}
+
+// A project as the program writes it, at a tempo of its own.
+std::string projectAtTempo(double bpm) {
+    gui::ViewFixture fixture;
+    fixture.act([bpm](Lyrane& model) { model.setTempo(bpm); });
+    return fixture.read([](Lyrane& model) { return model.projectText(); });
+}
+
+// Where, in the page's window, the FILE button and a spot of plain page
+// (left of the column: no control, no tip) are: from the page's own layout.
+struct PageSpots {
+    juce::Point<int> file;
+    juce::Point<int> evolveMenu;
+    juce::Point<int> plain;
+};
+
+PageSpots pageSpots() {
+    gui::ViewFixture fixture;
+    gui::LyraneView view(
+        fixture.host.get(), &fixture.hooks, nullptr, [] { return 0.0; }, [] { return 0.0f; },
+        [] { return juce::String(); });
+    const auto centre = [&view](juce::Component& c) { return view.getLocalArea(&c, c.getLocalBounds()).getCentre(); };
+    return {centre(view.getGlobalControls().file),
+            centre(view.getSeqSection().evolveMenu),
+            {view.getColumn().getX() / 2, 600}};
+}
+
+class Screen {
+public:
+    explicit Screen(Display* display) : display(display), root(DefaultRootWindow(display)) {}
+
+    juce::Image grab(juce::Rectangle<int> area) const {
+        juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+        XImage* shot = XGetImage(display, root, area.getX(), area.getY(), static_cast<unsigned>(area.getWidth()),
+                                 static_cast<unsigned>(area.getHeight()), AllPlanes, ZPixmap);
+        if (shot == nullptr) return image;
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+                image.setPixelAt(x, y, juce::Colour(static_cast<juce::uint32>(XGetPixel(shot, x, y)) | 0xff000000u));
+        XDestroyImage(shot);
+        return image;
+    }
+
+    juce::Image grabAll() const { return grab(bounds(root)); }
+
+    // The shown top-level windows other than the page: menus, boxes, choosers.
+    std::vector<Window> others(Window page) const {
+        std::vector<Window> shown;
+        Window rootReturn, parent, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) == 0) return shown;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (children[i] != page && XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+                attributes.map_state == IsViewable)
+                shown.push_back(children[i]);
+        }
+        if (children != nullptr) XFree(children);
+        return shown;
+    }
+
+    juce::Rectangle<int> bounds(Window window) const {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, window, &attributes) == 0) return {};
+        Window child;
+        int x = 0, y = 0;
+        XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
+        return {x, y, attributes.width, attributes.height};
+    }
+
+    juce::String title(Window window) const {
+        XTextProperty name{};
+        juce::String text;
+        if (XGetWMName(display, window, &name) != 0 && name.value != nullptr) {
+            text = juce::String::fromUTF8(reinterpret_cast<const char*>(name.value), static_cast<int>(name.nitems));
+            XFree(name.value);
+        }
+        return text;
+    }
+
+private:
+    Display* display;
+    Window root;
+};
+
+double changedShare(const juce::Image& a, const juce::Image& b) {
+    if (a.getBounds() != b.getBounds()) return 1.0;
+    int changed = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y)) ++changed;
+    return static_cast<double>(changed) / (a.getWidth() * a.getHeight());
+}
+
+bool waitFor(const std::function<bool()>& done, int limitMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+void writePng(const juce::Image& image, const juce::File& file) {
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat().writeImageToStream(image, out);
+}
+
+struct ClosedWindows : ::testing::Test {
+    void SetUp() override {
+        folder = scratchFolder();
+        const juce::File recovery = folder.getChildFile("s.recovery");
+        (void)recovery.createDirectory();
+        // Work restored at start that no file holds: the project has changes.
+        ASSERT_TRUE(recovery.getChildFile("current.lyrane").replaceWithText(projectAtTempo(97)));
+        ASSERT_TRUE(folder.getChildFile("other.lyrane").replaceWithText(projectAtTempo(101)));
+        ASSERT_TRUE(folder.getChildFile("broken.lyrane").replaceWithText("not a project"));
+        spots = pageSpots();
+        // The program's documents folder, where its choosers start, is in the scratch folder.
+        const char* home = std::getenv("HOME");
+        savedHome = home != nullptr ? home : "";
+        setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
+
+        program = std::make_unique<test::RunningProgram>(std::vector<std::string>{
+            "--storage", folder.getChildFile("s.json").getFullPathName().toStdString(), "--null-audio"});
+        ASSERT_TRUE(program->started());
+        const auto window = program->waitForWindow("Lyrane 8 - Untitled *", kWindowMs);
+        ASSERT_TRUE(window) << "no window titled \"Lyrane 8 - Untitled *\": " << program->state();
+        page = *window;
+        screen = std::make_unique<Screen>(program->xDisplay());
+        origin = screen->bounds(page).getPosition();
+        // The pointer rests on plain page, away from every window that opens.
+        ASSERT_TRUE(xdotool(pointAt(spots.plain)));
+        ASSERT_TRUE(takeRestingPage());
+    }
+
+    void TearDown() override {
+        if (program && page != 0) program->closeAndWaitForExit(page, 15000);
+        setenv("HOME", savedHome.c_str(), 1);
+    }
+
+    std::string pointAt(juce::Point<int> inWindow) const {
+        const juce::Point<int> at = origin + inWindow;
+        return "mousemove " + std::to_string(at.x) + " " + std::to_string(at.y);
+    }
+
+    // The page's picture once it shows the same twice in a row; every window
+    // that opens and closes must leave it so. False when it never rests.
+    bool takeRestingPage() {
+        juce::Image last = screen->grabAll();
+        return waitFor(
+            [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                restingPage = screen->grabAll();
+                const bool same = changedShare(restingPage, last) == 0.0;
+                last = restingPage;
+                return same;
+            },
+            kWindowMs);
+    }
+
+    // The area the shown windows cover, added to `covered`, once one titled
+    // `title` (any one without a title asked for) is among them.
+    bool waitForWindowOver(const std::optional<juce::String>& title, juce::Rectangle<int>& covered) const {
+        return waitFor(
+            [&] {
+                bool titled = false;
+                for (Window w : screen->others(page)) {
+                    covered = covered.isEmpty() ? screen->bounds(w) : covered.getUnion(screen->bounds(w));
+                    titled = titled || !title || screen->title(w) == *title;
+                }
+                return titled;
+            },
+            kWindowMs);
+    }
+
+    // Opens a window over the page with `open` (after `prelude`, which opens
+    // another first), waits until one titled `title` is shown, closes it with
+    // `close` and expects the page to show again, where the windows stood,
+    // its resting picture.
+    void openAndClose(const juce::String& name, const Action& open, const juce::String& title, const Action& close,
+                      const Action& prelude = {}) {
+        SCOPED_TRACE(name.toStdString());
+        const juce::Image& before = restingPage;
+        juce::Rectangle<int> covered;
+        if (prelude) {
+            ASSERT_TRUE(prelude());
+            ASSERT_TRUE(waitForWindowOver(std::nullopt, covered)) << "nothing opened before \"" << title << "\"";
+        }
+        ASSERT_TRUE(open());
+        ASSERT_TRUE(waitForWindowOver(title, covered)) << "nothing titled \"" << title << "\" opened";
+        covered = covered.getIntersection(before.getBounds());
+        // Drawn: the area no longer shows the page.
+        waitFor([&] { return changedShare(screen->grab(covered), before.getClippedImage(covered)) > 0.2; }, kWindowMs);
+        writePng(screen->grabAll(), shotFile(name + "_open"));
+
+        ASSERT_TRUE(close());
+        ASSERT_TRUE(waitFor([&] { return screen->others(page).empty(); }, kWindowMs)) << "it never closed";
+        double changed = 1.0;
+        const bool back = waitFor(
+            [&] {
+                changed = changedShare(screen->grab(covered), before.getClippedImage(covered));
+                return changed <= kMostChanged;
+            },
+            kComeBackMs);
+        writePng(screen->grabAll(), shotFile(name + "_closed"));
+        EXPECT_TRUE(back) << "after " << kComeBackMs << " ms " << changed * 100
+                          << " % of the area it covered still differs from the page at rest";
+    }
+
+    // A click on plain page, which gives the page the keys again (with no
+    // window manager nothing else does once a dialog has gone), then `keys`.
+    Action pageKeys(const std::string& keys) const { return words(pointAt(spots.plain) + " click 1 key " + keys); }
+
+    // The path of `file` in the scratch folder typed into the file name box
+    // of the chooser that is open (its box is in its bottom row) and taken:
+    // the first Return goes to the file's folder, the second takes the file.
+    Action typeIntoChooser(const juce::String& file) const {
+        return [this, file] {
+            const std::vector<Window> shown = screen->others(page);
+            if (shown.size() != 1) return false;
+            const juce::Rectangle<int> chooser = screen->bounds(shown.front());
+            const juce::Point<int> box(chooser.getCentreX(), chooser.getBottom() - kFileBoxAboveBottom);
+            return xdotool("mousemove " + std::to_string(box.x) + " " + std::to_string(box.y) +
+                           " click 1 key ctrl+a type --delay 20 '" +
+                           folder.getChildFile(file).getFullPathName().toStdString() + "'") &&
+                   xdotool("key Return Return");
+        };
+    }
+
+    juce::File folder;
+    std::string savedHome;
+    juce::Image restingPage;
+    PageSpots spots;
+    std::unique_ptr<test::RunningProgram> program;
+    std::unique_ptr<Screen> screen;
+    Window page = 0;
+    juce::Point<int> origin;
+};
+
+TEST_F(ClosedWindows, MenusQuestionsChoosersCallOutsAndBoxesLeaveNothingOnThePage) {
+    const Action clickPlain = words(pointAt(spots.plain) + " click 1");
+    const Action clickFile = words(pointAt(spots.file) + " click 1 " + pointAt(spots.plain));
+    const Action escape = words("key Escape");
+    for (int i = 0; i < kInRow; ++i) openAndClose("menu_" + juce::String(i), clickFile, kMenu, clickPlain);
+    // The call-out of the curves, from a menu of the sequencer (it has no title).
+    const Action clickEvolve = words(pointAt(spots.evolveMenu) + " click 1 " + pointAt(spots.plain));
+    for (int i = 0; i < kInRow; ++i)
+        openAndClose("call_out_" + juce::String(i), words("key Down Down Down Return"), "", escape, clickEvolve);
+    for (int i = 0; i < kInRow; ++i)
+        openAndClose("question_" + juce::String(i), pageKeys("ctrl+n"), "Unsaved changes", escape);
+    for (int i = 0; i < kInRow; ++i)
+        openAndClose("chooser_" + juce::String(i), pageKeys("ctrl+shift+s"), "Save the project as", escape);
+
+    // Saved, then another project opened through the chooser.
+    juce::Rectangle<int> covered;
+    ASSERT_TRUE(pageKeys("ctrl+s")());
+    ASSERT_TRUE(waitForWindowOver("Save the project as", covered));
+    ASSERT_TRUE(typeIntoChooser("saved.lyrane")());
+    ASSERT_TRUE(program->waitForWindow("Lyrane 8 - saved", kWindowMs)) << "the project was not saved";
+    ASSERT_TRUE(pageKeys("ctrl+o")());
+    ASSERT_TRUE(waitForWindowOver("Open a project", covered));
+    ASSERT_TRUE(typeIntoChooser("other.lyrane")());
+    ASSERT_TRUE(program->waitForWindow("Lyrane 8 - other", kWindowMs)) << "the project did not open";
+    ASSERT_TRUE(waitFor([&] { return screen->others(page).empty(); }, kWindowMs));
+    // The other project's page, drawn whole as it opened.
+    ASSERT_TRUE(takeRestingPage());
+
+    for (int i = 0; i < kInRow; ++i) openAndClose("after_open_menu_" + juce::String(i), clickFile, kMenu, clickPlain);
+    openAndClose("after_open_chooser", pageKeys("ctrl+o"), "Open a project", escape);
+    openAndClose("after_open_box", typeIntoChooser("broken.lyrane"), "The project did not open", words("key Return"),
+                 pageKeys("ctrl+o"));
+}
+
+}  // namespace
+}  // namespace lr8::app

@@ -107,7 +107,7 @@ void ProjectFiles::showStylesFolder() {
         if (shown) return;
         status = "styles folder not shown: " + folder.getFullPathName();
         tell(juce::MessageBoxIconType::WarningIcon, "Styles folder not shown",
-             "No program could show the folder. The styles are kept in:\n" + folder.getFullPathName());
+             "No program could show the folder. The styles are in:\n" + folder.getFullPathName());
     });
 }
 

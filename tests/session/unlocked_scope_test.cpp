@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -281,6 +282,30 @@ TEST(LongWorkUnlocked, AnAutomationValueWrittenWhileFormWorksSurvivesForm) {
     ASSERT_NE(lane, nullptr);
     EXPECT_TRUE((*lane)[*step].set);
     EXPECT_EQ((*lane)[*step].value, 1.0);
+}
+
+// A note that goes into the slot's ORIGINAL while FORM renders is an input
+// of the render: FORM renders again with it, and the FORM states find
+// CAPTURED as FORM renders it now.
+TEST(LongWorkUnlocked, ANoteAddedToOriginalWhileFormWorksIsInFormsRender) {
+    test::HeadlessLyrane h;
+    app::Lyrane& app = *h.app;
+    for (int n = 1; n <= 16; ++n) app.addNote(0, n, {0, 2, 48.0 + n, 0.8});
+    app.openTwistPanel();
+    constexpr double kAddedPitch = 90;
+    writeWhileUnlocked(app, [&app] { app.addNote(0, 1, {8, 1, kAddedPitch, 0.8}); });
+    model::FormSegment playback;
+    playback.at = 1;
+    playback.kind = "playback";
+    ASSERT_TRUE(app.setFormSegment(playback));
+    app.whileUnlocked = nullptr;
+
+    const std::lock_guard<app::ModelLock> held(app.lock);
+    const model::Pattern& first = *app.slots[0].sets->captured[0];
+    const bool rendered = std::any_of(first.part.notes.begin(), first.part.notes.end(),
+                                      [](const model::NotePtr& note) { return note->p == kAddedPitch; });
+    EXPECT_TRUE(rendered);
+    EXPECT_EQ(app.formStates()[0], 0);
 }
 
 }  // namespace

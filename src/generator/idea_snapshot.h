@@ -18,7 +18,7 @@ struct IdeaPart {
     int slot = 0;
     std::string roleName;  // as the slot keeps it, e.g. "BASS"
     std::string roleWord;  // "bass", "chords", "melody", "pad" or empty
-    model::PatternSet played;  // the slot's played list when the snapshot was taken
+    model::PatternSet played;  // copies of the slot's played list when the snapshot was taken
     std::array<IdeaNotes, kIdeaBars> bars;
 };
 

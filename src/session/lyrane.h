@@ -233,6 +233,9 @@ public:
     void advanceRecordStep();
     void removeNotesAtStep(model::Pattern& pattern, double x, const model::SharedNotes& keep);
     model::NotePtr insertNote(model::Pattern& pattern, model::NotePtr note);
+    // Whether a recorded note may go into the pattern without taking it past
+    // the most notes a pattern holds; when not, the take is marked full.
+    bool roomToRecord(const model::Pattern& pattern, const model::Note& note);
     model::SharedNotes& enterNoteMode(model::Pattern& pattern);
     void addNote(int slot, int pattern, const model::Note& values);
     void setRecording(bool on);
@@ -462,8 +465,9 @@ public:
     bool applyForm(Slot& slot, std::vector<model::FormSegment> segments);
     FormRenderInputs formRenderInputs(const Slot& slot, std::vector<model::FormSegment> segments) const;
     static FormRender renderForm(const FormRenderInputs& inputs);
-    // What the render cache compares: the slot's ORIGINAL, the segments and,
-    // when a segment listens, what the other slots play.
+    // What the render cache compares: the slot's ORIGINAL, the segments, when
+    // a segment varies the KEY and the slot's role and, when one listens, what
+    // the other slots play.
     std::uint64_t formInputsDigest(const Slot& slot, const std::vector<model::FormSegment>& segments) const;
     std::array<std::string, kPositions> formFingerprints(const Slot& slot) const;
     bool writeFormIntoCaptured(Slot& slot, bool snapshot, int lo, int hi);
@@ -824,6 +828,7 @@ public:
     std::map<int, LiveTake> liveTakes;  // by pitch
     std::set<int> stepChord;
     std::vector<RecentTake> recentTakes;
+    bool recTakeFull = false;  // a note of this take found its pattern full; cleared by REC on
     int evolveConfirmTimer = 0;
     bool evolveConfirmArmed = false;
     bool keepViewSet = false;
@@ -848,8 +853,8 @@ public:
     int noteDisplayTimer = 0;
     // 19. the model lock
     ModelLock lock;
-    // Called, when set, by the operations that release `lock` for long work:
-    // with true once it is released, with false before it is taken back.
+    // Called, when set, by the operations that release `lock` for long work or
+    // file I/O: with true once it is released, with false before it is taken back.
     // Tests and the hold benchmark watch the lock through it.
     std::function<void(bool released)> whileUnlocked;
 

@@ -1,20 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "json/number_text.h"
 #include "json/value.h"
+#include "model/kinds.h"
+#include "model/player/step_player.h"
 #include "model/storage/pattern_json.h"
 #include "session/lyrane.h"
 #include "session/random.h"
+#include "support/clock_ticks.h"
 #include "support/full_project.h"
 #include "support/generator_session.h"
+#include "support/headless_lyrane.h"
 #include "support/recording_engine_io.h"
 
 // GENERATE, FORM and Open do their long work on a copy with the model lock
@@ -194,6 +200,112 @@ TEST(LongWorkUnlocked, ACallerHoldingTheLockKeepsItHeld) {
         EXPECT_EQ(freeWhileReleased, 0);
         EXPECT_EQ(unlockedWorkHash(unlockedWorkState(session)), kUnlockedWorkCases[i].state);
     }
+}
+
+// Runs `write` under the lock at the moment the action has released it, as
+// the MIDI input or the clock would take it then.
+void writeWhileUnlocked(app::Lyrane& app, std::function<void()> write) {
+    app.whileUnlocked = [&app, write = std::move(write)](bool released) {
+        if (!released) return;
+        const std::lock_guard<app::ModelLock> held(app.lock);
+        write();
+    };
+}
+
+// A key step-recorded while GENERATE builds its variations comes after the
+// idea GENERATE develops: no variation holds it, as none could had GENERATE
+// held the lock throughout. Only the melody is generated, so the bass slot's
+// own patterns are what the variations copy.
+TEST(LongWorkUnlocked, ANoteRecordedWhileGenerateWorksStaysOutOfTheVariations) {
+    test::HeadlessLyrane h;
+    app::Lyrane& app = *h.app;
+    test::drawTwoBarIdea(app);
+    test::openGenerator(app);
+    app.setGenPart(model::kRoleMelody, true);
+    app.setRecording(true);  // stopped: a key goes in at the selected step of the bass's pattern 1
+    constexpr double kRecordedPitch = 90;
+    writeWhileUnlocked(app, [&app] { app.recordStepNote(static_cast<int>(kRecordedPitch), false, 1); });
+    app.generate();
+    app.whileUnlocked = nullptr;
+
+    const std::lock_guard<app::ModelLock> held(app.lock);
+    const auto holdsRecorded = [](const model::Pattern& pattern) {
+        for (const model::NotePtr& note : pattern.part.notes) {
+            if (note->p == kRecordedPitch) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(holdsRecorded(*app.slots[0].original[0])) << "the key was recorded";
+    EXPECT_FALSE(holdsRecorded(*app.idea->parts[0].played[0]));
+    ASSERT_EQ(app.gen->variations.size(), 8u);
+    for (const app::GenEntry& entry : app.gen->variations) {
+        for (const model::PatternPtr& pattern : entry.variation->slotPatterns[0]) EXPECT_FALSE(holdsRecorded(*pattern));
+    }
+}
+
+// The mod wheel moved while FORM renders writes its armed lane into the
+// CAPTURED pattern that plays; FORM then replaces that pattern, and the value
+// goes with it into the new one, as if it had come right after FORM.
+TEST(LongWorkUnlocked, AnAutomationValueWrittenWhileFormWorksSurvivesForm) {
+    test::HeadlessLyrane h;
+    app::Lyrane& app = *h.app;
+    h.queue.advance(10000);
+    app.ensureEngine();
+    for (int n = 1; n <= 16; ++n) {
+        for (double step : {0.0, 3.0, 6.0, 10.0}) app.addNote(0, n, {step, 2, 48.0 + n + step, 0.8});
+    }
+    app.openTwistPanel();
+    ASSERT_TRUE(app.isCapturedView());
+    app.addLane("knobModWheel");
+    app.setParamArmed("knobModWheel", true);
+    app.startPlayback();
+    test::runTicks(app, h.queue, 8);
+    const double n = app.play->cursor.pattern;
+    const std::optional<std::size_t> step = model::stepIndex(app.play->cursor.step);
+    ASSERT_TRUE(step);
+    app::SlotSets& sets = *app.slots[0].sets;
+    const model::PatternPtr before = sets.captured[static_cast<std::size_t>(n) - 1];
+
+    writeWhileUnlocked(app, [&app] {
+        const unsigned char wheelUp[] = {0xB0, 1, 127};
+        app.handleMidiMessage(wheelUp, 3);
+    });
+    model::FormSegment varied = unlockedWorkSegment(false);
+    varied.at = 1;
+    ASSERT_TRUE(app.setFormSegment(varied));
+    app.whileUnlocked = nullptr;
+
+    const std::lock_guard<app::ModelLock> held(app.lock);
+    model::Pattern& now = *sets.captured[static_cast<std::size_t>(n) - 1];
+    ASSERT_NE(&now, before.get()) << "FORM replaced the pattern that plays";
+    const model::AutomationPoints* lane = now.findAutomationLane("knobModWheel");
+    ASSERT_NE(lane, nullptr);
+    EXPECT_TRUE((*lane)[*step].set);
+    EXPECT_EQ((*lane)[*step].value, 1.0);
+}
+
+// A note that goes into the slot's ORIGINAL while FORM renders is an input
+// of the render: FORM renders again with it, and the FORM states find
+// CAPTURED as FORM renders it now.
+TEST(LongWorkUnlocked, ANoteAddedToOriginalWhileFormWorksIsInFormsRender) {
+    test::HeadlessLyrane h;
+    app::Lyrane& app = *h.app;
+    for (int n = 1; n <= 16; ++n) app.addNote(0, n, {0, 2, 48.0 + n, 0.8});
+    app.openTwistPanel();
+    constexpr double kAddedPitch = 90;
+    writeWhileUnlocked(app, [&app] { app.addNote(0, 1, {8, 1, kAddedPitch, 0.8}); });
+    model::FormSegment playback;
+    playback.at = 1;
+    playback.kind = "playback";
+    ASSERT_TRUE(app.setFormSegment(playback));
+    app.whileUnlocked = nullptr;
+
+    const std::lock_guard<app::ModelLock> held(app.lock);
+    const model::Pattern& first = *app.slots[0].sets->captured[0];
+    const bool rendered = std::any_of(first.part.notes.begin(), first.part.notes.end(),
+                                      [](const model::NotePtr& note) { return note->p == kAddedPitch; });
+    EXPECT_TRUE(rendered);
+    EXPECT_EQ(app.formStates()[0], 0);
 }
 
 }  // namespace

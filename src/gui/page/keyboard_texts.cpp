@@ -5,6 +5,7 @@
 #include "gui/kit/even_rounded_text.h"
 #include "gui/kit/utf8.h"
 #include "json/number_text.h"
+#include "model/pattern.h"
 #include "session/lyrane.h"
 
 namespace lr8::gui {
@@ -38,6 +39,7 @@ RecordingFacts recordingFacts(const app::Lyrane& model) {
     if (model.play) facts.playedPattern = model.play->cursor.pattern;
     facts.editedPattern = model.editingSeq;
     facts.selectedStep = model.selectedStep;
+    facts.takeFull = model.recTakeFull;
     return facts;
 }
 
@@ -46,13 +48,17 @@ juce::String keyboardStatusText(const RecordingFacts& f) {
         return utf8(
             "REC off \u2014 the keyboard just plays the instrument, nothing is written. Press REC to record "
             "into steps.");
+    const juce::String full = f.takeFull
+                                  ? utf8(" \u00b7 pattern full: notes past ") +
+                                        juce::String(static_cast<int>(model::kMaxPatternNotes)) + " are not written"
+                                  : juce::String();
     if (f.playing)
         return utf8("\u25cf REC ") + (f.recMode == "replace" ? "REPLACE" : "OVERDUB") +
                utf8(f.quantize ? " \u00b7 quantized" : " \u00b7 unquantized") + (f.chain ? utf8(" \u00b7 chain") : "") +
                utf8(" \u2014 notes land on the step the transport is on, in seq ") +
-               juce::String(static_cast<long long>(f.playedPattern));
+               juce::String(static_cast<long long>(f.playedPattern)) + full;
     return utf8("\u25cf REC step \u2014 seq ") + numberText(f.editedPattern) + utf8(" \u00b7 step ") +
-           numberText(f.selectedStep) + " selected; play a key (or type Z-row / Q-row) to write it and advance";
+           numberText(f.selectedStep) + " selected; play a key (or type Z-row / Q-row) to write it and advance" + full;
 }
 
 juce::String modWheelText(double value) { return evenRoundedText(value * 100) + " %"; }

@@ -23,6 +23,10 @@ files::MidiImportResult Lyrane::importMidiFile(const std::string& bytes) {
         const std::lock_guard<ModelLock> guard(lock);
         division = clockDiv;
     }
+    // Planned with the lock released, on the file and the division alone:
+    // only the message thread, which runs this, changes the division. What
+    // the clock, the MIDI input and armed lanes write meanwhile is cleared
+    // below with everything else, as if it had come just before the import.
     const std::optional<files::MidiImportPlan> plan = files::planMidiImport(file, division);
     if (!plan) {
         result.error = "the MIDI file has no notes";

@@ -253,6 +253,10 @@ files::LoadReport Lyrane::loadProjectText(const std::string& text) {
     json::Value session;
     files::LoadReport report;
     {
+        // Reads only the text and the defaults copied above. Meanwhile the
+        // clock plays and the MIDI input and armed lanes write into the
+        // session that is about to be replaced whole: as if they had come
+        // just before Open, which keeps nothing of them either.
         const UnlockedScope reading(*this);
         report = files::readProjectText(text, defaults, document);
         if (report.ok) session = files::projectToSessionValue(document);

@@ -41,9 +41,10 @@ void Lyrane::generate() {
         gen->error = true;
         return;
     }
-    // The ladder reads only the snapshot, the switches, the mood and one
-    // draw of the random source, made here: it is built on copies of them
-    // with the lock released.
+    // The ladder reads only the snapshot, which owns copies of the played
+    // patterns, the switches, the mood and one draw of the random source,
+    // made here: it is built on these with the lock released, while the clock
+    // and recording go on changing the slots' own patterns.
     const std::shared_ptr<const IdeaSnapshot> snapshot = idea;
     GenState built;
     built.parts = gen->parts;
@@ -57,7 +58,7 @@ void Lyrane::generate() {
     gen->variations = std::move(built.variations);
     gen->keyRoot = built.keyRoot;
     gen->minor = built.minor;
-    gen->status = generatedStatus(gen->keyRoot, gen->minor, idea->barCount);
+    gen->status = generatedStatus(gen->keyRoot, gen->minor, snapshot->barCount);
     gen->error = false;
     if (gen->selected < 0) gen->selected = 0;
     if (wasPlaying >= 0) {

@@ -46,9 +46,13 @@ std::shared_ptr<IdeaSnapshot> Lyrane::takeIdeaSnapshot() {
         IdeaPart part;
         part.slot = s;
         part.roleName = slot.role;
-        part.played = playedSet(slot);
-        for (int j = 0; j < kPositions && j < static_cast<int>(part.played.size()); ++j) {
-            const model::Pattern& pattern = *part.played[static_cast<std::size_t>(j)];
+        // The snapshot owns what it records: GENERATE reads it with the lock
+        // released while recording and the clock go on changing the slots'
+        // own patterns (at most 4 x 16 clones).
+        const model::PatternSet& played = playedSet(slot);
+        for (int j = 0; j < kPositions && j < static_cast<int>(played.size()); ++j) {
+            const model::Pattern& pattern = *played[static_cast<std::size_t>(j)];
+            part.played.push_back(model::clonePattern(pattern));
             const model::PatternPtr pass = chaos::renderPatternPass(pattern, j, nullptr, nullptr);
             for (const model::NotePtr& note : pass->part.notes) {
                 part.bars[static_cast<std::size_t>(j)].push_back(

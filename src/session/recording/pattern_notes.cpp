@@ -28,6 +28,18 @@ model::NotePtr Lyrane::insertNote(model::Pattern& pattern, model::NotePtr note) 
     return note;
 }
 
+bool Lyrane::roomToRecord(const model::Pattern& pattern, const model::Note& note) {
+    // A step grid is dropped for the note list when the first note goes in.
+    if (!pattern.part.usesNotes) return true;
+    const model::SharedNotes& notes = pattern.part.notes;
+    const auto replaced = std::count_if(notes.begin(), notes.end(), [&](const model::NotePtr& other) {
+        return other->s == note.s && other->p == note.p;
+    });
+    if (notes.size() - static_cast<std::size_t>(replaced) < model::kMaxPatternNotes) return true;
+    recTakeFull = true;
+    return false;
+}
+
 model::SharedNotes& Lyrane::enterNoteMode(model::Pattern& pattern) {
     if (!pattern.part.usesNotes) {
         pattern.part.notes.clear();

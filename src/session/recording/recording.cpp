@@ -73,6 +73,7 @@ void Lyrane::beginLiveNote(int note, double velocity) {
         if (keep.empty()) recentTakes.clear();
         removeNotesAtStep(*pattern, take->s, keep);
     }
+    if (!roomToRecord(*pattern, *take)) return;
     insertNote(*pattern, take);
     if (replace) recentTakes.push_back({take, tickCount});
     liveTakes[note] = {take, tickCount};

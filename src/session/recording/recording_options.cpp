@@ -8,6 +8,7 @@ namespace lr8::app {
 
 void Lyrane::setRecording(bool on) {
     recording = on;
+    if (on) recTakeFull = false;
     if (on && !transportRunning()) {
         // Step recording starts on the pattern the roll shows.
         const double n = rollPatternNumber();

@@ -29,6 +29,10 @@ files::KeepResult Lyrane::saveUserSound(const files::Sound& sound) {
         folder = userPresetFolder;
         named = files::nameForLibrary(library(), sound);
     }
+    // The file is written with the lock released, from the copies above.
+    // The folder and the library change only on the message thread, which
+    // runs this; the clock and the MIDI input never touch them. The sound is
+    // then stored by its engine and name, so the entry matches its file.
     const files::KeepResult written = files::writeUserPreset(folder, named);
     if (!written.ok) return written;
     const std::lock_guard<ModelLock> guard(lock);
@@ -37,6 +41,7 @@ files::KeepResult Lyrane::saveUserSound(const files::Sound& sound) {
     return saved.result;
 }
 
+// The preset text is read with the lock released: it reads nothing of the session.
 files::KeepResult Lyrane::importPreset(const std::string& text) {
     files::Sound sound;
     files::KeepResult refusal;
@@ -51,6 +56,8 @@ files::KeepResult Lyrane::keepSoundAsPreset() {
         sound = captureSlotSound(activeSlot);
         sound.name = files::keepPresetName(sound.name, library().all());
     }
+    // KEEP keeps the sound as it was when pressed: a knob the MIDI input
+    // turns while the file is written comes after it.
     return saveUserSound(sound);
 }
 
@@ -63,9 +70,15 @@ bool Lyrane::deleteUserSound(int index) {
         folder = userPresetFolder;
     }
     if (!target) return false;
+    // The files go with the lock released. The entry is then found again by
+    // its engine and name, not by the index it had: an index names another
+    // sound once the library has changed in between.
+    if (whileUnlocked) whileUnlocked(true);
     files::removeUserPresetFiles(folder, *target);
+    if (whileUnlocked) whileUnlocked(false);
     const std::lock_guard<ModelLock> guard(lock);
-    library().removeUserSound(index - library().factoryCount());
+    const int u = files::indexOfSound(library().userSounds(), target->engine, target->name);
+    if (u >= 0) library().removeUserSound(u);
     hooks->slotSoundChanged(activeSlot);
     return true;
 }

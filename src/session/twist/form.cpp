@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <mutex>
 
 #include "chaos/form/form_render.h"
@@ -19,9 +21,55 @@ bool sameForm(const std::vector<model::FormSegment>& a, const std::vector<model:
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), chaos::formSegmentEquals);
 }
 
+bool anySegmentVaries(const std::vector<model::FormSegment>& segments) {
+    return std::any_of(segments.begin(), segments.end(),
+                       [](const model::FormSegment& s) { return s.vary.has_value(); });
+}
+
 bool listensToOtherSlots(const std::vector<model::FormSegment>& segments) {
     return std::any_of(segments.begin(), segments.end(),
                        [](const model::FormSegment& s) { return s.vary && s.vary->set.listen; });
+}
+
+// What the armed lanes may write into CAPTURED while FORM renders with the
+// lock released: each position's pattern and its automation at the start.
+struct CapturedAtStart {
+    model::PatternPtr pattern;
+    std::vector<model::AutomationLane> automation;
+};
+
+std::array<CapturedAtStart, Lyrane::kPositions> capturedAtStart(const SlotSets& sets) {
+    std::array<CapturedAtStart, Lyrane::kPositions> start;
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        if (!sets.captured[i]) continue;
+        start[i] = {sets.captured[i], sets.captured[i]->automation};
+    }
+    return start;
+}
+
+const model::AutomationPoints* lanePoints(const std::vector<model::AutomationLane>& lanes, const std::string& param) {
+    for (const model::AutomationLane& lane : lanes) {
+        if (lane.param == param) return &lane.points;
+    }
+    return nullptr;
+}
+
+bool samePoint(const model::AutomationPoint& a, const model::AutomationPoint& b) {
+    return a.set == b.set && (a.value == b.value || (std::isnan(a.value) && std::isnan(b.value)));
+}
+
+// A value an armed lane wrote into a CAPTURED pattern that FORM has just
+// replaced goes into the pattern that replaced it, as if it had come after
+// FORM: held the lock throughout, FORM would have made it wait for that.
+void carryLaneWrites(const CapturedAtStart& start, model::Pattern& fresh) {
+    static const model::AutomationPoint unset;
+    for (const model::AutomationLane& lane : start.pattern->automation) {
+        const model::AutomationPoints* before = lanePoints(start.automation, lane.param);
+        for (std::size_t k = 0; k < lane.points.size(); ++k) {
+            const model::AutomationPoint& now = lane.points[k];
+            if (now.set && !samePoint(now, before ? (*before)[k] : unset)) fresh.automationLane(lane.param)[k] = now;
+        }
+    }
 }
 
 json::Value patternsJson(const model::PatternSet& patterns, bool compact) {
@@ -62,22 +110,34 @@ bool Lyrane::removeFormSegment(int position) {
 }
 
 // Called with `lock` held once: renders a copy of the slot's inputs with the
-// lock released and writes the result in under it.
+// lock released and writes the result in under it. Meanwhile the clock and
+// the MIDI input go on under the lock: a recorded note or a KEY change moves
+// the inputs, and the render is made again under the lock; an armed lane's
+// value written into a CAPTURED pattern that FORM replaces is carried over.
 bool Lyrane::applyForm(Slot& slot, std::vector<model::FormSegment> segments) {
     std::vector<model::FormSegment> form = chaos::normalizeForm(std::move(segments));
     if (sameForm(form, ensureSets(slot).segments)) return false;
     const FormRenderInputs inputs = formRenderInputs(slot, form);
-    const std::uint64_t inputsDigest = formInputsDigest(slot, form);
+    std::uint64_t inputsDigest = formInputsDigest(slot, form);
+    const std::array<CapturedAtStart, Lyrane::kPositions> captured = capturedAtStart(ensureSets(slot));
     FormRender render;
     {
         const UnlockedScope unlocked(*this);
         render = renderForm(inputs);
+    }
+    if (const std::uint64_t now = formInputsDigest(slot, form); now != inputsDigest) {
+        render = renderForm(formRenderInputs(slot, form));
+        inputsDigest = now;
     }
     SlotSets& sets = ensureSets(slot);
     pushSetsSnapshot(slot, makeSetsSnapshot(slot, false));
     sets.segments = std::move(form);
     sets.from16 = false;
     writeRenderIntoCaptured(slot, render, false, 0, -1);
+    for (std::size_t i = 0; i < captured.size(); ++i) {
+        const CapturedAtStart& start = captured[i];
+        if (start.pattern && sets.captured[i] != start.pattern) carryLaneWrites(start, *sets.captured[i]);
+    }
     // The page asks for the states of this very render next.
     FormRenderCache& cache = formCache[static_cast<std::size_t>(slot.number - 1)];
     cache.inputs = inputsDigest;
@@ -89,8 +149,7 @@ bool Lyrane::applyForm(Slot& slot, std::vector<model::FormSegment> segments) {
 Lyrane::FormRenderInputs Lyrane::formRenderInputs(const Slot& slot, std::vector<model::FormSegment> segments) const {
     FormRenderInputs inputs;
     for (const model::PatternPtr& pattern : slot.original) inputs.original.push_back(model::clonePattern(*pattern));
-    const auto varies = [](const model::FormSegment& s) { return s.vary.has_value(); };
-    if (std::any_of(segments.begin(), segments.end(), varies)) {
+    if (anySegmentVaries(segments)) {
         for (int position = 0; position < kPositions; ++position) {
             inputs.heard[static_cast<std::size_t>(position)] = hearingAt(slot.number - 1, position);
         }
@@ -125,6 +184,14 @@ std::uint64_t Lyrane::formInputsDigest(const Slot& slot, const std::vector<model
     json::Value form = model::jsonArray();
     for (const model::FormSegment& segment : segments) form.push(model::formEntryToJson(segment));
     inputs.push(std::move(form));
+    // A varied range twists in the KEY and by the slot's own role, listening or not.
+    if (anySegmentVaries(segments)) {
+        json::Value heard = model::jsonArray();
+        heard.push(json::Value(keyRoot));
+        heard.push(json::Value(keyScale));
+        heard.push(json::Value(slot.role));
+        inputs.push(std::move(heard));
+    }
     if (listensToOtherSlots(segments)) {
         for (const Slot& other : slots) {
             if (&other == &slot) continue;

@@ -40,6 +40,13 @@ TEST(KeyboardTexts, StatusLineSaysWhatAKeyWillDo) {
         {{true, false, "overdub", true, false, 3, 16, 16},
          "\u25cf REC step \u2014 seq 16 \u00b7 step 16 selected; play a key (or type Z-row / Q-row) to write it and "
          "advance"},
+        // A note of this take found its pattern full.
+        {{true, true, "overdub", true, false, 4, 2, 5, true},
+         "\u25cf REC OVERDUB \u00b7 quantized \u2014 notes land on the step the transport is on, in seq 4 \u00b7 "
+         "pattern full: notes past 64 are not written"},
+        {{true, false, "overdub", true, false, 3, 2, 5, true},
+         "\u25cf REC step \u2014 seq 2 \u00b7 step 5 selected; play a key (or type Z-row / Q-row) to write it and "
+         "advance \u00b7 pattern full: notes past 64 are not written"},
     };
     for (const Case& c : cases) EXPECT_EQ(keyboardStatusText(c.facts), utf8(c.text));
 }

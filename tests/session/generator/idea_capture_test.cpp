@@ -28,8 +28,13 @@ TEST(TakeIdeaSnapshot, NotesBarsAndRolesFromWhatTheSlotsPlay) {
     for (int s = 0; s < 4; ++s) {
         EXPECT_EQ(idea->parts[s].roleName, Lyrane::kSlotRoles[s]);
         EXPECT_EQ(idea->parts[s].roleWord, words[s]);
-        EXPECT_EQ(idea->parts[s].played[0], app.slots[s].original[0]);
+        EXPECT_NE(idea->parts[s].played[0], app.slots[s].original[0]) << "the snapshot owns copies";
+        EXPECT_EQ(idea->parts[s].played.size(), 16u);
     }
+    const model::Pattern& recorded = *idea->parts[1].played[2];
+    EXPECT_EQ(recorded.part.noteOffset, 2);
+    app.addNote(1, 3, noteAt(5, 64));
+    EXPECT_EQ(recorded.part.notes.size(), 1u) << "a later note stays out of the snapshot";
     EXPECT_TRUE(idea->roles.at(model::kRoleChords).hasMaterial);
     EXPECT_EQ(idea->roles.at(model::kRoleChords).firstBar, 3);
     EXPECT_FALSE(app.idea) << "taking a snapshot does not make it the current one";
@@ -74,7 +79,8 @@ TEST(TakeIdeaSnapshot, APreviewIsSetAsideAndPutBack) {
     const std::shared_ptr<IdeaSnapshot> idea = app.takeIdeaSnapshot();
     EXPECT_EQ(idea->barCount, 1) << "the slots' own material, not the preview's";
     EXPECT_EQ(idea->parts[0].bars[0][0].pitch, 40);
-    EXPECT_EQ(idea->parts[0].played[0], app.slots[0].original[0]);
+    ASSERT_EQ(idea->parts[0].played[0]->part.notes.size(), 1u);
+    EXPECT_EQ(idea->parts[0].played[0]->part.notes[0]->p, 40);
     ASSERT_TRUE(app.genPreview) << "the audition goes on";
     EXPECT_EQ(app.genPreview->barCount, 4);
     EXPECT_EQ(app.genPreview->slots[0][3], preview.slots[0][3]);

@@ -3,6 +3,8 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "files/sound/delay_sync.h"
 #include "files/sound/pad_params.h"
@@ -298,6 +300,29 @@ TEST_F(SlotSoundsTest, KeepImportDeleteAndLoadGoThroughTheLibrary) {
     app->setUserPresetFolder(other.path().string());
     ASSERT_EQ(library.userCount(), 1);
     EXPECT_EQ(library.userSounds()[0].tags, (std::vector<std::string>{"pad"}));
+}
+
+// The library may change while the files of a deleted sound go: the sound
+// deleted is the one chosen, found again by its name, not whatever has come
+// to stand at its index.
+TEST_F(SlotSoundsTest, DeleteRemovesTheChosenSoundWhenTheLibraryChangedMeanwhile) {
+    const files::SoundLibrary& library = files::SoundLibrary::instance();
+    for (const char* name : {"Lead", "Pad"}) {
+        app->loadSoundIntoSlot(0, bobbySound(name), true);
+        app->keepSoundAsPreset();
+    }
+    const int pad = library.factoryCount() + 1;
+    ASSERT_EQ(library.all()[static_cast<std::size_t>(pad)].name, "Pad");
+    app->whileUnlocked = [this](bool released) {
+        if (!released) return;
+        app->loadSoundIntoSlot(0, bobbySound("Bass"), true);
+        app->keepSoundAsPreset();  // sorts first: "Lead" moves to the index "Pad" had
+    };
+    EXPECT_TRUE(app->deleteUserSound(pad));
+    app->whileUnlocked = nullptr;
+    std::vector<std::string> names;
+    for (const files::Sound& sound : library.userSounds()) names.push_back(sound.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Bass", "Lead"}));
 }
 
 TEST(SlotSoundsHostTest, PresetsBesideTheStorageFileReachTheRealSlotHost) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <mutex>
 #include <random>
 
@@ -108,6 +110,41 @@ TEST(Form, OtherSlotsEnterTheRenderInputsOnlyWhenAVariationListens) {
     melody(*f.app->slots[1].original[1], 41);
     f.app->formStates();
     EXPECT_NE(f.app->formCache[0].inputs, listening);
+}
+
+// A varied range twists in the KEY and by the slot's role: after either
+// changes, the states compare CAPTURED with what FORM renders now, never with
+// a render of the old inputs.
+TEST(Form, StatesFollowTheKeyAndTheRoleOfAVariedRange) {
+    struct Case {
+        const char* change;
+        std::function<void(Lyrane&)> apply;
+    };
+    const Case cases[] = {
+        {"KEY", [](Lyrane& app) { app.setKey(2, 1); }},
+        {"role", [](Lyrane& app) { app.slots[0].role = "PAD"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Form f;
+        f.app->setKey(0, 0);
+        model::FormSegment varied = segment(1, "plain");
+        varied.vary = listeningVariation();
+        varied.vary->set.listen = false;
+        ASSERT_TRUE(f.app->setFormSegment(varied));
+        for (int state : f.app->formStates()) ASSERT_EQ(state, 0);
+        c.apply(*f.app);
+        const std::array<int, 16> states = f.app->formStates();
+        const Lyrane::FormRender fresh =
+            Lyrane::renderForm(f.app->formRenderInputs(f.app->slots[0], f.app->formSegments()));
+        int moved = 0;
+        for (int i = 0; i < 16; ++i) {
+            const bool same = fresh.fingerprints[i] == f.sets().renderSig[i];
+            EXPECT_EQ(states[i], same ? 0 : 1) << "P" << i + 1;
+            moved += same ? 0 : 1;
+        }
+        EXPECT_GT(moved, 0) << "the change moves the render";
+    }
 }
 
 // Seeded random ORIGINAL sets and FORMs: the render repeats, stays within 64

@@ -66,7 +66,8 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
     timingLog = storage.file.getSiblingFile(kTimingLogName);
     timingLog.deleteFile();
     monitor = std::make_unique<TimingMonitor>(
-        timingLog, [this] { return takeTimingFigures(engineHost, core.get(), dirtyHooks); });
+        timingLog, [this] { return takeTimingFigures(engineHost, core.get(), dirtyHooks); },
+        [this] { return engineHost.takePriorityRefusal(); });
     monitor->start();
 
     engineHost.onMidi = [this](const std::uint8_t* bytes, int count) {

@@ -150,8 +150,9 @@ double RuntimeHost::sleepUntil(double ms) {
 void RuntimeHost::timerLoop() {
     using Clock = std::chrono::steady_clock;
     timerThreadId = std::this_thread::get_id();
-    // The sequencer's clock is not delayed by ordinary work on the machine;
-    // where the system refuses, it runs as an ordinary thread.
+    // The sequencer's clock is not delayed by ordinary work on the machine
+    // (at the lock holder's place in thread_priorities.h); where the system
+    // refuses, it runs as an ordinary thread.
     ModelLock::raiseThisThread();
     double dueAt = elapsedMs();
     double lastUpdate = 0;

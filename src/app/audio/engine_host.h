@@ -39,8 +39,9 @@ public:
     // Message thread: each new engine; set before the device starts.
     std::function<void(EnginePtr)> onEngine;
 
-    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputs, int numOutputs,
-                                          int frames, const juce::AudioIODeviceCallbackContext&) override {
+    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputs, int numOutputs, int frames,
+                                          const juce::AudioIODeviceCallbackContext&) override {
+        callbackPriority.onCallback();
         const std::int64_t start = juce::Time::getHighResolutionTicks();
         const EnginePtr current = engine.load();
         if (!current || numOutputs < 1) {

@@ -60,12 +60,14 @@ void RuntimeHost::raise(std::atomic<double>& statistic, double value) {
     }
 }
 
+void RuntimeHost::prepare() {
+    std::lock_guard<ModelLock> model(app->lock);
+    timers.runUntil(elapsedMs());
+    app->ensureEngine();
+}
+
 void RuntimeHost::start() {
-    {
-        std::lock_guard<ModelLock> model(app->lock);
-        timers.runUntil(elapsedMs());
-        app->ensureEngine();
-    }
+    prepare();
     stopTimer = false;
     timerThread = std::thread([this] { timerLoop(); });
 }

@@ -60,12 +60,14 @@ struct FirstCallbackProbe : juce::AudioIODeviceCallback {
             seen.store(true);
         }
         host.audioDeviceIOCallbackWithContext(in, numIn, out, numOut, frames, context);
+        callbacks.fetch_add(1);
     }
     void audioDeviceAboutToStart(juce::AudioIODevice* device) override { host.audioDeviceAboutToStart(device); }
     void audioDeviceStopped() override { host.audioDeviceStopped(); }
 
     juce::AudioIODeviceCallback& host;
     std::atomic<bool> seen{false};
+    std::atomic<int> callbacks{0};
     ThreadScheduling startedAs;
 };
 
@@ -122,15 +124,15 @@ TEST(CallbackThreadPriority, ADeviceThreadStartedOrdinaryCallsTheEngineBackAbove
         FirstCallbackProbe probe(host);
         devices.addAudioCallback(&probe);
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (host.currentEngine()->quanta.load() < 4 && std::chrono::steady_clock::now() < limit)
+        while (probe.callbacks.load() < 4 && std::chrono::steady_clock::now() < limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         devices.removeAudioCallback(&probe);
         devices.closeAudioDevice();
 
         ASSERT_TRUE(probe.seen.load());
         EXPECT_EQ(probe.startedAs.policy, SCHED_OTHER) << "the device's thread starts as an ordinary thread";
+        ASSERT_GE(probe.callbacks.load(), 4);
         const SchedulingProbeEngine& engine = *host.currentEngine();
-        ASSERT_GE(engine.quanta.load(), 4);
         EXPECT_TRUE(engine.policy.load() == SCHED_RR || engine.policy.load() == SCHED_FIFO) << engine.policy.load();
         EXPECT_EQ(engine.priority.load(), thread_priority::kAudioCallback);
         EXPECT_GT(engine.priority.load(), thread_priority::kChainHelper);

@@ -359,6 +359,10 @@ def main():
     ap.add_argument("--program", default="build/src/app/lyrane8")
     ap.add_argument("--display", help="an X display (started as Xvfb when none runs there; default: a free one)")
     ap.add_argument("--null-audio-block", type=int, default=480)
+    ap.add_argument("--device", choices=["null", "ordinary", "alsa-null"], default="null",
+                    help="the null output (its thread real-time), the null output on an ordinary thread as "
+                         "a sound card's may start, or JUCE's ALSA type on an ALSA null PCM (its default "
+                         "block; it calls back as fast as it can)")
     ap.add_argument("--minutes", type=float, default=10.0)
     ap.add_argument("--idle", action="store_true", help="touch nothing once the style plays")
     ap.add_argument("--seed", type=int, default=1)
@@ -379,14 +383,24 @@ def main():
         desktop.start_xvfb(out_dir)
     log("display %s, output %s, storage %s" % (desktop.display, out_dir, storage))
 
-    command = [os.path.abspath(args.program), "--null-audio", "--null-audio-block", str(args.null_audio_block),
-               "--storage", storage]
+    command = [os.path.abspath(args.program), "--storage", storage]
+    env = dict(desktop.env)
+    if args.device == "alsa-null":
+        # An ALSA configuration of this run whose default device is a null PCM.
+        alsa_config = os.path.join(storage_dir, "alsa-null.conf")
+        with open(alsa_config, "w") as config:
+            config.write("</usr/share/alsa/alsa.conf>\npcm.!default { type null }\n")
+        env["ALSA_CONFIG_PATH"] = alsa_config
+    else:
+        command += ["--null-audio", "--null-audio-block", str(args.null_audio_block)]
+        if args.device == "ordinary":
+            command.append("--null-audio-ordinary-thread")
     # A runtime folder of its own: the program allows one copy per user
     # through a lock there, and this run must neither stop nor be stopped by
     # another copy (a developer's, a second soak).
     runtime_dir = os.path.join(storage_dir, "runtime")
     os.makedirs(runtime_dir, mode=0o700)
-    program = subprocess.Popen(command, env=dict(desktop.env, XDG_RUNTIME_DIR=runtime_dir), stdout=open(os.path.join(out_dir, "program.log"), "w"),
+    program = subprocess.Popen(command, env=dict(env, XDG_RUNTIME_DIR=runtime_dir), stdout=open(os.path.join(out_dir, "program.log"), "w"),
                                stderr=subprocess.STDOUT)
     exit_code = None
     soak_from = ""

@@ -86,6 +86,7 @@ TIMING_FIELDS = {
     "gap": re.compile(r"sequencer gap ([\d.]+) ms"),
     "wait": re.compile(r"lock wait ([\d.]+) ms"),
     "hold": re.compile(r"GUI holds lock ([\d.]+) ms"),
+    "helper_waits": re.compile(r"waits on helpers (\d+) over 1 ms"),
 }
 
 
@@ -294,7 +295,7 @@ def press(kind, rng, page, actions):
 def summarise(timing_path, since=""):
     """The figures of timing.log's lines stamped at or after `since` (HH:MM:SS)."""
     s = {"lines": 0, "play": 0, "overruns": 0, "callback": 0.0, "budget": 0.0, "gap": 0.0, "wait": 0.0,
-         "hold": 0.0, "holds_over": 0, "hold_lines": [], "overrun_lines": []}
+         "hold": 0.0, "holds_over": 0, "hold_lines": [], "overrun_lines": [], "helper_waits": 0}
     if not os.path.exists(timing_path):
         return s
     for line in open(timing_path, errors="replace"):
@@ -310,6 +311,8 @@ def summarise(timing_path, since=""):
         if found["overruns"] and int(found["overruns"].group(1)) > 0:
             s["overruns"] += int(found["overruns"].group(1))
             s["overrun_lines"].append(line)
+        if found["helper_waits"]:
+            s["helper_waits"] += int(found["helper_waits"].group(1))
         for k in ("gap", "wait", "hold"):
             if found[k]:
                 s[k] = max(s[k], float(found[k].group(1)))
@@ -324,7 +327,8 @@ def print_summary(title, s, actions):
         title, s["lines"], s["play"], s["overruns"], s["callback"], s["budget"]))
     print("    largest GUI holds lock %.1f ms, sequencer gap %.1f ms, lock wait %.1f ms" % (
         s["hold"], s["gap"], s["wait"]))
-    print("    lines with a hold over %.0f ms: %d" % (HOLD_LIMIT_MS, s["holds_over"]))
+    print("    lines with a hold over %.0f ms: %d; the callback's waits over 1 ms on helpers: %d" % (
+        HOLD_LIMIT_MS, s["holds_over"], s["helper_waits"]))
     print_lines("with a hold over %.0f ms" % HOLD_LIMIT_MS, s["hold_lines"], actions)
     print_lines("with an overrun", s["overrun_lines"], actions)
 

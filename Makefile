@@ -28,20 +28,28 @@ run: deps
 
 # Ten minutes of the audio side with the sequencer playing all four slots and
 # the drums on the null output device, on every CPU the machine gives it (not
-# in CI); fails on any overrun. SOAK_SECONDS shortens it, SOAK_BLOCK sets the
-# device's block in frames (128 is what musicians play live with) and
-# SOAK_CPUS pins it to a CPU list, e.g. SOAK_CPUS=2-5.
+# in CI), beside the callback control (tools/soak/callback_control.cpp), a
+# callback of flat arithmetic at the soak's mean load; fails when the soak
+# overran more often than the control. SOAK_SECONDS shortens it, SOAK_BLOCK
+# sets the device's block in frames (128 is what musicians play live with),
+# SOAK_DEVICE=ordinary starts the null output's thread as an ordinary thread,
+# as a sound card's may start (alsa-null: JUCE's ALSA type on an ALSA null
+# PCM, which does not keep real-time pace), and SOAK_CPUS pins it to a CPU
+# list, e.g. SOAK_CPUS=2-5.
 SOAK_SECONDS ?= 600
 SOAK_BLOCK   ?= 480
+SOAK_DEVICE  ?= null
 SOAK_CPUS    ?=
 soak: deps
 	@$(CONFIGURE) -B $(BUILD) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8_soak
-	@$(if $(SOAK_CPUS),taskset -c $(SOAK_CPUS)) $(BUILD)/tools/lyrane8_soak --block $(SOAK_BLOCK) $(SOAK_SECONDS)
+	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8_soak lyrane8_callback_control
+	@$(if $(SOAK_CPUS),taskset -c $(SOAK_CPUS)) $(BUILD)/tools/lyrane8_soak --block $(SOAK_BLOCK) \
+		--device $(SOAK_DEVICE) $(SOAK_SECONDS)
 
 # The same with the whole program and its page under Xvfb while a script
 # presses TWIST IT, UNDO, EVOLVE and switches sounds (tools/soak/page_soak.py
-# says how); PAGE_SOAK_ARGS passes options, e.g. "--idle --null-audio-block 128".
+# says how); PAGE_SOAK_ARGS passes options, e.g. "--idle --null-audio-block 128"
+# or "--device ordinary".
 PAGE_SOAK_ARGS ?=
 page-soak: deps
 	@$(CONFIGURE) -B $(BUILD) >/dev/null
@@ -69,7 +77,7 @@ test-sanitize: deps
 
 # The thread stress tests (tests/CMakeLists.txt lists their files) under ThreadSanitizer;
 # only their program is built.
-TSAN_TESTS = RenderPool|ModelLock|AudioEngine|EngineBridge|SlotEventRing|PeriodicWaveCache|LateCurvesAreBuiltOnce|EnginesBuiltOnSeveralThreads|RuntimeHost|RecipeTables|BuiltinLibrary|LiveSequencerKeepsPlayingDuringTheExport|GenerateBesideTheClock
+TSAN_TESTS = RenderPool|ModelLock|CallbackPriority|AudioEngine|EngineBridge|SlotEventRing|PeriodicWaveCache|LateCurvesAreBuiltOnce|EnginesBuiltOnSeveralThreads|RuntimeHost|RecipeTables|BuiltinLibrary|LiveSequencerKeepsPlayingDuringTheExport|GenerateBesideTheClock
 
 test-tsan: deps
 	@$(CONFIGURE) -B $(BUILD_TSAN) -DLR8_SANITIZE=thread -DLR8_HEADLESS_ONLY=ON -DLR8_BUILD_BENCH=OFF >/dev/null

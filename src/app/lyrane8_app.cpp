@@ -66,13 +66,33 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
     timingLog = storage.file.getSiblingFile(kTimingLogName);
     timingLog.deleteFile();
     monitor = std::make_unique<TimingMonitor>(
-        timingLog, [this] { return takeTimingFigures(engineHost, core.get(), dirtyHooks); });
+        timingLog, [this] { return takeTimingFigures(engineHost, core.get(), dirtyHooks); },
+        [this] { return engineHost.takePriorityRefusal(); });
     monitor->start();
 
     engineHost.onMidi = [this](const std::uint8_t* bytes, int count) {
         const std::lock_guard<ModelLock> model(core->app->lock);
         core->app->handleMidiMessage(bytes, count);
     };
+
+    // The view restores the last work as it is built. That load holds the
+    // model lock for a while (sounds into the engine, the session captured
+    // for storage), so it runs before the sequencer's clock, the device's
+    // callbacks and the MIDI inputs start: no other thread takes the model
+    // lock yet, none waits for it, and the first callbacks render the
+    // restored sounds from a warmed-up engine (the engine host renders its
+    // first quanta before the device calls back).
+    core->prepare();
+    auto view = std::make_unique<gui::LyraneView>(
+        core.get(), &dirtyHooks, &deviceManager, [this] { return engineHost.load.load(); },
+        [this] { return engineHost.takePeak(); }, [this] { return engineHost.lastMidiText(); });
+    gui::LyraneView& hosted = *view;
+    mainWindow = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::move(view)));
+    if (instance)
+        instance->listen([this] {
+            if (mainWindow) bringToFront(*mainWindow);
+        });
+
     core->start();
     deviceManager.addAudioCallback(&engineHost);
 
@@ -85,16 +105,6 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
         midiInjection = std::make_unique<MidiInjection>(
             readMidiScript(arguments[injectAt + 1].unquoted()),
             [this](const std::uint8_t* bytes, int count) { engineHost.injectMidi(bytes, count); });
-
-    auto view = std::make_unique<gui::LyraneView>(
-        core.get(), &dirtyHooks, &deviceManager, [this] { return engineHost.load.load(); },
-        [this] { return engineHost.takePeak(); }, [this] { return engineHost.lastMidiText(); });
-    gui::LyraneView& hosted = *view;
-    mainWindow = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::move(view)));
-    if (instance)
-        instance->listen([this] {
-            if (mainWindow) bringToFront(*mainWindow);
-        });
 
     if (selftestAt >= 0 && startSelfTest) startSelfTest(hosted, selfTestFolder(arguments, selftestAt, working));
 }

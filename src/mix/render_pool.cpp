@@ -76,7 +76,25 @@ void RenderPool::handOut(wa::Node* const* jobList, int count, std::int64_t* nano
     if (sleepers_.load(std::memory_order_seq_cst) > 0) wakeSleepers();
 
     claimJobs(generation);
+    waitForClaimedJobs(count);
+}
+
+void RenderPool::waitForClaimedJobs(int count) {
+    if (done_.load(std::memory_order_acquire) >= count) return;
+    // A claimed job cannot be taken back: the helper is inside the node,
+    // and the node's output is what the rest of the quantum reads.
+    const std::int64_t start = monotonicNanoseconds();
     while (done_.load(std::memory_order_acquire) < count) cpuPause();
+    const std::int64_t waited = monotonicNanoseconds() - start;
+    if (waited >= kLongWaitNanoseconds) longWaits_.fetch_add(1, std::memory_order_relaxed);
+    if (waited > longestWait_.load(std::memory_order_relaxed)) longestWait_.store(waited, std::memory_order_relaxed);
+}
+
+RenderPool::Waits RenderPool::takeWaits() {
+    Waits waits;
+    waits.longOnes = longWaits_.exchange(0, std::memory_order_relaxed);
+    waits.longestNanoseconds = longestWait_.exchange(0, std::memory_order_relaxed);
+    return waits;
 }
 
 void RenderPool::judgeWorth(const std::int64_t* nanoseconds, int count) {
@@ -132,8 +150,8 @@ void RenderPool::waitForNewGeneration(std::uint32_t seen) {
             sleepUntilWoken(seen);
             return;
         }
-        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
-            std::chrono::nanoseconds(due - kWakeAheadNanoseconds)));
+        std::this_thread::sleep_until(
+            std::chrono::steady_clock::time_point(std::chrono::nanoseconds(due - kWakeAheadNanoseconds)));
         if (spinUntil(seen, due + kWakeAheadNanoseconds)) return;
     }
 }

@@ -75,6 +75,9 @@ public:
     static constexpr double kStopShareOfQuantum = 0.3;
     static constexpr std::int64_t kStopHandingOutNanoseconds = 30000;
     static constexpr int kLightDispatchesToStop = 384;
+    // A wait of the audio thread for jobs that helpers claimed counts as
+    // long from this duration on.
+    static constexpr std::int64_t kLongWaitNanoseconds = 1000000;
 
     RenderPool() = default;
     RenderPool(const RenderPool&) = delete;
@@ -108,6 +111,15 @@ public:
     // Number of threads currently inside workerLoop().
     int workerCount() const { return workers_.load(std::memory_order_acquire); }
 
+    // Any thread: the audio thread's waits for claimed jobs that lasted
+    // kLongWaitNanoseconds or longer, and the longest wait of all, since the
+    // last call (which resets both).
+    struct Waits {
+        int longOnes = 0;
+        std::int64_t longestNanoseconds = 0;
+    };
+    Waits takeWaits();
+
 private:
     static std::uint32_t generationOf(std::uint64_t w) { return static_cast<std::uint32_t>(w >> 32); }
     static std::uint32_t indexOf(std::uint64_t w) { return static_cast<std::uint32_t>(w); }
@@ -117,6 +129,9 @@ private:
     // Whether the timed jobs of this dispatch make the next worth handing out.
     void judgeWorth(const std::int64_t* nanoseconds, int count);
     void claimJobs(std::uint32_t generation);
+    // Audio thread: spins until every job of the dispatch is done, timing
+    // the wait for what helpers still run.
+    void waitForClaimedJobs(int count);
     void runJob(wa::Node* job, std::int64_t* nanoseconds);
     // Returns once a dispatch after generation seen is published, or stop().
     void waitForNewGeneration(std::uint32_t seen);
@@ -128,8 +143,7 @@ private:
     void sleepUntilWoken(std::uint32_t seen);
     void wakeSleepers();
     bool newGenerationOrStop(std::uint32_t seen) const {
-        return generationOf(word_.load(std::memory_order_seq_cst)) != seen ||
-               stopping_.load(std::memory_order_acquire);
+        return generationOf(word_.load(std::memory_order_seq_cst)) != seen || stopping_.load(std::memory_order_acquire);
     }
 
     std::atomic<std::uint64_t> word_{0};
@@ -156,6 +170,9 @@ private:
     // Workers asleep on wakes_, the futex word raised to wake them.
     std::atomic<int> sleepers_{0};
     std::atomic<std::uint32_t> wakes_{0};
+    // Written by the audio thread, taken by takeWaits().
+    std::atomic<int> longWaits_{0};
+    std::atomic<std::int64_t> longestWait_{0};
 };
 
 }  // namespace lr8::mix

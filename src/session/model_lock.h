@@ -4,6 +4,8 @@
 
 #include <sched.h>
 
+#include "session/thread_priorities.h"
+
 namespace lr8::app {
 
 // The model lock: recursive, and whoever holds it runs at a low real-time
@@ -11,13 +13,14 @@ namespace lr8::app {
 // ordinary thread holding the lock is preempted for tens of milliseconds,
 // and the sequencer's clock waits that long for it; raised above every
 // ordinary thread, a hold lasts only as long as its work. The priority stays
-// below the audio device's and the render helpers'. Where the system refuses
-// real-time scheduling the lock is a plain recursive mutex.
+// below the audio callback's and the chain helpers' (thread_priorities.h
+// gives the order). Where the system refuses real-time scheduling the lock
+// is a plain recursive mutex.
 class ModelLock {
 public:
     // SCHED_FIFO priority of the holder, and of the runtime host's timer
     // thread, which takes the lock on every pass.
-    static constexpr int kPriority = 10;
+    static constexpr int kPriority = thread_priority::kModelLockHolder;
 
     ModelLock() = default;
     ModelLock(const ModelLock&) = delete;

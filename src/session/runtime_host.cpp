@@ -60,12 +60,14 @@ void RuntimeHost::raise(std::atomic<double>& statistic, double value) {
     }
 }
 
+void RuntimeHost::prepare() {
+    std::lock_guard<ModelLock> model(app->lock);
+    timers.runUntil(elapsedMs());
+    app->ensureEngine();
+}
+
 void RuntimeHost::start() {
-    {
-        std::lock_guard<ModelLock> model(app->lock);
-        timers.runUntil(elapsedMs());
-        app->ensureEngine();
-    }
+    prepare();
     stopTimer = false;
     timerThread = std::thread([this] { timerLoop(); });
 }
@@ -150,8 +152,9 @@ double RuntimeHost::sleepUntil(double ms) {
 void RuntimeHost::timerLoop() {
     using Clock = std::chrono::steady_clock;
     timerThreadId = std::this_thread::get_id();
-    // The sequencer's clock is not delayed by ordinary work on the machine;
-    // where the system refuses, it runs as an ordinary thread.
+    // The sequencer's clock is not delayed by ordinary work on the machine
+    // (at the lock holder's place in thread_priorities.h); where the system
+    // refuses, it runs as an ordinary thread.
     ModelLock::raiseThisThread();
     double dueAt = elapsedMs();
     double lastUpdate = 0;

@@ -39,8 +39,12 @@ public:
     RuntimeHost(const RuntimeHost&) = delete;
     RuntimeHost& operator=(const RuntimeHost&) = delete;
 
-    // Message thread, once: runs what came due since construction, connects
-    // the engine, starts the timer thread.
+    // Message thread: runs the timers that came due and connects the engine
+    // (once), without starting the timer thread. Work that holds the model
+    // lock long at start-up (restoring the last work) goes between prepare()
+    // and start(), where no clock waits for the lock.
+    void prepare();
+    // Message thread, once: prepare(), then starts the timer thread.
     void start();
     // Message thread: the audio device made a new engine.
     void replaceEngine(std::shared_ptr<mix::AudioEngine> engine);

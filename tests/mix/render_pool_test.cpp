@@ -140,12 +140,22 @@ public:
                     std::this_thread::yield();
                 }
                 sawOther[i].store(started[1 - i].load());
+                if (std::this_thread::get_id() != dispatcher) {
+                    const auto end = std::chrono::steady_clock::now() + helperKeepsOn;
+                    while (std::chrono::steady_clock::now() < end) {
+                    }
+                }
             }));
         }
     }
 
+    // How long the job a helper runs goes on after both started, while the
+    // dispatcher's own job is done.
+    std::chrono::microseconds helperKeepsOn{0};
+
     // One quantum; true when each job saw the other one start.
     bool renderInParallel(RenderPool& pool) {
+        dispatcher = std::this_thread::get_id();
         for (int i = 0; i < 2; ++i) {
             started[i].store(false);
             sawOther[i].store(false);
@@ -163,6 +173,7 @@ private:
     std::vector<wa::Node*> nodes;
     std::array<std::atomic<bool>, 2> started{};
     std::array<std::atomic<bool>, 2> sawOther{};
+    std::thread::id dispatcher;
 };
 
 TEST(RenderPool, JobsOfOneDispatchRunInParallel) {
@@ -171,6 +182,23 @@ TEST(RenderPool, JobsOfOneDispatchRunInParallel) {
     workers.start(1);
     ParallelPair pair(std::chrono::seconds(2));
     EXPECT_TRUE(pair.renderInParallel(pool));
+}
+
+// The audio thread cannot take back a job a helper is inside; it counts the
+// waits for one that last a millisecond or more.
+TEST(RenderPool, CountsTheLongWaitsForJobsAHelperClaimed) {
+    RenderPool pool;
+    test::PoolWorkers workers(pool);
+    workers.start(1);
+    ParallelPair pair(std::chrono::seconds(2));
+    pair.helperKeepsOn = std::chrono::milliseconds(5);
+    EXPECT_TRUE(pair.renderInParallel(pool));
+    const RenderPool::Waits slow = pool.takeWaits();
+    EXPECT_EQ(slow.longOnes, 1);
+    EXPECT_GE(slow.longestNanoseconds, 4000000);
+    const RenderPool::Waits taken = pool.takeWaits();
+    EXPECT_EQ(taken.longOnes, 0) << "taking resets";
+    EXPECT_EQ(taken.longestNanoseconds, 0);
 }
 
 // The dispatcher orders its jobs by how long they took last time.
@@ -183,9 +211,8 @@ TEST(RenderPool, ReportsHowLongEachJobTook) {
         wa::AudioGraph graph(48000.0);
         // Ten milliseconds apart, so that a loaded machine preempting the
         // empty job still leaves it the shortest.
-        const std::array<std::chrono::microseconds, 3> spans{std::chrono::microseconds(0),
-                                                             std::chrono::microseconds(30000),
-                                                             std::chrono::microseconds(10000)};
+        const std::array<std::chrono::microseconds, 3> spans{
+            std::chrono::microseconds(0), std::chrono::microseconds(30000), std::chrono::microseconds(10000)};
         std::vector<wa::Node*> nodes;
         {
             std::lock_guard<std::mutex> lock(graph.mutex());

@@ -152,6 +152,37 @@ TEST(RuntimeHost, TimersRunInRealTimeAndAnEngineCanBeReplaced) {
     EXPECT_GT(host.maxLoopGap.load(), 0);
 }
 
+// The program restores the last work between prepare() and start(): the
+// engine is connected and due timers have run, yet no clock runs, so the
+// load's holds of the model lock keep nobody waiting. Once started, loads run
+// beside the clock's passes (the thread stress build checks them).
+TEST(RuntimeHost, ALoadBetweenPrepareAndStartKeepsNoClockWaiting) {
+    RuntimeHost host(newEngine(), "", nullptr);
+    std::atomic<int> fired{0};
+    {
+        std::lock_guard<ModelLock> model(host.app->lock);
+        host.timers.setTimeout([&] { ++fired; }, 0);
+    }
+    host.prepare();
+    EXPECT_EQ(fired.load(), 1);
+    std::string text;
+    {
+        std::lock_guard<ModelLock> model(host.app->lock);
+        EXPECT_TRUE(host.app->engineLive);
+        text = host.app->projectText();
+        host.timers.setTimeout([&] { ++fired; }, 0);
+    }
+    EXPECT_TRUE(host.app->loadProjectText(text).ok);
+    EXPECT_EQ(fired.load(), 1) << "a clock ran during the load";
+    EXPECT_EQ(host.timerPasses.load(), 0u);
+    EXPECT_EQ(host.maxLockWait.load(), 0.0);
+
+    host.start();
+    EXPECT_TRUE(waitFor([&] { return fired == 2; }));
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(host.app->loadProjectText(text).ok);
+    EXPECT_TRUE(waitFor([&] { return host.timerPasses.load() > 0; }));
+}
+
 TEST(RuntimeHost, IdleTimerThreadPassesOnlyWhenSomethingIsDue) {
     RuntimeHost host(newEngine(), "", nullptr);
     host.start();
@@ -240,9 +271,10 @@ TEST(RuntimeHost, PlannedPassesRunEveryClockTickNoLaterThanPolling) {
     const std::vector<double> polled =
         tickPassTimes([](const TimerQueue&, double t, double) { return t + 0.5; }, kSpanMs);
     // Sleeping until the planned pass, woken exactly on time.
-    const std::vector<double> planned = tickPassTimes(
-        [](const TimerQueue& queue, double t, double lastUpdate) { return RuntimeHost::nextPassMs(queue, t, lastUpdate); },
-        kSpanMs);
+    const std::vector<double> planned =
+        tickPassTimes([](const TimerQueue& queue, double t,
+                         double lastUpdate) { return RuntimeHost::nextPassMs(queue, t, lastUpdate); },
+                      kSpanMs);
     ASSERT_GT(polled.size(), 100u);
     ASSERT_GE(planned.size(), polled.size());
     for (std::size_t i = 0; i < polled.size(); ++i) {

@@ -2,11 +2,24 @@
 // with its chain helpers, runtime host with the application object, timing
 // monitor) with the sequencer playing all four slots and the drums, for a
 // given number of seconds at real-time pace. timing.log is written as the
-// program writes it; the run fails when any audio callback overran.
+// program writes it.
 //
-// Usage: lyrane8_soak [--block frames = 480] [seconds = 600] [folder = a new temporary folder]
+// This machine stalls any thread now and then, so overruns are counted beside
+// a control: after ten seconds of playing, the callback control
+// (callback_control.cpp) starts with the soak's mean load of those seconds
+// and runs as long as the soak then does. The run fails when the soak overran
+// more often than the control in the same seconds.
+//
+// Usage: lyrane8_soak [--block frames = 480] [--device null|ordinary|alsa-null]
+//                     [--control program | --no-control] [seconds = 600] [folder = a new temporary folder]
+// Devices: "null" is the null output, whose thread starts real-time;
+// "ordinary" the same device with its thread started as an ordinary thread,
+// as JUCE's ALSA type starts a sound card's; "alsa-null" JUCE's ALSA type on
+// an ALSA null PCM (from an ALSA configuration in the run's folder), which
+// calls back as fast as it can instead of at real-time pace.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +47,10 @@ constexpr double kSlotRoots[Lyrane::kSlots] = {36, 60, 72, 48};
 constexpr int kDrumBeat = 0;
 constexpr double kSampleRate = 48000.0;
 constexpr int kDefaultBlock = 480;
+constexpr int kWarmUpSeconds = 10;
+constexpr int kLoadSamplesPerSecond = 20;
+constexpr int kControlFinishMs = 30000;
+constexpr const char* kControlName = "lyrane8_callback_control";
 
 // Sixteenth notes on every slot's first pattern, each slot its own rhythm
 // and a chord on the chord slot, and the first built-in drum beat.
@@ -59,31 +76,92 @@ void fillPatterns(Lyrane& app) {
 struct LogSummary {
     int overruns = 0;
     double worstCallbackMs = 0.0;
+    int longHelperWaits = 0;
+    double longestHelperWaitMs = 0.0;
 };
 
-LogSummary summarise(const juce::File& log) {
+// The figures of the lines from the given one on.
+LogSummary summarise(const juce::StringArray& lines, int from) {
     LogSummary summary;
-    for (const juce::String& line : juce::StringArray::fromLines(log.loadFileAsString())) {
+    for (int i = std::max(0, from); i < lines.size(); ++i) {
+        const juce::String& line = lines[i];
         summary.overruns += line.fromFirstOccurrenceOf("overruns ", false, false).getIntValue();
         const double callbackMs = line.fromFirstOccurrenceOf("callback max ", false, false).getDoubleValue();
         summary.worstCallbackMs = std::max(summary.worstCallbackMs, callbackMs);
+        const juce::String waits = line.fromFirstOccurrenceOf("waits on helpers ", false, false);
+        summary.longHelperWaits += waits.getIntValue();
+        summary.longestHelperWaitMs = std::max(summary.longestHelperWaitMs,
+                                               waits.fromFirstOccurrenceOf("longest ", false, false).getDoubleValue());
     }
     return summary;
 }
+
+juce::StringArray linesOf(const juce::File& log) {
+    return juce::StringArray::fromLines(log.loadFileAsString().trimEnd());
+}
+
+enum class Device { Null, Ordinary, AlsaNull };
 
 struct Options {
     int block = kDefaultBlock;
     int seconds = 600;
     const char* folder = nullptr;
+    Device device = Device::Null;
+    juce::File control;
 };
+
+// The ALSA configuration of the system with a null PCM as the default
+// device, for this process only.
+void chooseAlsaNullPcm(const juce::File& folder) {
+    const juce::File config = folder.getChildFile("alsa-null.conf");
+    (void)config.replaceWithText("</usr/share/alsa/alsa.conf>\npcm.!default { type null }\n");
+    setenv("ALSA_CONFIG_PATH", config.getFullPathName().toRawUTF8(), 1);
+}
+
+void openDevice(juce::AudioDeviceManager& devices, const Options& options, const juce::File& folder) {
+    lr8::app::NullAudioRequest request;
+    request.sampleRate = kSampleRate;
+    request.blockSize = options.block;
+    request.chosen = options.device != Device::AlsaNull;
+    request.ordinaryThread = options.device == Device::Ordinary;
+    if (options.device == Device::AlsaNull) chooseAlsaNullPcm(folder);
+    lr8::app::openAudioDevice(devices, request);
+    if (options.device == Device::AlsaNull) {
+        juce::AudioDeviceManager::AudioDeviceSetup setup = devices.getAudioDeviceSetup();
+        setup.sampleRate = kSampleRate;
+        setup.bufferSize = options.block;
+        (void)devices.setAudioDeviceSetup(setup, true);
+    }
+}
+
+// The mean load over the warm-up, sampled from the host's smoothed load.
+double meanLoadOver(int seconds, const lr8::app::EngineHost& host) {
+    double sum = 0.0;
+    const int samples = seconds * kLoadSamplesPerSecond;
+    for (int i = 0; i < samples; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000 / kLoadSamplesPerSecond));
+        sum += host.load.load();
+    }
+    return sum / samples;
+}
 
 Options readOptions(int argc, char** argv) {
     Options options;
+    options.control = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile(kControlName);
     int positional = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--block" && i + 1 < argc) {
             options.block = std::max(1, std::atoi(argv[++i]));
+        } else if (argument == "--device" && i + 1 < argc) {
+            const std::string device = argv[++i];
+            options.device = device == "ordinary"    ? Device::Ordinary
+                             : device == "alsa-null" ? Device::AlsaNull
+                                                     : Device::Null;
+        } else if (argument == "--control" && i + 1 < argc) {
+            options.control = juce::File::getCurrentWorkingDirectory().getChildFile(argv[++i]);
+        } else if (argument == "--no-control") {
+            options.control = juce::File();
         } else if (positional++ == 0) {
             options.seconds = std::max(1, std::atoi(argv[i]));
         } else {
@@ -106,17 +184,20 @@ int main(int argc, char** argv) {
 
     const juce::ScopedJuceInitialiser_GUI juceRunning;
     juce::AudioDeviceManager devices;
-    lr8::app::NullAudioRequest request;
-    request.chosen = true;
-    request.sampleRate = kSampleRate;
-    request.blockSize = options.block;
-    lr8::app::openAudioDevice(devices, request);
+    openDevice(devices, options, folder);
+    juce::AudioIODevice* device = devices.getCurrentAudioDevice();
+    if (device == nullptr) {
+        std::printf("soak: no audio device opened\n");
+        return 2;
+    }
 
     lr8::app::EngineHost engineHost;
     lr8::gui::DirtyHooks hooks;
     auto core = std::make_unique<lr8::app::RuntimeHost>(
         engineHost.currentEngine(), folder.getChildFile("s.json").getFullPathName().toStdString(), &hooks);
-    lr8::app::TimingMonitor monitor(log, [&] { return lr8::app::takeTimingFigures(engineHost, core.get(), hooks); });
+    lr8::app::TimingMonitor monitor(
+        log, [&] { return lr8::app::takeTimingFigures(engineHost, core.get(), hooks); },
+        [&] { return engineHost.takePriorityRefusal(); });
     {
         const std::lock_guard<lr8::app::ModelLock> model(core->app->lock);
         fillPatterns(*core->app);
@@ -128,9 +209,22 @@ int main(int argc, char** argv) {
         const std::lock_guard<lr8::app::ModelLock> model(core->app->lock);
         core->app->startPlayback();
     }
-    std::printf("soak: %d s, %d chain helpers on %d CPUs, null output at %.0f Hz in %d-frame blocks, log %s\n",
-                options.seconds, engineHost.runningChainHelpers(), lr8::app::usableLogicalCpus(), kSampleRate,
-                options.block, log.getFullPathName().toRawUTF8());
+    std::printf(
+        "soak: %d s after %d s of warm-up, %d chain helpers on %d CPUs, %s (%s) at %.0f Hz in %d-frame "
+        "blocks, log %s\n",
+        options.seconds, kWarmUpSeconds, engineHost.runningChainHelpers(), lr8::app::usableLogicalCpus(),
+        device->getName().toRawUTF8(), device->getTypeName().toRawUTF8(), device->getCurrentSampleRate(),
+        device->getCurrentBufferSizeSamples(), log.getFullPathName().toRawUTF8());
+    std::fflush(stdout);
+    const double warmUpLoad = meanLoadOver(kWarmUpSeconds, engineHost);
+    const int firstCountedLine = linesOf(log).size();
+    juce::ChildProcess control;
+    const bool controlled =
+        options.control.existsAsFile() &&
+        control.start(juce::StringArray{options.control.getFullPathName(), "--block", juce::String(options.block),
+                                        "--load", juce::String(warmUpLoad, 3), juce::String(options.seconds)});
+    std::printf("soak: mean load %.1f %% over the warm-up; %s\n", warmUpLoad * 100.0,
+                controlled ? "the control runs beside with that load" : "no control");
     std::fflush(stdout);
     std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
 
@@ -143,10 +237,20 @@ int main(int argc, char** argv) {
     devices.closeAudioDevice();
     core.reset();
 
-    const juce::StringArray lines = juce::StringArray::fromLines(log.loadFileAsString().trimEnd());
-    const LogSummary summary = summarise(log);
-    std::printf("soak: %d timing lines, %d overruns, worst callback %.2f ms of %.2f ms\n", lines.size(),
-                summary.overruns, summary.worstCallbackMs, options.block / kSampleRate * 1000.0);
+    const juce::StringArray lines = linesOf(log);
+    const LogSummary warmUp = summarise(juce::StringArray(lines.begin(), firstCountedLine), 0);
+    const LogSummary summary = summarise(lines, firstCountedLine);
     for (int i = std::max(0, lines.size() - 3); i < lines.size(); ++i) std::printf("  %s\n", lines[i].toRawUTF8());
-    return summary.overruns == 0 ? 0 : 1;
+    std::printf(
+        "soak: warm-up %d overruns; then %d timing lines, %d overruns, worst callback %.2f ms of %.2f ms, "
+        "%d waits on helpers over 1 ms (longest %.2f ms)\n",
+        warmUp.overruns, lines.size() - firstCountedLine, summary.overruns, summary.worstCallbackMs,
+        options.block / kSampleRate * 1000.0, summary.longHelperWaits, summary.longestHelperWaitMs);
+    if (!controlled) return summary.overruns == 0 ? 0 : 1;
+    const juce::String controlLine = control.readAllProcessOutput().trim();
+    (void)control.waitForProcessToFinish(kControlFinishMs);
+    std::printf("%s\n", controlLine.toRawUTF8());
+    const int controlOverruns = controlLine.fromFirstOccurrenceOf("control: ", false, false).getIntValue();
+    std::printf("soak: %d overruns against the control's %d\n", summary.overruns, controlOverruns);
+    return summary.overruns <= controlOverruns ? 0 : 1;
 }

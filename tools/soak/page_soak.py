@@ -86,6 +86,7 @@ TIMING_FIELDS = {
     "gap": re.compile(r"sequencer gap ([\d.]+) ms"),
     "wait": re.compile(r"lock wait ([\d.]+) ms"),
     "hold": re.compile(r"GUI holds lock ([\d.]+) ms"),
+    "helper_waits": re.compile(r"waits on helpers (\d+) over 1 ms"),
 }
 
 
@@ -294,7 +295,7 @@ def press(kind, rng, page, actions):
 def summarise(timing_path, since=""):
     """The figures of timing.log's lines stamped at or after `since` (HH:MM:SS)."""
     s = {"lines": 0, "play": 0, "overruns": 0, "callback": 0.0, "budget": 0.0, "gap": 0.0, "wait": 0.0,
-         "hold": 0.0, "holds_over": 0, "hold_lines": [], "overrun_lines": []}
+         "hold": 0.0, "holds_over": 0, "hold_lines": [], "overrun_lines": [], "helper_waits": 0}
     if not os.path.exists(timing_path):
         return s
     for line in open(timing_path, errors="replace"):
@@ -310,6 +311,8 @@ def summarise(timing_path, since=""):
         if found["overruns"] and int(found["overruns"].group(1)) > 0:
             s["overruns"] += int(found["overruns"].group(1))
             s["overrun_lines"].append(line)
+        if found["helper_waits"]:
+            s["helper_waits"] += int(found["helper_waits"].group(1))
         for k in ("gap", "wait", "hold"):
             if found[k]:
                 s[k] = max(s[k], float(found[k].group(1)))
@@ -324,7 +327,8 @@ def print_summary(title, s, actions):
         title, s["lines"], s["play"], s["overruns"], s["callback"], s["budget"]))
     print("    largest GUI holds lock %.1f ms, sequencer gap %.1f ms, lock wait %.1f ms" % (
         s["hold"], s["gap"], s["wait"]))
-    print("    lines with a hold over %.0f ms: %d" % (HOLD_LIMIT_MS, s["holds_over"]))
+    print("    lines with a hold over %.0f ms: %d; the callback's waits over 1 ms on helpers: %d" % (
+        HOLD_LIMIT_MS, s["holds_over"], s["helper_waits"]))
     print_lines("with a hold over %.0f ms" % HOLD_LIMIT_MS, s["hold_lines"], actions)
     print_lines("with an overrun", s["overrun_lines"], actions)
 
@@ -359,6 +363,10 @@ def main():
     ap.add_argument("--program", default="build/src/app/lyrane8")
     ap.add_argument("--display", help="an X display (started as Xvfb when none runs there; default: a free one)")
     ap.add_argument("--null-audio-block", type=int, default=480)
+    ap.add_argument("--device", choices=["null", "ordinary", "alsa-null"], default="null",
+                    help="the null output (its thread real-time), the null output on an ordinary thread as "
+                         "a sound card's may start, or JUCE's ALSA type on an ALSA null PCM (its default "
+                         "block; it calls back as fast as it can)")
     ap.add_argument("--minutes", type=float, default=10.0)
     ap.add_argument("--idle", action="store_true", help="touch nothing once the style plays")
     ap.add_argument("--seed", type=int, default=1)
@@ -379,14 +387,24 @@ def main():
         desktop.start_xvfb(out_dir)
     log("display %s, output %s, storage %s" % (desktop.display, out_dir, storage))
 
-    command = [os.path.abspath(args.program), "--null-audio", "--null-audio-block", str(args.null_audio_block),
-               "--storage", storage]
+    command = [os.path.abspath(args.program), "--storage", storage]
+    env = dict(desktop.env)
+    if args.device == "alsa-null":
+        # An ALSA configuration of this run whose default device is a null PCM.
+        alsa_config = os.path.join(storage_dir, "alsa-null.conf")
+        with open(alsa_config, "w") as config:
+            config.write("</usr/share/alsa/alsa.conf>\npcm.!default { type null }\n")
+        env["ALSA_CONFIG_PATH"] = alsa_config
+    else:
+        command += ["--null-audio", "--null-audio-block", str(args.null_audio_block)]
+        if args.device == "ordinary":
+            command.append("--null-audio-ordinary-thread")
     # A runtime folder of its own: the program allows one copy per user
     # through a lock there, and this run must neither stop nor be stopped by
     # another copy (a developer's, a second soak).
     runtime_dir = os.path.join(storage_dir, "runtime")
     os.makedirs(runtime_dir, mode=0o700)
-    program = subprocess.Popen(command, env=dict(desktop.env, XDG_RUNTIME_DIR=runtime_dir), stdout=open(os.path.join(out_dir, "program.log"), "w"),
+    program = subprocess.Popen(command, env=dict(env, XDG_RUNTIME_DIR=runtime_dir), stdout=open(os.path.join(out_dir, "program.log"), "w"),
                                stderr=subprocess.STDOUT)
     exit_code = None
     soak_from = ""

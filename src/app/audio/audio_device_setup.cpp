@@ -27,7 +27,8 @@ NullAudioRequest readNullAudioRequest(const juce::StringArray& arguments, const 
     NullAudioRequest request;
     const juce::String wav = valueAfter(arguments, "--null-audio-wav");
     if (wav.isNotEmpty()) request.wavFile = workingFolder.getChildFile(wav);
-    request.chosen = arguments.contains("--null-audio") || wav.isNotEmpty();
+    request.ordinaryThread = arguments.contains("--null-audio-ordinary-thread");
+    request.chosen = arguments.contains("--null-audio") || wav.isNotEmpty() || request.ordinaryThread;
     request.sampleRate = juce::jmax(0.0, valueAfter(arguments, "--null-audio-rate").getDoubleValue());
     request.blockSize = juce::jmax(0, valueAfter(arguments, "--null-audio-block").getIntValue());
     return request;
@@ -40,7 +41,7 @@ void openAudioDevice(juce::AudioDeviceManager& devices, const NullAudioRequest& 
     devices.createAudioDeviceTypes(platformTypes);
     for (auto* type : platformTypes) devices.addAudioDeviceType(std::unique_ptr<juce::AudioIODeviceType>(type));
     platformTypes.clear(false);
-    devices.addAudioDeviceType(std::make_unique<NullAudioDeviceType>(request.wavFile));
+    devices.addAudioDeviceType(std::make_unique<NullAudioDeviceType>(request.wavFile, request.ordinaryThread));
 
     if (!request.chosen) (void)devices.initialiseWithDefaultDevices(kInputs, kOutputs);
     if (request.chosen || devices.getCurrentAudioDevice() == nullptr) openNullDevice(devices, request);

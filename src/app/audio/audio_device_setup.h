@@ -6,10 +6,13 @@ namespace lr8::app {
 
 // What the command line asks of the null output device: "--null-audio"
 // chooses it over any real device, "--null-audio-wav <file>" (which implies
-// it) keeps its output in a WAV file relative to the working folder, and
-// "--null-audio-rate <Hz>" / "--null-audio-block <frames>" shape it.
+// it) keeps its output in a WAV file relative to the working folder,
+// "--null-audio-rate <Hz>" / "--null-audio-block <frames>" shape it, and
+// "--null-audio-ordinary-thread" starts its thread as an ordinary one, as a
+// sound card's may start (to try the program as it runs on one).
 struct NullAudioRequest {
     bool chosen = false;
+    bool ordinaryThread = false;
     juce::File wavFile;
     double sampleRate = 0.0;  // 0: the device's default
     int blockSize = 0;        // 0: the device's default

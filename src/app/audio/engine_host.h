@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -27,6 +28,8 @@ public:
     using Post = std::function<void(std::function<void()>)>;
     static constexpr double kFirstSampleRate = 48000.0;
     static constexpr double kTempo = 120.0;
+    // Quanta a new engine renders before its device's first callback.
+    static constexpr int kWarmUpQuanta = 16;
 
     explicit BasicEngineHost(Post poster = postToMessageThread) : post(std::move(poster)) {
         engine.store(std::make_shared<Engine>(kFirstSampleRate, kTempo));
@@ -39,8 +42,9 @@ public:
     // Message thread: each new engine; set before the device starts.
     std::function<void(EnginePtr)> onEngine;
 
-    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputs, int numOutputs,
-                                          int frames, const juce::AudioIODeviceCallbackContext&) override {
+    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputs, int numOutputs, int frames,
+                                          const juce::AudioIODeviceCallbackContext&) override {
+        callbackPriority.onCallback();
         const std::int64_t start = juce::Time::getHighResolutionTicks();
         const EnginePtr current = engine.load();
         if (!current || numOutputs < 1) {
@@ -64,12 +68,30 @@ public:
                 if (!hostAlive.expired() && onEngine) onEngine(fresh);
             });
         }
+        // Before the chain helpers start, so the pool runs it here.
+        warmUp(engine.load());
         prepareForDevice(device, rate);
     }
 
 private:
+    // The first quanta an engine renders do one-time work (memory touched
+    // for the first time, tables made on first use) that made the first
+    // callbacks overrun. Done here, on the thread that opens the device
+    // before the device calls back, once per engine; the output is dropped.
+    // Nothing plays in an engine that never rendered, so the time this
+    // advances is silence.
+    void warmUp(const EnginePtr& current) {
+        if (!current || warmedUp.lock() == current) return;
+        warmedUp = current;
+        std::array<float, RenderFifo::kQuantum> left{};
+        std::array<float, RenderFifo::kQuantum> right{};
+        for (int i = 0; i < kWarmUpQuanta; ++i) current->render(left.data(), right.data(), &pool);
+    }
+
     Post post;
     std::atomic<EnginePtr> engine;
+    // Device-opening thread only.
+    std::weak_ptr<Engine> warmedUp;
     // Lets a posted hand-over that arrives after the host is gone do nothing.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

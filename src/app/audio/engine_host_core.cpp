@@ -17,9 +17,7 @@ EngineHostCore::EngineHostCore() : scratch(kInitialScratchFrames, 0.0f) {}
 
 EngineHostCore::~EngineHostCore() { stopChainHelpers(); }
 
-juce::String EngineHostCore::lastMidiText() const {
-    return app::lastMidiText(lastMidi.load(), midiCount.load());
-}
+juce::String EngineHostCore::lastMidiText() const { return app::lastMidiText(lastMidi.load(), midiCount.load()); }
 
 void EngineHostCore::handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message) {
     injectMidi(message.getRawData(), message.getRawDataSize());
@@ -33,6 +31,7 @@ void EngineHostCore::injectMidi(const std::uint8_t* bytes, int count) {
 }
 
 void EngineHostCore::prepareForDevice(juce::AudioIODevice* device, double sampleRate) {
+    callbackPriority.rearm();
     fifo.reset();
     stopChainHelpers();
     const int count = chainHelpersFor(usableLogicalCpus());
@@ -73,8 +72,7 @@ void EngineHostCore::notePeak(const float* left, const float* right, int frames)
 }
 
 void EngineHostCore::noteTiming(std::int64_t startTicks, int frames, double sampleRate) {
-    const double elapsed =
-        juce::Time::highResolutionTicksToSeconds(juce::Time::getHighResolutionTicks() - startTicks);
+    const double elapsed = juce::Time::highResolutionTicksToSeconds(juce::Time::getHighResolutionTicks() - startTicks);
     const double blockSeconds = frames / sampleRate;
     load.store(kLoadSmoothing * (elapsed / blockSeconds) + (1.0 - kLoadSmoothing) * load.load());
     lastBlock.store(frames);

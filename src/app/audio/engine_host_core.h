@@ -11,6 +11,8 @@
 #include "app/audio/chain_helper.h"
 #include "app/audio/render_fifo.h"
 #include "mix/render_pool.h"
+#include "session/callback_priority.h"
+#include "session/thread_priorities.h"
 
 namespace lr8::app {
 
@@ -23,7 +25,7 @@ public:
     // A callback longer than this share of its block's duration overran.
     static constexpr double kOverrunShare = 0.8;
     static constexpr double kLoadSmoothing = 0.1;
-    static constexpr int kHelperPriority = 5;
+    static constexpr int kHelperPriority = thread_priority::kChainHelperJuceLevel;
     static constexpr int kHelperStopMs = 2000;
 
     EngineHostCore();
@@ -42,6 +44,12 @@ public:
     void audioDeviceStopped() override { stopChainHelpers(); }
 
     int runningChainHelpers() const { return static_cast<int>(workers.size()); }
+
+    // Any thread: the callback's long waits on helpers since the last call.
+    mix::RenderPool::Waits takeHelperWaits() { return pool.takeWaits(); }
+    // Any thread: once, the sentence saying that the device's thread could
+    // not be raised to the audio callback's priority; else empty.
+    std::string takePriorityRefusal() { return callbackPriority.takeRefusal(); }
 
     // Smoothed callback time over block duration (1.0 = a whole block).
     std::atomic<double> load{0.0};
@@ -65,8 +73,8 @@ protected:
     // Audio thread: fills the device's outputs from the FIFO, calling
     // renderQuantum(left, right) per quantum, and updates the statistics.
     template <class RenderQuantum>
-    void renderBlock(std::int64_t startTicks, float* const* outputs, int numOutputs, int frames,
-                     double sampleRate, RenderQuantum&& renderQuantum) {
+    void renderBlock(std::int64_t startTicks, float* const* outputs, int numOutputs, int frames, double sampleRate,
+                     RenderQuantum&& renderQuantum) {
         if (static_cast<int>(scratch.size()) < frames) scratch.resize(static_cast<std::size_t>(frames), 0.0f);
         float* left = outputs[0];
         float* right = numOutputs >= 2 ? outputs[1] : scratch.data();
@@ -79,6 +87,8 @@ protected:
     static void clearOutputs(float* const* outputs, int numOutputs, int frames);
 
     mix::RenderPool pool;
+    // Raises the device's thread on its first callback after each start.
+    CallbackPriority callbackPriority;
 
 private:
     static void clearChannel(float* channel, int frames);

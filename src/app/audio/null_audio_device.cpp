@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "session/thread_priorities.h"
+
 namespace lr8::app {
 
 namespace {
@@ -11,11 +13,14 @@ namespace {
 constexpr auto kMaxLag = std::chrono::milliseconds(500);
 constexpr int kWavBits = 32;
 constexpr int kStopTimeoutMs = 4000;
-constexpr int kRealtimePriority = 8;
 }  // namespace
 
-NullAudioDevice::NullAudioDevice(const juce::String& deviceName, const juce::String& typeName, juce::File wav)
-    : juce::AudioIODevice(deviceName, typeName), juce::Thread("Null audio output"), wavFile(std::move(wav)) {}
+NullAudioDevice::NullAudioDevice(const juce::String& deviceName, const juce::String& typeName, juce::File wav,
+                                 bool ordinary)
+    : juce::AudioIODevice(deviceName, typeName),
+      juce::Thread("Null audio output"),
+      wavFile(std::move(wav)),
+      ordinaryThread(ordinary) {}
 
 NullAudioDevice::~NullAudioDevice() { close(); }
 
@@ -50,11 +55,16 @@ void NullAudioDevice::start(juce::AudioIODeviceCallback* newCallback) {
     if (!opened || newCallback == nullptr || isPlaying()) return;
     newCallback->audioDeviceAboutToStart(this);
     callback.store(newCallback);
-    // Like a sound card's driver thread, it outranks the chain helpers it
-    // waits for; where real-time scheduling is refused it runs as high as
-    // an ordinary thread may.
+    // As JUCE's ALSA type starts a sound card's thread: an ordinary one.
+    if (ordinaryThread) {
+        startThread(juce::Thread::Priority::high);
+        return;
+    }
+    // It outranks the chain helpers it waits for (thread_priorities.h);
+    // where real-time scheduling is refused it runs as high as an ordinary
+    // thread may.
     juce::Thread::RealtimeOptions options;
-    options.priority = kRealtimePriority;
+    options.priority = thread_priority::kAudioCallbackJuceLevel;
     if (!startRealtimeThread(options)) startThread(juce::Thread::Priority::highest);
 }
 
@@ -68,7 +78,8 @@ void NullAudioDevice::stop() {
 
 void NullAudioDevice::run() {
     using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(blockSize / sampleRate));
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(blockSize / sampleRate));
     auto due = Clock::now();
     while (!threadShouldExit()) {
         renderOneBlock();
@@ -87,7 +98,8 @@ void NullAudioDevice::renderOneBlock() {
     if (writer) writer->writeFromAudioSampleBuffer(buffer, 0, blockSize);
 }
 
-NullAudioDeviceType::NullAudioDeviceType(juce::File wav) : juce::AudioIODeviceType(kTypeName), wavFile(std::move(wav)) {}
+NullAudioDeviceType::NullAudioDeviceType(juce::File wav, bool ordinary)
+    : juce::AudioIODeviceType(kTypeName), wavFile(std::move(wav)), ordinaryThread(ordinary) {}
 
 juce::StringArray NullAudioDeviceType::getDeviceNames(bool wantInputNames) const {
     if (wantInputNames) return {};
@@ -100,7 +112,7 @@ int NullAudioDeviceType::getIndexOfDevice(juce::AudioIODevice* device, bool asIn
 
 juce::AudioIODevice* NullAudioDeviceType::createDevice(const juce::String& outputDeviceName, const juce::String&) {
     if (outputDeviceName != kDeviceName) return nullptr;
-    return new NullAudioDevice(kDeviceName, kTypeName, wavFile);
+    return new NullAudioDevice(kDeviceName, kTypeName, wavFile, ordinaryThread);
 }
 
 }  // namespace lr8::app

@@ -12,6 +12,9 @@ namespace lr8::app {
 // audio callback block after block at the pace of real time, and it can
 // keep what it receives in a WAV file. The program falls back to it when no
 // real device opens; tests and soak runs choose it on the command line.
+// Its thread starts real-time at the audio callback's priority, or, asked
+// for, as an ordinary thread, as JUCE's ALSA type starts a sound card's, so
+// that runs here show what a musician's sound card gets.
 class NullAudioDevice : public juce::AudioIODevice, private juce::Thread {
 public:
     static constexpr double kDefaultSampleRate = 48000.0;
@@ -19,7 +22,8 @@ public:
     static constexpr int kChannels = 2;
 
     // wavFile may be a default (empty) file: then nothing is written.
-    NullAudioDevice(const juce::String& deviceName, const juce::String& typeName, juce::File wavFile);
+    NullAudioDevice(const juce::String& deviceName, const juce::String& typeName, juce::File wavFile,
+                    bool ordinaryThread = false);
     ~NullAudioDevice() override;
 
     juce::StringArray getOutputChannelNames() override { return {"Left", "Right"}; }
@@ -28,8 +32,8 @@ public:
     juce::Array<int> getAvailableBufferSizes() override { return {64, 128, 256, 441, 480, 512, 1024, 2048}; }
     int getDefaultBufferSize() override { return kDefaultBlock; }
 
-    juce::String open(const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels,
-                      double sampleRate, int bufferSizeSamples) override;
+    juce::String open(const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels, double sampleRate,
+                      int bufferSizeSamples) override;
     void close() override;
     bool isOpen() override { return opened; }
     void start(juce::AudioIODeviceCallback* callback) override;
@@ -50,6 +54,7 @@ private:
     void renderOneBlock();
 
     juce::File wavFile;
+    const bool ordinaryThread;
     bool opened = false;
     double sampleRate = kDefaultSampleRate;
     int blockSize = kDefaultBlock;
@@ -65,7 +70,7 @@ public:
     static constexpr const char* kTypeName = "Null output";
     static constexpr const char* kDeviceName = "Null output (no sound card)";
 
-    explicit NullAudioDeviceType(juce::File wavFile = {});
+    explicit NullAudioDeviceType(juce::File wavFile = {}, bool ordinaryThread = false);
 
     void scanForDevices() override {}
     juce::StringArray getDeviceNames(bool wantInputNames) const override;
@@ -77,6 +82,7 @@ public:
 
 private:
     juce::File wavFile;
+    bool ordinaryThread;
 };
 
 }  // namespace lr8::app

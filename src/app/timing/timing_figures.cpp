@@ -20,6 +20,9 @@ std::optional<TimingFigures> takeTimingFigures(EngineHost& engineHost, RuntimeHo
     f.maxCallbackMs = engineHost.maxCallbackMs.exchange(0.0);
     f.overruns = engineHost.overruns.exchange(0);
     f.load = engineHost.load.load();
+    const mix::RenderPool::Waits waits = engineHost.takeHelperWaits();
+    f.longHelperWaits = waits.longOnes;
+    f.longestHelperWaitMs = static_cast<double>(waits.longestNanoseconds) / 1e6;
     return f;
 }
 

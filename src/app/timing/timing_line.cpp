@@ -11,7 +11,8 @@ constexpr double kStallMs = 50.0;
 }
 
 bool worthATimingLine(const TimingFigures& f) {
-    return f.playing || f.overruns != 0 || f.sequencerGapMs >= kStallMs || f.guiHoldMs >= kStallMs;
+    return f.playing || f.overruns != 0 || f.longHelperWaits != 0 || f.sequencerGapMs >= kStallMs ||
+           f.guiHoldMs >= kStallMs;
 }
 
 std::string formatTimingLine(const TimingFigures& f, const std::tm& localTime) {
@@ -36,7 +37,19 @@ std::string formatTimingLine(const TimingFigures& f, const std::tm& localTime) {
     out << "  | sequencer gap ";
     fixed(1, f.sequencerGapMs) << " ms, lock wait ";
     fixed(1, f.lockWaitMs) << " ms, GUI holds lock ";
-    fixed(1, f.guiHoldMs) << " ms\r\n";
+    fixed(1, f.guiHoldMs) << " ms";
+    if (f.longHelperWaits != 0) {
+        out << "  | waits on helpers " << f.longHelperWaits << " over 1 ms, longest ";
+        fixed(1, f.longestHelperWaitMs) << " ms";
+    }
+    out << "\r\n";
+    return out.str();
+}
+
+std::string formatNoticeLine(const std::string& text, const std::tm& localTime) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::put_time(&localTime, "%H:%M:%S") << " " << text << "\r\n";
     return out.str();
 }
 

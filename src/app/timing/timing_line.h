@@ -18,14 +18,24 @@ struct TimingFigures {
     double sequencerGapMs = 0.0;
     double lockWaitMs = 0.0;
     double guiHoldMs = 0.0;
+    // The audio callback's waits of 1 ms or more for jobs a chain helper
+    // was inside, and the longest wait for one at all.
+    int longHelperWaits = 0;
+    double longestHelperWaitMs = 0.0;
 };
 
-// A second is worth a line while the transport runs, when a callback overran,
-// or when the sequencer's timer loop or the user interface stalled.
+// A second is worth a line while the transport runs, when a callback overran
+// or waited long on a helper, or when the sequencer's timer loop or the user
+// interface stalled.
 bool worthATimingLine(const TimingFigures& figures);
 
 // One line of timing.log for the local time, ending in "\r\n". Numbers are
-// always written with "." whatever the process locale says.
+// always written with "." whatever the process locale says. A second in which
+// the callback waited long on a helper ends in "  | waits on helpers N over
+// 1 ms, longest X ms".
 std::string formatTimingLine(const TimingFigures& figures, const std::tm& localTime);
+
+// A line that says something once ("HH:MM:SS text\r\n").
+std::string formatNoticeLine(const std::string& text, const std::tm& localTime);
 
 }  // namespace lr8::app

@@ -2,11 +2,12 @@
 
 #include <chrono>
 #include <ctime>
+#include <iostream>
 
 namespace lr8::app {
 
-TimingMonitor::TimingMonitor(juce::File logFile, Collect collectFigures)
-    : log(std::move(logFile)), collect(std::move(collectFigures)) {}
+TimingMonitor::TimingMonitor(juce::File logFile, Collect collectFigures, TakeNotice notices)
+    : log(std::move(logFile)), collect(std::move(collectFigures)), takeNotice(std::move(notices)) {}
 
 TimingMonitor::~TimingMonitor() { stop(); }
 
@@ -37,12 +38,19 @@ void TimingMonitor::loop() {
 }
 
 void TimingMonitor::writeTimingLine() {
-    const std::optional<TimingFigures> figures = collect();
-    if (!figures || !worthATimingLine(*figures)) return;
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const std::string line = formatTimingLine(*figures, local);
+    const std::string notice = takeNotice ? takeNotice() : std::string();
+    if (!notice.empty()) {
+        std::cerr << notice << std::endl;
+        append(formatNoticeLine(notice, local));
+    }
+    const std::optional<TimingFigures> figures = collect();
+    if (figures && worthATimingLine(*figures)) append(formatTimingLine(*figures, local));
+}
+
+void TimingMonitor::append(const std::string& line) {
     // Opened, appended to and closed per line; a failed write is ignored.
     juce::FileOutputStream out(log);
     if (out.openedOk()) out.write(line.data(), line.size());

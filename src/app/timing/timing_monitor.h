@@ -15,13 +15,16 @@ namespace lr8::app {
 // Once a second, on its own thread, takes the timing figures of the second
 // just past (collect resets them) and appends a line to the log when the
 // second is worth one. collect returns nothing while there is no engine or
-// runtime host. The thread takes no lock the audio or model side holds.
+// runtime host. Before that, whatever takeNotice returns (a sentence to be
+// said once, such as a refused priority) goes to the log and to standard
+// error. The thread takes no lock the audio or model side holds.
 class TimingMonitor {
 public:
     using Collect = std::function<std::optional<TimingFigures>()>;
+    using TakeNotice = std::function<std::string()>;
     static constexpr int kPeriodMs = 1000;
 
-    TimingMonitor(juce::File logFile, Collect collect);
+    TimingMonitor(juce::File logFile, Collect collect, TakeNotice takeNotice = {});
     ~TimingMonitor();
     TimingMonitor(const TimingMonitor&) = delete;
     TimingMonitor& operator=(const TimingMonitor&) = delete;
@@ -35,9 +38,11 @@ public:
 
 private:
     void loop();
+    void append(const std::string& line);
 
     juce::File log;
     Collect collect;
+    TakeNotice takeNotice;
     std::thread thread;
     std::mutex wakeMutex;
     std::condition_variable wake;

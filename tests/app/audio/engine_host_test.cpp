@@ -36,6 +36,8 @@ struct FakeEngine {
 };
 
 using FakeHost = BasicEngineHost<FakeEngine>;
+// The ramp's first value a device gets: its engine warmed up before.
+constexpr float kFirstHeard = FakeHost::kWarmUpQuanta * RenderFifo::kQuantum;
 
 class EngineHostTest : public ::testing::Test {
 protected:
@@ -89,7 +91,7 @@ TEST_F(EngineHostTest, DeviceBlocksTakeWholeQuantaAndTheOutputIsContinuous) {
         auto dev = device(c.rate, c.block, 2);
         host->audioDeviceAboutToStart(dev.get());
         FakeEngine& engine = *host->currentEngine();
-        int expected = 0;
+        int expected = engine.next;  // where the warm-up left the ramp
         for (int quanta : c.quantaPerCallback) {
             const int before = engine.quanta;
             const auto out = callback(*host, 2, c.block);
@@ -110,14 +112,14 @@ TEST_F(EngineHostTest, OneChannelDropsTheRightButPeaksOnItAndExtraChannelsAreSil
     host->audioDeviceAboutToStart(dev.get());
 
     const auto mono = callback(*host, 1, 256);
-    EXPECT_EQ(mono[0][255], 255.0f);
-    // The right channel (-255 at its lowest) still counts for the peak.
-    EXPECT_EQ(host->takePeak(), 255.0f);
+    EXPECT_EQ(mono[0][255], kFirstHeard + 255.0f);
+    // The right channel (its lowest at the block's end) still counts for the peak.
+    EXPECT_EQ(host->takePeak(), kFirstHeard + 255.0f);
     EXPECT_EQ(host->takePeak(), 0.0f);
 
     const auto four = callback(*host, 4, 256);
-    EXPECT_EQ(four[0][0], 256.0f);
-    EXPECT_EQ(four[1][0], -256.0f);
+    EXPECT_EQ(four[0][0], kFirstHeard + 256.0f);
+    EXPECT_EQ(four[1][0], -(kFirstHeard + 256.0f));
     for (int channel : {2, 3})
         for (float sample : four[static_cast<std::size_t>(channel)]) ASSERT_EQ(sample, 0.0f);
     host->audioDeviceStopped();
@@ -128,7 +130,7 @@ TEST_F(EngineHostTest, BlocksLongerThanTheScratchStillRenderOnOneChannel) {
     auto dev = device(48000.0, 8192, 1);
     host->audioDeviceAboutToStart(dev.get());
     const auto out = callback(*host, 1, 8192);
-    EXPECT_EQ(out[0][8191], 8191.0f);
+    EXPECT_EQ(out[0][8191], kFirstHeard + 8191.0f);
     host->audioDeviceStopped();
 }
 
@@ -153,14 +155,32 @@ TEST_F(EngineHostTest, ANewSampleRateMakesOneNewEngineHandedOverOnce) {
     EXPECT_TRUE(handedOver.empty());  // only on the message thread
     posted[0]();
     EXPECT_EQ(handedOver, std::vector<double>{44100.0});
-    // The FIFO's old frames are gone: the new engine's first frame comes first.
-    EXPECT_EQ(callback(*host, 2, 128)[0][0], 0.0f);
+    // The FIFO's old frames are gone: the new engine's first frame after its
+    // warm-up comes first.
+    EXPECT_EQ(callback(*host, 2, 128)[0][0], kFirstHeard);
     host->audioDeviceStopped();
 
     host->audioDeviceAboutToStart(at44.get());
     EXPECT_EQ(FakeEngine::made, 2);
     EXPECT_EQ(posted.size(), 1u);
     host->audioDeviceStopped();
+}
+
+// The one-time work of an engine's first quanta is done before its device
+// calls back, on the thread that starts the device, once per engine.
+TEST_F(EngineHostTest, EachNewEngineWarmsUpOnceBeforeItsDeviceCallsBack) {
+    auto host = makeHost();
+    auto at48 = device(48000.0, 128, 2);
+    const auto startAndCount = [&](juce::AudioIODevice* dev) {
+        host->audioDeviceAboutToStart(dev);
+        const int quanta = host->currentEngine()->quanta;
+        host->audioDeviceStopped();
+        return quanta;
+    };
+    EXPECT_EQ(startAndCount(at48.get()), FakeHost::kWarmUpQuanta);
+    EXPECT_EQ(startAndCount(at48.get()), FakeHost::kWarmUpQuanta) << "the same engine again";
+    auto at44 = device(44100.0, 128, 2);
+    EXPECT_EQ(startAndCount(at44.get()), FakeHost::kWarmUpQuanta) << "a new engine";
 }
 
 TEST_F(EngineHostTest, AHandOverArrivingAfterTheHostIsGoneDoesNothing) {
@@ -219,8 +239,8 @@ TEST_F(EngineHostTest, MidiIsFilteredPackedCountedAndPassedOn) {
     EXPECT_EQ(passedLengths, (std::vector<int>{3, 1}));
 }
 
-TEST(ChainHelpers, OneCpuStaysWithTheAudioThreadAndAtMostThreeHelp) {
-    const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 1}, {4, 3}, {8, 3}, {64, 3}};
+TEST(ChainHelpers, OneCpuStaysWithTheAudioThreadAndAtMostOneHelps) {
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 1}, {4, 1}, {8, 1}, {64, 1}};
     for (const auto& [cpus, helpers] : cases) EXPECT_EQ(chainHelpersFor(cpus), helpers) << cpus;
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <locale>
+#include <string>
+#include <vector>
 
 #include "app/timing/timing_monitor.h"
 
@@ -39,6 +41,9 @@ TEST(TimingLine, ShowsEveryFigureInItsPlace) {
     busy.sequencerGapMs = 3.04;
     busy.lockWaitMs = 0.25;
     busy.guiHoldMs = 51.0;
+    TimingFigures waited = playingAt48k();
+    waited.longHelperWaits = 3;
+    waited.longestHelperWaitMs = 4.26;
     TimingFigures stoppedNoBlock;
     stoppedNoBlock.sampleRate = 44100.7;
     stoppedNoBlock.overruns = 1;
@@ -50,6 +55,10 @@ TEST(TimingLine, ShowsEveryFigureInItsPlace) {
         {busy,
          "09:05:03 PLAY  sr 48000 block 480  callback max 8.13 / 10.00 ms, overruns 2  load 12.5%  notes 12 least lead "
          "33.4 ms  | sequencer gap 3.0 ms, lock wait 0.2 ms, GUI holds lock 51.0 ms\r\n"},
+        {waited,
+         "09:05:03 PLAY  sr 48000 block 480  callback max 0.00 / 10.00 ms, overruns 0  load 0%  notes 0 least lead -"
+         "  | sequencer gap 0.0 ms, lock wait 0.0 ms, GUI holds lock 0.0 ms  | waits on helpers 3 over 1 ms, "
+         "longest 4.3 ms\r\n"},
         {stoppedNoBlock,
          "09:05:03 stop  sr 44100 block 0  callback max 0.00 / 0.00 ms, overruns 1  load 1e-06%  notes 0 least lead -"
          "  | sequencer gap 0.0 ms, lock wait 0.0 ms, GUI holds lock 0.0 ms\r\n"},
@@ -91,9 +100,18 @@ TEST(TimingLine, OnlyNotableSecondsAreWorthALine) {
     nearlyGap.sequencerGapMs = 49.9;
     TimingFigures gui = idle;
     gui.guiHoldMs = 50.0;
-    const Case cases[] = {{"idle", idle, false},       {"playing", playingAt48k(), true},
-                          {"overrun", overrun, true},  {"gap", gap, true},
-                          {"short gap", nearlyGap, false}, {"gui hold", gui, true}};
+    TimingFigures waited = idle;
+    waited.longHelperWaits = 1;
+    TimingFigures shortWait = idle;
+    shortWait.longestHelperWaitMs = 0.9;
+    const Case cases[] = {{"idle", idle, false},
+                          {"playing", playingAt48k(), true},
+                          {"overrun", overrun, true},
+                          {"gap", gap, true},
+                          {"short gap", nearlyGap, false},
+                          {"gui hold", gui, true},
+                          {"long wait on a helper", waited, true},
+                          {"short wait", shortWait, false}};
     for (const Case& c : cases) EXPECT_EQ(worthATimingLine(c.figures), c.worth) << c.what;
 }
 
@@ -104,7 +122,7 @@ TEST(TimingMonitor, AppendsOneCrLfLinePerNotableSecondAndNothingWhenIdle) {
     int calls = 0;
     TimingMonitor monitor(log, [&]() -> std::optional<TimingFigures> {
         ++calls;
-        if (calls == 1) return std::nullopt;  // no engine yet
+        if (calls == 1) return std::nullopt;     // no engine yet
         if (calls == 2) return TimingFigures{};  // idle
         return playingAt48k();
     });
@@ -118,6 +136,25 @@ TEST(TimingMonitor, AppendsOneCrLfLinePerNotableSecondAndNothingWhenIdle) {
     EXPECT_EQ(lines.size(), 2);
     EXPECT_TRUE(text.endsWith(" ms\r\n"));
     EXPECT_TRUE(lines[0].contains(" PLAY  sr 48000 block 480 "));
+}
+
+TEST(TimingMonitor, SaysANoticeOnceOnItsOwnLineBeforeTheSecondsFigures) {
+    const juce::File log = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile("timing_notice.log");
+    (void)log.getParentDirectory().createDirectory();
+    log.deleteFile();
+    std::vector<std::string> notices = {"the device's thread stays ordinary", ""};
+    TimingMonitor monitor(
+        log, [] { return std::optional<TimingFigures>(TimingFigures{}); },
+        [&notices] {
+            std::string next = notices.empty() ? std::string() : notices.front();
+            if (!notices.empty()) notices.erase(notices.begin());
+            return next;
+        });
+    for (int second = 0; second < 3; ++second) monitor.writeTimingLine();
+    const juce::StringArray lines = juce::StringArray::fromLines(log.loadFileAsString().trimEnd());
+    ASSERT_EQ(lines.size(), 1) << "an idle second writes no figures";
+    EXPECT_TRUE(lines[0].endsWith(" the device's thread stays ordinary")) << lines[0];
+    EXPECT_EQ(lines[0].indexOfChar(':'), 2) << "stamped with the local time";
 }
 
 TEST(TimingMonitor, ItsThreadWritesEverySecondAndStopsPromptly) {

@@ -16,14 +16,43 @@ namespace {
 using test::HeadlessLyrane;
 
 const char* const kPieces[] = {
-    "null", "true", "false", "0", "-1", "2.5", "1e308", "-1e308", "1e999", "-1e999", "17", "2147483648",
-    "\"\"", "\"x\"", "[]", "{}", "[0.5]", "[1, 2]", "\"cap\"", "\"build\"", "{\"at\":3,\"kind\":\"playback\"}",
-    "\"knobModWheel\"", "{\"s\":1,\"l\":1,\"p\":1,\"v\":1}", ",", ":", "\"", "{", "}", "[", "]", "\\u0000", "\xC3",
+    "null",
+    "true",
+    "false",
+    "0",
+    "-1",
+    "2.5",
+    "1e308",
+    "-1e308",
+    "1e999",
+    "-1e999",
+    "17",
+    "2147483648",
+    "\"\"",
+    "\"x\"",
+    "[]",
+    "{}",
+    "[0.5]",
+    "[1, 2]",
+    "\"cap\"",
+    "\"build\"",
+    "{\"at\":3,\"kind\":\"playback\"}",
+    "\"knobModWheel\"",
+    "{\"s\":1,\"l\":1,\"p\":1,\"v\":1}",
+    ",",
+    ":",
+    "\"",
+    "{",
+    "}",
+    "[",
+    "]",
+    "\\u0000",
+    "\xC3",
 };
 
 // A session with sets, FORM segments and lanes, its untouched pattern lists
 // kept short so that most mutants reach the members around them.
-std::string seedText() {
+std::string sessionSeedText() {
     HeadlessLyrane h;
     Lyrane& app = *h.app;
     app.addLane("knobModWheel");
@@ -51,7 +80,7 @@ std::string seedText() {
 bool inPositions(double x) { return x >= 1 && x <= 16; }
 
 TEST(SessionReaderFuzz, MutatedDocumentsNeverFaultAndAcceptedOnesStayInRange) {
-    const std::string seed = seedText();
+    const std::string seed = sessionSeedText();
     std::mt19937 random(20261212);
     HeadlessLyrane h;
     Lyrane& app = *h.app;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <atomic>
+#include <string>
+
+namespace lr8::app {
+
+// Makes the thread a device calls back on run at the audio callback's place
+// in thread_priorities.h, above the chain helpers it waits for. A sound
+// card's driver thread may start as an ordinary thread (JUCE's ALSA type
+// starts it so), and an ordinary callback thread is preempted by every
+// real-time thread of ours and competes with every process of the desktop.
+// On the first callback after the device starts, a thread that is not yet
+// real-time at that priority is raised. When the system refuses, the callback
+// goes on as it runs, and the refusal is kept for the timing monitor to say,
+// once for the life of this object.
+class CallbackPriority {
+public:
+    // Sets a thread's scheduling, as pthread_setschedparam does (0 or an
+    // error number); tests put one in that refuses.
+    using Setter = int (*)(pthread_t, int, const sched_param*);
+
+    explicit CallbackPriority(Setter setter = pthread_setschedparam) : setter_(setter) {}
+
+    // Device-opening thread, before the device calls back: the next
+    // callback looks at its thread again.
+    void rearm() { checked_.store(false, std::memory_order_release); }
+
+    // Audio thread, every callback: costs one atomic read after the first.
+    void onCallback() {
+        if (!checked_.load(std::memory_order_acquire)) check();
+    }
+
+    // Any thread: the sentence that says the refusal, once; empty when
+    // nothing was refused or it was already taken.
+    std::string takeRefusal();
+
+private:
+    void check();
+
+    Setter setter_;
+    std::atomic<bool> checked_{false};
+    // The refusal's error number, 0 while none; the sentence is made by the
+    // thread that takes it, never on the audio thread.
+    std::atomic<int> refusal_{0};
+    std::atomic<bool> said_{false};
+};
+
+}  // namespace lr8::app

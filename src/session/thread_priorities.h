@@ -1,0 +1,37 @@
+#pragma once
+
+namespace lr8::app {
+
+// Which of the program's threads preempts which, highest first. Each is a
+// real-time priority on the system's scale (1 to 99, SCHED_FIFO or SCHED_RR):
+//
+//   1. the audio device's callback thread, whatever thread the device calls
+//      back on (the engine host raises it on its first callback);
+//   2. the chain helpers, which render slot chains while the callback waits
+//      for them, so nothing of ours but the callback may preempt them;
+//   3. the model lock's holder and the runtime host's timer thread, above
+//      every ordinary thread so that a hold lasts only as long as its work,
+//      below the audio side so that it never delays a block;
+//   4. everything else (message thread, timing monitor, MIDI inputs, file
+//      work): ordinary threads.
+//
+// The code that sets a thread's priority and the comments that rely on the
+// order name these constants.
+namespace thread_priority {
+
+// JUCE's real-time level (0 to 10) becomes this priority on Linux.
+constexpr int fromJuceLevel(int level) { return 1 + 98 * level / 10; }
+
+inline constexpr int kAudioCallbackJuceLevel = 8;
+inline constexpr int kChainHelperJuceLevel = 5;
+
+inline constexpr int kAudioCallback = fromJuceLevel(kAudioCallbackJuceLevel);
+inline constexpr int kChainHelper = fromJuceLevel(kChainHelperJuceLevel);
+inline constexpr int kModelLockHolder = 10;
+inline constexpr int kTimerThread = kModelLockHolder;
+
+static_assert(kAudioCallback > kChainHelper && kChainHelper > kModelLockHolder && kModelLockHolder > 0);
+
+}  // namespace thread_priority
+
+}  // namespace lr8::app

@@ -1,0 +1,138 @@
+#include "session/callback_priority.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "session/thread_priorities.h"
+
+namespace lr8::app {
+namespace {
+
+struct CallbackScheduling {
+    int policy = SCHED_OTHER;
+    int priority = 0;
+    bool operator==(const CallbackScheduling&) const = default;
+};
+
+CallbackScheduling callbackSchedulingNow() {
+    CallbackScheduling s;
+    sched_param param{};
+    pthread_getschedparam(pthread_self(), &s.policy, &param);
+    s.priority = param.sched_priority;
+    return s;
+}
+
+// Whether this process may make a thread real-time, asked on a thread of its
+// own, which ends with the answer.
+bool raisingCallbacksAllowed() {
+    return std::async(std::launch::async,
+                      [] {
+                          sched_param param{};
+                          param.sched_priority = thread_priority::kAudioCallback;
+                          return pthread_setschedparam(pthread_self(), SCHED_RR, &param) == 0;
+                      })
+        .get();
+}
+
+std::atomic<int> refusedCalls{0};
+int refuse(pthread_t, int, const sched_param*) {
+    refusedCalls.fetch_add(1);
+    return EPERM;
+}
+
+TEST(CallbackPriority, TheFirstCallbackRaisesItsThreadAboveTheHelpersAndLeavesAHigherOneAlone) {
+    if (!raisingCallbacksAllowed()) GTEST_SKIP() << "the system refuses real-time scheduling";
+    constexpr int kAbove = thread_priority::kAudioCallback + 5;
+    struct Case {
+        const char* name;
+        CallbackScheduling startedAs;
+        CallbackScheduling expected;
+    };
+    const Case cases[] = {
+        {"an ordinary thread, as JUCE's ALSA type starts it",
+         {SCHED_OTHER, 0},
+         {SCHED_RR, thread_priority::kAudioCallback}},
+        {"real-time below the helpers keeps its policy",
+         {SCHED_FIFO, 1},
+         {SCHED_FIFO, thread_priority::kAudioCallback}},
+        {"real-time at the helpers' priority",
+         {SCHED_RR, thread_priority::kChainHelper},
+         {SCHED_RR, thread_priority::kAudioCallback}},
+        {"already higher", {SCHED_FIFO, kAbove}, {SCHED_FIFO, kAbove}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CallbackPriority priority;
+        std::async(std::launch::async, [&] {
+            sched_param param{};
+            param.sched_priority = c.startedAs.priority;
+            ASSERT_EQ(pthread_setschedparam(pthread_self(), c.startedAs.policy, &param), 0);
+            priority.onCallback();
+            EXPECT_EQ(callbackSchedulingNow(), c.expected);
+            EXPECT_GT(callbackSchedulingNow().priority, thread_priority::kChainHelper);
+        }).get();
+        EXPECT_EQ(priority.takeRefusal(), "");
+    }
+}
+
+TEST(CallbackPriority, ARefusalIsSaidOnceAndCallbacksGoOnAsTheyRun) {
+    refusedCalls = 0;
+    CallbackPriority priority(refuse);
+    std::async(std::launch::async, [&] {
+        const CallbackScheduling before = callbackSchedulingNow();
+        for (int i = 0; i < 3; ++i) priority.onCallback();
+        EXPECT_EQ(refusedCalls.load(), 1) << "only the first callback after a start asks";
+        EXPECT_EQ(callbackSchedulingNow(), before);
+    }).get();
+    const std::string said = priority.takeRefusal();
+    EXPECT_NE(said.find("real-time"), std::string::npos) << said;
+    EXPECT_NE(said.find(std::strerror(EPERM)), std::string::npos) << said;
+    EXPECT_EQ(priority.takeRefusal(), "");
+
+    // The device starts again and is refused again: nothing more is said.
+    priority.rearm();
+    std::async(std::launch::async, [&] { priority.onCallback(); }).get();
+    EXPECT_EQ(refusedCalls.load(), 2);
+    EXPECT_EQ(priority.takeRefusal(), "");
+}
+
+// The audio thread calls back while the device is restarted and the timing
+// monitor asks for the refusal: it is said exactly once.
+TEST(CallbackPriority, RestartsAndReadersBesideTheCallbacksSayARefusalOnce) {
+    refusedCalls = 0;
+    CallbackPriority priority(refuse);
+    std::atomic<bool> stop{false};
+    std::atomic<int> said{0};
+    std::thread callbacks([&] {
+        while (!stop.load()) priority.onCallback();
+    });
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 2; ++r) {
+        readers.emplace_back([&] {
+            while (!stop.load())
+                if (!priority.takeRefusal().empty()) said.fetch_add(1);
+        });
+    }
+    for (int restart = 0; restart < 2000; ++restart) {
+        priority.rearm();
+        std::this_thread::yield();
+    }
+    while (refusedCalls.load() == 0) std::this_thread::yield();
+    stop = true;
+    callbacks.join();
+    for (std::thread& reader : readers) reader.join();
+    if (!priority.takeRefusal().empty()) said.fetch_add(1);
+    EXPECT_EQ(said.load(), 1);
+}
+
+}  // namespace
+}  // namespace lr8::app

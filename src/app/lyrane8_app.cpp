@@ -9,12 +9,16 @@
 #include "app/window/window_front.h"
 #include "gui/kit/transient_windows.h"
 #include "gui/page/lyrane_view.h"
+#include "synths/slot/note_stage_probe.h"
 
 namespace lr8::app {
 
 namespace {
 constexpr const char* kTimingLogName = "timing.log";
 constexpr const char* kInjectMidiOption = "--inject-midi";
+// Stamps each live note's way from the key to the sound into the named file
+// at quit (tools/key_presses reads it).
+constexpr const char* kNoteProbeOption = "--note-probe";
 constexpr const char* kSelftestOption = "--selftest";
 constexpr const char* kSelftestFolder = "selftest";
 
@@ -43,6 +47,11 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
         const juce::File scratch = enterSelfTestFolder();
         if (scratch != juce::File()) std::cout << "INFO  scratch folder: " << scratch.getFullPathName() << std::endl;
     }
+    const int probeAt = arguments.indexOf(kNoteProbeOption);
+    if (probeAt >= 0 && probeAt + 1 < arguments.size()) {
+        noteProbeFile = working.getChildFile(arguments[probeAt + 1].unquoted());
+        synths::NoteStageProbe::global().enable();
+    }
     quitSignals = std::make_unique<QuitSignals>([this] { systemRequestedQuit(); });
 
     openAudioDevice(deviceManager, readNullAudioRequest(arguments, working));
@@ -65,8 +74,8 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
 
     timingLog = storage.file.getSiblingFile(kTimingLogName);
     timingLog.deleteFile();
-    monitor = std::make_unique<TimingMonitor>(
-        timingLog, [this] { return takeTimingFigures(engineHost, core.get(), dirtyHooks); });
+    monitor = std::make_unique<TimingMonitor>(timingLog,
+                                              [this] { return takeTimingFigures(engineHost, core.get(), dirtyHooks); });
     monitor->start();
 
     engineHost.onMidi = [this](const std::uint8_t* bytes, int count) {
@@ -109,6 +118,7 @@ void Lyrane8App::shutdown() {
         deviceManager.removeMidiInputDeviceCallback(identifier, &engineHost);
     deviceManager.removeAudioCallback(&engineHost);
     deviceManager.closeAudioDevice();
+    if (noteProbeFile != juce::File()) noteProbeFile.replaceWithText(synths::NoteStageProbe::global().text());
     core.reset();
     quitSignals.reset();
     instance.reset();

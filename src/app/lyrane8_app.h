@@ -8,11 +8,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/audio/engine_host.h"
-#include "app/window/main_window.h"
 #include "app/midi/midi_injection.h"
 #include "app/quit_signals.h"
 #include "app/single_instance.h"
 #include "app/timing/timing_monitor.h"
+#include "app/window/main_window.h"
 #include "gui/dirty_hooks.h"
 #include "session/runtime_host.h"
 
@@ -72,6 +72,7 @@ private:
     // devices coming and going.
     Every midiRescan;
     juce::File timingLog;
+    juce::File noteProbeFile;  // none unless --note-probe names one
     std::unique_ptr<TimingMonitor> monitor;
     EngineHost engineHost;
     gui::DirtyHooks dirtyHooks;

@@ -6,6 +6,7 @@
 
 #include "app/audio/engine_host_core.h"
 #include "mix/audio_engine.h"
+#include "synths/slot/note_stage_probe.h"
 
 namespace lr8::app {
 
@@ -42,6 +43,7 @@ public:
     void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputs, int numOutputs,
                                           int frames, const juce::AudioIODeviceCallbackContext&) override {
         const std::int64_t start = juce::Time::getHighResolutionTicks();
+        synths::NoteStageProbe::global().blockStarted();
         const EnginePtr current = engine.load();
         if (!current || numOutputs < 1) {
             clearOutputs(outputs, numOutputs, frames);

@@ -7,6 +7,7 @@
 
 #include "json/lr8_assert.h"
 #include "synths/slot/engine_values.h"
+#include "synths/slot/note_stage_probe.h"
 #include "wa/finite_value.h"
 
 namespace lr8::synths {
@@ -165,6 +166,8 @@ void SlotSynth::renderEvents(double now) {
             renderSegment(cursor, offset);
             cursor = offset;
         }
+        if (event.type == SlotEventType::NoteOn && event.time <= 0.0)
+            NoteStageProbe::global().quantumApplies(event.key, now);
         applyEvent(event);
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(applied));

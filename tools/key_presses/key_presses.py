@@ -106,10 +106,12 @@ def auto_repeat_on(display):
 def plan_presses(rng, count, short_only):
     """(key, held seconds, pause seconds before it) for every press."""
     presses = []
-    for _ in range(count):
+    for i in range(count):
         key = rng.choice(sorted(KEYS))
         held_ms = rng.uniform(10, 30) if short_only or rng.random() < 0.4 else rng.uniform(10, 200)
-        presses.append((key, held_ms / 1000.0, rng.uniform(0.040, 0.250)))
+        # The first press makes the first sound, which lines the output up
+        # with the engine's frames (Energy.lead): it is held for sure.
+        presses.append((key, 0.2 if i == 0 else held_ms / 1000.0, rng.uniform(0.040, 0.250)))
     return presses
 
 

@@ -31,6 +31,9 @@ double dueTime(const SlotEvent& event) {
     return std::isnan(event.time) ? -std::numeric_limits<double>::infinity() : event.time;
 }
 
+// Sent "at once", as the keyboards send their notes.
+bool isLive(const SlotEvent& event, SlotEventType type) { return event.type == type && event.time <= 0.0; }
+
 bool outOfRange(float sample) { return !std::isfinite(sample) || std::fabs(sample) > kOutputLimit; }
 
 }  // namespace
@@ -103,6 +106,7 @@ void SlotSynth::switchEngineIfRequested() {
     engine().allNotesOff();
     currentEngine_ = requested;
     arpeggiator_.clear();
+    liveGate_.clear();
 }
 
 void SlotSynth::applyChipTransitions() {
@@ -134,6 +138,7 @@ void SlotSynth::drainRing(double now) {
             pending_.clear();
             engine().allNotesOff();
             arpeggiator_.clear();
+            liveGate_.clear();
         } else if (pending_.size() < kPendingCapacity) {
             LR8_ASSERT(pending_.size() < pending_.capacity());  // reserved: no allocation here
             pending_.push_back(event);
@@ -153,6 +158,8 @@ void SlotSynth::sortPending() {
 }
 
 void SlotSynth::renderEvents(double now) {
+    const auto release = [this](int key) { applyEvent({SlotEventType::NoteOff, key, 0.0, 0.0}); };
+    liveGate_.releaseDue(now, release);
     const double end = now + wa::kQuantumFrames / rate_;
     int cursor = 0;
     std::size_t applied = 0;
@@ -166,8 +173,12 @@ void SlotSynth::renderEvents(double now) {
             renderSegment(cursor, offset);
             cursor = offset;
         }
-        if (event.type == SlotEventType::NoteOn && event.time <= 0.0)
+        if (isLive(event, SlotEventType::NoteOn)) {
             NoteStageProbe::global().quantumApplies(event.key, now);
+            liveGate_.started(event.key, now, release);
+        } else if (isLive(event, SlotEventType::NoteOff) && !liveGate_.mayRelease(event.key, now)) {
+            continue;
+        }
         applyEvent(event);
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(applied));
@@ -211,6 +222,7 @@ void SlotSynth::applyEvent(const SlotEvent& event) {
         case NoteOff: engine().noteOff(event.key); break;
         case AllNotesOff:
             arpeggiator_.clear();
+            liveGate_.clear();
             engine().allNotesOff();
             break;
         case PitchBend:

@@ -31,6 +31,9 @@ namespace lr8::app {
 class Lyrane8App : public juce::JUCEApplication {
 public:
     static constexpr int kMidiRescanMs = 2000;
+    // How often the window's input events are looked for in the X library's
+    // queue (gui/page/x_event_nudge.h): well within a device block.
+    static constexpr int kEventNudgeMs = 2;
 
     Lyrane8App();
     ~Lyrane8App() override;
@@ -71,6 +74,7 @@ private:
     // JUCE 7 has no device-list notification for MIDI; the re-scan covers
     // devices coming and going.
     Every midiRescan;
+    Every eventNudge;
     juce::File timingLog;
     juce::File noteProbeFile;  // none unless --note-probe names one
     std::unique_ptr<TimingMonitor> monitor;

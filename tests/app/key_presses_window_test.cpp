@@ -30,6 +30,9 @@ constexpr int kProbeQuantumStage = 3;  // synths/slot/note_stage_probe.h: NoteSt
 constexpr double kWhisper = 1e-3;
 constexpr double kRise = 1.2;
 constexpr int kOctave = 3;
+// Between presses: the note before has faded to a fifth of its level, so
+// even a note that glides on from it without a new attack rises well clear.
+constexpr int kPauseMs = 300;
 
 struct Press {
     const char* key;  // xdotool's name
@@ -134,7 +137,7 @@ TEST(KeyPressesWindow, EveryQuickPressReachesTheEngineAndIsHeard) {
         const std::string key(press.key);
         const std::string hold = press.heldMs > 0 ? "sleep " + std::to_string(press.heldMs / 1000.0) + " " : "";
         ASSERT_TRUE(xdotool("keydown --delay 0 " + key + " " + hold + "keyup --delay 0 " + key));
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(program.closeAndWaitForExit(*window, kExitMs));

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace juce {
+class ComponentPeer;
+}
+
+namespace lr8::gui {
+
+// Keeps key presses, and every other input event, from waiting unseen in the
+// X library's queue. The framework reads the display's events when its
+// connection has bytes to read; events the library already took in during
+// another call (a paint's sync) sit in its queue until the display next sends
+// something, which on a quiet page took up to a tenth of a second. Called
+// every few milliseconds, this looks at that queue and, when events wait, has
+// the display send `window` an empty message: the connection then has bytes,
+// and the framework takes every waiting event. Returns whether it nudged.
+// Message thread only; nothing where the desktop is not X.
+bool nudgeWaitingXEvents(juce::ComponentPeer* window);
+
+}  // namespace lr8::gui

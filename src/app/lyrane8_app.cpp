@@ -9,7 +9,7 @@
 #include "app/window/window_front.h"
 #include "gui/kit/transient_windows.h"
 #include "gui/page/lyrane_view.h"
-#include "gui/page/x_event_nudge.h"
+#include "gui/page/x_waiting_events.h"
 #include "synths/slot/note_stage_probe.h"
 
 namespace lr8::app {
@@ -101,10 +101,8 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
         [this] { return engineHost.takePeak(); }, [this] { return engineHost.lastMidiText(); });
     gui::LyraneView& hosted = *view;
     mainWindow = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::move(view)));
-    eventNudge.function = [this] {
-        if (mainWindow) gui::nudgeWaitingXEvents(mainWindow->getPeer());
-    };
-    eventNudge.startTimer(kEventNudgeMs);
+    waitingXEvents.function = [] { gui::takeWaitingXEvents(); };
+    waitingXEvents.startTimer(kWaitingXEventsMs);
     if (instance)
         instance->listen([this] {
             if (mainWindow) bringToFront(*mainWindow);
@@ -118,7 +116,7 @@ void Lyrane8App::shutdown() {
     midiRescan.stopTimer();
     if (monitor) monitor->stop();
     gui::closeTransientWindows();
-    eventNudge.stopTimer();
+    waitingXEvents.stopTimer();
     mainWindow.reset();
     for (const juce::String& identifier : enabledMidiInputs)
         deviceManager.removeMidiInputDeviceCallback(identifier, &engineHost);

@@ -32,8 +32,8 @@ class Lyrane8App : public juce::JUCEApplication {
 public:
     static constexpr int kMidiRescanMs = 2000;
     // How often the window's input events are looked for in the X library's
-    // queue (gui/page/x_event_nudge.h): well within a device block.
-    static constexpr int kEventNudgeMs = 2;
+    // queue (gui/page/x_waiting_events.h): well within a device block.
+    static constexpr int kWaitingXEventsMs = 2;
 
     Lyrane8App();
     ~Lyrane8App() override;
@@ -74,7 +74,7 @@ private:
     // JUCE 7 has no device-list notification for MIDI; the re-scan covers
     // devices coming and going.
     Every midiRescan;
-    Every eventNudge;
+    Every waitingXEvents;
     juce::File timingLog;
     juce::File noteProbeFile;  // none unless --note-probe names one
     std::unique_ptr<TimingMonitor> monitor;

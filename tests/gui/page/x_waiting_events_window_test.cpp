@@ -1,4 +1,4 @@
-#include "gui/page/x_event_nudge.h"
+#include "gui/page/x_waiting_events.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ struct KeyCounter : juce::Component {
     int presses = 0;
 };
 
-TEST(XEventNudgeWindow, AKeyReadAheadArrivesOnlyWhenNudged) {
+TEST(XWaitingEventsWindow, AKeyReadAheadWaitsUntilTakenAndIsTakenAtOnce) {
     initialiseJuceForTests();
     ignoreXErrors();
     KeyCounter window;
@@ -37,12 +37,12 @@ TEST(XEventNudgeWindow, AKeyReadAheadArrivesOnlyWhenNudged) {
     window.setSize(200, 200);
     window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
     window.setVisible(true);
-    juce::ComponentPeer* peer = window.getPeer();
+    const juce::ComponentPeer* peer = window.getPeer();
     ASSERT_NE(peer, nullptr);
     window.grabKeyboardFocus();
     // The window is mapped and has said all it has to say.
     runMessageLoop(kWaitMs);
-    nudgeWaitingXEvents(peer);
+    takeWaitingXEvents();
     runMessageLoop(kWaitMs);
 
     // A key press from another connection, then a round trip on the
@@ -63,15 +63,9 @@ TEST(XEventNudgeWindow, AKeyReadAheadArrivesOnlyWhenNudged) {
 
     runMessageLoop(kWaitMs);
     EXPECT_EQ(window.presses, 0) << "the press did not wait: the fault is not shown";
-    // Nudged as the program does, every few milliseconds: a nudge the
-    // framework's next round trip reads ahead too is followed by another.
-    EXPECT_TRUE(runMessageLoopUntil(
-        [&] {
-            nudgeWaitingXEvents(peer);
-            return window.presses == 1;
-        },
-        5000))
-        << "the nudges did not bring it";
+    EXPECT_TRUE(takeWaitingXEvents());
+    EXPECT_EQ(window.presses, 1) << "taken at once";
+    EXPECT_FALSE(takeWaitingXEvents()) << "and nothing left waiting";
     XCloseDisplay(other);
 }
 

@@ -2,8 +2,9 @@
 """Computer key presses on the whole program under Xvfb (X auto-repeat on, as
 a desktop has it), each followed from the key to the sound: the key press run.
 
-Every press is a note key of the keyboard block held 10 to 200 ms (random,
-seeded) with a pause of 40 to 250 ms before the next. The program runs with
+Every press is a note key of the keyboard block, set to its top octave, held
+10 to 200 ms (random, seeded; two in five 10 to 30 ms, the first 200 ms) with
+a pause of 40 to 250 ms before the next. The program runs with
 --null-audio-wav and --note-probe, so at the end each press is found
 
   - as a note reaching the engine: the program's note probe stamps every

@@ -7,7 +7,7 @@ CONFIGURE    = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 CTEST        = ctest --output-on-failure -j $(JOBS) --test-dir
 PROGRAM      = $(BUILD)/src/app/lyrane8
 
-.PHONY: deps build test run soak page-soak bench test-sanitize test-tsan format clean
+.PHONY: deps build test run soak page-soak key-presses bench test-sanitize test-tsan format clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -55,6 +55,16 @@ page-soak: deps
 	@$(CONFIGURE) -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8
 	@tools/soak/page_soak.py --program $(PROGRAM) $(PAGE_SOAK_ARGS)
+
+# Computer key presses on the whole program under Xvfb, each followed from the
+# key to the sound (tools/key_presses/key_presses.py says how): 500 presses of
+# 10 to 200 ms, fails when one is not heard. KEY_PRESSES_ARGS passes options,
+# e.g. "--presses 200 --sender xtest" for the stage times from the key's arrival.
+KEY_PRESSES_ARGS ?=
+key-presses: deps
+	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8
+	@tools/key_presses/key_presses.py --program $(PROGRAM) $(KEY_PRESSES_ARGS)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done

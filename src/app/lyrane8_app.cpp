@@ -9,12 +9,17 @@
 #include "app/window/window_front.h"
 #include "gui/kit/transient_windows.h"
 #include "gui/page/lyrane_view.h"
+#include "gui/page/x_waiting_events.h"
+#include "synths/slot/note_stage_probe.h"
 
 namespace lr8::app {
 
 namespace {
 constexpr const char* kTimingLogName = "timing.log";
 constexpr const char* kInjectMidiOption = "--inject-midi";
+// Stamps each live note's way from the key to the sound into the named file
+// at quit (tools/key_presses reads it).
+constexpr const char* kNoteProbeOption = "--note-probe";
 constexpr const char* kSelftestOption = "--selftest";
 constexpr const char* kSelftestFolder = "selftest";
 
@@ -42,6 +47,11 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
     if (selftestAt >= 0) {
         const juce::File scratch = enterSelfTestFolder();
         if (scratch != juce::File()) std::cout << "INFO  scratch folder: " << scratch.getFullPathName() << std::endl;
+    }
+    const int probeAt = arguments.indexOf(kNoteProbeOption);
+    if (probeAt >= 0 && probeAt + 1 < arguments.size()) {
+        noteProbeFile = working.getChildFile(arguments[probeAt + 1].unquoted());
+        synths::NoteStageProbe::global().enable();
     }
     quitSignals = std::make_unique<QuitSignals>([this] { systemRequestedQuit(); });
 
@@ -88,6 +98,8 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
         [this] { return engineHost.takePeak(); }, [this] { return engineHost.lastMidiText(); });
     gui::LyraneView& hosted = *view;
     mainWindow = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::move(view)));
+    waitingXEvents.function = [] { gui::takeWaitingXEvents(); };
+    waitingXEvents.startTimer(kWaitingXEventsMs);
     if (instance)
         instance->listen([this] {
             if (mainWindow) bringToFront(*mainWindow);
@@ -114,11 +126,13 @@ void Lyrane8App::shutdown() {
     midiRescan.stopTimer();
     if (monitor) monitor->stop();
     gui::closeTransientWindows();
+    waitingXEvents.stopTimer();
     mainWindow.reset();
     for (const juce::String& identifier : enabledMidiInputs)
         deviceManager.removeMidiInputDeviceCallback(identifier, &engineHost);
     deviceManager.removeAudioCallback(&engineHost);
     deviceManager.closeAudioDevice();
+    if (noteProbeFile != juce::File()) noteProbeFile.replaceWithText(synths::NoteStageProbe::global().text());
     core.reset();
     quitSignals.reset();
     instance.reset();

@@ -8,11 +8,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/audio/engine_host.h"
-#include "app/window/main_window.h"
 #include "app/midi/midi_injection.h"
 #include "app/quit_signals.h"
 #include "app/single_instance.h"
 #include "app/timing/timing_monitor.h"
+#include "app/window/main_window.h"
 #include "gui/dirty_hooks.h"
 #include "session/runtime_host.h"
 
@@ -31,6 +31,9 @@ namespace lr8::app {
 class Lyrane8App : public juce::JUCEApplication {
 public:
     static constexpr int kMidiRescanMs = 2000;
+    // How often the window's input events are looked for in the X library's
+    // queue (gui/page/x_waiting_events.h): well within a device block.
+    static constexpr int kWaitingXEventsMs = 2;
 
     Lyrane8App();
     ~Lyrane8App() override;
@@ -71,7 +74,9 @@ private:
     // JUCE 7 has no device-list notification for MIDI; the re-scan covers
     // devices coming and going.
     Every midiRescan;
+    Every waitingXEvents;
     juce::File timingLog;
+    juce::File noteProbeFile;  // none unless --note-probe names one
     std::unique_ptr<TimingMonitor> monitor;
     EngineHost engineHost;
     gui::DirtyHooks dirtyHooks;

@@ -7,6 +7,7 @@
 #include "mix/drums/drum_defaults.h"
 #include "mix/drums/drum_synth.h"
 #include "mix/echo_effect.h"
+#include "synths/slot/note_stage_probe.h"
 #include "synths/slot/slot_synth.h"
 #include "wa/gain_node.h"
 
@@ -127,7 +128,9 @@ void EngineBridge::sendEvent(int slot, const SlotEvent& event) {
     // discarded; any other value is garbage and must not play a note.
     const int type = static_cast<int>(event.type);
     if (type < 0 || type > kLastSlotEventType) return;
-    host->queueEvent(event);  // a full ring drops the event
+    const bool queued = host->queueEvent(event);  // a full ring drops the event
+    if (queued && event.type == synths::SlotEventType::NoteOn && event.time <= 0.0)
+        synths::NoteStageProbe::global().stamp(synths::NoteStage::Ring, event.key);
 }
 
 void EngineBridge::recordLead(double leadMs) {

@@ -7,6 +7,7 @@
 
 #include "app/audio/engine_host_core.h"
 #include "mix/audio_engine.h"
+#include "synths/slot/note_stage_probe.h"
 
 namespace lr8::app {
 
@@ -46,6 +47,7 @@ public:
                                           const juce::AudioIODeviceCallbackContext&) override {
         callbackPriority.onCallback();
         const std::int64_t start = juce::Time::getHighResolutionTicks();
+        synths::NoteStageProbe::global().blockStarted();
         const EnginePtr current = engine.load();
         if (!current || numOutputs < 1) {
             clearOutputs(outputs, numOutputs, frames);

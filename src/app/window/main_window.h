@@ -4,7 +4,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/window/queued_x_events.h"
 #include "app/window/scale_host.h"
 
 namespace lr8::app {
@@ -22,9 +21,6 @@ public:
 
 private:
     ScaleHost* host;
-    // What is drawn under a closed menu or dialog comes back at once, also
-    // where nothing else reaches the program from the display.
-    QueuedXEvents queuedXEvents;
 };
 
 }  // namespace lr8::app

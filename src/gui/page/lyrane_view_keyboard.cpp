@@ -1,11 +1,12 @@
 #include "gui/page/lyrane_view.h"
 
 #include "gui/kit/model_access.h"
-#include "gui/look/style_setters.h"
 #include "gui/look/palette.h"
+#include "gui/look/style_setters.h"
 #include "gui/page/computer_keys.h"
 #include "gui/page/keyboard_texts.h"
 #include "session/runtime_host.h"
+#include "synths/slot/note_stage_probe.h"
 
 namespace lr8::gui {
 
@@ -83,7 +84,8 @@ bool LyraneView::keyPressed(const juce::KeyPress& key) {
         return true;
     }
     if (mods.isCtrlDown() && !mods.isAltDown()) {
-        const juce::juce_wchar code = juce::CharacterFunctions::toLowerCase(static_cast<juce::juce_wchar>(key.getKeyCode()));
+        const juce::juce_wchar code =
+            juce::CharacterFunctions::toLowerCase(static_cast<juce::juce_wchar>(key.getKeyCode()));
         if (code == 's') {
             if (mods.isShiftDown())
                 projectFiles->saveAs();
@@ -100,8 +102,7 @@ bool LyraneView::keyPressed(const juce::KeyPress& key) {
             return true;
         }
     }
-    if (mods.isCtrlDown() || dynamic_cast<juce::TextEditor*>(getCurrentlyFocusedComponent()) != nullptr)
-        return false;
+    if (mods.isCtrlDown() || dynamic_cast<juce::TextEditor*>(getCurrentlyFocusedComponent()) != nullptr) return false;
     if (key == juce::KeyPress::spaceKey) {
         act(context, [](app::Lyrane& model) { model.togglePlay(); });
         return true;
@@ -109,6 +110,7 @@ bool LyraneView::keyPressed(const juce::KeyPress& key) {
     const juce::juce_wchar typed = juce::CharacterFunctions::toLowerCase(key.getTextCharacter());
     const std::optional<int> played = computerKeyNote(static_cast<char32_t>(typed), keyboardOctave);
     if (!played) return false;
+    synths::NoteStageProbe::global().stamp(synths::NoteStage::KeyCallback, *played);
     if (heldKeys.count(key.getKeyCode()) != 0) return true;  // key repeat
     const int note = *played;
     heldKeys[key.getKeyCode()] = note;

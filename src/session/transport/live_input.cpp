@@ -1,5 +1,6 @@
 #include "json/ecma_math.h"
 #include "session/lyrane.h"
+#include "synths/slot/note_stage_probe.h"
 
 namespace lr8::app {
 
@@ -44,6 +45,7 @@ void Lyrane::noteOn(int note, double velocity) {
     if (!isNote(note)) return;
     setNoteHeld(note, true);
     if (slots[activeSlot].silenced || !engineLive) return;
+    synths::NoteStageProbe::global().stamp(synths::NoteStage::NoteOn, note);
     io->sendEvent(activeSlot, {synths::SlotEventType::NoteOn, note, unitVelocity(velocity), 0});
     hooks->noteShown(note, true);
     clearNoteDisplayTimer();
@@ -120,9 +122,7 @@ void Lyrane::handleMidiMessage(const unsigned char* bytes, int length) {
             endLiveNote(data1);
             releaseStepChordKey(data1);
             return;
-        case 0xE0:
-            setParam("knobPitchBend", (data2 * 128 + data1 - 8192) / 8192.0);
-            return;
+        case 0xE0: setParam("knobPitchBend", (data2 * 128 + data1 - 8192) / 8192.0); return;
         case 0xB0:
             switch (data1) {
                 case 64: setSustainPedal(data2 >= 64, true); return;
@@ -137,8 +137,7 @@ void Lyrane::handleMidiMessage(const unsigned char* bytes, int length) {
         case 0xA0:
             if (engineLive) io->sendEvent(activeSlot, {kKeyPressure, data1, data2 / 127.0, 0});
             return;
-        default:
-            return;
+        default: return;
     }
 }
 

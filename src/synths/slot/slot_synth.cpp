@@ -7,6 +7,7 @@
 
 #include "json/lr8_assert.h"
 #include "synths/slot/engine_values.h"
+#include "synths/slot/note_stage_probe.h"
 #include "wa/finite_value.h"
 
 namespace lr8::synths {
@@ -29,6 +30,9 @@ std::vector<std::unique_ptr<SynthEngine>> factoryEngines() {
 double dueTime(const SlotEvent& event) {
     return std::isnan(event.time) ? -std::numeric_limits<double>::infinity() : event.time;
 }
+
+// Sent "at once", as the keyboards send their notes.
+bool isLive(const SlotEvent& event, SlotEventType type) { return event.type == type && event.time <= 0.0; }
 
 bool outOfRange(float sample) { return !std::isfinite(sample) || std::fabs(sample) > kOutputLimit; }
 
@@ -102,6 +106,7 @@ void SlotSynth::switchEngineIfRequested() {
     engine().allNotesOff();
     currentEngine_ = requested;
     arpeggiator_.clear();
+    liveGate_.clear();
 }
 
 void SlotSynth::applyChipTransitions() {
@@ -133,6 +138,7 @@ void SlotSynth::drainRing(double now) {
             pending_.clear();
             engine().allNotesOff();
             arpeggiator_.clear();
+            liveGate_.clear();
         } else if (pending_.size() < kPendingCapacity) {
             LR8_ASSERT(pending_.size() < pending_.capacity());  // reserved: no allocation here
             pending_.push_back(event);
@@ -152,6 +158,8 @@ void SlotSynth::sortPending() {
 }
 
 void SlotSynth::renderEvents(double now) {
+    const auto release = [this](int key) { applyEvent({SlotEventType::NoteOff, key, 0.0, 0.0}); };
+    liveGate_.releaseDue(now, release);
     const double end = now + wa::kQuantumFrames / rate_;
     int cursor = 0;
     std::size_t applied = 0;
@@ -164,6 +172,12 @@ void SlotSynth::renderEvents(double now) {
         if (offset > cursor) {
             renderSegment(cursor, offset);
             cursor = offset;
+        }
+        if (isLive(event, SlotEventType::NoteOn)) {
+            NoteStageProbe::global().quantumApplies(event.key, now);
+            liveGate_.started(event.key, now, release);
+        } else if (isLive(event, SlotEventType::NoteOff) && !liveGate_.mayRelease(event.key, now)) {
+            continue;
         }
         applyEvent(event);
     }
@@ -208,6 +222,7 @@ void SlotSynth::applyEvent(const SlotEvent& event) {
         case NoteOff: engine().noteOff(event.key); break;
         case AllNotesOff:
             arpeggiator_.clear();
+            liveGate_.clear();
             engine().allNotesOff();
             break;
         case PitchBend:

@@ -8,6 +8,7 @@
 #include "synths/slot/arpeggiator.h"
 #include "synths/slot/chip_output.h"
 #include "synths/slot/chip_settings.h"
+#include "synths/slot/live_note_gate.h"
 #include "synths/slot/reverb_settings.h"
 #include "synths/slot/slot_event.h"
 #include "synths/slot/slot_event_ring.h"
@@ -98,6 +99,7 @@ private:
     Arpeggiator arpeggiator_;
     Vibrato vibrato_;
     ChipOutput chipOutput_;
+    LiveNoteGate liveGate_;
     bool arpWasActive_ = false;
     bool chipWasOn_ = false;
 

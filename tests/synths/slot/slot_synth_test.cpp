@@ -123,6 +123,77 @@ TEST_F(SlotSynthTest, EqualTimesKeepRingOrderWithNothingRenderedBetween) {
                                                           "noteOn 64 127 @20"}));
 }
 
+// Live notes come "at once" (time 0). A short key press can reach the host
+// together with its release; the release then waits until the note has
+// sounded 20 ms (960 frames): to the start of the quantum at frame 1024.
+TEST_F(SlotSynthTest, LiveNoteReleasedBeforeItSoundedWaitsForTheShortestGate) {
+    struct Case {
+        int releaseQuantum;  // the quantum, counted from the note's, the release arrives in
+        int releasedAt;      // frame, counted from the note's
+    };
+    const Case cases[] = {
+        {0, 1024},   // in the note's own quantum
+        {1, 1024},   // a quantum later, 2.7 ms
+        {7, 1024},   // 18.7 ms
+        {8, 1024},   // 21.3 ms: applied as it comes
+        {10, 1280},  // 26.7 ms: applied as it comes
+    };
+    for (const Case& c : cases) {
+        engines[0]->log.clear();
+        const long long start = engines[0]->framesRendered;
+        for (int quantum = 0; quantum < 12; ++quantum) {
+            if (quantum == 0) send(NoteOn, 60, 1.0, 0.0);
+            if (quantum == c.releaseQuantum) send(NoteOff, 60, 0.0, 0.0);
+            render();
+        }
+        EXPECT_EQ(logOf(0, "note"), (std::vector<std::string>{"noteOn 60 127 @" + std::to_string(start),
+                                                              "noteOff 60 @" + std::to_string(start + c.releasedAt)}))
+            << c.releaseQuantum;
+    }
+}
+
+TEST_F(SlotSynthTest, HeldBackReleaseGoesBeforeTheSameKeysNextPressAndOthersPassAtOnce) {
+    const long long start = engines[0]->framesRendered;
+    send(NoteOn, 60, 1.0, 0.0);
+    send(NoteOff, 60, 0.0, 0.0);
+    send(NoteOff, 61, 0.0, 0.0);  // a key whose note this host never started
+    render();
+    send(NoteOn, 60, 1.0, 0.0);
+    render();
+    const std::string second = std::to_string(start + 128);
+    EXPECT_EQ(logOf(0, "note"), (std::vector<std::string>{"noteOn 60 127 @" + std::to_string(start),
+                                                          "noteOff 61 @" + std::to_string(start),
+                                                          "noteOff 60 @" + second, "noteOn 60 127 @" + second}));
+    // A timed release is the sequencer's exact length: never held back.
+    engines[0]->log.clear();
+    const double t = now + 10.0 * kSlotFrame;
+    send(NoteOn, 62, 1.0, t);
+    send(NoteOff, 62, 0.0, t);
+    render();
+    EXPECT_EQ(logOf(0, "note").size(), 2u);
+}
+
+// The fault a user met: a quick key press that made no sound at all.
+TEST(SlotSynthLiveNoteTest, EveryEngineSoundsAKeyPressedAndReleasedInOneQuantum) {
+    for (std::size_t index = 0; index < engineIds().size(); ++index) {
+        SlotSynth host(kSampleRate);
+        host.selectEngine(static_cast<int>(index));
+        std::array<float, wa::kQuantumFrames> left{}, right{};
+        float* outputs[] = {left.data(), right.data()};
+        double now = 0.0;
+        host.render(outputs, 2, now);
+        ASSERT_TRUE(host.queueEvent({NoteOn, 48, 0.8, 0.0}));
+        ASSERT_TRUE(host.queueEvent({NoteOff, 48, 0.0, 0.0}));
+        float peak = 0.0f;
+        for (int quantum = 0; quantum < 40; ++quantum) {
+            now += wa::kQuantumFrames / kSampleRate;
+            host.render(outputs, 2, now);
+            for (float sample : left) peak = std::max(peak, std::fabs(sample));
+        }
+        EXPECT_GT(peak, 0.01f) << engineIds()[index];
+    }
+}
+
 TEST_F(SlotSynthTest, VelocityAndBendValuesMapToEngineUnits) {
     struct Case {
         SlotEventType type;

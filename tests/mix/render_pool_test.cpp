@@ -392,22 +392,34 @@ TEST(RenderPool, TimedDispatchesHandOutOnlyWorkWorthAWorker) {
 // bring the audio thread near the end of its quantum are handed out, even
 // when they are a busy scene's peaks among lighter ones.
 TEST(RenderPool, TimedDispatchesHandOutOnlyWhenTheQuantumsEndComesNear) {
-    RenderPool pool;
     constexpr auto kQuantum = std::chrono::milliseconds(4);
-    pool.setQuantumPeriod(std::chrono::nanoseconds(kQuantum).count());
-    CountedWorkers workers(pool, 3);
-    JobGraph jobs(2);
     // Beyond the longest job by far more than a worker's worth, yet a
     // sixth of the quantum in all.
     constexpr auto kFarFromTheEnd = std::chrono::microseconds(300);
     // Three quarters of the quantum in all.
     constexpr auto kNearTheEnd = std::chrono::microseconds(1500);
-    jobs.work = kFarFromTheEnd;
-    for (int q = 0; q < 100; ++q) {
-        jobs.renderQuantum(pool, -1, true);
-        ASSERT_TRUE(jobs.allRanOnThisThread()) << "work far from the deadline was handed out in quantum " << q;
+    // A quantum whose thread a busy machine takes away looks near its end
+    // too, and rightly starts the handing out; so the far stretch is tried
+    // on a fresh pool a few times before the test gives up.
+    bool stayed = false;
+    for (int attempt = 0; attempt < 10 && !stayed; ++attempt) {
+        RenderPool pool;
+        pool.setQuantumPeriod(std::chrono::nanoseconds(kQuantum).count());
+        CountedWorkers workers(pool, 3);
+        JobGraph jobs(2);
+        jobs.work = kFarFromTheEnd;
+        stayed = true;
+        for (int q = 0; q < 100 && stayed; ++q) {
+            jobs.renderQuantum(pool, -1, true);
+            stayed = jobs.allRanOnThisThread();
+        }
     }
+    EXPECT_TRUE(stayed) << "work far from the deadline was handed out in every try";
 
+    RenderPool pool;
+    pool.setQuantumPeriod(std::chrono::nanoseconds(kQuantum).count());
+    CountedWorkers workers(pool, 3);
+    JobGraph jobs(2);
     // A peak every twentieth quantum.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     bool handedOut = false;

@@ -11,7 +11,7 @@ namespace lr8::app {
 namespace {
 
 using test::HeadlessLyrane;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kNaN;
 
 TEST(NoteName, NamesPitchesAcrossOctavesAndBelowZero) {
     const std::pair<int, const char*> cases[] = {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,6 +14,11 @@
 #include "session/timer_queue.h"
 
 namespace lr8::test {
+
+// Shared by the session tests, whose files are compiled in batches: one
+// definition each, so no two files of a batch define them twice.
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr int kLead = 2;  // the LEAD slot's index
 
 // A headless application object for session tests: an in-memory store that a
 // test may fill before construction, a recording engine on the queue's clock,

@@ -9,7 +9,7 @@
 namespace lr8::app {
 
 namespace {
-constexpr int kMaxChainHelpers = 1;
+constexpr int kMaxChainHelpers = 3;
 }
 
 ChainHelper::ChainHelper(mix::RenderPool& renderPool) : juce::Thread("Lyrane chains"), pool(renderPool) {}

@@ -239,8 +239,8 @@ TEST_F(EngineHostTest, MidiIsFilteredPackedCountedAndPassedOn) {
     EXPECT_EQ(passedLengths, (std::vector<int>{3, 1}));
 }
 
-TEST(ChainHelpers, OneCpuStaysWithTheAudioThreadAndAtMostOneHelps) {
-    const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 1}, {4, 1}, {8, 1}, {64, 1}};
+TEST(ChainHelpers, OneCpuStaysWithTheAudioThreadAndAtMostThreeHelp) {
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 1}, {4, 3}, {8, 3}, {64, 3}};
     for (const auto& [cpus, helpers] : cases) EXPECT_EQ(chainHelpersFor(cpus), helpers) << cpus;
 }
 

@@ -18,7 +18,7 @@ namespace lr8::app {
 namespace {
 
 using Event = Lyrane::PlayedEvent;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kNaN;
 
 // A headless object on the fake clock at queue time 10 s, engine live, with
 // the played events collected.

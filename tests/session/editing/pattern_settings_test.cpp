@@ -11,7 +11,7 @@ namespace lr8::app {
 namespace {
 
 using test::HeadlessLyrane;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kNaN;
 
 model::Pattern& edited(Lyrane& a) { return *(*a.viewList)[static_cast<std::size_t>(a.editingSeq - 1)]; }
 

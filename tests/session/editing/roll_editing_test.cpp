@@ -7,7 +7,7 @@
 namespace lr8::app {
 namespace {
 
-constexpr int kLead = 2;
+using test::kLead;
 
 // The LEAD slot with its ORIGINAL P1 in view, recording on so the roll draws.
 struct Roll : test::HeadlessLyrane {

@@ -15,7 +15,7 @@
 namespace lr8::app {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kNaN;
 
 // A headless object on the fake clock, engine live, at queue time 10 s.
 struct Recorder : test::HeadlessLyrane {

@@ -6,7 +6,7 @@
 namespace lr8::app {
 namespace {
 
-constexpr int kLead = 2;
+using test::kLead;
 
 // The LEAD slot with four one-step notes on ORIGINAL P1 (steps 0, 4, 8, 12),
 // shown in CAPTURED.

@@ -10,7 +10,7 @@
 namespace lr8::app {
 namespace {
 
-constexpr int kLead = 2;
+using test::kLead;
 enum Ingredient { kHoney = 0, kChili = 1, kMoonwater = 2, kPepper = 3, kThunder = 5, kDust = 13 };
 
 bool endsWith(const std::string& text, const std::string& tail) {

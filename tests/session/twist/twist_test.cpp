@@ -14,7 +14,7 @@ namespace {
 
 using test::HeadlessLyrane;
 
-constexpr int kLead = 2;
+using test::kLead;
 constexpr double kPassMs = 2000;  // sixteen steps at 120 BPM
 
 // The LEAD slot active with `count` notes on ORIGINAL P1 (a diatonic line,

@@ -77,11 +77,12 @@ TEST_F(ClearMenuTest, ClearAsksOnceDisarmsAfterThreeSecondsOrWhenTheLastChoiceGo
     click(menu.build);
     click(menu.confirm);
     // JUCE's timer thread counts a new timer's time from its own last pass,
-    // which on a busy machine may lie tens of milliseconds before the press:
-    // the disarm comes that much early at most, never a whole second.
+    // which may lie up to a tenth of a second before the press (its longest
+    // sleep), or 300 ms when it waited for a slow message thread: the disarm
+    // comes that much early at most, never a whole second.
     const juce::uint32 armedAt = juce::Time::getMillisecondCounter();
     ASSERT_TRUE(runMessageLoopUntil([&] { return !menu.isArmed(); }, 10 * ClearMenu::kArmMs));
-    EXPECT_GE(juce::Time::getMillisecondCounter() - armedAt, static_cast<juce::uint32>(ClearMenu::kArmMs - 250))
+    EXPECT_GE(juce::Time::getMillisecondCounter() - armedAt, static_cast<juce::uint32>(ClearMenu::kArmMs - 400))
         << "disarmed too soon";
     EXPECT_EQ(menu.confirm.getButtonText(), "CLEAR");
     click(menu.confirm);

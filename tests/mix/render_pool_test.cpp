@@ -193,12 +193,15 @@ TEST(RenderPool, CountsTheLongWaitsForJobsAHelperClaimed) {
     workers.start(1);
     ParallelPair pair(std::chrono::seconds(2));
     pair.helperKeepsOn = std::chrono::milliseconds(5);
-    // A busy machine that holds the dispatcher back for the helper's 5 ms
-    // after its own job leaves nothing to wait for, so a few quanta are tried.
+    // A busy machine that holds the dispatcher back during the helper's 5 ms
+    // after its own job shortens the wait or leaves nothing to wait for, so
+    // quanta are tried until one shows the dispatcher waiting out the helper.
+    // One helper job per quantum: never more than one long wait in a quantum.
     RenderPool::Waits slow;
-    for (int attempt = 0; attempt < 10 && slow.longOnes == 0; ++attempt) {
+    for (int attempt = 0; attempt < 20 && slow.longestNanoseconds < 4000000; ++attempt) {
         EXPECT_TRUE(pair.renderInParallel(pool));
         slow = pool.takeWaits();
+        EXPECT_LE(slow.longOnes, 1) << "attempt " << attempt;
     }
     EXPECT_EQ(slow.longOnes, 1);
     EXPECT_GE(slow.longestNanoseconds, 4000000);

@@ -192,19 +192,23 @@ TEST(RenderPool, CountsTheLongWaitsForJobsAHelperClaimed) {
     test::PoolWorkers workers(pool);
     workers.start(1);
     ParallelPair pair(std::chrono::seconds(2));
-    pair.helperKeepsOn = std::chrono::milliseconds(5);
-    // A busy machine that holds the dispatcher back during the helper's 5 ms
-    // after its own job shortens the wait or leaves nothing to wait for, so
-    // quanta are tried until one shows the dispatcher waiting out the helper.
-    // One helper job per quantum: never more than one long wait in a quantum.
+    pair.helperKeepsOn = std::chrono::milliseconds(20);
+    // The dispatcher's wait lasts what is left of the helper's 20 ms once its
+    // own job is done; a busy machine may hold the dispatcher back for most
+    // of that, so quanta are tried until one counts a long wait. One helper
+    // job per quantum: never more than one long wait in a quantum.
     RenderPool::Waits slow;
-    for (int attempt = 0; attempt < 20 && slow.longestNanoseconds < 4000000; ++attempt) {
+    std::chrono::steady_clock::duration quantum{};
+    for (int attempt = 0; attempt < 20 && slow.longOnes == 0; ++attempt) {
+        const auto begin = std::chrono::steady_clock::now();
         EXPECT_TRUE(pair.renderInParallel(pool));
+        quantum = std::chrono::steady_clock::now() - begin;
         slow = pool.takeWaits();
         EXPECT_LE(slow.longOnes, 1) << "attempt " << attempt;
     }
     EXPECT_EQ(slow.longOnes, 1);
-    EXPECT_GE(slow.longestNanoseconds, 4000000);
+    EXPECT_GE(slow.longestNanoseconds, RenderPool::kLongWaitNanoseconds);
+    EXPECT_LE(slow.longestNanoseconds, std::chrono::nanoseconds(quantum).count()) << "a wait within the quantum";
     const RenderPool::Waits taken = pool.takeWaits();
     EXPECT_EQ(taken.longOnes, 0) << "taking resets";
     EXPECT_EQ(taken.longestNanoseconds, 0);
@@ -417,7 +421,8 @@ TEST(RenderPool, TimedDispatchesHandOutOnlyWhenTheQuantumsEndComesNear) {
     // Three quarters of the quantum in all.
     constexpr auto kNearTheEnd = std::chrono::microseconds(1500);
     // A quantum whose thread a busy machine takes away looks near its end
-    // too, and rightly starts the handing out; so the far stretch is tried
+    // too, and rightly counts towards handing out; so the far stretch is
+    // kept short (three times the heavy dispatches that start it) and tried
     // on a fresh pool a few times before the test gives up.
     bool stayed = false;
     for (int attempt = 0; attempt < 10 && !stayed; ++attempt) {
@@ -427,7 +432,7 @@ TEST(RenderPool, TimedDispatchesHandOutOnlyWhenTheQuantumsEndComesNear) {
         JobGraph jobs(2);
         jobs.work = kFarFromTheEnd;
         stayed = true;
-        for (int q = 0; q < 100 && stayed; ++q) {
+        for (int q = 0; q < 3 * RenderPool::kHeavyDispatchesToStart && stayed; ++q) {
             jobs.renderQuantum(pool, -1, true);
             stayed = jobs.allRanOnThisThread();
         }

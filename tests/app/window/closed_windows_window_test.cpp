@@ -27,6 +27,9 @@ constexpr int kInRow = 3;
 // window opened (none does on a still page; a few for safety).
 constexpr double kMostChanged = 0.002;
 constexpr int kWindowMs = 20000;
+// A page that still draws what it restored takes long on a busy machine under
+// the sanitizers; a page that never rests fails.
+constexpr int kRestMs = 60000;
 // Generous for a loaded machine; a window left on the page by a missed
 // exposure stays until something else reaches the program, seconds later.
 constexpr int kComeBackMs = 2500;
@@ -204,16 +207,22 @@ struct ClosedWindows : ::testing::Test {
     // The page's picture once it shows the same twice in a row; every window
     // that opens and closes must leave it so. False when it never rests.
     bool takeRestingPage() {
-        juce::Image last = screen->grabAll();
-        return waitFor(
+        juce::Image earlier;
+        restingPage = screen->grabAll();
+        const bool rests = waitFor(
             [&] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                earlier = restingPage;
                 restingPage = screen->grabAll();
-                const bool same = changedShare(restingPage, last) == 0.0;
-                last = restingPage;
-                return same;
+                return changedShare(restingPage, earlier) == 0.0;
             },
-            kWindowMs);
+            kRestMs);
+        if (!rests) {
+            // The last two pictures, to see what kept moving.
+            writePng(earlier, shotFile("not_resting_earlier"));
+            writePng(restingPage, shotFile("not_resting_later"));
+        }
+        return rests;
     }
 
     // The area the shown windows cover, added to `covered`, once one titled

@@ -41,7 +41,9 @@ bool outOfRange(float sample) { return !std::isfinite(sample) || std::fabs(sampl
 SlotSynth::SlotSynth(double sampleRate) : SlotSynth(sampleRate, factoryEngines()) {}
 
 SlotSynth::SlotSynth(double sampleRate, std::vector<std::unique_ptr<SynthEngine>> engines)
-    : rate_(sampleRate), engineList_(std::move(engines)) {
+    : rate_(sampleRate),
+      engineList_(std::move(engines)),
+      fadeFrames_(std::max(1, static_cast<int>(std::lround(kSwitchFadeSeconds * sampleRate)))) {
     for (auto& each : engineList_) {
         each->prepare(rate_, wa::kQuantumFrames);
         each->setTempo(kStartTempo);
@@ -92,6 +94,7 @@ void SlotSynth::render(float* const* outputs, int channels, double now) {
     drainRing(now);
     sortPending();
     renderEvents(now);
+    addFadingEngine();
     if (chip_.on) chipOutput_.process(blockLeft_.data(), blockRight_.data(), wa::kQuantumFrames, rate_, chip_.output);
     applyReverbSettings();
     reverb_.process(blockLeft_.data(), blockRight_.data(), wa::kQuantumFrames);
@@ -104,9 +107,28 @@ void SlotSynth::switchEngineIfRequested() {
     const int requested = requestedEngine_.load();
     if (requested == currentEngine_) return;
     engine().allNotesOff();
+    // Its notes release as they would, and fade out under them.
+    fadingEngine_ = currentEngine_;
+    fadeFramesLeft_ = fadeFrames_;
     currentEngine_ = requested;
     arpeggiator_.clear();
     liveGate_.clear();
+}
+
+void SlotSynth::addFadingEngine() {
+    if (fadingEngine_ < 0) return;
+    if (fadingEngine_ == currentEngine_) {  // switched straight back: it plays on
+        fadingEngine_ = -1;
+        return;
+    }
+    engineList_[static_cast<std::size_t>(fadingEngine_)]->process(fadeLeft_.data(), fadeRight_.data(),
+                                                                  wa::kQuantumFrames);
+    for (int n = 0; n < wa::kQuantumFrames && fadeFramesLeft_ > 0; ++n, --fadeFramesLeft_) {
+        const float gain = static_cast<float>(fadeFramesLeft_) / static_cast<float>(fadeFrames_);
+        blockLeft_[static_cast<std::size_t>(n)] += gain * fadeLeft_[static_cast<std::size_t>(n)];
+        blockRight_[static_cast<std::size_t>(n)] += gain * fadeRight_[static_cast<std::size_t>(n)];
+    }
+    if (fadeFramesLeft_ == 0) fadingEngine_ = -1;
 }
 
 void SlotSynth::applyChipTransitions() {
@@ -173,9 +195,10 @@ void SlotSynth::renderEvents(double now) {
             renderSegment(cursor, offset);
             cursor = offset;
         }
-        if (isLive(event, SlotEventType::NoteOn)) {
-            NoteStageProbe::global().quantumApplies(event.key, now);
-            liveGate_.started(event.key, now, release);
+        if (event.type == SlotEventType::NoteOn && std::isfinite(event.value)) {
+            const bool live = isLive(event, SlotEventType::NoteOn);
+            if (live) NoteStageProbe::global().quantumApplies(event.key, now);
+            liveGate_.started(event.key, now, live, release);
         } else if (isLive(event, SlotEventType::NoteOff) && !liveGate_.mayRelease(event.key, now)) {
             continue;
         }
@@ -247,6 +270,7 @@ void SlotSynth::guardOutput() {
     if (!broken) return;
     blockLeft_.fill(0.0f);
     blockRight_.fill(0.0f);
+    fadingEngine_ = -1;
     engine().prepare(rate_, wa::kQuantumFrames);  // a new DSP core with the stored values
     reverb_.reset();
     // A non-finite sample would otherwise stay in the output stage's envelope

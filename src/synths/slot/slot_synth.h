@@ -25,6 +25,9 @@ namespace lr8::synths {
 class SlotSynth {
 public:
     static constexpr int kPendingCapacity = 2048;
+    // The engine switched away from fades to silence over this time instead
+    // of stopping dead, which clicks.
+    static constexpr double kSwitchFadeSeconds = 0.005;
 
     // One engine per entry of engineIds(), in that order.
     explicit SlotSynth(double sampleRate);
@@ -74,6 +77,7 @@ private:
     void sortPending();
     void renderEvents(double now);
     void renderSegment(int from, int to);
+    void addFadingEngine();
     void applyEvent(const SlotEvent& event);
     void applyReverbSettings();
     void guardOutput();
@@ -110,10 +114,16 @@ private:
 
     std::atomic<int> requestedEngine_{0};
     int currentEngine_ = 0;
+    // The engine last switched away from, while it fades out (-1: none).
+    int fadingEngine_ = -1;
+    int fadeFrames_ = 1;
+    int fadeFramesLeft_ = 0;
     double tempoGiven_ = 0.0;
 
     std::array<float, wa::kQuantumFrames> blockLeft_{};
     std::array<float, wa::kQuantumFrames> blockRight_{};
+    std::array<float, wa::kQuantumFrames> fadeLeft_{};
+    std::array<float, wa::kQuantumFrames> fadeRight_{};
 };
 
 }  // namespace lr8::synths

@@ -370,7 +370,7 @@ TEST_F(SlotSynthTest, EngineSwitchReleasesTheOldEngineAtTheNextQuantum) {
     send(NoteOn, 60, 1.0, now + 5.5 * kSlotFrame);
     render();
     EXPECT_EQ(logOf(0, "allNotesOff"), (std::vector<std::string>{"allNotesOff @128"}));
-    EXPECT_EQ(engines[0]->framesRendered, 128);
+    EXPECT_EQ(engines[0]->framesRendered, 256) << "the old engine fades out under the new one";
     EXPECT_EQ(engines[2]->framesRendered, 128);
     EXPECT_EQ(logOf(2, "noteOn"), (std::vector<std::string>{"noteOn 60 127 @5"}));
 }

@@ -44,6 +44,7 @@
 #include "session/generator/slot_patterns.h"
 #include "session/slot.h"
 #include "session/timer_queue.h"
+#include "session/transport/live_holds.h"
 #include "session/ui_hooks.h"
 
 namespace lr8::app {
@@ -210,6 +211,8 @@ public:
     // ---- live note input (transport/live_input.cpp); notes outside 0..127 are ignored
     static constexpr double kNoteDisplayMs = 320;
     void handleMidiMessage(const unsigned char* bytes, int length);
+    // A note stays held, and sounding, while a keyboard or MIDI input still
+    // holds it (liveHolds): letting it go then changes nothing.
     void setNoteHeld(int note, bool down);
     void noteOn(int note, double velocity);
     void noteOff(int note);
@@ -783,6 +786,8 @@ public:
     double instrumentMaster = 100;  // percent
     double drumVolume = 70;      // percent
     std::set<int> heldNotes;
+    // Who holds each of them: a pitch is let go when the last of them lets go.
+    LiveHolds liveHolds;
     // 11. drum machine
     std::array<mix::DrumLaneMix, kDrumLanes> drumLanes{};
     std::array<mix::DrumVoice, kDrumLanes> drumVoices = defaultDrumVoices();

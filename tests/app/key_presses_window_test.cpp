@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
+#include "program_output.h"
 #include "running_program.h"
 
 // After the project's headers: X's macros (None, Status, ...) would spoil their names.
@@ -21,7 +20,6 @@ namespace lr8::app {
 namespace {
 
 constexpr int kExitMs = 15000;
-constexpr int kProbeQuantumStage = 3;  // synths/slot/note_stage_probe.h: NoteStage::Quantum
 // A press is heard when, within 30 ms of its note's first frame, a 5 ms
 // stretch of the output is above a whisper and louder than the 10 ms before
 // by more than a fifth (a second note as loud as one still sounding makes
@@ -55,59 +53,13 @@ const Press kPresses[] = {
 
 bool xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
 
-// The stamps of one stage of the program's note probe: (note, engine time).
-std::vector<std::pair<int, double>> probeStage(const juce::File& probe, int wanted) {
-    std::vector<std::pair<int, double>> stamps;
-    std::istringstream lines(probe.loadFileAsString().toStdString());
-    int stage = 0, note = 0;
-    long long nanoseconds = 0;
-    double engineTime = 0.0;
-    while (lines >> stage >> note >> nanoseconds >> engineTime)
-        if (stage == wanted) stamps.emplace_back(note, engineTime);
-    return stamps;
-}
-
-// The output's left channel, the frame its first sound is at, and how its
-// RMS rises where a note starts.
-struct Output {
-    double rate = 0.0;
-    std::vector<float> left;
-
-    juce::int64 frames(double ms) const { return static_cast<juce::int64>(ms * rate / 1000.0); }
-
-    double rms(juce::int64 from, juce::int64 to) const {
-        from = std::clamp<juce::int64>(from, 0, static_cast<juce::int64>(left.size()));
-        to = std::clamp<juce::int64>(to, from, static_cast<juce::int64>(left.size()));
-        double sum = 0.0;
-        for (juce::int64 i = from; i < to; ++i) sum += double(left[std::size_t(i)]) * left[std::size_t(i)];
-        return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
-    }
-
-    juce::int64 firstSound() const {
-        const auto found = std::find_if(left.begin(), left.end(), [](float x) { return std::fabs(x) > 1e-4f; });
-        return found - left.begin();
-    }
-
-    bool risesAt(juce::int64 frame) const {
-        const double before = rms(frame - frames(10), frame);
-        double after = 0.0;
-        for (juce::int64 k = 0; k < frames(30); k += frames(1.25))
-            after = std::max(after, rms(frame + k, frame + k + frames(5)));
-        return after > kWhisper && after > kRise * before;
-    }
-};
-
-Output readOutput(const juce::File& wav) {
-    Output out;
-    juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(wav.createInputStream().release(), true));
-    if (!reader) return out;
-    out.rate = reader->sampleRate;
-    const int frames = static_cast<int>(reader->lengthInSamples);
-    juce::AudioBuffer<float> buffer(2, frames);
-    reader->read(&buffer, 0, frames, 0, true, true);
-    out.left.assign(buffer.getReadPointer(0), buffer.getReadPointer(0) + frames);
-    return out;
+// The output rises where a note starts.
+bool risesAt(const test::Output& out, juce::int64 frame) {
+    const double before = out.rms(frame - out.frames(10), frame);
+    double after = 0.0;
+    for (juce::int64 k = 0; k < out.frames(30); k += out.frames(1.25))
+        after = std::max(after, out.rms(frame + k, frame + k + out.frames(5)));
+    return after > kWhisper && after > kRise * before;
 }
 
 TEST(KeyPressesWindow, EveryQuickPressReachesTheEngineAndIsHeard) {
@@ -142,23 +94,23 @@ TEST(KeyPressesWindow, EveryQuickPressReachesTheEngineAndIsHeard) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(program.closeAndWaitForExit(*window, kExitMs));
 
-    const auto applied = probeStage(probe, kProbeQuantumStage);
+    const auto applied = test::probeStage(probe, test::kProbeQuantumStage);
     std::vector<int> expected, reached;
     for (const Press& press : kPresses) expected.push_back(press.note + 12 * kOctave);
-    for (const auto& stamp : applied) reached.push_back(stamp.first);
+    for (const auto& stamp : applied) reached.push_back(stamp.note);
     ASSERT_EQ(reached, expected) << "every press one note on reaching the engine, in order";
 
-    const Output output = readOutput(wav);
+    const test::Output output = test::readOutput(wav);
     ASSERT_GT(output.rate, 0.0) << "no readable WAV";
     // The device may be opened again after the engine's first quanta, which
     // starts the file anew: the first press, the first sound, lines them up.
     const auto frameOf = [&](double engineTime) {
         return static_cast<juce::int64>(std::llround(engineTime * output.rate));
     };
-    const juce::int64 lead = output.firstSound() - frameOf(applied.front().second);
+    const juce::int64 lead = output.firstSound() - frameOf(applied.front().engineTime);
     std::vector<int> silent;
     for (std::size_t i = 0; i < applied.size(); ++i)
-        if (!output.risesAt(frameOf(applied[i].second) + lead)) silent.push_back(static_cast<int>(i));
+        if (!risesAt(output, frameOf(applied[i].engineTime) + lead)) silent.push_back(static_cast<int>(i));
     EXPECT_TRUE(silent.empty()) << "presses with no onset in the output: " << ::testing::PrintToString(silent);
 }
 

@@ -54,6 +54,7 @@ LyraneView::LyraneView(app::RuntimeHost* core, DirtyHooks* hooks, juce::AudioDev
     for (size_t i = 0; i < backdropPictures.size(); ++i) backdropPictures[i] = loadPicture(backdrop::kPictureNames[i]);
 
     setWantsKeyboardFocus(true);
+    focusWatch = std::make_unique<KeyboardFocusWatch>(*this, [this] { releaseHeldKeys([](int) { return true; }); });
     setSize(viewWidth(), page::kViewHeight);
     layout();
     startTimerHz(kRefreshHz);
@@ -61,6 +62,7 @@ LyraneView::LyraneView(app::RuntimeHost* core, DirtyHooks* hooks, juce::AudioDev
 
 LyraneView::~LyraneView() {
     stopTimer();
+    focusWatch.reset();
     projectFiles->autosaveNow();
     projectFiles.reset();
     keyboardState.removeListener(this);

@@ -14,6 +14,7 @@
 #include "gui/look/lyrane_look.h"
 #include "gui/page/column_backdrop.h"
 #include "gui/page/keyboard_block_layout.h"
+#include "gui/page/keyboard_focus_watch.h"
 #include "gui/page/page_layout.h"
 #include "gui/page/page_scroller.h"
 #include "gui/automation/arm_layer.h"
@@ -70,8 +71,11 @@ public:
     juce::Rectangle<int> visibleAutomationArea() const;
 
     // ---- the refresh pass (lyrane_view_refresh.cpp)
-    // Takes the dirty flag and the model lock once and refreshes the top
-    // section, then every entry of sections in order. Returns the flag taken.
+    // Ends the notes of computer keys that are no longer down (their key went
+    // up while a menu or another window had the keyboard) and takes the
+    // keyboard back when it was left with nobody; then takes the dirty flag
+    // and the model lock once and refreshes the top section, then every entry
+    // of sections in order. Returns the flag taken.
     bool refreshPass();
 
     // ---- the keyboard block (lyrane_view_keyboard.cpp)
@@ -146,6 +150,13 @@ private:
     void paintPage(juce::Graphics& g);
     void paintKeyboardBlock(juce::Graphics& g);
 
+    // Ends the note of every held computer key whose code `let` lets go;
+    // true when one was ended.
+    bool releaseHeldKeys(const std::function<bool(int keyCode)>& let);
+    bool releaseKeysNoLongerDown() {
+        return releaseHeldKeys([this](int keyCode) { return !isKeyDown(keyCode); });
+    }
+
     void refreshWheelValues();
     void refreshStatusLine(const app::Lyrane& model);
     void syncKeyboard(const app::Lyrane& model);
@@ -197,6 +208,7 @@ private:
     double lastBendValue = -9.0;
     PageScroller pageScroller{viewport};
     std::map<int, int> heldKeys;  // key code -> the note it started
+    std::unique_ptr<KeyboardFocusWatch> focusWatch;
 };
 
 }  // namespace lr8::gui

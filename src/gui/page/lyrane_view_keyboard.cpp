@@ -121,10 +121,12 @@ bool LyraneView::keyPressed(const juce::KeyPress& key) {
     return true;
 }
 
-bool LyraneView::keyStateChanged(bool) {
+bool LyraneView::keyStateChanged(bool) { return releaseKeysNoLongerDown(); }
+
+bool LyraneView::releaseHeldKeys(const std::function<bool(int)>& let) {
     bool released = false;
     for (auto it = heldKeys.begin(); it != heldKeys.end();) {
-        if (isKeyDown(it->first)) {
+        if (!let(it->first)) {
             ++it;
             continue;
         }

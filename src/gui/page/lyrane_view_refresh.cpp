@@ -5,6 +5,9 @@
 namespace lr8::gui {
 
 bool LyraneView::refreshPass() {
+    // A handful of look-ups a pass while keys are held, none while none are.
+    releaseKeysNoLongerDown();
+    focusWatch->takeBackIfLeftWithNobody();
     const bool dirty = context.hooks->dirty.exchange(false);
     app::RuntimeHost& core = *context.core;
     app::Lyrane& model = *core.app;

@@ -22,6 +22,7 @@ bool isNote(int note) { return note >= 0 && note <= 127; }
 }  // namespace
 
 void Lyrane::keyboardNoteOn(int note) {
+    liveHolds.press(LiveHolds::Source::Keyboard, note);
     // Keyboard notes are recorded at full velocity whatever VEL says.
     if (!recording) {
         noteOn(note, 100);
@@ -34,6 +35,9 @@ void Lyrane::keyboardNoteOn(int note) {
 }
 
 void Lyrane::keyboardNoteOff(int note) {
+    // Another key or input still holds the pitch: it sounds, records and
+    // stays in its chord until that one lets go too.
+    if (!liveHolds.release(LiveHolds::Source::Keyboard, note)) return;
     const bool live = liveTakes.count(note) != 0;
     // A key released after step recording was sounded by its own short note.
     if (!recording || live) noteOff(note);

@@ -5,6 +5,7 @@ namespace lr8::app {
 void Lyrane::setActiveSlot(int slot) {
     if (!isSlotIndex(slot) || slot == activeSlot || loadingSounds) return;
     stopPreviewPlayer();
+    liveHolds.clear();
     if (!heldNotes.empty()) {
         sendNoteRelease();
         heldNotes.clear();
@@ -36,6 +37,7 @@ void Lyrane::allSoundOff() {
         slots[i].player.sounding.clear();
     }
     setSustainPedal(false, false);
+    liveHolds.clear();
     heldNotes.clear();
     hooks->allKeysReleased();
 }

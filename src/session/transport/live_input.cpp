@@ -35,10 +35,10 @@ void Lyrane::setNoteHeld(int note, bool down) {
     if (!isNote(note)) return;
     if (down) {
         heldNotes.insert(note);
-    } else {
+    } else if (!liveHolds.held(note)) {
         heldNotes.erase(note);
     }
-    hooks->keyHeld(note, down);
+    hooks->keyHeld(note, heldNotes.count(note) != 0);
 }
 
 void Lyrane::noteOn(int note, double velocity) {
@@ -52,7 +52,7 @@ void Lyrane::noteOn(int note, double velocity) {
 }
 
 void Lyrane::noteOff(int note) {
-    if (!isNote(note)) return;
+    if (!isNote(note) || liveHolds.held(note)) return;
     setNoteHeld(note, false);
     if (!engineLive) return;
     io->sendEvent(activeSlot, {synths::SlotEventType::NoteOff, note, 0, 0});
@@ -78,6 +78,7 @@ void Lyrane::sendNoteRelease(std::optional<int> note, std::optional<double> time
 }
 
 void Lyrane::allNotesOff() {
+    liveHolds.clear();
     const std::set<int> held = heldNotes;
     for (int note : held) {
         noteOff(note);
@@ -105,6 +106,7 @@ void Lyrane::handleMidiMessage(const unsigned char* bytes, int length) {
     switch (status & 0xF0) {
         case 0x90:
             if (data2 > 0) {
+                liveHolds.press(LiveHolds::Source::Midi, data1);
                 noteOn(data1, data2);
                 if (recording && isNote(data1)) {
                     const double velocity = velocityMode ? data2 / 127.0 : 1.0;
@@ -118,6 +120,7 @@ void Lyrane::handleMidiMessage(const unsigned char* bytes, int length) {
             }
             [[fallthrough]];
         case 0x80:
+            if (!liveHolds.release(LiveHolds::Source::Midi, data1)) return;
             noteOff(data1);
             endLiveNote(data1);
             releaseStepChordKey(data1);

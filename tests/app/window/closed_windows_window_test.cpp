@@ -9,10 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/running_program.h"
-#include "gui/page/lyrane_view.h"
+#include "app/window/page_spots.h"
 #include "gui/support/view_fixture.h"
 #include "session/lyrane.h"
+// X's headers come with these: after the project's, whose names X's macros
+// (None, Status, KeyPress, ...) would spoil.
+#include "app/running_program.h"
+#include "app/window/desktop_windows.h"
 
 // What a menu, call-out, box, question or chooser covered is drawn again once it
 // closes, on a display without a window manager or compositor (where nothing
@@ -21,6 +24,13 @@
 
 namespace lr8::app {
 namespace {
+
+using test::Action;
+using test::PageSpots;
+using test::Screen;
+using test::waitFor;
+using test::words;
+using test::xdotool;
 
 constexpr int kInRow = 3;
 // The share of the uncovered area's pixels that may differ from before the
@@ -35,8 +45,6 @@ constexpr int kRestMs = 60000;
 constexpr int kComeBackMs = 2500;
 // The file name box of the framework's chooser, above the chooser's bottom edge.
 constexpr int kFileBoxAboveBottom = 63;
-// The framework's name for a popup menu's window.
-constexpr const char* kMenu = "menu";
 
 juce::File scratchFolder() {
     const juce::File folder = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile("closed_windows");
@@ -49,98 +57,12 @@ juce::File shotFile(const juce::String& name) {
     return juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile("closed_windows_" + name + ".png");
 }
 
-bool xdotool(const std::string& words) { return std::system(("xdotool " + words).c_str()) == 0; }
-
-// Something done on the display as a user does it; false when it could not be.
-using Action = std::function<bool()>;
-
-Action words(const std::string& xdotoolWords) {
-    return [xdotoolWords] { return xdotool(xdotoolWords); };
-}
-
 // A project as the program writes it, at a tempo of its own.
 std::string projectAtTempo(double bpm) {
     gui::ViewFixture fixture;
     fixture.act([bpm](Lyrane& model) { model.setTempo(bpm); });
     return fixture.read([](Lyrane& model) { return model.projectText(); });
 }
-
-// Where, in the page's window, the FILE button and a spot of plain page
-// (left of the column: no control, no tip) are: from the page's own layout.
-struct PageSpots {
-    juce::Point<int> file;
-    juce::Point<int> evolveMenu;
-    juce::Point<int> plain;
-};
-
-PageSpots pageSpots() {
-    gui::ViewFixture fixture;
-    gui::LyraneView view(
-        fixture.host.get(), &fixture.hooks, nullptr, [] { return 0.0; }, [] { return 0.0f; },
-        [] { return juce::String(); });
-    const auto centre = [&view](juce::Component& c) { return view.getLocalArea(&c, c.getLocalBounds()).getCentre(); };
-    return {centre(view.getGlobalControls().file),
-            centre(view.getSeqSection().evolveMenu),
-            {view.getColumn().getX() / 2, 600}};
-}
-
-class Screen {
-public:
-    explicit Screen(Display* display) : display(display), root(DefaultRootWindow(display)) {}
-
-    juce::Image grab(juce::Rectangle<int> area) const {
-        juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-        XImage* shot = XGetImage(display, root, area.getX(), area.getY(), static_cast<unsigned>(area.getWidth()),
-                                 static_cast<unsigned>(area.getHeight()), AllPlanes, ZPixmap);
-        if (shot == nullptr) return image;
-        for (int y = 0; y < area.getHeight(); ++y)
-            for (int x = 0; x < area.getWidth(); ++x)
-                image.setPixelAt(x, y, juce::Colour(static_cast<juce::uint32>(XGetPixel(shot, x, y)) | 0xff000000u));
-        XDestroyImage(shot);
-        return image;
-    }
-
-    juce::Image grabAll() const { return grab(bounds(root)); }
-
-    // The shown top-level windows other than the page: menus, boxes, choosers.
-    std::vector<Window> others(Window page) const {
-        std::vector<Window> shown;
-        Window rootReturn, parent, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) == 0) return shown;
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes attributes;
-            if (children[i] != page && XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-                attributes.map_state == IsViewable)
-                shown.push_back(children[i]);
-        }
-        if (children != nullptr) XFree(children);
-        return shown;
-    }
-
-    juce::Rectangle<int> bounds(Window window) const {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, window, &attributes) == 0) return {};
-        Window child;
-        int x = 0, y = 0;
-        XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
-        return {x, y, attributes.width, attributes.height};
-    }
-
-    juce::String title(Window window) const {
-        XTextProperty name{};
-        juce::String text;
-        if (XGetWMName(display, window, &name) != 0 && name.value != nullptr) {
-            text = juce::String::fromUTF8(reinterpret_cast<const char*>(name.value), static_cast<int>(name.nitems));
-            XFree(name.value);
-        }
-        return text;
-    }
-
-private:
-    Display* display;
-    Window root;
-};
 
 double changedShare(const juce::Image& a, const juce::Image& b) {
     if (a.getBounds() != b.getBounds()) return 1.0;
@@ -149,15 +71,6 @@ double changedShare(const juce::Image& a, const juce::Image& b) {
         for (int x = 0; x < a.getWidth(); ++x)
             if (a.getPixelAt(x, y) != b.getPixelAt(x, y)) ++changed;
     return static_cast<double>(changed) / (a.getWidth() * a.getHeight());
-}
-
-bool waitFor(const std::function<bool()>& done, int limitMs) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
 }
 
 void writePng(const juce::Image& image, const juce::File& file) {
@@ -175,7 +88,7 @@ struct ClosedWindows : ::testing::Test {
         ASSERT_TRUE(recovery.getChildFile("current.lyrane").replaceWithText(projectAtTempo(97)));
         ASSERT_TRUE(folder.getChildFile("other.lyrane").replaceWithText(projectAtTempo(101)));
         ASSERT_TRUE(folder.getChildFile("broken.lyrane").replaceWithText("not a project"));
-        spots = pageSpots();
+        spots = test::pageSpots();
         // The program's documents folder, where its choosers start, is in the scratch folder.
         const char* home = std::getenv("HOME");
         savedHome = home != nullptr ? home : "";
@@ -308,7 +221,7 @@ TEST_F(ClosedWindows, MenusQuestionsChoosersCallOutsAndBoxesLeaveNothingOnThePag
     const Action clickPlain = words(pointAt(spots.plain) + " click 1");
     const Action clickFile = words(pointAt(spots.file) + " click 1 " + pointAt(spots.plain));
     const Action escape = words("key Escape");
-    for (int i = 0; i < kInRow; ++i) openAndClose("menu_" + juce::String(i), clickFile, kMenu, clickPlain);
+    for (int i = 0; i < kInRow; ++i) openAndClose("menu_" + juce::String(i), clickFile, test::kMenuWindow, clickPlain);
     // The call-out of the curves, from a menu of the sequencer (it has no title).
     const Action clickEvolve = words(pointAt(spots.evolveMenu) + " click 1 " + pointAt(spots.plain));
     for (int i = 0; i < kInRow; ++i)
@@ -332,7 +245,7 @@ TEST_F(ClosedWindows, MenusQuestionsChoosersCallOutsAndBoxesLeaveNothingOnThePag
     // The other project's page, drawn whole as it opened.
     ASSERT_TRUE(takeRestingPage());
 
-    for (int i = 0; i < kInRow; ++i) openAndClose("after_open_menu_" + juce::String(i), clickFile, kMenu, clickPlain);
+    for (int i = 0; i < kInRow; ++i) openAndClose("after_open_menu_" + juce::String(i), clickFile, test::kMenuWindow, clickPlain);
     openAndClose("after_open_chooser", pageKeys("ctrl+o"), "Open a project", escape);
     openAndClose("after_open_box", typeIntoChooser("broken.lyrane"), "The project did not open", words("key Return"),
                  pageKeys("ctrl+o"));

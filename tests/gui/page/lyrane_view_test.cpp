@@ -163,6 +163,39 @@ TEST(LyraneViewKeys, OnScreenKeysPlayAndFollowTheHeldNotesWithoutEcho) {
     EXPECT_EQ(f.hooks.releases, std::vector<int>{52});
 }
 
+// "," and "q" both play C2, and the mouse may hold the key a computer key
+// holds: the note is held until the last of them lets go.
+TEST(LyraneViewKeys, APitchHeldByTwoKeysOrAKeyAndTheMouseIsHeldUntilBothLetGo) {
+    PageFixture f;
+    f.press(',');
+    f.press('q');
+    f.release(',');
+    EXPECT_EQ(f.held(), std::set<int>{36}) << "q still holds C2";
+    f.release('q');
+    EXPECT_TRUE(f.held().empty());
+
+    f.press('q');
+    f.view->getKeyboardState().noteOn(1, 36, 1.0f);  // the mouse on the same key
+    f.view->getKeyboardState().noteOff(1, 36, 0.0f);
+    EXPECT_EQ(f.held(), std::set<int>{36}) << "q still holds C2";
+    f.release('q');
+    EXPECT_TRUE(f.held().empty());
+}
+
+// A key let go while a menu or another window had the keyboard never reaches
+// the page; the page's regular pass finds it up and ends its note.
+TEST(LyraneViewKeys, AKeyLetGoWhereThePageDidNotHearItEndsItsNoteAtTheNextPass) {
+    PageFixture f;
+    f.press('z');
+    f.press('x');
+    f.down.erase('Z');
+    f.view->refreshPass();
+    EXPECT_EQ(f.held(), std::set<int>{26}) << "X is still down";
+    f.down.clear();
+    f.view->refreshPass();
+    EXPECT_TRUE(f.held().empty());
+}
+
 TEST(LyraneViewKeys, TheOctaveIsStoredAndReadBackClamped) {
     struct Case {
         std::optional<std::string> stored;

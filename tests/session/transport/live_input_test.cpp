@@ -147,5 +147,64 @@ TEST(LiveInput, AllNotesOffReleasesInOrderLiftsThePedalAndEndsWithOneRelease) {
     EXPECT_TRUE(h.app->heldNotes.empty());
 }
 
+// Two computer keys ("," and "q"), the mouse and a computer key, or a MIDI
+// keyboard and a computer key hold one pitch: it sounds, and shows held,
+// until the last of them lets go. A MIDI keyboard is one source per key,
+// whatever it repeats.
+TEST(LiveInput, APitchSoundsWhileAnyOfItsSourcesHoldsIt) {
+    enum Step { KeysOn, KeysOff, MidiOn, MidiOff };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;  // the last one is the release that ends the note
+    };
+    const Case cases[] = {
+        {"two keys", {KeysOn, KeysOn, KeysOff, KeysOff}},
+        {"MIDI, then a key", {MidiOn, KeysOn, MidiOff, KeysOff}},
+        {"a key, then MIDI", {KeysOn, MidiOn, KeysOff, MidiOff}},
+        {"MIDI note on twice, one note off", {MidiOn, MidiOn, MidiOff}},
+    };
+    constexpr int kC2 = 36;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LiveLyrane h;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const bool last = i + 1 == c.steps.size();
+            h.clearLogs();
+            switch (c.steps[i]) {
+                case KeysOn: h.app->keyboardNoteOn(kC2); break;
+                case KeysOff: h.app->keyboardNoteOff(kC2); break;
+                case MidiOn: h.midi({0x90, kC2, 100}); break;
+                case MidiOff: h.midi({0x80, kC2, 0}); break;
+            }
+            if (c.steps[i] == KeysOff) h.app->setNoteHeld(kC2, false);  // as the page does
+            const bool released = !h.io.calls("sendEvent 0 1 36").empty();
+            EXPECT_EQ(released, last) << "step " << i;
+            EXPECT_EQ(h.app->heldNotes.count(kC2) == 0, last) << "step " << i;
+        }
+    }
+}
+
+TEST(LiveInput, PanicAndTheSlotSwitchForgetEverySourceOfAHeldPitch) {
+    for (const bool panic : {true, false}) {
+        SCOPED_TRACE(panic ? "PANIC" : "slot switch");
+        LiveLyrane h;
+        h.app->keyboardNoteOn(40);
+        h.app->keyboardNoteOn(40);
+        h.midi({0x90, 40, 100});
+        if (panic) {
+            h.app->allSoundOff();
+        } else {
+            h.app->setActiveSlot(1);
+        }
+        EXPECT_TRUE(h.app->heldNotes.empty());
+        // A fresh press and its release sound and end as with nothing held before.
+        h.app->keyboardNoteOn(40);
+        h.clearLogs();
+        h.app->keyboardNoteOff(40);
+        EXPECT_EQ(h.io.calls("sendEvent"), Lines{"sendEvent " + std::to_string(h.app->activeSlot) + " 1 40 0 0"});
+        EXPECT_TRUE(h.app->heldNotes.empty());
+    }
+}
+
 }  // namespace
 }  // namespace lr8::app

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/program_output.h"
+#include "app/window/page_spots.h"
+// X's headers come with these: after the project's, whose names X's macros
+// (None, Status, KeyPress, ...) would spoil.
+#include "app/running_program.h"
+#include "app/window/desktop_windows.h"
+
+// Playing live never leaves a note sounding: a computer key held while a
+// menu, box, chooser, call-out or another window takes the keyboard, and let
+// go while it is up, ends its note; and once it has gone, the page has the
+// keyboard again, with no window manager to give it back. Measured as a
+// musician hears it: in the program's output.
+
+namespace lr8::app {
+namespace {
+
+using test::Action;
+using test::Screen;
+using test::waitFor;
+using test::words;
+using test::xdotool;
+
+constexpr int kShownMs = 20000;
+constexpr int kQuitMs = 15000;
+constexpr int kKeyboardBackMs = 5000;
+// The held key and the key tapped after the window has gone, at octave 0.
+constexpr const char* kHeldKey = "z";
+constexpr int kHeldNote = 24;
+constexpr const char* kTap = "keydown x sleep 0.06 keyup x";
+constexpr int kTappedNote = 26;
+// Long enough for a busy page to take the press before the window opens.
+constexpr int kPressTakenMs = 400;
+// The control's key is held into the display's key repeats, which start
+// after 660 ms: still one note.
+constexpr int kRepeatedHoldMs = 2000;
+// Quieter than this is no sound (-60 dB).
+constexpr double kSilence = 1e-3;
+// A note whose key went up while the keyboard was elsewhere ends at most this
+// much later than one let go on the page itself (which the page hears at
+// once): the page finds such a key up at its next pass, 1/30 s later, or a
+// busy machine's pass some time after.
+constexpr double kLongestLateSeconds = 0.25;
+// How far from where the engine put it the held note's first frame is looked
+// for, and how long before the tap's first frame the quiet is measured up to.
+constexpr double kFindOnsetSeconds = 0.2;
+constexpr double kTapMarginMs = 10.0;
+// The tap comes at least this long after the key went up, and the next
+// case this long after the tap, so that every window of silence is there.
+constexpr int kTapAfterUpMs = 800;
+constexpr int kAfterTapMs = 700;
+// The framework's popup menus take no click this soon after they open.
+constexpr int kMenuDeafMs = 400;
+const juce::String kElsewhere = "Elsewhere";
+
+std::int64_t nowNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+Action inTurn(std::vector<Action> actions) {
+    return [actions] {
+        for (const Action& action : actions)
+            if (!action()) return false;
+        return true;
+    };
+}
+
+// One way the keyboard leaves the page while a key is held.
+struct Case {
+    const char* name;
+    Action open;
+    // The title of the window that has it then ("" for the call-out); none
+    // for the control, a key let go on the page itself.
+    std::optional<juce::String> shown;
+    Action close;
+};
+
+// What happened when, on the monotonic clock the program's probe stamps.
+struct Moments {
+    std::int64_t down = 0, opened = 0, up = 0, closed = 0, tapped = 0, end = 0;
+    bool keyboardBack = false;
+};
+
+struct HeldKeys : ::testing::Test {
+    void SetUp() override {
+        folder = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile("held_keys");
+        folder.deleteRecursively();
+        ASSERT_TRUE(folder.createDirectory());
+        // A recent project that is no longer there: opening it shows a box.
+        const juce::String missing = folder.getChildFile("missing.lyrane").getFullPathName();
+        juce::DynamicObject::Ptr settings = new juce::DynamicObject();
+        settings->setProperty("v3-bench:lyrane.v1.recentProjects", juce::JSON::toString(juce::Array<juce::var>{missing}));
+        ASSERT_TRUE(storage().replaceWithText(juce::JSON::toString(juce::var(settings.get()))));
+        spots = test::pageSpots();
+        // The program's documents folder, where its choosers start, is in the scratch folder.
+        const char* home = std::getenv("HOME");
+        savedHome = home != nullptr ? home : "";
+        setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
+
+        program = std::make_unique<test::RunningProgram>(std::vector<std::string>{
+            "--storage", storage().getFullPathName().toStdString(), "--null-audio-wav", wav().getFullPathName().toStdString(),
+            "--null-audio-block", "480", "--note-probe", probe().getFullPathName().toStdString()});
+        ASSERT_TRUE(program->started());
+        const auto window = program->waitForWindow("Lyrane 8 - Untitled", kShownMs);
+        ASSERT_TRUE(window) << program->state();
+        page = *window;
+        display = program->xDisplay();
+        screen = std::make_unique<Screen>(display);
+        origin = screen->bounds(page).getPosition();
+        // The display repeats held keys, as every desktop does.
+        XKeyboardControl control{};
+        control.auto_repeat_mode = AutoRepeatModeOn;
+        XChangeKeyboardControl(display, KBAutoRepeatMode, &control);
+        XSync(display, False);
+        ASSERT_TRUE(xdotool(pointAt(spots.plain)));
+        ASSERT_TRUE(waitFor([this] { return screen->keyboardFocus() == page; }, kShownMs))
+            << "the page never took the keyboard at its start";
+    }
+
+    void TearDown() override {
+        if (program && page != 0 && !program->exited(0)) program->closeAndWaitForExit(page, kQuitMs);
+        setenv("HOME", savedHome.c_str(), 1);
+    }
+
+    juce::File storage() const { return folder.getChildFile("s.json"); }
+    juce::File wav() const { return folder.getChildFile("out.wav"); }
+    juce::File probe() const { return folder.getChildFile("probe.txt"); }
+
+    std::string pointAt(juce::Point<int> inWindow) const {
+        const juce::Point<int> at = origin + inWindow;
+        return "mousemove " + std::to_string(at.x) + " " + std::to_string(at.y);
+    }
+    Action click(juce::Point<int> inWindow) const {
+        return words(pointAt(inWindow) + " click 1 " + pointAt(spots.plain));
+    }
+    Action shown(const juce::String& title) const {
+        return [this, title] { return waitFor([&] { return screen->shows(page, title); }, kShownMs); };
+    }
+
+    // A click on the `row`th of `rows` items of the one menu shown.
+    Action pickItem(int row, int rows) const {
+        return [this, row, rows] {
+            const std::vector<Window> menus = screen->others(page);
+            if (menus.size() != 1) return false;
+            const juce::Rectangle<int> menu = screen->bounds(menus.front());
+            const int y = menu.getY() + menu.getHeight() * (2 * row + 1) / (2 * rows);
+            // A menu takes no click in its first 250 ms.
+            return xdotool("mousemove " + std::to_string(menu.getCentreX()) + " " + std::to_string(y) + " sleep " +
+                           std::to_string(kMenuDeafMs / 1000.0) + " click 1 " + pointAt(spots.plain));
+        };
+    }
+
+    // A window of another program takes the keyboard; given back, as a window
+    // manager gives it back when that window is left.
+    Action focusElsewhere() {
+        return [this] {
+            elsewhere = XCreateSimpleWindow(display, DefaultRootWindow(display), 1300, 100, 300, 200, 0, 0, 0xffffff);
+            XStoreName(display, elsewhere, kElsewhere.toRawUTF8());
+            XMapWindow(display, elsewhere);
+            XSync(display, False);
+            if (!waitFor([this] { return screen->shows(page, kElsewhere); }, kShownMs)) return false;
+            XSetInputFocus(display, elsewhere, RevertToParent, CurrentTime);
+            XSync(display, False);
+            return screen->keyboardFocus() == elsewhere;
+        };
+    }
+    Action focusBack() {
+        return [this] {
+            XSetInputFocus(display, page, RevertToParent, CurrentTime);
+            XDestroyWindow(display, elsewhere);
+            XSync(display, False);
+            return true;
+        };
+    }
+
+    // Holds the key, opens the window, lets the key go while it is up, closes
+    // it and taps another key once the page has the keyboard again.
+    Moments play(const Case& c) {
+        SCOPED_TRACE(c.name);
+        Moments m;
+        // Each case starts from the page holding the keyboard.
+        EXPECT_TRUE(xdotool(pointAt(spots.plain) + " click 1"));
+        EXPECT_TRUE(waitFor([this] { return screen->keyboardFocus() == page; }, kShownMs));
+        m.down = nowNanoseconds();
+        EXPECT_TRUE(xdotool(std::string("keydown ") + kHeldKey));
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.shown ? kPressTakenMs : kRepeatedHoldMs));
+        m.opened = nowNanoseconds();
+        if (c.shown) {
+            EXPECT_TRUE(c.open());
+            EXPECT_TRUE(waitFor([&] { return screen->shows(page, c.shown); }, kShownMs)) << "nothing opened";
+        }
+        const juce::Rectangle<int> covered = coveredArea();
+        m.up = nowNanoseconds();
+        EXPECT_TRUE(xdotool(std::string("keyup ") + kHeldKey));
+        if (c.shown) {
+            shot(covered, c.name);
+            EXPECT_TRUE(c.close());
+        }
+        EXPECT_TRUE(waitFor([this] { return screen->others(page).empty(); }, kShownMs)) << "it never closed";
+        m.closed = nowNanoseconds();
+        m.keyboardBack = waitFor([this] { return screen->keyboardFocus() == page; }, kKeyboardBackMs);
+        const auto tapFrom = m.up + std::int64_t{kTapAfterUpMs} * 1000000;
+        std::this_thread::sleep_for(std::chrono::nanoseconds(std::max<std::int64_t>(0, tapFrom - nowNanoseconds())));
+        m.tapped = nowNanoseconds();
+        EXPECT_TRUE(xdotool(kTap));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kAfterTapMs));
+        m.end = nowNanoseconds();
+        return m;
+    }
+
+    juce::Rectangle<int> coveredArea() const {
+        juce::Rectangle<int> covered;
+        for (Window w : screen->others(page)) covered = covered.getUnion(screen->bounds(w));
+        return covered;
+    }
+
+    // What the key was let go under, for a person to look at.
+    void shot(juce::Rectangle<int> area, const char* name) const {
+        area = area.getIntersection(screen->bounds(DefaultRootWindow(display)));
+        if (area.isEmpty()) return;
+        const juce::String file = juce::File::createLegalFileName(name).replaceCharacter(' ', '_');
+        const juce::File png = folder.getSiblingFile("held_keys_" + file + ".png");
+        png.deleteFile();
+        juce::FileOutputStream out(png);
+        juce::PNGImageFormat().writeImageToStream(screen->grab(area), out);
+    }
+
+    juce::File folder;
+    std::string savedHome;
+    test::PageSpots spots;
+    std::unique_ptr<test::RunningProgram> program;
+    std::unique_ptr<Screen> screen;
+    Display* display = nullptr;
+    Window page = 0;
+    Window elsewhere = 0;
+    juce::Point<int> origin;
+};
+
+// How many stamps of `note` fall between two moments.
+std::size_t stampsOf(const std::vector<test::ProbeStamp>& stamps, int note, std::int64_t from, std::int64_t to) {
+    return static_cast<std::size_t>(std::count_if(stamps.begin(), stamps.end(), [&](const test::ProbeStamp& s) {
+        return s.note == note && s.nanoseconds >= from && s.nanoseconds < to;
+    }));
+}
+
+// The first stamp of `note` between two moments, if any.
+std::optional<test::ProbeStamp> stampOf(const std::vector<test::ProbeStamp>& stamps, int note, std::int64_t from,
+                                        std::int64_t to) {
+    for (const test::ProbeStamp& s : stamps)
+        if (s.note == note && s.nanoseconds >= from && s.nanoseconds < to) return s;
+    return std::nullopt;
+}
+
+TEST_F(HeldKeys, AKeyLetGoWhileTheKeyboardIsElsewhereEndsItsNoteAndThePageHasTheKeysBack) {
+    const Action escape = words("key Escape");
+    // A click on the page closes a menu or call-out without giving the page
+    // the keyboard: the window takes the click.
+    const Action clickPlain = words(pointAt(spots.plain) + " click 1");
+    const std::vector<Case> cases = {
+        {"control: let go on the page", {}, std::nullopt, {}},
+        {"popup menu", click(spots.file), test::kMenuWindow, clickPlain},
+        {"alert box",
+         inTurn({click(spots.file), shown(test::kMenuWindow), words("key Down Down Down Right"), words("key Return")}),
+         "The project was not found", escape},
+        {"menu item picked with the mouse", click(spots.clockDivision), test::kMenuWindow, pickItem(1, 6)},
+        {"question box", words("key ctrl+n"), "Unsaved changes", escape},
+        {"call-out", inTurn({click(spots.evolveMenu), shown(test::kMenuWindow), words("key Down Down Down Return")}),
+         "", clickPlain},
+        {"file chooser", words("key ctrl+shift+s"), "Save the project as", escape},
+        {"About box", click(spots.about), "About Lyrane 8", escape},
+        {"another window", focusElsewhere(), kElsewhere, focusBack()},
+    };
+    std::vector<Moments> moments;
+    for (const Case& c : cases) moments.push_back(play(c));
+    ASSERT_TRUE(program->closeAndWaitForExit(page, kQuitMs));
+
+    const auto presses = test::probeStage(probe(), test::kProbeKeyStage);
+    const auto applied = test::probeStage(probe(), test::kProbeQuantumStage);
+    const test::Output output = test::readOutput(wav());
+    ASSERT_GT(output.rate, 0.0) << "no readable WAV";
+    ASSERT_FALSE(applied.empty()) << "no note reached the engine";
+    // Where the file is against the engine's clock: the first note is the
+    // first sound. The device may be opened again after the engine's first
+    // quanta, which starts the file anew, so each case finds its own note.
+    double lead = static_cast<double>(output.firstSound()) / output.rate - applied.front().engineTime;
+    std::optional<double> control;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const Moments& m = moments[i];
+        const auto press = stampOf(presses, kHeldNote, m.down, m.end);
+        const auto held = stampOf(applied, kHeldNote, m.down, m.end);
+        if (!press || !held || press->nanoseconds > m.opened) {
+            ADD_FAILURE() << "the held key's note did not reach the engine before the window opened";
+            continue;
+        }
+        EXPECT_EQ(stampsOf(applied, kHeldNote, m.down, m.end), 1u) << "the held key started more than one note";
+        const auto tap = stampOf(applied, kTappedNote, m.closed, m.end);
+        const auto onset = output.soundNear(held->engineTime + lead, kFindOnsetSeconds);
+        if (!onset) {
+            ADD_FAILURE() << "the held key's note is not in the output";
+            continue;
+        }
+        lead = static_cast<double>(*onset) / output.rate - held->engineTime;
+        const auto frameAt = [&](double engineTime) {
+            return *onset + static_cast<juce::int64>(std::llround((engineTime - held->engineTime) * output.rate));
+        };
+        // The moment the key went up, on the engine's clock, and the end of
+        // the quiet that follows: the tap's first frame, or the case's end.
+        const double up = held->engineTime + static_cast<double>(m.up - held->nanoseconds) * 1e-9;
+        const double quietEnd =
+            tap ? tap->engineTime : held->engineTime + static_cast<double>(m.end - held->nanoseconds) * 1e-9;
+        const double sounded = output.soundsUntil(frameAt(up), frameAt(quietEnd) - output.frames(kTapMarginMs), kSilence);
+        std::printf("%-32s sounded %6.0f ms after its key went up; keyboard back: %-3s; tap heard: %s\n",
+                    cases[i].name, sounded * 1000.0, m.keyboardBack ? "yes" : "no", tap ? "yes" : "no");
+        if (!control) control = sounded;
+        EXPECT_LT(sounded, *control + kLongestLateSeconds) << "the note sounded on after its key went up";
+        EXPECT_TRUE(m.keyboardBack) << "the page never took the keyboard back";
+        EXPECT_TRUE(tap) << "the key tapped after the window had gone never reached the engine";
+    }
+}
+
+}  // namespace
+}  // namespace lr8::app

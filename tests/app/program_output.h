@@ -73,7 +73,8 @@ struct Output {
     // seconds into the file, if any.
     std::optional<juce::int64> soundNear(double at, double seconds) const {
         const juce::int64 from = std::max<juce::int64>(0, static_cast<juce::int64>((at - seconds) * rate));
-        const juce::int64 to = std::min(static_cast<juce::int64>(left.size()), static_cast<juce::int64>((at + seconds) * rate));
+        const juce::int64 to =
+            std::min(static_cast<juce::int64>(left.size()), static_cast<juce::int64>((at + seconds) * rate));
         for (juce::int64 i = from; i < to; ++i)
             if (std::fabs(left[std::size_t(i)]) > kWhisper) return i;
         return std::nullopt;

@@ -245,7 +245,8 @@ TEST_F(ClosedWindows, MenusQuestionsChoosersCallOutsAndBoxesLeaveNothingOnThePag
     // The other project's page, drawn whole as it opened.
     ASSERT_TRUE(takeRestingPage());
 
-    for (int i = 0; i < kInRow; ++i) openAndClose("after_open_menu_" + juce::String(i), clickFile, test::kMenuWindow, clickPlain);
+    for (int i = 0; i < kInRow; ++i)
+        openAndClose("after_open_menu_" + juce::String(i), clickFile, test::kMenuWindow, clickPlain);
     openAndClose("after_open_chooser", pageKeys("ctrl+o"), "Open a project", escape);
     openAndClose("after_open_box", typeIntoChooser("broken.lyrane"), "The project did not open", words("key Return"),
                  pageKeys("ctrl+o"));

@@ -101,7 +101,8 @@ struct HeldKeys : ::testing::Test {
         // A recent project that is no longer there: opening it shows a box.
         const juce::String missing = folder.getChildFile("missing.lyrane").getFullPathName();
         juce::DynamicObject::Ptr settings = new juce::DynamicObject();
-        settings->setProperty("v3-bench:lyrane.v1.recentProjects", juce::JSON::toString(juce::Array<juce::var>{missing}));
+        settings->setProperty("v3-bench:lyrane.v1.recentProjects",
+                              juce::JSON::toString(juce::Array<juce::var>{missing}));
         ASSERT_TRUE(storage().replaceWithText(juce::JSON::toString(juce::var(settings.get()))));
         spots = test::pageSpots();
         // The program's documents folder, where its choosers start, is in the scratch folder.
@@ -109,9 +110,10 @@ struct HeldKeys : ::testing::Test {
         savedHome = home != nullptr ? home : "";
         setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
 
-        program = std::make_unique<test::RunningProgram>(std::vector<std::string>{
-            "--storage", storage().getFullPathName().toStdString(), "--null-audio-wav", wav().getFullPathName().toStdString(),
-            "--null-audio-block", "480", "--note-probe", probe().getFullPathName().toStdString()});
+        program = std::make_unique<test::RunningProgram>(
+            std::vector<std::string>{"--storage", storage().getFullPathName().toStdString(), "--null-audio-wav",
+                                     wav().getFullPathName().toStdString(), "--null-audio-block", "480", "--note-probe",
+                                     probe().getFullPathName().toStdString()});
         ASSERT_TRUE(program->started());
         const auto window = program->waitForWindow("Lyrane 8 - Untitled", kShownMs);
         ASSERT_TRUE(window) << program->state();
@@ -321,9 +323,10 @@ TEST_F(HeldKeys, AKeyLetGoWhileTheKeyboardIsElsewhereEndsItsNoteAndThePageHasThe
         const double up = held->engineTime + static_cast<double>(m.up - held->nanoseconds) * 1e-9;
         const double quietEnd =
             tap ? tap->engineTime : held->engineTime + static_cast<double>(m.end - held->nanoseconds) * 1e-9;
-        const double sounded = output.soundsUntil(frameAt(up), frameAt(quietEnd) - output.frames(kTapMarginMs), kSilence);
-        std::printf("%-32s sounded %6.0f ms after its key went up; keyboard back: %-3s; tap heard: %s\n",
-                    cases[i].name, sounded * 1000.0, m.keyboardBack ? "yes" : "no", tap ? "yes" : "no");
+        const double sounded =
+            output.soundsUntil(frameAt(up), frameAt(quietEnd) - output.frames(kTapMarginMs), kSilence);
+        std::printf("%-32s sounded %6.0f ms after its key went up; keyboard back: %-3s; tap heard: %s\n", cases[i].name,
+                    sounded * 1000.0, m.keyboardBack ? "yes" : "no", tap ? "yes" : "no");
         if (!control) control = sounded;
         EXPECT_LT(sounded, *control + kLongestLateSeconds) << "the note sounded on after its key went up";
         EXPECT_TRUE(m.keyboardBack) << "the page never took the keyboard back";

@@ -24,8 +24,10 @@ inline PageSpots pageSpots() {
         fixture.host.get(), &fixture.hooks, nullptr, [] { return 0.0; }, [] { return 0.0f; },
         [] { return juce::String(); });
     const auto centre = [&view](juce::Component& c) { return view.getLocalArea(&c, c.getLocalBounds()).getCentre(); };
-    return {centre(view.getGlobalControls().file), centre(view.getTopSection().about),
-            centre(view.getSeqSection().evolveMenu), centre(view.getSeqSection().clockDivision),
+    return {centre(view.getGlobalControls().file),
+            centre(view.getTopSection().about),
+            centre(view.getSeqSection().evolveMenu),
+            centre(view.getSeqSection().clockDivision),
             {view.getColumn().getX() / 2, 600}};
 }
 

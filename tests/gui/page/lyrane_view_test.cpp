@@ -11,8 +11,8 @@
 #include "gui/project/project_files.h"
 #include "gui/sequencer/editors/energy_editor.h"
 #include "gui/support/view_fixture.h"
-#include "selftest/tools/snapshot.h"
 #include "mix/audio_engine.h"
+#include "selftest/tools/snapshot.h"
 #include "session/runtime_host.h"
 
 namespace lr8::gui {
@@ -31,8 +31,8 @@ struct PageFixture {
         initialiseJuceForTests();
         host = std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", &hooks);
         if (storedOctave) host->storage->set(octaveKey(), *storedOctave);
-        view = std::make_unique<LyraneView>(host.get(), &hooks, nullptr, [] { return 0.0; }, [] { return 0.0f; },
-                                            [] { return juce::String(); });
+        view = std::make_unique<LyraneView>(
+            host.get(), &hooks, nullptr, [] { return 0.0; }, [] { return 0.0f; }, [] { return juce::String(); });
         view->isKeyDown = [this](int code) { return down.count(code) != 0; };
     }
 
@@ -266,8 +266,7 @@ TEST(LyraneViewRefresh, TheStatusLineFollowsTheRecordingState) {
         f.model().selectedStep = 7;
     }
     f.view->refreshPass();
-    EXPECT_EQ(f.view->getStatusText(),
-              keyboardStatusText({true, false, "overdub", true, false, 1, 3, 7}));
+    EXPECT_EQ(f.view->getStatusText(), keyboardStatusText({true, false, "overdub", true, false, 1, 3, 7}));
 }
 
 TEST(LyraneViewLayout, ThePageFollowsTheFoldOutsAndTheAutomationPanel) {
@@ -334,8 +333,7 @@ TEST(LyraneViewPaint, ThePageBackdropAndKeyboardBlockPaintTheirColours) {
         {"block fill right of the wheels", x + 700, b + 126, 0xffe8e4dc},
         {"block fill left of the octave buttons", x + 5, b + 60, 0xffe8e4dc},
     };
-    for (const Probe& p : probes)
-        EXPECT_EQ(image.getPixelAt(p.px, p.py).getARGB(), p.argb) << p.where;
+    for (const Probe& p : probes) EXPECT_EQ(image.getPixelAt(p.px, p.py).getARGB(), p.argb) << p.where;
     // Under the top picture the VOICE & DELAY and CHIP MODE titles cover a
     // plain fill; the page alone paints it.
     juce::Image backdrop(juce::Image::ARGB, page.getWidth(), page.getHeight(), true);
@@ -343,7 +341,8 @@ TEST(LyraneViewPaint, ThePageBackdropAndKeyboardBlockPaintTheirColours) {
         juce::Graphics g(backdrop);
         page.paint(g);
     }
-    EXPECT_EQ(backdrop.getPixelAt(22, 650).getARGB(), 0xffe6e3dbu) << "plain fill under the top picture, folded fold-outs";
+    EXPECT_EQ(backdrop.getPixelAt(22, 650).getARGB(), 0xffe6e3dbu)
+        << "plain fill under the top picture, folded fold-outs";
 }
 
 // Relative luminance of an sRGB colour, and the contrast of two as the web's readability rules measure it.
@@ -377,7 +376,8 @@ TEST(LyraneViewPaint, NoteOffsetsMinusAndPlusAreWhiteGlyphsOnKeysThatContrastWit
         juce::Colour glyph = juce::Colours::black;
         for (int y = box.getCentreY() - 3; y <= box.getCentreY() + 3; ++y)
             for (int x = box.getCentreX() - 3; x <= box.getCentreX() + 3; ++x)
-                if (noteOffsetLuminance(image.getPixelAt(x, y)) > noteOffsetLuminance(glyph)) glyph = image.getPixelAt(x, y);
+                if (noteOffsetLuminance(image.getPixelAt(x, y)) > noteOffsetLuminance(glyph))
+                    glyph = image.getPixelAt(x, y);
         const juce::Colour key = image.getPixelAt(box.getX() + 4, box.getY() + 5);
         EXPECT_GT(noteOffsetLuminance(glyph), 0.85) << "white: " << glyph.toDisplayString(true);
         EXPECT_GE(noteOffsetContrast(glyph, key), 3.0)
@@ -387,8 +387,21 @@ TEST(LyraneViewPaint, NoteOffsetsMinusAndPlusAreWhiteGlyphsOnKeysThatContrastWit
 
 juce::MouseEvent pageEvent(juce::Component& page, juce::ModifierKeys mods, int y) {
     const juce::Point<float> at(100.0f, static_cast<float>(y));
-    return {juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-            &page, &page, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false};
+    return {juce::Desktop::getInstance().getMainMouseSource(),
+            at,
+            mods,
+            0.0f,
+            0.0f,
+            0.0f,
+            0.0f,
+            0.0f,
+            &page,
+            &page,
+            juce::Time::getCurrentTime(),
+            at,
+            juce::Time::getCurrentTime(),
+            1,
+            false};
 }
 
 TEST(LyraneViewLayout, ARightButtonDragScrollsThePageAndAMiddleButtonDragDoesNot) {

@@ -23,7 +23,9 @@ struct LiveLyrane : HeadlessLyrane {
         io.log.clear();
         hooks.log.clear();
     }
-    void midi(std::vector<unsigned char> bytes) { app->handleMidiMessage(bytes.data(), static_cast<int>(bytes.size())); }
+    void midi(std::vector<unsigned char> bytes) {
+        app->handleMidiMessage(bytes.data(), static_cast<int>(bytes.size()));
+    }
 };
 
 TEST(LiveInput, MidiBytesBecomeSlotEventsAndNotifications) {
@@ -35,14 +37,18 @@ TEST(LiveInput, MidiBytesBecomeSlotEventsAndNotifications) {
     };
     const Case cases[] = {
         {"note on", {0x90, 60, 127}, {"sendEvent 0 0 60 1 0"}, {"keyHeld 60 1", "noteShown 60 1"}},
-        {"note on, channel 10", {0x99, 61, 100}, {"sendEvent 0 0 61 " + num(100 / 127.0) + " 0"},
+        {"note on, channel 10",
+         {0x99, 61, 100},
+         {"sendEvent 0 0 61 " + num(100 / 127.0) + " 0"},
          {"keyHeld 61 1", "noteShown 61 1"}},
         {"velocity 0 is a note off", {0x90, 60, 0}, {"sendEvent 0 1 60 0 0"}, {"keyHeld 60 0"}},
         {"two-byte note on is a note off", {0x90, 60}, {"sendEvent 0 1 60 0 0"}, {"keyHeld 60 0"}},
         {"note off", {0x83, 60, 64}, {"sendEvent 0 1 60 0 0"}, {"keyHeld 60 0"}},
         {"bend centre", {0xE0, 0x00, 0x40}, {"sendEvent 0 5 0 0 0"}, {"paramChanged knobPitchBend"}},
         {"bend down", {0xE0, 0x00, 0x00}, {"sendEvent 0 5 0 -1 0"}, {"paramChanged knobPitchBend"}},
-        {"bend up", {0xE0, 0x7F, 0x7F}, {"sendEvent 0 5 0 " + num(8191 / 8192.0) + " 0"},
+        {"bend up",
+         {0xE0, 0x7F, 0x7F},
+         {"sendEvent 0 5 0 " + num(8191 / 8192.0) + " 0"},
          {"paramChanged knobPitchBend"}},
         {"pedal 63 lifts", {0xB0, 64, 63}, {"sendEvent 0 7 0 0 0"}, {}},
         {"pedal 64 presses", {0xB0, 64, 64}, {"sendEvent 0 7 0 1 0"}, {}},
@@ -139,9 +145,9 @@ TEST(LiveInput, AllNotesOffReleasesInOrderLiftsThePedalAndEndsWithOneRelease) {
     h.midi({0xB0, 64, 127});
     h.clearLogs();
     h.midi({0xB0, 123, 0});
-    EXPECT_EQ(h.io.log, (Lines{"sendEvent 0 1 60 0 0", "sendEvent 0 1 64 0 0", "sendEvent 0 1 67 0 0",
-                               "sendEvent 0 7 0 0 0", "sendEvent 0 2 0 0 0", "sendEvent 1 2 0 0 0",
-                               "sendEvent 2 2 0 0 0", "sendEvent 3 2 0 0 0"}));
+    EXPECT_EQ(h.io.log,
+              (Lines{"sendEvent 0 1 60 0 0", "sendEvent 0 1 64 0 0", "sendEvent 0 1 67 0 0", "sendEvent 0 7 0 0 0",
+                     "sendEvent 0 2 0 0 0", "sendEvent 1 2 0 0 0", "sendEvent 2 2 0 0 0", "sendEvent 3 2 0 0 0"}));
     EXPECT_EQ(h.hooks.log, (Lines{"keyHeld 60 0", "keyHeld 64 0", "keyHeld 67 0", "allKeysReleased"}));
     EXPECT_FALSE(h.app->sustain);
     EXPECT_TRUE(h.app->heldNotes.empty());
@@ -182,6 +188,18 @@ TEST(LiveInput, APitchSoundsWhileAnyOfItsSourcesHoldsIt) {
             EXPECT_EQ(h.app->heldNotes.count(kC2) == 0, last) << "step " << i;
         }
     }
+}
+
+// Presses past the most holds the page counts end the note early, at the
+// bound's release, rather than leave it sounding.
+TEST(LiveInput, KeyboardHoldsPastTheirBoundEndTheNoteAtTheBoundsRelease) {
+    LiveLyrane h;
+    for (int i = 0; i < LiveHolds::kMostKeyboardHolds + 10; ++i) h.app->keyboardNoteOn(50);
+    for (int i = 1; i < LiveHolds::kMostKeyboardHolds; ++i) h.app->keyboardNoteOff(50);
+    h.clearLogs();
+    h.app->keyboardNoteOff(50);  // the last hold counted
+    EXPECT_EQ(h.io.calls("sendEvent"), Lines{"sendEvent 0 1 50 0 0"});
+    EXPECT_TRUE(h.app->heldNotes.empty());
 }
 
 TEST(LiveInput, PanicAndTheSlotSwitchForgetEverySourceOfAHeldPitch) {

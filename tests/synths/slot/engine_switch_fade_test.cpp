@@ -20,8 +20,7 @@ using test::kSampleRate;
 // A host over engines of its own, rendered quantum by quantum into one long
 // left channel.
 struct SwitchingHost {
-    explicit SwitchingHost(std::vector<std::unique_ptr<SynthEngine>> engines)
-        : host(kSampleRate, std::move(engines)) {}
+    explicit SwitchingHost(std::vector<std::unique_ptr<SynthEngine>> engines) : host(kSampleRate, std::move(engines)) {}
     SwitchingHost() : host(kSampleRate) {}
 
     void render(double seconds) {
@@ -81,8 +80,7 @@ TEST(EngineSwitchFade, AChordHeldWhileTheSoundMovesToAnotherEngineFadesInsteadOf
     const std::size_t millisecond = static_cast<std::size_t>(kSampleRate / 1000);
     for (int from = 0; from < engineCount; ++from) {
         const int to = (from + 1) % engineCount;
-        SCOPED_TRACE(engineIds()[static_cast<std::size_t>(from)] + " to " +
-                     engineIds()[static_cast<std::size_t>(to)]);
+        SCOPED_TRACE(engineIds()[static_cast<std::size_t>(from)] + " to " + engineIds()[static_cast<std::size_t>(to)]);
         SwitchingHost h;
         h.host.selectEngine(from);
         for (int key : {48, 52, 55}) ASSERT_TRUE(h.host.queueEvent({SlotEventType::NoteOn, key, 0.8, 0.0}));

@@ -117,10 +117,6 @@ void SlotSynth::switchEngineIfRequested() {
 
 void SlotSynth::addFadingEngine() {
     if (fadingEngine_ < 0) return;
-    if (fadingEngine_ == currentEngine_) {  // switched straight back: it plays on
-        fadingEngine_ = -1;
-        return;
-    }
     engineList_[static_cast<std::size_t>(fadingEngine_)]->process(fadeLeft_.data(), fadeRight_.data(),
                                                                   wa::kQuantumFrames);
     for (int n = 0; n < wa::kQuantumFrames && fadeFramesLeft_ > 0; ++n, --fadeFramesLeft_) {
@@ -195,6 +191,7 @@ void SlotSynth::renderEvents(double now) {
             renderSegment(cursor, offset);
             cursor = offset;
         }
+        // (A note on whose value is not finite is dropped: it starts nothing.)
         if (event.type == SlotEventType::NoteOn && std::isfinite(event.value)) {
             const bool live = isLive(event, SlotEventType::NoteOn);
             if (live) NoteStageProbe::global().quantumApplies(event.key, now);

@@ -114,7 +114,8 @@ private:
 
     std::atomic<int> requestedEngine_{0};
     int currentEngine_ = 0;
-    // The engine last switched away from, while it fades out (-1: none).
+    // The engine last switched away from, while it fades out (-1: none); a
+    // switch within the fade starts the fade of the engine it leaves.
     int fadingEngine_ = -1;
     int fadeFrames_ = 1;
     int fadeFramesLeft_ = 0;

@@ -101,15 +101,19 @@ void SlotSynth::render(float* const* outputs, int channels, double now) {
     guardOutput();
     if (channels >= 1) std::copy(blockLeft_.begin(), blockLeft_.end(), outputs[0]);
     if (channels >= 2) std::copy(blockRight_.begin(), blockRight_.end(), outputs[1]);
+    renderedAny_ = true;
 }
 
 void SlotSynth::switchEngineIfRequested() {
     const int requested = requestedEngine_.load();
     if (requested == currentEngine_) return;
     engine().allNotesOff();
-    // Its notes release as they would, and fade out under them.
-    fadingEngine_ = currentEngine_;
-    fadeFramesLeft_ = fadeFrames_;
+    // Its notes release as they would, and fade out under them. (Before the
+    // first quantum it has sounded nothing.)
+    if (renderedAny_) {
+        fadingEngine_ = currentEngine_;
+        fadeFramesLeft_ = fadeFrames_;
+    }
     currentEngine_ = requested;
     arpeggiator_.clear();
     liveGate_.clear();

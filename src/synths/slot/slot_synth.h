@@ -119,6 +119,7 @@ private:
     int fadingEngine_ = -1;
     int fadeFrames_ = 1;
     int fadeFramesLeft_ = 0;
+    bool renderedAny_ = false;
     double tempoGiven_ = 0.0;
 
     std::array<float, wa::kQuantumFrames> blockLeft_{};

@@ -36,7 +36,8 @@ constexpr int kShownMs = 20000;
 constexpr int kQuitMs = 15000;
 constexpr int kKeyboardBackMs = 5000;
 // The held key and the key tapped after the window has gone, at octave 0.
-constexpr const char* kHeldKey = "z";
+constexpr const char* kHoldDown = "keydown z";
+constexpr const char* kLetGo = "keyup z";
 constexpr int kHeldNote = 24;
 constexpr const char* kTap = "keydown x sleep 0.06 keyup x";
 constexpr int kTappedNote = 26;
@@ -89,7 +90,7 @@ struct Case {
 
 // What happened when, on the monotonic clock the program's probe stamps.
 struct Moments {
-    std::int64_t down = 0, opened = 0, up = 0, closed = 0, tapped = 0, end = 0;
+    std::int64_t down = 0, opened = 0, up = 0, closed = 0, end = 0;
     bool keyboardBack = false;
 };
 
@@ -196,7 +197,7 @@ struct HeldKeys : ::testing::Test {
         EXPECT_TRUE(xdotool(pointAt(spots.plain) + " click 1"));
         EXPECT_TRUE(waitFor([this] { return screen->keyboardFocus() == page; }, kShownMs));
         m.down = nowNanoseconds();
-        EXPECT_TRUE(xdotool(std::string("keydown ") + kHeldKey));
+        EXPECT_TRUE(xdotool(kHoldDown));
         std::this_thread::sleep_for(std::chrono::milliseconds(c.shown ? kPressTakenMs : kRepeatedHoldMs));
         m.opened = nowNanoseconds();
         if (c.shown) {
@@ -205,7 +206,7 @@ struct HeldKeys : ::testing::Test {
         }
         const juce::Rectangle<int> covered = coveredArea();
         m.up = nowNanoseconds();
-        EXPECT_TRUE(xdotool(std::string("keyup ") + kHeldKey));
+        EXPECT_TRUE(xdotool(kLetGo));
         if (c.shown) {
             shot(covered, c.name);
             EXPECT_TRUE(c.close());
@@ -215,7 +216,6 @@ struct HeldKeys : ::testing::Test {
         m.keyboardBack = waitFor([this] { return screen->keyboardFocus() == page; }, kKeyboardBackMs);
         const auto tapFrom = m.up + std::int64_t{kTapAfterUpMs} * 1000000;
         std::this_thread::sleep_for(std::chrono::nanoseconds(std::max<std::int64_t>(0, tapFrom - nowNanoseconds())));
-        m.tapped = nowNanoseconds();
         EXPECT_TRUE(xdotool(kTap));
         std::this_thread::sleep_for(std::chrono::milliseconds(kAfterTapMs));
         m.end = nowNanoseconds();

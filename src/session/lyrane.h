@@ -232,10 +232,9 @@ public:
     void releaseStepChordKey(int note);
     void advanceRecordStep();
     void removeNotesAtStep(model::Pattern& pattern, double x, const model::SharedNotes& keep);
+    // The stored note, or null when the pattern is full and the note would
+    // take it past the most notes a pattern holds (model/note_room.h).
     model::NotePtr insertNote(model::Pattern& pattern, model::NotePtr note);
-    // Whether a recorded note may go into the pattern without taking it past
-    // the most notes a pattern holds; when not, the take is marked full.
-    bool roomToRecord(const model::Pattern& pattern, const model::Note& note);
     model::SharedNotes& enterNoteMode(model::Pattern& pattern);
     void addNote(int slot, int pattern, const model::Note& values);
     void setRecording(bool on);
@@ -245,6 +244,11 @@ public:
     // The pattern the piano roll shows: the gesture's while one is open, else
     // the playing one when the roll follows playback, else the edited one.
     double rollPatternNumber() const;
+    // The pattern written into now holds the most notes a pattern holds: with
+    // REC on the one a played key records into (the playing pattern while the
+    // transport runs, else the edited one), with REC off the one the roll
+    // draws into when it draws (CAPTURED or BUILD shown).
+    bool writingIntoFullPattern() const;
 
     // ---- piano roll, velocity lane and SCALE TO GRID (editing/roll_editing.cpp,
     // editing/velocity_lane.cpp, editing/scale_to_grid.cpp). Every gesture is one undo step.
@@ -828,7 +832,6 @@ public:
     std::map<int, LiveTake> liveTakes;  // by pitch
     std::set<int> stepChord;
     std::vector<RecentTake> recentTakes;
-    bool recTakeFull = false;  // a note of this take found its pattern full; cleared by REC on
     int evolveConfirmTimer = 0;
     bool evolveConfirmArmed = false;
     bool keepViewSet = false;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "chaos/form/pattern_pass.h"
 #include "chaos/twist/cauldron.h"
 #include "chaos/twist_context.h"
 #include "chaos/twist/twist_hearing.h"
@@ -459,6 +460,7 @@ public:
     };
     struct FormRender {
         model::PatternSet passes;
+        std::array<chaos::PassFit, kPositions> fits;
         std::array<std::string, kPositions> fingerprints;
     };
     const std::vector<model::FormSegment>& formSegments() const;
@@ -756,6 +758,9 @@ public:
     std::string userPresetFolder;
     std::function<void(json::Value)> sessionSink;
     std::vector<std::string> migrationNotes;
+    // Patterns a load found holding more notes than a pattern holds (written by
+    // an older build): "music.slots[2] CAPTURED P5 holds 70 notes". Kept whole.
+    std::vector<std::string> overfullPatterns;
     // 7. slots
     std::array<Slot, kSlots> slots;
     // 8. transport and editing

@@ -164,6 +164,10 @@ files::LoadReport Lyrane::putProjectInPlace(files::ProjectDocument& document, co
     }
     updateSlotActivityIfLive();
     for (const std::string& note : migrationNotes) report.addWarning(note + ": DIV turned into its notes (it plays the same)");
+    for (const std::string& overfull : overfullPatterns) {
+        report.addWarning(overfull + ", more than the " + std::to_string(model::kMaxPatternNotes) +
+                          " a pattern holds: all kept, and no note is added to it until it holds fewer");
+    }
     for (int n = 0; n < kSlots; ++n) {
         model::PatternSet& original = slots[n].original;
         for (std::size_t k = 0; k < original.size(); ++k) {

@@ -9,6 +9,8 @@ namespace lr8::json {
 // ECMAScript's Number-to-String does ("0.1", "1e+21", "-Infinity", "NaN").
 // Independent of the process locale.
 std::string numberToString(double x);
+// The same text appended to out.
+void appendNumberText(std::string& out, double x);
 
 // ECMAScript parseFloat: the longest decimal number after leading white space,
 // "Infinity" with an optional sign, else NaN. Independent of the process locale.

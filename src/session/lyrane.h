@@ -36,6 +36,7 @@
 #include "model/player/step_player.h"
 #include "session/sets/captured_tools.h"
 #include "session/documents/clear_scope.h"
+#include "session/documents/session_document.h"
 #include "session/automation/lane_info.h"
 #include "session/recording/live_take.h"
 #include "session/model_lock.h"
@@ -523,16 +524,18 @@ public:
     json::Value slotValue(int slot) const;
 
     // ---- session document: read (documents/session_reader.cpp)
-    // False when the document is refused; nothing has changed then.
-    bool readSession(const json::Value& document);
+    // False when the document is refused; nothing has changed then. With
+    // `patterns` the slots' pattern lists are taken from there, not from the
+    // document (an applied project hands them over read).
+    bool readSession(const json::Value& document, SessionPatternLists* patterns = nullptr);
     void readSlotSound(int slot, const json::Value& entry);
-    void readSlotEntry(int slot, const json::Value& entry);
+    void readSlotEntry(int slot, const json::Value& entry, SlotPatternLists* patterns);
     void readLanes(const json::Value& list);
     void readTopLevelSettings(const json::Value& document);
     void readEditingPosition(const json::Value& document);
 
     // ---- session document: a slot's sets read (documents/session_sets.cpp)
-    void readSets(Slot& slot, const json::Value& object);
+    void readSets(Slot& slot, const json::Value& object, SlotPatternLists* patterns);
 
     // ---- project documents (documents/project.cpp): the whole session as a ".lyrane"
     // document and back. The caller holds `lock`.
@@ -549,7 +552,9 @@ public:
     // applyProject without saving the session, for a document whose session
     // value is made already (files::projectToSessionValue needs no lock); its
     // extensions and random block are moved out.
-    files::LoadReport putProjectInPlace(files::ProjectDocument& document, const json::Value& session);
+    // `patterns` as readSession takes them: null reads the lists in `session`.
+    files::LoadReport putProjectInPlace(files::ProjectDocument& document, const json::Value& session,
+                                        SessionPatternLists* patterns);
     void applyProjectDrums(const files::ProjectDocument::Drums& drums);
     // Reads the text over defaultProject and applies it; a text that cannot
     // be read leaves the session untouched. Takes `lock` itself for the

@@ -50,6 +50,13 @@ public:
     bool isModified();
     juce::String projectName() const;
     void updateWindowTitle();
+    // The title for a snapshot of the work just made (the project text a
+    // capture gives): modified when it differs from the baseline.
+    void titleFor(const std::string& text);
+    // After New, Open and Save: the work, as the snapshot just made, goes to
+    // the recovery folder at once and the title says whether it is saved. One
+    // snapshot serves both; a large project takes a while to write.
+    void showWork(const std::string& text);
     void showReport(const juce::String& title, const files::LoadReport& report);
     juce::StringArray loadRecentProjects() const;
     void addRecentProject(const juce::File& file);

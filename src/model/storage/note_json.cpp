@@ -11,7 +11,7 @@ using json::Value;
 
 Value noteToJson(const Note& note) {
     Value object = Value::object();
-    object.members.reserve(4);
+    object.members.reserve(4 + (note.r != 0) + note.rec + note._fresh);
     object.set("s", jsonNumber(note.s));
     object.set("l", jsonNumber(note.l));
     object.set("p", jsonNumber(note.p));

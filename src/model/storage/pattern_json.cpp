@@ -189,6 +189,11 @@ Value patternToJson(const Pattern& pattern, bool compact) {
 }
 
 bool patternFromJson(const Value& value, Pattern& pattern) {
+    // A pattern a large document kept as its text is read now.
+    if (value.kind == Value::Raw) {
+        Value parsed;
+        return json::parseJson(value.text, parsed) && patternFromJson(parsed, pattern);
+    }
     if (value.kind != Value::Object) return false;
     pattern.start = numberMember(value, "start", 1);
     pattern.length = numberMember(value, "length", 16);

@@ -1,8 +1,8 @@
 #include "json/c_locale_strtod.h"
+#include "json/number_text.h"
 #include "json/object_builder.h"
 #include "json/value.h"
 
-#include <charconv>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -14,36 +14,12 @@ namespace {
 constexpr int maxDepth = 200;
 constexpr std::string_view kAnyItem = "*";
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // What may follow a number in a document: a number that strtod would read
 // further (hex, "1.", a sign, an exponent with no digits) takes the slow road.
 bool endsNumber(const char* p, const char* end) {
     if (p == end) return true;
     const char c = *p;
     return c == ',' || c == ']' || c == '}' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// The end of a number in JSON's own grammar starting at p, or null when the
-// text there is none (a lenience of strtod, or no number at all).
-const char* plainNumberEnd(const char* p, const char* end) {
-    if (p != end && *p == '-') ++p;
-    const char* const digits = p;
-    while (p != end && isDigit(*p)) ++p;
-    if (p == digits) return nullptr;
-    if (p != end && *p == '.') {
-        const char* const fraction = ++p;
-        while (p != end && isDigit(*p)) ++p;
-        if (p == fraction) return nullptr;
-    }
-    if (p != end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        if (p != end && (*p == '+' || *p == '-')) ++p;
-        const char* const exponent = p;
-        while (p != end && isDigit(*p)) ++p;
-        if (p == exponent) return nullptr;
-    }
-    return endsNumber(p, end) ? p : nullptr;
 }
 
 // Recursive-descent reader. Every step returns false at the first error and
@@ -135,9 +111,9 @@ private:
         if (cursor_ == end_) return fail("unexpected end");
         switch (*cursor_) {
             case '{':
-                if (out && tracked_ != 0 && atDeferredPath()) return keepObjectText(*out, depth);
-                return parseObject(out, depth);
-            case '[': return parseArray(out, depth);
+            case '[':
+                if (out && tracked_ != 0 && atDeferredPath()) return keepText(*out, depth);
+                return *cursor_ == '{' ? parseObject(out, depth) : parseArray(out, depth);
             case '"':
                 if (!out) return parseString(nullptr);
                 out->kind = Value::String;
@@ -159,10 +135,10 @@ private:
         return parseNumber(out);
     }
 
-    // A deferred object is read for its errors only and kept as its text.
-    bool keepObjectText(Value& out, int depth) {
+    // A deferred object or array is read for its errors only and kept as its text.
+    bool keepText(Value& out, int depth) {
         const char* const start = cursor_;
-        if (!parseObject(nullptr, depth)) return false;
+        if (!(*cursor_ == '{' ? parseObject(nullptr, depth) : parseArray(nullptr, depth))) return false;
         out = Value();
         out.kind = Value::Raw;
         out.text.assign(start, cursor_);
@@ -175,14 +151,12 @@ private:
     // one it cannot hold (out of range) goes to strtod too. The text is
     // NUL-terminated, so strtod cannot run past its end.
     bool parseNumber(Value* out) {
-        if (const char* plainEnd = plainNumberEnd(cursor_, end_)) {
-            double n = 0;
-            const std::from_chars_result read = std::from_chars(cursor_, plainEnd, n);
-            if (read.ec == std::errc() && read.ptr == plainEnd) {
-                cursor_ = plainEnd;
-                if (out) *out = Value(n);
-                return true;
-            }
+        const char* plainEnd = cursor_;
+        double plain = 0;
+        if (readPlainNumber(plainEnd, end_, plain) && endsNumber(plainEnd, end_)) {
+            cursor_ = plainEnd;
+            if (out) *out = Value(plain);
+            return true;
         }
         char* stop = nullptr;
         const double n = strtodC(cursor_, &stop);

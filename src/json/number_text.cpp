@@ -80,6 +80,32 @@ void appendNumberText(std::string& out, double x) {
     }
 }
 
+bool readPlainNumber(const char*& p, const char* end, double& value) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* q = p;
+    if (q != end && *q == '-') ++q;
+    const char* const digits = q;
+    while (q != end && isDigit(*q)) ++q;
+    if (q == digits) return false;
+    if (q != end && *q == '.') {
+        const char* const fraction = ++q;
+        while (q != end && isDigit(*q)) ++q;
+        if (q == fraction) return false;
+    }
+    if (q != end && (*q == 'e' || *q == 'E')) {
+        ++q;
+        if (q != end && (*q == '+' || *q == '-')) ++q;
+        const char* const exponent = q;
+        while (q != end && isDigit(*q)) ++q;
+        if (q == exponent) return false;
+    }
+    // from_chars rounds as strtod does; a number out of range is strtod's to read.
+    const std::from_chars_result read = std::from_chars(p, q, value);
+    if (read.ec != std::errc() || read.ptr != q) return false;
+    p = q;
+    return true;
+}
+
 double parseFloat(const std::string& s) {
     const char* p = s.c_str();
     const char* const end = p + s.size();

@@ -46,6 +46,14 @@ Value* Value::push(Value value) {
     return &items.back();
 }
 
+bool isObject(const Value& value) {
+    return value.kind == Value::Object || (value.kind == Value::Raw && value.text.starts_with('{'));
+}
+
+bool isArray(const Value& value) {
+    return value.kind == Value::Array || (value.kind == Value::Raw && value.text.starts_with('['));
+}
+
 Value jsonNumber(double n) { return std::isfinite(n) ? Value(n) : Value(); }
 
 }  // namespace lr8::json

@@ -11,10 +11,11 @@ struct Member;
 
 // One JSON value. A plain record: only the fields of its kind carry meaning,
 // the others stay empty. Readers test `kind` and then read the field directly.
-// A Raw value is an object kept as its JSON text (`text`): the parser leaves
-// the objects at paths it is given so (see below) and the writer writes the
-// text as it is, so that the parts of a large document are parsed, read and
-// written one at a time. Only readers that say so take a Raw object.
+// A Raw value is an object or an array kept as its JSON text (`text`): the
+// parser leaves the values at paths it is given so (see below), writers make
+// them of parts they write whole, and the writer writes the text as it is, so
+// that the parts of a large document are parsed, read and written one at a
+// time. Only readers that say so take a Raw value (isObject and isArray below).
 struct Value {
     enum Kind : std::int32_t { Null = 0, Bool = 1, Number = 2, String = 3, Array = 4, Object = 5, Raw = 6 };
 
@@ -60,13 +61,17 @@ Value jsonNumber(double n);
 // stores the first error's message in `error` when given.
 bool parseJson(const std::string& text, Value& out, std::string* error = nullptr);
 
+// An object or array, or a Raw value of one.
+bool isObject(const Value& value);
+bool isArray(const Value& value);
+
 // Paths of member keys from the document's top, "*" standing for any item of
 // an array: {"slots", "*", "song", "*"} names every item of every slot's
 // "song" list.
 using DeferredPaths = std::vector<std::vector<std::string>>;
 
-// parseJson, but every object found at one of the paths is kept as a Raw
-// value holding its text (checked whole, so a text that fails fails here).
+// parseJson, but every object or array found at one of the paths is kept as a
+// Raw value holding its text (checked whole, so a text that fails fails here).
 bool parseJson(const std::string& text, Value& out, std::string* error, const DeferredPaths& deferred);
 
 // Strict JSON text. indent <= 0 writes compact text, a positive indent one

@@ -128,6 +128,17 @@ json::Value segmentsToJson(const json::Value& segments) {
 }
 
 void stripNoteMarks(json::Value& value) {
+    // A part kept as its text (a note list) is read, stripped and kept again,
+    // when it holds a mark at all.
+    if (value.kind == json::Value::Raw) {
+        if (value.text.find("\"rec\"") == std::string::npos && value.text.find("\"_fresh\"") == std::string::npos)
+            return;
+        json::Value parsed;
+        if (!json::parseJson(value.text, parsed)) return;
+        stripNoteMarks(parsed);
+        value.text = json::stringifyJson(parsed, 0);
+        return;
+    }
     if (value.kind == json::Value::Array) {
         for (json::Value& item : value.items) stripNoteMarks(item);
         return;

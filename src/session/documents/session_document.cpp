@@ -25,8 +25,7 @@ bool readPatternList(const json::Value* value, model::PatternSet& list) {
     for (int k = 0; k < model::kStepCount; ++k) {
         const json::Value& entry = value->items[static_cast<std::size_t>(k)];
         model::PatternPtr pattern = model::makePattern(k);
-        const bool object = entry.kind == json::Value::Object || entry.kind == json::Value::Raw;
-        if (!object || !model::patternFromJson(entry, *pattern)) return false;
+        if (!json::isObject(entry) || !model::patternFromJson(entry, *pattern)) return false;
         read.push_back(std::move(pattern));
     }
     list = std::move(read);

@@ -3,7 +3,9 @@
 #include "json/object_builder.h"
 #include "json/value.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -31,11 +33,7 @@ bool endsNumber(const char* p, const char* end) {
 class Parser {
 public:
     Parser(const std::string& text, const DeferredPaths* deferred)
-        : cursor_(text.data()),
-          end_(text.data() + text.size()),
-          deferred_(deferred),
-          items_(maxDepth + 1),
-          objects_(maxDepth + 1) {
+        : cursor_(text.data()), end_(text.data() + text.size()), deferred_(deferred) {
         if (!deferred_) return;
         for (const std::vector<std::string>& path : *deferred_) tracked_ = std::max(tracked_, path.size());
     }
@@ -56,10 +54,16 @@ private:
     const DeferredPaths* deferred_;
     std::size_t tracked_ = 0;        // the longest deferred path's length; 0: nothing deferred
     std::vector<std::string> path_;  // member keys and kAnyItem down to the value being read
-    // Per depth 0..maxDepth, made at once: a container's frame holds on to its
-    // own while deeper ones fill theirs.
-    std::vector<std::vector<Value>> items_;
-    std::vector<Value> objects_;  // members gathered by an ObjectBuilder
+    // Per depth, made as a depth is first reached; a deque, so a container's
+    // frame holds on to its own while deeper ones are added and filled.
+    std::deque<std::vector<Value>> items_;
+    std::deque<Value> objects_;  // members gathered by an ObjectBuilder
+
+    template <typename T>
+    static T& atDepth(std::deque<T>& perDepth, int depth) {
+        while (perDepth.size() <= static_cast<std::size_t>(depth)) perDepth.emplace_back();
+        return perDepth[static_cast<std::size_t>(depth)];
+    }
 
     bool fail(const char* message) {
         if (error_.empty()) error_ = message;
@@ -168,7 +172,7 @@ private:
 
     bool parseObject(Value* out, int depth) {
         ++cursor_;
-        Value& gathered = objects_[static_cast<std::size_t>(depth)];
+        Value& gathered = atDepth(objects_, depth);
         gathered.members.clear();
         ObjectBuilder members(gathered);
         skipWhitespace();
@@ -201,7 +205,7 @@ private:
 
     bool parseArray(Value* out, int depth) {
         ++cursor_;
-        std::vector<Value>& gathered = items_[static_cast<std::size_t>(depth)];
+        std::vector<Value>& gathered = atDepth(items_, depth);
         gathered.clear();
         skipWhitespace();
         if (!consume(']')) {

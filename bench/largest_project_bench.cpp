@@ -137,8 +137,8 @@ void BM_LargestProjectOpenInTheFileMenu(benchmark::State& state) {
         gui::ViewContext context;
         context.core = host.get();
         context.hooks = &hooks;
-        auto files = std::make_unique<gui::ProjectFiles>(
-            &context, juce::File(juce::String((temp.path() / "Recovery").string())));
+        auto files = std::make_unique<gui::ProjectFiles>(&context,
+                                                         juce::File(juce::String((temp.path() / "Recovery").string())));
         files->quiet = true;
         resetPeak();
         state.ResumeTiming();

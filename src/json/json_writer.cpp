@@ -103,7 +103,6 @@ private:
     }
 };
 
-
 // The bytes of the Raw texts inside a value: most of a large document, and
 // so about the room its text takes.
 std::size_t rawBytes(const Value& value) {

@@ -12,9 +12,8 @@ bool hasRoomFor(const Pattern& pattern, const NotePtr& note) {
     if (!pattern.part.usesNotes) return true;
     const SharedNotes& notes = pattern.part.notes;
     if (std::find(notes.begin(), notes.end(), note) != notes.end()) return true;
-    const auto replaced = std::count_if(notes.begin(), notes.end(), [&](const NotePtr& other) {
-        return other->s == note->s && other->p == note->p;
-    });
+    const auto replaced = std::count_if(
+        notes.begin(), notes.end(), [&](const NotePtr& other) { return other->s == note->s && other->p == note->p; });
     return fitsInPattern(notes.size() - static_cast<std::size_t>(replaced) + 1);
 }
 

@@ -34,7 +34,9 @@ struct AtTheBound : test::HeadlessLyrane {
         }
     }
     model::Pattern& original(int n) { return *app->slots[0].original[static_cast<std::size_t>(n - 1)]; }
-    model::Pattern& captured(int n) { return *app->ensureSets(app->slots[0]).captured[static_cast<std::size_t>(n - 1)]; }
+    model::Pattern& captured(int n) {
+        return *app->ensureSets(app->slots[0]).captured[static_cast<std::size_t>(n - 1)];
+    }
     // ORIGINAL P1 copied into CAPTURED P1, which is shown.
     void showCapturedCopy() {
         app->copyPattern(model::kSetOriginal, 1, model::kSetCaptured, 1);
@@ -144,7 +146,8 @@ TEST(NoteBound, EveryPathIntoAPatternStopsAtTheMostNotes) {
              test::openGenerator(*b.app);
              const std::shared_ptr<GenVariation> variation = test::markedVariation(1, 0);
              model::SharedNotes& notes = variation->slotPatterns[0][0]->part.notes;
-             for (int k = 1; k < 65; ++k) notes.push_back(std::make_shared<model::Note>(model::Note{k * 0.2, 0.1, 60, 1}));
+             for (int k = 1; k < 65; ++k)
+                 notes.push_back(std::make_shared<model::Note>(model::Note{k * 0.2, 0.1, 60, 1}));
              b.app->gen->variations.push_back(GenEntry{0, variation, {}, 0, false, 0});
              b.app->gen->selected = 0;
              b.app->convertVariation();
@@ -180,12 +183,12 @@ TEST(NoteBound, EveryPathIntoAPatternStopsAtTheMostNotes) {
     }
 }
 
-
 // The notes of a pattern as "start+length:pitch", sorted.
 std::string notesText(const model::Pattern& pattern) {
     std::vector<std::string> notes;
     for (const model::NotePtr& n : pattern.part.notes) {
-        notes.push_back(json::numberToString(n->s) + "+" + json::numberToString(n->l) + ":" + json::numberToString(n->p));
+        notes.push_back(json::numberToString(n->s) + "+" + json::numberToString(n->l) + ":" +
+                        json::numberToString(n->p));
     }
     std::sort(notes.begin(), notes.end());
     std::string out;

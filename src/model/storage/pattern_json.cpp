@@ -184,11 +184,16 @@ bool patternFromJson(const Value& value, Pattern& pattern) {
     // A pattern a large document kept as its text is read now, its note
     // lists (most of it) kept as their text in turn.
     if (value.kind == Value::Raw) {
-        static const json::DeferredPaths noteLists = {
-            {"part", "notes"},     {"xf", "undo", "*", "notes"}, {"xf", kOriginalNotesMember, "notes"},
-            {"xf", "dumps", "*", "notes"}, {"xf", "pending", "notes"}, {"chaos", "base"},
-            {"chaos", "committed"}, {"chaos", "out"},           {"chaos", "undo", "*"},
-            {"chaos", "res", "notes"}};
+        static const json::DeferredPaths noteLists = {{"part", "notes"},
+                                                      {"xf", "undo", "*", "notes"},
+                                                      {"xf", kOriginalNotesMember, "notes"},
+                                                      {"xf", "dumps", "*", "notes"},
+                                                      {"xf", "pending", "notes"},
+                                                      {"chaos", "base"},
+                                                      {"chaos", "committed"},
+                                                      {"chaos", "out"},
+                                                      {"chaos", "undo", "*"},
+                                                      {"chaos", "res", "notes"}};
         Value parsed;
         return json::parseJson(value.text, parsed, nullptr, noteLists) && patternFromJson(parsed, pattern);
     }

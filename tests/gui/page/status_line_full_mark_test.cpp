@@ -27,7 +27,9 @@ struct FullFirstPattern : test::HeadlessLyrane {
         app->keyboardNoteOn(pitch);
         app->keyboardNoteOff(pitch);
     }
-    std::size_t notesIn(int n) const { return app->slots[0].original[static_cast<std::size_t>(n - 1)]->part.notes.size(); }
+    std::size_t notesIn(int n) const {
+        return app->slots[0].original[static_cast<std::size_t>(n - 1)]->part.notes.size();
+    }
 };
 
 // The mark describes the pattern written into now: after a take fills P1 and

@@ -18,8 +18,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // Numbers of every sort a note may hold, the ones JSON cannot write too.
 double anyNumber(std::mt19937& rng) {
-    static const double special[] = {0, -0.0, 1, -1, 0.5, 1.0 / 3, 127, 2.5e-310, 1e21, 1e-7, 123456789.125,
-                                     std::nan(""), kInf, -kInf};
+    static const double special[] = {
+        0, -0.0, 1, -1, 0.5, 1.0 / 3, 127, 2.5e-310, 1e21, 1e-7, 123456789.125, std::nan(""), kInf, -kInf};
     std::uniform_int_distribution<int> pick(0, 19);
     const int k = pick(rng);
     if (k < 14) return special[k];

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -18,9 +17,6 @@ namespace lr8::files {
 // this size opening stays under 500 MB of memory (each pattern is read on
 // its own).
 inline constexpr std::uintmax_t kMaxProjectFileBytes = 128u * 1024u * 1024u;
-
-// Whether a project text of this size opens again.
-constexpr bool fitsProjectFile(std::size_t bytes) { return bytes <= kMaxProjectFileBytes; }
 
 // "larger than 128 MB", said of a project the bound refuses.
 std::string projectSizeLimitText();

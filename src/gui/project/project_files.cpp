@@ -179,7 +179,7 @@ bool ProjectFiles::saveProject(const juce::File& file) {
     const std::string text = document.toText();
     juce::String why;
     // What could not be opened again is not written: the file keeps what it held.
-    const bool fits = files::fitsProjectFile(text.size());
+    const bool fits = text.size() <= largestProjectBytes;
     if (!fits) why = "the project is " + files::projectSizeLimitText() + ", too large to be opened again";
     if (!fits || !replaceFileWithBytes(file, text, why)) {
         act(*context, [&previousMeta](app::Lyrane& model) { model.restoreMeta(previousMeta); });

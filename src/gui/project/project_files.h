@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "files/load_report.h"
+#include "files/project/project_file.h"
 #include "files/style/style.h"
 #include "gui/project/file_dialogs.h"
 #include "gui/project/folder_opener.h"
@@ -113,6 +114,8 @@ public:
     ChooseFile chooseFile;
     bool shownModified = false;
     bool busy = false;
+    // The largest project text Save and the autosave write: what opens again.
+    std::uintmax_t largestProjectBytes = files::kMaxProjectFileBytes;
     // Shows the styles folder; watches the program it starts until it ends.
     FolderOpener folderOpener;
 

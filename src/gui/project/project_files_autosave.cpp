@@ -35,7 +35,7 @@ void ProjectFiles::writeAutosave(const std::string& text, bool force) {
     if (recoveryFolder == juce::File()) return;
     if (!force && text == lastAutosavedText) return;
     // Work that could not be restored is not written over the last that can.
-    if (!files::fitsProjectFile(text.size())) {
+    if (text.size() > largestProjectBytes) {
         status = "not autosaved: the work is " + files::projectSizeLimitText() + ", too large to be restored";
         return;
     }

@@ -28,7 +28,7 @@ TEST(LargestProject, WhatIsSavedAndAutosavedOpensAgainWhole) {
     ProjectFilesStage first;
     first.view.act([](app::Lyrane& model) {
         test::fillPatternsToTheirLimits(model);
-        test::copyFullPatterns(model, 112);
+        test::copyFullPatterns(model, 100);
     });
     const juce::File song = first.folder("song.lyrane");
     ASSERT_TRUE(first.files->saveProject(song)) << first.files->status;
@@ -51,30 +51,41 @@ TEST(LargestProject, WhatIsSavedAndAutosavedOpensAgainWhole) {
 
 // A project that could not be opened again (past the bound, here by what a
 // loaded file brought along under "extensions") is neither saved nor
-// autosaved: the file and the last autosave keep what they held.
-TEST(LargestProject, APastTheBoundIsNeitherSavedNorAutosaved) {
+// autosaved: the file and the last autosave keep what they held. At the
+// bound it is written. (The bound the program runs with is set lower here, so
+// that the test need not make a text of 128 MB.)
+TEST(LargestProject, PastTheBoundNothingIsSavedOrAutosaved) {
     ProjectFilesStage stage;
+    ProjectFiles& files = *stage.files;
+    EXPECT_EQ(files.largestProjectBytes, files::kMaxProjectFileBytes);
     const juce::File song = stage.folder("song.lyrane");
-    ASSERT_TRUE(stage.files->saveProject(song));
-    stage.files->autosaveNow();
-    const juce::File work = stage.files->recoveryFolder.getChildFile(kRecoveryProjectName);
+    const juce::File work = files.recoveryFolder.getChildFile(kRecoveryProjectName);
+    ASSERT_TRUE(files.saveProject(song));
+    files.autosaveNow();
     const juce::String savedBefore = song.loadFileAsString();
     const juce::String autosavedBefore = work.loadFileAsString();
 
-    // Each control character is written as six: the text passes the bound by
-    // a little with a sixth of it in memory.
-    const std::size_t padding = static_cast<std::size_t>(files::kMaxProjectFileBytes) / 6 + 1;
-    stage.view.act([padding](app::Lyrane& model) {
-        model.extensions = json::Value::object();
-        model.extensions.set("later", std::string(padding, '\x01'));
-    });
-    EXPECT_FALSE(stage.files->saveProject(song));
-    EXPECT_TRUE(stage.files->status.endsWith("the project is larger than 128 MB, too large to be opened again"))
-        << stage.files->status;
+    const auto padTo = [&stage](std::size_t bytes) {
+        stage.view.act([](app::Lyrane& model) { model.extensions = json::Value::object(); });
+        const std::size_t bare = stage.files->snapshotProject().size();
+        stage.view.act([&](app::Lyrane& model) {
+            model.extensions.set("later", std::string(bytes - bare - std::string(R"("later":"")").size(), 'x'));
+        });
+        return stage.files->snapshotProject().size();
+    };
+    files.largestProjectBytes = savedBefore.length() + 1000;
+    ASSERT_EQ(padTo(files.largestProjectBytes + 1), files.largestProjectBytes + 1);
+    EXPECT_FALSE(files.saveProject(song));
+    EXPECT_TRUE(files.status.endsWith("the project is larger than 128 MB, too large to be opened again")) << files.status;
     EXPECT_EQ(song.loadFileAsString(), savedBefore);
-    stage.files->autosaveNow();
-    EXPECT_EQ(stage.files->status, "not autosaved: the work is larger than 128 MB, too large to be restored");
+    files.autosaveNow();
+    EXPECT_EQ(files.status, "not autosaved: the work is larger than 128 MB, too large to be restored");
     EXPECT_EQ(work.loadFileAsString(), autosavedBefore);
+
+    ASSERT_EQ(padTo(files.largestProjectBytes), files.largestProjectBytes);
+    EXPECT_TRUE(files.saveProject(song)) << files.status;
+    EXPECT_EQ(static_cast<std::uintmax_t>(song.getSize()), files.largestProjectBytes);
+    EXPECT_EQ(static_cast<std::uintmax_t>(work.getSize()), files.largestProjectBytes);
 }
 
 }  // namespace

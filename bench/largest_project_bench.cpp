@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <malloc.h>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -20,8 +21,7 @@
 // and saved. "program's numbers" keeps the numbers as the program wrote
 // them; "longest numbers" gives every note the longest number texts the
 // program writes (recorded velocities, thirds of a step). Measured, not
-// asserted; the peak counts the memory of the whole process while one open
-// runs (the text, the session it replaces and the one it makes included).
+// asserted.
 namespace lr8 {
 namespace {
 
@@ -33,8 +33,29 @@ long statusKb(const char* key) {
     return 0;
 }
 
-// The peak resident size starts again from the present one.
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// The process's largest resident size while a call runs (peak_MB), and how
+// far above its size at the call's start that is (open_MB): the benchmark
+// keeps texts of its own, which the first counts and the second does not.
+class Peak {
+public:
+    void start() {
+        malloc_trim(0);  // what earlier work freed goes back, so that the peak is this call's
+        startMb_ = statusKb("VmRSS:") / 1024.0;
+        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+    }
+    void stop() {
+        const double peak = statusKb("VmHWM:") / 1024.0;
+        peakMb_ = std::max(peakMb_, peak);
+        aboveMb_ = std::max(aboveMb_, peak - startMb_);
+    }
+    void report(benchmark::State& state) const {
+        state.counters["peak_MB"] = peakMb_;
+        state.counters["open_MB"] = aboveMb_;
+    }
+
+private:
+    double startMb_ = 0, peakMb_ = 0, aboveMb_ = 0;
+};
 
 void lengthenNumbers(std::vector<model::Note>& notes) {
     for (std::size_t k = 0; k < notes.size(); ++k) {
@@ -90,24 +111,24 @@ void label(benchmark::State& state) { state.SetLabel(state.range(0) ? "longest n
 // sink as the runtime host's saver thread takes it.
 void BM_LargestProjectOpen(benchmark::State& state) {
     const std::string& text = largestText(state.range(0) != 0);
-    double peakMb = 0;
+    Peak peak;
     for (auto _ : state) {
         state.PauseTiming();
         auto target = std::make_unique<test::HeadlessLyrane>();
         json::Value handed;
         target->app->sessionSink = [&handed](json::Value value) { handed = std::move(value); };
-        resetPeak();
+        peak.start();
         state.ResumeTiming();
         const files::LoadReport report = target->app->loadProjectText(text);
         benchmark::DoNotOptimize(report.ok);
         state.PauseTiming();
-        peakMb = std::max(peakMb, statusKb("VmHWM:") / 1024.0);
+        peak.stop();
         target.reset();
         state.ResumeTiming();
     }
     label(state);
     state.counters["text_MB"] = static_cast<double>(text.size()) / (1024 * 1024);
-    state.counters["peak_MB"] = peakMb;
+    peak.report(state);
 }
 BENCHMARK(BM_LargestProjectOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -129,7 +150,7 @@ void BM_LargestProjectOpenInTheFileMenu(benchmark::State& state) {
     test::TempFolder temp;
     const juce::File song(juce::String((temp.path() / "largest.lyrane").string()));
     song.replaceWithData(largestText(state.range(0) != 0).data(), largestText(state.range(0) != 0).size());
-    double peakMb = 0;
+    Peak peak;
     for (auto _ : state) {
         state.PauseTiming();
         gui::DirtyHooks hooks;
@@ -140,19 +161,55 @@ void BM_LargestProjectOpenInTheFileMenu(benchmark::State& state) {
         auto files = std::make_unique<gui::ProjectFiles>(&context,
                                                          juce::File(juce::String((temp.path() / "Recovery").string())));
         files->quiet = true;
-        resetPeak();
+        peak.start();
         state.ResumeTiming();
         benchmark::DoNotOptimize(files->openProject(song, false));
         state.PauseTiming();
-        peakMb = std::max(peakMb, statusKb("VmHWM:") / 1024.0);
+        peak.stop();
         files.reset();
         host.reset();
         state.ResumeTiming();
     }
     label(state);
-    state.counters["peak_MB"] = peakMb;
+    peak.report(state);
 }
 BENCHMARK(BM_LargestProjectOpenInTheFileMenu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The autosave tick after a change, as every five seconds while one works on
+// such a project: the capture (the model lock held) and the text made on the
+// message thread, compared and written to the recovery folder.
+void BM_LargestProjectAutosaveTick(benchmark::State& state) {
+    const juce::ScopedJuceInitialiser_GUI juce;
+    test::TempFolder temp;
+    gui::DirtyHooks hooks;
+    auto host = std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", &hooks);
+    gui::ViewContext context;
+    context.core = host.get();
+    context.hooks = &hooks;
+    gui::ProjectFiles files(&context, juce::File(juce::String((temp.path() / "Recovery").string())));
+    files.quiet = true;
+    {
+        const std::lock_guard<app::ModelLock> lock(host->app->lock);
+        host->app->loadProjectText(largestText(state.range(0) != 0));
+    }
+    double heldMs = 0;
+    int ticks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            const std::lock_guard<app::ModelLock> lock(host->app->lock);
+            host->app->setTempo(ticks % 2 == 0 ? 121 : 122);
+        }
+        host->maxUiLockHold.exchange(0.0);
+        state.ResumeTiming();
+        files.timerCallback();
+        heldMs += host->maxUiLockHold.exchange(0.0);
+        ++ticks;
+    }
+    label(state);
+    state.counters["lock_ms"] = heldMs / ticks;
+}
+BENCHMARK(BM_LargestProjectAutosaveTick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace lr8

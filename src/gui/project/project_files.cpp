@@ -135,6 +135,7 @@ bool ProjectFiles::openProject(const juce::File& file, bool askFirst) {
     busy = true;
     const files::LoadReport report =
         actUnlocked(*context, [&text](app::Lyrane& model) { return model.loadProjectText(text); });
+    std::string().swap(text);  // read: not kept beside the snapshot made next
     busy = false;
     if (!report.ok) {
         showReport("The project did not open", report);

@@ -62,6 +62,7 @@ void ProjectFiles::restoreLastWork() {
         files::LoadReport report;
         if (files::readProjectFileText(work.getFullPathName().toStdString(), text, unreadable)) {
             report = actUnlocked(*context, [&text](app::Lyrane& model) { return model.loadProjectText(text); });
+            std::string().swap(text);  // read: not kept beside the snapshots made next
         } else {
             report.addError(unreadable);
         }

@@ -143,6 +143,19 @@ void BM_LargestProjectText(benchmark::State& state) {
 }
 BENCHMARK(BM_LargestProjectText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The session's save every five seconds: the session document made under the
+// model lock on the runtime host's timer thread (the sequencer's clock waits
+// for it), then handed to the saver thread.
+void BM_LargestProjectSessionSave(benchmark::State& state) {
+    test::HeadlessLyrane h;
+    json::Value handed;
+    h.app->sessionSink = [&handed](json::Value value) { handed = std::move(value); };
+    h.app->loadProjectText(largestText(state.range(0) != 0));
+    for (auto _ : state) h.app->saveSession();
+    label(state);
+}
+BENCHMARK(BM_LargestProjectSessionSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Open in the File menu: the text read from disk, loaded, its snapshot made
 // for the unsaved-changes mark and written to the recovery folder.
 void BM_LargestProjectOpenInTheFileMenu(benchmark::State& state) {

@@ -9,13 +9,12 @@ namespace lr8::files {
 // The largest project text this program opens, and so the largest it
 // writes. Everything the program makes fits: a project whose 192 patterns
 // each hold every list at its limit (64 notes, 64 undo steps, the stored
-// original, six memories and an edit in progress, the twist's lines), with
-// the longest numbers the program writes, all automation lanes and all FORM
-// segments, comes to about 80 MB; work a person makes stays far below (a
-// full session of recorded patterns with their undo steps is some 25 MB).
-// The rest is room for longer numbers and for what a file brought along. At
-// this size opening stays under 500 MB of memory (each pattern is read on
-// its own).
+// original, six memories and an edit in progress, the twist's lines), all
+// automation lanes and all FORM segments comes to about 32 MB with the
+// numbers a session writes, and 60 MB with the longest in every note; work a
+// person makes stays below (every pattern recorded, with its undo steps, is
+// some 25 MB). The rest is room for what a file brought along. Each pattern
+// is read on its own, so opening the largest takes a few hundred MB.
 inline constexpr std::uintmax_t kMaxProjectFileBytes = 128u * 1024u * 1024u;
 
 // "larger than 128 MB", said of a project the bound refuses.

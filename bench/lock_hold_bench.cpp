@@ -276,7 +276,8 @@ void BM_HoldOpenProjectApply(benchmark::State& state) {
     const json::Value session = files::projectToSessionValue(document);
     // Only the extensions and the random block are moved out of the
     // document, which the full project leaves empty.
-    measureHold(state, nullptr, [&document, &session](app::Lyrane& app) { app.putProjectInPlace(document, session); });
+    measureHold(state, nullptr,
+                [&document, &session](app::Lyrane& app) { app.putProjectInPlace(document, session, nullptr); });
 }
 BENCHMARK(BM_HoldOpenProjectApply)->Unit(benchmark::kMillisecond);
 

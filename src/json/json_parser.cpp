@@ -1,24 +1,45 @@
 #include "json/c_locale_strtod.h"
+#include "json/number_text.h"
 #include "json/object_builder.h"
 #include "json/value.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace lr8::json {
 namespace {
 
 constexpr int maxDepth = 200;
+constexpr std::string_view kAnyItem = "*";
+
+// What may follow a number in a document: a number that strtod would read
+// further (hex, "1.", a sign, an exponent with no digits) takes the slow road.
+bool endsNumber(const char* p, const char* end) {
+    if (p == end) return true;
+    const char c = *p;
+    return c == ',' || c == ']' || c == '}' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // Recursive-descent reader. Every step returns false at the first error and
-// only that first error's message is kept.
+// only that first error's message is kept. The members and items of a
+// container are gathered in a buffer kept per depth and moved into the value
+// at its end, so each container is allocated once and at its size. A null
+// `out` reads the same text without building anything: how an object kept as
+// its text is checked.
 class Parser {
 public:
-    explicit Parser(const std::string& text) : cursor_(text.data()), end_(text.data() + text.size()) {}
+    Parser(const std::string& text, const DeferredPaths* deferred)
+        : cursor_(text.data()), end_(text.data() + text.size()), deferred_(deferred) {
+        if (!deferred_) return;
+        for (const std::vector<std::string>& path : *deferred_) tracked_ = std::max(tracked_, path.size());
+    }
 
     bool parseDocument(Value& out) {
-        if (!parseValue(out, 0)) return false;
+        if (!parseValue(&out, 0)) return false;
         skipWhitespace();
         if (cursor_ != end_) return fail("trailing characters");
         return true;
@@ -30,6 +51,19 @@ private:
     const char* cursor_;
     const char* end_;
     std::string error_;
+    const DeferredPaths* deferred_;
+    std::size_t tracked_ = 0;        // the longest deferred path's length; 0: nothing deferred
+    std::vector<std::string> path_;  // member keys and kAnyItem down to the value being read
+    // Per depth, made as a depth is first reached; a deque, so a container's
+    // frame holds on to its own while deeper ones are added and filled.
+    std::deque<std::vector<Value>> items_;
+    std::deque<Value> objects_;  // members gathered by an ObjectBuilder
+
+    template <typename T>
+    static T& atDepth(std::deque<T>& perDepth, int depth) {
+        while (perDepth.size() <= static_cast<std::size_t>(depth)) perDepth.emplace_back();
+        return perDepth[static_cast<std::size_t>(depth)];
+    }
 
     bool fail(const char* message) {
         if (error_.empty()) error_ = message;
@@ -55,88 +89,144 @@ private:
         return true;
     }
 
-    bool parseValue(Value& out, int depth) {
+    // The path to the value about to be read is one of the deferred ones.
+    bool atDeferredPath() const {
+        for (const std::vector<std::string>& path : *deferred_) {
+            if (path.size() != path_.size()) continue;
+            bool same = true;
+            for (std::size_t i = 0; same && i < path.size(); ++i) same = path[i] == kAnyItem || path[i] == path_[i];
+            if (same) return true;
+        }
+        return false;
+    }
+
+    // Steps into a member or an item, its key or kAnyItem, while the path may
+    // still lead to a deferred value; one step deeper is kept too, so that
+    // whatever lies below a deferred path's length never matches it.
+    bool enter(std::string_view step) {
+        if (path_.size() > tracked_) return false;
+        path_.emplace_back(step);
+        return true;
+    }
+
+    bool parseValue(Value* out, int depth) {
         if (depth > maxDepth) return fail("too deep");
         skipWhitespace();
         if (cursor_ == end_) return fail("unexpected end");
         switch (*cursor_) {
-            case '{': return parseObject(out, depth);
-            case '[': return parseArray(out, depth);
-            case '"': {
-                std::string s;
-                if (!parseString(s)) return false;
-                out = Value(std::move(s));
-                return true;
-            }
+            case '{':
+            case '[':
+                if (out && tracked_ != 0 && atDeferredPath()) return keepText(*out, depth);
+                return *cursor_ == '{' ? parseObject(out, depth) : parseArray(out, depth);
+            case '"':
+                if (!out) return parseString(nullptr);
+                out->kind = Value::String;
+                return parseString(&out->text);
             default: break;
         }
         if (consumeWord("true")) {
-            out = Value(true);
+            if (out) *out = Value(true);
             return true;
         }
         if (consumeWord("false")) {
-            out = Value(false);
+            if (out) *out = Value(false);
             return true;
         }
         if (consumeWord("null")) {
-            out = Value();
+            if (out) *out = Value();
             return true;
         }
         return parseNumber(out);
     }
 
+    // A deferred object or array is read for its errors only and kept as its text.
+    bool keepText(Value& out, int depth) {
+        const char* const start = cursor_;
+        if (!(*cursor_ == '{' ? parseObject(nullptr, depth) : parseArray(nullptr, depth))) return false;
+        out = Value();
+        out.kind = Value::Raw;
+        out.text.assign(start, cursor_);
+        return true;
+    }
+
     // Whatever prefix strtod accepts is the number: this is where the
-    // leniencies (+1, .5, 1., 007, 0x10, nan, inf) come from. The text is
+    // leniencies (+1, .5, 1., 007, 0x10, nan, inf) come from. A number in
+    // JSON's own grammar is read by from_chars, which rounds as strtod does;
+    // one it cannot hold (out of range) goes to strtod too. The text is
     // NUL-terminated, so strtod cannot run past its end.
-    bool parseNumber(Value& out) {
+    bool parseNumber(Value* out) {
+        const char* plainEnd = cursor_;
+        double plain = 0;
+        if (readPlainNumber(plainEnd, end_, plain) && endsNumber(plainEnd, end_)) {
+            cursor_ = plainEnd;
+            if (out) *out = Value(plain);
+            return true;
+        }
         char* stop = nullptr;
         const double n = strtodC(cursor_, &stop);
         if (stop == cursor_) return fail("bad value");
         cursor_ = stop;
-        out = Value(n);
+        if (out) *out = Value(n);
         return true;
     }
 
-    bool parseObject(Value& out, int depth) {
+    bool parseObject(Value* out, int depth) {
         ++cursor_;
-        Value object = Value::object();
-        ObjectBuilder members(object);
+        Value& gathered = atDepth(objects_, depth);
+        gathered.members.clear();
+        ObjectBuilder members(gathered);
         skipWhitespace();
         if (!consume('}')) {
+            std::string key;
             for (;;) {
                 skipWhitespace();
-                std::string key;
-                if (!parseString(key)) return false;
+                key.clear();
+                if (!parseString(&key)) return false;
                 skipWhitespace();
                 if (!consume(':')) return fail("expected :");
+                const bool entered = enter(key);
                 Value member;
-                if (!parseValue(member, depth + 1)) return false;
-                members.set(std::move(key), std::move(member));
+                const bool read = parseValue(out ? &member : nullptr, depth + 1);
+                if (entered) path_.pop_back();
+                if (!read) return false;
+                if (out) members.set(key, std::move(member));
                 skipWhitespace();
                 if (consume('}')) break;
                 if (!consume(',')) return fail("expected , or }");
             }
         }
-        out = std::move(object);
+        if (!out) return true;
+        *out = Value::object();
+        out->members.reserve(gathered.members.size());
+        for (Member& member : gathered.members) out->members.push_back(std::move(member));
+        gathered.members.clear();
         return true;
     }
 
-    bool parseArray(Value& out, int depth) {
+    bool parseArray(Value* out, int depth) {
         ++cursor_;
-        Value array;
-        array.kind = Value::Array;
+        std::vector<Value>& gathered = atDepth(items_, depth);
+        gathered.clear();
         skipWhitespace();
         if (!consume(']')) {
             for (;;) {
+                const bool entered = enter(kAnyItem);
                 Value item;
-                if (!parseValue(item, depth + 1)) return false;
-                array.push(std::move(item));
+                const bool read = parseValue(out ? &item : nullptr, depth + 1);
+                if (entered) path_.pop_back();
+                if (!read) return false;
+                if (out) gathered.push_back(std::move(item));
                 skipWhitespace();
                 if (consume(']')) break;
                 if (!consume(',')) return fail("expected , or ]");
             }
         }
-        out = std::move(array);
+        if (!out) return true;
+        *out = Value();
+        out->kind = Value::Array;
+        out->items.reserve(gathered.size());
+        for (Value& item : gathered) out->items.push_back(std::move(item));
+        gathered.clear();
         return true;
     }
 
@@ -160,28 +250,29 @@ private:
         return true;
     }
 
-    static void appendUtf8(std::string& s, std::uint32_t cp) {
+    static void appendUtf8(std::string* s, std::uint32_t cp) {
+        if (!s) return;
         if (cp < 0x80) {
-            s += static_cast<char>(cp);
+            *s += static_cast<char>(cp);
         } else if (cp < 0x800) {
-            s += static_cast<char>(0xC0 | (cp >> 6));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
+            *s += static_cast<char>(0xC0 | (cp >> 6));
+            *s += static_cast<char>(0x80 | (cp & 0x3F));
         } else if (cp <= 0xFFFF) {
-            s += static_cast<char>(0xE0 | (cp >> 12));
-            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
+            *s += static_cast<char>(0xE0 | (cp >> 12));
+            *s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *s += static_cast<char>(0x80 | (cp & 0x3F));
         } else {
-            s += static_cast<char>(0xF0 | (cp >> 18));
-            s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
+            *s += static_cast<char>(0xF0 | (cp >> 18));
+            *s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *s += static_cast<char>(0x80 | (cp & 0x3F));
         }
     }
 
     // A high surrogate directly followed by another \u escape is read as a
     // pair. When that second escape is not a low surrogate, the two are kept
     // as two separate code points rather than combined into a wrong one.
-    bool parseUnicodeEscape(std::string& s) {
+    bool parseUnicodeEscape(std::string* s) {
         std::uint32_t unit = 0;
         if (!readHex4(unit)) return false;
         if (unit >= 0xD800 && unit <= 0xDBFF && remaining() >= 6 && cursor_[0] == '\\' && cursor_[1] == 'u') {
@@ -199,41 +290,47 @@ private:
         return true;
     }
 
-    bool parseString(std::string& s) {
+    static char escaped(char e) {
+        switch (e) {
+            case '"':
+            case '\\':
+            case '/': return e;
+            case 'b': return '\b';
+            case 'f': return '\f';
+            case 'n': return '\n';
+            case 'r': return '\r';
+            case 't': return '\t';
+            default: return 0;
+        }
+    }
+
+    // Into s, or only checked when s is null.
+    bool parseString(std::string* s) {
         if (cursor_ == end_ || *cursor_ != '"') return fail("expected string");
         ++cursor_;
         for (;;) {
+            // The plain run up to the next quote or escape goes in at once.
+            const char* run = cursor_;
+            while (run != end_ && *run != '"' && *run != '\\') ++run;
+            if (s) s->append(cursor_, run);
+            cursor_ = run;
             if (cursor_ == end_) return fail("unterminated string");
-            const char c = *cursor_++;
-            if (c == '"') return true;
-            if (c != '\\') {
-                s += c;
-                continue;
-            }
+            if (*cursor_++ == '"') return true;
             if (cursor_ == end_) return fail("bad escape");
             const char e = *cursor_++;
-            switch (e) {
-                case '"':
-                case '\\':
-                case '/': s += e; break;
-                case 'b': s += '\b'; break;
-                case 'f': s += '\f'; break;
-                case 'n': s += '\n'; break;
-                case 'r': s += '\r'; break;
-                case 't': s += '\t'; break;
-                case 'u':
-                    if (!parseUnicodeEscape(s)) return false;
-                    break;
-                default: return fail("bad escape");
+            if (e == 'u') {
+                if (!parseUnicodeEscape(s)) return false;
+            } else if (const char c = escaped(e)) {
+                if (s) *s += c;
+            } else {
+                return fail("bad escape");
             }
         }
     }
 };
 
-}  // namespace
-
-bool parseJson(const std::string& text, Value& out, std::string* error) {
-    Parser parser(text);
+bool parse(const std::string& text, Value& out, std::string* error, const DeferredPaths* deferred) {
+    Parser parser(text, deferred);
     Value result;
     if (!parser.parseDocument(result)) {
         if (error) *error = parser.error();
@@ -241,6 +338,14 @@ bool parseJson(const std::string& text, Value& out, std::string* error) {
     }
     out = std::move(result);
     return true;
+}
+
+}  // namespace
+
+bool parseJson(const std::string& text, Value& out, std::string* error) { return parse(text, out, error, nullptr); }
+
+bool parseJson(const std::string& text, Value& out, std::string* error, const DeferredPaths& deferred) {
+    return parse(text, out, error, &deferred);
 }
 
 }  // namespace lr8::json

@@ -1,31 +1,40 @@
 #include "json/number_text.h"
 #include "json/value.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lr8::json {
 namespace {
 
+constexpr std::size_t kKeptBufferBytes = 4u << 20;
+
 class Writer {
 public:
-    explicit Writer(int indent) : indent_(indent) {}
+    Writer(std::string& out, int indent) : indent_(indent), out_(out) {}
 
     void write(const Value& v, int depth) {
         switch (v.kind) {
             case Value::Bool: out_ += v.boolean ? "true" : "false"; break;
-            case Value::Number: out_ += std::isfinite(v.number) ? numberToString(v.number) : "null"; break;
+            case Value::Number:
+                if (std::isfinite(v.number)) {
+                    appendNumberText(out_, v.number);
+                } else {
+                    out_ += "null";
+                }
+                break;
             case Value::String: writeString(v.text); break;
             case Value::Array: writeArray(v, depth); break;
             case Value::Object: writeObject(v, depth); break;
+            case Value::Raw: out_ += v.text; break;
             default: out_ += "null"; break;
         }
     }
 
-    std::string take() { return std::move(out_); }
-
 private:
     int indent_;
-    std::string out_;
+    std::string& out_;
 
     void newLine(int depth) {
         if (indent_ <= 0) return;
@@ -33,11 +42,17 @@ private:
         out_.append(static_cast<std::size_t>(depth) * static_cast<std::size_t>(indent_), ' ');
     }
 
+    static bool plain(char c) { return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\'; }
+
     void writeString(const std::string& s) {
         static constexpr char hex[] = "0123456789abcdef";
         out_ += '"';
-        for (const char c : s) {
-            const auto byte = static_cast<unsigned char>(c);
+        for (auto p = s.begin(); p != s.end();) {
+            // A run of characters that need no escape goes in at once.
+            const auto run = std::find_if_not(p, s.end(), plain);
+            out_.append(p, run);
+            if (run == s.end()) break;
+            const char c = *run;
             switch (c) {
                 case '\b': out_ += "\\b"; break;
                 case '\t': out_ += "\\t"; break;
@@ -46,15 +61,14 @@ private:
                 case '\r': out_ += "\\r"; break;
                 case '"': out_ += "\\\""; break;
                 case '\\': out_ += "\\\\"; break;
-                default:
-                    if (byte < 0x20) {
-                        out_ += "\\u00";
-                        out_ += hex[byte >> 4];
-                        out_ += hex[byte & 0xF];
-                    } else {
-                        out_ += c;
-                    }
+                default: {
+                    const auto byte = static_cast<unsigned char>(c);
+                    out_ += "\\u00";
+                    out_ += hex[byte >> 4];
+                    out_ += hex[byte & 0xF];
+                }
             }
+            p = run + 1;
         }
         out_ += '"';
     }
@@ -89,12 +103,30 @@ private:
     }
 };
 
+// The bytes of the Raw texts inside a value: most of a large document, and
+// so about the room its text takes.
+std::size_t rawBytes(const Value& value) {
+    std::size_t bytes = value.kind == Value::Raw ? value.text.size() : 0;
+    for (const Value& item : value.items) bytes += rawBytes(item);
+    for (const Member& member : value.members) bytes += rawBytes(member.value);
+    return bytes;
+}
+
 }  // namespace
 
 std::string stringifyJson(const Value& value, int indent) {
-    Writer writer(indent);
-    writer.write(value, 0);
-    return writer.take();
+    // Written into a buffer that keeps its size between calls, then copied
+    // out at its length: a text grown from nothing would be moved to a new
+    // block at every doubling, each a fresh block of pages to fault in. A
+    // very large text leaves with the buffer itself, which is not kept.
+    thread_local std::string written;
+    written.clear();
+    written.reserve(rawBytes(value) + kKeptBufferBytes / 4);
+    appendJson(written, value, indent);
+    if (written.size() > kKeptBufferBytes) return std::exchange(written, std::string());
+    return written;
 }
+
+void appendJson(std::string& out, const Value& value, int indent) { Writer(out, indent).write(value, 0); }
 
 }  // namespace lr8::json

@@ -11,15 +11,31 @@
 namespace lr8::json {
 
 std::string numberToString(double x) {
-    if (std::isnan(x)) return "NaN";
-    if (std::isinf(x)) return x < 0 ? "-Infinity" : "Infinity";
-    if (x == 0) return "0";
+    std::string out;
+    appendNumberText(out, x);
+    return out;
+}
+
+void appendNumberText(std::string& out, double x) {
+    if (std::isnan(x)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(x)) {
+        out += x < 0 ? "-Infinity" : "Infinity";
+        return;
+    }
+    if (x == 0) {
+        out += '0';
+        return;
+    }
     // Whole numbers below 2^53 are their integer digits; most numbers of a
     // pattern are such, and this spares them the shortest-digits search.
     constexpr double kExactIntegers = 9007199254740992.0;
     if (std::fabs(x) < kExactIntegers && std::trunc(x) == x) {
         char whole[24];
-        return std::string(whole, std::to_chars(whole, whole + sizeof whole, static_cast<long long>(x)).ptr);
+        out.append(whole, std::to_chars(whole, whole + sizeof whole, static_cast<long long>(x)).ptr);
+        return;
     }
 
     // Shortest digits that read back to the same double; of several, the
@@ -29,39 +45,65 @@ std::string numberToString(double x) {
     char* const end = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific).ptr;
     const char* const e = std::find(buf, end, 'e');
 
-    std::string digits;
-    digits.reserve(17);
+    char digits[24];
+    int k = 0;
     for (const char* p = buf; p != e; ++p) {
-        if (*p != '.') digits += *p;
+        if (*p != '.') digits[k++] = *p;
     }
 
     int exponent = 0;
     std::from_chars(e[1] == '+' ? e + 2 : e + 1, end, exponent);
 
-    const int k = static_cast<int>(digits.size());
     const int n = exponent + 1;
-    std::string out = x < 0 ? "-" : "";
+    const auto count = [](int c) { return static_cast<std::size_t>(c); };
+    if (x < 0) out += '-';
     if (k <= n && n <= 21) {
-        out += digits;
-        out.append(static_cast<std::size_t>(n - k), '0');
+        out.append(digits, count(k));
+        out.append(count(n - k), '0');
     } else if (0 < n && n <= 21) {
-        out.append(digits, 0, static_cast<std::size_t>(n));
+        out.append(digits, count(n));
         out += '.';
-        out.append(digits, static_cast<std::size_t>(n));
+        out.append(digits + n, count(k - n));
     } else if (-6 < n && n <= 0) {
         out += "0.";
-        out.append(static_cast<std::size_t>(-n), '0');
-        out += digits;
+        out.append(count(-n), '0');
+        out.append(digits, count(k));
     } else {
         out += digits[0];
         if (k > 1) {
             out += '.';
-            out.append(digits, 1);
+            out.append(digits + 1, count(k - 1));
         }
         out += exponent < 0 ? "e-" : "e+";
-        out += std::to_string(std::abs(exponent));
+        char power[8];
+        out.append(power, std::to_chars(power, power + sizeof power, std::abs(exponent)).ptr);
     }
-    return out;
+}
+
+bool readPlainNumber(const char*& p, const char* end, double& value) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* q = p;
+    if (q != end && *q == '-') ++q;
+    const char* const digits = q;
+    while (q != end && isDigit(*q)) ++q;
+    if (q == digits) return false;
+    if (q != end && *q == '.') {
+        const char* const fraction = ++q;
+        while (q != end && isDigit(*q)) ++q;
+        if (q == fraction) return false;
+    }
+    if (q != end && (*q == 'e' || *q == 'E')) {
+        ++q;
+        if (q != end && (*q == '+' || *q == '-')) ++q;
+        const char* const exponent = q;
+        while (q != end && isDigit(*q)) ++q;
+        if (q == exponent) return false;
+    }
+    // from_chars rounds as strtod does; a number out of range is strtod's to read.
+    const std::from_chars_result read = std::from_chars(p, q, value);
+    if (read.ec != std::errc() || read.ptr != q) return false;
+    p = q;
+    return true;
 }
 
 double parseFloat(const std::string& s) {

@@ -9,6 +9,14 @@ namespace lr8::json {
 // ECMAScript's Number-to-String does ("0.1", "1e+21", "-Infinity", "NaN").
 // Independent of the process locale.
 std::string numberToString(double x);
+// The same text appended to out.
+void appendNumberText(std::string& out, double x);
+
+// A number in JSON's own grammar at p (a '-' but no '+', digits before and
+// after a point, digits in an exponent), read as strtod reads it: p moves past
+// it. Anything else, or a number a double cannot hold, answers false and
+// leaves p.
+bool readPlainNumber(const char*& p, const char* end, double& value);
 
 // ECMAScript parseFloat: the longest decimal number after leading white space,
 // "Infinity" with an optional sign, else NaN. Independent of the process locale.

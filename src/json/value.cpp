@@ -21,7 +21,7 @@ Value Value::object() {
     return v;
 }
 
-const Value* Value::find(const std::string& key) const {
+const Value* Value::find(std::string_view key) const {
     if (kind != Object) return nullptr;
     for (const Member& m : members) {
         if (m.key == key) return &m.value;
@@ -29,21 +29,29 @@ const Value* Value::find(const std::string& key) const {
     return nullptr;
 }
 
-Value* Value::find(const std::string& key) { return const_cast<Value*>(std::as_const(*this).find(key)); }
+Value* Value::find(std::string_view key) { return const_cast<Value*>(std::as_const(*this).find(key)); }
 
-Value* Value::set(const std::string& key, Value value) {
+Value* Value::set(std::string_view key, Value value) {
     if (kind != Object) *this = object();
     if (Value* existing = find(key)) {
         *existing = std::move(value);
         return existing;
     }
-    members.push_back(Member{key, std::move(value)});
+    members.push_back(Member{std::string(key), std::move(value)});
     return &members.back().value;
 }
 
 Value* Value::push(Value value) {
     items.push_back(std::move(value));
     return &items.back();
+}
+
+bool isObject(const Value& value) {
+    return value.kind == Value::Object || (value.kind == Value::Raw && value.text.starts_with('{'));
+}
+
+bool isArray(const Value& value) {
+    return value.kind == Value::Array || (value.kind == Value::Raw && value.text.starts_with('['));
 }
 
 Value jsonNumber(double n) { return std::isfinite(n) ? Value(n) : Value(); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lr8::json {
@@ -10,8 +11,13 @@ struct Member;
 
 // One JSON value. A plain record: only the fields of its kind carry meaning,
 // the others stay empty. Readers test `kind` and then read the field directly.
+// A Raw value is an object or an array kept as its JSON text (`text`): the
+// parser leaves the values at paths it is given so (see below), writers make
+// them of parts they write whole, and the writer writes the text as it is, so
+// that the parts of a large document are parsed, read and written one at a
+// time. Only readers that say so take a Raw value (isObject and isArray below).
 struct Value {
-    enum Kind : std::int32_t { Null = 0, Bool = 1, Number = 2, String = 3, Array = 4, Object = 5 };
+    enum Kind : std::int32_t { Null = 0, Bool = 1, Number = 2, String = 3, Array = 4, Object = 5, Raw = 6 };
 
     std::int32_t kind = Null;
     bool boolean = false;
@@ -31,13 +37,13 @@ struct Value {
 
     // The first member with exactly this key, or null when there is none or
     // this is not an object.
-    const Value* find(const std::string& key) const;
-    Value* find(const std::string& key);
+    const Value* find(std::string_view key) const;
+    Value* find(std::string_view key);
 
     // Makes this an object (dropping other contents), then replaces the first
     // member with that key in place or appends a new one. The pointer is valid
     // until `members` next changes.
-    Value* set(const std::string& key, Value value);
+    Value* set(std::string_view key, Value value);
 
     // Appends to `items` without looking at `kind`.
     Value* push(Value value);
@@ -55,8 +61,23 @@ Value jsonNumber(double n);
 // stores the first error's message in `error` when given.
 bool parseJson(const std::string& text, Value& out, std::string* error = nullptr);
 
+// An object or array, or a Raw value of one.
+bool isObject(const Value& value);
+bool isArray(const Value& value);
+
+// Paths of member keys from the document's top, "*" standing for any item of
+// an array: {"slots", "*", "song", "*"} names every item of every slot's
+// "song" list.
+using DeferredPaths = std::vector<std::vector<std::string>>;
+
+// parseJson, but every object or array found at one of the paths is kept as a
+// Raw value holding its text (checked whole, so a text that fails fails here).
+bool parseJson(const std::string& text, Value& out, std::string* error, const DeferredPaths& deferred);
+
 // Strict JSON text. indent <= 0 writes compact text, a positive indent one
 // element or member per line.
 std::string stringifyJson(const Value& value, int indent);
+// The same text appended to out.
+void appendJson(std::string& out, const Value& value, int indent);
 
 }  // namespace lr8::json

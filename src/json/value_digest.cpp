@@ -41,7 +41,8 @@ public:
         switch (v.kind) {
             case Value::Bool: plain(v.boolean); break;
             case Value::Number: plain(v.number); break;
-            case Value::String: text(v.text); break;
+            case Value::String:
+            case Value::Raw: text(v.text); break;
             case Value::Array:
                 word(v.items.size());
                 for (const Value& item : v.items) value(item);

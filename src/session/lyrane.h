@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "chaos/form/pattern_pass.h"
 #include "chaos/twist/cauldron.h"
 #include "chaos/twist_context.h"
 #include "chaos/twist/twist_hearing.h"
@@ -35,6 +36,7 @@
 #include "model/player/step_player.h"
 #include "session/sets/captured_tools.h"
 #include "session/documents/clear_scope.h"
+#include "session/documents/session_document.h"
 #include "session/automation/lane_info.h"
 #include "session/recording/live_take.h"
 #include "session/model_lock.h"
@@ -235,10 +237,9 @@ public:
     void releaseStepChordKey(int note);
     void advanceRecordStep();
     void removeNotesAtStep(model::Pattern& pattern, double x, const model::SharedNotes& keep);
+    // The stored note, or null when the pattern is full and the note would
+    // take it past the most notes a pattern holds (model/note_room.h).
     model::NotePtr insertNote(model::Pattern& pattern, model::NotePtr note);
-    // Whether a recorded note may go into the pattern without taking it past
-    // the most notes a pattern holds; when not, the take is marked full.
-    bool roomToRecord(const model::Pattern& pattern, const model::Note& note);
     model::SharedNotes& enterNoteMode(model::Pattern& pattern);
     void addNote(int slot, int pattern, const model::Note& values);
     void setRecording(bool on);
@@ -248,6 +249,11 @@ public:
     // The pattern the piano roll shows: the gesture's while one is open, else
     // the playing one when the roll follows playback, else the edited one.
     double rollPatternNumber() const;
+    // The pattern written into now holds the most notes a pattern holds: with
+    // REC on the one a played key records into (the playing pattern while the
+    // transport runs, else the edited one), with REC off the one the roll
+    // draws into when it draws (CAPTURED or BUILD shown).
+    bool writingIntoFullPattern() const;
 
     // ---- piano roll, velocity lane and SCALE TO GRID (editing/roll_editing.cpp,
     // editing/velocity_lane.cpp, editing/scale_to_grid.cpp). Every gesture is one undo step.
@@ -458,6 +464,7 @@ public:
     };
     struct FormRender {
         model::PatternSet passes;
+        std::array<chaos::PassFit, kPositions> fits;
         std::array<std::string, kPositions> fingerprints;
     };
     const std::vector<model::FormSegment>& formSegments() const;
@@ -520,16 +527,18 @@ public:
     json::Value slotValue(int slot) const;
 
     // ---- session document: read (documents/session_reader.cpp)
-    // False when the document is refused; nothing has changed then.
-    bool readSession(const json::Value& document);
+    // False when the document is refused; nothing has changed then. With
+    // `patterns` the slots' pattern lists are taken from there, not from the
+    // document (an applied project hands them over read).
+    bool readSession(const json::Value& document, SessionPatternLists* patterns = nullptr);
     void readSlotSound(int slot, const json::Value& entry);
-    void readSlotEntry(int slot, const json::Value& entry);
+    void readSlotEntry(int slot, const json::Value& entry, SlotPatternLists* patterns);
     void readLanes(const json::Value& list);
     void readTopLevelSettings(const json::Value& document);
     void readEditingPosition(const json::Value& document);
 
     // ---- session document: a slot's sets read (documents/session_sets.cpp)
-    void readSets(Slot& slot, const json::Value& object);
+    void readSets(Slot& slot, const json::Value& object, SlotPatternLists* patterns);
 
     // ---- project documents (documents/project.cpp): the whole session as a ".lyrane"
     // document and back. The caller holds `lock`.
@@ -546,7 +555,9 @@ public:
     // applyProject without saving the session, for a document whose session
     // value is made already (files::projectToSessionValue needs no lock); its
     // extensions and random block are moved out.
-    files::LoadReport putProjectInPlace(files::ProjectDocument& document, const json::Value& session);
+    // `patterns` as readSession takes them: null reads the lists in `session`.
+    files::LoadReport putProjectInPlace(files::ProjectDocument& document, const json::Value& session,
+                                        SessionPatternLists* patterns);
     void applyProjectDrums(const files::ProjectDocument::Drums& drums);
     // Reads the text over defaultProject and applies it; a text that cannot
     // be read leaves the session untouched. Takes `lock` itself for the
@@ -755,6 +766,9 @@ public:
     std::string userPresetFolder;
     std::function<void(json::Value)> sessionSink;
     std::vector<std::string> migrationNotes;
+    // Patterns a load found holding more notes than a pattern holds (written by
+    // an older build): "music.slots[2] CAPTURED P5 holds 70 notes". Kept whole.
+    std::vector<std::string> overfullPatterns;
     // 7. slots
     std::array<Slot, kSlots> slots;
     // 8. transport and editing
@@ -833,7 +847,6 @@ public:
     std::map<int, LiveTake> liveTakes;  // by pitch
     std::set<int> stepChord;
     std::vector<RecentTake> recentTakes;
-    bool recTakeFull = false;  // a note of this take found its pattern full; cleared by REC on
     int evolveConfirmTimer = 0;
     bool evolveConfirmArmed = false;
     bool keepViewSet = false;

@@ -178,3 +178,44 @@ TEST(ParseJson, DecodesUnicodeEscapesToUtf8) {
 
 }  // namespace
 }  // namespace lr8::json
+
+namespace lr8::json {
+namespace {
+
+// Objects and arrays at the given paths ("*": any item) are kept as their
+// text, checked whole; nothing else is, not even what lies below a kept path's
+// place under a value that is not kept there.
+TEST(ParseJsonDeferring, KeepsTheValuesAtThePathsAsTheirText) {
+    const DeferredPaths paths = {{"slots", "*", "song", "*"}, {"notes"}};
+    Value out;
+    ASSERT_TRUE(parseJson(R"({"slots": [{"song": [{"a": [1, 2]}, 7, [3]]}, {"x": {"song": [{}]}}],
+                             "notes": [{"s": 0}], "other": {"notes": [1]}})",
+                          out, nullptr, paths));
+    const std::vector<Value>& song = out.find("slots")->items[0].find("song")->items;
+    ASSERT_EQ(song.size(), 3u);
+    EXPECT_EQ(song[0].kind, Value::Raw);
+    EXPECT_EQ(song[0].text, R"({"a": [1, 2]})");
+    EXPECT_TRUE(isObject(song[0]) && !isArray(song[0]));
+    EXPECT_EQ(song[1].kind, Value::Number);
+    EXPECT_EQ(song[2].kind, Value::Raw);
+    EXPECT_TRUE(isArray(song[2]));
+    EXPECT_EQ(out.find("slots")->items[1].find("x")->find("song")->items[0].kind, Value::Object);
+    EXPECT_EQ(out.find("notes")->kind, Value::Raw);
+    EXPECT_EQ(out.find("other")->find("notes")->kind, Value::Array);
+    // The writer writes a kept text as it is.
+    EXPECT_EQ(stringifyJson(*out.find("notes"), 0), R"([{"s": 0}])");
+}
+
+TEST(ParseJsonDeferring, AKeptValueFailsAsTheWholeTextWould) {
+    const DeferredPaths paths = {{"a", "*"}};
+    for (const char* text : {R"({"a": [{"b": [1,]}]})", R"({"a": [{"b": "\q"}]})", R"({"a": [{"b": 1})"}) {
+        Value deferred, whole;
+        std::string deferredError, wholeError;
+        EXPECT_FALSE(parseJson(text, deferred, &deferredError, paths)) << text;
+        EXPECT_FALSE(parseJson(text, whole, &wholeError)) << text;
+        EXPECT_EQ(deferredError, wholeError) << text;
+    }
+}
+
+}  // namespace
+}  // namespace lr8::json

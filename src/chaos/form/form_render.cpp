@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "chaos/form/pattern_pass.h"
 #include "json/value.h"
 #include "model/note_edits.h"
 #include "model/storage/pattern_json.h"
@@ -47,24 +46,26 @@ std::vector<FormRange> formRanges(const std::vector<model::FormSegment>& segment
     return ranges;
 }
 
-model::PatternSet renderFormPasses(const model::PatternSet& original, const std::vector<model::FormSegment>& segments) {
-    model::PatternSet rendered(kPositions);
+FormPasses renderFormPasses(const model::PatternSet& original, const std::vector<model::FormSegment>& segments) {
+    FormPasses out;
+    out.patterns.resize(kPositions);
+    const auto render = [&](int i, const model::Pattern& source, PassCursor* cursor, const PassOverrides* overrides) {
+        out.patterns[i] = renderPatternPass(source, i, cursor, overrides, &out.fits[static_cast<std::size_t>(i)]);
+    };
     const int first = segments.empty() ? kPositions : segments.front().at - 1;
-    for (int i = 0; i < first; ++i) rendered[i] = renderPatternPass(*original[i], i, nullptr, nullptr);
+    for (int i = 0; i < first; ++i) render(i, *original[i], nullptr, nullptr);
     for (const FormRange& range : formRanges(segments)) {
         const model::FormSegment& segment = *range.segment;
         if (segment.kind == "playback") {
             const int source = (segment.src < 1 ? segment.at : segment.src) - 1;
             const PassOverrides overrides{segment.seed, segment.prob, segment.dir};
             PassCursor cursor;
-            for (int i = range.from; i < range.to; ++i) {
-                rendered[i] = renderPatternPass(*original[source], i, &cursor, &overrides);
-            }
+            for (int i = range.from; i < range.to; ++i) render(i, *original[source], &cursor, &overrides);
         } else {
-            for (int i = range.from; i < range.to; ++i) rendered[i] = renderPatternPass(*original[i], i, nullptr, nullptr);
+            for (int i = range.from; i < range.to; ++i) render(i, *original[i], nullptr, nullptr);
         }
     }
-    return rendered;
+    return out;
 }
 
 std::string patternFingerprint(const model::Pattern& pattern) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "chaos/form/pattern_pass.h"
 #include "model/form_segment.h"
 #include "model/pattern.h"
 
@@ -24,7 +26,13 @@ std::vector<FormRange> formRanges(const std::vector<model::FormSegment>& segment
 // The sixteen passes FORM makes of `original` (sixteen patterns): positions
 // before the first segment and "plain" ranges play their own pattern once, a
 // "playback" range the next passes of its source. Variation is not applied.
-model::PatternSet renderFormPasses(const model::PatternSet& original, const std::vector<model::FormSegment>& segments);
+// Each pass is kept within 64 notes where its DIV pieces allow (`fits`); a
+// pass whose notes do not fit undivided holds them all.
+struct FormPasses {
+    model::PatternSet patterns;
+    std::array<PassFit, 16> fits;
+};
+FormPasses renderFormPasses(const model::PatternSet& original, const std::vector<model::FormSegment>& segments);
 
 // 16 lowercase hex digits of an FNV-1a hash (basis 0x14650fb0739d0383) of the
 // pattern's compact JSON text with "next" and "drums".

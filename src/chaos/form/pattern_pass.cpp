@@ -14,7 +14,6 @@ namespace lr8::chaos {
 namespace {
 
 constexpr double kMaxPassSteps = 64;
-constexpr std::size_t kMaxPassNotes = 64;
 
 std::vector<double> passSteps(const model::Pattern& p, double direction, double seed, PassCursor& cursor) {
     const model::Draw draw = [&cursor, seed](double n) {
@@ -45,25 +44,26 @@ struct PassNote {
     double pieces;  // its DIV pieces, at least 1
 };
 
-// A pattern holds at most 64 notes: the DIV pieces are cut down evenly (the
-// most pieces any note gets drops until the pass fits), and what still does
-// not fit is left out.
-void fitPieces(std::vector<PassNote>& notes) {
+// The DIV pieces cut down evenly (the most pieces any note gets drops) until
+// the pass fits in a pattern or no note is divided any more.
+PassFit fitPieces(std::vector<PassNote>& notes) {
     const auto total = [&notes](double most) {
         double sum = 0;
         for (const PassNote& n : notes) sum += std::min(n.pieces, most);
         return sum;
     };
-    double most = 1;
-    for (const PassNote& n : notes) most = std::max(most, n.pieces);
-    while (most > 1 && total(most) > kMaxPassNotes) most -= 1;
-    for (PassNote& n : notes) n.pieces = std::min(n.pieces, most);
+    PassFit fit;
+    for (const PassNote& n : notes) fit.asked = std::max(fit.asked, n.pieces);
+    fit.given = fit.asked;
+    while (fit.given > 1 && total(fit.given) > static_cast<double>(model::kMaxPatternNotes)) fit.given -= 1;
+    for (PassNote& n : notes) n.pieces = std::min(n.pieces, fit.given);
+    return fit;
 }
 
 // The note split into its DIV pieces, placed at its pass step.
 void emitPieces(const PassNote& n, model::SharedNotes& out) {
     const double g = n.note->l / n.pieces;
-    for (double h = 0; h < n.pieces && out.size() < kMaxPassNotes; ++h) {
+    for (double h = 0; h < n.pieces; ++h) {
         auto note = std::make_shared<model::Note>();
         note->s = roundThousandths(h * g + (n.note->s - std::floor(n.note->s)) + n.step);
         note->l = roundThousandths(h < n.pieces - 1 ? g * 0.85 : g);
@@ -91,7 +91,7 @@ std::vector<model::AutomationLane> passLanes(const model::Pattern& p, const std:
 }  // namespace
 
 model::PatternPtr renderPatternPass(const model::Pattern& p, int index, PassCursor* cursor,
-                                    const PassOverrides* overrides) {
+                                    const PassOverrides* overrides, PassFit* fit) {
     const model::XfState& xf = p.xfOrDefault();
     const double direction = overrides && overrides->dir ? *overrides->dir : p.direction;
     const double seed = overrides && overrides->seed ? *overrides->seed : xf.seed;
@@ -117,7 +117,7 @@ model::PatternPtr renderPatternPass(const model::Pattern& p, int index, PassCurs
             passed.push_back({n.get(), static_cast<double>(i), std::isnan(n->r) ? 1 : json::mathMax(n->r, 1)});
         }
     }
-    fitPieces(passed);
+    if (fit) *fit = fitPieces(passed);
     model::SharedNotes emitted;
     for (const PassNote& n : passed) emitPieces(n, emitted);
 

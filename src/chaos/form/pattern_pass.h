@@ -25,12 +25,23 @@ struct PassOverrides {
     std::optional<double> dir;
 };
 
+// How a pass was kept within the most notes a pattern holds: the most DIV
+// pieces a note of it asks for, and the most any note got. When all the
+// pieces would take the pass past 64 notes, every note gets fewer, evenly;
+// notes that still do not fit undivided stay, and the pass holds more.
+struct PassFit {
+    double asked = 1;
+    double given = 1;
+};
+
 // The steps of one pass of p in its direction, their notes as DIV, DENSITY and
 // probability leave them, laid out one step after another from step 1: a new
 // note-mode pattern for 0-based position index, forward, without an "xf"
 // block, its automation lanes following the visited steps. A null cursor
-// renders from the start; a given one goes on where it stopped.
+// renders from the start; a given one goes on where it stopped. With `fit`
+// the DIV pieces are cut down to keep the pass within 64 notes where they can
+// be, and `fit` says how; without it every piece is rendered.
 model::PatternPtr renderPatternPass(const model::Pattern& p, int index, PassCursor* cursor,
-                                    const PassOverrides* overrides);
+                                    const PassOverrides* overrides, PassFit* fit = nullptr);
 
 }  // namespace lr8::chaos

@@ -128,6 +128,17 @@ json::Value segmentsToJson(const json::Value& segments) {
 }
 
 void stripNoteMarks(json::Value& value) {
+    // A part kept as its text (a note list) is read, stripped and kept again,
+    // when it holds a mark at all.
+    if (value.kind == json::Value::Raw) {
+        if (value.text.find("\"rec\"") == std::string::npos && value.text.find("\"_fresh\"") == std::string::npos)
+            return;
+        json::Value parsed;
+        if (!json::parseJson(value.text, parsed)) return;
+        stripNoteMarks(parsed);
+        value.text = json::stringifyJson(parsed, 0);
+        return;
+    }
     if (value.kind == json::Value::Array) {
         for (json::Value& item : value.items) stripNoteMarks(item);
         return;
@@ -139,19 +150,30 @@ void stripNoteMarks(json::Value& value) {
     for (json::Member& member : value.members) stripNoteMarks(member.value);
 }
 
-json::Value patternListToJson(const model::PatternSet& patterns) {
+json::Value patternListText(const model::PatternSet& patterns, bool noteMarks) {
     json::Value out = ProjectDocument::emptyArray();
+    out.items.reserve(patterns.size());
+    std::string written;  // one buffer for all of them, grown once
     for (const model::PatternPtr& pattern : patterns) {
         if (!pattern) {
             out.push(json::Value());
             continue;
         }
+        // Each pattern is kept as its text: the tree of one pattern at a
+        // time, not of all of them, is what a large document costs to write.
         json::Value object = model::patternToJson(*pattern, false);
-        stripNoteMarks(object);
-        out.push(std::move(object));
+        if (!noteMarks) stripNoteMarks(object);
+        written.clear();
+        json::appendJson(written, object, 0);
+        json::Value text;
+        text.kind = json::Value::Raw;
+        text.text = written;
+        out.push(std::move(text));
     }
     return out;
 }
+
+json::Value patternListToJson(const model::PatternSet& patterns) { return patternListText(patterns, false); }
 
 json::Value projectSlotToJson(const ProjectDocument::Slot& slot) {
     json::Value out = json::Value::object();

@@ -14,8 +14,12 @@ namespace lr8::files {
 json::Value projectMusicToJson(const ProjectDocument::Music& music);
 json::Value projectSlotToJson(const ProjectDocument::Slot& slot);
 // Each pattern as patternToJson writes it with "next" and "drums", the note
-// marks "rec" and "_fresh" removed; an empty entry as null.
+// marks "rec" and "_fresh" removed, kept as its text (a Raw value); an empty
+// entry as null.
 json::Value patternListToJson(const model::PatternSet& patterns);
+// Each pattern as patternToJson writes it with "next" and "drums", kept as its
+// text, the note marks removed unless noteMarks; an empty entry as null.
+json::Value patternListText(const model::PatternSet& patterns, bool noteMarks);
 // Removes "rec" and "_fresh" from every object in value that has all of "s",
 // "l", "p" and "v" (a note), keeping the order of the other members.
 void stripNoteMarks(json::Value& value);

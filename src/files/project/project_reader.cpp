@@ -135,10 +135,19 @@ void projectFromJson(LoadReport& report, json::Value&& root, const ProjectDocume
 }
 
 LoadReport readProjectText(const std::string& text, const ProjectDocument& defaults, ProjectDocument& out) {
+    // The patterns are most of a large project: each is kept as its text and
+    // read on its own, so that only one of them is ever a tree at a time.
+    static const json::DeferredPaths patterns = [] {
+        json::DeferredPaths paths;
+        for (const char* list : {"original", "captured", model::kBuildListMember}) {
+            paths.push_back({"music", "slots", "*", "sets", list, "*"});
+        }
+        return paths;
+    }();
     json::Value root;
     std::string message;
     LoadReport report;
-    if (!json::parseJson(text, root, &message)) {
+    if (!json::parseJson(text, root, &message, patterns)) {
         report.addError(message.empty() ? "the file is not readable JSON"
                                         : "the file is not readable JSON (" + message + ")");
         return report;

@@ -11,12 +11,14 @@ namespace lr8::files {
 
 namespace {
 
-json::Value setsValue(const ProjectDocument::Slot& slot, const std::string& view) {
+json::Value setsValue(const ProjectDocument::Slot& slot, const std::string& view, bool withPatterns) {
     json::Value sets = json::Value::object();
     sets.set("src", jsonString(slot.playing));
     sets.set("view", jsonString(view));
-    sets.set("captured", patternsToJson(slot.captured));
-    sets.set(model::kBuildListMember, patternsToJson(slot.build));
+    if (withPatterns) {
+        sets.set("captured", patternsToJson(slot.captured));
+        sets.set(model::kBuildListMember, patternsToJson(slot.build));
+    }
     sets.set("recLock", jsonBool(slot.recLock));
     sets.set("segments", segmentsToJson(slot.form.segments));
     sets.set("renderSig", renderSigToJson(slot.form.renderSig));
@@ -24,7 +26,7 @@ json::Value setsValue(const ProjectDocument::Slot& slot, const std::string& view
     return sets;
 }
 
-json::Value slotValue(const ProjectDocument::Slot& slot, const std::string& view) {
+json::Value slotValue(const ProjectDocument::Slot& slot, const std::string& view, bool withPatterns) {
     json::Value out = json::Value::object();
     out.set("role", jsonString(slot.role));
     setSlotBlocks(out, slot);
@@ -33,22 +35,18 @@ json::Value slotValue(const ProjectDocument::Slot& slot, const std::string& view
     out.set("off", jsonBool(slot.off));
     out.set("vol", json::jsonNumber(slot.vol));
     out.set("single", jsonBool(slot.single));
-    out.set("song", patternsToJson(slot.original));
-    out.set("sets", setsValue(slot, view));
+    if (withPatterns) out.set("song", patternsToJson(slot.original));
+    out.set("sets", setsValue(slot, view, withPatterns));
     return out;
 }
 
 }  // namespace
 
-json::Value patternsToJson(const model::PatternSet& patterns) {
-    json::Value out = ProjectDocument::emptyArray();
-    for (const model::PatternPtr& pattern : patterns) {
-        out.push(pattern ? model::patternToJson(*pattern, false) : json::Value());
-    }
-    return out;
-}
+json::Value patternsToJson(const model::PatternSet& patterns) { return patternListText(patterns, true); }
 
-json::Value projectToSessionValue(const ProjectDocument& document) {
+namespace {
+
+json::Value sessionValueOf(const ProjectDocument& document, bool withPatterns) {
     const ProjectDocument::Music& music = document.music;
     const ProjectDocument::Editor& editor = document.editor;
     json::Value out = json::Value::object();
@@ -72,9 +70,19 @@ json::Value projectToSessionValue(const ProjectDocument& document) {
     for (const ProjectDocument::Lane& lane : music.lanes) lanes.push(projectLaneToJson(lane));
     out.set("lanes", std::move(lanes));
     json::Value slots = ProjectDocument::emptyArray();
-    for (std::size_t n = 0; n < music.slots.size(); ++n) slots.push(slotValue(music.slots[n], editor.view[n]));
+    for (std::size_t n = 0; n < music.slots.size(); ++n) {
+        slots.push(slotValue(music.slots[n], editor.view[n], withPatterns));
+    }
     out.set("slots", std::move(slots));
     return out;
+}
+
+}  // namespace
+
+json::Value projectToSessionValue(const ProjectDocument& document) { return sessionValueOf(document, true); }
+
+json::Value projectToSessionValueWithoutPatterns(const ProjectDocument& document) {
+    return sessionValueOf(document, false);
 }
 
 }  // namespace lr8::files

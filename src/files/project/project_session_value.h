@@ -9,9 +9,12 @@
 namespace lr8::files {
 
 json::Value projectToSessionValue(const ProjectDocument& document);
+// The same without the slots' pattern lists ("song", "captured", "build"),
+// for a reader that is handed them already read.
+json::Value projectToSessionValueWithoutPatterns(const ProjectDocument& document);
 
 // Each pattern as patternToJson writes it with "next" and "drums" (note marks
-// kept); an empty entry as null.
+// kept), kept as its text (a Raw value); an empty entry as null.
 json::Value patternsToJson(const model::PatternSet& patterns);
 
 }  // namespace lr8::files

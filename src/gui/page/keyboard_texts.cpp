@@ -39,19 +39,22 @@ RecordingFacts recordingFacts(const app::Lyrane& model) {
     if (model.play) facts.playedPattern = model.play->cursor.pattern;
     facts.editedPattern = model.editingSeq;
     facts.selectedStep = model.selectedStep;
-    facts.takeFull = model.recTakeFull;
+    facts.targetFull = model.writingIntoFullPattern();
     return facts;
 }
 
 juce::String keyboardStatusText(const RecordingFacts& f) {
+    // The mark describes the pattern written into now: the one a key records
+    // into, or with REC off the one the roll draws into.
+    const juce::String full = f.targetFull ? utf8(" \u00b7 pattern full: notes past ") +
+                                                 juce::String(static_cast<int>(model::kMaxPatternNotes)) +
+                                                 (f.recording ? " are not written" : " are not drawn")
+                                           : juce::String();
     if (!f.recording)
         return utf8(
-            "REC off \u2014 the keyboard just plays the instrument, nothing is written. Press REC to record "
-            "into steps.");
-    const juce::String full = f.takeFull
-                                  ? utf8(" \u00b7 pattern full: notes past ") +
-                                        juce::String(static_cast<int>(model::kMaxPatternNotes)) + " are not written"
-                                  : juce::String();
+                   "REC off \u2014 the keyboard just plays the instrument, nothing is written. Press REC to record "
+                   "into steps.") +
+               full;
     if (f.playing)
         return utf8("\u25cf REC ") + (f.recMode == "replace" ? "REPLACE" : "OVERDUB") +
                utf8(f.quantize ? " \u00b7 quantized" : " \u00b7 unquantized") + (f.chain ? utf8(" \u00b7 chain") : "") +

@@ -26,7 +26,7 @@ struct RecordingFacts {
     double playedPattern = 1;
     double editedPattern = 1;
     double selectedStep = 1;
-    bool takeFull = false;  // a note of this take was not written: its pattern held the most notes
+    bool targetFull = false;  // the pattern written into now holds the most notes
 };
 
 // Model lock held.

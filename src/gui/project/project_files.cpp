@@ -100,8 +100,7 @@ void ProjectFiles::newProject() {
         currentFile = juce::File();
         baselineText = freshProjectText();
         busy = false;
-        autosave(true);
-        updateWindowTitle();
+        showWork(snapshotProject());
     });
 }
 
@@ -136,6 +135,7 @@ bool ProjectFiles::openProject(const juce::File& file, bool askFirst) {
     busy = true;
     const files::LoadReport report =
         actUnlocked(*context, [&text](app::Lyrane& model) { return model.loadProjectText(text); });
+    std::string().swap(text);  // read: not kept beside the snapshot made next
     busy = false;
     if (!report.ok) {
         showReport("The project did not open", report);
@@ -144,8 +144,7 @@ bool ProjectFiles::openProject(const juce::File& file, bool askFirst) {
     currentFile = file;
     baselineText = snapshotProject();
     addRecentProject(file);
-    autosave(true);
-    updateWindowTitle();
+    showWork(baselineText);
     if (report.warnings.empty()) {
         status = "opened " + file.getFileName();
     } else {
@@ -180,7 +179,10 @@ bool ProjectFiles::saveProject(const juce::File& file) {
     });
     const std::string text = document.toText();
     juce::String why;
-    if (!replaceFileWithBytes(file, text, why)) {
+    // What could not be opened again is not written: the file keeps what it held.
+    const bool fits = text.size() <= largestProjectBytes;
+    if (!fits) why = "the project is " + files::projectSizeLimitText() + ", too large to be opened again";
+    if (!fits || !replaceFileWithBytes(file, text, why)) {
         act(*context, [&previousMeta](app::Lyrane& model) { model.restoreMeta(previousMeta); });
         status = "could not write " + file.getFullPathName() + ": " + why;
         tell(juce::MessageBoxIconType::WarningIcon, "The project was not saved",
@@ -190,8 +192,7 @@ bool ProjectFiles::saveProject(const juce::File& file) {
     currentFile = file;
     baselineText = text;
     addRecentProject(file);
-    autosave(true);
-    updateWindowTitle();
+    showWork(text);
     status = "saved " + file.getFileName();
     return true;
 }
@@ -204,10 +205,17 @@ juce::String ProjectFiles::projectName() const {
     return currentFile == juce::File() ? juce::String("Untitled") : currentFile.getFileNameWithoutExtension();
 }
 
-void ProjectFiles::updateWindowTitle() {
-    shownModified = isModified();
+void ProjectFiles::updateWindowTitle() { titleFor(snapshotProject()); }
+
+void ProjectFiles::titleFor(const std::string& text) {
+    shownModified = differsFromBaseline(text);
     if (onTitle) onTitle(kTitlePrefix + projectName() + (shownModified ? " *" : ""));
     context->hooks->dirty.exchange(true);
+}
+
+void ProjectFiles::showWork(const std::string& text) {
+    writeAutosave(text, true);
+    titleFor(text);
 }
 
 void ProjectFiles::showReport(const juce::String& title, const files::LoadReport& report) {

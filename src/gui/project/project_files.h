@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "files/load_report.h"
+#include "files/project/project_file.h"
 #include "files/style/style.h"
 #include "gui/project/file_dialogs.h"
 #include "gui/project/folder_opener.h"
@@ -50,6 +51,13 @@ public:
     bool isModified();
     juce::String projectName() const;
     void updateWindowTitle();
+    // The title for a snapshot of the work just made (the project text a
+    // capture gives): modified when it differs from the baseline.
+    void titleFor(const std::string& text);
+    // After New, Open and Save: the work, as the snapshot just made, goes to
+    // the recovery folder at once and the title says whether it is saved. One
+    // snapshot serves both; a large project takes a while to write.
+    void showWork(const std::string& text);
     void showReport(const juce::String& title, const files::LoadReport& report);
     juce::StringArray loadRecentProjects() const;
     void addRecentProject(const juce::File& file);
@@ -106,6 +114,8 @@ public:
     ChooseFile chooseFile;
     bool shownModified = false;
     bool busy = false;
+    // The largest project text Save and the autosave write: what opens again.
+    std::uintmax_t largestProjectBytes = files::kMaxProjectFileBytes;
     // Shows the styles folder; watches the program it starts until it ends.
     FolderOpener folderOpener;
 

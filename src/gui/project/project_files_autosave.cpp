@@ -34,6 +34,11 @@ void ProjectFiles::writeAutosave(const std::string& text, bool force) {
     // No recovery folder (a store that never writes): nothing is kept.
     if (recoveryFolder == juce::File()) return;
     if (!force && text == lastAutosavedText) return;
+    // Work that could not be restored is not written over the last that can.
+    if (text.size() > largestProjectBytes) {
+        status = "not autosaved: the work is " + files::projectSizeLimitText() + ", too large to be restored";
+        return;
+    }
     // A failed write leaves the last-autosaved text, so the next tick tries again.
     if (writeRecoveryFiles(recoveryFolder, text, currentFile == juce::File() ? "" : currentFile.getFullPathName()))
         lastAutosavedText = text;
@@ -47,7 +52,7 @@ void ProjectFiles::timerCallback() {
     if (busy) return;
     const std::string text = snapshotProject();
     writeAutosave(text, false);
-    if (shownModified != differsFromBaseline(text)) updateWindowTitle();
+    if (shownModified != differsFromBaseline(text)) titleFor(text);
 }
 
 void ProjectFiles::restoreLastWork() {
@@ -57,6 +62,7 @@ void ProjectFiles::restoreLastWork() {
         files::LoadReport report;
         if (files::readProjectFileText(work.getFullPathName().toStdString(), text, unreadable)) {
             report = actUnlocked(*context, [&text](app::Lyrane& model) { return model.loadProjectText(text); });
+            std::string().swap(text);  // read: not kept beside the snapshots made next
         } else {
             report.addError(unreadable);
         }
@@ -73,7 +79,7 @@ void ProjectFiles::restoreLastWork() {
         }
     }
     lastAutosavedText = snapshotProject();
-    updateWindowTitle();
+    titleFor(lastAutosavedText);
 }
 
 }  // namespace lr8::gui

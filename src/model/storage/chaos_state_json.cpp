@@ -141,7 +141,7 @@ bool chaosStateFromJson(const Value& value, ChaosState& state) {
     state.committed = notesFromJson(value.find("committed"));
     const Value* out = value.find("out");
     state.out.reset();
-    if (out && out->kind == Value::Array) state.out = notesFromJson(out);
+    if (out && json::isArray(*out)) state.out = notesFromJson(out);
     state.live = flagMember(value, "live");
     readChaosSettings(value.find("set"), state.set);
     state.seed = numberMember(value, "seed", 1);

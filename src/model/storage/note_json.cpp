@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/storage/json_members.h"
+#include "model/storage/note_text.h"
 
 namespace lr8::model {
 
@@ -11,7 +12,7 @@ using json::Value;
 
 Value noteToJson(const Note& note) {
     Value object = Value::object();
-    object.members.reserve(4);
+    object.members.reserve(4 + (note.r != 0) + note.rec + note._fresh);
     object.set("s", jsonNumber(note.s));
     object.set("l", jsonNumber(note.l));
     object.set("p", jsonNumber(note.p));
@@ -34,16 +35,27 @@ bool noteFromJson(const Value& value, Note& note) {
     return true;
 }
 
-Value notesToJson(const std::vector<Note>& notes) {
-    Value array = jsonArray();
-    array.items.reserve(notes.size());
-    for (const Note& note : notes) array.push(noteToJson(note));
-    return array;
+Value rawNotes(std::string text) {
+    Value raw;
+    raw.kind = Value::Raw;
+    raw.text = std::move(text);
+    return raw;
 }
+
+Value notesToJson(const std::vector<Note>& notes) { return rawNotes(notesText(notes)); }
+
+Value notesToJson(const SharedNotes& notes) { return rawNotes(notesText(notes)); }
 
 std::vector<Note> notesFromJson(const Value* value) {
     std::vector<Note> notes;
-    if (!value || value->kind != Value::Array) return notes;
+    if (!value || !json::isArray(*value)) return notes;
+    if (value->kind == Value::Raw) {
+        if (std::optional<std::vector<Note>> written = readNotesText(value->text)) return std::move(*written);
+        // Not as the writer writes it: read as any JSON.
+        Value parsed;
+        json::parseJson(value->text, parsed);
+        return notesFromJson(&parsed);
+    }
     for (const Value& element : value->items) {
         Note note;
         if (noteFromJson(element, note)) notes.push_back(note);

@@ -13,8 +13,12 @@ json::Value noteToJson(const Note& note);
 // False for a value that is not an object; members fall back one by one.
 bool noteFromJson(const json::Value& value, Note& note);
 
+// An array of noteToJson objects, kept as its text (a Raw value, see
+// note_text.h): note lists are most of a pattern's text.
 json::Value notesToJson(const std::vector<Note>& notes);
-// Every object element read by noteFromJson; empty when not an array.
+json::Value notesToJson(const SharedNotes& notes);
+// Every object element read by noteFromJson; empty when not an array (a Raw
+// array included).
 std::vector<Note> notesFromJson(const json::Value* value);
 
 // Stored "prob" and "dir" are deliberately not read back: a snapshot reads

@@ -26,12 +26,7 @@ Value partToJson(const PatternPart& part) {
     object.set("accents", flagsToJson(part.accents));
     object.set("slides", flagsToJson(part.slides));
     object.set("velocities", numbersToJson(part.velocities));
-    if (part.usesNotes) {
-        Value notes = jsonArray();
-        notes.items.reserve(part.notes.size());
-        for (const NotePtr& note : part.notes) notes.push(noteToJson(*note));
-        object.set("notes", std::move(notes));
-    }
+    if (part.usesNotes) object.set("notes", notesToJson(part.notes));
     return object;
 }
 
@@ -90,12 +85,9 @@ void readPart(const Value& object, PatternPart& part) {
     readNumbers16(object, "velocities", part.velocities);
     part.notes.clear();
     const Value* notes = object.find("notes");
-    part.usesNotes = notes && notes->kind == Value::Array;
+    part.usesNotes = notes && json::isArray(*notes);
     if (!part.usesNotes) return;
-    for (const Value& element : notes->items) {
-        auto note = std::make_shared<Note>();
-        if (noteFromJson(element, *note)) part.notes.push_back(std::move(note));
-    }
+    for (const Note& note : notesFromJson(notes)) part.notes.push_back(std::make_shared<Note>(note));
 }
 
 void readDrums(const Value& object, std::array<DrumLaneSteps, kDrumLaneCount>& drums) {
@@ -189,6 +181,22 @@ Value patternToJson(const Pattern& pattern, bool compact) {
 }
 
 bool patternFromJson(const Value& value, Pattern& pattern) {
+    // A pattern a large document kept as its text is read now, its note
+    // lists (most of it) kept as their text in turn.
+    if (value.kind == Value::Raw) {
+        static const json::DeferredPaths noteLists = {{"part", "notes"},
+                                                      {"xf", "undo", "*", "notes"},
+                                                      {"xf", kOriginalNotesMember, "notes"},
+                                                      {"xf", "dumps", "*", "notes"},
+                                                      {"xf", "pending", "notes"},
+                                                      {"chaos", "base"},
+                                                      {"chaos", "committed"},
+                                                      {"chaos", "out"},
+                                                      {"chaos", "undo", "*"},
+                                                      {"chaos", "res", "notes"}};
+        Value parsed;
+        return json::parseJson(value.text, parsed, nullptr, noteLists) && patternFromJson(parsed, pattern);
+    }
     if (value.kind != Value::Object) return false;
     pattern.start = numberMember(value, "start", 1);
     pattern.length = numberMember(value, "length", 16);

@@ -13,6 +13,7 @@ json::Value patternToJson(const Pattern& pattern, bool compact);
 // falls back on its own; the stored "direction" and the "prob" of the "xf"
 // block are deliberately not read (patterns read back forward, prob 100).
 // Callers start from makePattern(index) so that missing members keep defaults.
+// A Raw value (a pattern a large document kept as its text) is parsed first.
 bool patternFromJson(const json::Value& value, Pattern& pattern);
 
 }  // namespace lr8::model

@@ -50,6 +50,18 @@ void captureSets(const Slot& slot, files::ProjectDocument::Slot& to, std::string
     view = sets.view;
 }
 
+// The document's pattern lists as its session value would bring them to
+// the session reader, taken out of the document one pattern at a time.
+SessionPatternLists storedPatternLists(files::ProjectDocument& document) {
+    SessionPatternLists lists;
+    for (std::size_t n = 0; n < lists.size(); ++n) {
+        files::ProjectDocument::Slot& slot = document.music.slots[n];
+        lists[n] = {storedPatternList(std::move(slot.original)), storedPatternList(std::move(slot.captured)),
+                    storedPatternList(std::move(slot.build))};
+    }
+    return lists;
+}
+
 }  // namespace
 
 void Lyrane::captureProject(files::ProjectDocument& out) const {
@@ -130,13 +142,15 @@ void Lyrane::defaultProject(files::ProjectDocument& out) const {
 }
 
 files::LoadReport Lyrane::applyProject(files::ProjectDocument document) {
-    const json::Value session = files::projectToSessionValue(document);
-    files::LoadReport report = putProjectInPlace(document, session);
+    const json::Value session = files::projectToSessionValueWithoutPatterns(document);
+    SessionPatternLists patterns = storedPatternLists(document);
+    files::LoadReport report = putProjectInPlace(document, session, &patterns);
     if (report.ok) saveSession();
     return report;
 }
 
-files::LoadReport Lyrane::putProjectInPlace(files::ProjectDocument& document, const json::Value& session) {
+files::LoadReport Lyrane::putProjectInPlace(files::ProjectDocument& document, const json::Value& session,
+                                            SessionPatternLists* patterns) {
     files::LoadReport report;
     report.ok = true;
     // The session reader drops unknown lanes and unreadable FORM segments by
@@ -158,12 +172,16 @@ files::LoadReport Lyrane::putProjectInPlace(files::ProjectDocument& document, co
     }
 
     reset();
-    if (!readSession(session)) {
+    if (!readSession(session, patterns)) {
         report.addError("the project could not be put in place");
         return report;
     }
     updateSlotActivityIfLive();
     for (const std::string& note : migrationNotes) report.addWarning(note + ": DIV turned into its notes (it plays the same)");
+    for (const std::string& overfull : overfullPatterns) {
+        report.addWarning(overfull + ", more than the " + std::to_string(model::kMaxPatternNotes) +
+                          " a pattern holds: all kept, and no note is added to it until it holds fewer");
+    }
     for (int n = 0; n < kSlots; ++n) {
         model::PatternSet& original = slots[n].original;
         for (std::size_t k = 0; k < original.size(); ++k) {
@@ -251,6 +269,7 @@ files::LoadReport Lyrane::loadProjectText(const std::string& text) {
     defaultProject(defaults);
     files::ProjectDocument document;
     json::Value session;
+    SessionPatternLists patterns;
     files::LoadReport report;
     {
         // Reads only the text and the defaults copied above. Meanwhile the
@@ -259,10 +278,13 @@ files::LoadReport Lyrane::loadProjectText(const std::string& text) {
         // just before Open, which keeps nothing of them either.
         const UnlockedScope reading(*this);
         report = files::readProjectText(text, defaults, document);
-        if (report.ok) session = files::projectToSessionValue(document);
+        if (report.ok) {
+            session = files::projectToSessionValueWithoutPatterns(document);
+            patterns = storedPatternLists(document);
+        }
     }
     if (!report.ok) return report;
-    const files::LoadReport applied = putProjectInPlace(document, session);
+    const files::LoadReport applied = putProjectInPlace(document, session, &patterns);
     if (applied.ok) {
         {
             // Saving is a hold of its own: the sequencer's clock may run between.

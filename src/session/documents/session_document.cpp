@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/kinds.h"
 #include "model/storage/json_members.h"
 #include "model/storage/pattern_json.h"
 #include "session/lyrane.h"
@@ -24,11 +25,35 @@ bool readPatternList(const json::Value* value, model::PatternSet& list) {
     for (int k = 0; k < model::kStepCount; ++k) {
         const json::Value& entry = value->items[static_cast<std::size_t>(k)];
         model::PatternPtr pattern = model::makePattern(k);
-        if (entry.kind != json::Value::Object || !model::patternFromJson(entry, *pattern)) return false;
+        if (!json::isObject(entry) || !model::patternFromJson(entry, *pattern)) return false;
         read.push_back(std::move(pattern));
     }
     list = std::move(read);
     return true;
+}
+
+std::optional<model::PatternSet> storedPatternList(model::PatternSet&& list) {
+    if (list.size() != static_cast<std::size_t>(model::kStepCount)) return std::nullopt;
+    model::PatternSet read;
+    read.reserve(list.size());
+    for (int k = 0; k < model::kStepCount; ++k) {
+        model::PatternPtr& taken = list[static_cast<std::size_t>(k)];
+        if (!taken) return std::nullopt;
+        model::PatternPtr pattern = model::makePattern(k);
+        model::patternFromJson(model::patternToJson(*taken, false), *pattern);
+        taken.reset();
+        read.push_back(std::move(pattern));
+    }
+    return read;
+}
+
+void takePatternList(std::optional<model::PatternSet>* handed, const json::Value* value, model::PatternSet& list) {
+    if (!handed) {
+        readPatternList(value, list);
+    } else if (*handed) {
+        list = std::move(**handed);
+        handed->reset();
+    }
 }
 
 namespace {
@@ -71,10 +96,15 @@ std::optional<double> usableNumber(const json::Value& object, const char* name) 
 }
 
 bool Lyrane::loadSession() {
+    // The patterns are most of a large session: each is kept as its text and
+    // read on its own, so that only one of them is ever a tree at a time.
+    static const json::DeferredPaths patterns = {{"slots", "*", "song", "*"},
+                                                 {"slots", "*", "sets", "captured", "*"},
+                                                 {"slots", "*", "sets", model::kBuildListMember, "*"}};
     const std::optional<std::string> text = storage->get(sessionStorageKey());
     if (!text) return false;
     json::Value document;
-    if (json::parseJson(*text, document) && readSession(document)) return true;
+    if (json::parseJson(*text, document, nullptr, patterns) && readSession(document)) return true;
     keepUnreadableSession(*text);
     return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,23 @@ std::string unreadableSessionKey(int copy);
 // array of exactly sixteen objects that all read; else leaves it and returns
 // false.
 bool readPatternList(const json::Value* value, model::PatternSet& list);
+
+// The pattern lists of one slot handed to the session reader already read,
+// instead of in the document: what a project brings, without a second tree of
+// all its patterns. An empty list keeps the slot's, as a list that does not
+// read does.
+struct SlotPatternLists {
+    std::optional<model::PatternSet> original, captured, build;
+};
+using SessionPatternLists = std::array<SlotPatternLists, 4>;
+
+// A list as the session document would bring it (patternsToJson, then
+// readPatternList): each pattern written and read back; nothing unless it is
+// sixteen patterns. Each pattern taken is released as it is read again.
+std::optional<model::PatternSet> storedPatternList(model::PatternSet&& list);
+
+// The handed list when there is one, else `value` read by readPatternList.
+void takePatternList(std::optional<model::PatternSet>* handed, const json::Value* value, model::PatternSet& list);
 
 // A pattern with a scale but no note in its step grid was saved before notes
 // followed the scale: its notes are snapped into the scale and the scale

@@ -62,7 +62,7 @@ void Lyrane::readSlotSound(int slot, const json::Value& entry) {
     loadSoundIntoSlot(slot, sound, voice == nullptr);
 }
 
-void Lyrane::readSlotEntry(int slot, const json::Value& entry) {
+void Lyrane::readSlotEntry(int slot, const json::Value& entry, SlotPatternLists* patterns) {
     readSlotSound(slot, entry);
     Slot& s = slots[static_cast<std::size_t>(slot)];
     s.muted = boolMember(entry, "muted", s.muted);
@@ -70,9 +70,11 @@ void Lyrane::readSlotEntry(int slot, const json::Value& entry) {
     s.off = s.silenced = boolMember(entry, "off", s.off);
     if (const auto vol = usableNumber(entry, "vol")) s.volume = mathMax(0, mathMin(1.25, *vol));
     s.single = boolMember(entry, "single", s.single);
-    readPatternList(entry.find("song"), s.original);
+    takePatternList(patterns ? &patterns->original : nullptr, entry.find("song"), s.original);
     migratePatternScales(s.original);
-    if (const json::Value* sets = entry.find("sets"); sets && sets->kind == json::Value::Object) readSets(s, *sets);
+    if (const json::Value* sets = entry.find("sets"); sets && sets->kind == json::Value::Object) {
+        readSets(s, *sets, patterns);
+    }
 }
 
 void Lyrane::readLanes(const json::Value& list) {
@@ -135,12 +137,14 @@ void Lyrane::readEditingPosition(const json::Value& document) {
     if (editingSeq < selLo || editingSeq > selHi) setPatternSelection(editingSeq, editingSeq);
 }
 
-bool Lyrane::readSession(const json::Value& document) {
+bool Lyrane::readSession(const json::Value& document, SessionPatternLists* patterns) {
     if (!isSessionDocument(document)) return false;
     const json::Value& slotList = *document.find("slots");
     for (int i = 0; i < kSlots; ++i) {
         const json::Value& entry = slotList.items[static_cast<std::size_t>(i)];
-        if (entry.kind == json::Value::Object) readSlotEntry(i, entry);
+        if (entry.kind == json::Value::Object) {
+            readSlotEntry(i, entry, patterns ? &(*patterns)[static_cast<std::size_t>(i)] : nullptr);
+        }
     }
     readTopLevelSettings(document);
     migrateSets();

@@ -79,12 +79,12 @@ json::Value setsValue(const SlotSets& sets) {
     return out;
 }
 
-void Lyrane::readSets(Slot& slot, const json::Value& object) {
+void Lyrane::readSets(Slot& slot, const json::Value& object, SlotPatternLists* patterns) {
     SlotSets& sets = ensureSets(slot);
     sets.src = stringMember(object, "src", sets.src);
     sets.view = stringMember(object, "view", sets.view);
-    readPatternList(object.find("captured"), sets.captured);
-    readPatternList(object.find(model::kBuildListMember), sets.build);
+    takePatternList(patterns ? &patterns->captured : nullptr, object.find("captured"), sets.captured);
+    takePatternList(patterns ? &patterns->build : nullptr, object.find(model::kBuildListMember), sets.build);
     migratePatternScales(sets.captured);
     migratePatternScales(sets.build);
     sets.recLock = boolMember(object, "recLock", sets.recLock);

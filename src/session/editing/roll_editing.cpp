@@ -5,6 +5,7 @@
 #include "json/ecma_math.h"
 #include "model/div_view.h"
 #include "model/kinds.h"
+#include "model/note_room.h"
 #include "session/lyrane.h"
 
 namespace lr8::app {
@@ -72,9 +73,9 @@ void Lyrane::selectStep(double step) {
 void Lyrane::rollPress(double step, double pitch, const model::NotePtr& hit, bool sizeMode) {
     const model::PatternPtr pattern = sharedCurrentPattern();
     if (!pattern || isDivLocked()) return;
-    pattern->beginEdit();
     const double n = rollPatternNumber();
     if (hit) {
+        pattern->beginEdit();
         selectedNote = hit;
         noteDrag = NoteDrag{n, sizeMode ? model::kDragSize : model::kDragMove, hit, hit->s, hit->p};
         if (!sizeMode) auditionNote(snapToPatternScale(*pattern, hit->p));
@@ -82,8 +83,12 @@ void Lyrane::rollPress(double step, double pitch, const model::NotePtr& hit, boo
         const double y = nearestKeyPitch(*pattern, pitch, 0);
         const double f = std::min(rollSnap, 1.0);
         const double s = json::mathMax(0, json::mathMin(16 - f, std::floor(step / f) * f));
-        const model::NotePtr note = insertNote(
-            *pattern, std::make_shared<model::Note>(model::Note{s, json::mathMin(rollSnap, 16 - s), y, 1}));
+        auto drawn = std::make_shared<model::Note>(model::Note{s, json::mathMin(rollSnap, 16 - s), y, 1});
+        // A full pattern takes no new note (the status line says so); one
+        // drawn over a note at the same start and pitch takes its place.
+        if (!model::hasRoomFor(*pattern, drawn)) return;
+        pattern->beginEdit();
+        const model::NotePtr note = insertNote(*pattern, std::move(drawn));
         selectedNote = note;
         noteDrag = NoteDrag{n, model::kDragNew, note, s, y};
         auditionNote(y);

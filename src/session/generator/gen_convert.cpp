@@ -1,3 +1,4 @@
+#include "model/note_room.h"
 #include "session/lyrane.h"
 
 // CONVERT writes a variation into the slots' ORIGINAL patterns and keeps one
@@ -24,6 +25,22 @@ void convertDrumLane(model::DrumLaneSteps& lane, const model::DrumLaneSteps& fro
 // Whether the list holds a pattern at 0-based position i.
 bool hasPosition(const model::PatternSet& list, int i) {
     return i >= 0 && i < static_cast<int>(list.size()) && list[static_cast<std::size_t>(i)];
+}
+
+// Why the variation cannot become ORIGINAL: the first of its first `bars`
+// patterns that holds more notes than a pattern holds, or nothing.
+std::string overfullPattern(const Lyrane::GenVariation& variation, int bars) {
+    for (int s = 0; s < Lyrane::kSlots; ++s) {
+        const model::PatternSet& from = variation.slotPatterns[static_cast<std::size_t>(s)];
+        for (int i = 0; i < bars; ++i) {
+            if (!hasPosition(from, i)) continue;
+            const std::size_t notes = from[static_cast<std::size_t>(i)]->part.notes.size();
+            if (model::fitsInPattern(notes)) continue;
+            return "SLOT " + std::to_string(s + 1) + " P" + std::to_string(i + 1) + " would hold " +
+                   std::to_string(notes) + " notes -- a pattern holds " + std::to_string(model::kMaxPatternNotes) + ".";
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -100,6 +117,12 @@ void Lyrane::convertVariation() {
     // Held here: the list entry stays, but the record must outlive any change.
     const GenVariationPtr variation = gen->variations[static_cast<std::size_t>(selected)].variation;
     if (!variation) return;
+    // CONVERT is whole or not at all: a part the slots cannot hold is said.
+    if (const std::string overfull = overfullPattern(*variation, idea ? idea->barCount : 0); !overfull.empty()) {
+        gen->status = kConvertStatusStart + std::to_string(selected + 1) + " is not converted: " + overfull;
+        gen->error = true;
+        return;
+    }
     applyVariation(*variation);
     refreshIdea();
     updatePreviewPlaying();

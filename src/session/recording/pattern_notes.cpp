@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "model/note_room.h"
 #include "model/player/step_player.h"
 #include "session/lyrane.h"
 
@@ -19,25 +20,13 @@ void Lyrane::removeNotesAtStep(model::Pattern& pattern, double x, const model::S
 }
 
 model::NotePtr Lyrane::insertNote(model::Pattern& pattern, model::NotePtr note) {
-    if (!note) return note;
+    if (!note || !model::hasRoomFor(pattern, note)) return nullptr;
     model::SharedNotes& notes = enterNoteMode(pattern);
     std::erase_if(notes, [&](const model::NotePtr& other) {
         return other != note && other->s == note->s && other->p == note->p;
     });
     if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
     return note;
-}
-
-bool Lyrane::roomToRecord(const model::Pattern& pattern, const model::Note& note) {
-    // A step grid is dropped for the note list when the first note goes in.
-    if (!pattern.part.usesNotes) return true;
-    const model::SharedNotes& notes = pattern.part.notes;
-    const auto replaced = std::count_if(notes.begin(), notes.end(), [&](const model::NotePtr& other) {
-        return other->s == note.s && other->p == note.p;
-    });
-    if (notes.size() - static_cast<std::size_t>(replaced) < model::kMaxPatternNotes) return true;
-    recTakeFull = true;
-    return false;
 }
 
 model::SharedNotes& Lyrane::enterNoteMode(model::Pattern& pattern) {

@@ -77,8 +77,8 @@ void Lyrane::beginLiveNote(int note, double velocity) {
         if (keep.empty()) recentTakes.clear();
         removeNotesAtStep(*pattern, take->s, keep);
     }
-    if (!roomToRecord(*pattern, *take)) return;
-    insertNote(*pattern, take);
+    // A full pattern takes no new note; the status line says so.
+    if (!insertNote(*pattern, take)) return;
     if (replace) recentTakes.push_back({take, tickCount});
     liveTakes[note] = {take, tickCount};
     hooks->notesChanged();

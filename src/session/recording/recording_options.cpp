@@ -1,4 +1,5 @@
 #include "model/kinds.h"
+#include "model/note_room.h"
 #include "model/player/play_direction.h"
 #include "model/player/step_player.h"
 #include "session/lyrane.h"
@@ -8,7 +9,6 @@ namespace lr8::app {
 
 void Lyrane::setRecording(bool on) {
     recording = on;
-    if (on) recTakeFull = false;
     if (on && !transportRunning()) {
         // Step recording starts on the pattern the roll shows.
         const double n = rollPatternNumber();
@@ -44,6 +44,17 @@ void Lyrane::toggleVelocityMode() {
 double Lyrane::rollPatternNumber() const {
     if (noteDrag) return noteDrag->pattern;
     return followPlayback && play ? play->cursor.pattern : editingSeq;
+}
+
+bool Lyrane::writingIntoFullPattern() const {
+    const model::Pattern* pattern = nullptr;
+    if (recording) {
+        const bool live = transportRunning();
+        pattern = model::patternAt(*viewList, live ? play->cursor.pattern : editingSeq);
+    } else if (rollEditMode() == 2) {
+        pattern = currentPattern();
+    }
+    return pattern && model::isPatternFull(*pattern);
 }
 
 }  // namespace lr8::app

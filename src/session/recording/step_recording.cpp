@@ -36,7 +36,7 @@ void Lyrane::recordStepNote(int note, bool sound, double velocity) {
     // REPLACE clears the step once, with the first key of a chord.
     if (recMode == model::kRecReplace && stepChord.empty()) removeNotesAtStep(*pattern, entry->s, {});
     // A key that finds the pattern full still moves the step on when it comes up.
-    if (roomToRecord(*pattern, *entry)) insertNote(*pattern, entry);
+    insertNote(*pattern, entry);
     stepChord.insert(note);
     hooks->sequenceChanged();
     if (sound) soundRecordedNote(note);

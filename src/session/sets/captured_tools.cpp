@@ -4,7 +4,9 @@
 
 #include "chaos/captured_cut.h"
 #include "json/ecma_math.h"
+#include "json/number_text.h"
 #include "model/note_edits.h"
+#include "model/note_room.h"
 #include "session/lyrane.h"
 #include "session/slot_sets.h"
 
@@ -33,6 +35,19 @@ void Lyrane::editCaptured(const std::function<void(model::Pattern&)>& edit) {
 }
 
 void Lyrane::cutNotes(double n) {
+    // A cut that would take the pattern past the most notes it holds is not
+    // made; TWIST IT's report line, beside the DIV buttons, says so.
+    if (const model::Pattern* pattern = currentPattern(); pattern && hasCapturedNotes()) {
+        const model::PatternPtr trial = model::clonePattern(*pattern);
+        chaos::cutNotesInPattern(n, *trial);
+        if (!model::fitsInPattern(trial->part.notes.size())) {
+            twistMessage = "DIV " + json::numberToString(n) + ": too many notes to cut them (a pattern holds " +
+                           std::to_string(model::kMaxPatternNotes) + ").";
+            hooks->changed();
+            return;
+        }
+        twistMessage.clear();
+    }
     editCaptured([n](model::Pattern& pattern) { chaos::cutNotesInPattern(n, pattern); });
 }
 

@@ -1,3 +1,4 @@
+#include "model/note_room.h"
 #include "session/lyrane.h"
 
 namespace lr8::app {
@@ -113,11 +114,14 @@ bool Lyrane::canUndoTwist() const {
 
 void Lyrane::migrateSets() {
     migrationNotes.clear();
+    overfullPatterns.clear();
     const auto bake = [this](int n, const char* name, model::PatternSet& set) {
         for (std::size_t k = 0; k < set.size(); ++k) {
-            if (set[k]->bakeDivOnly()) {
-                migrationNotes.push_back("music.slots[" + std::to_string(n) + "] " + name + " P" +
-                                         std::to_string(k + 1));
+            const std::string where = "music.slots[" + std::to_string(n) + "] " + name + " P" + std::to_string(k + 1);
+            if (set[k]->bakeDivOnly()) migrationNotes.push_back(where);
+            // Every note stays: the file's notes are the user's work.
+            if (const std::size_t notes = set[k]->part.notes.size(); !model::fitsInPattern(notes)) {
+                overfullPatterns.push_back(where + " holds " + std::to_string(notes) + " notes");
             }
         }
     };

@@ -7,7 +7,9 @@
 #include "chaos/form/form_segments.h"
 #include "chaos/form/pass_variation.h"
 #include "chaos/twist/twist_pass.h"
+#include "json/number_text.h"
 #include "json/value_digest.h"
+#include "model/note_room.h"
 #include "model/storage/form_segment_json.h"
 #include "model/storage/json_members.h"
 #include "model/storage/pattern_json.h"
@@ -70,6 +72,23 @@ void carryLaneWrites(const CapturedAtStart& start, model::Pattern& fresh) {
             if (now.set && !samePoint(now, before ? (*before)[k] : unset)) fresh.automationLane(lane.param)[k] = now;
         }
     }
+}
+
+// The sentence for a pass FORM could not write whole: one whose notes pass
+// the most a pattern holds even undivided is not written, one whose DIV
+// pieces were cut down is written with fewer.
+std::string formFitSentence(int position, const Lyrane::FormRender& render) {
+    const std::string at = "FORM P" + std::to_string(position + 1) + ": ";
+    const std::size_t notes = render.passes[static_cast<std::size_t>(position)]->part.notes.size();
+    const std::string most = std::to_string(model::kMaxPatternNotes);
+    if (!model::fitsInPattern(notes)) {
+        return at + "its pass holds " + std::to_string(notes) + " notes -- a pattern holds " + most +
+               ", so CAPTURED P" + std::to_string(position + 1) + " stays as it was.";
+    }
+    const chaos::PassFit& fit = render.fits[static_cast<std::size_t>(position)];
+    if (fit.given >= fit.asked) return {};
+    return at + "repeats cut in " + json::numberToString(fit.given) + ", not " + json::numberToString(fit.asked) +
+           " -- a pattern holds " + most + " notes.";
 }
 
 json::Value patternsJson(const model::PatternSet& patterns, bool compact) {
@@ -162,7 +181,9 @@ Lyrane::FormRenderInputs Lyrane::formRenderInputs(const Slot& slot, std::vector<
 
 Lyrane::FormRender Lyrane::renderForm(const FormRenderInputs& inputs) {
     FormRender render;
-    render.passes = chaos::renderFormPasses(inputs.original, inputs.segments);
+    chaos::FormPasses passes = chaos::renderFormPasses(inputs.original, inputs.segments);
+    render.passes = std::move(passes.patterns);
+    render.fits = passes.fits;
     std::optional<chaos::IntervalCorpus> corpus;
     for (const chaos::FormRange& range : chaos::formRanges(inputs.segments)) {
         if (!range.segment->vary) continue;
@@ -226,14 +247,21 @@ bool Lyrane::writeRenderIntoCaptured(Slot& slot, const FormRender& render, bool 
     SlotSets& sets = ensureSets(slot);
     std::vector<int> taken;
     bool replacesUsed = false;
+    std::string told;
     for (int i = 0; i < kPositions; ++i) {
         const model::Pattern* current = sets.captured[i].get();
         const bool inRange = i >= lo && i <= hi;
         const bool unchanged = render.fingerprints[i] == sets.renderSig[i] && isPatternUsed(current);
         if (!inRange && (unchanged || chaos::isPatternTransformed(current))) continue;
+        const std::string sentence = formFitSentence(i, render);
+        if (!sentence.empty()) told += (told.empty() ? "" : "  ") + sentence;
+        if (!model::fitsInPattern(render.passes[i]->part.notes.size())) continue;
         taken.push_back(i);
         replacesUsed = replacesUsed || isPatternUsed(current);
     }
+    // What FORM could not write whole is said beside TWIST IT, as the
+    // transforms say it; a render that fitted leaves no word of an earlier one.
+    if (!taken.empty() || !told.empty()) twistMessage = told;
     if (taken.empty()) return false;
     if (snapshot && replacesUsed) pushSetsSnapshot(slot, makeSetsSnapshot(slot, false));
     for (int b : taken) {

@@ -69,20 +69,29 @@ TEST(PatternPass, DivisionsAndRecordedNotes) {
     }
 }
 
-TEST(PatternPass, DivisionsAreCutDownToSixtyFourNotes) {
+// Asked to fit, a pass cuts its DIV pieces down evenly until it holds 64
+// notes at most; notes that do not fit undivided all stay. Not asked (the
+// idea generator's snapshot), every piece is rendered.
+TEST(PatternPass, DivisionsAreCutDownToSixtyFourNotesWhenAskedToFit) {
     struct Case {
         int notes;
         double r;
         std::size_t expected;
         double pieces;
     };
-    // 20 notes in 3 make 60; 40 in 3 would make 120, in 2 still 80, so whole.
-    for (const Case& c : {Case{20, 3, 60, 3}, Case{40, 3, 40, 1}, Case{30, 4, 60, 2}}) {
+    // 20 notes in 3 make 60; 40 in 3 would make 120, in 2 still 80, so whole;
+    // 70 undivided notes pass 64 however they are cut.
+    for (const Case& c : {Case{20, 3, 60, 3}, Case{40, 3, 40, 1}, Case{30, 4, 60, 2}, Case{70, 2, 70, 1}}) {
         std::vector<model::Note> notes;
-        for (int k = 0; k < c.notes; ++k) notes.push_back({k * 0.375, 0.3, 60.0 + k % 12, 1, c.r});
-        const model::PatternPtr q = renderPatternPass(*patternWith(1, 16, model::kForward, notes), 0, nullptr, nullptr);
+        for (int k = 0; k < c.notes; ++k) notes.push_back({k * 0.2, 0.15, 60.0 + k % 12, 1, c.r});
+        const model::PatternPtr p = patternWith(1, 16, model::kForward, notes);
+        PassFit fit;
+        const model::PatternPtr q = renderPatternPass(*p, 0, nullptr, nullptr, &fit);
         EXPECT_EQ(q->part.notes.size(), c.expected) << c.notes << " in " << c.r;
-        EXPECT_DOUBLE_EQ(q->part.notes[0]->l, c.pieces == 1 ? 0.3 : roundThousandths(0.3 / c.pieces * 0.85));
+        EXPECT_DOUBLE_EQ(q->part.notes[0]->l, c.pieces == 1 ? 0.15 : roundThousandths(0.15 / c.pieces * 0.85));
+        EXPECT_EQ(fit.asked, c.r);
+        EXPECT_EQ(fit.given, c.pieces);
+        EXPECT_EQ(renderPatternPass(*p, 0, nullptr, nullptr)->part.notes.size(), c.notes * c.r);
     }
 }
 

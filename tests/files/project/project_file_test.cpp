@@ -8,7 +8,7 @@
 #include "files/project/project_file.h"
 #include "support/temp_folder.h"
 
-// Project files are read whole only up to 16 MB.
+// Project files are read whole only up to 128 MB.
 namespace lr8::files {
 namespace {
 
@@ -30,11 +30,11 @@ TEST(ProjectFileTest, RefusesFilesOverTheLimitAndMissingFilesWithAReason) {
     test::TempFolder folder;
     const auto path = folder.path() / "huge.lyrane";
     writeFile(path, "{");
-    // A sparse file: the size says too large without 16 MB being written.
+    // A sparse file: the size says too large without 128 MB being written.
     std::filesystem::resize_file(path, kMaxProjectFileBytes + 1);
     std::string text = "before", error;
     EXPECT_FALSE(readProjectFileText(path, text, error));
-    EXPECT_EQ(error, "the file is larger than 16 MB, too large to be a project");
+    EXPECT_EQ(error, "the file is larger than 128 MB, too large to be a project");
     EXPECT_TRUE(text.empty());
 
     std::filesystem::resize_file(path, kMaxProjectFileBytes);

@@ -74,8 +74,11 @@ TEST(ProjectSessionValueTest, PatternsKeepTheirNoteMarksAndEmptyEntriesAreNull) 
     const json::Value& slot = value.find("slots")->items[0];
     EXPECT_NE(text(slot.find("song")->items[0]).find(R"("rec":true)"), std::string::npos);
     EXPECT_EQ(slot.find("sets")->find("build")->items[5].kind, json::Value::Null);
-    EXPECT_NE(slot.find("song")->items[0].find("next"), nullptr);
-    EXPECT_NE(slot.find("song")->items[0].find("drums"), nullptr);
+    // Each pattern is kept as its text, with "next" and "drums".
+    const json::Value& first = slot.find("song")->items[0];
+    EXPECT_EQ(first.kind, json::Value::Raw);
+    EXPECT_NE(first.text.find(R"("next":)"), std::string::npos);
+    EXPECT_NE(first.text.find(R"("drums":)"), std::string::npos);
     EXPECT_EQ(text(patternListToJson(document.music.slots[0].original)).find(R"("rec")"), std::string::npos);
 }
 

@@ -25,6 +25,14 @@ Pattern readPattern(const std::string& document) {
     return pattern;
 }
 
+// A pattern text as a large document keeps it: read whole when it is read.
+Value kept(const std::string& document) {
+    Value raw;
+    raw.kind = Value::Raw;
+    raw.text = document;
+    return raw;
+}
+
 std::string sixteen(const std::string& element) {
     std::string out = "[";
     for (int i = 0; i < 16; ++i) out += (i ? "," : "") + element;
@@ -375,6 +383,10 @@ TEST(PatternJsonTest, RandomPatternsRoundTripByTheTable) {
         ASSERT_TRUE(patternFromJson(parse(written), read));
         const Pattern expected = expectedAfterRoundTrip(original, compact, index);
         ASSERT_EQ(text(read), text(expected)) << "round " << round;
+        // Kept as its text, its note lists read without a tree: the same.
+        Pattern readKept = *makePattern(index);
+        ASSERT_TRUE(patternFromJson(kept(written), readKept));
+        ASSERT_EQ(text(readKept), text(read)) << "round " << round;
         EXPECT_EQ(read.part.usesNotes, original.part.usesNotes);
         EXPECT_EQ(read.hasAutomation, original.hasAutomation);
         if (original.xfBlock) {
@@ -418,6 +430,9 @@ TEST(PatternJsonTest, DocumentsFullOfWrongKindsLoadWithoutFault) {
     };
     for (const char* document : documents) {
         Pattern pattern = readPattern(document);
+        Pattern readKept = *makePattern(0);
+        EXPECT_TRUE(patternFromJson(kept(document), readKept));
+        EXPECT_EQ(text(readKept), text(pattern));
         // Non-finite numbers write as null and read back as defaults, so the
         // text settles after one more round.
         const Pattern again = readPattern(text(pattern));

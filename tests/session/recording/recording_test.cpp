@@ -63,9 +63,8 @@ struct Recorder : test::HeadlessLyrane {
 };
 
 // A pattern holds at most 64 notes: recording writes no note past them,
-// live or step by step, and the take is marked full until REC comes on again.
-// A note that takes the place of one (same step and pitch, or a REPLACE of
-// its step) still goes in.
+// live or step by step. A note that takes the place of one (same step and
+// pitch, or a REPLACE of its step) still goes in.
 TEST(Recording, KeepsAPatternWithinItsMostNotes) {
     struct Case {
         const char* name;
@@ -73,16 +72,16 @@ TEST(Recording, KeepsAPatternWithinItsMostNotes) {
         std::string mode;
         int pitch;
         std::size_t notes;  // after the key
-        bool full;
+        bool written;
     };
     // Pattern 1 holds 64 notes, four on every step, pitches 40..43; keys
     // go in on step 0 (index 0 of the selected step while stopped).
     const Case cases[] = {
-        {"live overdub, a new pitch", true, "overdub", 60, 64, true},
-        {"step overdub, a new pitch", false, "overdub", 60, 64, true},
-        {"live overdub, a pitch already there", true, "overdub", 41, 64, false},
-        {"live replace", true, "replace", 60, 61, false},
-        {"step replace", false, "replace", 60, 61, false},
+        {"live overdub, a new pitch", true, "overdub", 60, 64, false},
+        {"step overdub, a new pitch", false, "overdub", 60, 64, false},
+        {"live overdub, a pitch already there", true, "overdub", 41, 64, true},
+        {"live replace", true, "replace", 60, 61, true},
+        {"step replace", false, "replace", 60, 61, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,19 +101,15 @@ TEST(Recording, KeepsAPatternWithinItsMostNotes) {
         r.keyDown(c.pitch);
         r.keyUp(c.pitch);
         EXPECT_EQ(r.pattern(1).part.notes.size(), c.notes);
-        EXPECT_EQ(r.app->recTakeFull, c.full);
+        EXPECT_EQ(r.app->writingIntoFullPattern(), c.notes == 64);
         const std::vector<double> atStep = r.pitchesAt(1, 0);
-        const bool written = std::find(atStep.begin(), atStep.end(), c.pitch) != atStep.end();
-        EXPECT_EQ(written, !c.full);
+        EXPECT_EQ(std::find(atStep.begin(), atStep.end(), c.pitch) != atStep.end(), c.written);
         if (!c.running) {
             EXPECT_EQ(r.app->selectedStep, 2) << "the step moves on all the same";
         }
         r.keyDown(61);
         r.keyUp(61);
         EXPECT_LE(r.pattern(1).part.notes.size(), 64u);
-        r.app->setRecording(false);
-        r.app->setRecording(true);
-        EXPECT_FALSE(r.app->recTakeFull) << "a new take starts unmarked";
     }
 }
 

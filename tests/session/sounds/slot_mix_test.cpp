@@ -12,8 +12,8 @@ using test::HeadlessLyrane;
 using Lines = std::vector<std::string>;
 
 // A live object whose slot levels have been sent (the first activity check).
-struct LiveLyrane : HeadlessLyrane {
-    explicit LiveLyrane(std::initializer_list<std::pair<std::string, std::string>> settings = {})
+struct MixedLyrane : HeadlessLyrane {
+    explicit MixedLyrane(std::initializer_list<std::pair<std::string, std::string>> settings = {})
         : HeadlessLyrane(settings) {
         app->ensureEngine();
         app->updateSlotActivity();
@@ -77,7 +77,7 @@ TEST(SlotMix, VolumeAndOffAreWrittenAndReadBack) {
 }
 
 TEST(SlotMix, SlotIndicesOutOfRangeChangeNothing) {
-    LiveLyrane h;
+    MixedLyrane h;
     for (int bad : {-1, 4, 99}) {
         h.app->setSlotMuted(bad, true);
         h.app->setSlotSolo(bad, true);
@@ -95,7 +95,7 @@ TEST(SlotMix, SlotIndicesOutOfRangeChangeNothing) {
 }
 
 TEST(SlotMix, SoloMuteAndOffSilenceSlotsAndTheDrumBusFollows) {
-    LiveLyrane h;
+    MixedLyrane h;
     h.app->setSlotSolo(1, true);
     Lines expected;
     for (int slot : {0, 2, 3}) {
@@ -127,7 +127,7 @@ TEST(SlotMix, SoloMuteAndOffSilenceSlotsAndTheDrumBusFollows) {
 }
 
 TEST(SlotMix, SwitchingASlotOffRampsItsBusAndPutsItToSleep) {
-    LiveLyrane h;
+    MixedLyrane h;
     h.io.live = false;  // without a live engine the rule needs no clock
     giveNotes(h.app->slots[3]);
     h.app->setSlotOff(3, true);
@@ -146,7 +146,7 @@ TEST(SlotMix, SwitchingASlotOffRampsItsBusAndPutsItToSleep) {
 }
 
 TEST(SlotMix, LiveSlotsSleepTenSecondsAfterTheirLastEventUnlessPlayingOrActive) {
-    LiveLyrane h;  // io.live: the clock-driven rule
+    MixedLyrane h;  // io.live: the clock-driven rule
     giveNotes(h.app->slots[2]);
     h.queue.advance(9900);
     EXPECT_TRUE(h.io.calls("setSlotActive").empty());
@@ -170,7 +170,7 @@ TEST(SlotMix, LiveSlotsSleepTenSecondsAfterTheirLastEventUnlessPlayingOrActive) 
 }
 
 TEST(SlotMix, SwitchingTheActiveSlotMovesHeldNotesAndControls) {
-    LiveLyrane h;
+    MixedLyrane h;
     h.app->noteOn(60, 100);
     h.app->setSustainPedal(true, true);
     h.app->modWheel = 40;
@@ -200,7 +200,7 @@ TEST(SlotMix, SwitchingTheActiveSlotMovesHeldNotesAndControls) {
 }
 
 TEST(SlotMix, PanicStopsEverythingAndStoresThePedalUp) {
-    LiveLyrane h;
+    MixedLyrane h;
     h.app->noteOn(60, 100);
     h.app->setSustainPedal(true, false);
     h.app->slots[1].player.sounding.push_back({64, 3});

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "files/project/project_file.h"
+#include "gui/project/recovery_files.h"
+#include "gui/support/project_files_stage.h"
+#include "json/value.h"
+#include "support/largest_project.h"
+
+namespace lr8::gui {
+namespace {
+
+// The music a project text holds: what must come back whole (opening moves
+// the editing position to pattern 1, as every applied project does). Cut out
+// of the text, which the writer lays out the same way every time.
+std::string musicOf(const std::string& projectText) {
+    const std::size_t from = projectText.find("\"music\":");
+    const std::size_t to = projectText.rfind(",\"editor\":");
+    if (from == std::string::npos || to == std::string::npos || to < from) return {};
+    return projectText.substr(from, to - from);
+}
+
+// A project with every list a pattern holds at its limit, made through the
+// session, its worked patterns copied until it passes 16 MB: saved as a file
+// and autosaved, it opens again from both, every pattern whole.
+TEST(LargestProject, WhatIsSavedAndAutosavedOpensAgainWhole) {
+    ProjectFilesStage first;
+    first.view.act([](app::Lyrane& model) {
+        test::fillPatternsToTheirLimits(model);
+        test::copyFullPatterns(model, 100);
+    });
+    const juce::File song = first.folder("song.lyrane");
+    ASSERT_TRUE(first.files->saveProject(song)) << first.files->status;
+    const std::string saved = song.loadFileAsString().toStdString();
+    EXPECT_GT(saved.size(), 16u * 1024u * 1024u);
+    first.files->autosaveNow();
+    const juce::File work = first.files->recoveryFolder.getChildFile(kRecoveryProjectName);
+    const std::string autosaved = work.loadFileAsString().toStdString();
+    ASSERT_EQ(musicOf(autosaved), musicOf(saved));
+
+    ProjectFilesStage opened;
+    ASSERT_TRUE(opened.files->openProject(song, false)) << opened.files->status;
+    EXPECT_EQ(musicOf(opened.files->baselineText), musicOf(saved)) << "the work as opened";
+
+    ProjectFilesStage restored(first.files->recoveryFolder);
+    restored.files->restoreLastWork();
+    EXPECT_EQ(restored.files->status, "") << "the last work was restored";
+    EXPECT_EQ(musicOf(restored.files->lastAutosavedText), musicOf(autosaved)) << "the work as restored";
+}
+
+// A project that could not be opened again (past the bound, here by what a
+// loaded file brought along under "extensions") is neither saved nor
+// autosaved: the file and the last autosave keep what they held. At the
+// bound it is written. (The bound the program runs with is set lower here, so
+// that the test need not make a text of 128 MB.)
+TEST(LargestProject, PastTheBoundNothingIsSavedOrAutosaved) {
+    ProjectFilesStage stage;
+    ProjectFiles& files = *stage.files;
+    EXPECT_EQ(files.largestProjectBytes, files::kMaxProjectFileBytes);
+    const juce::File song = stage.folder("song.lyrane");
+    const juce::File work = files.recoveryFolder.getChildFile(kRecoveryProjectName);
+    ASSERT_TRUE(files.saveProject(song));
+    files.autosaveNow();
+    const juce::String savedBefore = song.loadFileAsString();
+    const juce::String autosavedBefore = work.loadFileAsString();
+
+    const auto padTo = [&stage](std::size_t bytes) {
+        stage.view.act([](app::Lyrane& model) { model.extensions = json::Value::object(); });
+        const std::size_t bare = stage.files->snapshotProject().size();
+        stage.view.act([&](app::Lyrane& model) {
+            model.extensions.set("later", std::string(bytes - bare - std::string(R"("later":"")").size(), 'x'));
+        });
+        return stage.files->snapshotProject().size();
+    };
+    files.largestProjectBytes = savedBefore.length() + 1000;
+    ASSERT_EQ(padTo(files.largestProjectBytes + 1), files.largestProjectBytes + 1);
+    EXPECT_FALSE(files.saveProject(song));
+    EXPECT_TRUE(files.status.endsWith("the project is larger than 128 MB, too large to be opened again")) << files.status;
+    EXPECT_EQ(song.loadFileAsString(), savedBefore);
+    files.autosaveNow();
+    EXPECT_EQ(files.status, "not autosaved: the work is larger than 128 MB, too large to be restored");
+    EXPECT_EQ(work.loadFileAsString(), autosavedBefore);
+
+    ASSERT_EQ(padTo(files.largestProjectBytes), files.largestProjectBytes);
+    EXPECT_TRUE(files.saveProject(song)) << files.status;
+    EXPECT_EQ(static_cast<std::uintmax_t>(song.getSize()), files.largestProjectBytes);
+    EXPECT_EQ(static_cast<std::uintmax_t>(work.getSize()), files.largestProjectBytes);
+}
+
+}  // namespace
+}  // namespace lr8::gui

@@ -98,8 +98,7 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
         [this] { return engineHost.takePeak(); }, [this] { return engineHost.lastMidiText(); });
     gui::LyraneView& hosted = *view;
     mainWindow = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::move(view)));
-    waitingXEvents.function = [] { gui::takeWaitingXEvents(); };
-    waitingXEvents.startTimer(kWaitingXEventsMs);
+    waitingXEvents = std::make_unique<gui::WaitingXEventsWatch>();
     if (instance)
         instance->listen([this] {
             if (mainWindow) bringToFront(*mainWindow);
@@ -126,7 +125,7 @@ void Lyrane8App::shutdown() {
     midiRescan.stopTimer();
     if (monitor) monitor->stop();
     gui::closeTransientWindows();
-    waitingXEvents.stopTimer();
+    waitingXEvents.reset();
     mainWindow.reset();
     for (const juce::String& identifier : enabledMidiInputs)
         deviceManager.removeMidiInputDeviceCallback(identifier, &engineHost);

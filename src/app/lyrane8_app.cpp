@@ -77,7 +77,7 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
     timingLog.deleteFile();
     monitor = std::make_unique<TimingMonitor>(
         timingLog, [this] { return takeTimingFigures(engineHost, core.get(), dirtyHooks); },
-        [this] { return engineHost.takePriorityRefusal(); });
+        [this] { return engineHost.takePriorityNotice(); });
     monitor->start();
 
     engineHost.onMidi = [this](const std::uint8_t* bytes, int count) {

@@ -12,8 +12,8 @@ using test::HeadlessLyrane;
 using Lines = std::vector<std::string>;
 
 // A live object whose slot levels have been sent (the first activity check).
-struct LiveLyrane : HeadlessLyrane {
-    explicit LiveLyrane(std::initializer_list<std::pair<std::string, std::string>> settings = {})
+struct MixLyrane : HeadlessLyrane {
+    explicit MixLyrane(std::initializer_list<std::pair<std::string, std::string>> settings = {})
         : HeadlessLyrane(settings) {
         app->ensureEngine();
         app->updateSlotActivity();
@@ -77,7 +77,7 @@ TEST(SlotMix, VolumeAndOffAreWrittenAndReadBack) {
 }
 
 TEST(SlotMix, SlotIndicesOutOfRangeChangeNothing) {
-    LiveLyrane h;
+    MixLyrane h;
     for (int bad : {-1, 4, 99}) {
         h.app->setSlotMuted(bad, true);
         h.app->setSlotSolo(bad, true);
@@ -95,7 +95,7 @@ TEST(SlotMix, SlotIndicesOutOfRangeChangeNothing) {
 }
 
 TEST(SlotMix, SoloMuteAndOffSilenceSlotsAndTheDrumBusFollows) {
-    LiveLyrane h;
+    MixLyrane h;
     h.app->setSlotSolo(1, true);
     Lines expected;
     for (int slot : {0, 2, 3}) {
@@ -127,7 +127,7 @@ TEST(SlotMix, SoloMuteAndOffSilenceSlotsAndTheDrumBusFollows) {
 }
 
 TEST(SlotMix, SwitchingASlotOffRampsItsBusAndPutsItToSleep) {
-    LiveLyrane h;
+    MixLyrane h;
     h.io.live = false;  // without a live engine the rule needs no clock
     giveNotes(h.app->slots[3]);
     h.app->setSlotOff(3, true);
@@ -146,7 +146,7 @@ TEST(SlotMix, SwitchingASlotOffRampsItsBusAndPutsItToSleep) {
 }
 
 TEST(SlotMix, LiveSlotsSleepTenSecondsAfterTheirLastEventUnlessPlayingOrActive) {
-    LiveLyrane h;  // io.live: the clock-driven rule
+    MixLyrane h;  // io.live: the clock-driven rule
     giveNotes(h.app->slots[2]);
     h.queue.advance(9900);
     EXPECT_TRUE(h.io.calls("setSlotActive").empty());
@@ -170,21 +170,20 @@ TEST(SlotMix, LiveSlotsSleepTenSecondsAfterTheirLastEventUnlessPlayingOrActive) 
 }
 
 TEST(SlotMix, SwitchingTheActiveSlotMovesHeldNotesAndControls) {
-    LiveLyrane h;
+    MixLyrane h;
     h.app->noteOn(60, 100);
     h.app->setSustainPedal(true, true);
     h.app->modWheel = 40;
     h.app->editingSeq = 5;
     h.clearLogs();
     h.app->setActiveSlot(2);
-    EXPECT_EQ(h.io.log, (Lines{"sendEvent 0 2 0 0 0", "sendEvent 0 7 0 0 0", "sendEvent 2 7 0 1 0",
-                               "sendEvent 2 6 0 0.4 0"}));
+    EXPECT_EQ(h.io.log,
+              (Lines{"sendEvent 0 2 0 0 0", "sendEvent 0 7 0 0 0", "sendEvent 2 7 0 1 0", "sendEvent 2 6 0 0.4 0"}));
     EXPECT_EQ(h.hooks.log,
-              (Lines{"allKeysReleased", "selectionChanged", "selectionChanged", "changed",
-                     "paramChanged knobPadToneX", "paramChanged knobPadToneY", "paramChanged knobPadSpaceX",
-                     "paramChanged knobPadSpaceY", "paramChanged knobPadMotionX", "paramChanged knobPadMotionY",
-                     "paramChanged knobPadShapeX", "paramChanged knobPadShapeY", "slotSoundChanged 2",
-                     "mixChanged"}));
+              (Lines{"allKeysReleased", "selectionChanged", "selectionChanged", "changed", "paramChanged knobPadToneX",
+                     "paramChanged knobPadToneY", "paramChanged knobPadSpaceX", "paramChanged knobPadSpaceY",
+                     "paramChanged knobPadMotionX", "paramChanged knobPadMotionY", "paramChanged knobPadShapeX",
+                     "paramChanged knobPadShapeY", "slotSoundChanged 2", "mixChanged"}));
     EXPECT_TRUE(h.app->heldNotes.empty());
     EXPECT_EQ(h.app->viewList, &h.app->slots[2].original);
     EXPECT_EQ(h.app->selLo, 5);
@@ -200,7 +199,7 @@ TEST(SlotMix, SwitchingTheActiveSlotMovesHeldNotesAndControls) {
 }
 
 TEST(SlotMix, PanicStopsEverythingAndStoresThePedalUp) {
-    LiveLyrane h;
+    MixLyrane h;
     h.app->noteOn(60, 100);
     h.app->setSustainPedal(true, false);
     h.app->slots[1].player.sounding.push_back({64, 3});

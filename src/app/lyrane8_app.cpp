@@ -56,6 +56,10 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
     quitSignals = std::make_unique<QuitSignals>([this] { systemRequestedQuit(); });
 
     openAudioDevice(deviceManager, readNullAudioRequest(arguments, working));
+    // The engine the runtime host binds and the restore fills is the one the
+    // device plays, and so the one its warm-up renders.
+    if (juce::AudioIODevice* device = deviceManager.getCurrentAudioDevice())
+        engineHost.matchDeviceRate(device->getCurrentSampleRate());
 
     const StorageChoice storage = chooseStorageFile(arguments, systemStorageFolders());
     prepareStorage(storage);

@@ -63,6 +63,7 @@ struct SchedulingProbeEngine {
         priority.store(now.priority);
         quanta.fetch_add(1);
     }
+    void renderWaiting(float* left, float* right, mix::RenderPool* pool) { render(left, right, pool); }
 
     double rate;
     std::atomic<int> policy{-1}, priority{-1}, quanta{0};

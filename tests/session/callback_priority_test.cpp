@@ -13,24 +13,10 @@
 #include <vector>
 
 #include "session/thread_priorities.h"
-#include "support/realtime_allowance.h"
+#include "support/thread_scheduling.h"
 
 namespace lr8::app {
 namespace {
-
-struct CallbackScheduling {
-    int policy = SCHED_OTHER;
-    int priority = 0;
-    bool operator==(const CallbackScheduling&) const = default;
-};
-
-CallbackScheduling callbackSchedulingNow() {
-    CallbackScheduling s;
-    sched_param param{};
-    pthread_getschedparam(pthread_self(), &s.policy, &param);
-    s.priority = param.sched_priority;
-    return s;
-}
 
 std::atomic<int> refusedCalls{0};
 int refuse(pthread_t, int, const sched_param*) {
@@ -45,8 +31,8 @@ TEST(CallbackPriority, TheFirstCallbackRaisesItsThreadToWhatWasGrantedAndLeavesA
     struct Case {
         const char* name;
         int granted;
-        CallbackScheduling startedAs;
-        CallbackScheduling expected;
+        test::Scheduling startedAs;
+        test::Scheduling expected;
     };
     const Case cases[] = {
         {"an ordinary thread, as JUCE's ALSA type starts it", kPlace, {SCHED_OTHER, 0}, {SCHED_RR, kPlace}},
@@ -66,7 +52,7 @@ TEST(CallbackPriority, TheFirstCallbackRaisesItsThreadToWhatWasGrantedAndLeavesA
             param.sched_priority = c.startedAs.priority;
             ASSERT_EQ(pthread_setschedparam(pthread_self(), c.startedAs.policy, &param), 0);
             priority.onCallback();
-            EXPECT_EQ(callbackSchedulingNow(), c.expected);
+            EXPECT_EQ(test::schedulingOf(), c.expected);
         }).get();
         EXPECT_EQ(priority.takeRefusal(), "");
     }
@@ -76,10 +62,10 @@ TEST(CallbackPriority, ARefusalIsSaidOnceAndCallbacksGoOnAsTheyRun) {
     refusedCalls = 0;
     CallbackPriority priority(refuse);
     std::async(std::launch::async, [&] {
-        const CallbackScheduling before = callbackSchedulingNow();
+        const test::Scheduling before = test::schedulingOf();
         for (int i = 0; i < 3; ++i) priority.onCallback();
         EXPECT_EQ(refusedCalls.load(), 1) << "only the first callback after a start asks";
-        EXPECT_EQ(callbackSchedulingNow(), before);
+        EXPECT_EQ(test::schedulingOf(), before);
     }).get();
     const std::string said = priority.takeRefusal();
     EXPECT_NE(said.find("real-time"), std::string::npos) << said;

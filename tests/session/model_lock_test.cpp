@@ -12,26 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "support/realtime_allowance.h"
+#include "support/thread_scheduling.h"
 
 namespace lr8::app {
 namespace {
 
-struct HolderScheduling {
-    int policy = SCHED_OTHER;
-    int priority = 0;
-    bool operator==(const HolderScheduling&) const = default;
-};
-
-HolderScheduling schedulingOfThisThread() {
-    HolderScheduling s;
-    sched_param param{};
-    pthread_getschedparam(pthread_self(), &s.policy, &param);
-    s.priority = param.sched_priority;
-    return s;
-}
-
-int policyOfThisThread() { return schedulingOfThisThread().policy; }
+int policyOfThisThread() { return test::schedulingOf().policy; }
 
 // Asked on a thread of its own, which ends with the answer.
 bool realtimeAllowed() {
@@ -116,7 +102,7 @@ TEST(ModelLock, AHolderRunsAtWhatWasGrantedAndAskedOnceWhenRefused) {
         const char* name;
         int granted;
         int allowance;
-        HolderScheduling held;
+        test::Scheduling held;
         int calls;  // raises and lowerings over two holds
     };
     const Case cases[] = {
@@ -134,9 +120,9 @@ TEST(ModelLock, AHolderRunsAtWhatWasGrantedAndAskedOnceWhenRefused) {
         std::async(std::launch::async, [&] {
             for (int hold = 0; hold < 2; ++hold) {
                 const std::lock_guard<ModelLock> held(lock);
-                EXPECT_EQ(schedulingOfThisThread(), c.held);
+                EXPECT_EQ(test::schedulingOf(), c.held);
             }
-            EXPECT_EQ(schedulingOfThisThread(), (HolderScheduling{SCHED_OTHER, 0})) << "lowered after the hold";
+            EXPECT_EQ(test::schedulingOf(), test::kOrdinary) << "lowered after the hold";
         }).get();
         EXPECT_EQ(schedulingCalls.load(), c.calls);
     }
@@ -156,7 +142,7 @@ TEST(ModelLock, HoldersOnSeveralThreadsBesideAChangingGrant) {
                 const std::lock_guard<ModelLock> held(lock);
                 ++counter;
             }
-            EXPECT_EQ(schedulingOfThisThread(), (HolderScheduling{SCHED_OTHER, 0}));
+            EXPECT_EQ(test::schedulingOf(), test::kOrdinary);
         });
     }
     for (int change = 0; change < 2000; ++change) {

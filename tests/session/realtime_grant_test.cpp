@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/realtime_allowance.h"
+#include "support/thread_scheduling.h"
 
 namespace lr8::app {
 namespace {

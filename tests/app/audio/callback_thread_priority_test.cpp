@@ -21,35 +21,14 @@
 #include "session/realtime_grant.h"
 #include "session/runtime_host.h"
 #include "session/thread_priorities.h"
-#include "support/realtime_allowance.h"
+#include "support/thread_scheduling.h"
 
 namespace lr8::app {
 namespace {
 
-struct ThreadScheduling {
-    int policy = -1;
-    int priority = -1;
-    bool operator==(const ThreadScheduling&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const ThreadScheduling& s) {
-    const char* name = s.policy == SCHED_FIFO ? "FIFO" : s.policy == SCHED_RR ? "RR" : "ordinary";
-    return out << name << " " << s.priority;
-}
-
-constexpr ThreadScheduling kOrdinary{SCHED_OTHER, 0};
-
-// Of the thread with that id, 0 for the caller.
-ThreadScheduling schedulingOf(pid_t thread) {
-    ThreadScheduling s;
-    s.policy = sched_getscheduler(thread);
-    sched_param param{};
-    sched_getparam(thread, &param);
-    s.priority = param.sched_priority;
-    return s;
-}
-
-ThreadScheduling schedulingOfCaller() { return schedulingOf(0); }
+using test::kOrdinary;
+using test::Scheduling;
+using test::schedulingOf;
 
 // An engine that keeps the scheduling of the thread it renders on.
 struct SchedulingProbeEngine {
@@ -58,7 +37,7 @@ struct SchedulingProbeEngine {
     void render(float* left, float* right, mix::RenderPool*) {
         std::fill_n(left, RenderFifo::kQuantum, 0.0f);
         std::fill_n(right, RenderFifo::kQuantum, 0.0f);
-        const ThreadScheduling now = schedulingOfCaller();
+        const Scheduling now = schedulingOf();
         policy.store(now.policy);
         priority.store(now.priority);
         quanta.fetch_add(1);
@@ -78,7 +57,7 @@ struct FirstCallbackProbe : juce::AudioIODeviceCallback {
     void audioDeviceIOCallbackWithContext(const float* const* in, int numIn, float* const* out, int numOut, int frames,
                                           const juce::AudioIODeviceCallbackContext& context) override {
         if (!seen.load()) {
-            startedAs = schedulingOfCaller();
+            startedAs = schedulingOf();
             seen.store(true);
         }
         host.audioDeviceIOCallbackWithContext(in, numIn, out, numOut, frames, context);
@@ -90,7 +69,7 @@ struct FirstCallbackProbe : juce::AudioIODeviceCallback {
     juce::AudioIODeviceCallback& host;
     std::atomic<bool> seen{false};
     std::atomic<int> callbacks{0};
-    ThreadScheduling startedAs;
+    Scheduling startedAs;
 };
 
 // JUCE's ALSA type on the default device of a test-local ALSA configuration
@@ -165,8 +144,8 @@ TEST(CallbackThreadPriority, ADeviceThreadStartedOrdinaryCallsTheEngineBackAbove
 // model lock's holder below them; a place left no room stays ordinary.
 
 // The scheduling of every thread of this process with that name.
-std::vector<ThreadScheduling> threadsNamed(const std::string& name) {
-    std::vector<ThreadScheduling> found;
+std::vector<Scheduling> threadsNamed(const std::string& name) {
+    std::vector<Scheduling> found;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream comm(task.path() / "comm");
         std::string threadName;
@@ -178,17 +157,17 @@ std::vector<ThreadScheduling> threadsNamed(const std::string& name) {
 
 struct Row {
     int allowance;
-    ThreadScheduling callback;
-    ThreadScheduling helpers;  // kOrdinary: none starts
-    ThreadScheduling timer;    // and the model lock's holder
+    Scheduling callback;
+    Scheduling helpers;  // kOrdinary: none starts
+    Scheduling timer;    // and the model lock's holder
 };
 
 // What each thread runs at, read from inside it: the callback in the
 // engine it renders, the helpers from the system, the sequencer's clock in a
 // timer it runs, the lock's holder in a hold.
 struct Observed {
-    ThreadScheduling callback, timer, holder;
-    std::vector<ThreadScheduling> helpers;
+    Scheduling callback, timer, holder;
+    std::vector<Scheduling> helpers;
     std::string said, saidAgain;
 };
 
@@ -217,15 +196,15 @@ Observed observeAt(int granted) {
     }
     RuntimeHost core(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", nullptr, test::grantUpToTheAllowance);
     core.start();
-    std::promise<ThreadScheduling> timer;
+    std::promise<Scheduling> timer;
     {
         const std::lock_guard<ModelLock> model(core.app->lock);
-        core.timers.setTimeout([&timer] { timer.set_value(schedulingOfCaller()); }, 0);
+        core.timers.setTimeout([&timer] { timer.set_value(schedulingOf()); }, 0);
     }
     seen.timer = timer.get_future().get();
     seen.holder = std::async(std::launch::async, [&core] {
                       const std::lock_guard<ModelLock> model(core.app->lock);
-                      return schedulingOfCaller();
+                      return schedulingOf();
                   }).get();
     return seen;
 }
@@ -250,7 +229,7 @@ TEST(GrantedPriorities, EachAllowanceKeepsTheCallbackAboveTheHelpersAboveTheCloc
         const Observed seen = observeAt(row.allowance);
         EXPECT_EQ(seen.callback, row.callback);
         EXPECT_EQ(seen.helpers.size(), row.helpers == kOrdinary ? 0 : helpersHere);
-        for (const ThreadScheduling& helper : seen.helpers) EXPECT_EQ(helper, row.helpers);
+        for (const Scheduling& helper : seen.helpers) EXPECT_EQ(helper, row.helpers);
         EXPECT_EQ(seen.timer, row.timer);
         EXPECT_EQ(seen.holder, row.timer);
         // Said once, naming what the callback got, where it is short of its place.

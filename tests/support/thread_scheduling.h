@@ -6,8 +6,33 @@
 #include <atomic>
 #include <cerrno>
 #include <future>
+#include <ostream>
 
 namespace lr8::test {
+
+// A thread's scheduling: its policy and real-time priority (0 when ordinary).
+struct Scheduling {
+    int policy = SCHED_OTHER;
+    int priority = 0;
+    bool operator==(const Scheduling&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Scheduling& s) {
+    const char* name = s.policy == SCHED_FIFO ? "FIFO" : s.policy == SCHED_RR ? "RR" : "ordinary";
+    return out << name << " " << s.priority;
+}
+
+inline constexpr Scheduling kOrdinary{SCHED_OTHER, 0};
+
+// Of the thread with that id; 0 for the caller.
+inline Scheduling schedulingOf(pid_t thread = 0) {
+    Scheduling s;
+    s.policy = sched_getscheduler(thread);
+    sched_param param{};
+    sched_getparam(thread, &param);
+    s.priority = param.sched_priority;
+    return s;
+}
 
 // The system's real-time allowance, shimmed for the setters that take the
 // system's place: priorities up to the allowance are granted, and set for

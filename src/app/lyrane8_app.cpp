@@ -56,6 +56,10 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
     quitSignals = std::make_unique<QuitSignals>([this] { systemRequestedQuit(); });
 
     openAudioDevice(deviceManager, readNullAudioRequest(arguments, working));
+    // The engine the runtime host binds and the restore fills is the one the
+    // device plays, and so the one its warm-up renders.
+    if (juce::AudioIODevice* device = deviceManager.getCurrentAudioDevice())
+        engineHost.matchDeviceRate(device->getCurrentSampleRate());
 
     const StorageChoice storage = chooseStorageFile(arguments, systemStorageFolders());
     prepareStorage(storage);
@@ -77,7 +81,7 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
     timingLog.deleteFile();
     monitor = std::make_unique<TimingMonitor>(
         timingLog, [this] { return takeTimingFigures(engineHost, core.get(), dirtyHooks); },
-        [this] { return engineHost.takePriorityRefusal(); });
+        [this] { return engineHost.takePriorityNotice(); });
     monitor->start();
 
     engineHost.onMidi = [this](const std::uint8_t* bytes, int count) {
@@ -98,8 +102,7 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
         [this] { return engineHost.takePeak(); }, [this] { return engineHost.lastMidiText(); });
     gui::LyraneView& hosted = *view;
     mainWindow = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::move(view)));
-    waitingXEvents.function = [] { gui::takeWaitingXEvents(); };
-    waitingXEvents.startTimer(kWaitingXEventsMs);
+    waitingXEvents = std::make_unique<gui::WaitingXEventsWatch>();
     if (instance)
         instance->listen([this] {
             if (mainWindow) bringToFront(*mainWindow);
@@ -126,7 +129,7 @@ void Lyrane8App::shutdown() {
     midiRescan.stopTimer();
     if (monitor) monitor->stop();
     gui::closeTransientWindows();
-    waitingXEvents.stopTimer();
+    waitingXEvents.reset();
     mainWindow.reset();
     for (const juce::String& identifier : enabledMidiInputs)
         deviceManager.removeMidiInputDeviceCallback(identifier, &engineHost);

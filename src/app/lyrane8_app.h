@@ -18,7 +18,8 @@
 
 namespace lr8::gui {
 class LyraneView;
-}
+class WaitingXEventsWatch;
+}  // namespace lr8::gui
 
 namespace lr8::app {
 
@@ -31,9 +32,6 @@ namespace lr8::app {
 class Lyrane8App : public juce::JUCEApplication {
 public:
     static constexpr int kMidiRescanMs = 2000;
-    // How often the window's input events are looked for in the X library's
-    // queue (gui/page/x_waiting_events.h): well within a device block.
-    static constexpr int kWaitingXEventsMs = 2;
 
     Lyrane8App();
     ~Lyrane8App() override;
@@ -74,7 +72,6 @@ private:
     // JUCE 7 has no device-list notification for MIDI; the re-scan covers
     // devices coming and going.
     Every midiRescan;
-    Every waitingXEvents;
     juce::File timingLog;
     juce::File noteProbeFile;  // none unless --note-probe names one
     std::unique_ptr<TimingMonitor> monitor;
@@ -82,6 +79,8 @@ private:
     gui::DirtyHooks dirtyHooks;
     std::unique_ptr<RuntimeHost> core;
     std::unique_ptr<MainWindow> mainWindow;
+    // Takes the window's input events that the X library read ahead.
+    std::unique_ptr<gui::WaitingXEventsWatch> waitingXEvents;
     std::unique_ptr<QuitSignals> quitSignals;
     std::unique_ptr<MidiInjection> midiInjection;
 };

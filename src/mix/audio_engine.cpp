@@ -10,9 +10,9 @@
 #include "mix/echo_effect.h"
 #include "mix/render_pool.h"
 #include "mix/render_pool_denormals.h"
+#include "wa/destination.h"
 #include "wa/effects/analyser_node.h"
 #include "wa/effects/compressor_kernel.h"
-#include "wa/destination.h"
 #include "wa/effects/dynamics_compressor_node.h"
 #include "wa/gain_node.h"
 
@@ -114,6 +114,16 @@ void AudioEngine::applyEchoDefaults() {
 void AudioEngine::render(float* left, float* right, RenderPool* pool) {
     DenormalsOff denormalsOff;
     graph.preRender();
+    renderQuantum(left, right, pool);
+}
+
+void AudioEngine::renderWaiting(float* left, float* right, RenderPool* pool) {
+    DenormalsOff denormalsOff;
+    graph.preRenderWaiting();
+    renderQuantum(left, right, pool);
+}
+
+void AudioEngine::renderQuantum(float* left, float* right, RenderPool* pool) {
     if (pool != nullptr && pool->workerCount() > 0) dispatchBranches(*pool);
     graph.pullDestination(left, right);
 }

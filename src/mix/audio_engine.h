@@ -59,6 +59,10 @@ public:
     // handing the awake slot chains and the drum branch to the pool's workers
     // when it has any running. Never waits for the graph mutex.
     void render(float* left, float* right, RenderPool* pool);
+    // Before the device calls back, on the thread that opens it (the engine
+    // host's warm-up): as render, but what a writer is changing in the graph
+    // is waited for and rendered, not left for a later quantum.
+    void renderWaiting(float* left, float* right, RenderPool* pool);
 
     // Connects (on) or disconnects (off) a slot's out from its bus; a
     // sleeping slot is neither pulled nor handed to the pool.
@@ -89,6 +93,8 @@ private:
     static constexpr int kDrumBranch = kSlots;
     static constexpr int kBranches = kSlots + 1;
 
+    // After the pre-render: the branches, then the Destination.
+    void renderQuantum(float* left, float* right, RenderPool* pool);
     void dispatchBranches(RenderPool& pool);
     void buildDrumBranch();
     void buildSlot(int slot);

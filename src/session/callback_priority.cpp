@@ -2,19 +2,19 @@
 
 #include <cstring>
 
-#include "session/thread_priorities.h"
-
 namespace lr8::app {
 
 void CallbackPriority::check() {
     checked_.store(true, std::memory_order_release);
+    const int wanted = priority_.load(std::memory_order_relaxed);
+    if (wanted <= 0) return;
     int policy = SCHED_OTHER;
     sched_param param{};
     if (pthread_getschedparam(pthread_self(), &policy, &param) != 0) return;
     const bool realtime = policy == SCHED_FIFO || policy == SCHED_RR;
-    if (realtime && param.sched_priority >= thread_priority::kAudioCallback) return;
+    if (realtime && param.sched_priority >= wanted) return;
     sched_param raised{};
-    raised.sched_priority = thread_priority::kAudioCallback;
+    raised.sched_priority = wanted;
     // Round-robin, as JUCE starts its real-time threads (the null output's).
     const int error = setter_(pthread_self(), realtime ? policy : SCHED_RR, &raised);
     if (error != 0) refusal_.store(error, std::memory_order_release);

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <string>
 
+#include "session/thread_priorities.h"
+
 namespace lr8::app {
 
 // Makes the thread a device calls back on run at the audio callback's place
@@ -14,20 +16,23 @@ namespace lr8::app {
 // starts it so), and an ordinary callback thread is preempted by every
 // real-time thread of ours and competes with every process of the desktop.
 // On the first callback after the device starts, a thread that is not yet
-// real-time at that priority is raised. When the system refuses, the callback
-// goes on as it runs, and the refusal is kept for the timing monitor to say,
-// once for the life of this object.
+// real-time at the priority granted to the callback is raised to it. When
+// the system refuses, the callback goes on as it runs, and the refusal is
+// kept for the timing monitor to say, once for the life of this object.
 class CallbackPriority {
 public:
-    // Sets a thread's scheduling, as pthread_setschedparam does (0 or an
-    // error number); tests put one in that refuses.
-    using Setter = int (*)(pthread_t, int, const sched_param*);
+    using Setter = thread_priority::Setter;
 
+    // The setter is the system's; tests put in one that refuses.
     explicit CallbackPriority(Setter setter = pthread_setschedparam) : setter_(setter) {}
 
     // Device-opening thread, before the device calls back: the next
-    // callback looks at its thread again.
-    void rearm() { checked_.store(false, std::memory_order_release); }
+    // callback looks at its thread again and raises it to `priority` (0: the
+    // system grants the callback nothing, the thread is left as it runs).
+    void rearm(int priority = thread_priority::kAudioCallback) {
+        priority_.store(priority, std::memory_order_relaxed);
+        checked_.store(false, std::memory_order_release);
+    }
 
     // Audio thread, every callback: costs one atomic read after the first.
     void onCallback() {
@@ -42,6 +47,7 @@ private:
     void check();
 
     Setter setter_;
+    std::atomic<int> priority_{thread_priority::kAudioCallback};
     std::atomic<bool> checked_{false};
     // The refusal's error number, 0 while none; the sentence is made by the
     // thread that takes it, never on the audio thread.

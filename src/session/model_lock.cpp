@@ -2,38 +2,34 @@
 
 #include <pthread.h>
 
-#include <atomic>
-
 namespace lr8::app {
 
-namespace {
-// Once the system refused real-time scheduling, holds stop asking.
-std::atomic<bool> refused{false};
-
-bool setThisThread(int policy, const sched_param& param) {
-    return pthread_setschedparam(pthread_self(), policy, &param) == 0;
-}
-}  // namespace
-
-bool ModelLock::raiseThisThread() {
+bool ModelLock::raiseThisThread(int priority, thread_priority::Setter setter) {
+    if (priority <= 0) return false;
     sched_param param{};
-    param.sched_priority = kPriority;
-    return setThisThread(SCHED_FIFO, param);
+    param.sched_priority = priority;
+    return setter(pthread_self(), SCHED_FIFO, &param) == 0;
+}
+
+void ModelLock::setHolderPriority(int priority, thread_priority::Setter setter) {
+    setter_.store(setter, std::memory_order_relaxed);
+    holderPriority_.store(priority, std::memory_order_relaxed);
 }
 
 ModelLock::Scheduling ModelLock::raiseForHold() {
     Scheduling before;
-    if (refused.load(std::memory_order_relaxed)) return before;
+    const int priority = holderPriority_.load(std::memory_order_relaxed);
+    if (priority <= 0) return before;
     if (pthread_getschedparam(pthread_self(), &before.policy, &before.param) != 0) return before;
     // A real-time thread (the timer thread) keeps its own priority.
     if (before.policy == SCHED_FIFO || before.policy == SCHED_RR) return before;
-    before.raised = raiseThisThread();
-    if (!before.raised) refused.store(true, std::memory_order_relaxed);
+    before.raised = raiseThisThread(priority, setter_.load(std::memory_order_relaxed));
+    if (!before.raised) holderPriority_.store(0, std::memory_order_relaxed);
     return before;
 }
 
-void ModelLock::restore(const Scheduling& before) {
-    if (before.raised) setThisThread(before.policy, before.param);
+void ModelLock::restore(const Scheduling& before) const {
+    if (before.raised) setter_.load(std::memory_order_relaxed)(pthread_self(), before.policy, &before.param);
 }
 
 void ModelLock::lock() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 #include <sched.h>
@@ -14,12 +15,12 @@ namespace lr8::app {
 // and the sequencer's clock waits that long for it; raised above every
 // ordinary thread, a hold lasts only as long as its work. The priority stays
 // below the audio callback's and the chain helpers' (thread_priorities.h
-// gives the order). Where the system refuses real-time scheduling the lock
-// is a plain recursive mutex.
+// gives the order). Where the system refuses it, or grants no room for it
+// below the chain helpers, the lock is a plain recursive mutex.
 class ModelLock {
 public:
     // SCHED_FIFO priority of the holder, and of the runtime host's timer
-    // thread, which takes the lock on every pass.
+    // thread, which takes the lock on every pass, where the system grants it.
     static constexpr int kPriority = thread_priority::kModelLockHolder;
 
     ModelLock() = default;
@@ -30,9 +31,13 @@ public:
     bool try_lock();
     void unlock();
 
-    // Puts the calling thread at the lock's priority for good (the timer
-    // thread); false where the system refuses it.
-    static bool raiseThisThread();
+    // Any thread: holders from the next first hold on run at `priority` (0:
+    // not raised), set through `setter`, what the system granted the place.
+    void setHolderPriority(int priority, thread_priority::Setter setter = pthread_setschedparam);
+
+    // Puts the calling thread at `priority` for good (the timer thread);
+    // false where the system refuses it or priority is 0.
+    static bool raiseThisThread(int priority = kPriority, thread_priority::Setter setter = pthread_setschedparam);
 
 private:
     // What a holder's scheduling was before its first hold.
@@ -41,15 +46,18 @@ private:
         int policy = SCHED_OTHER;
         sched_param param{};
     };
-    static Scheduling raiseForHold();
+    Scheduling raiseForHold();
     // Under mutex_, after taking it: the first hold raises the thread.
     void countHold();
-    static void restore(const Scheduling& before);
+    void restore(const Scheduling& before) const;
 
     std::recursive_mutex mutex_;
     // Written only by the holder, under mutex_.
     int holds_ = 0;
     Scheduling before_;
+    // 0 once the system refused: holds stop asking.
+    std::atomic<int> holderPriority_{kPriority};
+    std::atomic<thread_priority::Setter> setter_{pthread_setschedparam};
 };
 
 }  // namespace lr8::app

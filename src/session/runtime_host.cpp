@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "session/realtime_grant.h"
+
 namespace lr8::app {
 
 namespace {
@@ -15,10 +17,12 @@ double wallClockMs() {
 
 }  // namespace
 
-RuntimeHost::RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string path, UiHooks* hooks)
+RuntimeHost::RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string path, UiHooks* hooks,
+                         thread_priority::Setter setter)
     : storagePath(std::move(path)),
       bridge(std::make_unique<EngineBridge>(std::move(engine))),
-      storage(std::make_unique<model::KeyValueStorage>(storagePath)) {
+      storage(std::make_unique<model::KeyValueStorage>(storagePath)),
+      schedulingSetter(setter) {
     timers.base = wallClockMs();
     timers.onNewWork = [this] { wakeTimerThread(); };
     timers.clock = [this] { return elapsedMs(); };
@@ -68,6 +72,9 @@ void RuntimeHost::prepare() {
 
 void RuntimeHost::start() {
     prepare();
+    const RealtimeGrant grant = probeRealtimeGrant(schedulingSetter);
+    timerPriority = grant.priorities.modelLockHolder;
+    app->lock.setHolderPriority(timerPriority, schedulingSetter);
     stopTimer = false;
     timerThread = std::thread([this] { timerLoop(); });
 }
@@ -154,8 +161,9 @@ void RuntimeHost::timerLoop() {
     timerThreadId = std::this_thread::get_id();
     // The sequencer's clock is not delayed by ordinary work on the machine
     // (at the lock holder's place in thread_priorities.h); where the system
-    // refuses, it runs as an ordinary thread.
-    ModelLock::raiseThisThread();
+    // refuses or grants no room below the chain helpers, it runs as an
+    // ordinary thread.
+    ModelLock::raiseThisThread(timerPriority, schedulingSetter);
     double dueAt = elapsedMs();
     double lastUpdate = 0;
     while (!stopTimer) {

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+
 namespace lr8::app {
 
 // Which of the program's threads preempts which, highest first. Each is a
@@ -31,6 +36,36 @@ inline constexpr int kModelLockHolder = 10;
 inline constexpr int kTimerThread = kModelLockHolder;
 
 static_assert(kAudioCallback > kChainHelper && kChainHelper > kModelLockHolder && kModelLockHolder > 0);
+
+// Sets a thread's scheduling as pthread_setschedparam does (0 or an error
+// number). Every raise of ours goes through one: the system's, or in tests
+// one that grants less.
+using Setter = int (*)(pthread_t, int, const sched_param*);
+
+// The priorities the three places get where the system grants real-time
+// priorities up to `allowance` (0: none). Each place keeps its own priority
+// where it fits; otherwise the callback takes the highest granted and each
+// place below runs one lower than the place above it, so that the order
+// holds whatever the allowance. 0 is a place with no room: its threads stay
+// ordinary (no chain helper starts then, since an ordinary helper would
+// hold back the callback that waits for it).
+struct Priorities {
+    int audioCallback = kAudioCallback;
+    int chainHelper = kChainHelper;
+    int modelLockHolder = kModelLockHolder;
+    bool operator==(const Priorities&) const = default;
+};
+
+constexpr Priorities prioritiesFor(int allowance) {
+    Priorities granted;
+    granted.audioCallback = std::clamp(allowance, 0, kAudioCallback);
+    granted.chainHelper = std::clamp(granted.audioCallback - 1, 0, kChainHelper);
+    const int above = granted.chainHelper > 0 ? granted.chainHelper : granted.audioCallback;
+    granted.modelLockHolder = std::clamp(above - 1, 0, kModelLockHolder);
+    return granted;
+}
+
+static_assert(prioritiesFor(99) == Priorities{});
 
 }  // namespace thread_priority
 

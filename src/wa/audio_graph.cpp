@@ -155,7 +155,15 @@ void AudioGraph::unregisterParam(AudioParam* param) {
 
 void AudioGraph::preRender() {
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-    if (!lock.owns_lock()) return;
+    if (lock.owns_lock()) takeChanges();
+}
+
+void AudioGraph::preRenderWaiting() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    takeChanges();
+}
+
+void AudioGraph::takeChanges() {
     if (dirty_.load(std::memory_order_relaxed)) {
         updateChannelCounts();
         takeRenderingCopies();

@@ -65,8 +65,13 @@ public:
     // that gets the lock (never by the caller).
     void removeNode(Node* node);
 
-    // Audio thread, start of every quantum.
+    // Audio thread, start of every quantum: takes the changes made since the
+    // last one when the mutex is free, and keeps the previous state when not.
     void preRender();
+    // The same on a thread that may wait, before the device calls back (the
+    // engine host's warm-up): waits for the mutex, so that what a writer is
+    // changing is in the quantum.
+    void preRenderWaiting();
     // Audio thread: renders one quantum into two arrays of 128 floats.
     void pullDestination(float* left, float* right);
 
@@ -80,6 +85,8 @@ public:
 
 private:
     void markDirty() { dirty_.store(true, std::memory_order_relaxed); }
+    // Mutex held: the rendering copies of what changed, and the removed nodes go.
+    void takeChanges();
     void updateChannelCounts();
     void takeRenderingCopies();
 

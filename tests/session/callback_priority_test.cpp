@@ -13,35 +13,10 @@
 #include <vector>
 
 #include "session/thread_priorities.h"
+#include "support/thread_scheduling.h"
 
 namespace lr8::app {
 namespace {
-
-struct CallbackScheduling {
-    int policy = SCHED_OTHER;
-    int priority = 0;
-    bool operator==(const CallbackScheduling&) const = default;
-};
-
-CallbackScheduling callbackSchedulingNow() {
-    CallbackScheduling s;
-    sched_param param{};
-    pthread_getschedparam(pthread_self(), &s.policy, &param);
-    s.priority = param.sched_priority;
-    return s;
-}
-
-// Whether this process may make a thread real-time, asked on a thread of its
-// own, which ends with the answer.
-bool raisingCallbacksAllowed() {
-    return std::async(std::launch::async,
-                      [] {
-                          sched_param param{};
-                          param.sched_priority = thread_priority::kAudioCallback;
-                          return pthread_setschedparam(pthread_self(), SCHED_RR, &param) == 0;
-                      })
-        .get();
-}
 
 std::atomic<int> refusedCalls{0};
 int refuse(pthread_t, int, const sched_param*) {
@@ -49,36 +24,35 @@ int refuse(pthread_t, int, const sched_param*) {
     return EPERM;
 }
 
-TEST(CallbackPriority, TheFirstCallbackRaisesItsThreadAboveTheHelpersAndLeavesAHigherOneAlone) {
-    if (!raisingCallbacksAllowed()) GTEST_SKIP() << "the system refuses real-time scheduling";
-    constexpr int kAbove = thread_priority::kAudioCallback + 5;
+TEST(CallbackPriority, TheFirstCallbackRaisesItsThreadToWhatWasGrantedAndLeavesAHigherOneAlone) {
+    if (!test::everyRealtimePriorityGrantedHere()) GTEST_SKIP() << "the system refuses real-time scheduling";
+    constexpr int kPlace = thread_priority::kAudioCallback;
+    constexpr int kAbove = kPlace + 5;
     struct Case {
         const char* name;
-        CallbackScheduling startedAs;
-        CallbackScheduling expected;
+        int granted;
+        test::Scheduling startedAs;
+        test::Scheduling expected;
     };
     const Case cases[] = {
-        {"an ordinary thread, as JUCE's ALSA type starts it",
-         {SCHED_OTHER, 0},
-         {SCHED_RR, thread_priority::kAudioCallback}},
-        {"real-time below the helpers keeps its policy",
-         {SCHED_FIFO, 1},
-         {SCHED_FIFO, thread_priority::kAudioCallback}},
-        {"real-time at the helpers' priority",
-         {SCHED_RR, thread_priority::kChainHelper},
-         {SCHED_RR, thread_priority::kAudioCallback}},
-        {"already higher", {SCHED_FIFO, kAbove}, {SCHED_FIFO, kAbove}},
+        {"an ordinary thread, as JUCE's ALSA type starts it", kPlace, {SCHED_OTHER, 0}, {SCHED_RR, kPlace}},
+        {"real-time below the helpers keeps its policy", kPlace, {SCHED_FIFO, 1}, {SCHED_FIFO, kPlace}},
+        {"real-time at the helpers' priority", kPlace, {SCHED_RR, thread_priority::kChainHelper}, {SCHED_RR, kPlace}},
+        {"already higher", kPlace, {SCHED_FIFO, kAbove}, {SCHED_FIFO, kAbove}},
+        {"granted less than its place", 60, {SCHED_OTHER, 0}, {SCHED_RR, 60}},
+        {"already above what was granted", 60, {SCHED_RR, 70}, {SCHED_RR, 70}},
+        {"granted nothing", 0, {SCHED_OTHER, 0}, {SCHED_OTHER, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CallbackPriority priority;
+        priority.rearm(c.granted);
         std::async(std::launch::async, [&] {
             sched_param param{};
             param.sched_priority = c.startedAs.priority;
             ASSERT_EQ(pthread_setschedparam(pthread_self(), c.startedAs.policy, &param), 0);
             priority.onCallback();
-            EXPECT_EQ(callbackSchedulingNow(), c.expected);
-            EXPECT_GT(callbackSchedulingNow().priority, thread_priority::kChainHelper);
+            EXPECT_EQ(test::schedulingOf(), c.expected);
         }).get();
         EXPECT_EQ(priority.takeRefusal(), "");
     }
@@ -88,10 +62,10 @@ TEST(CallbackPriority, ARefusalIsSaidOnceAndCallbacksGoOnAsTheyRun) {
     refusedCalls = 0;
     CallbackPriority priority(refuse);
     std::async(std::launch::async, [&] {
-        const CallbackScheduling before = callbackSchedulingNow();
+        const test::Scheduling before = test::schedulingOf();
         for (int i = 0; i < 3; ++i) priority.onCallback();
         EXPECT_EQ(refusedCalls.load(), 1) << "only the first callback after a start asks";
-        EXPECT_EQ(callbackSchedulingNow(), before);
+        EXPECT_EQ(test::schedulingOf(), before);
     }).get();
     const std::string said = priority.takeRefusal();
     EXPECT_NE(said.find("real-time"), std::string::npos) << said;
@@ -123,7 +97,7 @@ TEST(CallbackPriority, RestartsAndReadersBesideTheCallbacksSayARefusalOnce) {
         });
     }
     for (int restart = 0; restart < 2000; ++restart) {
-        priority.rearm();
+        priority.rearm(restart % 2 == 0 ? thread_priority::kAudioCallback : 1 + restart % 60);
         std::this_thread::yield();
     }
     while (refusedCalls.load() == 0) std::this_thread::yield();

@@ -12,15 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "support/thread_scheduling.h"
+
 namespace lr8::app {
 namespace {
 
-int policyOfThisThread() {
-    int policy = 0;
-    sched_param param{};
-    pthread_getschedparam(pthread_self(), &policy, &param);
-    return policy;
-}
+int policyOfThisThread() { return test::schedulingOf().policy; }
 
 // Asked on a thread of its own, which ends with the answer.
 bool realtimeAllowed() {
@@ -89,6 +86,73 @@ TEST(ModelLock, OrdinaryThreadsOnTheHoldersCpuDoNotStretchTheHold) {
     for (std::thread& thread : busy) thread.join();
     // Sharing the CPU with three others it would take four times its work.
     EXPECT_LT(held, 2 * kWork);
+}
+
+std::atomic<int> schedulingCalls{0};
+int countedGrant(pthread_t thread, int policy, const sched_param* param) {
+    schedulingCalls.fetch_add(1);
+    return test::grantUpToTheAllowance(thread, policy, param);
+}
+
+// What the system grants the lock's place: its own priority, a lower one, or
+// none; a refusal is asked once, then holds stop asking.
+TEST(ModelLock, AHolderRunsAtWhatWasGrantedAndAskedOnceWhenRefused) {
+    if (!test::everyRealtimePriorityGrantedHere()) GTEST_SKIP() << "the system refuses real-time scheduling";
+    struct Case {
+        const char* name;
+        int granted;
+        int allowance;
+        test::Scheduling held;
+        int calls;  // raises and lowerings over two holds
+    };
+    const Case cases[] = {
+        {"its own place", ModelLock::kPriority, 99, {SCHED_FIFO, ModelLock::kPriority}, 4},
+        {"a lower place", 3, 99, {SCHED_FIFO, 3}, 4},
+        {"no room", 0, 99, {SCHED_OTHER, 0}, 0},
+        {"refused by the system", ModelLock::kPriority, 2, {SCHED_OTHER, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::realtimeAllowance.store(c.allowance);
+        schedulingCalls = 0;
+        ModelLock lock;
+        lock.setHolderPriority(c.granted, countedGrant);
+        std::async(std::launch::async, [&] {
+            for (int hold = 0; hold < 2; ++hold) {
+                const std::lock_guard<ModelLock> held(lock);
+                EXPECT_EQ(test::schedulingOf(), c.held);
+            }
+            EXPECT_EQ(test::schedulingOf(), test::kOrdinary) << "lowered after the hold";
+        }).get();
+        EXPECT_EQ(schedulingCalls.load(), c.calls);
+    }
+}
+
+// Holders on several threads while the grant changes (the runtime host's
+// start beside MIDI input and the message thread).
+TEST(ModelLock, HoldersOnSeveralThreadsBesideAChangingGrant) {
+    test::realtimeAllowance.store(99);
+    ModelLock lock;
+    std::atomic<bool> stop{false};
+    int counter = 0;
+    std::vector<std::thread> holders;
+    for (int t = 0; t < 3; ++t) {
+        holders.emplace_back([&] {
+            while (!stop.load()) {
+                const std::lock_guard<ModelLock> held(lock);
+                ++counter;
+            }
+            EXPECT_EQ(test::schedulingOf(), test::kOrdinary);
+        });
+    }
+    for (int change = 0; change < 2000; ++change) {
+        lock.setHolderPriority(change % 3 == 0 ? 0 : 1 + change % 10, test::grantUpToTheAllowance);
+        std::this_thread::yield();
+    }
+    stop = true;
+    for (std::thread& holder : holders) holder.join();
+    const std::lock_guard<ModelLock> held(lock);
+    EXPECT_GT(counter, 0);
 }
 
 }  // namespace

@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
         engineHost.currentEngine(), folder.getChildFile("s.json").getFullPathName().toStdString(), &hooks);
     lr8::app::TimingMonitor monitor(
         log, [&] { return lr8::app::takeTimingFigures(engineHost, core.get(), hooks); },
-        [&] { return engineHost.takePriorityRefusal(); });
+        [&] { return engineHost.takePriorityNotice(); });
     {
         const std::lock_guard<lr8::app::ModelLock> model(core->app->lock);
         fillPatterns(*core->app);

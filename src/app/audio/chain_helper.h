@@ -1,6 +1,10 @@
 #pragma once
 
+#include <future>
+
 #include <juce_core/juce_core.h>
+
+#include "session/thread_priorities.h"
 
 namespace lr8::mix {
 class RenderPool;
@@ -13,11 +17,21 @@ namespace lr8::app {
 // the thread only runs the pool's worker loop until the pool is stopped.
 class ChainHelper : public juce::Thread {
 public:
-    explicit ChainHelper(mix::RenderPool& renderPool);
+    // Runs at `priority` (SCHED_RR), set through `setter`.
+    ChainHelper(mix::RenderPool& renderPool, int priority, thread_priority::Setter setter);
+
+    // Starts the thread and waits until it runs at its priority; false when
+    // the system refused it, and then the thread has already ended without
+    // serving the pool.
+    bool startAtItsPriority();
+
     void run() override;
 
 private:
     mix::RenderPool& pool;
+    const int priority;
+    const thread_priority::Setter setter;
+    std::promise<bool> raised;
 };
 
 // Worker threads for a machine with this many logical CPUs: one CPU stays

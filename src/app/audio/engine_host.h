@@ -20,8 +20,8 @@ void postToMessageThread(std::function<void()> function);
 // the program through onEngine on the message thread.
 //
 // Engine is lr8::mix::AudioEngine in the program; tests use small fakes with
-// the same three members: a (sample rate, tempo) constructor, sampleRate()
-// and render(left, right, pool).
+// the same members: a (sample rate, tempo) constructor, sampleRate(),
+// render(left, right, pool) and renderWaiting(left, right, pool).
 template <class Engine>
 class BasicEngineHost : public EngineHostCore {
 public:
@@ -32,13 +32,25 @@ public:
     // Quanta a new engine renders before its device's first callback.
     static constexpr int kWarmUpQuanta = 16;
 
-    explicit BasicEngineHost(Post poster = postToMessageThread) : post(std::move(poster)) {
+    explicit BasicEngineHost(Post poster = postToMessageThread, thread_priority::Setter setter = pthread_setschedparam)
+        : EngineHostCore(setter), post(std::move(poster)) {
         engine.store(std::make_shared<Engine>(kFirstSampleRate, kTempo));
     }
     ~BasicEngineHost() override { stopChainHelpers(); }
 
     // Any thread: a copy of the current engine pointer.
     EnginePtr currentEngine() const { return engine.load(); }
+
+    // Message thread, once the device is open and before the engine is handed
+    // to anyone: the engine is made at the device's rate from the start, so
+    // that the instruments bound to it and the work restored into it are
+    // what the device plays and what the warm-up warms. A rate that is not a
+    // positive number keeps the engine.
+    void matchDeviceRate(double sampleRate) {
+        const EnginePtr current = engine.load();
+        if (!(sampleRate > 0.0) || (current && current->sampleRate() == sampleRate)) return;
+        engine.store(std::make_shared<Engine>(sampleRate, kTempo));
+    }
 
     // Message thread: each new engine; set before the device starts.
     std::function<void(EnginePtr)> onEngine;
@@ -81,13 +93,15 @@ private:
     // callbacks overrun. Done here, on the thread that opens the device
     // before the device calls back, once per engine; the output is dropped.
     // Nothing plays in an engine that never rendered, so the time this
-    // advances is silence.
+    // advances is silence. Each quantum waits for the graph, so a change in
+    // progress (the sequencer's clock sending the restored work) is warmed
+    // too instead of leaving the warm-up the empty graph.
     void warmUp(const EnginePtr& current) {
         if (!current || warmedUp.lock() == current) return;
         warmedUp = current;
         std::array<float, RenderFifo::kQuantum> left{};
         std::array<float, RenderFifo::kQuantum> right{};
-        for (int i = 0; i < kWarmUpQuanta; ++i) current->render(left.data(), right.data(), &pool);
+        for (int i = 0; i < kWarmUpQuanta; ++i) current->renderWaiting(left.data(), right.data(), &pool);
     }
 
     Post post;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/midi/midi_packing.h"
+#include "session/realtime_grant.h"
 
 namespace lr8::app {
 
@@ -13,7 +14,8 @@ std::int64_t nanosecondsOf(int frames, double sampleRate) {
 }
 }  // namespace
 
-EngineHostCore::EngineHostCore() : scratch(kInitialScratchFrames, 0.0f) {}
+EngineHostCore::EngineHostCore(thread_priority::Setter setter)
+    : callbackPriority(setter), setter_(setter), scratch(kInitialScratchFrames, 0.0f) {}
 
 EngineHostCore::~EngineHostCore() { stopChainHelpers(); }
 
@@ -30,23 +32,40 @@ void EngineHostCore::injectMidi(const std::uint8_t* bytes, int count) {
     if (onMidi) onMidi(bytes, count);
 }
 
+std::string EngineHostCore::takePriorityNotice() {
+    const int allowance = allowance_.load();
+    if (allowance >= 0 && !grantSaid_.exchange(true)) {
+        const std::string granted = grantSentence({allowance, thread_priority::prioritiesFor(allowance), setter_});
+        if (!granted.empty()) return granted;
+    }
+    return callbackPriority.takeRefusal();
+}
+
+thread_priority::Priorities EngineHostCore::grantedPriorities() {
+    if (allowance_.load() < 0) allowance_.store(probeRealtimeGrant(setter_).allowance);
+    return thread_priority::prioritiesFor(allowance_.load());
+}
+
 void EngineHostCore::prepareForDevice(juce::AudioIODevice* device, double sampleRate) {
-    callbackPriority.rearm();
+    const thread_priority::Priorities granted = grantedPriorities();
+    callbackPriority.rearm(granted.audioCallback);
     fifo.reset();
     stopChainHelpers();
-    const int count = chainHelpersFor(usableLogicalCpus());
+    // With no room below the callback, the callback renders every job itself.
+    const int count = granted.chainHelper > 0 ? chainHelpersFor(usableLogicalCpus()) : 0;
     const int block = std::max(1, device->getCurrentBufferSizeSamples());
     pool.clearStop();
     const std::int64_t blockPeriod = nanosecondsOf(block, sampleRate);
     pool.setBlockPeriod(blockPeriod);
     pool.setQuantumPeriod(nanosecondsOf(RenderFifo::kQuantum, sampleRate));
-    juce::Thread::RealtimeOptions options;
-    options.priority = kHelperPriority;
-    options.workDurationMs = static_cast<std::uint32_t>(blockPeriod / 1000000);
     for (int i = 0; i < count; ++i) {
-        auto helper = std::make_unique<ChainHelper>(pool);
-        // A helper the system refuses real-time scheduling is simply left out.
-        if (helper->startRealtimeThread(options)) workers.push_back(std::move(helper));
+        auto helper = std::make_unique<ChainHelper>(pool, granted.chainHelper, setter_);
+        // A helper the system refuses its priority is simply left out.
+        if (helper->startAtItsPriority()) {
+            workers.push_back(std::move(helper));
+        } else {
+            helper->stopThread(kHelperStopMs);
+        }
     }
 }
 

@@ -25,10 +25,11 @@ public:
     // A callback longer than this share of its block's duration overran.
     static constexpr double kOverrunShare = 0.8;
     static constexpr double kLoadSmoothing = 0.1;
-    static constexpr int kHelperPriority = thread_priority::kChainHelperJuceLevel;
     static constexpr int kHelperStopMs = 2000;
 
-    EngineHostCore();
+    // Real-time priorities are asked for through the setter (the system's;
+    // tests put in one that grants less).
+    explicit EngineHostCore(thread_priority::Setter setter = pthread_setschedparam);
     ~EngineHostCore() override;
 
     // Message thread: the output peak since the last call (reading clears it).
@@ -47,9 +48,11 @@ public:
 
     // Any thread: the callback's long waits on helpers since the last call.
     mix::RenderPool::Waits takeHelperWaits() { return pool.takeWaits(); }
-    // Any thread: once, the sentence saying that the device's thread could
-    // not be raised to the audio callback's priority; else empty.
-    std::string takePriorityRefusal() { return callbackPriority.takeRefusal(); }
+    // Any thread: once each, the sentence saying what the system granted of
+    // real-time scheduling where the callback does not get its own place,
+    // and the one saying that the device's thread could not be raised to
+    // what was granted; else empty.
+    std::string takePriorityNotice();
 
     // Smoothed callback time over block duration (1.0 = a whole block).
     std::atomic<double> load{0.0};
@@ -66,7 +69,8 @@ public:
 
 protected:
     // Device-opening thread, device not calling back: empties the FIFO and
-    // starts the chain helpers for the device's block duration.
+    // starts the chain helpers for the device's block duration, at what the
+    // system grants (asked at the first start).
     void prepareForDevice(juce::AudioIODevice* device, double sampleRate);
     void stopChainHelpers();
 
@@ -95,6 +99,13 @@ private:
     void notePeak(const float* left, const float* right, int frames);
     void noteTiming(std::int64_t startTicks, int frames, double sampleRate);
 
+    // Device-opening thread: what the system grants, asked once.
+    thread_priority::Priorities grantedPriorities();
+
+    const thread_priority::Setter setter_;
+    // The highest real-time priority granted, -1 until asked.
+    std::atomic<int> allowance_{-1};
+    std::atomic<bool> grantSaid_{false};
     RenderFifo fifo;
     std::vector<std::unique_ptr<ChainHelper>> workers;
     std::vector<float> scratch;

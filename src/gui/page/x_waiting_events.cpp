@@ -1,5 +1,8 @@
 #include "gui/page/x_waiting_events.h"
 
+#include <atomic>
+#include <utility>
+
 // The framework declares its X window system and lock only when asked to.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,6 +29,108 @@ bool takeWaitingXEvents() {
     return true;
 #else
     return false;
+#endif
+}
+
+#if JUCE_LINUX || JUCE_BSD
+namespace {
+
+using AfterFunction = int (*)(::Display*);
+using SetAfterFunction = AfterFunction (*)(::Display*, AfterFunction);
+
+// What the watch replaced, to be called on and put back. The calls it
+// watches come from the message thread only, as the framework requires.
+struct Replaced {
+    ::Display* display = nullptr;
+    juce::DynamicLibrary x11;
+    SetAfterFunction setAfterFunction = nullptr;
+    AfterFunction after = nullptr;
+    juce::X11Symbols::XSync sync = nullptr;
+    juce::X11Symbols::XCheckWindowEvent checkWindowEvent = nullptr;
+    juce::X11Symbols::XCheckTypedWindowEvent checkTypedWindowEvent = nullptr;
+};
+Replaced replaced;
+std::atomic<bool> active{false};
+// One take waits in the message queue at most: calls in a burst share it.
+std::atomic<bool> takePosted{false};
+
+// Any thread: runs the take once the message thread is through with what it
+// is doing (the call that read ahead is inside some message or event).
+void postTake() {
+    if (!active.load() || takePosted.exchange(true)) return;
+    const bool posted = juce::MessageManager::callAsync([] {
+        takePosted.store(false);
+        if (active.load()) takeWaitingXEvents();
+    });
+    if (!posted) takePosted.store(false);
+}
+
+int afterRequest(::Display* display) {
+    if (replaced.after != nullptr) replaced.after(display);
+    postTake();
+    return 0;
+}
+
+void syncThenTake(::Display* display, Bool discard) {
+    replaced.sync(display, discard);
+    postTake();
+}
+
+Bool checkWindowEventThenTake(::Display* display, ::Window window, long mask, XEvent* event) {
+    const Bool found = replaced.checkWindowEvent(display, window, mask, event);
+    postTake();
+    return found;
+}
+
+Bool checkTypedWindowEventThenTake(::Display* display, ::Window window, int type, XEvent* event) {
+    const Bool found = replaced.checkTypedWindowEvent(display, window, type, event);
+    postTake();
+    return found;
+}
+
+}  // namespace
+#endif
+
+WaitingXEventsWatch::WaitingXEventsWatch() {
+#if JUCE_LINUX || JUCE_BSD
+    auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
+    if (active.load() || windowing == nullptr || windowing->getDisplay() == nullptr) return;
+    // The framework loads the X library at run time and has no entry for the
+    // after-function; it is reached the same way.
+    if (!replaced.x11.open("libX11.so.6")) return;
+    replaced.setAfterFunction = reinterpret_cast<SetAfterFunction>(replaced.x11.getFunction("XSetAfterFunction"));
+    if (replaced.setAfterFunction == nullptr) return;
+    replaced.display = windowing->getDisplay();
+    // The three calls that read without a request: the framework calls them
+    // through its table of the library's functions, whose entries are open
+    // to change.
+    auto* x = juce::X11Symbols::getInstance();
+    replaced.sync = std::exchange(x->xSync, syncThenTake);
+    replaced.checkWindowEvent = std::exchange(x->xCheckWindowEvent, checkWindowEventThenTake);
+    replaced.checkTypedWindowEvent = std::exchange(x->xCheckTypedWindowEvent, checkTypedWindowEventThenTake);
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        replaced.after = replaced.setAfterFunction(replaced.display, afterRequest);
+    }
+    active.store(true);
+    installed = true;
+#endif
+}
+
+WaitingXEventsWatch::~WaitingXEventsWatch() {
+#if JUCE_LINUX || JUCE_BSD
+    if (!installed) return;
+    active.store(false);
+    auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
+    if (windowing != nullptr && windowing->getDisplay() == replaced.display) {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        replaced.setAfterFunction(replaced.display, replaced.after);
+    }
+    auto* x = juce::X11Symbols::getInstance();
+    x->xSync = replaced.sync;
+    x->xCheckWindowEvent = replaced.checkWindowEvent;
+    x->xCheckTypedWindowEvent = replaced.checkTypedWindowEvent;
+    replaced.x11.close();
 #endif
 }
 

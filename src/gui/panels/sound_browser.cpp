@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "files/sound/sound_library.h"
+#include "gui/kit/desktop_chooser.h"
 #include "gui/kit/model_access.h"
 #include "gui/kit/utf8.h"
 #include "gui/look/fonts.h"
-#include "gui/look/palette.h"
 #include "gui/look/painters/slider_painter.h"
+#include "gui/look/palette.h"
 #include "gui/look/style_setters.h"
 #include "gui/panels/preset_files.h"
 #include "session/lyrane.h"
@@ -225,7 +226,8 @@ void SoundBrowser::toggleUserOnly() {
 }
 
 void SoundBrowser::chooseImport() {
-    chooser = std::make_unique<juce::FileChooser>("Import a preset", juce::File(), "*.json", true, false, nullptr);
+    chooser = std::make_unique<juce::FileChooser>("Import a preset", juce::File(), "*.json", desktopChooserInstalled(),
+                                                  false, nullptr);
     chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
                              juce::FileBrowserComponent::canSelectMultipleItems,
                          [this](const juce::FileChooser& chosen) { importFiles(chosen.getResults()); });
@@ -245,7 +247,7 @@ void SoundBrowser::chooseExport() {
     const juce::File initial = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
                                    .getChildFile(juce::File::createLegalFileName(utf8(name)) + ".json");
     chooser = std::make_unique<juce::FileChooser>("Export this slot's sound (an Lyrane 8 preset)", initial, "*.json",
-                                                  true, false, nullptr);
+                                                  desktopChooserInstalled(), false, nullptr);
     chooser->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                              juce::FileBrowserComponent::warnAboutOverwriting,
                          [this](const juce::FileChooser& chosen) {

@@ -1,5 +1,7 @@
 #include "gui/project/file_dialogs.h"
 
+#include "gui/kit/desktop_chooser.h"
+
 namespace lr8::gui {
 
 void showFileBox(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message) {
@@ -8,7 +10,8 @@ void showFileBox(juce::MessageBoxIconType icon, const juce::String& title, const
 
 void askFileQuestion(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                      const juce::StringArray& buttons, std::function<void(int)> answer) {
-    juce::MessageBoxOptions options = juce::MessageBoxOptions().withIconType(icon).withTitle(title).withMessage(message);
+    juce::MessageBoxOptions options =
+        juce::MessageBoxOptions().withIconType(icon).withTitle(title).withMessage(message);
     for (const juce::String& button : buttons) options = options.withButton(button);
     juce::AlertWindow::showAsync(options, [answer = std::move(answer)](int result) {
         if (answer) answer(result);
@@ -60,15 +63,14 @@ private:
 
 ChooseFile nativeChooser(std::unique_ptr<juce::FileChooser>& slot) {
     return [&slot](const ChooserRequest& request, std::function<void(const juce::File&)> done) {
-        if (!juce::FileChooser::isPlatformDialogAvailable()) {
+        if (!desktopChooserInstalled()) {
             slot.reset();
             std::make_shared<OwnChooser>(request)->launch(std::move(done));
             return;
         }
         slot = std::make_unique<juce::FileChooser>(request.title, request.start, request.patterns, true);
-        slot->launchAsync(request.flags, [done = std::move(done)](const juce::FileChooser& chooser) {
-            done(chooser.getResult());
-        });
+        slot->launchAsync(request.flags,
+                          [done = std::move(done)](const juce::FileChooser& chooser) { done(chooser.getResult()); });
     };
 }
 

@@ -5,31 +5,30 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/audio/audio_device_setup.h"
 #include "app/audio/engine_host.h"
+#include "app/audio/null_audio_device.h"
+#include "session/realtime_grant.h"
+#include "session/runtime_host.h"
 #include "session/thread_priorities.h"
+#include "support/thread_scheduling.h"
 
 namespace lr8::app {
 namespace {
 
-struct ThreadScheduling {
-    int policy = -1;
-    int priority = -1;
-};
-
-ThreadScheduling schedulingOfCaller() {
-    ThreadScheduling s;
-    sched_param param{};
-    pthread_getschedparam(pthread_self(), &s.policy, &param);
-    s.priority = param.sched_priority;
-    return s;
-}
+using test::kOrdinary;
+using test::Scheduling;
+using test::schedulingOf;
 
 // An engine that keeps the scheduling of the thread it renders on.
 struct SchedulingProbeEngine {
@@ -38,11 +37,12 @@ struct SchedulingProbeEngine {
     void render(float* left, float* right, mix::RenderPool*) {
         std::fill_n(left, RenderFifo::kQuantum, 0.0f);
         std::fill_n(right, RenderFifo::kQuantum, 0.0f);
-        const ThreadScheduling now = schedulingOfCaller();
+        const Scheduling now = schedulingOf();
         policy.store(now.policy);
         priority.store(now.priority);
         quanta.fetch_add(1);
     }
+    void renderWaiting(float* left, float* right, mix::RenderPool* pool) { render(left, right, pool); }
 
     double rate;
     std::atomic<int> policy{-1}, priority{-1}, quanta{0};
@@ -57,7 +57,7 @@ struct FirstCallbackProbe : juce::AudioIODeviceCallback {
     void audioDeviceIOCallbackWithContext(const float* const* in, int numIn, float* const* out, int numOut, int frames,
                                           const juce::AudioIODeviceCallbackContext& context) override {
         if (!seen.load()) {
-            startedAs = schedulingOfCaller();
+            startedAs = schedulingOf();
             seen.store(true);
         }
         host.audioDeviceIOCallbackWithContext(in, numIn, out, numOut, frames, context);
@@ -69,18 +69,8 @@ struct FirstCallbackProbe : juce::AudioIODeviceCallback {
     juce::AudioIODeviceCallback& host;
     std::atomic<bool> seen{false};
     std::atomic<int> callbacks{0};
-    ThreadScheduling startedAs;
+    Scheduling startedAs;
 };
-
-bool deviceThreadsMayBeRaised() {
-    return std::async(std::launch::async,
-                      [] {
-                          sched_param param{};
-                          param.sched_priority = thread_priority::kAudioCallback;
-                          return pthread_setschedparam(pthread_self(), SCHED_RR, &param) == 0;
-                      })
-        .get();
-}
 
 // JUCE's ALSA type on the default device of a test-local ALSA configuration
 // whose default is a null PCM (which calls back as fast as it can).
@@ -102,7 +92,7 @@ void openOrdinaryNullOutput(juce::AudioDeviceManager& devices) {
 }
 
 TEST(CallbackThreadPriority, ADeviceThreadStartedOrdinaryCallsTheEngineBackAboveTheHelpers) {
-    if (!deviceThreadsMayBeRaised()) GTEST_SKIP() << "the system refuses real-time scheduling";
+    if (!test::everyRealtimePriorityGrantedHere()) GTEST_SKIP() << "the system refuses real-time scheduling";
     struct Case {
         const char* name;
         const char* typeName;
@@ -144,7 +134,113 @@ TEST(CallbackThreadPriority, ADeviceThreadStartedOrdinaryCallsTheEngineBackAbove
         EXPECT_TRUE(engine.policy.load() == SCHED_RR || engine.policy.load() == SCHED_FIFO) << engine.policy.load();
         EXPECT_EQ(engine.priority.load(), thread_priority::kAudioCallback);
         EXPECT_GT(engine.priority.load(), thread_priority::kChainHelper);
-        EXPECT_EQ(host.takePriorityRefusal(), "");
+        EXPECT_EQ(host.takePriorityNotice(), "");
+    }
+}
+
+// Where the system grants real-time priorities only up to some level (a
+// user's rtprio allowance), the program's threads keep their order: the
+// callback on top, the chain helpers below it, the sequencer's clock and the
+// model lock's holder below them; a place left no room stays ordinary.
+
+// The scheduling of every thread of this process with that name.
+std::vector<Scheduling> threadsNamed(const std::string& name) {
+    std::vector<Scheduling> found;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string threadName;
+        std::getline(comm, threadName);
+        if (threadName == name) found.push_back(schedulingOf(std::stoi(task.path().filename().string())));
+    }
+    return found;
+}
+
+struct Row {
+    int allowance;
+    Scheduling callback;
+    Scheduling helpers;  // kOrdinary: none starts
+    Scheduling timer;    // and the model lock's holder
+};
+
+// What each thread runs at, read from inside it: the callback in the
+// engine it renders, the helpers from the system, the sequencer's clock in a
+// timer it runs, the lock's holder in a hold.
+struct Observed {
+    Scheduling callback, timer, holder;
+    std::vector<Scheduling> helpers;
+    std::string said, saidAgain;
+};
+
+Observed observeAt(int granted) {
+    test::realtimeAllowance.store(granted);
+    Observed seen;
+    {
+        BasicEngineHost<SchedulingProbeEngine> host([](std::function<void()>) {}, test::grantUpToTheAllowance);
+        // Its thread starts ordinary, as JUCE's ALSA type starts a sound card's.
+        NullAudioDevice device("test", "test", juce::File(), true);
+        juce::BigInteger outputs;
+        outputs.setRange(0, 2, true);
+        device.open({}, outputs, 48000.0, 480);
+        device.start(&host);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const SchedulingProbeEngine& engine = *host.currentEngine();
+        // Past its warm-up, which renders on this thread, to the device's own callbacks.
+        while (engine.quanta.load() < BasicEngineHost<SchedulingProbeEngine>::kWarmUpQuanta + 8 &&
+               std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        seen.callback = {engine.policy.load(), engine.priority.load()};
+        seen.helpers = threadsNamed("Lyrane chains");
+        device.close();
+        seen.said = host.takePriorityNotice();
+        seen.saidAgain = host.takePriorityNotice();
+    }
+    RuntimeHost core(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", nullptr, test::grantUpToTheAllowance);
+    core.start();
+    std::promise<Scheduling> timer;
+    {
+        const std::lock_guard<ModelLock> model(core.app->lock);
+        core.timers.setTimeout([&timer] { timer.set_value(schedulingOf()); }, 0);
+    }
+    seen.timer = timer.get_future().get();
+    seen.holder = std::async(std::launch::async, [&core] {
+                      const std::lock_guard<ModelLock> model(core.app->lock);
+                      return schedulingOf();
+                  }).get();
+    return seen;
+}
+
+TEST(GrantedPriorities, EachAllowanceKeepsTheCallbackAboveTheHelpersAboveTheClock) {
+    if (!test::everyRealtimePriorityGrantedHere()) GTEST_SKIP() << "the system refuses real-time scheduling";
+    const Row rows[] = {
+        {0, kOrdinary, kOrdinary, kOrdinary},
+        {1, {SCHED_RR, 1}, kOrdinary, kOrdinary},
+        {2, {SCHED_RR, 2}, {SCHED_RR, 1}, kOrdinary},
+        {11, {SCHED_RR, 11}, {SCHED_RR, 10}, {SCHED_FIFO, 9}},
+        {50, {SCHED_RR, 50}, {SCHED_RR, 49}, {SCHED_FIFO, 10}},
+        {51, {SCHED_RR, 51}, {SCHED_RR, 50}, {SCHED_FIFO, 10}},
+        {60, {SCHED_RR, 60}, {SCHED_RR, 50}, {SCHED_FIFO, 10}},
+        {79, {SCHED_RR, 79}, {SCHED_RR, 50}, {SCHED_FIFO, 10}},
+        {95, {SCHED_RR, 79}, {SCHED_RR, 50}, {SCHED_FIFO, 10}},
+        {99, {SCHED_RR, 79}, {SCHED_RR, 50}, {SCHED_FIFO, 10}},
+    };
+    const std::size_t helpersHere = static_cast<std::size_t>(chainHelpersFor(usableLogicalCpus()));
+    for (const Row& row : rows) {
+        SCOPED_TRACE("allowance " + std::to_string(row.allowance));
+        const Observed seen = observeAt(row.allowance);
+        EXPECT_EQ(seen.callback, row.callback);
+        EXPECT_EQ(seen.helpers.size(), row.helpers == kOrdinary ? 0 : helpersHere);
+        for (const Scheduling& helper : seen.helpers) EXPECT_EQ(helper, row.helpers);
+        EXPECT_EQ(seen.timer, row.timer);
+        EXPECT_EQ(seen.holder, row.timer);
+        // Said once, naming what the callback got, where it is short of its place.
+        if (row.callback.priority < thread_priority::kAudioCallback) {
+            EXPECT_NE(seen.said.find(row.allowance == 0 ? "not granted" : std::to_string(row.allowance)),
+                      std::string::npos)
+                << seen.said;
+        } else {
+            EXPECT_EQ(seen.said, "");
+        }
+        EXPECT_EQ(seen.saidAgain, "");
     }
 }
 

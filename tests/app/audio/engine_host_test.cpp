@@ -29,6 +29,7 @@ struct FakeEngine {
         }
         ++quanta;
     }
+    void renderWaiting(float* left, float* right, mix::RenderPool* pool) { render(left, right, pool); }
 
     double rate;
     int next = 0;

@@ -1,24 +1,37 @@
 #include "gui/page/x_waiting_events.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
 
+#include "gui/support/juce_for_tests.h"
 #include "gui/support/message_loop.h"
-#include "gui/support/view_fixture.h"
 #include "gui/support/x_errors.h"
 
-// After the project's headers: X's macros (None, Status, ...) would spoil their names.
+// Last: with its X declarations, which the framework gives only when asked,
+// come X's macros (None, Status, ...), which would spoil the project's names.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 // A key press the X library read ahead, during another call, waits in its
 // queue: the framework only reads the display when the connection has bytes.
+
+// JUCE's own step of the message loop.
+namespace juce {
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
 
 namespace lr8::gui {
 namespace {
 
 constexpr int kWaitMs = 300;
+// What a slow machine may take to bring an event from one connection to another.
+constexpr int kArriveLimitMs = 10000;
+// X's KeyPress event type, whose macro the framework's header takes back.
+constexpr int kXKeyPress = 2;
 
 // Counts keys going down (the key handler's type would clash with X's macro).
 struct KeyCounter : juce::Component {
@@ -29,43 +42,112 @@ struct KeyCounter : juce::Component {
     int presses = 0;
 };
 
-TEST(XWaitingEventsWindow, AKeyReadAheadWaitsUntilTakenAndIsTakenAtOnce) {
-    initialiseJuceForTests();
-    ignoreXErrors();
-    KeyCounter window;
-    window.setWantsKeyboardFocus(true);
-    window.setSize(200, 200);
-    window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-    window.setVisible(true);
-    const juce::ComponentPeer* peer = window.getPeer();
-    ASSERT_NE(peer, nullptr);
-    window.grabKeyboardFocus();
-    // The window is mapped and has said all it has to say.
-    runMessageLoop(kWaitMs);
-    takeWaitingXEvents();
-    runMessageLoop(kWaitMs);
+// A window with the keyboard focus, mapped and done with what it had to say.
+struct FocusedWindow {
+    FocusedWindow() {
+        initialiseJuceForTests();
+        ignoreXErrors();
+        counter.setWantsKeyboardFocus(true);
+        counter.setSize(200, 200);
+        counter.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        counter.setVisible(true);
+        counter.grabKeyboardFocus();
+        runMessageLoop(kWaitMs);
+        takeWaitingXEvents();
+        runMessageLoop(kWaitMs);
+    }
+    Window window() const { return reinterpret_cast<Window>(counter.getPeer()->getNativeHandle()); }
 
-    // A key press from another connection, then a round trip on the
-    // framework's own (the modifier keys as they are now, asked of the
-    // display): the press is read into its queue before the reply, and the
-    // connection has nothing more to read.
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
+    KeyCounter counter;
+};
+
+// A key press from another connection, in the server before the read-ahead
+// call below is made on the framework's own connection.
+void pressFromAnotherConnection(Display* other, Window window) {
     XEvent press{};
-    press.xkey.type = KeyPress;
-    press.xkey.window = reinterpret_cast<Window>(peer->getNativeHandle());
+    press.xkey.type = kXKeyPress;
+    press.xkey.window = window;
     press.xkey.root = DefaultRootWindow(other);
     press.xkey.keycode = XKeysymToKeycode(other, XK_q);
     press.xkey.same_screen = True;
-    XSendEvent(other, press.xkey.window, False, KeyPressMask, &press);
+    XSendEvent(other, window, False, KeyPressMask, &press);
     XSync(other, False);
+}
+
+// Every message the message thread has, handled without resting: what it
+// does before it next sleeps.
+void handleWaitingMessages() {
+    while (juce::dispatchNextMessageOnSystemQueue(true)) {
+    }
+}
+
+TEST(XWaitingEventsWindow, AKeyReadAheadWaitsUntilTakenAndIsTakenAtOnce) {
+    FocusedWindow focused;
+    ASSERT_NE(focused.counter.getPeer(), nullptr);
+
+    // A round trip on the framework's connection (the modifier keys as they
+    // are now, asked of the display): the press is read into its queue
+    // before the reply, and the connection has nothing more to read.
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    pressFromAnotherConnection(other, focused.window());
     (void)juce::ModifierKeys::getCurrentModifiersRealtime();
 
     runMessageLoop(kWaitMs);
-    EXPECT_EQ(window.presses, 0) << "the press did not wait: the fault is not shown";
+    EXPECT_EQ(focused.counter.presses, 0) << "the press did not wait: the fault is not shown";
     EXPECT_TRUE(takeWaitingXEvents());
-    EXPECT_EQ(window.presses, 1) << "taken at once";
+    EXPECT_EQ(focused.counter.presses, 1) << "taken at once";
     EXPECT_FALSE(takeWaitingXEvents()) << "and nothing left waiting";
+    XCloseDisplay(other);
+}
+
+// Each way the framework reads its connection outside the run loop's own
+// handler of it: a request with a reply, a sync, and the two looks for one
+// window's events. Watched, the press is taken before the message thread
+// rests, with no timer.
+TEST(XWaitingEventsWindow, WatchedAKeyReadAheadIsTakenBeforeTheMessageThreadRests) {
+    FocusedWindow focused;
+    ASSERT_NE(focused.counter.getPeer(), nullptr);
+    auto* x = juce::X11Symbols::getInstance();
+    ::Display* display = juce::XWindowSystem::getInstance()->getDisplay();
+    const Window window = focused.window();
+    struct Case {
+        const char* name;
+        std::function<void()> readAhead;
+    };
+    const Case cases[] = {
+        {"a round trip (the pointer asked for)", [] { (void)juce::ModifierKeys::getCurrentModifiersRealtime(); }},
+        {"a sync", [&] { x->xSync(display, False); }},
+        {"a look for the window's events by mask",
+         [&] {
+             XEvent event{};
+             (void)x->xCheckWindowEvent(display, window, ButtonPressMask, &event);
+         }},
+        {"a look for the window's events by type",
+         [&] {
+             XEvent event{};
+             (void)x->xCheckTypedWindowEvent(display, window, ButtonPress, &event);
+         }},
+    };
+    WaitingXEventsWatch watch;
+    ASSERT_TRUE(watch.watching());
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    int sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pressFromAnotherConnection(other, window);
+        // The press has reached the connection: each call below reads it.
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        ASSERT_EQ(poll(&connection, 1, kArriveLimitMs), 1);
+        {
+            const juce::XWindowSystemUtilities::ScopedXLock lock;
+            c.readAhead();
+            ASSERT_GT(XQLength(display), 0) << "the press was not read ahead: the case shows nothing";
+        }
+        handleWaitingMessages();
+        EXPECT_EQ(focused.counter.presses, ++sent) << "still waiting when the message thread would rest";
+    }
     XCloseDisplay(other);
 }
 

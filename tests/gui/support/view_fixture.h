@@ -9,6 +9,7 @@
 #include "gui/dirty_hooks.h"
 #include "gui/kit/model_access.h"
 #include "gui/kit/section.h"
+#include "gui/support/juce_for_tests.h"
 #include "gui/view_context.h"
 #include "session/runtime_host.h"
 
@@ -51,9 +52,5 @@ public:
     std::unique_ptr<app::RuntimeHost> host;
     ViewContext ctx;
 };
-
-// Brings the framework's GUI side up once for the whole test program and
-// leaves it up: caches of pictures and fonts outlive single tests.
-void initialiseJuceForTests();
 
 }  // namespace lr8::gui

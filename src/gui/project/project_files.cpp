@@ -15,8 +15,6 @@ constexpr const char* kProjectExtension = "lyrane";
 constexpr const char* kProjectPattern = "*.lyrane";
 constexpr const char* kTitlePrefix = "Lyrane 8 - ";
 
-juce::File documentsFolder() { return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory); }
-
 std::string now() { return juce::Time::getCurrentTime().toISO8601(true).toStdString(); }
 
 std::string applicationText() {
@@ -39,6 +37,11 @@ ProjectFiles::~ProjectFiles() {
 }
 
 app::Lyrane& ProjectFiles::application() const { return *context->core->app; }
+
+juce::File ProjectFiles::chooserFolder() const {
+    if (currentFile == juce::File()) return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    return currentFile.getParentDirectory();
+}
 
 void ProjectFiles::tell(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message) {
     if (!quiet) showFileBox(icon, title, message);
@@ -77,7 +80,7 @@ void ProjectFiles::saveThenContinue(int answer, std::function<void()> then) {
 }
 
 void ProjectFiles::chooseSaveFile(const juce::String& title, std::function<void(const juce::File&)> chosen) {
-    const juce::File folder = currentFile == juce::File() ? documentsFolder() : currentFile.getParentDirectory();
+    const juce::File folder = chooserFolder();
     const ChooserRequest request{title, folder.getChildFile(projectName() + "." + kProjectExtension),
                                  kProjectPattern,
                                  juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
@@ -106,7 +109,7 @@ void ProjectFiles::newProject() {
 
 void ProjectFiles::openProjectDialog() {
     confirmDiscard([this] {
-        const juce::File folder = currentFile == juce::File() ? documentsFolder() : currentFile.getParentDirectory();
+        const juce::File folder = chooserFolder();
         chooseFile({"Open a project", folder, kProjectPattern,
                     juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles},
                    [this](const juce::File& file) {

@@ -121,6 +121,8 @@ public:
 
 private:
     app::Lyrane& application() const;
+    // Where a chooser starts: the open project's folder, else the user's documents.
+    juce::File chooserFolder() const;
     void saveThenContinue(int answer, std::function<void()> then);
     void chooseSaveFile(const juce::String& title, std::function<void(const juce::File&)> chosen);
     void tell(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);

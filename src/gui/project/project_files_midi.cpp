@@ -17,8 +17,6 @@ namespace lr8::gui {
 
 namespace {
 
-juce::File documentsFolder() { return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory); }
-
 constexpr const char* kNothingToWrite = "nothing to write, the music in view plays no notes and no drum hits";
 
 bool playsNothing(const files::MidiExportResult& result) {
@@ -28,7 +26,7 @@ bool playsNothing(const files::MidiExportResult& result) {
 }  // namespace
 
 void ProjectFiles::exportMidiDialog() {
-    const juce::File folder = currentFile == juce::File() ? documentsFolder() : currentFile.getParentDirectory();
+    const juce::File folder = chooserFolder();
     chooseFile({"Export MIDI", folder.getChildFile(projectName() + ".mid"), "*.mid;*.midi",
                 juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                     juce::FileBrowserComponent::warnAboutOverwriting},
@@ -64,7 +62,7 @@ bool ProjectFiles::exportMidi(const juce::File& file) {
 }
 
 void ProjectFiles::importMidiDialog() {
-    chooseFile({"Import MIDI", documentsFolder(), "*.mid;*.midi;*.smf;*.kar",
+    chooseFile({"Import MIDI", juce::File::getSpecialLocation(juce::File::userDocumentsDirectory), "*.mid;*.midi;*.smf;*.kar",
                 juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles},
                [this](const juce::File& file) {
                    if (file == juce::File()) return;

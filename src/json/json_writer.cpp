@@ -8,7 +8,8 @@
 namespace lr8::json {
 namespace {
 
-constexpr std::size_t kKeptBufferBytes = 4u << 20;
+// Room beyond the Raw texts for the structure around them.
+constexpr std::size_t kStructureSlackBytes = 1u << 20;
 
 class Writer {
 public:
@@ -115,15 +116,11 @@ std::size_t rawBytes(const Value& value) {
 }  // namespace
 
 std::string stringifyJson(const Value& value, int indent) {
-    // Written into a buffer that keeps its size between calls, then copied
-    // out at its length: a text grown from nothing would be moved to a new
-    // block at every doubling, each a fresh block of pages to fault in. A
-    // very large text leaves with the buffer itself, which is not kept.
-    thread_local std::string written;
-    written.clear();
-    written.reserve(rawBytes(value) + kKeptBufferBytes / 4);
+    // The Raw texts are most of a large document: room for them up front
+    // spares the text its moves to a larger block as it grows.
+    std::string written;
+    written.reserve(rawBytes(value) + kStructureSlackBytes);
     appendJson(written, value, indent);
-    if (written.size() > kKeptBufferBytes) return std::exchange(written, std::string());
     return written;
 }
 

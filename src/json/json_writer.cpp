@@ -3,13 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace lr8::json {
 namespace {
-
-// Room beyond the Raw texts for the structure around them.
-constexpr std::size_t kStructureSlackBytes = 1u << 20;
 
 class Writer {
 public:
@@ -116,10 +112,11 @@ std::size_t rawBytes(const Value& value) {
 }  // namespace
 
 std::string stringifyJson(const Value& value, int indent) {
-    // The Raw texts are most of a large document: room for them up front
-    // spares the text its moves to a larger block as it grows.
+    // The Raw texts are most of a large document: room for them and a share
+    // more for the structure around them spares the text its moves to a
+    // larger block as it grows. A small value grows as any string does.
     std::string written;
-    written.reserve(rawBytes(value) + kStructureSlackBytes);
+    if (const std::size_t raw = rawBytes(value); raw > 0) written.reserve(raw + raw / 4);
     appendJson(written, value, indent);
     return written;
 }

@@ -237,9 +237,15 @@ public:
     void releaseStepChordKey(int note);
     void advanceRecordStep();
     void removeNotesAtStep(model::Pattern& pattern, double x, const model::SharedNotes& keep);
-    // The stored note, or null when the pattern is full and the note would
-    // take it past the most notes a pattern holds (model/note_room.h).
+    // The stored note, or null when the note would take the pattern past
+    // the safety bound on a pattern's notes (model/note_room.h).
     model::NotePtr insertNote(model::Pattern& pattern, model::NotePtr note);
+    // A note refused at the safety bound, on standard error: "SLOT 1
+    // ORIGINAL P3 holds 1024 notes, the most a pattern takes: the note is not
+    // written." (`how`: "written" or "drawn"), once until a note goes in again.
+    void sayPatternFull(const model::Pattern& pattern, const std::string& how);
+    // "SLOT 1 CAPTURED P3": where the pattern is, or "The pattern".
+    std::string patternPlace(const model::Pattern& pattern) const;
     model::SharedNotes& enterNoteMode(model::Pattern& pattern);
     void addNote(int slot, int pattern, const model::Note& values);
     void setRecording(bool on);
@@ -249,8 +255,8 @@ public:
     // The pattern the piano roll shows: the gesture's while one is open, else
     // the playing one when the roll follows playback, else the edited one.
     double rollPatternNumber() const;
-    // The pattern written into now holds the most notes a pattern holds: with
-    // REC on the one a played key records into (the playing pattern while the
+    // The pattern written into now holds the safety bound's notes: with REC
+    // on the one a played key records into (the playing pattern while the
     // transport runs, else the edited one), with REC off the one the roll
     // draws into when it draws (CAPTURED or BUILD shown).
     bool writingIntoFullPattern() const;
@@ -637,7 +643,9 @@ public:
     // (one level of undo); UNDO takes it back.
     void convertVariation();
     void undoConvert();
-    void applyVariation(const GenVariation& variation);
+    // Returns a sentence for each pattern that left notes out at the safety
+    // bound: "SLOT 1 P2: 76 notes past 1024, the most a pattern takes, left out."
+    std::vector<std::string> applyVariation(const GenVariation& variation);
     void restoreBeforeConvert();
     // Mood from the sliders' -100..100, in steps of 0.01; a part switch only
     // for a part the idea has material or a slot for.
@@ -766,9 +774,10 @@ public:
     std::string userPresetFolder;
     std::function<void(json::Value)> sessionSink;
     std::vector<std::string> migrationNotes;
-    // Patterns a load found holding more notes than a pattern holds (written by
-    // an older build): "music.slots[2] CAPTURED P5 holds 70 notes". Kept whole.
-    std::vector<std::string> overfullPatterns;
+    // Patterns a load found past the safety bound on a pattern's notes, and
+    // how many it left out: "music.slots[2] CAPTURED P5: 76 notes past 1024,
+    // the most a pattern takes, left out".
+    std::vector<std::string> notesLeftOutOnLoad;
     // 7. slots
     std::array<Slot, kSlots> slots;
     // 8. transport and editing
@@ -847,6 +856,7 @@ public:
     std::map<int, LiveTake> liveTakes;  // by pitch
     std::set<int> stepChord;
     std::vector<RecentTake> recentTakes;
+    std::string fullPatternSaid;  // the last note refused at the safety bound, as said
     int evolveConfirmTimer = 0;
     bool evolveConfirmArmed = false;
     bool keepViewSet = false;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "session/realtime_grant.h"
+#include "session/standard_error.h"
 
 namespace lr8::app {
 
@@ -43,6 +44,7 @@ RuntimeHost::~RuntimeHost() {
     }
     saverWake.notify_one();
     saverThread.join();
+    writeStandardErrorLines();
     {
         std::lock_guard<ModelLock> model(app->lock);
         app->sessionSink = nullptr;
@@ -109,6 +111,7 @@ void RuntimeHost::saverLoop() {
         guard.unlock();
         if (session) storage->set(Lyrane::settingKey(Lyrane::kSessionName), json::stringifyJson(*session, 0));
         saveStorage(false);
+        writeStandardErrorLines();
         guard.lock();
     }
 }

@@ -15,6 +15,7 @@
 #include "model/kinds.h"
 #include "session/drums/drum_settings.h"
 #include "session/lyrane.h"
+#include "session/standard_error.h"
 #include "session/unlocked_scope.h"
 
 namespace lr8::app {
@@ -178,9 +179,9 @@ files::LoadReport Lyrane::putProjectInPlace(files::ProjectDocument& document, co
     }
     updateSlotActivityIfLive();
     for (const std::string& note : migrationNotes) report.addWarning(note + ": DIV turned into its notes (it plays the same)");
-    for (const std::string& overfull : overfullPatterns) {
-        report.addWarning(overfull + ", more than the " + std::to_string(model::kMaxPatternNotes) +
-                          " a pattern holds: all kept, and no note is added to it until it holds fewer");
+    for (const std::string& leftOut : notesLeftOutOnLoad) {
+        report.addWarning(leftOut);
+        tellStandardError(leftOut);
     }
     for (int n = 0; n < kSlots; ++n) {
         model::PatternSet& original = slots[n].original;

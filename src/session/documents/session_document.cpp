@@ -6,6 +6,7 @@
 #include "model/storage/json_members.h"
 #include "model/storage/pattern_json.h"
 #include "session/lyrane.h"
+#include "session/standard_error.h"
 #include "model/scale_snap.h"
 
 namespace lr8::app {
@@ -104,7 +105,11 @@ bool Lyrane::loadSession() {
     const std::optional<std::string> text = storage->get(sessionStorageKey());
     if (!text) return false;
     json::Value document;
-    if (json::parseJson(*text, document, nullptr, patterns) && readSession(document)) return true;
+    if (json::parseJson(*text, document, nullptr, patterns) && readSession(document)) {
+        // The session reader keeps no report: this is said only here.
+        for (const std::string& leftOut : notesLeftOutOnLoad) tellStandardError("The stored session: " + leftOut + ".");
+        return true;
+    }
     keepUnreadableSession(*text);
     return false;
 }

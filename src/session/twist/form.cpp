@@ -14,6 +14,7 @@
 #include "model/storage/json_members.h"
 #include "model/storage/pattern_json.h"
 #include "session/lyrane.h"
+#include "session/standard_error.h"
 #include "session/unlocked_scope.h"
 
 namespace lr8::app {
@@ -74,21 +75,20 @@ void carryLaneWrites(const CapturedAtStart& start, model::Pattern& fresh) {
     }
 }
 
-// The sentence for a pass FORM could not write whole: one whose notes pass
-// the most a pattern holds even undivided is not written, one whose DIV
-// pieces were cut down is written with fewer.
-std::string formFitSentence(int position, const Lyrane::FormRender& render) {
-    const std::string at = "FORM P" + std::to_string(position + 1) + ": ";
-    const std::size_t notes = render.passes[static_cast<std::size_t>(position)]->part.notes.size();
-    const std::string most = std::to_string(model::kMaxPatternNotes);
-    if (!model::fitsInPattern(notes)) {
-        return at + "its pass holds " + std::to_string(notes) + " notes -- a pattern holds " + most +
-               ", so CAPTURED P" + std::to_string(position + 1) + " stays as it was.";
-    }
-    const chaos::PassFit& fit = render.fits[static_cast<std::size_t>(position)];
-    if (fit.given >= fit.asked) return {};
-    return at + "repeats cut in " + json::numberToString(fit.given) + ", not " + json::numberToString(fit.asked) +
-           " -- a pattern holds " + most + " notes.";
+// What FORM says of a pass whose DIV pieces it cut down to keep the
+// transformations' bound, or nothing.
+std::string repeatsCutSentence(int position, const chaos::PassFit& fit) {
+    if (!(fit.given < fit.asked)) return {};
+    return "FORM P" + std::to_string(position + 1) + ": repeats cut in " + json::numberToString(fit.given) + ", not " +
+           json::numberToString(fit.asked) + " -- a pattern holds " + std::to_string(model::kTransformNoteLimit) +
+           " notes.";
+}
+
+// What FORM says of a pass that left notes out at the safety bound, or nothing.
+std::string leftOutSentence(int position, const chaos::PassFit& fit) {
+    if (!(fit.leftOut > 0)) return {};
+    return "FORM P" + std::to_string(position + 1) + ": " +
+           model::notesLeftOutText(static_cast<std::size_t>(fit.leftOut)) + ".";
 }
 
 json::Value patternsJson(const model::PatternSet& patterns, bool compact) {
@@ -253,15 +253,17 @@ bool Lyrane::writeRenderIntoCaptured(Slot& slot, const FormRender& render, bool 
         const bool inRange = i >= lo && i <= hi;
         const bool unchanged = render.fingerprints[i] == sets.renderSig[i] && isPatternUsed(current);
         if (!inRange && (unchanged || chaos::isPatternTransformed(current))) continue;
-        const std::string sentence = formFitSentence(i, render);
-        if (!sentence.empty()) told += (told.empty() ? "" : "  ") + sentence;
-        if (!model::fitsInPattern(render.passes[i]->part.notes.size())) continue;
+        const chaos::PassFit& fit = render.fits[static_cast<std::size_t>(i)];
+        for (const std::string& sentence : {repeatsCutSentence(i, fit), leftOutSentence(i, fit)}) {
+            if (!sentence.empty()) told += (told.empty() ? "" : "  ") + sentence;
+        }
+        if (const std::string leftOut = leftOutSentence(i, fit); !leftOut.empty()) tellStandardError(leftOut);
         taken.push_back(i);
         replacesUsed = replacesUsed || isPatternUsed(current);
     }
     // What FORM could not write whole is said beside TWIST IT, as the
-    // transforms say it; a render that fitted leaves no word of an earlier one.
-    if (!taken.empty() || !told.empty()) twistMessage = told;
+    // transforms say it; a render that fitted leaves the line alone.
+    if (!told.empty()) twistMessage = told;
     if (taken.empty()) return false;
     if (snapshot && replacesUsed) pushSetsSnapshot(slot, makeSetsSnapshot(slot, false));
     for (int b : taken) {

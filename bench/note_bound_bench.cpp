@@ -11,11 +11,14 @@
 
 #include <juce_events/juce_events.h>
 
+#include "gui/page/lyrane_view.h"
 #include "gui/sequencer/editors/roll_view.h"
 #include "gui/sequencer/editors/vel_view.h"
+#include "mix/audio_engine.h"
 #include "model/note_room.h"
 #include "session/clock_io.h"
 #include "session/lyrane.h"
+#include "session/runtime_host.h"
 
 // What a pattern holding the most notes a pattern takes costs the page, the
 // clock and the model lock: the roll's and the velocity lane's paint (a
@@ -107,6 +110,10 @@ void BM_BoundStepOfThreeTicks(benchmark::State& state) {
     Session session;
     session.lyrane.setClockDiv(3);
     session.lyrane.startPlayback();
+    double noteOns = 0;
+    session.lyrane.playedSink = [&noteOns](const app::Lyrane::PlayedEvent& event) {
+        if (event.type == app::Lyrane::PlayedEvent::NoteOn) ++noteOns;
+    };
     double t = 0;
     for (auto _ : state) {
         std::lock_guard<app::ModelLock> model(session.lyrane.lock);
@@ -115,6 +122,7 @@ void BM_BoundStepOfThreeTicks(benchmark::State& state) {
             t += 0.01;
         }
     }
+    state.counters["notes/step"] = noteOns / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BoundStepOfThreeTicks)->Unit(benchmark::kMicrosecond);
 
@@ -130,6 +138,72 @@ void BM_BoundSessionSaveUnderLock(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BoundSessionSaveUnderLock)->Unit(benchmark::kMillisecond);
+
+// The page's 30 Hz pass asks for the FORM states of the active slot: with
+// every ORIGINAL pattern at the bound (what a flood of MIDI notes leaves),
+// the cache answers after comparing a digest of the inputs.
+void BM_BoundFormStatesEveryPatternFull(benchmark::State& state) {
+    Session session;
+    for (const model::PatternPtr& pattern : session.lyrane.slots[0].original) {
+        pattern->part = session.lyrane.slots[0].original[0]->part;
+        pattern->part.notes = model::copyNotes(pattern->part.notes);
+    }
+    session.lyrane.openTwistPanel();
+    std::lock_guard<app::ModelLock> model(session.lyrane.lock);
+    session.lyrane.formStates();
+    for (auto _ : state) benchmark::DoNotOptimize(session.lyrane.formStates());
+}
+BENCHMARK(BM_BoundFormStatesEveryPatternFull)->Unit(benchmark::kMillisecond);
+
+// The whole page over a session that a flood of MIDI notes left: slot 1's
+// sixteen ORIGINAL patterns at the bound, CAPTURED shown (the roll draws
+// pattern 1, the sets grid asks for the FORM states), on a runtime host that
+// is never started.
+struct PageAfterAFlood {
+    PageAfterAFlood() {
+        host = std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", &hooks);
+        view = std::make_unique<gui::LyraneView>(host.get(), &hooks, nullptr, [] { return 0.0; },
+                                                 [] { return 0.0f; }, [] { return juce::String(); });
+        app::Lyrane& model = *host->app;
+        const std::lock_guard<app::ModelLock> lock(model.lock);
+        model.setKey(0, 1);
+        fillToTheBound(model);
+        for (const model::PatternPtr& pattern : model.slots[0].original) {
+            pattern->part = model.slots[0].original[0]->part;
+            pattern->part.notes = model::copyNotes(pattern->part.notes);
+        }
+        model.openTwistPanel();
+    }
+    juce::ScopedJuceInitialiser_GUI gui;
+    gui::DirtyHooks hooks;
+    std::unique_ptr<app::RuntimeHost> host;
+    std::unique_ptr<gui::LyraneView> view;
+};
+
+// The 30 Hz pass after a change (the dirty flag up): every panel reads the
+// model under the lock, the roll copies its 1024 notes.
+void BM_BoundPageRefreshPassAfterAChange(benchmark::State& state) {
+    PageAfterAFlood page;
+    page.view->refreshPass();
+    for (auto _ : state) {
+        page.hooks.dirty.exchange(true);
+        benchmark::DoNotOptimize(page.view->refreshPass());
+    }
+}
+BENCHMARK(BM_BoundPageRefreshPassAfterAChange)->Unit(benchmark::kMillisecond);
+
+// One frame of the whole page drawn by the software renderer.
+void BM_BoundPagePaint(benchmark::State& state) {
+    PageAfterAFlood page;
+    page.view->refreshPass();
+    juce::Image frame(juce::Image::ARGB, page.view->getWidth(), page.view->getHeight(), true,
+                      juce::SoftwareImageType());
+    for (auto _ : state) {
+        juce::Graphics g(frame);
+        page.view->paintEntireComponent(g, true);
+    }
+}
+BENCHMARK(BM_BoundPagePaint)->Unit(benchmark::kMillisecond);
 
 // The longest hold of the model lock during one call of an operation that
 // takes it itself, measured through its probe (the hold until the first

@@ -487,6 +487,17 @@ public:
     std::uint64_t formInputsDigest(const Slot& slot, const std::vector<model::FormSegment>& segments) const;
     std::array<std::string, kPositions> formFingerprints(const Slot& slot) const;
     bool writeFormIntoCaptured(Slot& slot, bool snapshot, int lo, int hi);
+    // The render of `segments` over the slot's ORIGINAL, made on a copy with
+    // `lock` released (held once by the caller). Meanwhile the clock and the
+    // MIDI input go on under the lock: when a recorded note or a KEY change
+    // moved the inputs, the render is made again under the lock. `digest`
+    // receives the digest of the inputs rendered.
+    FormRender renderFormReleasingLock(const Slot& slot, const std::vector<model::FormSegment>& segments,
+                                       std::uint64_t& digest);
+    // writeFormIntoCaptured without a snapshot, rendering with `lock`
+    // released; an armed lane's value written meanwhile into a CAPTURED
+    // pattern that FORM replaces is carried over.
+    bool writeFormReleasingLock(Slot& slot, int lo, int hi);
     bool writeRenderIntoCaptured(Slot& slot, const FormRender& render, bool snapshot, int lo, int hi);
     // Per CAPTURED position: -1 never written and empty, 0 as FORM renders
     // it, 1 different, 2 different and transformed.
@@ -591,6 +602,8 @@ public:
     files::MidiImportResult importMidiFile(const std::string& bytes);
 
     // ---- EVOLVE (twist/evolve.cpp)
+    // Takes `lock` itself and renders its FORM with it released, so the
+    // caller should not hold it.
     void evolve();
     void reseedEvolve();
     void setEvolveAmount(double x);

@@ -64,6 +64,15 @@ bool samePoint(const model::AutomationPoint& a, const model::AutomationPoint& b)
 // A value an armed lane wrote into a CAPTURED pattern that FORM has just
 // replaced goes into the pattern that replaced it, as if it had come after
 // FORM: held the lock throughout, FORM would have made it wait for that.
+void carryLaneWrites(const CapturedAtStart& start, model::Pattern& fresh);
+
+void carryLaneWrites(const std::array<CapturedAtStart, Lyrane::kPositions>& captured, SlotSets& sets) {
+    for (std::size_t i = 0; i < captured.size(); ++i) {
+        const CapturedAtStart& start = captured[i];
+        if (start.pattern && sets.captured[i] != start.pattern) carryLaneWrites(start, *sets.captured[i]);
+    }
+}
+
 void carryLaneWrites(const CapturedAtStart& start, model::Pattern& fresh) {
     static const model::AutomationPoint unset;
     for (const model::AutomationLane& lane : start.pattern->automation) {
@@ -128,35 +137,37 @@ bool Lyrane::removeFormSegment(int position) {
     return applyForm(slot, std::move(form));
 }
 
-// Called with `lock` held once: renders a copy of the slot's inputs with the
-// lock released and writes the result in under it. Meanwhile the clock and
-// the MIDI input go on under the lock: a recorded note or a KEY change moves
-// the inputs, and the render is made again under the lock; an armed lane's
-// value written into a CAPTURED pattern that FORM replaces is carried over.
-bool Lyrane::applyForm(Slot& slot, std::vector<model::FormSegment> segments) {
-    std::vector<model::FormSegment> form = chaos::normalizeForm(std::move(segments));
-    if (sameForm(form, ensureSets(slot).segments)) return false;
-    const FormRenderInputs inputs = formRenderInputs(slot, form);
-    std::uint64_t inputsDigest = formInputsDigest(slot, form);
-    const std::array<CapturedAtStart, Lyrane::kPositions> captured = capturedAtStart(ensureSets(slot));
+Lyrane::FormRender Lyrane::renderFormReleasingLock(const Slot& slot, const std::vector<model::FormSegment>& segments,
+                                                   std::uint64_t& digest) {
+    const FormRenderInputs inputs = formRenderInputs(slot, segments);
+    digest = formInputsDigest(slot, segments);
     FormRender render;
     {
         const UnlockedScope unlocked(*this);
         render = renderForm(inputs);
     }
-    if (const std::uint64_t now = formInputsDigest(slot, form); now != inputsDigest) {
-        render = renderForm(formRenderInputs(slot, form));
-        inputsDigest = now;
+    if (const std::uint64_t now = formInputsDigest(slot, segments); now != digest) {
+        render = renderForm(formRenderInputs(slot, segments));
+        digest = now;
     }
+    return render;
+}
+
+// Called with `lock` held once: renders a copy of the slot's inputs with the
+// lock released and writes the result in under it; an armed lane's value
+// written into a CAPTURED pattern that FORM replaces is carried over.
+bool Lyrane::applyForm(Slot& slot, std::vector<model::FormSegment> segments) {
+    std::vector<model::FormSegment> form = chaos::normalizeForm(std::move(segments));
+    if (sameForm(form, ensureSets(slot).segments)) return false;
+    const std::array<CapturedAtStart, Lyrane::kPositions> captured = capturedAtStart(ensureSets(slot));
+    std::uint64_t inputsDigest = 0;
+    const FormRender render = renderFormReleasingLock(slot, form, inputsDigest);
     SlotSets& sets = ensureSets(slot);
     pushSetsSnapshot(slot, makeSetsSnapshot(slot, false));
     sets.segments = std::move(form);
     sets.from16 = false;
     writeRenderIntoCaptured(slot, render, false, 0, -1);
-    for (std::size_t i = 0; i < captured.size(); ++i) {
-        const CapturedAtStart& start = captured[i];
-        if (start.pattern && sets.captured[i] != start.pattern) carryLaneWrites(start, *sets.captured[i]);
-    }
+    carryLaneWrites(captured, sets);
     // The page asks for the states of this very render next.
     FormRenderCache& cache = formCache[static_cast<std::size_t>(slot.number - 1)];
     cache.inputs = inputsDigest;
@@ -241,6 +252,16 @@ std::array<std::string, Lyrane::kPositions> Lyrane::formFingerprints(const Slot&
 bool Lyrane::writeFormIntoCaptured(Slot& slot, bool snapshot, int lo, int hi) {
     const SlotSets& sets = ensureSets(slot);
     return writeRenderIntoCaptured(slot, renderForm(formRenderInputs(slot, sets.segments)), snapshot, lo, hi);
+}
+
+bool Lyrane::writeFormReleasingLock(Slot& slot, int lo, int hi) {
+    SlotSets& sets = ensureSets(slot);
+    const std::array<CapturedAtStart, Lyrane::kPositions> captured = capturedAtStart(sets);
+    std::uint64_t digest = 0;
+    const FormRender render = renderFormReleasingLock(slot, sets.segments, digest);
+    const bool written = writeRenderIntoCaptured(slot, render, false, lo, hi);
+    carryLaneWrites(captured, sets);
+    return written;
 }
 
 bool Lyrane::writeRenderIntoCaptured(Slot& slot, const FormRender& render, bool snapshot, int lo, int hi) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -52,7 +53,11 @@ struct Session {
     app::TimerQueue queue;
     model::KeyValueStorage storage{""};
     app::ClockIo io{&queue};
-    app::Lyrane lyrane{&io, &queue, &storage, nullptr, [] { return 0.5; }};
+    // New seeds are drawn until they differ: the source must move.
+    app::Lyrane lyrane{&io, &queue, &storage, nullptr, [step = 0.0]() mutable {
+                           step = std::fmod(step + 0.6180339887, 1.0);
+                           return step;
+                       }};
 };
 
 // The roll and the velocity lane at their folded-lane sizes over the pattern.
@@ -273,6 +278,34 @@ void BM_BoundEvolveWholeCall(benchmark::State& state) {
     state.counters["hold_max_ms"] = longest;
 }
 BENCHMARK(BM_BoundEvolveWholeCall)->Unit(benchmark::kMillisecond);
+
+// TWIST IT's AGAIN on a CAPTURED copy of the pattern at the bound, and a
+// cutting preset on it (which keeps its notes whole: 1024 cut in two would
+// pass 64), each one call under the lock as the panel makes it.
+// The first `state.range(0)` notes of the pattern at the bound.
+void keepFirstNotes(Session& session, benchmark::State& state) {
+    model::SharedNotes& notes = session.lyrane.slots[0].original[0]->part.notes;
+    notes.resize(static_cast<std::size_t>(state.range(0)));
+}
+
+void BM_BoundTwistAgain(benchmark::State& state) {
+    Session session;
+    keepFirstNotes(session, state);
+    std::lock_guard<app::ModelLock> model(session.lyrane.lock);
+    session.lyrane.openTwistPanel();
+    session.lyrane.setTwistAmount(70);
+    for (auto _ : state) session.lyrane.twistAgain();
+}
+BENCHMARK(BM_BoundTwistAgain)->Unit(benchmark::kMillisecond)->Arg(64)->Arg(256)->Arg(kBound);
+
+void BM_BoundCuttingPreset(benchmark::State& state) {
+    Session session;
+    keepFirstNotes(session, state);
+    std::lock_guard<app::ModelLock> model(session.lyrane.lock);
+    session.lyrane.openTwistPanel();
+    for (auto _ : state) session.lyrane.applyTwistPreset(9);  // "Stutter"
+}
+BENCHMARK(BM_BoundCuttingPreset)->Unit(benchmark::kMillisecond)->Arg(64)->Arg(256)->Arg(kBound);
 
 // ---- the MIDI flood: a file of about 1 MB whose 250,000 note-ons never end,
 // spread over the 256 steps of ORIGINAL, beside a file of one note.

@@ -7,9 +7,10 @@
 
 // The two bounds on a pattern's notes (model/pattern.h). Every path by which
 // the musician's notes go in (recording, the roll, CONVERT, MIDI import,
-// ACCEPT BUILD, an opened project or the stored session) keeps them all up
-// to the safety bound kPatternNoteLimit. The transformations' cuts and echoes
-// keep to kTransformNoteLimit, without taking away notes a pattern holds.
+// ACCEPT BUILD, an opened project or the stored session) and FORM's render
+// keep them all up to the safety bound kPatternNoteLimit. The
+// transformations' cuts and echoes keep to kTransformNoteLimit, without
+// taking away notes a pattern holds.
 namespace lr8::model {
 
 // A pattern in note mode holding kPatternNoteLimit notes or more. A step-grid

@@ -11,6 +11,7 @@ struct WaitingLines {
     std::mutex mutex;
     std::vector<std::string> lines;
     std::size_t dropped = 0;
+    std::size_t writing = 0;  // taken from the queue, not written yet
 };
 
 WaitingLines& waiting() {
@@ -30,7 +31,7 @@ void tellStandardError(const std::string& line) {
 std::size_t standardErrorLinesWaiting() {
     WaitingLines& queue = waiting();
     const std::lock_guard<std::mutex> guard(queue.mutex);
-    return queue.lines.size() + queue.dropped;
+    return queue.lines.size() + queue.dropped + queue.writing;
 }
 
 void writeStandardErrorLines() {
@@ -41,10 +42,13 @@ void writeStandardErrorLines() {
         const std::lock_guard<std::mutex> guard(queue.mutex);
         lines.swap(queue.lines);
         std::swap(dropped, queue.dropped);
+        queue.writing += lines.size() + dropped;
     }
     for (const std::string& line : lines) std::cerr << line << '\n';
     if (dropped > 0) std::cerr << dropped << " more such lines left out\n";
     if (!lines.empty()) std::cerr.flush();
+    const std::lock_guard<std::mutex> guard(queue.mutex);
+    queue.writing -= lines.size() + dropped;
 }
 
 }  // namespace lr8::app

@@ -15,7 +15,7 @@ namespace lr8::app {
 inline constexpr std::size_t kStandardErrorQueue = 64;
 void tellStandardError(const std::string& line);
 
-// How many lines wait to be written.
+// How many lines wait to be written, or are being written.
 std::size_t standardErrorLinesWaiting();
 
 // Writes the waiting lines and empties the queue. Never with the model lock

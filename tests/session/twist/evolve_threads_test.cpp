@@ -61,8 +61,11 @@ TEST(EvolveBesideTheClock, TheRangeIsWrittenWhileTheClockPlaysAndMidiRecords) {
         }
     });
     for (int i = 0; i < kEvolves; ++i) {
-        app.reseedEvolve();
-        app.evolve();
+        {
+            const std::lock_guard<ModelLock> held(app.lock);
+            app.reseedEvolve();
+        }
+        app.evolve();  // as the page calls it: without holding the lock
         app.evolve();  // confirms where the first press only asked
     }
     stop = true;

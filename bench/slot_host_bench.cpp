@@ -37,6 +37,7 @@ public:
             phase = std::fmod(phase + step, 2.0 * std::numbers::pi);
         }
     }
+    void silence() override { phase = 0.0; }
 
 private:
     double phase = 0.0;

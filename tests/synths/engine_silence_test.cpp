@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+// The one file of this test program that counts allocations.
+#include "support/allocation_counter.h"
 #include "support/render_rate.h"
 
 namespace lr8::synths {
@@ -74,7 +76,7 @@ std::vector<float> playedNote(SynthEngine& engine) {
 }
 
 // What an engine played before silence() ends at once, its echo and chorus
-// too, and its settings stay: from then on it sounds exactly as an engine
+// too, with nothing allocated, and its settings stay: from then on it sounds exactly as an engine
 // newly prepared with the same settings.
 TEST(EngineSilence, WhatTheEnginePlayedEndsAtOnceAndItThenSoundsAsANewlyPreparedOne) {
     for (const std::string& engineId : engineIds()) {
@@ -87,7 +89,11 @@ TEST(EngineSilence, WhatTheEnginePlayedEndsAtOnceAndItThenSoundsAsANewlyPrepared
         used->allNotesOff();
         ASSERT_GT(peakOf(rendered(*used, 0.05)), 0.001f) << "its release and echo ring on";
 
-        used->silence();
+        {
+            const test::CountAllocations counted;
+            used->silence();
+            EXPECT_EQ(counted.count(), 0) << "it runs on the audio thread";
+        }
         std::unique_ptr<SynthEngine> fresh = preparedEngine(engineId);
         EXPECT_EQ(firstDifference(rendered(*used, 0.5), rendered(*fresh, 0.5)), -1)
             << "nothing of the chord sounds again";

@@ -11,8 +11,8 @@
 // a pattern's part (read past); beside them the program's own largest
 // documents (as in largest_project_bench), whose patterns are kept as text.
 // Time and peak memory (peak_MB: the process; open_MB: above its size at the
-// start, which holds the text), through the session and in the File menu.
-// Measured, not asserted.
+// start, which holds the text), through the session and in the File menu, and
+// the autosave tick of what opened. Measured, not asserted.
 namespace lr8 {
 namespace {
 
@@ -62,6 +62,19 @@ void BM_ProjectOpenInTheFileMenu(benchmark::State& state) {
     label(state);
 }
 BENCHMARK(BM_ProjectOpenInTheFileMenu)->Apply(kinds);
+
+// What an opened project costs every five seconds after a change: the
+// autosave tick (a project refused leaves nothing to tick for).
+void BM_ProjectAutosaveTick(benchmark::State& state) {
+    bench::autosaveTicks(state, textOf(state));
+    label(state);
+}
+BENCHMARK(BM_ProjectAutosaveTick)
+    ->Args({UnknownMember, 40})
+    ->Args({UnknownMember, 128})
+    ->Args({LargestLongestNumbers, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace lr8

@@ -64,39 +64,10 @@ void BM_LargestProjectOpenInTheFileMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_LargestProjectOpenInTheFileMenu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The autosave tick after a change, as every five seconds while one works on
-// such a project: the capture (the model lock held) and the text made on the
-// message thread, compared and written to the recovery folder.
+// The autosave tick after a change, while one works on such a project.
 void BM_LargestProjectAutosaveTick(benchmark::State& state) {
-    const juce::ScopedJuceInitialiser_GUI juce;
-    test::TempFolder temp;
-    gui::DirtyHooks hooks;
-    auto host = std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", &hooks);
-    gui::ViewContext context;
-    context.core = host.get();
-    context.hooks = &hooks;
-    gui::ProjectFiles files(&context, juce::File(juce::String((temp.path() / "Recovery").string())));
-    files.quiet = true;
-    {
-        const std::lock_guard<app::ModelLock> lock(host->app->lock);
-        host->app->loadProjectText(largestText(state.range(0) != 0));
-    }
-    double heldMs = 0;
-    int ticks = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            const std::lock_guard<app::ModelLock> lock(host->app->lock);
-            host->app->setTempo(ticks % 2 == 0 ? 121 : 122);
-        }
-        host->maxUiLockHold.exchange(0.0);
-        state.ResumeTiming();
-        files.timerCallback();
-        heldMs += host->maxUiLockHold.exchange(0.0);
-        ++ticks;
-    }
+    bench::autosaveTicks(state, largestText(state.range(0) != 0));
     label(state);
-    state.counters["lock_ms"] = heldMs / ticks;
 }
 BENCHMARK(BM_LargestProjectAutosaveTick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -161,4 +161,38 @@ inline void openInTheFileMenu(benchmark::State& state, const std::string& text) 
     peak.report(state);
 }
 
+// The autosave tick after a change, as every five seconds while one works on
+// the opened project: the capture (the model lock held) and the text made on
+// the message thread, compared and written to the recovery folder.
+inline void autosaveTicks(benchmark::State& state, const std::string& text) {
+    const juce::ScopedJuceInitialiser_GUI juce;
+    test::TempFolder temp;
+    gui::DirtyHooks hooks;
+    auto host = std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", &hooks);
+    gui::ViewContext context;
+    context.core = host.get();
+    context.hooks = &hooks;
+    gui::ProjectFiles files(&context, juce::File(juce::String((temp.path() / "Recovery").string())));
+    files.quiet = true;
+    {
+        const std::lock_guard<app::ModelLock> lock(host->app->lock);
+        host->app->loadProjectText(text);
+    }
+    double heldMs = 0;
+    int ticks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            const std::lock_guard<app::ModelLock> lock(host->app->lock);
+            host->app->setTempo(ticks % 2 == 0 ? 121 : 122);
+        }
+        host->maxUiLockHold.exchange(0.0);
+        state.ResumeTiming();
+        files.timerCallback();
+        heldMs += host->maxUiLockHold.exchange(0.0);
+        ++ticks;
+    }
+    state.counters["lock_ms"] = heldMs / ticks;
+}
+
 }  // namespace lr8::bench

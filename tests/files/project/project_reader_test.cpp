@@ -51,6 +51,30 @@ TEST(ProjectReader, AFileOfSmallValuesCostsItsTextOrIsRefusedAtTheBudget) {
     }
 }
 
+// What a pattern's automation lane carries stays with the pattern, so the
+// patterns of a project share its budget: 48 patterns of 25,000 values each
+// (each far below the budget alone) are refused together.
+TEST(ProjectReader, ThePatternsOfAProjectShareItsBudget) {
+    json::Value root = test::parsed(test::freshDocument().toText());
+    std::vector<std::string> marks;
+    for (const char* set : {"original", "captured", "build"}) {
+        for (int k = 0; k < 16; ++k) {
+            marks.push_back("\x01lane" + std::to_string(marks.size()));
+            test::memberAt(root, std::string("music.slots.0.sets.") + set + "." + std::to_string(k) + ".automation") =
+                json::Value(marks.back());
+        }
+    }
+    std::string text = json::stringifyJson(root, 0);
+    const std::string lane = R"({"knobPitchBend":{"points":[],"bulk":)" + test::smallValues(50000) + "}}";
+    for (const std::string& mark : marks) {
+        const std::string written = "\"\\u0001" + mark.substr(1) + "\"";
+        text.replace(text.find(written), written.size(), lane);
+    }
+    ProjectDocument document;
+    const LoadReport report = readProjectText(text, test::freshDocument(), document);
+    EXPECT_EQ(report.errors, std::vector<std::string>{kTooManyValues});
+}
+
 // Texts a writer rewrites (repeated keys, numbers and escapes of other
 // spellings) in every place a project carries unread: the next save writes
 // what the tree of them would have written, and reading that writes it again.

@@ -50,26 +50,22 @@ TEST(DocumentMemory, AProjectOfSmallValuesOpensAtTheCostOfItsTextOrIsRefused) {
 }
 
 // The stored session goes through the same reader, its patterns kept as text
-// and read one by one: one that outgrows the budget is set aside as unreadable.
+// and read one by one on one budget: a session past it (here by what one
+// pattern's automation lane carries) is set aside as unreadable.
 TEST(DocumentMemory, AStoredSessionOfSmallValuesIsSetAside) {
     const std::string session = json::stringifyJson(HeadlessLyrane().app->sessionValue(), 0);
-    const std::pair<const char*, const char*> places[] = {
-        {"slots.0.song.5.automation", R"({"knobPitchBend":{"points":[],"bulk":@}})"},
-        {"lanes", "@"},
-    };
-    for (const auto& [path, around] : places) {
-        SCOPED_TRACE(path);
-        const std::string text = test::documentWith(session, path, around, test::smallValues(8 * kMB));
-        long long peak = 0;
-        {
-            const test::HeapPeak heap;
-            HeadlessLyrane h({{Lyrane::kSessionName, text}});
-            peak = heap.bytesAbove();
-            EXPECT_TRUE(h.storage.get(unreadableSessionKey(0)) == text) << "kept aside";
-            EXPECT_EQ(h.hooks.calls("sessionUnreadable").size(), 1u);
-        }
-        EXPECT_LT(peak, kBudgetTreeBytes) << peak / kMB << " MB";
+    const std::string text = test::documentWith(session, "slots.0.song.5.automation",
+                                                R"({"knobPitchBend":{"points":[],"bulk":@}})",
+                                                test::smallValues(8 * kMB));
+    long long peak = 0;
+    {
+        const test::HeapPeak heap;
+        HeadlessLyrane h({{Lyrane::kSessionName, text}});
+        peak = heap.bytesAbove();
+        EXPECT_TRUE(h.storage.get(unreadableSessionKey(0)) == text) << "kept aside";
+        EXPECT_EQ(h.hooks.calls("sessionUnreadable").size(), 1u);
     }
+    EXPECT_LT(peak, kBudgetTreeBytes) << peak / kMB << " MB";
 }
 
 }  // namespace

@@ -25,27 +25,23 @@ struct HostilePlace {
     const char* name;
     const char* path;    // dotted, as memberAt takes it
     const char* around;  // the JSON put there, "@" standing for the bulk
-    bool carried;        // kept unread for the next save, not read
 };
 
-inline constexpr HostilePlace kUnknownMember = {"an unknown top-level member", "bulk", "@", true};
+// What a project carries unread to the next save.
+inline constexpr HostilePlace kUnknownMember = {"an unknown top-level member", "bulk", "@"};
+inline constexpr HostilePlace kCarriedPlaces[] = {
+    kUnknownMember,
+    {"a member of \"extensions\"", "extensions", R"({"bulk":@})"},
+    {"the \"random\" block", "music.random", R"({"bulk":@})"},
+};
+
+// What a reader reads past: inside a pattern, read one by one, and in a slot,
+// read with the rest of the document.
 inline constexpr HostilePlace kPatternPart = {"a member inside a pattern's part",
-                                              "music.slots.0.sets.original.0.part.bulk", "@", false};
+                                              "music.slots.0.sets.original.0.part.bulk", "@"};
 inline constexpr HostilePlace kSoundMember = {
     "a member of a slot's sound", "music.slots.2.sound",
-    R"({"format":"lyrane8.sound","version":1,"name":"Big","engine":"bobby","bulk":@})", false};
-
-inline constexpr HostilePlace kHostilePlaces[] = {
-    kUnknownMember,
-    {"a member of \"extensions\"", "extensions", R"({"bulk":@})", true},
-    {"the \"random\" block", "music.random", R"({"bulk":@})", true},
-    kPatternPart,
-    {"a member of a pattern's automation lane", "music.slots.0.sets.captured.3.automation",
-     R"({"knobPitchBend":{"points":[0.5],"bulk":@}})", false},
-    {"a slot's FORM segments", "music.slots.1.sets.form.segments", "@", false},
-    kSoundMember,
-    {"the automation lanes", "music.automation.lanes", "@", false},
-};
+    R"({"format":"lyrane8.sound","version":1,"name":"Big","engine":"bobby","bulk":@})"};
 
 // A document's text (patterns and all, small) with `around` at the dotted
 // path, its "@" replaced by `bulk`.

@@ -24,11 +24,10 @@ const std::string kTooManyValues =
 // refused: here one read before the patterns and one inside a pattern.
 TEST(ProjectReader, AFileOfSmallValuesCostsItsTextOrIsRefusedAtTheBudget) {
     const ProjectDocument defaults = test::freshDocument();
-    std::vector<test::HostilePlace> places = {test::kPatternPart, test::kSoundMember};
-    for (const test::HostilePlace& place : test::kHostilePlaces) {
-        if (place.carried) places.push_back(place);
-    }
-    for (const test::HostilePlace& place : places) {
+    std::vector<std::pair<test::HostilePlace, bool>> places = {{test::kPatternPart, false},
+                                                               {test::kSoundMember, false}};
+    for (const test::HostilePlace& place : test::kCarriedPlaces) places.push_back({place, true});
+    for (const auto& [place, carried] : places) {
         SCOPED_TRACE(place.name);
         const std::string text = test::hostileProject(place, 8 * kMB);
         ProjectDocument document;
@@ -39,7 +38,7 @@ TEST(ProjectReader, AFileOfSmallValuesCostsItsTextOrIsRefusedAtTheBudget) {
             report = readProjectText(text, defaults, document);
             peak = heap.bytesAbove();
         }
-        if (place.carried) {
+        if (carried) {
             EXPECT_TRUE(report.ok) << (report.errors.empty() ? "" : report.errors[0]);
             EXPECT_LT(peak, static_cast<long long>(3 * text.size())) << peak / kMB << " MB";
             // Written back whole: the text moves the key under "extensions" at most.
@@ -85,8 +84,7 @@ TEST(ProjectReader, CarriedPartsAreWrittenAsTheirTreeWouldBe) {
         R"("k13":13,"k14":14,"k15":15,"k16":16,"k3":"again","\u006b5":"escaped"})",
     };
     const ProjectDocument defaults = test::freshDocument();
-    for (const test::HostilePlace& place : test::kHostilePlaces) {
-        if (!place.carried) continue;
+    for (const test::HostilePlace& place : test::kCarriedPlaces) {
         for (const char* bulk : bulks) {
             SCOPED_TRACE(std::string(place.name) + ": " + bulk);
             const std::string text = test::projectWith(place, bulk);

@@ -22,7 +22,7 @@ constexpr long long kBudgetTreeBytes = 256 * kMB;  // more than a tree of a mill
 
 // Four million small values, 400 MB and more as a tree.
 TEST(DocumentMemory, AProjectOfSmallValuesOpensAtTheCostOfItsTextOrIsRefused) {
-    for (const test::HostilePlace& place : {test::kUnknownMember, test::kPatternPart}) {
+    for (const auto& [place, carried] : {std::pair{test::kUnknownMember, true}, {test::kPatternPart, false}}) {
         SCOPED_TRACE(place.name);
         const std::string text = test::hostileProject(place, 8 * kMB);
         HeadlessLyrane h;
@@ -34,7 +34,7 @@ TEST(DocumentMemory, AProjectOfSmallValuesOpensAtTheCostOfItsTextOrIsRefused) {
             report = h.app->loadProjectText(text);
             peak = heap.bytesAbove();
         }
-        if (place.carried) {
+        if (carried) {
             ASSERT_TRUE(report.ok) << report.errors[0];
             EXPECT_LT(peak, static_cast<long long>(4 * text.size())) << peak / kMB << " MB";
             const test::HeapPeak heap;
@@ -54,9 +54,9 @@ TEST(DocumentMemory, AProjectOfSmallValuesOpensAtTheCostOfItsTextOrIsRefused) {
 // pattern's automation lane carries) is set aside as unreadable.
 TEST(DocumentMemory, AStoredSessionOfSmallValuesIsSetAside) {
     const std::string session = json::stringifyJson(HeadlessLyrane().app->sessionValue(), 0);
-    const std::string text = test::documentWith(session, "slots.0.song.5.automation",
-                                                R"({"knobPitchBend":{"points":[],"bulk":@}})",
-                                                test::smallValues(8 * kMB));
+    const std::string text =
+        test::documentWith(session, "slots.0.song.5.automation", R"({"knobPitchBend":{"points":[],"bulk":@}})",
+                           test::smallValues(8 * kMB));
     long long peak = 0;
     {
         const test::HeapPeak heap;

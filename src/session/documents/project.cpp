@@ -73,7 +73,7 @@ void Lyrane::captureProject(files::ProjectDocument& out) const {
     if (extensions.kind == json::Value::Object) out.extensions = extensions;
 
     files::ProjectDocument::Music& music = out.music;
-    music.random = musicRandom.kind == json::Value::Object ? musicRandom : json::Value::object();
+    music.random = json::isObject(musicRandom) ? musicRandom : json::Value::object();
     music.tempo = bpm;
     music.clockDiv = clockDiv;
     music.chain = nextChain;
@@ -212,7 +212,7 @@ files::LoadReport Lyrane::putProjectInPlace(files::ProjectDocument& document, co
 
     meta = document.meta;
     extensions = document.extensions.kind == json::Value::Object ? std::move(document.extensions) : json::Value::object();
-    musicRandom = music.random.kind == json::Value::Object ? std::move(music.random) : json::Value::object();
+    musicRandom = json::isObject(music.random) ? std::move(music.random) : json::Value::object();
     hooks->drumVoicesChanged();
     hooks->lanesChanged();
     hooks->mixChanged();

@@ -25,6 +25,7 @@
 #include "files/style/style.h"
 #include "generator/gen_state.h"
 #include "generator/idea_snapshot.h"
+#include "json/shared_value.h"
 #include "json/value.h"
 #include "mix/drums/drum_defaults.h"
 #include "mix/drums/drum_records.h"
@@ -750,8 +751,9 @@ public:
     // 1. output sink and project texts
     std::function<void(const PlayedEvent&)> playedSink;
     files::ProjectMeta meta;
-    json::Value extensions = json::Value::object();
-    json::Value musicRandom = json::Value::object();
+    // Carried from the project opened, shared with what captures them.
+    json::SharedValue extensions;
+    json::SharedValue musicRandom;
     // 2. loop range, preview and drum kit
     double loopLo = 1;
     double loopHi = 16;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/project/project_meta.h"
+#include "json/shared_value.h"
 #include "json/value.h"
 #include "mix/drums/drum_records.h"
 #include "model/drum_lanes.h"
@@ -84,7 +85,7 @@ struct ProjectDocument {
         Drums drums;
         std::vector<Lane> lanes;
         // Carried unchanged; a file's is kept as the text it is written as (Raw).
-        json::Value random = json::Value::object();
+        json::SharedValue random;
     };
 
     struct Editor {
@@ -105,10 +106,11 @@ struct ProjectDocument {
     Editor editor;
     // Top-level keys not known here; a file's objects and arrays among them are
     // kept as the text they are written as (Raw values).
-    json::Value extensions = json::Value::object();
+    json::SharedValue extensions;
 
     // The compact project text (no blanks, no line breaks). A document done
-    // with moves its extensions into the text's tree instead of copying them.
+    // with moves its extensions into the text's tree when nothing else shares
+    // them.
     std::string toText() const&;
     std::string toText() &&;
 

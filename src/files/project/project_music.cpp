@@ -215,7 +215,7 @@ json::Value projectMusicToJson(const ProjectDocument::Music& music) {
     json::Value automation = json::Value::object();
     automation.set("lanes", std::move(lanes));
     out.set("automation", std::move(automation));
-    out.set("random", json::isObject(music.random) ? music.random : json::Value::object());
+    out.set("random", json::isObject(*music.random) ? *music.random : json::Value::object());
     return out;
 }
 

@@ -107,8 +107,8 @@ void readEditor(const json::Value& root, ProjectDocument::Editor& editor, LoadRe
 // Top-level keys this program does not know are kept for the next save,
 // moved out of root: they can be most of a large file, and the parser kept
 // their objects and arrays as the text they are written as.
-void takeExtensions(json::Value& root, json::Value& extensions, LoadReport& report) {
-    extensions = json::Value::object();
+json::SharedValue takeExtensions(json::Value& root, LoadReport& report) {
+    json::Value extensions = json::Value::object();
     if (json::Value* kept = root.find("extensions"); kept != nullptr && kept->kind == json::Value::Object) {
         extensions = std::move(*kept);
     }
@@ -118,6 +118,7 @@ void takeExtensions(json::Value& root, json::Value& extensions, LoadReport& repo
         members.set(member.key, std::move(member.value));
         report.addWarning("\"" + member.key + "\": not known to this Lyrane, kept as it is");
     }
+    return extensions;
 }
 
 // Reads root over defaults, its patterns kept as text parsed on the budget.
@@ -132,7 +133,7 @@ void readProject(LoadReport& report, json::Value&& root, const ProjectDocument& 
     readMeta(root, defaults, working.meta, report);
     projectMusicFromJson(*root.find("music"), defaults.music, working.music, report, budget);
     readEditor(root, working.editor, report);
-    takeExtensions(root, working.extensions, report);
+    working.extensions = takeExtensions(root, report);
     if (budget.spent()) {
         report = LoadReport{};
         report.addError(kTooManyValues);

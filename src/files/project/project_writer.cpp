@@ -56,11 +56,10 @@ json::Value projectRoot(const ProjectDocument& document, json::Value extensions)
 
 }  // namespace
 
-json::Value projectToJson(const ProjectDocument& document) { return projectRoot(document, document.extensions); }
+json::Value projectToJson(const ProjectDocument& document) { return projectRoot(document, *document.extensions); }
 
 json::Value projectToJson(ProjectDocument&& document) {
-    json::Value extensions = std::move(document.extensions);
-    return projectRoot(document, std::move(extensions));
+    return projectRoot(document, std::move(document.extensions).take());
 }
 
 std::string ProjectDocument::toText() const& { return json::stringifyJson(projectToJson(*this), 0); }

@@ -67,13 +67,12 @@ SessionPatternLists storedPatternLists(files::ProjectDocument& document) {
 
 void Lyrane::captureProject(files::ProjectDocument& out) const {
     out.meta = meta;
-    // Assigned, not through a conditional expression, which would copy the
-    // extensions (they can be most of a large file) into a temporary first.
-    out.extensions = json::Value::object();
-    if (extensions.kind == json::Value::Object) out.extensions = extensions;
+    // References, not copies: the carried parts can be most of a large file,
+    // and the caller holds the model lock.
+    out.extensions = extensions;
 
     files::ProjectDocument::Music& music = out.music;
-    music.random = json::isObject(musicRandom) ? musicRandom : json::Value::object();
+    music.random = musicRandom;
     music.tempo = bpm;
     music.clockDiv = clockDiv;
     music.chain = nextChain;
@@ -138,8 +137,8 @@ void Lyrane::defaultProject(files::ProjectDocument& out) const {
         fresh.captureProject(out);
     }
     out.meta = files::ProjectMeta{};
-    out.extensions = json::Value::object();
-    out.music.random = json::Value::object();
+    out.extensions = json::SharedValue();
+    out.music.random = json::SharedValue();
 }
 
 files::LoadReport Lyrane::applyProject(files::ProjectDocument document) {
@@ -211,8 +210,8 @@ files::LoadReport Lyrane::putProjectInPlace(files::ProjectDocument& document, co
     rewind();
 
     meta = document.meta;
-    extensions = document.extensions.kind == json::Value::Object ? std::move(document.extensions) : json::Value::object();
-    musicRandom = json::isObject(music.random) ? std::move(music.random) : json::Value::object();
+    extensions = document.extensions->kind == json::Value::Object ? document.extensions : json::SharedValue();
+    musicRandom = json::isObject(*music.random) ? music.random : json::SharedValue();
     hooks->drumVoicesChanged();
     hooks->lanesChanged();
     hooks->mixChanged();

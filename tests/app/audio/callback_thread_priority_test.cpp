@@ -218,7 +218,15 @@ Observed observeStartUp(const RealtimeGrant& grant, const std::function<void()>&
            std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     seen.callback = {engine.policy.load(), engine.priority.load()};
+    // A helper the system refused returns at once, but its thread can stay
+    // listed a while after it was stopped on a loaded machine: read the
+    // helpers once only those of this start are left.
     seen.helpers = threadsNamed("Lyrane chains");
+    while (seen.helpers.size() != static_cast<std::size_t>(host.runningChainHelpers()) &&
+           std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        seen.helpers = threadsNamed("Lyrane chains");
+    }
 
     seen.holder = std::async(std::launch::async, [&core] {
                       const std::lock_guard<ModelLock> model(core.app->lock);

@@ -191,7 +191,7 @@ TEST(ProjectDocumentTest, UnknownTopLevelKeysAreKeptUnderExtensionsAndWrittenThe
     // An "extensions" that is no object is dropped silently.
     const LoadReport dropped = readRoot(rootWith("extensions", "[1]"), out);
     EXPECT_TRUE(dropped.warnings.empty());
-    EXPECT_EQ(json::stringifyJson(out.extensions, 0), "{}");
+    EXPECT_EQ(json::stringifyJson(*out.extensions, 0), "{}");
 }
 
 TEST(ProjectDocumentTest, WriterIsCompactAndInTheFormatsOrder) {

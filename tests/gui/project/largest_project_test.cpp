@@ -68,9 +68,9 @@ TEST(LargestProject, PastTheBoundNothingIsSavedOrAutosaved) {
     const auto padTo = [&stage](std::size_t bytes) {
         stage.view.act([](app::Lyrane& model) { model.extensions = json::Value::object(); });
         const std::size_t bare = stage.files->snapshotProject().size();
-        stage.view.act([&](app::Lyrane& model) {
-            model.extensions.set("later", std::string(bytes - bare - std::string(R"("later":"")").size(), 'x'));
-        });
+        json::Value padded = json::Value::object();
+        padded.set("later", std::string(bytes - bare - std::string(R"("later":"")").size(), 'x'));
+        stage.view.act([&](app::Lyrane& model) { model.extensions = std::move(padded); });
         return stage.files->snapshotProject().size();
     };
     files.largestProjectBytes = savedBefore.length() + 1000;

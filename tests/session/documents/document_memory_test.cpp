@@ -41,6 +41,12 @@ TEST(DocumentMemory, AProjectOfSmallValuesOpensAtTheCostOfItsTextOrIsRefused) {
             const std::size_t bulk = text.size() - test::projectWith(place, "[]").size();
             EXPECT_GT(h.app->projectText().size(), bulk) << "written back with its bulk";
             EXPECT_LT(heap.bytesAbove(), static_cast<long long>(3 * text.size())) << "a snapshot of the work";
+            // The autosave's capture, made under the model lock every five
+            // seconds, takes what the project carries without copying it.
+            const test::HeapPeak capture;
+            files::ProjectDocument captured;
+            h.app->captureProject(captured);
+            EXPECT_LT(capture.bytesAbove(), static_cast<long long>(kMB)) << capture.bytesAbove() / kMB << " MB";
         } else {
             EXPECT_FALSE(report.ok);
             EXPECT_LT(peak, kBudgetTreeBytes) << peak / kMB << " MB";

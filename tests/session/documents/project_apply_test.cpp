@@ -172,8 +172,8 @@ TEST(ProjectLoadText, ABusySessionRoundTripsToTheSameText) {
     segment.src = 1;
     sets.segments.push_back(segment);
     app.meta.name = "Busy";
-    app.extensions.set("later", 1.0);
-    app.musicRandom.set("seed", 9.0);
+    app.extensions = test::parsed(R"({"later": 1})");
+    app.musicRandom = test::parsed(R"({"seed": 9})");
     const std::string text = app.projectText();
 
     HeadlessLyrane fresh;

@@ -7,6 +7,7 @@
 #include "model/storage/pattern_json.h"
 #include "session/lyrane.h"
 #include "support/headless_lyrane.h"
+#include "support/project_documents.h"
 
 // Capturing the session as a project document, the default document, and
 // the project text.
@@ -54,8 +55,7 @@ TEST(ProjectCapture, TakesTheSessionsStateAndCopiesItsPatterns) {
     app.setTempo(133);
     app.setKey(4, 2);
     app.meta.name = "Song";
-    app.extensions = json::Value::object();
-    app.extensions.set("later", 1.0);
+    app.extensions = test::parsed(R"({"later": 1})");
     app.setSlotVolume(2, 0.5);
     app.setSlotOff(3, true);
     app.setDrumStep(1, 0, 4, true);
@@ -70,7 +70,7 @@ TEST(ProjectCapture, TakesTheSessionsStateAndCopiesItsPatterns) {
     files::ProjectDocument document;
     app.captureProject(document);
     EXPECT_EQ(document.meta.name, "Song");
-    EXPECT_EQ(json::stringifyJson(document.extensions, 0), R"({"later":1})");
+    EXPECT_EQ(json::stringifyJson(*document.extensions, 0), R"({"later":1})");
     EXPECT_EQ(document.music.tempo, 133);
     EXPECT_EQ(document.music.keyRoot, 4);
     EXPECT_EQ(document.music.keyScale, 2);
@@ -134,8 +134,8 @@ TEST(ProjectCapture, DefaultProjectIsWhatANewSessionWouldSave) {
     Lyrane& app = *h.app;
     app.setTempo(90);
     app.meta = {"Song", "then", "now", "app", "old", 3, 2};
-    app.musicRandom.set("seed", 5.0);
-    app.extensions.set("later", true);
+    app.musicRandom = test::parsed(R"({"seed": 5})");
+    app.extensions = test::parsed(R"({"later": true})");
     app.setDrumChip({true, 0.1, 0.2, 0.3});
     app.setDrumStep(2, 1, 0, true);
     ASSERT_TRUE(app.addLane("knobModWheel"));
@@ -147,8 +147,8 @@ TEST(ProjectCapture, DefaultProjectIsWhatANewSessionWouldSave) {
     EXPECT_EQ(document.meta.seq, 1);
     EXPECT_TRUE(document.meta.created.empty());
     EXPECT_TRUE(document.music.lanes.empty());
-    EXPECT_EQ(json::stringifyJson(document.extensions, 0), "{}");
-    EXPECT_EQ(json::stringifyJson(document.music.random, 0), "{}");
+    EXPECT_EQ(json::stringifyJson(*document.extensions, 0), "{}");
+    EXPECT_EQ(json::stringifyJson(*document.music.random, 0), "{}");
     EXPECT_EQ(document.toText(), expected.toText());
     EXPECT_EQ(app.bpm, 90);  // the session itself is left alone
     EXPECT_EQ(app.meta.name, "Song");

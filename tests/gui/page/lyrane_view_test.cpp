@@ -6,6 +6,8 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "gui/page/keyboard_texts.h"
 #include "gui/project/project_files.h"
@@ -34,6 +36,10 @@ struct PageFixture {
         view = std::make_unique<LyraneView>(
             host.get(), &hooks, nullptr, [] { return 0.0; }, [] { return 0.0f; }, [] { return juce::String(); });
         view->isKeyDown = [this](int code) { return down.count(code) != 0; };
+        view->readDisplayKeys = [this] {
+            ++displayReads;
+            return KeyTest([this](int code) { return down.count(code) != 0 && upOnDisplay.count(code) == 0; });
+        };
     }
 
     static std::string octaveKey() { return app::Lyrane::settingKey("lyrane.v1.kbOctave"); }
@@ -58,6 +64,10 @@ struct PageFixture {
     std::unique_ptr<app::RuntimeHost> host;
     std::unique_ptr<LyraneView> view;
     std::set<int> down;
+    // Keys let go while another program held the keyboard: up on the
+    // display, while the page heard no release.
+    std::set<int> upOnDisplay;
+    int displayReads = 0;
 };
 
 TEST(LyraneViewKeys, ComputerKeysPlayAtTheKeyboardOctaveAndReleaseTheirNote) {
@@ -182,18 +192,95 @@ TEST(LyraneViewKeys, APitchHeldByTwoKeysOrAKeyAndTheMouseIsHeldUntilBothLetGo) {
     EXPECT_TRUE(f.held().empty());
 }
 
-// A key let go while a menu or another window had the keyboard never reaches
-// the page; the page's regular pass finds it up and ends its note.
+// A key held down across a clear of the held keys (a MIDI all notes off,
+// PANIC, the slot switch) is let go after a key pressed since holds the same
+// pitch: that key's note sounds on, and the stale key's repeats start none.
+TEST(LyraneViewKeys, AKeyHeldAcrossAClearLetGoLaterLeavesTheNoteOfAKeyPressedSince) {
+    enum Key { Comma, Q, Mouse };
+    struct Case {
+        const char* what;
+        Key before, after;
+    };
+    const Case cases[] = {
+        {"',' then 'q'", Comma, Q},
+        {"the mouse then 'q'", Mouse, Q},
+        {"',' then the mouse", Comma, Mouse},
+    };
+    using Clearing = std::function<void(app::Lyrane&)>;
+    const std::pair<const char*, Clearing> clears[] = {
+        {"MIDI all notes off",
+         [](app::Lyrane& model) {
+             const unsigned char cc123[] = {0xB0, 123, 0};
+             model.handleMidiMessage(cc123, 3);
+         }},
+        {"PANIC", [](app::Lyrane& model) { model.allSoundOff(); }},
+        {"slot switch", [](app::Lyrane& model) { model.setActiveSlot(2); }},
+    };
+    constexpr int kC2 = 36;
+    for (const auto& [clearing, clear] : clears) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(clearing) + ": " + c.what);
+            PageFixture f;
+            const auto down = [&f](Key key) {
+                if (key == Mouse)
+                    f.view->getKeyboardState().noteOn(1, kC2, 1.0f);
+                else
+                    f.press(key == Comma ? ',' : 'q');
+            };
+            const auto up = [&f](Key key) {
+                if (key == Mouse)
+                    f.view->getKeyboardState().noteOff(1, kC2, 0.0f);
+                else
+                    f.release(key == Comma ? ',' : 'q');
+            };
+            down(c.before);
+            {
+                const std::lock_guard<app::ModelLock> lock(f.model().lock);
+                clear(f.model());
+            }
+            f.view->refreshPass();
+            EXPECT_TRUE(f.held().empty());
+            const std::size_t presses = f.hooks.presses.size();
+            if (c.before != Mouse) down(c.before);  // the display repeats the held key
+            EXPECT_EQ(f.hooks.presses.size(), presses) << "a repeat of the stale key started a note";
+            down(c.after);
+            f.view->refreshPass();
+            up(c.before);
+            EXPECT_EQ(f.held(), std::set<int>{kC2}) << "the stale key-up ended the note held since";
+            up(c.after);
+            EXPECT_TRUE(f.held().empty());
+        }
+    }
+}
+
+// A key let go where the page did not hear it ends its note at the next
+// pass: while a menu or another window of ours had the keyboard (the page's
+// own key state has it up), or while another program held the keyboard (a
+// window manager's drag or switcher: only the display has it up). The display
+// is asked only while a computer key holds a note.
 TEST(LyraneViewKeys, AKeyLetGoWhereThePageDidNotHearItEndsItsNoteAtTheNextPass) {
-    PageFixture f;
-    f.press('z');
-    f.press('x');
-    f.down.erase('Z');
-    f.view->refreshPass();
-    EXPECT_EQ(f.held(), std::set<int>{26}) << "X is still down";
-    f.down.clear();
-    f.view->refreshPass();
-    EXPECT_TRUE(f.held().empty());
+    for (const bool grabbed : {false, true}) {
+        SCOPED_TRACE(grabbed ? "up on the display only" : "up in the page's key state");
+        PageFixture f;
+        f.view->refreshPass();
+        EXPECT_EQ(f.displayReads, 0) << "asked with no key held";
+        f.press('z');
+        f.press('x');
+        const auto letGo = [&f, grabbed](int code) {
+            if (grabbed)
+                f.upOnDisplay.insert(code);
+            else
+                f.down.erase(code);
+        };
+        letGo('Z');
+        f.view->refreshPass();
+        EXPECT_EQ(f.held(), std::set<int>{26}) << "X is still down";
+        letGo('X');
+        f.view->refreshPass();
+        EXPECT_TRUE(f.held().empty());
+        f.view->refreshPass();
+        EXPECT_EQ(f.displayReads, 2) << "one question a pass while keys are held, none after";
+    }
 }
 
 TEST(LyraneViewKeys, TheOctaveIsStoredAndReadBackClamped) {

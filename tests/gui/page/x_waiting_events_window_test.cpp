@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <functional>
+#include <utility>
 
 #include "gui/support/juce_for_tests.h"
 #include "gui/support/message_loop.h"
@@ -148,6 +149,51 @@ TEST(XWaitingEventsWindow, WatchedAKeyReadAheadIsTakenBeforeTheMessageThreadRest
         handleWaitingMessages();
         EXPECT_EQ(focused.counter.presses, ++sent) << "still waiting when the message thread would rest";
     }
+    XCloseDisplay(other);
+}
+
+// Counts the takes that run: each begins by asking the library how many
+// events wait in its queue, which nothing else here asks that way.
+struct TakeCounter {
+    TakeCounter() { replaced = std::exchange(juce::X11Symbols::getInstance()->xEventsQueued, counting); }
+    ~TakeCounter() { juce::X11Symbols::getInstance()->xEventsQueued = replaced; }
+    static int counting(::Display* display, int mode) {
+        if (mode == QueuedAlready) ++takes;
+        return replaced(display, mode);
+    }
+    static inline int takes = 0;
+    static inline juce::X11Symbols::XEventsQueued replaced = nullptr;
+};
+
+// A page at rest asks the display where the pointer is ten times a second
+// (the tooltip window, the mouse's polling): with nothing read ahead, the
+// watch runs no take for it. One that read a press ahead is the control.
+TEST(XWaitingEventsWindow, WatchedACallThatReadNothingAheadRunsNoTake) {
+    FocusedWindow focused;
+    ASSERT_NE(focused.counter.getPeer(), nullptr);
+    WaitingXEventsWatch watch;
+    ASSERT_TRUE(watch.watching());
+    ::Display* display = juce::XWindowSystem::getInstance()->getDisplay();
+    const auto askForThePointer = [] { (void)juce::ModifierKeys::getCurrentModifiersRealtime(); };
+    handleWaitingMessages();
+    TakeCounter counter;
+    TakeCounter::takes = 0;
+    constexpr int kQueries = 20;
+    for (int i = 0; i < kQueries; ++i) {
+        askForThePointer();
+        handleWaitingMessages();
+    }
+    EXPECT_EQ(TakeCounter::takes, 0) << "pointer queries that read nothing ahead ran takes";
+
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    pressFromAnotherConnection(other, focused.window());
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    ASSERT_EQ(poll(&connection, 1, kArriveLimitMs), 1);
+    askForThePointer();
+    handleWaitingMessages();
+    EXPECT_EQ(TakeCounter::takes, 1);
+    EXPECT_EQ(focused.counter.presses, 1) << "the press read ahead was taken";
     XCloseDisplay(other);
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "gui/page/x_waiting_events.h"
+
 // The framework declares its X window system and lock only when asked to.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,6 +31,11 @@ KeyTest keysDownOnDisplay() {
         const juce::XWindowSystemUtilities::ScopedXLock lock;
         queryKeymap(display, down.data());
     }
+    // The events the display sent before its answer (a key's last repeat,
+    // its release) are in the library's queue now: the framework takes them
+    // first, or a repeat still waiting there would come after the answer had
+    // ended its note, and start another.
+    takeWaitingXEvents();
     return [display, down](int keyCode) {
         // The note keys' codes are Latin-1 characters, each its own key symbol.
         if (keyCode <= 0 || keyCode > 0xff) return true;

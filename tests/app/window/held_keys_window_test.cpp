@@ -320,7 +320,7 @@ TEST_F(HeldKeys, AKeyLetGoWhileTheKeyboardIsElsewhereEndsItsNoteAndThePageHasThe
 constexpr int kAllNotesOffMs = 4000;
 constexpr int kC2 = 36;
 // "q" is let go this long after ",": the note it holds sounds all that time.
-constexpr int kHeldOnMs = 1500;
+constexpr int kHeldOnMs = 1000;
 
 struct HeldKeysAcrossAllNotesOff : HeldKeys {
     std::vector<std::string> moreArguments() const override {

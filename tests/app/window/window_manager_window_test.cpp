@@ -53,8 +53,8 @@ constexpr int kPressTakenMs = 400;
 constexpr int kGrabTakenMs = 300;
 // The key goes up this long before the grab ends, and the next case starts
 // this long after, so that the quiet after each note is there.
-constexpr int kGrabbedMs = 1500;
-constexpr int kQuietMs = 800;
+constexpr int kGrabbedMs = 1000;
+constexpr int kQuietMs = 600;
 constexpr const char* kHeldKey = "z";
 constexpr int kHeldNote = 24;
 constexpr const char* kTappedKey = "x";

@@ -69,7 +69,7 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
                   << storage.file.getFullPathName() << std::endl;
 
     core = std::make_unique<RuntimeHost>(engineHost.currentEngine(), storage.file.getFullPathName().toStdString(),
-                                         &dirtyHooks);
+                                         &dirtyHooks, realtimeGrant);
     engineHost.onEngine = [this](std::shared_ptr<mix::AudioEngine> engine) {
         if (core) core->replaceEngine(std::move(engine));
     };
@@ -80,9 +80,15 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
 
     timingLog = storage.file.getSiblingFile(kTimingLogName);
     timingLog.deleteFile();
+    priorityNotice = std::make_unique<PriorityNotice>(realtimeGrant, [this] {
+        PrioritiesGot got;
+        engineHost.fillPrioritiesGot(got);
+        core->fillPrioritiesGot(got);
+        return got;
+    });
     monitor = std::make_unique<TimingMonitor>(
         timingLog, [this] { return takeTimingFigures(engineHost, core.get(), dirtyHooks); },
-        [this] { return engineHost.takePriorityNotice(); });
+        [this] { return priorityNotice->take(); });
     monitor->start();
 
     engineHost.onMidi = [this](const std::uint8_t* bytes, int count) {

@@ -15,7 +15,7 @@
 #include "mix/engine_bridge.h"
 #include "model/storage/key_value_storage.h"
 #include "session/lyrane.h"
-#include "session/thread_priorities.h"
+#include "session/realtime_grant.h"
 #include "session/timer_queue.h"
 #include "session/ui_hooks.h"
 
@@ -32,11 +32,11 @@ public:
     static constexpr double kSaverWaitMs = 1000;
 
     // Message thread. Builds everything and starts the saver thread; no timer
-    // runs and the engine hears nothing until start. Real-time priorities are
-    // asked for through the setter (the system's; tests put in one that
-    // grants less).
+    // runs and the engine hears nothing until start. The timer thread and the
+    // model lock's holders, from the first hold on, take their place in
+    // thread_priorities.h from the program's one real-time grant.
     RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string storagePath, UiHooks* hooks,
-                thread_priority::Setter setter = pthread_setschedparam);
+                RealtimeGrant grant = {});
     // Message thread. Stops both threads, saves the session and the storage a
     // last time under the model lock, then deletes the objects.
     ~RuntimeHost();
@@ -48,16 +48,17 @@ public:
     // lock long at start-up (restoring the last work) goes between prepare()
     // and start(), where no clock waits for the lock.
     void prepare();
-    // Message thread, once: prepare(), asks the system what it grants of
-    // real-time scheduling (the timer thread and the model lock's holders
-    // take their place in thread_priorities.h from it), then starts the
-    // timer thread.
+    // Message thread, once: prepare(), then starts the timer thread.
     void start();
     // Message thread: the audio device made a new engine.
     void replaceEngine(std::shared_ptr<mix::AudioEngine> engine);
     // Any thread; called from the timer thread itself it stops it without
     // joining.
     void stopTimerThread();
+
+    // Any thread: what the sequencer's clock and the model lock's holders got
+    // of the grant, into `got`.
+    void fillPrioritiesGot(PrioritiesGot& got) const;
 
     // Ms since the host's time 0 on the steady clock.
     double elapsedMs() const;
@@ -106,9 +107,10 @@ private:
     bool stopSaver = false;
     bool saveFailing = false;  // saver thread and shut-down only
 
-    const thread_priority::Setter schedulingSetter;
-    // The timer thread's real-time priority (0: ordinary); set before it starts.
-    int timerPriority = 0;
+    const RealtimeGrant grant;
+    // What the timer thread runs at once it raised itself (0: ordinary; -1
+    // before it starts).
+    std::atomic<int> clockGot{-1};
     std::thread timerThread;
     // Set by the timer thread itself before its first pass: a timer that asks
     // to stop tells its own thread by this, without reading `timerThread`,

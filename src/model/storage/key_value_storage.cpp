@@ -37,8 +37,11 @@ void KeyValueStorage::load() {
         unreadableFileAtPath_ = true;
         return;
     }
+    // Only the members whose values are strings are entries: any other value
+    // is checked but never built, whatever its size.
+    static const json::TextParts others = {.deferred = {{"*"}}};
     json::Value document;
-    if (in.bad() || !json::parseJson(text, document) || document.kind != json::Value::Object) {
+    if (in.bad() || !json::parseJson(text, document, nullptr, others) || document.kind != json::Value::Object) {
         unreadableFileAtPath_ = true;
         return;
     }

@@ -316,6 +316,10 @@ TEST_F(UnderAWindowManager, EveryBoxStaysAboveTheMainWindowAndAKeyPlaysOrGoesToT
             kManagerMs);
         EXPECT_TRUE(activated) << "the switcher never activated the main window";
         EXPECT_TRUE(waitFor([&] { return windows->above(*box, page); }, kManagerMs)) << "the main window hides it";
+        // The manager raises the box with the main window at once; the
+        // program then hands it the keyboard, which a slow build takes a
+        // moment to do. A box that never gets it fails below.
+        waitFor([&] { return windows->hasKeyboard(*box); }, kManagerMs);
         s.tap = nowNanoseconds();
         EXPECT_TRUE(xdotool(std::string("key ") + kTappedKey));
         s.boxInFront = windows->above(*box, page) && windows->hasKeyboard(*box);

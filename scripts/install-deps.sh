@@ -13,6 +13,7 @@ packages=(
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libfontconfig1-dev
   xvfb xauth         # the window tests run on a virtual display
   xdotool            # and click and press keys there as a user does
+  openbox            # a window manager there, for the tests of playing under one
   python3-mido       # an independent reader for the MIDI files we write
   fonts-dejavu-core  # the fallback face for the few characters Nunito lacks
 )

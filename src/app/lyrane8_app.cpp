@@ -7,6 +7,7 @@
 #include "app/storage_choice.h"
 #include "app/timing/timing_figures.h"
 #include "app/window/window_front.h"
+#include "gui/kit/box_owner.h"
 #include "gui/kit/transient_windows.h"
 #include "gui/page/lyrane_view.h"
 #include "gui/page/x_waiting_events.h"
@@ -109,6 +110,7 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
     gui::LyraneView& hosted = *view;
     mainWindow = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::move(view)));
     waitingXEvents = std::make_unique<gui::WaitingXEventsWatch>();
+    boxOwner = std::make_unique<gui::BoxOwner>(*mainWindow);
     if (instance)
         instance->listen([this] {
             if (mainWindow) bringToFront(*mainWindow);
@@ -136,6 +138,7 @@ void Lyrane8App::shutdown() {
     if (monitor) monitor->stop();
     gui::closeTransientWindows();
     waitingXEvents.reset();
+    boxOwner.reset();
     mainWindow.reset();
     for (const juce::String& identifier : enabledMidiInputs)
         deviceManager.removeMidiInputDeviceCallback(identifier, &engineHost);

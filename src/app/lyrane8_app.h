@@ -19,6 +19,7 @@
 #include "session/runtime_host.h"
 
 namespace lr8::gui {
+class BoxOwner;
 class LyraneView;
 class WaitingXEventsWatch;
 }  // namespace lr8::gui
@@ -87,6 +88,8 @@ private:
     std::unique_ptr<MainWindow> mainWindow;
     // Takes the window's input events that the X library read ahead.
     std::unique_ptr<gui::WaitingXEventsWatch> waitingXEvents;
+    // Makes every box and chooser the main window's for the window manager.
+    std::unique_ptr<gui::BoxOwner> boxOwner;
     std::unique_ptr<QuitSignals> quitSignals;
     std::unique_ptr<MidiInjection> midiInjection;
 };

@@ -10,7 +10,8 @@ namespace lr8::gui {
 // The program's UI hooks: whatever the application object changes that the
 // page shows raises one atomic flag, which the page's refresh pass takes.
 // Notifications the page does not need a redraw for (a tick's end, the
-// selected step, parameter moves, the note display, held keys) leave it down.
+// selected step, parameter moves, the note display, held keys and their
+// clears) leave it down.
 // Called with the model lock held from any thread; never blocks.
 class DirtyHooks : public app::UiHooks {
 public:
@@ -32,6 +33,7 @@ public:
     void drumVoicesChanged() override { raise(); }
     void slotSoundChanged(int) override { raise(); }
     void paramChanged(app::Param*) override { paramMoves.fetch_add(1, std::memory_order_relaxed); }
+    void allKeysReleased() override { keyClears.fetch_add(1); }
 
     // Up at start so the first refresh pass draws everything.
     std::atomic<bool> dirty{true};
@@ -39,6 +41,10 @@ public:
     // what a move may change without drawing it (a sound's changed mark)
     // look at it.
     std::atomic<std::uint64_t> paramMoves{0};
+    // Counts the model's clears of its held keys (all notes off, PANIC, the
+    // slot switch), sent under the model lock: a key the page held before a
+    // clear sends nothing when it is let go, for its note has ended.
+    std::atomic<std::uint64_t> keyClears{0};
     // Whether the transport runs, as the last playingChanged said; lets
     // threads without the model lock (the timing monitor) read it safely.
     std::atomic<bool> transportPlaying{false};

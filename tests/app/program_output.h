@@ -5,6 +5,7 @@
 // null device (--null-audio-wav). Header-only: only the window tests use it.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,12 @@ struct ProbeStamp {
     double engineTime = 0.0;
 };
 
+// Now on the monotonic clock the probe stamps with.
+inline std::int64_t nowNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 inline std::vector<ProbeStamp> probeStage(const juce::File& probe, int wanted) {
     std::vector<ProbeStamp> stamps;
     std::istringstream lines(probe.loadFileAsString().toStdString());
@@ -39,6 +46,21 @@ inline std::vector<ProbeStamp> probeStage(const juce::File& probe, int wanted) {
         if (stage == wanted) stamps.push_back(s);
     }
     return stamps;
+}
+
+// How many stamps of `note` fall between two moments.
+inline std::size_t stampsOf(const std::vector<ProbeStamp>& stamps, int note, std::int64_t from, std::int64_t to) {
+    return static_cast<std::size_t>(std::count_if(stamps.begin(), stamps.end(), [&](const ProbeStamp& s) {
+        return s.note == note && s.nanoseconds >= from && s.nanoseconds < to;
+    }));
+}
+
+// The first stamp of `note` between two moments, if any.
+inline std::optional<ProbeStamp> stampOf(const std::vector<ProbeStamp>& stamps, int note, std::int64_t from,
+                                         std::int64_t to) {
+    for (const ProbeStamp& s : stamps)
+        if (s.note == note && s.nanoseconds >= from && s.nanoseconds < to) return s;
+    return std::nullopt;
 }
 
 // The output's left channel, the frame its first sound is at, and how loud

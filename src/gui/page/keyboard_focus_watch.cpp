@@ -10,8 +10,21 @@ KeyboardFocusWatch::KeyboardFocusWatch(juce::Component& page, std::function<void
 KeyboardFocusWatch::~KeyboardFocusWatch() { juce::Desktop::getInstance().removeFocusChangeListener(this); }
 
 void KeyboardFocusWatch::globalFocusChanged(juce::Component* focused) {
-    if (focused == &page || page.isParentOf(focused)) return;
-    if (keyboardLeft) keyboardLeft();
+    if (focused != &page && !page.isParentOf(focused)) {
+        if (keyboardLeft) keyboardLeft();
+        return;
+    }
+    if (page.isCurrentlyBlockedByAnotherModalComponent()) bringBoxToFront();
+}
+
+void KeyboardFocusWatch::bringBoxToFront() {
+    juce::Component* box = juce::Component::getCurrentlyModalComponent();
+    // A menu or call-out closes when the page is clicked; only a window the
+    // window manager places can be left behind the page.
+    if (box == nullptr || box->getPeer() == nullptr ||
+        (box->getPeer()->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0)
+        return;
+    juce::ModalComponentManager::getInstance()->bringModalComponentsToFront(true);
 }
 
 void KeyboardFocusWatch::takeBackIfLeftWithNobody() {

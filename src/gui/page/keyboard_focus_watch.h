@@ -14,7 +14,10 @@ namespace lr8::gui {
 // keyboard leaves it with nobody when it goes, and with no window manager
 // nothing gives it back: the page takes it again. It never takes the keyboard
 // from another program, nor from a text field of ours, nor while a window of
-// ours is still open. Message thread only.
+// ours is still open. When the page gets the keyboard while a box of ours is
+// open (the window manager activated the main window: its switcher, a click
+// on its frame), the page would hand every key to the box, out of sight: the
+// box comes to the front and takes the keyboard. Message thread only.
 class KeyboardFocusWatch : private juce::FocusChangeListener {
 public:
     KeyboardFocusWatch(juce::Component& page, std::function<void()> keyboardLeft);
@@ -31,6 +34,7 @@ public:
 
 private:
     void globalFocusChanged(juce::Component* focused) override;
+    void bringBoxToFront();
 
     juce::Component& page;
     std::function<void()> keyboardLeft;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "gui/kit/buttons/btn.h"
 #include "gui/look/lyrane_look.h"
 #include "gui/page/column_backdrop.h"
+#include "gui/page/display_keys.h"
 #include "gui/page/keyboard_block_layout.h"
 #include "gui/page/keyboard_focus_watch.h"
 #include "gui/page/page_layout.h"
@@ -71,9 +73,10 @@ public:
     juce::Rectangle<int> visibleAutomationArea() const;
 
     // ---- the refresh pass (lyrane_view_refresh.cpp)
-    // Ends the notes of computer keys that are no longer down (their key went
-    // up while a menu or another window had the keyboard) and takes the
-    // keyboard back when it was left with nobody; then takes the dirty flag
+    // Ends the notes of computer keys that are no longer down, as the page
+    // heard them or as the display has them (their key went up while a menu,
+    // another window or another program's grab had the keyboard) and takes
+    // the keyboard back when it was left with nobody; then takes the dirty flag
     // and the model lock once and refreshes the top section, then every entry
     // of sections in order. Returns the flag taken.
     bool refreshPass();
@@ -85,8 +88,13 @@ public:
     const juce::String& getStatusText() const { return statusText; }
     bool keyPressed(const juce::KeyPress& key) override;
     bool keyStateChanged(bool isKeyDown) override;
-    // Whether a key is held down; synthetic input replaces it.
-    std::function<bool(int keyCode)> isKeyDown = juce::KeyPress::isKeyCurrentlyDown;
+    // Whether a key is held down as the page heard it; synthetic input
+    // replaces it.
+    KeyTest isKeyDown = juce::KeyPress::isKeyCurrentlyDown;
+    // The keys the display itself has down, read once a pass while a computer
+    // key holds a note (a key let go while another program held the keyboard
+    // sent the page no release); synthetic input replaces it too.
+    std::function<KeyTest()> readDisplayKeys = keysDownOnDisplay;
 
     void resized() override;
     void parentHierarchyChanged() override;
@@ -151,8 +159,15 @@ private:
     void paintKeyboardBlock(juce::Graphics& g);
 
     // Ends the note of every held computer key whose code `let` lets go;
-    // true when one was ended.
-    bool releaseHeldKeys(const std::function<bool(int keyCode)>& let);
+    // true when one was let go.
+    bool releaseHeldKeys(const KeyTest& let);
+    // Makes a page key's press (computer key or mouse) under the model lock
+    // and returns the count of the model's key clears it was made under.
+    std::uint64_t pressUnderLock(const std::function<void(app::Lyrane&)>& press);
+    // Ends a note a page key held, unless the model has cleared its held
+    // keys since the key went down: its note has ended, and another key may
+    // hold the pitch now.
+    void letGoOfNote(int note, std::uint64_t pressedUnder);
     bool releaseKeysNoLongerDown() {
         return releaseHeldKeys([this](int keyCode) { return !isKeyDown(keyCode); });
     }
@@ -207,7 +222,14 @@ private:
     double lastModValue = -9.0;
     double lastBendValue = -9.0;
     PageScroller pageScroller{viewport};
-    std::map<int, int> heldKeys;  // key code -> the note it started
+    // What the page's keys hold: the note each started and the count of the
+    // model's key clears it was pressed under.
+    struct HeldNote {
+        int note = 0;
+        std::uint64_t pressedUnder = 0;
+    };
+    std::map<int, HeldNote> heldKeys;         // computer keys, by key code
+    std::map<int, std::uint64_t> mouseHolds;  // on-screen keys, by note
     std::unique_ptr<KeyboardFocusWatch> focusWatch;
 };
 

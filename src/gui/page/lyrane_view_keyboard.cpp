@@ -113,37 +113,49 @@ bool LyraneView::keyPressed(const juce::KeyPress& key) {
     synths::NoteStageProbe::global().stamp(synths::NoteStage::KeyCallback, *played);
     if (heldKeys.count(key.getKeyCode()) != 0) return true;  // key repeat
     const int note = *played;
-    heldKeys[key.getKeyCode()] = note;
-    act(context, [note](app::Lyrane& model) {
-        model.keyboardNoteOn(note);
-        model.setNoteHeld(note, true);
-    });
+    heldKeys[key.getKeyCode()] = {note, pressUnderLock([note](app::Lyrane& model) {
+                                      model.keyboardNoteOn(note);
+                                      model.setNoteHeld(note, true);
+                                  })};
     return true;
 }
 
 bool LyraneView::keyStateChanged(bool) { return releaseKeysNoLongerDown(); }
 
-bool LyraneView::releaseHeldKeys(const std::function<bool(int)>& let) {
+bool LyraneView::releaseHeldKeys(const KeyTest& let) {
     bool released = false;
     for (auto it = heldKeys.begin(); it != heldKeys.end();) {
         if (!let(it->first)) {
             ++it;
             continue;
         }
-        const int note = it->second;
-        act(context, [note](app::Lyrane& model) {
-            model.keyboardNoteOff(note);
-            model.setNoteHeld(note, false);
-        });
+        letGoOfNote(it->second.note, it->second.pressedUnder);
         it = heldKeys.erase(it);
         released = true;
     }
     return released;
 }
 
+std::uint64_t LyraneView::pressUnderLock(const std::function<void(app::Lyrane&)>& press) {
+    std::uint64_t clears = 0;
+    act(context, [&](app::Lyrane& model) {
+        press(model);
+        clears = context.hooks->keyClears.load();
+    });
+    return clears;
+}
+
+void LyraneView::letGoOfNote(int note, std::uint64_t pressedUnder) {
+    act(context, [&](app::Lyrane& model) {
+        if (context.hooks->keyClears.load() != pressedUnder) return;
+        model.keyboardNoteOff(note);
+        model.setNoteHeld(note, false);
+    });
+}
+
 void LyraneView::handleNoteOn(juce::MidiKeyboardState*, int, int note, float) {
     if (keyboardSyncing) return;
-    act(context, [note](app::Lyrane& model) {
+    mouseHolds[note] = pressUnderLock([note](app::Lyrane& model) {
         model.setNoteHeld(note, true);
         model.keyboardNoteOn(note);
     });
@@ -151,10 +163,11 @@ void LyraneView::handleNoteOn(juce::MidiKeyboardState*, int, int note, float) {
 
 void LyraneView::handleNoteOff(juce::MidiKeyboardState*, int, int note, float) {
     if (keyboardSyncing) return;
-    act(context, [note](app::Lyrane& model) {
-        model.keyboardNoteOff(note);
-        model.setNoteHeld(note, false);
-    });
+    const auto held = mouseHolds.find(note);
+    if (held == mouseHolds.end()) return;
+    const std::uint64_t pressedUnder = held->second;
+    mouseHolds.erase(held);
+    letGoOfNote(note, pressedUnder);
 }
 
 void LyraneView::refreshStatusLine(const app::Lyrane& model) {

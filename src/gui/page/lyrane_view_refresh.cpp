@@ -5,8 +5,12 @@
 namespace lr8::gui {
 
 bool LyraneView::refreshPass() {
-    // A handful of look-ups a pass while keys are held, none while none are.
-    releaseKeysNoLongerDown();
+    // While computer keys hold notes: a handful of look-ups and one question
+    // to the display a pass. None while none do.
+    if (!heldKeys.empty()) {
+        const KeyTest onDisplay = readDisplayKeys();
+        releaseHeldKeys([&](int keyCode) { return !isKeyDown(keyCode) || !onDisplay(keyCode); });
+    }
     focusWatch->takeBackIfLeftWithNobody();
     const bool dirty = context.hooks->dirty.exchange(false);
     app::RuntimeHost& core = *context.core;

@@ -54,9 +54,14 @@ std::atomic<bool> active{false};
 // One take waits in the message queue at most: calls in a burst share it.
 std::atomic<bool> takePosted{false};
 
-// Any thread: runs the take once the message thread is through with what it
-// is doing (the call that read ahead is inside some message or event).
-void postTake() {
+// Any thread: when the call just made left events in the library's queue,
+// runs the take once the message thread is through with what it is doing
+// (the call that read ahead is inside some message or event). The queue's
+// length is the library's own count, read without asking the display: a call
+// that read nothing ahead, as the pointer queries of a page at rest, posts
+// nothing.
+void postTakeIfRead(::Display* display) {
+    if (QLength(display) == 0) return;
     if (!active.load() || takePosted.exchange(true)) return;
     const bool posted = juce::MessageManager::callAsync([] {
         takePosted.store(false);
@@ -67,24 +72,24 @@ void postTake() {
 
 int afterRequest(::Display* display) {
     if (replaced.after != nullptr) replaced.after(display);
-    postTake();
+    postTakeIfRead(display);
     return 0;
 }
 
 void syncThenTake(::Display* display, Bool discard) {
     replaced.sync(display, discard);
-    postTake();
+    postTakeIfRead(display);
 }
 
 Bool checkWindowEventThenTake(::Display* display, ::Window window, long mask, XEvent* event) {
     const Bool found = replaced.checkWindowEvent(display, window, mask, event);
-    postTake();
+    postTakeIfRead(display);
     return found;
 }
 
 Bool checkTypedWindowEventThenTake(::Display* display, ::Window window, int type, XEvent* event) {
     const Bool found = replaced.checkTypedWindowEvent(display, window, type, event);
-    postTake();
+    postTakeIfRead(display);
     return found;
 }
 

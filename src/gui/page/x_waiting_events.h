@@ -14,14 +14,18 @@ namespace lr8::gui {
 bool takeWaitingXEvents();
 
 // While it lives, every call on the framework's display connection that can
-// read events ahead is followed by takeWaitingXEvents, as soon as the message
-// thread is free: every request (the X library runs its after-function after
-// each one, round trips included) and the three calls that read the
-// connection without a request of their own (a sync, and the looks for one
-// window's events by type or by mask). A page at rest makes none of these
-// calls, so nothing wakes for it; an event read ahead is taken before the
-// message thread next sleeps. One at a time; message thread, once the
-// display is open; it does nothing where the desktop is not X.
+// read events ahead is looked at: every request (the X library runs its
+// after-function after each one, round trips included) and the three calls
+// that read the connection without a request of their own (a sync, and the
+// looks for one window's events by type or by mask). When one left events in
+// the library's queue, takeWaitingXEvents runs as soon as the message thread
+// is free, before it next sleeps. A page at rest still makes such calls: the
+// framework's tooltip window and its polling of the mouse each ask the
+// display where the pointer is ten times a second. On a quiet display these
+// read nothing ahead; the watch then reads the queue's length, which the
+// library keeps without asking the display, and posts nothing. One at a time;
+// message thread, once the display is open; it does nothing where the
+// desktop is not X.
 class WaitingXEventsWatch {
 public:
     WaitingXEventsWatch();

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "files/sound/sound_library.h"
-#include "gui/kit/desktop_chooser.h"
 #include "gui/kit/model_access.h"
 #include "gui/kit/utf8.h"
 #include "gui/look/fonts.h"
@@ -11,6 +10,7 @@
 #include "gui/look/palette.h"
 #include "gui/look/style_setters.h"
 #include "gui/panels/preset_files.h"
+#include "gui/project/file_dialogs.h"
 #include "session/lyrane.h"
 
 namespace lr8::gui {
@@ -226,11 +226,13 @@ void SoundBrowser::toggleUserOnly() {
 }
 
 void SoundBrowser::chooseImport() {
-    chooser = std::make_unique<juce::FileChooser>("Import a preset", juce::File(), "*.json", desktopChooserInstalled(),
-                                                  false, nullptr);
-    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
-                             juce::FileBrowserComponent::canSelectMultipleItems,
-                         [this](const juce::FileChooser& chosen) { importFiles(chosen.getResults()); });
+    launchChooser(chooser,
+                  {"Import a preset", juce::File(), "*.json",
+                   juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
+                       juce::FileBrowserComponent::canSelectMultipleItems},
+                  [self = juce::Component::SafePointer<SoundBrowser>(this)](const juce::Array<juce::File>& chosen) {
+                      if (self != nullptr) self->importFiles(chosen);
+                  });
 }
 
 void SoundBrowser::importFiles(const juce::Array<juce::File>& files) {
@@ -246,14 +248,13 @@ void SoundBrowser::chooseExport() {
     });
     const juce::File initial = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
                                    .getChildFile(juce::File::createLegalFileName(utf8(name)) + ".json");
-    chooser = std::make_unique<juce::FileChooser>("Export this slot's sound (an Lyrane 8 preset)", initial, "*.json",
-                                                  desktopChooserInstalled(), false, nullptr);
-    chooser->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-                             juce::FileBrowserComponent::warnAboutOverwriting,
-                         [this](const juce::FileChooser& chosen) {
-                             const juce::File file = chosen.getResult();
-                             if (file != juce::File()) exportTo(file);
-                         });
+    launchChooser(chooser,
+                  {"Export this slot's sound (an Lyrane 8 preset)", initial, "*.json",
+                   juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                       juce::FileBrowserComponent::warnAboutOverwriting},
+                  [self = juce::Component::SafePointer<SoundBrowser>(this)](const juce::Array<juce::File>& chosen) {
+                      if (self != nullptr && !chosen.isEmpty()) self->exportTo(chosen.getFirst());
+                  });
 }
 
 void SoundBrowser::exportTo(const juce::File& file) {

@@ -31,14 +31,19 @@ public:
                  (request.flags & juce::FileBrowserComponent::canSelectDirectories) != 0 ? "*" : juce::String(), {}),
           browser(request.flags, request.start, &filter, nullptr),
           box(request.title, {}, browser, (request.flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0,
-              browser.findColour(juce::AlertWindow::backgroundColourId)) {}
+              browser.findColour(juce::AlertWindow::backgroundColourId)) {
+        // The frame and title every other box of ours has.
+        box.setUsingNativeTitleBar(true);
+    }
 
-    // Keeps itself alive until the box is closed, then hands on the file
-    // chosen (an empty one when cancelled or closed).
-    void launch(std::function<void(const juce::File&)> done) {
+    // Keeps itself alive until the box is closed, then hands on the files
+    // chosen (none when cancelled or closed).
+    void launch(std::function<void(const juce::Array<juce::File>&)> done) {
         box.centreWithDefaultSize(nullptr);
         box.enterModalState(true, juce::ModalCallbackFunction::create([self = shared_from_this(), done](int result) {
-                                const juce::File chosen = result != 0 ? self->browser.getSelectedFile(0) : juce::File();
+                                juce::Array<juce::File> chosen;
+                                for (int i = 0; result != 0 && i < self->browser.getNumSelectedFiles(); ++i)
+                                    chosen.add(self->browser.getSelectedFile(i));
                                 // The box is still in its own callback: it goes once that has returned.
                                 juce::MessageManager::callAsync([self] {});
                                 if (done) done(chosen);
@@ -61,16 +66,23 @@ private:
 
 }  // namespace
 
+void launchChooser(std::unique_ptr<juce::FileChooser>& slot, const ChooserRequest& request,
+                   std::function<void(const juce::Array<juce::File>&)> done) {
+    if (!desktopChooserInstalled()) {
+        slot.reset();
+        std::make_shared<OwnChooser>(request)->launch(std::move(done));
+        return;
+    }
+    slot = std::make_unique<juce::FileChooser>(request.title, request.start, request.patterns, true);
+    slot->launchAsync(request.flags,
+                      [done = std::move(done)](const juce::FileChooser& chooser) { done(chooser.getResults()); });
+}
+
 ChooseFile nativeChooser(std::unique_ptr<juce::FileChooser>& slot) {
     return [&slot](const ChooserRequest& request, std::function<void(const juce::File&)> done) {
-        if (!desktopChooserInstalled()) {
-            slot.reset();
-            std::make_shared<OwnChooser>(request)->launch(std::move(done));
-            return;
-        }
-        slot = std::make_unique<juce::FileChooser>(request.title, request.start, request.patterns, true);
-        slot->launchAsync(request.flags,
-                          [done = std::move(done)](const juce::FileChooser& chooser) { done(chooser.getResult()); });
+        launchChooser(slot, request, [done = std::move(done)](const juce::Array<juce::File>& chosen) {
+            done(chosen.isEmpty() ? juce::File() : chosen.getFirst());
+        });
     };
 }
 

@@ -5,8 +5,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The boxes, questions and choosers of the File menu, as JUCE 7 offers them.
-// All are asynchronous; their callbacks run on the message thread.
+// The boxes, questions and choosers of the File menu and the sound
+// browser, as JUCE 7 offers them. All are asynchronous; their callbacks run
+// on the message thread.
 namespace lr8::gui {
 
 // A box with one OK button.
@@ -29,8 +30,14 @@ struct ChooserRequest {
 // when it was cancelled. Tests put a scripted one in place of the native.
 using ChooseFile = std::function<void(const ChooserRequest&, std::function<void(const juce::File&)>)>;
 
-// The native chooser, kept in `slot` while it is open; launching another
-// deletes the previous one.
+// Shows a chooser, the desktop's where one is installed (kept in `slot` while
+// it is open; launching another deletes the previous one), else the
+// framework's own chooser box, with the frame and title of every other box,
+// and hands on the files chosen: none when it was cancelled.
+void launchChooser(std::unique_ptr<juce::FileChooser>& slot, const ChooserRequest& request,
+                   std::function<void(const juce::Array<juce::File>&)> done);
+
+// A chooser of one file, as launchChooser shows it.
 ChooseFile nativeChooser(std::unique_ptr<juce::FileChooser>& slot);
 
 }  // namespace lr8::gui

@@ -30,6 +30,15 @@ inline Action words(const std::string& xdotoolWords) {
     return [xdotoolWords] { return xdotool(xdotoolWords); };
 }
 
+// The actions one after the other, up to the first that could not be done.
+inline Action inTurn(std::vector<Action> actions) {
+    return [actions] {
+        for (const Action& action : actions)
+            if (!action()) return false;
+        return true;
+    };
+}
+
 // The framework's name for a popup menu's window.
 inline const juce::String kMenuWindow = "menu";
 

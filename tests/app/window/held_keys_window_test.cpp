@@ -27,7 +27,11 @@ namespace lr8::app {
 namespace {
 
 using test::Action;
+using test::inTurn;
+using test::nowNanoseconds;
 using test::Screen;
+using test::stampOf;
+using test::stampsOf;
 using test::waitFor;
 using test::words;
 using test::xdotool;
@@ -65,19 +69,6 @@ constexpr int kAfterTapMs = 700;
 constexpr int kMenuDeafMs = 400;
 const juce::String kElsewhere = "Elsewhere";
 
-std::int64_t nowNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-Action inTurn(std::vector<Action> actions) {
-    return [actions] {
-        for (const Action& action : actions)
-            if (!action()) return false;
-        return true;
-    };
-}
-
 // One way the keyboard leaves the page while a key is held.
 struct Case {
     const char* name;
@@ -111,10 +102,12 @@ struct HeldKeys : ::testing::Test {
         savedHome = home != nullptr ? home : "";
         setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
 
-        program = std::make_unique<test::RunningProgram>(
-            std::vector<std::string>{"--storage", storage().getFullPathName().toStdString(), "--null-audio-wav",
-                                     wav().getFullPathName().toStdString(), "--null-audio-block", "480", "--note-probe",
-                                     probe().getFullPathName().toStdString()});
+        std::vector<std::string> arguments{"--storage",          storage().getFullPathName().toStdString(),
+                                           "--null-audio-wav",   wav().getFullPathName().toStdString(),
+                                           "--null-audio-block", "480",
+                                           "--note-probe",       probe().getFullPathName().toStdString()};
+        for (const std::string& more : moreArguments()) arguments.push_back(more);
+        program = std::make_unique<test::RunningProgram>(arguments);
         ASSERT_TRUE(program->started());
         const auto window = program->waitForWindow("Lyrane 8 - Untitled", kShownMs);
         ASSERT_TRUE(window) << program->state();
@@ -131,6 +124,8 @@ struct HeldKeys : ::testing::Test {
         ASSERT_TRUE(waitFor([this] { return screen->keyboardFocus() == page; }, kShownMs))
             << "the page never took the keyboard at its start";
     }
+
+    virtual std::vector<std::string> moreArguments() const { return {}; }
 
     void TearDown() override {
         if (program && page != 0 && !program->exited(0)) program->closeAndWaitForExit(page, kQuitMs);
@@ -250,21 +245,6 @@ struct HeldKeys : ::testing::Test {
     juce::Point<int> origin;
 };
 
-// How many stamps of `note` fall between two moments.
-std::size_t stampsOf(const std::vector<test::ProbeStamp>& stamps, int note, std::int64_t from, std::int64_t to) {
-    return static_cast<std::size_t>(std::count_if(stamps.begin(), stamps.end(), [&](const test::ProbeStamp& s) {
-        return s.note == note && s.nanoseconds >= from && s.nanoseconds < to;
-    }));
-}
-
-// The first stamp of `note` between two moments, if any.
-std::optional<test::ProbeStamp> stampOf(const std::vector<test::ProbeStamp>& stamps, int note, std::int64_t from,
-                                        std::int64_t to) {
-    for (const test::ProbeStamp& s : stamps)
-        if (s.note == note && s.nanoseconds >= from && s.nanoseconds < to) return s;
-    return std::nullopt;
-}
-
 TEST_F(HeldKeys, AKeyLetGoWhileTheKeyboardIsElsewhereEndsItsNoteAndThePageHasTheKeysBack) {
     const Action escape = words("key Escape");
     // A click on the page closes a menu or call-out without giving the page
@@ -332,6 +312,62 @@ TEST_F(HeldKeys, AKeyLetGoWhileTheKeyboardIsElsewhereEndsItsNoteAndThePageHasThe
         EXPECT_TRUE(m.keyboardBack) << "the page never took the keyboard back";
         EXPECT_TRUE(tap) << "the key tapped after the window had gone never reached the engine";
     }
+}
+
+// The MIDI all notes off comes this long after the program begins to listen
+// to its inputs, about when its window shows: after "," goes down at once,
+// and before "q" goes down this long (and a little more) after ",".
+constexpr int kAllNotesOffMs = 4000;
+constexpr int kC2 = 36;
+// "q" is let go this long after ",": the note it holds sounds all that time.
+constexpr int kHeldOnMs = 1000;
+
+struct HeldKeysAcrossAllNotesOff : HeldKeys {
+    std::vector<std::string> moreArguments() const override {
+        return {"--inject-midi", std::to_string(kAllNotesOffMs) + ":B0 7B 00"};
+    }
+};
+
+// "," and "q" both play C2. "," is held when a MIDI all notes off ends its
+// note, "q" is pressed after it, then "," goes up: the note "q" holds sounds
+// on until "q" goes up.
+TEST_F(HeldKeysAcrossAllNotesOff, AKeyLetGoAfterTheAllNotesOffLeavesTheNoteOfAKeyPressedSince) {
+    const auto sleepUntil = [](std::int64_t nanoseconds) {
+        std::this_thread::sleep_for(
+            std::chrono::nanoseconds(std::max<std::int64_t>(0, nanoseconds - nowNanoseconds())));
+    };
+    const std::int64_t down = nowNanoseconds();
+    ASSERT_TRUE(xdotool("keydown comma"));
+    sleepUntil(down + std::int64_t{kAllNotesOffMs + kPressTakenMs} * 1000000);
+    const std::int64_t qDown = nowNanoseconds();
+    ASSERT_TRUE(xdotool("keydown q"));
+    sleepUntil(qDown + std::int64_t{kPressTakenMs} * 1000000);
+    const std::int64_t commaUp = nowNanoseconds();
+    ASSERT_TRUE(xdotool("keyup comma"));
+    sleepUntil(commaUp + std::int64_t{kHeldOnMs} * 1000000);
+    const std::int64_t qUp = nowNanoseconds();
+    ASSERT_TRUE(xdotool("keyup q"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kAfterTapMs));
+    ASSERT_TRUE(program->closeAndWaitForExit(page, kQuitMs));
+
+    const auto applied = test::probeStage(probe(), test::kProbeQuantumStage);
+    const test::Output output = test::readOutput(wav());
+    ASSERT_GT(output.rate, 0.0) << "no readable WAV";
+    const auto comma = stampOf(applied, kC2, down, qDown);
+    const auto q = stampOf(applied, kC2, qDown, qUp);
+    ASSERT_TRUE(comma && q) << "a key's note did not reach the engine";
+    const double lead = static_cast<double>(output.firstSound()) / output.rate - comma->engineTime;
+    const auto onset = output.soundNear(q->engineTime + lead, kFindOnsetSeconds);
+    ASSERT_TRUE(onset) << "the note of 'q' is not in the output";
+    // The all notes off came between the two presses: quiet before "q".
+    ASSERT_LT(output.rms(*onset - output.frames(60), *onset - output.frames(kTapMarginMs)), kSilence)
+        << "the all notes off did not end the note of ',' before 'q' went down";
+    const auto frameAt = [&](std::int64_t nanoseconds) {
+        return *onset + output.frames(static_cast<double>(nanoseconds - q->nanoseconds) * 1e-6);
+    };
+    const double sounded = output.soundsUntil(frameAt(commaUp), frameAt(qUp), kSilence);
+    std::printf("the note of 'q' sounded %.0f ms of the %d ms after ',' went up\n", sounded * 1000.0, kHeldOnMs);
+    EXPECT_GT(sounded, kHeldOnMs / 1000.0 - 0.1) << "letting go of ',' ended the note 'q' holds";
 }
 
 }  // namespace

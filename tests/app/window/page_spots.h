@@ -12,6 +12,7 @@ namespace lr8::test {
 // page's own layout.
 struct PageSpots {
     juce::Point<int> file;
+    juce::Point<int> connectMidi;
     juce::Point<int> about;
     juce::Point<int> evolveMenu;
     juce::Point<int> clockDivision;
@@ -24,11 +25,9 @@ inline PageSpots pageSpots() {
         fixture.host.get(), &fixture.hooks, nullptr, [] { return 0.0; }, [] { return 0.0f; },
         [] { return juce::String(); });
     const auto centre = [&view](juce::Component& c) { return view.getLocalArea(&c, c.getLocalBounds()).getCentre(); };
-    return {centre(view.getGlobalControls().file),
-            centre(view.getTopSection().about),
-            centre(view.getSeqSection().evolveMenu),
-            centre(view.getSeqSection().clockDivision),
-            {view.getColumn().getX() / 2, 600}};
+    return {centre(view.getGlobalControls().file),      centre(view.getGlobalControls().connectMidi),
+            centre(view.getTopSection().about),         centre(view.getSeqSection().evolveMenu),
+            centre(view.getSeqSection().clockDivision), {view.getColumn().getX() / 2, 600}};
 }
 
 }  // namespace lr8::test

@@ -4,10 +4,10 @@
 #include <poll.h>
 
 #include <functional>
+#include <utility>
 
-#include "gui/support/juce_for_tests.h"
+#include "gui/support/focused_window.h"
 #include "gui/support/message_loop.h"
-#include "gui/support/x_errors.h"
 
 // Last: with its X declarations, which the framework gives only when asked,
 // come X's macros (None, Status, ...), which would spoil the project's names.
@@ -30,50 +30,6 @@ namespace {
 constexpr int kWaitMs = 300;
 // What a slow machine may take to bring an event from one connection to another.
 constexpr int kArriveLimitMs = 10000;
-// X's KeyPress event type, whose macro the framework's header takes back.
-constexpr int kXKeyPress = 2;
-
-// Counts keys going down (the key handler's type would clash with X's macro).
-struct KeyCounter : juce::Component {
-    bool keyStateChanged(bool isKeyDown) override {
-        if (isKeyDown) ++presses;
-        return true;
-    }
-    int presses = 0;
-};
-
-// A window with the keyboard focus, mapped and done with what it had to say.
-struct FocusedWindow {
-    FocusedWindow() {
-        initialiseJuceForTests();
-        ignoreXErrors();
-        counter.setWantsKeyboardFocus(true);
-        counter.setSize(200, 200);
-        counter.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-        counter.setVisible(true);
-        counter.grabKeyboardFocus();
-        runMessageLoop(kWaitMs);
-        takeWaitingXEvents();
-        runMessageLoop(kWaitMs);
-    }
-    Window window() const { return reinterpret_cast<Window>(counter.getPeer()->getNativeHandle()); }
-
-    KeyCounter counter;
-};
-
-// A key press from another connection, in the server before the read-ahead
-// call below is made on the framework's own connection.
-void pressFromAnotherConnection(Display* other, Window window) {
-    XEvent press{};
-    press.xkey.type = kXKeyPress;
-    press.xkey.window = window;
-    press.xkey.root = DefaultRootWindow(other);
-    press.xkey.keycode = XKeysymToKeycode(other, XK_q);
-    press.xkey.same_screen = True;
-    XSendEvent(other, window, False, KeyPressMask, &press);
-    XSync(other, False);
-}
-
 // Every message the message thread has, handled without resting: what it
 // does before it next sleeps.
 void handleWaitingMessages() {
@@ -83,22 +39,19 @@ void handleWaitingMessages() {
 
 TEST(XWaitingEventsWindow, AKeyReadAheadWaitsUntilTakenAndIsTakenAtOnce) {
     FocusedWindow focused;
-    ASSERT_NE(focused.counter.getPeer(), nullptr);
+    ASSERT_TRUE(focused.shown());
 
     // A round trip on the framework's connection (the modifier keys as they
     // are now, asked of the display): the press is read into its queue
     // before the reply, and the connection has nothing more to read.
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    pressFromAnotherConnection(other, focused.window());
+    pressFromAnotherConnection(focused.window());
     (void)juce::ModifierKeys::getCurrentModifiersRealtime();
 
     runMessageLoop(kWaitMs);
-    EXPECT_EQ(focused.counter.presses, 0) << "the press did not wait: the fault is not shown";
+    EXPECT_EQ(focused.presses(), 0) << "the press did not wait: the fault is not shown";
     EXPECT_TRUE(takeWaitingXEvents());
-    EXPECT_EQ(focused.counter.presses, 1) << "taken at once";
+    EXPECT_EQ(focused.presses(), 1) << "taken at once";
     EXPECT_FALSE(takeWaitingXEvents()) << "and nothing left waiting";
-    XCloseDisplay(other);
 }
 
 // Each way the framework reads its connection outside the run loop's own
@@ -107,10 +60,10 @@ TEST(XWaitingEventsWindow, AKeyReadAheadWaitsUntilTakenAndIsTakenAtOnce) {
 // rests, with no timer.
 TEST(XWaitingEventsWindow, WatchedAKeyReadAheadIsTakenBeforeTheMessageThreadRests) {
     FocusedWindow focused;
-    ASSERT_NE(focused.counter.getPeer(), nullptr);
+    ASSERT_TRUE(focused.shown());
     auto* x = juce::X11Symbols::getInstance();
     ::Display* display = juce::XWindowSystem::getInstance()->getDisplay();
-    const Window window = focused.window();
+    const Window window = static_cast<Window>(focused.window());
     struct Case {
         const char* name;
         std::function<void()> readAhead;
@@ -131,12 +84,10 @@ TEST(XWaitingEventsWindow, WatchedAKeyReadAheadIsTakenBeforeTheMessageThreadRest
     };
     WaitingXEventsWatch watch;
     ASSERT_TRUE(watch.watching());
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
     int sent = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        pressFromAnotherConnection(other, window);
+        pressFromAnotherConnection(window);
         // The press has reached the connection: each call below reads it.
         pollfd connection{ConnectionNumber(display), POLLIN, 0};
         ASSERT_EQ(poll(&connection, 1, kArriveLimitMs), 1);
@@ -146,9 +97,50 @@ TEST(XWaitingEventsWindow, WatchedAKeyReadAheadIsTakenBeforeTheMessageThreadRest
             ASSERT_GT(XQLength(display), 0) << "the press was not read ahead: the case shows nothing";
         }
         handleWaitingMessages();
-        EXPECT_EQ(focused.counter.presses, ++sent) << "still waiting when the message thread would rest";
+        EXPECT_EQ(focused.presses(), ++sent) << "still waiting when the message thread would rest";
     }
-    XCloseDisplay(other);
+}
+
+// Counts the takes that run: each begins by asking the library how many
+// events wait in its queue, which nothing else here asks that way.
+struct TakeCounter {
+    TakeCounter() { replaced = std::exchange(juce::X11Symbols::getInstance()->xEventsQueued, counting); }
+    ~TakeCounter() { juce::X11Symbols::getInstance()->xEventsQueued = replaced; }
+    static int counting(::Display* display, int mode) {
+        if (mode == QueuedAlready) ++takes;
+        return replaced(display, mode);
+    }
+    static inline int takes = 0;
+    static inline juce::X11Symbols::XEventsQueued replaced = nullptr;
+};
+
+// A page at rest asks the display where the pointer is ten times a second
+// (the tooltip window, the mouse's polling): with nothing read ahead, the
+// watch runs no take for it. One that read a press ahead is the control.
+TEST(XWaitingEventsWindow, WatchedACallThatReadNothingAheadRunsNoTake) {
+    FocusedWindow focused;
+    ASSERT_TRUE(focused.shown());
+    WaitingXEventsWatch watch;
+    ASSERT_TRUE(watch.watching());
+    ::Display* display = juce::XWindowSystem::getInstance()->getDisplay();
+    const auto askForThePointer = [] { (void)juce::ModifierKeys::getCurrentModifiersRealtime(); };
+    handleWaitingMessages();
+    TakeCounter counter;
+    TakeCounter::takes = 0;
+    constexpr int kQueries = 20;
+    for (int i = 0; i < kQueries; ++i) {
+        askForThePointer();
+        handleWaitingMessages();
+    }
+    EXPECT_EQ(TakeCounter::takes, 0) << "pointer queries that read nothing ahead ran takes";
+
+    pressFromAnotherConnection(focused.window());
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    ASSERT_EQ(poll(&connection, 1, kArriveLimitMs), 1);
+    askForThePointer();
+    handleWaitingMessages();
+    EXPECT_EQ(TakeCounter::takes, 1);
+    EXPECT_EQ(focused.presses(), 1) << "the press read ahead was taken";
 }
 
 }  // namespace

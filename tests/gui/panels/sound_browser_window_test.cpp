@@ -2,6 +2,7 @@
 
 #include "files/sound/sound_library.h"
 #include "files/sound/sound_preset.h"
+#include "gui/kit/desktop_chooser.h"
 #include "gui/panels/sound_browser.h"
 #include "gui/support/message_loop.h"
 #include "gui/support/view_fixture.h"
@@ -97,6 +98,34 @@ TEST_F(SoundBrowserWindow, KeysThatMoveTheHighlightLoadThatSoundSoClearDeletesTh
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].name, "Alpha Mine");
     EXPECT_EQ(left[1].name, "Gamma Mine");
+}
+
+// IMPORT and EXPORT take the program's one road to a chooser: where no
+// desktop chooser is installed, the program's own, with the frame and title
+// of every other box; cancelled, it imports and exports nothing.
+TEST_F(SoundBrowserWindow, ImportAndExportOpenAChooserWithTheFrameAndTitleOfEveryOtherBox) {
+    if (desktopChooserInstalled()) GTEST_SKIP() << "a desktop chooser is installed: the framework starts it";
+    juce::String warned;
+    browser.warn = [&warned](const juce::String& title, const juce::String&) { warned = title; };
+    const std::pair<Btn*, juce::String> buttons[] = {
+        {&browser.importButton, "Import a preset"},
+        {&browser.exportButton, "Export this slot's sound (an Lyrane 8 preset)"},
+    };
+    for (const auto& [button, title] : buttons) {
+        SCOPED_TRACE(title);
+        button->onClick();
+        juce::Component* chooser = nullptr;
+        ASSERT_TRUE(runMessageLoopUntil([&] {
+            chooser = juce::Component::getCurrentlyModalComponent();
+            return chooser != nullptr && chooser->isShowing();
+        }));
+        EXPECT_EQ(chooser->getName(), title);
+        EXPECT_NE(chooser->getPeer()->getStyleFlags() & juce::ComponentPeer::windowHasTitleBar, 0);
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        EXPECT_TRUE(runMessageLoopUntil(
+            [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+    }
+    EXPECT_TRUE(warned.isEmpty()) << warned;
 }
 
 }  // namespace

@@ -50,5 +50,31 @@ TEST(FileDialogsWindow, OpeningAChooserStartsNoProgram) {
     EXPECT_FALSE(std::filesystem::exists(mark)) << "a program ran as the chooser opened";
 }
 
+// A chooser has the frame and title the other boxes have: the window manager
+// draws them, as it does for every other box of ours.
+TEST(FileDialogsWindow, TheProgramsOwnChooserHasTheFrameAndTitleOfEveryOtherBox) {
+    if (desktopChooserInstalled()) GTEST_SKIP() << "a desktop chooser is installed: the framework starts it";
+    initialiseJuceForTests();
+    ignoreXErrors();
+    test::TempFolder folder;
+    std::unique_ptr<juce::FileChooser> slot;
+    nativeChooser(slot)({"Save the project as", juce::File(folder.path().string()), "*.lyrane",
+                         juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles},
+                        [](const juce::File&) {});
+    juce::Component* chooser = nullptr;
+    runMessageLoopUntil(
+        [&] {
+            chooser = juce::Component::getCurrentlyModalComponent();
+            return chooser != nullptr && chooser->isShowing();
+        },
+        kOpenLimitMs);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_NE(chooser->getPeer()->getStyleFlags() & juce::ComponentPeer::windowHasTitleBar, 0);
+    EXPECT_EQ(chooser->getName(), "Save the project as");
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    runMessageLoopUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; },
+                        kOpenLimitMs);
+}
+
 }  // namespace
 }  // namespace lr8::gui

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "json/number_text.h"
@@ -221,6 +224,54 @@ TEST(LiveInput, PanicAndTheSlotSwitchForgetEverySourceOfAHeldPitch) {
         h.app->keyboardNoteOff(40);
         EXPECT_EQ(h.io.calls("sendEvent"), Lines{"sendEvent " + std::to_string(h.app->activeSlot) + " 1 40 0 0"});
         EXPECT_TRUE(h.app->heldNotes.empty());
+    }
+}
+
+// A MIDI key held down across a clear of the held keys (all notes off, PANIC,
+// the slot switch) is let go later: its key-up sends nothing, and never ends
+// the note of a key pressed after the clear. A fresh note on of the pitch
+// takes the MIDI hold over, and its note off ends the note as ever.
+TEST(LiveInput, TheKeyUpOfAMidiKeyHeldAcrossAClearSendsNothing) {
+    enum Step { Clear, KeysOn, KeysOff, MidiOn, MidiOff };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        bool lastEndsTheNote;
+        bool stillHeld;
+    };
+    constexpr int kC2 = 36;
+    const Case cases[] = {
+        {"let go after the clear", {MidiOn, Clear, MidiOff}, false, false},
+        {"a computer key holds the pitch after the clear", {MidiOn, Clear, KeysOn, MidiOff}, false, true},
+        {"that key then lets go", {MidiOn, Clear, KeysOn, MidiOff, KeysOff}, true, false},
+        {"pressed again after the clear", {MidiOn, Clear, MidiOn, MidiOff}, true, false},
+    };
+    const std::pair<const char*, std::function<void(Lyrane&)>> clears[] = {
+        {"all notes off", [](Lyrane& app) { app.allNotesOff(); }},
+        {"PANIC", [](Lyrane& app) { app.allSoundOff(); }},
+        {"slot switch", [](Lyrane& app) { app.setActiveSlot(1); }},
+    };
+    for (const auto& [clearing, clear] : clears) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(clearing) + ": " + c.what);
+            LiveLyrane h;
+            for (const Step step : c.steps) {
+                h.clearLogs();
+                switch (step) {
+                    case Clear: clear(*h.app); break;
+                    case KeysOn: h.app->keyboardNoteOn(kC2); break;
+                    case KeysOff:
+                        h.app->keyboardNoteOff(kC2);
+                        h.app->setNoteHeld(kC2, false);  // as the page does
+                        break;
+                    case MidiOn: h.midi({0x90, kC2, 100}); break;
+                    case MidiOff: h.midi({0x80, kC2, 0}); break;
+                }
+            }
+            const std::string noteOff = "sendEvent " + std::to_string(h.app->activeSlot) + " 1 36 0 0";
+            EXPECT_EQ(h.io.calls("sendEvent"), c.lastEndsTheNote ? Lines{noteOff} : Lines{});
+            EXPECT_EQ(h.app->heldNotes.count(kC2) != 0, c.stillHeld);
+        }
     }
 }
 

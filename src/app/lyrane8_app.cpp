@@ -10,6 +10,7 @@
 #include "gui/kit/transient_windows.h"
 #include "gui/page/lyrane_view.h"
 #include "gui/page/x_waiting_events.h"
+#include "gui/project/keeping_notices.h"
 #include "synths/slot/note_stage_probe.h"
 
 namespace lr8::app {
@@ -53,9 +54,9 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
         noteProbeFile = working.getChildFile(arguments[probeAt + 1].unquoted());
         synths::NoteStageProbe::global().enable();
     }
-    quitSignals = std::make_unique<QuitSignals>([this] { systemRequestedQuit(); });
+    quitSignals = std::make_unique<QuitSignals>([this](int signal) { quitOnSignal(signal); });
 
-    openAudioDevice(deviceManager, readNullAudioRequest(arguments, working));
+    nullOutputStandsIn = openAudioDevice(deviceManager, readNullAudioRequest(arguments, working));
     // The engine the runtime host binds and the restore fills is the one the
     // device plays, and so the one its warm-up renders.
     if (juce::AudioIODevice* device = deviceManager.getCurrentAudioDevice())
@@ -69,6 +70,9 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
 
     core = std::make_unique<RuntimeHost>(engineHost.currentEngine(), storage.file.getFullPathName().toStdString(),
                                          &dirtyHooks);
+    // The store reads what it can without a word; the page says what it set aside.
+    if (const auto& trouble = core->storage->loadTrouble())
+        dirtyHooks.keeping.fileSetAside(core->storagePath, trouble->reason, trouble->keptAs);
     engineHost.onEngine = [this](std::shared_ptr<mix::AudioEngine> engine) {
         if (core) core->replaceEngine(std::move(engine));
     };
@@ -101,7 +105,12 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
         core.get(), &dirtyHooks, &deviceManager, [this] { return engineHost.load.load(); },
         [this] { return engineHost.takePeak(); }, [this] { return engineHost.lastMidiText(); });
     gui::LyraneView& hosted = *view;
+    page = &hosted;
     mainWindow = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::move(view)));
+    outputWatch = std::make_unique<OutputWatch>(deviceManager, nullOutputStandsIn, [this](const juce::String& text) {
+        std::cerr << text.toStdString() << std::endl;
+        if (page != nullptr) page->showOutput(text);
+    });
     waitingXEvents = std::make_unique<gui::WaitingXEventsWatch>();
     if (instance)
         instance->listen([this] {
@@ -130,6 +139,8 @@ void Lyrane8App::shutdown() {
     if (monitor) monitor->stop();
     gui::closeTransientWindows();
     waitingXEvents.reset();
+    outputWatch.reset();
+    page = nullptr;
     mainWindow.reset();
     for (const juce::String& identifier : enabledMidiInputs)
         deviceManager.removeMidiInputDeviceCallback(identifier, &engineHost);
@@ -137,16 +148,46 @@ void Lyrane8App::shutdown() {
     deviceManager.closeAudioDevice();
     if (noteProbeFile != juce::File()) noteProbeFile.replaceWithText(synths::NoteStageProbe::global().text());
     core.reset();
+    sayWhatWasNotKept();
     quitSignals.reset();
     instance.reset();
 }
 
+void Lyrane8App::systemRequestedQuit() {
+    if (page == nullptr) {
+        quit();
+        return;
+    }
+    page->getProjectFiles().confirmQuit([this] { quit(); });
+}
+
+void Lyrane8App::quitOnSignal(int signal) {
+    quitSignal = signal;
+    quit();
+}
+
+void Lyrane8App::sayWhatWasNotKept() const {
+    const juce::String ended =
+        juce::String("Lyrane 8 ended") + (quitSignal != 0 ? juce::String(" on ") + QuitSignals::name(quitSignal) : "");
+    for (const gui::WorkKeeping::Trouble& trouble : dirtyHooks.keeping.failing())
+        std::cerr << ended << " without keeping the work: could not write " << gui::placeName(trouble.place) << " "
+                  << trouble.path << " (" << trouble.reason << ")" << std::endl;
+}
+
 bool Lyrane8App::claimTheOnlyCopy() {
-    instance = std::make_unique<SingleInstance>(SingleInstance::userFolder());
-    if (instance->claim() != SingleInstance::Claim::HeldElsewhere) return true;
-    std::cerr << SingleInstance::alreadyRunningLine(instance->askToFront()) << std::endl;
-    instance.reset();
-    return false;
+    juce::StringArray troubles;
+    for (const juce::File& folder : SingleInstance::lockFolders()) {
+        auto candidate = std::make_unique<SingleInstance>(folder);
+        switch (candidate->claim()) {
+            case SingleInstance::Claim::Held: instance = std::move(candidate); return true;
+            case SingleInstance::Claim::HeldElsewhere:
+                std::cerr << SingleInstance::alreadyRunningLine(candidate->askToFront()) << std::endl;
+                return false;
+            case SingleInstance::Claim::Unavailable: troubles.add(candidate->trouble()); break;
+        }
+    }
+    std::cerr << SingleInstance::noLockLine(troubles) << std::endl;
+    return true;
 }
 
 void Lyrane8App::refreshMidiInputs() {

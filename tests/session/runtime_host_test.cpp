@@ -132,7 +132,8 @@ TEST(RuntimeHost, UnwritableStorageReportsOnceAndKeepsTheDataInMemory) {
         EXPECT_EQ(host.storage->get(Lyrane::settingKey("instrumentMaster")), "55");
         EXPECT_FALSE(host.storage->save());  // still dirty: nothing was claimed written
     }
-    EXPECT_EQ(hooks.calls("storageSaveFailed"), (std::vector<std::string>{"storageSaveFailed " + path}));
+    EXPECT_EQ(hooks.calls("storageSaveFailed"),
+              (std::vector<std::string>{"storageSaveFailed " + path + ": Not a directory"}));
 }
 
 TEST(RuntimeHost, TimersRunInRealTimeAndAnEngineCanBeReplaced) {

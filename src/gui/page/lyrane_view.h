@@ -79,6 +79,9 @@ public:
     // of sections in order. Returns the flag taken.
     bool refreshPass();
 
+    // Takes what WorkKeeping heard and puts the notice line in place: the
+    // pass's last step, outside the model lock (it may open a box).
+    void takeKeepingNews();
     // What the page's notice line says when all work is kept: the output
     // that plays (the shell tells it at start and on every change).
     void showOutput(const juce::String& text);
@@ -163,9 +166,6 @@ private:
     }
 
     void refreshWheelValues();
-    // Takes what WorkKeeping heard (outside the model lock: it may open a
-    // box) and puts the notice line in place.
-    void tellKeeping();
     void updateNotice();
     void refreshStatusLine(const app::Lyrane& model);
     void syncKeyboard(const app::Lyrane& model);
@@ -174,7 +174,7 @@ private:
     void timerCallback() override {
         refreshPass();
         topSection->tickMeters();
-        tellKeeping();
+        takeKeepingNews();
     }
     void handleNoteOn(juce::MidiKeyboardState*, int channel, int note, float velocity) override;
     void handleNoteOff(juce::MidiKeyboardState*, int channel, int note, float velocity) override;

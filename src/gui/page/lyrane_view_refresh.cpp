@@ -32,7 +32,7 @@ bool LyraneView::refreshPass() {
 
 namespace lr8::gui {
 
-void LyraneView::tellKeeping() {
+void LyraneView::takeKeepingNews() {
     if (keepingNotices->poll(juce::Time::getMillisecondCounterHiRes())) updateNotice();
 }
 

@@ -21,8 +21,10 @@ namespace fs = std::filesystem;
 
 std::string systemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-std::string sizeLimitText() {
-    return "larger than " + std::to_string(KeyValueStorage::kMaxFileBytes / (1024u * 1024u)) + " MB";
+std::string sizeLimitText(std::uintmax_t limit) {
+    constexpr std::uintmax_t kMegabyte = 1024u * 1024u;
+    if (limit % kMegabyte == 0) return "larger than " + std::to_string(limit / kMegabyte) + " MB";
+    return "larger than " + std::to_string(limit) + " bytes";
 }
 
 bool failed(std::string* why, std::string reason) {
@@ -46,7 +48,7 @@ bool readWithin(const std::string& path, std::uintmax_t limit, std::string& text
         if (n <= 0) break;
         text.append(piece, static_cast<std::size_t>(n));
         if (text.size() > limit) {  // it grew since its size was looked at
-            reason = "it is " + sizeLimitText();
+            reason = "it is " + sizeLimitText(limit);
             break;
         }
     }
@@ -56,7 +58,8 @@ bool readWithin(const std::string& path, std::uintmax_t limit, std::string& text
 
 }  // namespace
 
-KeyValueStorage::KeyValueStorage(std::string path) : path_(std::move(path)) {
+KeyValueStorage::KeyValueStorage(std::string path, std::uintmax_t maxFileBytes)
+    : path_(std::move(path)), maxFileBytes_(maxFileBytes) {
     if (!path_.empty()) load();
 }
 
@@ -70,10 +73,11 @@ void KeyValueStorage::load() {
     if (fs::is_directory(found)) return noteUnreadable("it is a folder");
     if (!fs::is_regular_file(found)) return noteUnreadable("it is not a file");
     const std::uintmax_t size = fs::file_size(path_, error);
-    if (!error && size > kMaxFileBytes) return noteUnreadable("it is " + sizeLimitText());
+    if (!error && size > maxFileBytes_) return noteUnreadable("it is " + sizeLimitText(maxFileBytes_));
 
     std::string text, reason;
-    if (!readWithin(path_, kMaxFileBytes, text, reason)) return noteUnreadable(reason);
+    if (!error) text.reserve(size);
+    if (!readWithin(path_, maxFileBytes_, text, reason)) return noteUnreadable(reason);
     json::Value document;
     if (!json::parseJson(text, document) || document.kind != json::Value::Object)
         return noteUnreadable("it does not hold settings in Lyrane 8's format");
@@ -157,8 +161,9 @@ bool KeyValueStorage::save(std::string* why) {
     for (auto& [key, value] : snapshot) members.set(key, json::Value(std::move(value)));
     const std::string text = json::stringifyJson(document, 1);
     // What could not be read back is not written over what can.
-    if (text.size() > kMaxFileBytes)
-        return failed(why, "the settings and the session are " + sizeLimitText() + ", too large to be read back");
+    if (text.size() > maxFileBytes_)
+        return failed(why,
+                      "the settings and the session are " + sizeLimitText(maxFileBytes_) + ", too large to be read back");
 
     const std::string temporary = path_ + ".tmp";
     if (!writeFileDurably(temporary, text)) return failed(why, systemReason(errno));

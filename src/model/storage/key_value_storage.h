@@ -31,9 +31,9 @@ public:
 
     // Loads the file when it holds a JSON object (its string members, in file
     // order); anything else, a file that cannot be opened or read or is
-    // larger than kMaxFileBytes included, gives an empty store. An empty path
-    // never writes.
-    explicit KeyValueStorage(std::string path);
+    // larger than maxFileBytes included, gives an empty store. An empty path
+    // never writes. The bound is kMaxFileBytes but in tests of its edges.
+    explicit KeyValueStorage(std::string path, std::uintmax_t maxFileBytes = kMaxFileBytes);
     ~KeyValueStorage() = default;  // does not save: the owner saves first
 
     KeyValueStorage(const KeyValueStorage&) = delete;
@@ -60,6 +60,7 @@ private:
     bool keepUnreadableFileAside(std::string* why) const;
 
     const std::string path_;
+    const std::uintmax_t maxFileBytes_;
     std::vector<std::pair<std::string, std::string>> entries_;
     mutable std::mutex mutex_;
     bool dirty_ = false;

@@ -136,9 +136,8 @@ void RuntimeHost::saverLoop() {
 std::optional<std::string> RuntimeHost::saveStorage(bool holdingModelLock) {
     std::string why;
     if (storage->save(&why)) {
-        if (saveFailing) tellHooks(holdingModelLock, [path = storagePath](UiHooks& hooks) {
-            hooks.storageSaveRecovered(path);
-        });
+        if (saveFailing)
+            tellHooks(holdingModelLock, [path = storagePath](UiHooks& hooks) { hooks.storageSaveRecovered(path); });
         saveFailing = false;
         return std::nullopt;
     }

@@ -85,7 +85,7 @@ TEST(ProgramStart, TheLockFallsBackToTheApplicationDataAndSaysSoWhenNoFolderCanH
     const juce::File home = folder.getChildFile("home");
     ASSERT_TRUE(runtime.getChildFile("lyrane8.lock").createDirectory());
     const std::vector<test::RunningProgram::Variable> environment{{"XDG_RUNTIME_DIR", fullPath(runtime)},
-                                                                 {"HOME", fullPath(home)}};
+                                                                  {"HOME", fullPath(home)}};
     const std::vector<std::string> arguments{"--storage", fullPath(folder.getChildFile("s.json")), "--null-audio"};
     {
         test::RunningProgram first(arguments, fullPath(folder.getChildFile("first.txt")), environment);
@@ -97,7 +97,8 @@ TEST(ProgramStart, TheLockFallsBackToTheApplicationDataAndSaysSoWhenNoFolderCanH
         test::RunningProgram second(arguments, fullPath(said), environment);
         ASSERT_TRUE(second.exited(kStartQuitMs)) << "two copies run on one storage file";
         EXPECT_EQ(second.exitCode(), 0);
-        EXPECT_EQ(said.loadFileAsString(), "Lyrane 8 is already running for this user: its window comes to the front\n");
+        EXPECT_EQ(said.loadFileAsString(),
+                  "Lyrane 8 is already running for this user: its window comes to the front\n");
         ASSERT_TRUE(first.closeAndWaitForExit(*window, kStartQuitMs));
     }
 
@@ -158,6 +159,7 @@ TEST(ProgramStart, StorageThatCannotBeWrittenIsSaidAndAQuitAsksFirst) {
     ASSERT_TRUE(waitForLine(said, "the work is not kept: could not write the storage file " +
                                       storage.getFullPathName() + " (Not a directory); trying again"));
     EXPECT_TRUE(program.waitForWindow("Your work is not being kept")) << "no box";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it paint
     EXPECT_TRUE(program.screenshot(juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app/storage_not_kept.png")));
 
     program.closeWindow(*window);
@@ -167,9 +169,10 @@ TEST(ProgramStart, StorageThatCannotBeWrittenIsSaidAndAQuitAsksFirst) {
     program.signal(SIGTERM);
     ASSERT_TRUE(program.exited(kStartQuitMs));
     EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_TRUE(linesOf(said).contains("Lyrane 8 ended on SIGTERM without keeping the work: could not write the "
-                                       "storage file " +
-                                       storage.getFullPathName() + " (Not a directory)"))
+    EXPECT_TRUE(
+        linesOf(said).contains("Lyrane 8 ended on SIGTERM without keeping the work: could not write the "
+                               "storage file " +
+                               storage.getFullPathName() + " (Not a directory)"))
         << said.loadFileAsString();
 }
 
@@ -191,8 +194,7 @@ TEST(ProgramStart, AStorageFileThatDoesNotLoadIsSetAsideAndSaid) {
     program.signal(SIGTERM);
     ASSERT_TRUE(program.exited(kStartQuitMs));
     EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_EQ(folder.getChildFile("s.json.unreadable").loadFileAsString(),
-              "{\"v3-bench:lyrane8.session\": \"cut off");
+    EXPECT_EQ(folder.getChildFile("s.json.unreadable").loadFileAsString(), "{\"v3-bench:lyrane8.session\": \"cut off");
 }
 
 }  // namespace

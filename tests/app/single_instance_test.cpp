@@ -80,7 +80,8 @@ TEST(SingleInstance, AFolderThatCannotHoldTheLockSaysWhereAndWhy) {
     ASSERT_TRUE(file.replaceWithText("not a folder"));
     const SingleInstance underAFile(file.getChildFile("run"));
     EXPECT_EQ(underAFile.claim(), SingleInstance::Claim::Unavailable);
-    EXPECT_TRUE(underAFile.trouble().startsWith(file.getChildFile("run").getFullPathName() + ": ")) << underAFile.trouble();
+    EXPECT_TRUE(underAFile.trouble().startsWith(file.getChildFile("run").getFullPathName() + ": "))
+        << underAFile.trouble();
 
     const juce::File folder = folderOf(temp).getChildFile("run");
     ASSERT_TRUE(folder.getChildFile("lyrane8.lock").createDirectory());

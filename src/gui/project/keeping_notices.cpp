@@ -102,8 +102,8 @@ void KeepingNotices::updateLine() {
         return;
     }
     const WorkKeeping::News& first = failures.front();
-    shown = "Your work is not kept: could not write " + utf8(first.path) + " (" + utf8(first.reason) +
-            ") - trying again";
+    shown =
+        "Your work is not kept: could not write " + utf8(first.path) + " (" + utf8(first.reason) + ") - trying again";
 }
 
 }  // namespace lr8::gui

@@ -2,8 +2,8 @@
 #include "gui/project/project_files.h"
 
 #include "files/project/project_file.h"
-#include "gui/project/file_report_texts.h"
 #include "gui/kit/utf8.h"
+#include "gui/project/file_report_texts.h"
 #include "gui/project/file_writes.h"
 #include "gui/project/recent_projects.h"
 #include "session/runtime_host.h"

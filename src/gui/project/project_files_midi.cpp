@@ -1,8 +1,8 @@
 #include <algorithm>
 
+#include "files/limited_file.h"
 #include "files/midi/midi_file_reader.h"
 #include "files/midi/midi_file_writer.h"
-#include "files/limited_file.h"
 #include "files/midi/midi_import_file.h"
 #include "gui/kit/model_access.h"
 #include "gui/kit/utf8.h"

@@ -162,8 +162,8 @@ bool KeyValueStorage::save(std::string* why) {
     const std::string text = json::stringifyJson(document, 1);
     // What could not be read back is not written over what can.
     if (text.size() > maxFileBytes_)
-        return failed(why,
-                      "the settings and the session are " + sizeLimitText(maxFileBytes_) + ", too large to be read back");
+        return failed(
+            why, "the settings and the session are " + sizeLimitText(maxFileBytes_) + ", too large to be read back");
 
     const std::string temporary = path_ + ".tmp";
     if (!writeFileDurably(temporary, text)) return failed(why, systemReason(errno));

@@ -281,7 +281,8 @@ TEST(LyraneViewRefresh, TheNoticeLineSaysWhatPlaysAndWhatIsNotKept) {
 
     f.hooks.keeping.failed(WorkKeeping::Place::Storage, "/w/s.json", "No space left on device");
     f.view->takeKeepingNews();
-    EXPECT_EQ(top.notice(), "Your work is not kept: could not write /w/s.json (No space left on device) - trying again");
+    EXPECT_EQ(top.notice(),
+              "Your work is not kept: could not write /w/s.json (No space left on device) - trying again");
     EXPECT_TRUE(top.noticeIsTrouble());
     f.view->showOutput("playing to the null output");
     EXPECT_TRUE(top.noticeIsTrouble()) << "what is not kept comes first";

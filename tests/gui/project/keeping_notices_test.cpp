@@ -32,7 +32,8 @@ TEST(KeepingNotices, AStreakOfFailuresOpensOneBoxAndTheLineLastsUntilAllWorksAga
     stage.keeping.failed(WorkKeeping::Place::Storage, "/w/s.json", "No space left on device");
     EXPECT_TRUE(notices.poll(1000));
     EXPECT_TRUE(notices.lineIsTrouble());
-    EXPECT_EQ(notices.line(), "Your work is not kept: could not write /w/s.json (No space left on device) - trying again");
+    EXPECT_EQ(notices.line(),
+              "Your work is not kept: could not write /w/s.json (No space left on device) - trying again");
     ASSERT_EQ(stage.boxes.size(), 1);
     EXPECT_EQ(stage.boxes[0],
               "Your work is not being kept|Lyrane 8 could not write the storage file\n/w/s.json\n(No space left on "
@@ -89,8 +90,7 @@ TEST(KeepingNotices, ASessionSetAsideSaysWhereItIsKept) {
          "The stored session was set aside|Lyrane 8 could not read its storage file\n/w/s.json\n(it does not hold "
          "settings in Lyrane 8's format), so it started without it.\n\nThe file's bytes are kept as\n"
          "/w/s.json.unreadable"},
-        {"a folder at the storage path",
-         [](WorkKeeping& k) { k.fileSetAside("/w/s.json", "it is a folder", ""); },
+        {"a folder at the storage path", [](WorkKeeping& k) { k.fileSetAside("/w/s.json", "it is a folder", ""); },
          "could not read the storage file /w/s.json (it is a folder): Lyrane 8 started without it; it is left as it "
          "is",
          "The stored session was set aside|Lyrane 8 could not read its storage file\n/w/s.json\n(it is a folder), so "

@@ -21,8 +21,8 @@ void initialiseJuceForTests() {
 
 ViewFixture::ViewFixture(const std::string& storagePath) {
     initialiseJuceForTests();
-    host = std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(kSampleRate, kBpm), storagePath,
-                                              &hooks);
+    host =
+        std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(kSampleRate, kBpm), storagePath, &hooks);
     ctx.core = host.get();
     ctx.hooks = &hooks;
     ctx.cpuLoad = [] { return 0.0; };

@@ -70,8 +70,10 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
 
     core = std::make_unique<RuntimeHost>(engineHost.currentEngine(), storage.file.getFullPathName().toStdString(),
                                          &dirtyHooks);
-    // The store reads what it can without a word; the page says what it set aside.
-    if (const auto& trouble = core->storage->loadTrouble())
+    // The store reads what it can without a word; the page says what it set
+    // aside. A folder at the storage path holds no session to set aside: the
+    // first save that fails there says so.
+    if (const auto& trouble = core->storage->loadTrouble(); trouble && !trouble->keptAs.empty())
         dirtyHooks.keeping.fileSetAside(core->storagePath, trouble->reason, trouble->keptAs);
     engineHost.onEngine = [this](std::shared_ptr<mix::AudioEngine> engine) {
         if (core) core->replaceEngine(std::move(engine));

@@ -20,9 +20,7 @@ juce::String sayLine(const WorkKeeping::News& news, const juce::String& storageP
         case Kind::Recovered: return "the work is kept again: " + placeName(news.place) + " " + path + " is written";
         case Kind::FileSetAside:
             return "could not read the storage file " + path + " (" + utf8(news.reason) +
-                   "): Lyrane 8 started without it; " +
-                   (news.keptAs.empty() ? juce::String("it is left as it is")
-                                        : "its bytes are kept as " + utf8(news.keptAs));
+                   "): Lyrane 8 started without it; its bytes are kept as " + utf8(news.keptAs);
         case Kind::SessionSetAside:
             return "could not read the session stored in " + storagePath +
                    ": Lyrane 8 started without it; it is kept in that file under \"" + utf8(news.keptAs) + "\"";
@@ -36,9 +34,7 @@ juce::String setAsideBoxText(const WorkKeeping::News& news, const juce::String& 
                "\nso it started without it.\n\nThe old session is kept in that file under \"" + utf8(news.keptAs) +
                "\".";
     return "Lyrane 8 could not read its storage file\n" + utf8(news.path) + "\n(" + utf8(news.reason) +
-           "), so it started without it.\n\n" +
-           (news.keptAs.empty() ? juce::String("The file is left as it is.")
-                                : "The file's bytes are kept as\n" + utf8(news.keptAs));
+           "), so it started without it.\n\nThe file's bytes are kept as\n" + utf8(news.keptAs);
 }
 
 }  // namespace

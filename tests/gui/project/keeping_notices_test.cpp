@@ -90,11 +90,6 @@ TEST(KeepingNotices, ASessionSetAsideSaysWhereItIsKept) {
          "The stored session was set aside|Lyrane 8 could not read its storage file\n/w/s.json\n(it does not hold "
          "settings in Lyrane 8's format), so it started without it.\n\nThe file's bytes are kept as\n"
          "/w/s.json.unreadable"},
-        {"a folder at the storage path", [](WorkKeeping& k) { k.fileSetAside("/w/s.json", "it is a folder", ""); },
-         "could not read the storage file /w/s.json (it is a folder): Lyrane 8 started without it; it is left as it "
-         "is",
-         "The stored session was set aside|Lyrane 8 could not read its storage file\n/w/s.json\n(it is a folder), so "
-         "it started without it.\n\nThe file is left as it is."},
         {"a session in the store that does not read",
          [](WorkKeeping& k) { k.sessionSetAside("v3-bench:lyrane8.session.unreadable"); },
          "could not read the session stored in /home/m/.config/Lyrane8/storage.json: Lyrane 8 started without it; it "

@@ -37,6 +37,7 @@ public:
             phase = std::fmod(phase + step, 2.0 * std::numbers::pi);
         }
     }
+    void silence() override { phase = 0.0; }
 
 private:
     double phase = 0.0;
@@ -69,5 +70,29 @@ void BM_SlotHostQuantumChipAndReverb(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SlotHostQuantumChipAndReverb);
+
+// What ending the voices of the engine switched away from costs the audio
+// thread in the quantum its fade ends: a chord released into the echo, whose
+// two lines are then emptied, and the same with the echo off (an idle echo's
+// lines are empty already).
+void BM_EngineSilence(benchmark::State& state) {
+    constexpr double kRate = 48000.0;
+    const std::string& id = lr8::synths::engineIds()[static_cast<std::size_t>(state.range(0))];
+    const std::unique_ptr<SynthEngine> engine = lr8::synths::createEngine(id);
+    engine->queueParam("dly_on", static_cast<double>(state.range(1)));
+    engine->prepare(kRate, lr8::wa::kQuantumFrames);
+    std::array<float, lr8::wa::kQuantumFrames> left{}, right{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine->noteOn(48, 100);
+        engine->noteOn(55, 100);
+        for (int quantum = 0; quantum < 8; ++quantum) engine->process(left.data(), right.data(), lr8::wa::kQuantumFrames);
+        engine->allNotesOff();
+        state.ResumeTiming();
+        engine->silence();
+    }
+    state.SetLabel(id + (state.range(1) != 0 ? ", echo on" : ", echo off"));
+}
+BENCHMARK(BM_EngineSilence)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "gui/page/lyrane_view.h"
 #include "gui/page/x_waiting_events.h"
 #include "gui/project/keeping_notices.h"
+#include "session/standard_error.h"
 #include "synths/slot/note_stage_probe.h"
 
 namespace lr8::app {
@@ -69,7 +70,7 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
                   << storage.file.getFullPathName() << std::endl;
 
     core = std::make_unique<RuntimeHost>(engineHost.currentEngine(), storage.file.getFullPathName().toStdString(),
-                                         &dirtyHooks);
+                                         &dirtyHooks, realtimeGrant);
     // The store reads what it can without a word; the page says what it set
     // aside. A folder at the storage path holds no session to set aside: the
     // first save that fails there says so.
@@ -85,9 +86,15 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
 
     timingLog = storage.file.getSiblingFile(kTimingLogName);
     timingLog.deleteFile();
+    priorityNotice = std::make_unique<PriorityNotice>(realtimeGrant, [this] {
+        PrioritiesGot got;
+        engineHost.fillPrioritiesGot(got);
+        core->fillPrioritiesGot(got);
+        return got;
+    });
     monitor = std::make_unique<TimingMonitor>(
         timingLog, [this] { return takeTimingFigures(engineHost, core.get(), dirtyHooks); },
-        [this] { return engineHost.takePriorityNotice(); });
+        [this] { return priorityNotice->take(); });
     monitor->start();
 
     engineHost.onMidi = [this](const std::uint8_t* bytes, int count) {
@@ -110,7 +117,7 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
     page = &hosted;
     mainWindow = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::move(view)));
     outputWatch = std::make_unique<OutputWatch>(deviceManager, nullOutputStandsIn, [this](const juce::String& text) {
-        std::cerr << text.toStdString() << std::endl;
+        tellStandardError(text.toStdString());
         if (page != nullptr) page->showOutput(text);
     });
     waitingXEvents = std::make_unique<gui::WaitingXEventsWatch>();

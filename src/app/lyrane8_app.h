@@ -15,6 +15,8 @@
 #include "app/timing/timing_monitor.h"
 #include "app/window/main_window.h"
 #include "gui/dirty_hooks.h"
+#include "session/priority_notice.h"
+#include "session/realtime_grant.h"
 #include "session/runtime_host.h"
 
 namespace lr8::gui {
@@ -85,8 +87,12 @@ private:
     Every midiRescan;
     juce::File timingLog;
     juce::File noteProbeFile;  // none unless --note-probe names one
+    // What the system grants of real-time scheduling, asked once before any
+    // thread of the program is raised; every place that raises one reads it.
+    const RealtimeGrant realtimeGrant = probeRealtimeGrant();
+    std::unique_ptr<PriorityNotice> priorityNotice;
     std::unique_ptr<TimingMonitor> monitor;
-    EngineHost engineHost;
+    EngineHost engineHost{postToMessageThread, realtimeGrant};
     gui::DirtyHooks dirtyHooks;
     std::unique_ptr<RuntimeHost> core;
     std::unique_ptr<MainWindow> mainWindow;

@@ -1,9 +1,12 @@
 #include "json/c_locale_strtod.h"
+#include "json/carried_members.h"
 #include "json/number_text.h"
 #include "json/object_builder.h"
 #include "json/value.h"
+#include "json/value_budget.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <string_view>
@@ -28,14 +31,18 @@ bool endsNumber(const char* p, const char* end) {
 // only that first error's message is kept. The members and items of a
 // container are gathered in a buffer kept per depth and moved into the value
 // at its end, so each container is allocated once and at its size. A null
-// `out` reads the same text without building anything: how an object kept as
-// its text is checked.
+// `out` reads the same text without building anything: how a part kept as
+// its text is checked, and, with `carry_` set, written as the writer would
+// write its tree.
 class Parser {
 public:
-    Parser(const std::string& text, const DeferredPaths* deferred)
-        : cursor_(text.data()), end_(text.data() + text.size()), deferred_(deferred) {
-        if (!deferred_) return;
-        for (const std::vector<std::string>& path : *deferred_) tracked_ = std::max(tracked_, path.size());
+    Parser(const std::string& text, const TextParts* parts, ValueBudget& budget)
+        : cursor_(text.data()), end_(text.data() + text.size()), parts_(parts), budget_(budget) {
+        if (!parts_) return;
+        for (const DeferredPaths* paths : {&parts_->deferred, &parts_->carried}) {
+            for (const std::vector<std::string>& path : *paths) tracked_ = std::max(tracked_, path.size());
+        }
+        if (!parts_->builtTopLevel.empty()) tracked_ = std::max<std::size_t>(tracked_, 1);
     }
 
     bool parseDocument(Value& out) {
@@ -48,16 +55,23 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    enum class Part { Built, Deferred, Carried };
+
     const char* cursor_;
     const char* end_;
     std::string error_;
-    const DeferredPaths* deferred_;
-    std::size_t tracked_ = 0;        // the longest deferred path's length; 0: nothing deferred
+    const TextParts* parts_;
+    ValueBudget& budget_;
+    std::size_t tracked_ = 0;        // the longest path's length; 0: no path given
     std::vector<std::string> path_;  // member keys and kAnyItem down to the value being read
+    std::string* carry_ = nullptr;   // where a carried part's text is being written
+    std::string scratch_;            // a carried part's string, decoded before it is written again
+    bool topLevelMember_ = false;    // the value about to be read is a member of a top-level object
     // Per depth, made as a depth is first reached; a deque, so a container's
     // frame holds on to its own while deeper ones are added and filled.
     std::deque<std::vector<Value>> items_;
-    std::deque<Value> objects_;  // members gathered by an ObjectBuilder
+    std::deque<Value> objects_;                     // members gathered by an ObjectBuilder
+    std::deque<std::vector<std::size_t>> carried_;  // where each member of a carried object begins
 
     template <typename T>
     static T& atDepth(std::deque<T>& perDepth, int depth) {
@@ -89,20 +103,33 @@ private:
         return true;
     }
 
-    // The path to the value about to be read is one of the deferred ones.
-    bool atDeferredPath() const {
-        for (const std::vector<std::string>& path : *deferred_) {
-            if (path.size() != path_.size()) continue;
+    // `at` is one of the paths.
+    static bool onPaths(const DeferredPaths& paths, const std::vector<std::string>& at) {
+        for (const std::vector<std::string>& path : paths) {
+            if (path.size() != at.size()) continue;
             bool same = true;
-            for (std::size_t i = 0; same && i < path.size(); ++i) same = path[i] == kAnyItem || path[i] == path_[i];
+            for (std::size_t i = 0; same && i < path.size(); ++i) same = path[i] == kAnyItem || path[i] == at[i];
             if (same) return true;
         }
         return false;
     }
 
+    // What becomes of the object or array about to be read into a tree.
+    Part partHere(int depth) const {
+        if (!parts_) return Part::Built;
+        if (tracked_ != 0 && onPaths(parts_->deferred, path_)) return Part::Deferred;
+        if (tracked_ != 0 && onPaths(parts_->carried, path_)) return Part::Carried;
+        const std::vector<std::string>& built = parts_->builtTopLevel;
+        if (depth == 1 && topLevelMember_ && !built.empty() &&
+            std::find(built.begin(), built.end(), path_.back()) == built.end()) {
+            return Part::Carried;
+        }
+        return Part::Built;
+    }
+
     // Steps into a member or an item, its key or kAnyItem, while the path may
-    // still lead to a deferred value; one step deeper is kept too, so that
-    // whatever lies below a deferred path's length never matches it.
+    // still lead to a part kept as text; one step deeper is kept too, so that
+    // whatever lies below a path's length never matches it.
     bool enter(std::string_view step) {
         if (path_.size() > tracked_) return false;
         path_.emplace_back(step);
@@ -111,32 +138,34 @@ private:
 
     bool parseValue(Value* out, int depth) {
         if (depth > maxDepth) return fail("too deep");
+        if (out && !budget_.take()) return fail("too many values");
         skipWhitespace();
         if (cursor_ == end_) return fail("unexpected end");
         switch (*cursor_) {
             case '{':
             case '[':
-                if (out && tracked_ != 0 && atDeferredPath()) return keepText(*out, depth);
+                if (out) {
+                    switch (partHere(depth)) {
+                        case Part::Deferred: return keepText(*out, depth);
+                        case Part::Carried: return carryText(*out, depth);
+                        case Part::Built: break;
+                    }
+                }
                 return *cursor_ == '{' ? parseObject(out, depth) : parseArray(out, depth);
             case '"':
-                if (!out) return parseString(nullptr);
-                out->kind = Value::String;
-                return parseString(&out->text);
+                if (out) {
+                    out->kind = Value::String;
+                    return parseString(&out->text);
+                }
+                return carry_ ? carryString() : parseString(nullptr);
             default: break;
         }
-        if (consumeWord("true")) {
-            if (out) *out = Value(true);
-            return true;
-        }
-        if (consumeWord("false")) {
-            if (out) *out = Value(false);
-            return true;
-        }
-        if (consumeWord("null")) {
-            if (out) *out = Value();
-            return true;
-        }
-        return parseNumber(out);
+        // "nan" starts as "null" does and is a number.
+        const char* const word = *cursor_ == 't' ? "true" : *cursor_ == 'f' ? "false" : *cursor_ == 'n' ? "null" : "";
+        if (*word == 0 || !consumeWord(word)) return parseNumber(out);
+        if (out) *out = *word == 'n' ? Value() : Value(*word == 't');
+        if (carry_) *carry_ += word;
+        return true;
     }
 
     // A deferred object or array is read for its errors only and kept as its text.
@@ -149,6 +178,31 @@ private:
         return true;
     }
 
+    // A carried object or array is read without a tree, written as it goes:
+    // checked first, so that its text is made once, at about its size.
+    bool carryText(Value& out, int depth) {
+        const char* const start = cursor_;
+        if (!(*cursor_ == '{' ? parseObject(nullptr, depth) : parseArray(nullptr, depth))) return false;
+        std::string text;
+        text.reserve(static_cast<std::size_t>(cursor_ - start));
+        cursor_ = start;
+        carry_ = &text;
+        const bool read = *cursor_ == '{' ? parseObject(nullptr, depth) : parseArray(nullptr, depth);
+        carry_ = nullptr;
+        if (!read) return false;
+        out = Value();
+        out.kind = Value::Raw;
+        out.text = std::move(text);
+        return true;
+    }
+
+    bool carryString() {
+        scratch_.clear();
+        if (!parseString(&scratch_)) return false;
+        appendJsonString(*carry_, scratch_);
+        return true;
+    }
+
     // Whatever prefix strtod accepts is the number: this is where the
     // leniencies (+1, .5, 1., 007, 0x10, nan, inf) come from. A number in
     // JSON's own grammar is read by from_chars, which rounds as strtod does;
@@ -156,25 +210,34 @@ private:
     // NUL-terminated, so strtod cannot run past its end.
     bool parseNumber(Value* out) {
         const char* plainEnd = cursor_;
-        double plain = 0;
-        if (readPlainNumber(plainEnd, end_, plain) && endsNumber(plainEnd, end_)) {
+        double n = 0;
+        if (readPlainNumber(plainEnd, end_, n) && endsNumber(plainEnd, end_)) {
             cursor_ = plainEnd;
-            if (out) *out = Value(plain);
-            return true;
+        } else {
+            char* stop = nullptr;
+            n = strtodC(cursor_, &stop);
+            if (stop == cursor_) return fail("bad value");
+            cursor_ = stop;
         }
-        char* stop = nullptr;
-        const double n = strtodC(cursor_, &stop);
-        if (stop == cursor_) return fail("bad value");
-        cursor_ = stop;
         if (out) *out = Value(n);
+        if (carry_) {
+            if (std::isfinite(n)) {
+                appendNumberText(*carry_, n);
+            } else {
+                *carry_ += "null";  // as the writer writes it
+            }
+        }
         return true;
     }
 
     bool parseObject(Value* out, int depth) {
         ++cursor_;
+        if (carry_) *carry_ += '{';
         Value& gathered = atDepth(objects_, depth);
         gathered.members.clear();
         ObjectBuilder members(gathered);
+        std::vector<std::size_t>& carriedStarts = atDepth(carried_, depth);
+        carriedStarts.clear();
         skipWhitespace();
         if (!consume('}')) {
             std::string key;
@@ -184,7 +247,14 @@ private:
                 if (!parseString(&key)) return false;
                 skipWhitespace();
                 if (!consume(':')) return fail("expected :");
+                if (carry_) {
+                    if (!carriedStarts.empty()) *carry_ += ',';
+                    carriedStarts.push_back(carry_->size());
+                    appendJsonString(*carry_, key);
+                    *carry_ += ':';
+                }
                 const bool entered = enter(key);
+                topLevelMember_ = depth == 0;
                 Value member;
                 const bool read = parseValue(out ? &member : nullptr, depth + 1);
                 if (entered) path_.pop_back();
@@ -194,6 +264,10 @@ private:
                 if (consume('}')) break;
                 if (!consume(',')) return fail("expected , or }");
             }
+        }
+        if (carry_) {
+            settleRepeatedKeys(*carry_, carriedStarts);
+            *carry_ += '}';
         }
         if (!out) return true;
         *out = Value::object();
@@ -205,12 +279,15 @@ private:
 
     bool parseArray(Value* out, int depth) {
         ++cursor_;
+        if (carry_) *carry_ += '[';
         std::vector<Value>& gathered = atDepth(items_, depth);
         gathered.clear();
         skipWhitespace();
         if (!consume(']')) {
-            for (;;) {
+            for (bool first = true;; first = false) {
+                if (carry_ && !first) *carry_ += ',';
                 const bool entered = enter(kAnyItem);
+                topLevelMember_ = false;
                 Value item;
                 const bool read = parseValue(out ? &item : nullptr, depth + 1);
                 if (entered) path_.pop_back();
@@ -221,6 +298,7 @@ private:
                 if (!consume(',')) return fail("expected , or ]");
             }
         }
+        if (carry_) *carry_ += ']';
         if (!out) return true;
         *out = Value();
         out->kind = Value::Array;
@@ -329,8 +407,8 @@ private:
     }
 };
 
-bool parse(const std::string& text, Value& out, std::string* error, const DeferredPaths* deferred) {
-    Parser parser(text, deferred);
+bool parse(const std::string& text, Value& out, std::string* error, const TextParts* parts, ValueBudget& budget) {
+    Parser parser(text, parts, budget);
     Value result;
     if (!parser.parseDocument(result)) {
         if (error) *error = parser.error();
@@ -342,10 +420,18 @@ bool parse(const std::string& text, Value& out, std::string* error, const Deferr
 
 }  // namespace
 
-bool parseJson(const std::string& text, Value& out, std::string* error) { return parse(text, out, error, nullptr); }
+bool parseJson(const std::string& text, Value& out, std::string* error) {
+    ValueBudget budget;
+    return parse(text, out, error, nullptr, budget);
+}
 
-bool parseJson(const std::string& text, Value& out, std::string* error, const DeferredPaths& deferred) {
-    return parse(text, out, error, &deferred);
+bool parseJson(const std::string& text, Value& out, std::string* error, const TextParts& parts) {
+    ValueBudget budget;
+    return parse(text, out, error, &parts, budget);
+}
+
+bool parseJson(const std::string& text, Value& out, std::string* error, const TextParts& parts, ValueBudget& budget) {
+    return parse(text, out, error, &parts, budget);
 }
 
 }  // namespace lr8::json

@@ -7,6 +7,41 @@
 namespace lr8::json {
 namespace {
 
+bool plain(char c) { return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\'; }
+
+}  // namespace
+
+void appendJsonString(std::string& out, std::string_view s) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    for (auto p = s.begin(); p != s.end();) {
+        // A run of characters that need no escape goes in at once.
+        const auto run = std::find_if_not(p, s.end(), plain);
+        out.append(p, run);
+        if (run == s.end()) break;
+        const char c = *run;
+        switch (c) {
+            case '\b': out += "\\b"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\f': out += "\\f"; break;
+            case '\r': out += "\\r"; break;
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            default: {
+                const auto byte = static_cast<unsigned char>(c);
+                out += "\\u00";
+                out += hex[byte >> 4];
+                out += hex[byte & 0xF];
+            }
+        }
+        p = run + 1;
+    }
+    out += '"';
+}
+
+namespace {
+
 class Writer {
 public:
     Writer(std::string& out, int indent) : indent_(indent), out_(out) {}
@@ -39,36 +74,7 @@ private:
         out_.append(static_cast<std::size_t>(depth) * static_cast<std::size_t>(indent_), ' ');
     }
 
-    static bool plain(char c) { return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\'; }
-
-    void writeString(const std::string& s) {
-        static constexpr char hex[] = "0123456789abcdef";
-        out_ += '"';
-        for (auto p = s.begin(); p != s.end();) {
-            // A run of characters that need no escape goes in at once.
-            const auto run = std::find_if_not(p, s.end(), plain);
-            out_.append(p, run);
-            if (run == s.end()) break;
-            const char c = *run;
-            switch (c) {
-                case '\b': out_ += "\\b"; break;
-                case '\t': out_ += "\\t"; break;
-                case '\n': out_ += "\\n"; break;
-                case '\f': out_ += "\\f"; break;
-                case '\r': out_ += "\\r"; break;
-                case '"': out_ += "\\\""; break;
-                case '\\': out_ += "\\\\"; break;
-                default: {
-                    const auto byte = static_cast<unsigned char>(c);
-                    out_ += "\\u00";
-                    out_ += hex[byte >> 4];
-                    out_ += hex[byte & 0xF];
-                }
-            }
-            p = run + 1;
-        }
-        out_ += '"';
-    }
+    void writeString(const std::string& s) { appendJsonString(out_, s); }
 
     // The layout shared by arrays and objects: a comma between elements,
     // each on its own line when indenting, the closing character on a line

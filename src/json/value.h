@@ -8,11 +8,12 @@
 namespace lr8::json {
 
 struct Member;
+class ValueBudget;
 
 // One JSON value. A plain record: only the fields of its kind carry meaning,
 // the others stay empty. Readers test `kind` and then read the field directly.
 // A Raw value is an object or an array kept as its JSON text (`text`): the
-// parser leaves the values at paths it is given so (see below), writers make
+// parser leaves the values at paths it is given so (TextParts below), writers make
 // them of parts they write whole, and the writer writes the text as it is, so
 // that the parts of a large document are parsed, read and written one at a
 // time. Only readers that say so take a Raw value (isObject and isArray below).
@@ -58,7 +59,9 @@ struct Member {
 Value jsonNumber(double n);
 
 // Parses a whole text. On failure returns false, leaves `out` untouched and
-// stores the first error's message in `error` when given.
+// stores the first error's message in `error` when given. Besides the
+// messages of the grammar, "too many values" says the tree would have held
+// more values than its budget (value_budget.h).
 bool parseJson(const std::string& text, Value& out, std::string* error = nullptr);
 
 // An object or array, or a Raw value of one.
@@ -66,13 +69,33 @@ bool isObject(const Value& value);
 bool isArray(const Value& value);
 
 // Paths of member keys from the document's top, "*" standing for any item of
-// an array: {"slots", "*", "song", "*"} names every item of every slot's
-// "song" list.
+// an array or any member of an object: {"slots", "*", "song", "*"} names every
+// item of every slot's "song" list.
 using DeferredPaths = std::vector<std::vector<std::string>>;
 
-// parseJson, but every object or array found at one of the paths is kept as a
-// Raw value holding its text (checked whole, so a text that fails fails here).
-bool parseJson(const std::string& text, Value& out, std::string* error, const DeferredPaths& deferred);
+// What a parse keeps as text instead of building it. Every part kept is
+// checked whole, so a text that fails fails as it would have failed whole.
+struct TextParts {
+    // Objects and arrays at these paths are kept as their text as it stands:
+    // parts of a large document its reader parses later, one at a time.
+    DeferredPaths deferred = {};
+    // Objects and arrays at these paths are kept as the compact text the
+    // writer makes of their tree (stringifyJson at indent 0: repeated keys
+    // settled, numbers and strings rewritten), never built: parts a reader
+    // carries to the next save unread, whatever their size.
+    DeferredPaths carried = {};
+    // When not empty, the members of a top-level object whose keys are none of
+    // these are carried too.
+    std::vector<std::string> builtTopLevel = {};
+};
+
+// parseJson, with the parts kept as Raw values, on a budget of its own or on
+// the one given (shared by the parses of one document).
+bool parseJson(const std::string& text, Value& out, std::string* error, const TextParts& parts);
+bool parseJson(const std::string& text, Value& out, std::string* error, const TextParts& parts, ValueBudget& budget);
+
+// The text of a string as the writer writes it, quotes and escapes included.
+void appendJsonString(std::string& out, std::string_view text);
 
 // Strict JSON text. indent <= 0 writes compact text, a positive indent one
 // element or member per line.

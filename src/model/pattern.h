@@ -19,9 +19,15 @@ namespace lr8::model {
 struct DivView;
 
 inline constexpr int kStepCount = 16;
-// No edit or transform lets a pattern's note list grow past this; the views
-// are drawn for it.
-inline constexpr std::size_t kMaxPatternNotes = 64;
+// No transformation lets a pattern grow beyond this many notes: its cuts and
+// echoes are scaled down or skipped, and it says so. A pattern may hold more
+// (what was recorded, drawn or imported), and a transformation keeps every
+// note of it that it does not cut.
+inline constexpr std::size_t kTransformNoteLimit = 64;
+// The safety bound against runaway input (a flood of MIDI notes, a file made
+// by hand): no path puts more notes into a pattern, and each says what it
+// refused. Sixteen times the transformations' bound, far beyond a played bar.
+inline constexpr std::size_t kPatternNoteLimit = 1024;
 using StepNumbers = std::array<double, kStepCount>;
 using StepFlags = std::array<bool, kStepCount>;
 

@@ -4,7 +4,6 @@
 #include <sched.h>
 
 #include <atomic>
-#include <string>
 
 #include "session/thread_priorities.h"
 
@@ -17,8 +16,8 @@ namespace lr8::app {
 // real-time thread of ours and competes with every process of the desktop.
 // On the first callback after the device starts, a thread that is not yet
 // real-time at the priority granted to the callback is raised to it. When
-// the system refuses, the callback goes on as it runs, and the refusal is
-// kept for the timing monitor to say, once for the life of this object.
+// the system refuses, the callback goes on as it runs. What the thread got,
+// and a refusal, are kept for the timing monitor to say.
 class CallbackPriority {
 public:
     using Setter = thread_priority::Setter;
@@ -39,9 +38,12 @@ public:
         if (!checked_.load(std::memory_order_acquire)) check();
     }
 
-    // Any thread: the sentence that says the refusal, once; empty when
-    // nothing was refused or it was already taken.
-    std::string takeRefusal();
+    // Any thread: the priority the callback's thread runs at since the first
+    // callback after the device last started (0: ordinary; -1 before any
+    // callback), and the error number with which the system refused raising
+    // it then (0: none).
+    int got() const { return got_.load(std::memory_order_acquire); }
+    int refusal() const { return refusal_.load(std::memory_order_acquire); }
 
 private:
     void check();
@@ -49,10 +51,8 @@ private:
     Setter setter_;
     std::atomic<int> priority_{thread_priority::kAudioCallback};
     std::atomic<bool> checked_{false};
-    // The refusal's error number, 0 while none; the sentence is made by the
-    // thread that takes it, never on the audio thread.
+    std::atomic<int> got_{-1};
     std::atomic<int> refusal_{0};
-    std::atomic<bool> said_{false};
 };
 
 }  // namespace lr8::app

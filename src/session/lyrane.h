@@ -237,9 +237,15 @@ public:
     void releaseStepChordKey(int note);
     void advanceRecordStep();
     void removeNotesAtStep(model::Pattern& pattern, double x, const model::SharedNotes& keep);
-    // The stored note, or null when the pattern is full and the note would
-    // take it past the most notes a pattern holds (model/note_room.h).
+    // The stored note, or null when the note would take the pattern past
+    // the safety bound on a pattern's notes (model/note_room.h).
     model::NotePtr insertNote(model::Pattern& pattern, model::NotePtr note);
+    // A note refused at the safety bound, on standard error: "SLOT 1
+    // ORIGINAL P3 holds 1024 notes, the most a pattern takes: the note is not
+    // written." (`how`: "written" or "drawn"), once until a note goes in again.
+    void sayPatternFull(const model::Pattern& pattern, const std::string& how);
+    // "SLOT 1 CAPTURED P3": where the pattern is, or "The pattern".
+    std::string patternPlace(const model::Pattern& pattern) const;
     model::SharedNotes& enterNoteMode(model::Pattern& pattern);
     void addNote(int slot, int pattern, const model::Note& values);
     void setRecording(bool on);
@@ -249,8 +255,8 @@ public:
     // The pattern the piano roll shows: the gesture's while one is open, else
     // the playing one when the roll follows playback, else the edited one.
     double rollPatternNumber() const;
-    // The pattern written into now holds the most notes a pattern holds: with
-    // REC on the one a played key records into (the playing pattern while the
+    // The pattern written into now holds the safety bound's notes: with REC
+    // on the one a played key records into (the playing pattern while the
     // transport runs, else the edited one), with REC off the one the roll
     // draws into when it draws (CAPTURED or BUILD shown).
     bool writingIntoFullPattern() const;
@@ -481,6 +487,17 @@ public:
     std::uint64_t formInputsDigest(const Slot& slot, const std::vector<model::FormSegment>& segments) const;
     std::array<std::string, kPositions> formFingerprints(const Slot& slot) const;
     bool writeFormIntoCaptured(Slot& slot, bool snapshot, int lo, int hi);
+    // The render of `segments` over the slot's ORIGINAL, made on a copy with
+    // `lock` released (held once by the caller). Meanwhile the clock and the
+    // MIDI input go on under the lock: when a recorded note or a KEY change
+    // moved the inputs, the render is made again under the lock. `digest`
+    // receives the digest of the inputs rendered.
+    FormRender renderFormReleasingLock(const Slot& slot, const std::vector<model::FormSegment>& segments,
+                                       std::uint64_t& digest);
+    // writeFormIntoCaptured without a snapshot, rendering with `lock`
+    // released; an armed lane's value written meanwhile into a CAPTURED
+    // pattern that FORM replaces is carried over.
+    bool writeFormReleasingLock(Slot& slot, int lo, int hi);
     bool writeRenderIntoCaptured(Slot& slot, const FormRender& render, bool snapshot, int lo, int hi);
     // Per CAPTURED position: -1 never written and empty, 0 as FORM renders
     // it, 1 different, 2 different and transformed.
@@ -585,6 +602,8 @@ public:
     files::MidiImportResult importMidiFile(const std::string& bytes);
 
     // ---- EVOLVE (twist/evolve.cpp)
+    // Takes `lock` itself and renders its FORM with it released, so the
+    // caller should not hold it.
     void evolve();
     void reseedEvolve();
     void setEvolveAmount(double x);
@@ -637,7 +656,9 @@ public:
     // (one level of undo); UNDO takes it back.
     void convertVariation();
     void undoConvert();
-    void applyVariation(const GenVariation& variation);
+    // Returns a sentence for each pattern that left notes out at the safety
+    // bound: "SLOT 1 P2: 76 notes past 1024, the most a pattern takes, left out."
+    std::vector<std::string> applyVariation(const GenVariation& variation);
     void restoreBeforeConvert();
     // Mood from the sliders' -100..100, in steps of 0.01; a part switch only
     // for a part the idea has material or a slot for.
@@ -766,9 +787,10 @@ public:
     std::string userPresetFolder;
     std::function<void(json::Value)> sessionSink;
     std::vector<std::string> migrationNotes;
-    // Patterns a load found holding more notes than a pattern holds (written by
-    // an older build): "music.slots[2] CAPTURED P5 holds 70 notes". Kept whole.
-    std::vector<std::string> overfullPatterns;
+    // Patterns a load found past the safety bound on a pattern's notes, and
+    // how many it left out: "music.slots[2] CAPTURED P5: 76 notes past 1024,
+    // the most a pattern takes, left out".
+    std::vector<std::string> notesLeftOutOnLoad;
     // 7. slots
     std::array<Slot, kSlots> slots;
     // 8. transport and editing
@@ -847,6 +869,7 @@ public:
     std::map<int, LiveTake> liveTakes;  // by pitch
     std::set<int> stepChord;
     std::vector<RecentTake> recentTakes;
+    std::string fullPatternSaid;  // the last note refused at the safety bound, as said
     int evolveConfirmTimer = 0;
     bool evolveConfirmArmed = false;
     bool keepViewSet = false;

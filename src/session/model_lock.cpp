@@ -13,7 +13,14 @@ bool ModelLock::raiseThisThread(int priority, thread_priority::Setter setter) {
 
 void ModelLock::setHolderPriority(int priority, thread_priority::Setter setter) {
     setter_.store(setter, std::memory_order_relaxed);
+    holderRaised_.store(false, std::memory_order_relaxed);
     holderPriority_.store(priority, std::memory_order_relaxed);
+}
+
+int ModelLock::holdersGot() const {
+    const int priority = holderPriority_.load(std::memory_order_relaxed);
+    if (priority <= 0) return 0;
+    return holderRaised_.load(std::memory_order_relaxed) ? priority : -1;
 }
 
 ModelLock::Scheduling ModelLock::raiseForHold() {
@@ -24,7 +31,11 @@ ModelLock::Scheduling ModelLock::raiseForHold() {
     // A real-time thread (the timer thread) keeps its own priority.
     if (before.policy == SCHED_FIFO || before.policy == SCHED_RR) return before;
     before.raised = raiseThisThread(priority, setter_.load(std::memory_order_relaxed));
-    if (!before.raised) holderPriority_.store(0, std::memory_order_relaxed);
+    if (before.raised) {
+        holderRaised_.store(true, std::memory_order_relaxed);
+    } else {
+        holderPriority_.store(0, std::memory_order_relaxed);
+    }
     return before;
 }
 

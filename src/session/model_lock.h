@@ -34,6 +34,10 @@ public:
     // Any thread: holders from the next first hold on run at `priority` (0:
     // not raised), set through `setter`, what the system granted the place.
     void setHolderPriority(int priority, thread_priority::Setter setter = pthread_setschedparam);
+    // Any thread: what holders run at while they hold the lock: the priority
+    // given, 0 where none was given or the system refused it, -1 while no
+    // holder has been raised to it yet.
+    int holdersGot() const;
 
     // Puts the calling thread at `priority` for good (the timer thread);
     // false where the system refuses it or priority is 0.
@@ -57,6 +61,8 @@ private:
     Scheduling before_;
     // 0 once the system refused: holds stop asking.
     std::atomic<int> holderPriority_{kPriority};
+    // A holder was raised to holderPriority_.
+    std::atomic<bool> holderRaised_{false};
     std::atomic<thread_priority::Setter> setter_{pthread_setschedparam};
 };
 

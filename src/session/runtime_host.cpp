@@ -4,7 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "session/realtime_grant.h"
+#include "session/standard_error.h"
 
 namespace lr8::app {
 
@@ -18,15 +18,16 @@ double wallClockMs() {
 }  // namespace
 
 RuntimeHost::RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string path, UiHooks* hooks,
-                         thread_priority::Setter setter)
+                         RealtimeGrant realtimeGrant)
     : storagePath(std::move(path)),
       bridge(std::make_unique<EngineBridge>(std::move(engine))),
       storage(std::make_unique<model::KeyValueStorage>(storagePath)),
-      schedulingSetter(setter) {
+      grant(realtimeGrant) {
     timers.base = wallClockMs();
     timers.onNewWork = [this] { wakeTimerThread(); };
     timers.clock = [this] { return elapsedMs(); };
     app = std::make_unique<Lyrane>(bridge.get(), &timers, storage.get(), hooks);
+    app->lock.setHolderPriority(grant.priorities.modelLockHolder, grant.setter);
     if (!storagePath.empty()) {
         app->setUserPresetFolder((std::filesystem::path(storagePath).parent_path() / "presets").string());
     }
@@ -43,6 +44,7 @@ RuntimeHost::~RuntimeHost() {
     }
     saverWake.notify_one();
     saverThread.join();
+    writeStandardErrorLines();
     {
         std::lock_guard<ModelLock> model(app->lock);
         app->sessionSink = nullptr;
@@ -72,11 +74,13 @@ void RuntimeHost::prepare() {
 
 void RuntimeHost::start() {
     prepare();
-    const RealtimeGrant grant = probeRealtimeGrant(schedulingSetter);
-    timerPriority = grant.priorities.modelLockHolder;
-    app->lock.setHolderPriority(timerPriority, schedulingSetter);
     stopTimer = false;
     timerThread = std::thread([this] { timerLoop(); });
+}
+
+void RuntimeHost::fillPrioritiesGot(PrioritiesGot& got) const {
+    got.sequencerClock = clockGot.load();
+    got.modelLockHolders = app->lock.holdersGot();
 }
 
 void RuntimeHost::replaceEngine(std::shared_ptr<mix::AudioEngine> engine) {
@@ -126,6 +130,7 @@ void RuntimeHost::saverLoop() {
         guard.unlock();
         if (session) storage->set(Lyrane::settingKey(Lyrane::kSessionName), json::stringifyJson(*session, 0));
         std::optional<std::string> trouble = saveStorage(false);
+        writeStandardErrorLines();
         guard.lock();
         roundsDone = round;
         lastRoundTrouble = std::move(trouble);
@@ -191,7 +196,8 @@ void RuntimeHost::timerLoop() {
     // (at the lock holder's place in thread_priorities.h); where the system
     // refuses or grants no room below the chain helpers, it runs as an
     // ordinary thread.
-    ModelLock::raiseThisThread(timerPriority, schedulingSetter);
+    ModelLock::raiseThisThread(grant.priorities.modelLockHolder, grant.setter);
+    clockGot.store(thread_priority::ofThisThread());
     double dueAt = elapsedMs();
     double lastUpdate = 0;
     while (!stopTimer) {

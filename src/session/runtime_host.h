@@ -16,7 +16,7 @@
 #include "mix/engine_bridge.h"
 #include "model/storage/key_value_storage.h"
 #include "session/lyrane.h"
-#include "session/thread_priorities.h"
+#include "session/realtime_grant.h"
 #include "session/timer_queue.h"
 #include "session/ui_hooks.h"
 
@@ -33,11 +33,11 @@ public:
     static constexpr double kSaverWaitMs = 1000;
 
     // Message thread. Builds everything and starts the saver thread; no timer
-    // runs and the engine hears nothing until start. Real-time priorities are
-    // asked for through the setter (the system's; tests put in one that
-    // grants less).
+    // runs and the engine hears nothing until start. The timer thread and the
+    // model lock's holders, from the first hold on, take their place in
+    // thread_priorities.h from the program's one real-time grant.
     RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string storagePath, UiHooks* hooks,
-                thread_priority::Setter setter = pthread_setschedparam);
+                RealtimeGrant grant = {});
     // Message thread. Stops both threads, saves the session and the storage a
     // last time under the model lock, then deletes the objects.
     ~RuntimeHost();
@@ -49,10 +49,7 @@ public:
     // lock long at start-up (restoring the last work) goes between prepare()
     // and start(), where no clock waits for the lock.
     void prepare();
-    // Message thread, once: prepare(), asks the system what it grants of
-    // real-time scheduling (the timer thread and the model lock's holders
-    // take their place in thread_priorities.h from it), then starts the
-    // timer thread.
+    // Message thread, once: prepare(), then starts the timer thread.
     void start();
     // Message thread: the audio device made a new engine.
     void replaceEngine(std::shared_ptr<mix::AudioEngine> engine);
@@ -65,6 +62,10 @@ public:
     // was written, else the system's reason. The model lock is held only
     // while the session is taken, never while waiting.
     std::optional<std::string> keepNow();
+
+    // Any thread: what the sequencer's clock and the model lock's holders got
+    // of the grant, into `got`.
+    void fillPrioritiesGot(PrioritiesGot& got) const;
 
     // Ms since the host's time 0 on the steady clock.
     double elapsedMs() const;
@@ -124,9 +125,10 @@ private:
     std::condition_variable roundDone;
     bool saveFailing = false;  // saver thread and shut-down only
 
-    const thread_priority::Setter schedulingSetter;
-    // The timer thread's real-time priority (0: ordinary); set before it starts.
-    int timerPriority = 0;
+    const RealtimeGrant grant;
+    // What the timer thread runs at once it raised itself (0: ordinary; -1
+    // before it starts).
+    std::atomic<int> clockGot{-1};
     std::thread timerThread;
     // Set by the timer thread itself before its first pass: a timer that asks
     // to stop tells its own thread by this, without reading `timerThread`,

@@ -67,6 +67,14 @@ constexpr Priorities prioritiesFor(int allowance) {
 
 static_assert(prioritiesFor(99) == Priorities{});
 
+// The calling thread's real-time priority; 0 for an ordinary thread.
+inline int ofThisThread() {
+    int policy = SCHED_OTHER;
+    sched_param param{};
+    if (pthread_getschedparam(pthread_self(), &policy, &param) != 0) return 0;
+    return policy == SCHED_FIFO || policy == SCHED_RR ? param.sched_priority : 0;
+}
+
 }  // namespace thread_priority
 
 }  // namespace lr8::app

@@ -66,6 +66,11 @@ public:
     virtual void setParam(int index, double value) = 0;
     // Writes (not adds) `frames` samples into both buffers.
     virtual void render(float* left, float* right, int frames) = 0;
+    // Audio thread: every voice ends at once and every line that still
+    // carries what the engine played (filters, chorus, echo) is emptied, as a
+    // new prepare leaves them, so that nothing it played sounds again. The
+    // stored settings stay and are delivered again; nothing is allocated.
+    virtual void silence() = 0;
 
     const std::vector<ParamInfo>& paramTable() const { return params_; }
     int findParam(const std::string& id) const;

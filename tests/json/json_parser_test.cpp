@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
+#include <vector>
+
+#include "support/text_mutation.h"
 
 namespace lr8::json {
 namespace {
@@ -87,8 +91,9 @@ struct RoundTripCase {
     std::string compact;  // stringifyJson(parsed, 0)
 };
 
-TEST(ParseJson, AcceptsJsonAndTheLeniencesOfStrtod) {
-    const RoundTripCase cases[] = {
+// Texts the reader takes and the compact text the writer makes of them.
+std::vector<RoundTripCase> roundTripCases() {
+    return {
         {"42", "42"},
         {"\"lone\"", "\"lone\""},
         {" { \"a\" : [ 1 , true , false , null ] } ", "{\"a\":[1,true,false,null]}"},
@@ -114,7 +119,10 @@ TEST(ParseJson, AcceptsJsonAndTheLeniencesOfStrtod) {
         {nested(200, "1"), nested(200, "1")},
         {nestedObjects(201), nestedObjects(201)},
     };
-    for (const RoundTripCase& c : cases) {
+}
+
+TEST(ParseJson, AcceptsJsonAndTheLeniencesOfStrtod) {
+    for (const RoundTripCase& c : roundTripCases()) {
         SCOPED_TRACE(c.text);
         Value out;
         std::string error;
@@ -186,7 +194,7 @@ namespace {
 // text, checked whole; nothing else is, not even what lies below a kept path's
 // place under a value that is not kept there.
 TEST(ParseJsonDeferring, KeepsTheValuesAtThePathsAsTheirText) {
-    const DeferredPaths paths = {{"slots", "*", "song", "*"}, {"notes"}};
+    const TextParts paths = {.deferred = {{"slots", "*", "song", "*"}, {"notes"}}};
     Value out;
     ASSERT_TRUE(parseJson(R"({"slots": [{"song": [{"a": [1, 2]}, 7, [3]]}, {"x": {"song": [{}]}}],
                              "notes": [{"s": 0}], "other": {"notes": [1]}})",
@@ -207,7 +215,7 @@ TEST(ParseJsonDeferring, KeepsTheValuesAtThePathsAsTheirText) {
 }
 
 TEST(ParseJsonDeferring, AKeptValueFailsAsTheWholeTextWould) {
-    const DeferredPaths paths = {{"a", "*"}};
+    const TextParts paths = {.deferred = {{"a", "*"}}};
     for (const char* text : {R"({"a": [{"b": [1,]}]})", R"({"a": [{"b": "\q"}]})", R"({"a": [{"b": 1})"}) {
         Value deferred, whole;
         std::string deferredError, wholeError;
@@ -215,6 +223,73 @@ TEST(ParseJsonDeferring, AKeptValueFailsAsTheWholeTextWould) {
         EXPECT_FALSE(parseJson(text, whole, &wholeError)) << text;
         EXPECT_EQ(deferredError, wholeError) << text;
     }
+}
+
+// A carried part is written as the writer writes the tree it would have been
+// (numbers and strings rewritten, a repeated key's first place and last
+// value), fails as the whole text would, and is the same text whatever its
+// place, so that the next save writes what it would have written.
+void expectCarriedAsTheTree(const std::string& text, const TextParts& parts, const char* member) {
+    SCOPED_TRACE(text);
+    Value tree, carried;
+    std::string treeError, carriedError;
+    const bool read = parseJson(text, tree, &treeError);
+    ASSERT_EQ(parseJson(text, carried, &carriedError, parts), read);
+    EXPECT_EQ(carriedError, treeError);
+    if (!read) return;
+    const Value* inTree = tree.find(member);
+    const Value* kept = carried.find(member);
+    ASSERT_EQ(kept == nullptr, inTree == nullptr);
+    if (inTree != nullptr && (inTree->kind == Value::Object || inTree->kind == Value::Array)) {
+        EXPECT_EQ(kept->kind, Value::Raw);
+    }
+    EXPECT_EQ(stringifyJson(carried, 0), stringifyJson(tree, 0));
+}
+
+TEST(ParseJsonCarrying, WritesWhatTheTreeWouldHaveWritten) {
+    const TextParts parts = {.carried = {{"x"}}};
+    std::vector<std::string> texts;
+    for (const RoundTripCase& c : roundTripCases()) texts.push_back(c.text);
+    // Repeated keys among few and many members, at several depths, one
+    // spelled with an escape; escapes a writer rewrites.
+    std::string many = "{";
+    for (int i = 0; i < 40; ++i) many += "\"k" + std::to_string(i % 25) + "\":" + std::to_string(i) + ",";
+    many += "\"k3\":{\"z\":1,\"y\":[],\"z\":{\"q\":1,\"q\":2}}}";
+    texts.insert(texts.end(), {many, R"({"a":1,"\u0061":2,"b":{"c":[{"d":1,"d":[1,{"e":0,"e":1}]}]},"b":{"c":3}})",
+                               R"({"\"":1,"\\":2,"\"":3,"\u00e9":"\ud83d\ude00","x\/y":"\u0000"})",
+                               R"([ {"s":1e21, "l":-0, "p":1E-7, "v":0.1e1}, 5e-324, -1.5E+3 ])"});
+    for (const std::string& text : texts) {
+        expectCarriedAsTheTree(R"({"before": [1, {"a": 2}], "x": )" + text + R"(, "after": 3})", parts, "x");
+    }
+}
+
+TEST(ParseJsonCarrying, MutatedTextsReadAsTheTree) {
+    const std::string document =
+        R"({"x": {"a": [1, 2.5, -0, "t\u00e9xt\n", {"b": null, "b": true}], "c": {"d": [[], {}], "e": 1e300},)"
+        R"( "f": "\ud83d\ude00", "a": [0.1, 1e-7]}, "y": [1]})";
+    const char* const pieces[] = {"{\"a\":1}", "[1,2]", "\"\\u0041\"", ",\"a\":3", "1.", "nan", "\"\\\""};
+    const TextParts parts = {.carried = {{"x"}}};
+    std::mt19937 random(7);
+    for (int i = 0; i < 3000; ++i) expectCarriedAsTheTree(test::mutateText(document, random, pieces), parts, "x");
+}
+
+// The members of a top-level object whose keys are not named are carried; the
+// named ones are built, and a top-level array's items are left alone.
+TEST(ParseJsonCarrying, CarriesTheTopLevelMembersNotNamed) {
+    const TextParts parts = {.builtTopLevel = {"known", "also"}};
+    Value out;
+    ASSERT_TRUE(parseJson(R"({"known": {"a": [1]}, "other": {"b": 1, "b": 2}, "list": [ 1 ], "n": 5, "also": [2]})",
+                          out, nullptr, parts));
+    EXPECT_EQ(out.find("known")->kind, Value::Object);
+    EXPECT_EQ(out.find("also")->kind, Value::Array);
+    EXPECT_EQ(out.find("other")->kind, Value::Raw);
+    EXPECT_EQ(out.find("other")->text, R"({"b":2})");
+    EXPECT_EQ(out.find("list")->text, "[1]");
+    EXPECT_EQ(out.find("n")->kind, Value::Number);
+    Value items;
+    ASSERT_TRUE(parseJson(R"([{"a": 1}, [2]])", items, nullptr, parts));
+    EXPECT_EQ(items.items[0].kind, Value::Object);
+    EXPECT_EQ(items.items[1].kind, Value::Array);
 }
 
 }  // namespace

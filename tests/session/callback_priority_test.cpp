@@ -6,11 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <future>
-#include <string>
-#include <thread>
-#include <vector>
 
 #include "session/thread_priorities.h"
 #include "support/thread_scheduling.h"
@@ -54,58 +50,29 @@ TEST(CallbackPriority, TheFirstCallbackRaisesItsThreadToWhatWasGrantedAndLeavesA
             priority.onCallback();
             EXPECT_EQ(test::schedulingOf(), c.expected);
         }).get();
-        EXPECT_EQ(priority.takeRefusal(), "");
+        EXPECT_EQ(priority.got(), c.expected.priority);
+        EXPECT_EQ(priority.refusal(), 0);
     }
 }
 
-TEST(CallbackPriority, ARefusalIsSaidOnceAndCallbacksGoOnAsTheyRun) {
+TEST(CallbackPriority, ARefusalIsKeptWithWhatTheThreadRunsAtAndCallbacksGoOnAsTheyRun) {
     refusedCalls = 0;
     CallbackPriority priority(refuse);
+    EXPECT_EQ(priority.got(), -1) << "before the first callback";
     std::async(std::launch::async, [&] {
         const test::Scheduling before = test::schedulingOf();
         for (int i = 0; i < 3; ++i) priority.onCallback();
         EXPECT_EQ(refusedCalls.load(), 1) << "only the first callback after a start asks";
         EXPECT_EQ(test::schedulingOf(), before);
     }).get();
-    const std::string said = priority.takeRefusal();
-    EXPECT_NE(said.find("real-time"), std::string::npos) << said;
-    EXPECT_NE(said.find(std::strerror(EPERM)), std::string::npos) << said;
-    EXPECT_EQ(priority.takeRefusal(), "");
+    EXPECT_EQ(priority.refusal(), EPERM);
+    EXPECT_EQ(priority.got(), 0) << "an ordinary thread";
 
-    // The device starts again and is refused again: nothing more is said.
+    // The device starts again and is refused again.
     priority.rearm();
     std::async(std::launch::async, [&] { priority.onCallback(); }).get();
     EXPECT_EQ(refusedCalls.load(), 2);
-    EXPECT_EQ(priority.takeRefusal(), "");
-}
-
-// The audio thread calls back while the device is restarted and the timing
-// monitor asks for the refusal: it is said exactly once.
-TEST(CallbackPriority, RestartsAndReadersBesideTheCallbacksSayARefusalOnce) {
-    refusedCalls = 0;
-    CallbackPriority priority(refuse);
-    std::atomic<bool> stop{false};
-    std::atomic<int> said{0};
-    std::thread callbacks([&] {
-        while (!stop.load()) priority.onCallback();
-    });
-    std::vector<std::thread> readers;
-    for (int r = 0; r < 2; ++r) {
-        readers.emplace_back([&] {
-            while (!stop.load())
-                if (!priority.takeRefusal().empty()) said.fetch_add(1);
-        });
-    }
-    for (int restart = 0; restart < 2000; ++restart) {
-        priority.rearm(restart % 2 == 0 ? thread_priority::kAudioCallback : 1 + restart % 60);
-        std::this_thread::yield();
-    }
-    while (refusedCalls.load() == 0) std::this_thread::yield();
-    stop = true;
-    callbacks.join();
-    for (std::thread& reader : readers) reader.join();
-    if (!priority.takeRefusal().empty()) said.fetch_add(1);
-    EXPECT_EQ(said.load(), 1);
+    EXPECT_EQ(priority.refusal(), EPERM);
 }
 
 }  // namespace

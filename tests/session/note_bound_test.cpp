@@ -9,28 +9,41 @@
 #include "files/midi/midi_file.h"
 #include "files/midi/midi_file_writer.h"
 #include "json/number_text.h"
+#include "json/value.h"
 #include "model/kinds.h"
 #include "model/storage/pattern_json.h"
 #include "support/clock_ticks.h"
 #include "support/generator_session.h"
+#include "session/standard_error.h"
 #include "support/headless_lyrane.h"
 
 namespace lr8::app {
 namespace {
 
-// A session whose ORIGINAL P1 of slot 1 holds `count` notes spread over
-// `onsets` starts an even distance apart from step 0 (pitches 40, 41, ... on
+// A session whose slot 1 ORIGINAL P1 holds `count` distinct notes spread over
+// `onsets` starts an even distance apart from step 0 (pitches 20, 21, ... on
 // each), each with division count `r`.
-struct AtTheBound : test::HeadlessLyrane {
-    explicit AtTheBound(int count = 64, double r = 0, int onsets = 16) {
+// The text of a stored session, for a session to start from.
+struct StoredSession {
+    std::string text;
+};
+
+struct Holding : test::HeadlessLyrane {
+    explicit Holding(int count = 0, double r = 0, int onsets = 16, const StoredSession& stored = {})
+        : test::HeadlessLyrane(stored.text.empty() ? std::initializer_list<std::pair<std::string, std::string>>{}
+                                                   : std::initializer_list<std::pair<std::string, std::string>>{
+                                                         {Lyrane::kSessionName, stored.text}}) {
         queue.advance(10000);
         app->ensureEngine();
-        model::Pattern& p1 = original(1);
-        p1.part.usesNotes = true;
-        // Put in directly, as a file of an older build may hold more than 64.
+        fill(original(1), count, r, onsets);
+    }
+    static void fill(model::Pattern& pattern, int count, double r = 0, int onsets = 16) {
+        if (count == 0) return;
+        pattern.part.usesNotes = true;
         for (int k = 0; k < count; ++k) {
             const double start = static_cast<double>(k % onsets * 16 / onsets);
-            p1.part.notes.push_back(std::make_shared<model::Note>(model::Note{start, 0.5, 40.0 + k / onsets, 1, r}));
+            pattern.part.notes.push_back(
+                std::make_shared<model::Note>(model::Note{start, 0.5, 20.0 + k / onsets, 1, r}));
         }
     }
     model::Pattern& original(int n) { return *app->slots[0].original[static_cast<std::size_t>(n - 1)]; }
@@ -46,140 +59,320 @@ struct AtTheBound : test::HeadlessLyrane {
         app->keyboardNoteOn(pitch);
         app->keyboardNoteOff(pitch);
     }
-};
-
-struct BoundOutcome {
-    std::size_t notes;  // in the pattern the path writes into
-    std::string said;   // the sentence that tells the musician, where the path says one
+    // Keys of distinct pitches from `low` up, played live on the step the
+    // transport is on; the transport then moves on a step.
+    void playLive(int keys, int low) {
+        for (int k = 0; k < keys; ++k) key(low + k);
+        test::runTicks(*app, queue, app->clockDiv);
+    }
+    void startLiveRecording() {
+        app->startPlayback();
+        app->setRecording(true);
+        test::runTicks(*app, queue, 1);
+    }
+    // `count` notes drawn in the roll at distinct starts and pitches from `low` up.
+    void draw(int count, int low = 60) {
+        app->rollSnap = 0.25;
+        for (int k = 0; k < count; ++k) {
+            app->rollPress((k % 64) * 0.25, low + k / 64 * 2, nullptr, false);
+            app->endNoteDrag();
+        }
+    }
 };
 
 std::size_t noteCount(const model::Pattern& pattern) { return pattern.part.notes.size(); }
 
-// Every path by which notes enter a pattern, offered one note or one cut too
-// many: none takes a pattern past 64 notes, and each that refuses or cuts down
-// says so (the recording and drawing mark on the status line is checked by
-// the page's tests); a file of an older build keeps what it holds.
-TEST(NoteBound, EveryPathIntoAPatternStopsAtTheMostNotes) {
+// What the session says on standard error while `act` runs (its saver thread
+// writes the lines; here they are written at once).
+std::string standardErrorOf(const std::function<void()>& act) {
+    writeStandardErrorLines();  // what earlier cases left waiting
+    testing::internal::CaptureStderr();
+    act();
+    writeStandardErrorLines();
+    return testing::internal::GetCapturedStderr();
+}
+
+// A MIDI file of one track named "SLOT 1" with `count` notes of distinct
+// starts and pitches in its first pattern (division 96, clock division 6).
+std::string slotOneFile(int count) {
+    files::MidiFile file;
+    file.tracks.push_back({"SLOT 1", {}, {}, {}});
+    for (int k = 0; k < count; ++k) file.tracks[0].notes.push_back({k % 64 * 6, 6, 0, 20 + k / 64, 100});
+    return files::writeMidiFile(file);
+}
+
+// A generated variation whose first pattern of slot 1 holds `count` notes,
+// selected in an open generator over an idea of one bar.
+void offerVariation(Holding& b, int count) {
+    b.app->addNote(0, 1, model::Note{0, 1, 60, 1});
+    test::openGenerator(*b.app);
+    const std::shared_ptr<GenVariation> variation = test::markedVariation(1, 0);
+    model::Pattern& first = *variation->slotPatterns[0][0];
+    first.part.notes.clear();
+    Holding::fill(first, count);
+    b.app->gen->variations.push_back(GenEntry{0, variation, {}, 0, false, 0});
+    b.app->gen->selected = 0;
+}
+
+// BUILD P1 holding `count` notes on four starts, played cut in four by DIV.
+void offerBuild(Holding& b, int count) {
+    model::Pattern& build = *b.app->ensureSets(b.app->slots[0]).build[0];
+    Holding::fill(build, count, 0, 4);
+    build.xf().div = 4;
+}
+
+// The text of a session whose ORIGINAL P1 of slot 1 holds `count` notes.
+std::string sessionHolding(int count) {
+    Holding b(count);
+    return json::stringifyJson(b.app->sessionValue(), 0);
+}
+
+struct Kept {
+    std::size_t notes;  // in the pattern the path writes into
+    std::string said;   // what the path says of it (empty: nothing)
+};
+
+// Every path by which a musician's notes enter a pattern, offered more notes
+// than the transformations' 64: each keeps them all. Offered past the safety
+// bound of 1024, each keeps 1024 and says what it left out, where it speaks:
+// its own line, report or status, and standard error where it has none.
+TEST(NoteBound, EveryPathKeepsEveryNoteUpToTheSafetyBound) {
     struct Case {
         const char* path;
-        std::function<BoundOutcome()> run;
-        BoundOutcome expected;
+        std::function<Kept()> run;
+        Kept expected;
     };
     const Case cases[] = {
-        {"live recording of a new pitch",
+        {"live recording, 100 keys on one step",
          [] {
-             AtTheBound b;
-             b.app->startPlayback();
+             Holding b;
+             b.startLiveRecording();
+             b.playLive(100, 20);
+             return Kept{noteCount(b.original(1)), ""};
+         },
+         {100, ""}},
+        {"live overdub of 1,024 distinct notes, then one key more",
+         [] {
+             Holding b;
+             b.startLiveRecording();
+             for (int step = 0; step < 16; ++step) b.playLive(64, 30);
+             EXPECT_EQ(noteCount(b.original(1)), 1024u);
+             const std::string said = standardErrorOf([&b] { b.key(100); });
+             return Kept{noteCount(b.original(1)), said};
+         },
+         {1024, "SLOT 1 ORIGINAL P1 holds 1024 notes, the most a pattern takes: the note is not written.\n"}},
+        {"step recording, 100 keys",
+         [] {
+             Holding b;
              b.app->setRecording(true);
-             test::runTicks(*b.app, b.queue, 1);
-             b.key(60);
-             return BoundOutcome{noteCount(b.original(1)), ""};
+             for (int k = 0; k < 100; ++k) b.key(20 + k);
+             return Kept{noteCount(b.original(1)), ""};
          },
-         {64, ""}},
-        {"step recording of a new pitch",
+         {100, ""}},
+        {"step recording into a pattern of 1,024",
          [] {
-             AtTheBound b;
+             Holding b(1024);
              b.app->setRecording(true);
-             b.key(60);
-             return BoundOutcome{noteCount(b.original(1)), ""};
+             const std::string said = standardErrorOf([&b] { b.key(100); });
+             return Kept{noteCount(b.original(1)), said};
          },
-         {64, ""}},
-        {"drawing in the roll",
+         {1024, "SLOT 1 ORIGINAL P1 holds 1024 notes, the most a pattern takes: the note is not written.\n"}},
+        {"drawing 100 notes in the roll",
          [] {
-             AtTheBound b;
+             Holding b;
              b.showCapturedCopy();
-             b.app->rollPress(2.5, 70, nullptr, false);
-             b.app->endNoteDrag();
-             return BoundOutcome{noteCount(b.captured(1)), ""};
+             b.draw(100);
+             return Kept{noteCount(b.captured(1)), ""};
          },
-         {64, ""}},
-        {"drawing over a note at the same start and pitch",
+         {100, ""}},
+        {"drawing into a pattern of 1,024",
          [] {
-             AtTheBound b;
+             Holding b(1024);
              b.showCapturedCopy();
-             b.app->rollPress(0, 40, nullptr, false);
-             b.app->endNoteDrag();
-             return BoundOutcome{noteCount(b.captured(1)), ""};
+             const std::string said = standardErrorOf([&b] { b.draw(1, 90); });
+             return Kept{noteCount(b.captured(1)), said};
          },
-         {64, ""}},
-        {"a note put in by the self-test",
+         {1024, "SLOT 1 CAPTURED P1 holds 1024 notes, the most a pattern takes: the note is not drawn.\n"}},
+        {"CONVERT of a variation of 100 notes in a pattern",
          [] {
-             AtTheBound b;
-             b.app->addNote(0, 1, model::Note{3.5, 1, 70, 1});
-             return BoundOutcome{noteCount(b.original(1)), ""};
-         },
-         {64, ""}},
-        {"DIV 2 of 64 notes",
-         [] {
-             AtTheBound b(64, 0, 4);
-             b.showCapturedCopy();
-             b.app->cutNotes(2);
-             return BoundOutcome{noteCount(b.captured(1)), b.app->twistMessage};
-         },
-         {64, "DIV 2: too many notes to cut them (a pattern holds 64)."}},
-        {"DIV 2 of 32 notes",
-         [] {
-             AtTheBound b(32, 0, 4);
-             b.showCapturedCopy();
-             b.app->cutNotes(2);
-             return BoundOutcome{noteCount(b.captured(1)), b.app->twistMessage};
-         },
-         {64, ""}},
-        {"FORM's pass of 64 notes repeated twice",
-         [] {
-             AtTheBound b(64, 2);
-             b.app->chooseSet(model::kSetCaptured);
-             return BoundOutcome{noteCount(b.captured(1)), b.app->twistMessage};
-         },
-         {64, "FORM P1: repeats cut in 1, not 2 -- a pattern holds 64 notes."}},
-        {"FORM's pass of 70 notes of an older file",
-         [] {
-             AtTheBound b(70);
-             b.app->chooseSet(model::kSetCaptured);
-             return BoundOutcome{noteCount(b.captured(1)), b.app->twistMessage};
-         },
-         {0, "FORM P1: its pass holds 70 notes -- a pattern holds 64, so CAPTURED P1 stays as it was."}},
-        {"CONVERT of a variation of 65 notes in a pattern",
-         [] {
-             AtTheBound b;
-             b.original(1).part.notes.resize(4);
-             test::openGenerator(*b.app);
-             const std::shared_ptr<GenVariation> variation = test::markedVariation(1, 0);
-             model::SharedNotes& notes = variation->slotPatterns[0][0]->part.notes;
-             for (int k = 1; k < 65; ++k)
-                 notes.push_back(std::make_shared<model::Note>(model::Note{k * 0.2, 0.1, 60, 1}));
-             b.app->gen->variations.push_back(GenEntry{0, variation, {}, 0, false, 0});
-             b.app->gen->selected = 0;
+             Holding b;
+             offerVariation(b, 100);
              b.app->convertVariation();
-             return BoundOutcome{noteCount(b.original(1)), b.app->gen->status};
+             return Kept{noteCount(b.original(1)), b.app->gen->status};
          },
-         {4, "Variation 1 is not converted: SLOT 1 P1 would hold 65 notes -- a pattern holds 64."}},
-        {"MIDI import of 70 notes in a pattern",
+         {100, "Variation 1 is now ORIGINAL (P1\u2013P1). UNDO CONVERT takes it back."}},
+        {"CONVERT of a variation of 1,100 notes in a pattern",
          [] {
-             AtTheBound b(0);
-             files::MidiFile file;
-             file.tracks.push_back({"SLOT 1", {}, {}, {}});
-             for (int k = 0; k < 70; ++k) file.tracks[0].notes.push_back({k * 24, 12, 0, 40 + k % 4, 100});
-             const files::MidiImportResult result = b.app->importMidiFile(files::writeMidiFile(file));
-             return BoundOutcome{noteCount(b.original(1)), result.lines.back()};
+             Holding b;
+             offerVariation(b, 1100);
+             b.app->convertVariation();
+             return Kept{noteCount(b.original(1)), b.app->gen->status};
          },
-         {64, "SLOT 1: 6 notes beyond 64 in a pattern left out (P1 6)"}},
-        {"opening a project whose pattern holds 70 notes",
+         {1024,
+          "Variation 1 is now ORIGINAL (P1\u2013P1). UNDO CONVERT takes it back. SLOT 1 P1: 76 notes past 1024, the "
+          "most a pattern takes, left out."}},
+        {"MIDI import of 100 notes in a pattern",
          [] {
-             AtTheBound older(70);
-             AtTheBound b(0);
+             Holding b;
+             const files::MidiImportResult result = b.app->importMidiFile(slotOneFile(100));
+             return Kept{noteCount(b.original(1)), result.lines.back()};
+         },
+         {100, "SLOT 1: \"SLOT 1\", 100 notes"}},
+        {"MIDI import of 1,100 notes in a pattern",
+         [] {
+             Holding b;
+             const files::MidiImportResult result = b.app->importMidiFile(slotOneFile(1100));
+             return Kept{noteCount(b.original(1)), result.lines.back()};
+         },
+         {1024, "SLOT 1: 76 notes beyond 1024 in a pattern left out (P1 76)"}},
+        {"ACCEPT BUILD of 30 notes cut in four by DIV",
+         [] {
+             Holding b;
+             offerBuild(b, 30);
+             b.app->acceptBuild();
+             return Kept{noteCount(b.original(1)), b.app->twistMessage};
+         },
+         {120, ""}},
+        {"ACCEPT BUILD of 300 notes cut in four by DIV",
+         [] {
+             Holding b;
+             offerBuild(b, 300);
+             b.app->acceptBuild();
+             return Kept{noteCount(b.original(1)), b.app->twistMessage};
+         },
+         {1024, "ACCEPT BUILD P1: 176 notes past 1024, the most a pattern takes, left out."}},
+        {"opening a project whose pattern holds 100 notes",
+         [] {
+             Holding older(100);
+             Holding b;
              const files::LoadReport report = b.app->loadProjectText(older.app->projectText());
-             return BoundOutcome{noteCount(b.original(1)), report.warnings.empty() ? "" : report.warnings.back()};
+             return Kept{noteCount(b.original(1)), report.warnings.empty() ? "" : report.warnings.back()};
          },
-         {70,
-          "music.slots[1] ORIGINAL P1 holds 70 notes, more than the 64 a pattern holds: all kept, and no note is "
-          "added to it until it holds fewer"}},
+         {100, ""}},
+        {"opening a project whose pattern holds 1,100 notes",
+         [] {
+             Holding older(1100);
+             Holding b;
+             const files::LoadReport report = b.app->loadProjectText(older.app->projectText());
+             return Kept{noteCount(b.original(1)), report.warnings.empty() ? "" : report.warnings.back()};
+         },
+         {1024, "music.slots[1] ORIGINAL P1: 76 notes past 1024, the most a pattern takes, left out"}},
+        {"the stored session whose pattern holds 100 notes",
+         [] {
+             const std::string session = sessionHolding(100);
+             std::unique_ptr<Holding> b;
+             const std::string said =
+                 standardErrorOf([&] { b = std::make_unique<Holding>(0, 0, 16, StoredSession{session}); });
+             return Kept{noteCount(b->original(1)), said};
+         },
+         {100, ""}},
+        {"the stored session whose pattern holds 1,100 notes",
+         [] {
+             const std::string session = sessionHolding(1100);
+             std::unique_ptr<Holding> b;
+             const std::string said =
+                 standardErrorOf([&] { b = std::make_unique<Holding>(0, 0, 16, StoredSession{session}); });
+             return Kept{noteCount(b->original(1)), said};
+         },
+         {1024, "The stored session: music.slots[1] ORIGINAL P1: 76 notes past 1024, the most a pattern takes, left "
+                "out.\n"}},
+        {"FORM's render of a 100-note ORIGINAL",
+         [] {
+             Holding b(100);
+             b.app->chooseSet(model::kSetCaptured);
+             return Kept{noteCount(b.captured(1)), b.app->twistMessage};
+         },
+         {100, ""}},
+        {"FORM's render of a pass of 1,200 notes (600 cut in two by DIV)",
+         [] {
+             Holding b(600, 0, 8);
+             b.original(1).xf().div = 2;
+             b.app->chooseSet(model::kSetCaptured);
+             return Kept{noteCount(b.captured(1)), b.app->twistMessage};
+         },
+         {1024, "FORM P1: 176 notes past 1024, the most a pattern takes, left out."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        const BoundOutcome outcome = c.run();
-        EXPECT_EQ(outcome.notes, c.expected.notes);
-        EXPECT_EQ(outcome.said, c.expected.said);
+        const Kept kept = c.run();
+        EXPECT_EQ(kept.notes, c.expected.notes);
+        EXPECT_EQ(kept.said, c.expected.said);
+    }
+}
+
+// The transformations keep their own rule: a cut never takes a pattern past
+// 64 notes. It is scaled down or skipped and said; a pattern that already
+// holds more keeps every note it does not cut; and DIV and FORM leave the
+// TWIST IT message alone unless they have their own scaling to say.
+TEST(NoteBound, TransformationsCutNoPatternPast64) {
+    constexpr const char* kEarlier = "Too few notes here for TWIST IT -- it needs at least 3.";
+    struct Case {
+        const char* path;
+        std::function<Kept()> run;
+        Kept expected;
+    };
+    const Case cases[] = {
+        {"DIV 2 of 64 notes",
+         [] {
+             Holding b(64, 0, 4);
+             b.showCapturedCopy();
+             b.app->cutNotes(2);
+             return Kept{noteCount(b.captured(1)), b.app->twistMessage};
+         },
+         {64, "DIV 2: too many notes to cut them (a pattern holds 64)."}},
+        {"DIV 2 of 100 notes",
+         [] {
+             Holding b(100, 0, 4);
+             b.showCapturedCopy();
+             b.app->cutNotes(2);
+             return Kept{noteCount(b.captured(1)), b.app->twistMessage};
+         },
+         {100, "DIV 2: too many notes to cut them (a pattern holds 64)."}},
+        {"DIV 2 of 32 notes, the TWIST IT message left as it was",
+         [kEarlier] {
+             Holding b(32, 0, 4);
+             b.showCapturedCopy();
+             b.app->twistMessage = kEarlier;
+             b.app->cutNotes(2);
+             return Kept{noteCount(b.captured(1)), b.app->twistMessage};
+         },
+         {64, kEarlier}},
+        {"FORM's pass of 64 notes repeated twice",
+         [] {
+             Holding b(64, 2);
+             b.app->chooseSet(model::kSetCaptured);
+             return Kept{noteCount(b.captured(1)), b.app->twistMessage};
+         },
+         {64, "FORM P1: repeats cut in 1, not 2 -- a pattern holds 64 notes."}},
+        {"FORM's pass of 100 notes repeated twice",
+         [] {
+             Holding b(100, 2);
+             b.app->chooseSet(model::kSetCaptured);
+             return Kept{noteCount(b.captured(1)), b.app->twistMessage};
+         },
+         {100, "FORM P1: repeats cut in 1, not 2 -- a pattern holds 64 notes."}},
+        {"FORM's pass of 16 notes repeated twice, the TWIST IT message left as it was",
+         [kEarlier] {
+             Holding b(16, 2);
+             b.app->twistMessage = kEarlier;
+             b.app->chooseSet(model::kSetCaptured);
+             return Kept{noteCount(b.captured(1)), b.app->twistMessage};
+         },
+         {32, kEarlier}},
+        {"\"Machine Gun\" on 100 notes",
+         [] {
+             Holding b(100);
+             b.showCapturedCopy();
+             b.app->applyTwistPreset(17);
+             return Kept{noteCount(b.captured(1)), b.app->twistMessage};
+         },
+         {100, "Machine Gun: too many notes to cut them (a pattern holds 64)."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Kept kept = c.run();
+        EXPECT_EQ(kept.notes, c.expected.notes);
+        EXPECT_EQ(kept.said, c.expected.said);
     }
 }
 
@@ -196,33 +389,31 @@ std::string notesText(const model::Pattern& pattern) {
     return out;
 }
 
-// What the roll lets a musician draw, as many notes as it takes, comes back
-// whole from a MIDI export and import and from a saved project opened again.
-TEST(NoteBound, APatternDrawnToTheBoundComesBackWholeFromMidiAndProject) {
-    AtTheBound drawn(0);
+// 300 notes drawn in the roll come back whole from a MIDI export and import,
+// from a saved project opened again and from the stored session.
+TEST(NoteBound, A300NotePatternComesBackWholeFromMidiProjectAndSession) {
+    Holding drawn;
     drawn.app->setRecording(true);  // the roll draws into ORIGINAL
-    drawn.app->rollSnap = 0.25;
-    for (int k = 0; k < 70; ++k) {
-        drawn.app->rollPress((k % 64) * 0.25, 60 + k / 64 * 7, nullptr, false);
-        drawn.app->endNoteDrag();
-    }
+    drawn.draw(300);
     drawn.app->setRecording(false);
+    ASSERT_EQ(noteCount(drawn.original(1)), 300u);
     const std::string notes = notesText(drawn.original(1));
-    EXPECT_EQ(drawn.original(1).part.notes.size(), 64u);
 
-    AtTheBound imported(0);
+    Holding imported;
     files::MidiExportResult exported;
     const files::MidiImportResult result = imported.app->importMidiFile(drawn.app->renderMidiExport(&exported));
     ASSERT_TRUE(result.ok) << exported.error << result.error;
-    EXPECT_EQ(result.lines.front(), "SLOT 1: \"SLOT 1 BASS\", 64 notes");
+    EXPECT_EQ(result.lines.front(), "SLOT 1: \"SLOT 1 BASS\", 300 notes");
     EXPECT_EQ(notesText(imported.original(1)), notes);
 
-    AtTheBound opened(0);
-    const std::string text = drawn.app->projectText();
-    const files::LoadReport report = opened.app->loadProjectText(text);
+    Holding opened;
+    const files::LoadReport report = opened.app->loadProjectText(drawn.app->projectText());
     EXPECT_TRUE(report.ok && report.warnings.empty());
-    EXPECT_EQ(notesText(opened.original(1)), notes);
     EXPECT_EQ(json::stringifyJson(model::patternToJson(opened.original(1), false), 0),
+              json::stringifyJson(model::patternToJson(drawn.original(1), false), 0));
+
+    Holding restored(0, 0, 16, StoredSession{json::stringifyJson(drawn.app->sessionValue(), 0)});
+    EXPECT_EQ(json::stringifyJson(model::patternToJson(restored.original(1), false), 0),
               json::stringifyJson(model::patternToJson(drawn.original(1), false), 0));
 }
 

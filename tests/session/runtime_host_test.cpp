@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "model/storage/json_members.h"
+#include "session/standard_error.h"
 #include "support/fifo.h"
 #include "support/headless_lyrane.h"
 #include "support/recording_ui_hooks.h"
@@ -75,6 +76,35 @@ TEST(RuntimeHost, DestroyingAStartedHostLeavesTheSessionAndTheSettingsInTheFile)
     model::KeyValueStorage stored(path);
     EXPECT_EQ(stored.get(Lyrane::settingKey("seqTempo")), "133");
     EXPECT_EQ(storedBpm(path), 133);
+}
+
+// A line told while the model lock is held (a note refused at the safety
+// bound, told on the MIDI thread) reaches standard error through the saver
+// thread while the lock is still held: no teller waits on the stream. Lines
+// told from several threads at once all arrive whole.
+TEST(RuntimeHost, SaverThreadWritesStandardErrorLinesWithoutTheModelLock) {
+    TempDir dir;
+    RuntimeHost host(newEngine(), dir.file("store.json"), nullptr);
+    writeStandardErrorLines();
+    testing::internal::CaptureStderr();
+    {
+        std::lock_guard<ModelLock> model(host.app->lock);
+        std::vector<std::thread> tellers;
+        for (int t = 0; t < 4; ++t) {
+            tellers.emplace_back([t] {
+                for (int k = 0; k < 8; ++k) tellStandardError("line " + std::to_string(t) + "." + std::to_string(k));
+            });
+        }
+        for (std::thread& teller : tellers) teller.join();
+        EXPECT_TRUE(waitFor([] { return standardErrorLinesWaiting() == 0; }));
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (int t = 0; t < 4; ++t) {
+        for (int k = 0; k < 8; ++k) {
+            const std::string line = "line " + std::to_string(t) + "." + std::to_string(k) + "\n";
+            EXPECT_NE(said.find(line), std::string::npos) << line;
+        }
+    }
 }
 
 TEST(RuntimeHost, SaverThreadWritesTheNewestHandedSession) {

@@ -23,7 +23,7 @@
 #include "support/headless_lyrane.h"
 #include "support/recording_engine_io.h"
 
-// GENERATE, FORM and Open do their long work on a copy with the model lock
+// GENERATE, FORM, EVOLVE and Open do their long work on a copy with the model lock
 // released, and leave the session exactly as they did when they held it
 // throughout: the hashes below are of the state the earlier, always-locked
 // code left on the same full project.
@@ -123,6 +123,16 @@ const std::vector<UnlockedWorkAction>& unlockedWorkActions() {
          },
          [](app::Lyrane& app) { app.removeFormSegment(5); }},
         {"Open", nullptr, [](app::Lyrane& app) { app.loadProjectText(unlockedWorkProjectText()); }},
+        // The second press confirms the first where EVOLVE overwrites work.
+        {"EVOLVE",
+         [](app::Lyrane& app) {
+             app.setEnergyPoint(4, 90);
+             app.setGroovePoint(6, 20);
+         },
+         [](app::Lyrane& app) {
+             app.evolve();
+             app.evolve();
+         }},
     };
     return actions;
 }
@@ -137,6 +147,7 @@ constexpr UnlockedWorkCase kUnlockedWorkCases[] = {
     {"FORM listening", 0x2b7e1917060c2f5full},
     {"FORM removed", 0x8925a58dd466a542ull},
     {"Open", 0x89ff23f789e07d51ull},
+    {"EVOLVE", 0x64d7e33b4b22e7c6ull},
 };
 
 // True when another thread can take the lock right now.

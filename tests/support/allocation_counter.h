@@ -1,25 +1,47 @@
 #pragma once
 
 // Counts heap allocations made, on any thread, while a CountAllocations scope
-// is alive, by replacing the global operator new. The replacement is
-// program-wide: include this from exactly one source file of a test program.
+// is alive, and keeps the bytes the heap holds through operator new and their
+// peak (HeapPeak), by replacing the global operator new and delete. The
+// replacement is program-wide: include this from exactly one source file of a
+// test program.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
+#include <malloc.h>
+
 namespace lr8::test {
 
 inline std::atomic<bool> countingAllocations{false};
 inline std::atomic<long> allocationCount{0};
+inline std::atomic<long long> heapBytes{0};
+inline std::atomic<long long> heapPeakBytes{0};
+
+inline void heapGrew(void* p) noexcept {
+    const auto size = static_cast<long long>(malloc_usable_size(p));
+    const long long now = heapBytes.fetch_add(size) + size;
+    long long peak = heapPeakBytes.load(std::memory_order_relaxed);
+    while (now > peak && !heapPeakBytes.compare_exchange_weak(peak, now)) {
+    }
+}
+
+inline void releaseCounted(void* p) noexcept {
+    if (p != nullptr) heapBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)));
+    std::free(p);
+}
 
 // Null when the heap is exhausted.
 inline void* countedAllocation(std::size_t size, std::size_t alignment) noexcept {
     if (countingAllocations.load(std::memory_order_relaxed)) allocationCount.fetch_add(1, std::memory_order_relaxed);
     if (size == 0) size = 1;
-    if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
-    return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    void* p = alignment <= alignof(std::max_align_t)
+                  ? std::malloc(size)
+                  : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    if (p != nullptr) heapGrew(p);
+    return p;
 }
 
 inline void* countedOrThrow(std::size_t size, std::size_t alignment) {
@@ -41,6 +63,21 @@ public:
     long count() const { return allocationCount.load(); }
 };
 
+// The most the heap held through operator new, on any thread, above what it
+// held when the scope began: a measure of a call's memory that a loaded
+// machine does not change.
+class HeapPeak {
+public:
+    HeapPeak() : start_(heapBytes.load()) { heapPeakBytes.store(start_); }
+    HeapPeak(const HeapPeak&) = delete;
+    HeapPeak& operator=(const HeapPeak&) = delete;
+
+    long long bytesAbove() const { return heapPeakBytes.load() - start_; }
+
+private:
+    long long start_;
+};
+
 }  // namespace lr8::test
 
 constexpr std::size_t kDefaultAlignment = alignof(std::max_align_t);
@@ -59,13 +96,13 @@ void* operator new(std::size_t size, std::align_val_t alignment) {
 void* operator new[](std::size_t size, std::align_val_t alignment) {
     return lr8::test::countedOrThrow(size, static_cast<std::size_t>(alignment));
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { lr8::test::releaseCounted(p); }
+void operator delete[](void* p) noexcept { lr8::test::releaseCounted(p); }
+void operator delete(void* p, std::size_t) noexcept { lr8::test::releaseCounted(p); }
+void operator delete[](void* p, std::size_t) noexcept { lr8::test::releaseCounted(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { lr8::test::releaseCounted(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { lr8::test::releaseCounted(p); }
+void operator delete(void* p, std::align_val_t) noexcept { lr8::test::releaseCounted(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { lr8::test::releaseCounted(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { lr8::test::releaseCounted(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { lr8::test::releaseCounted(p); }

@@ -38,6 +38,7 @@ public:
     void pitchBend(int value) override { record("pitchBend " + std::to_string(value)); }
     void allNotesOff() override { record("allNotesOff"); }
     void setTempo(double bpm) override { record("setTempo " + number(bpm)); }
+    void silence() override { record("silence"); }
     void setParam(int index, double value) override {
         record("setParam " + std::to_string(index) + " " + number(value));
     }

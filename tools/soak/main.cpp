@@ -36,6 +36,8 @@
 #include "app/timing/timing_figures.h"
 #include "app/timing/timing_monitor.h"
 #include "gui/dirty_hooks.h"
+#include "session/priority_notice.h"
+#include "session/realtime_grant.h"
 #include "session/runtime_host.h"
 
 namespace {
@@ -174,6 +176,8 @@ Options readOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Asked once, before any thread is raised, as the program does.
+    const lr8::app::RealtimeGrant grant = lr8::app::probeRealtimeGrant();
     const Options options = readOptions(argc, argv);
     const juce::File folder = options.folder != nullptr
                                   ? juce::File::getCurrentWorkingDirectory().getChildFile(options.folder)
@@ -191,13 +195,19 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    lr8::app::EngineHost engineHost;
+    lr8::app::EngineHost engineHost(lr8::app::postToMessageThread, grant);
     lr8::gui::DirtyHooks hooks;
     auto core = std::make_unique<lr8::app::RuntimeHost>(
-        engineHost.currentEngine(), folder.getChildFile("s.json").getFullPathName().toStdString(), &hooks);
+        engineHost.currentEngine(), folder.getChildFile("s.json").getFullPathName().toStdString(), &hooks, grant);
+    lr8::app::PriorityNotice notice(grant, [&] {
+        lr8::app::PrioritiesGot got;
+        engineHost.fillPrioritiesGot(got);
+        core->fillPrioritiesGot(got);
+        return got;
+    });
     lr8::app::TimingMonitor monitor(
         log, [&] { return lr8::app::takeTimingFigures(engineHost, core.get(), hooks); },
-        [&] { return engineHost.takePriorityNotice(); });
+        [&] { return notice.take(); });
     {
         const std::lock_guard<lr8::app::ModelLock> model(core->app->lock);
         fillPatterns(*core->app);

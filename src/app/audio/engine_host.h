@@ -32,8 +32,8 @@ public:
     // Quanta a new engine renders before its device's first callback.
     static constexpr int kWarmUpQuanta = 16;
 
-    explicit BasicEngineHost(Post poster = postToMessageThread, thread_priority::Setter setter = pthread_setschedparam)
-        : EngineHostCore(setter), post(std::move(poster)) {
+    explicit BasicEngineHost(Post poster = postToMessageThread, RealtimeGrant grant = {})
+        : EngineHostCore(grant), post(std::move(poster)) {
         engine.store(std::make_shared<Engine>(kFirstSampleRate, kTempo));
     }
     ~BasicEngineHost() override { stopChainHelpers(); }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/midi/midi_packing.h"
-#include "session/realtime_grant.h"
 
 namespace lr8::app {
 
@@ -14,8 +13,8 @@ std::int64_t nanosecondsOf(int frames, double sampleRate) {
 }
 }  // namespace
 
-EngineHostCore::EngineHostCore(thread_priority::Setter setter)
-    : callbackPriority(setter), setter_(setter), scratch(kInitialScratchFrames, 0.0f) {}
+EngineHostCore::EngineHostCore(RealtimeGrant grant)
+    : callbackPriority(grant.setter), grant_(grant), scratch(kInitialScratchFrames, 0.0f) {}
 
 EngineHostCore::~EngineHostCore() { stopChainHelpers(); }
 
@@ -32,22 +31,15 @@ void EngineHostCore::injectMidi(const std::uint8_t* bytes, int count) {
     if (onMidi) onMidi(bytes, count);
 }
 
-std::string EngineHostCore::takePriorityNotice() {
-    const int allowance = allowance_.load();
-    if (allowance >= 0 && !grantSaid_.exchange(true)) {
-        const std::string granted = grantSentence({allowance, thread_priority::prioritiesFor(allowance), setter_});
-        if (!granted.empty()) return granted;
-    }
-    return callbackPriority.takeRefusal();
-}
-
-thread_priority::Priorities EngineHostCore::grantedPriorities() {
-    if (allowance_.load() < 0) allowance_.store(probeRealtimeGrant(setter_).allowance);
-    return thread_priority::prioritiesFor(allowance_.load());
+void EngineHostCore::fillPrioritiesGot(PrioritiesGot& got) const {
+    got.audioCallback = callbackPriority.got();
+    got.callbackRefusal = callbackPriority.refusal();
+    got.chainHelpersStarted = helpersStarted_.load();
+    got.chainHelpersWanted = helpersWanted_.load();
 }
 
 void EngineHostCore::prepareForDevice(juce::AudioIODevice* device, double sampleRate) {
-    const thread_priority::Priorities granted = grantedPriorities();
+    const thread_priority::Priorities& granted = grant_.priorities;
     callbackPriority.rearm(granted.audioCallback);
     fifo.reset();
     stopChainHelpers();
@@ -59,7 +51,7 @@ void EngineHostCore::prepareForDevice(juce::AudioIODevice* device, double sample
     pool.setBlockPeriod(blockPeriod);
     pool.setQuantumPeriod(nanosecondsOf(RenderFifo::kQuantum, sampleRate));
     for (int i = 0; i < count; ++i) {
-        auto helper = std::make_unique<ChainHelper>(pool, granted.chainHelper, setter_);
+        auto helper = std::make_unique<ChainHelper>(pool, granted.chainHelper, grant_.setter);
         // A helper the system refuses its priority is simply left out.
         if (helper->startAtItsPriority()) {
             workers.push_back(std::move(helper));
@@ -67,6 +59,10 @@ void EngineHostCore::prepareForDevice(juce::AudioIODevice* device, double sample
             helper->stopThread(kHelperStopMs);
         }
     }
+    // Started before wanted, so that a reader that sees the count wanted
+    // sees the helpers of this start.
+    helpersStarted_.store(static_cast<int>(workers.size()));
+    helpersWanted_.store(count);
 }
 
 void EngineHostCore::stopChainHelpers() {

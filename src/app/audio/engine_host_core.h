@@ -12,7 +12,7 @@
 #include "app/audio/render_fifo.h"
 #include "mix/render_pool.h"
 #include "session/callback_priority.h"
-#include "session/thread_priorities.h"
+#include "session/realtime_grant.h"
 
 namespace lr8::app {
 
@@ -27,9 +27,9 @@ public:
     static constexpr double kLoadSmoothing = 0.1;
     static constexpr int kHelperStopMs = 2000;
 
-    // Real-time priorities are asked for through the setter (the system's;
-    // tests put in one that grants less).
-    explicit EngineHostCore(thread_priority::Setter setter = pthread_setschedparam);
+    // The callback's thread and the chain helpers take their place in
+    // thread_priorities.h from the program's one real-time grant.
+    explicit EngineHostCore(RealtimeGrant grant = {});
     ~EngineHostCore() override;
 
     // Message thread: the output peak since the last call (reading clears it).
@@ -48,11 +48,9 @@ public:
 
     // Any thread: the callback's long waits on helpers since the last call.
     mix::RenderPool::Waits takeHelperWaits() { return pool.takeWaits(); }
-    // Any thread: once each, the sentence saying what the system granted of
-    // real-time scheduling where the callback does not get its own place,
-    // and the one saying that the device's thread could not be raised to
-    // what was granted; else empty.
-    std::string takePriorityNotice();
+    // Any thread: what the callback's thread and the chain helpers got of
+    // the grant, into `got`.
+    void fillPrioritiesGot(PrioritiesGot& got) const;
 
     // Smoothed callback time over block duration (1.0 = a whole block).
     std::atomic<double> load{0.0};
@@ -70,7 +68,7 @@ public:
 protected:
     // Device-opening thread, device not calling back: empties the FIFO and
     // starts the chain helpers for the device's block duration, at what the
-    // system grants (asked at the first start).
+    // grant gives them.
     void prepareForDevice(juce::AudioIODevice* device, double sampleRate);
     void stopChainHelpers();
 
@@ -99,13 +97,11 @@ private:
     void notePeak(const float* left, const float* right, int frames);
     void noteTiming(std::int64_t startTicks, int frames, double sampleRate);
 
-    // Device-opening thread: what the system grants, asked once.
-    thread_priority::Priorities grantedPriorities();
-
-    const thread_priority::Setter setter_;
-    // The highest real-time priority granted, -1 until asked.
-    std::atomic<int> allowance_{-1};
-    std::atomic<bool> grantSaid_{false};
+    const RealtimeGrant grant_;
+    // How many chain helpers the last start wanted (-1 before any) and how
+    // many of them run at their place.
+    std::atomic<int> helpersWanted_{-1};
+    std::atomic<int> helpersStarted_{0};
     RenderFifo fifo;
     std::vector<std::unique_ptr<ChainHelper>> workers;
     std::vector<float> scratch;

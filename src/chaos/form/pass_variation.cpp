@@ -8,13 +8,13 @@
 #include "chaos/twist/twist_pass.h"
 #include "json/ecma_math.h"
 #include "model/hash4.h"
+#include "model/note_room.h"
 
 namespace lr8::chaos {
 namespace {
 
 constexpr double kSameStart = 0.001;
 constexpr double kOnStep = 0.01;
-constexpr std::size_t kMaxNotes = 64;  // a pattern never holds more
 
 // -1..1, a NaN acting as 1.
 double limitPassCurve(double x) { return json::mathMax(std::isnan(x) ? 1 : std::min(x, 1.0), -1); }
@@ -92,7 +92,8 @@ void fillOnsets(std::vector<model::Note>& notes, double d, double seed) {
         }
         const std::size_t here = static_cast<std::size_t>(
             std::count_if(notes.begin(), notes.end(), [&](const model::Note& n) { return sameStart(n.s, v); }));
-        const bool split = qualifies && model::hash4(seed, hashKey(v), 1, 3678) < q && notes.size() + added + here <= kMaxNotes;
+        const bool split = qualifies && model::hash4(seed, hashKey(v), 1, 3678) < q &&
+                           notes.size() + added + here <= model::kTransformNoteLimit;
         if (split) added += here;
         for (const model::Note& n : notes) {
             if (!sameStart(n.s, v)) continue;
@@ -318,8 +319,9 @@ void applyPassVariation(model::PatternSet& rendered, int first, int end, const m
         const TwistRequest request = makeTwistRequest(vary.set, deriveSeed(vary.seed, k, 31325), corpus, ctx);
         const LoopTwist twist = twistInLoop(input, p, request);
         std::vector<model::Note> notes = input;
-        // A twist that would make the pass hold more than 64 notes is skipped.
-        if (twist.result.changed && twist.notes.size() <= kMaxNotes) {
+        // A twist that would grow the pass beyond 64 notes is skipped; one
+        // that leaves a fuller pass no fuller is not.
+        if (twist.result.changed && model::transformFits(input.size(), twist.notes.size())) {
             notes = twist.notes;
             carryDivisions(notes, input);
         }

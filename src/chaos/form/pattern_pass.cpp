@@ -8,6 +8,7 @@
 #include "json/ecma_math.h"
 #include "model/div_view.h"
 #include "model/hash4.h"
+#include "model/note_room.h"
 #include "model/player/play_direction.h"
 
 namespace lr8::chaos {
@@ -45,8 +46,9 @@ struct PassNote {
 };
 
 // The DIV pieces cut down evenly (the most pieces any note gets drops) until
-// the pass fits in a pattern or no note is divided any more.
+// the pass fits in the transformations' bound or no note is divided any more.
 PassFit fitPieces(std::vector<PassNote>& notes) {
+    constexpr auto kMost = static_cast<double>(model::kTransformNoteLimit);
     const auto total = [&notes](double most) {
         double sum = 0;
         for (const PassNote& n : notes) sum += std::min(n.pieces, most);
@@ -54,16 +56,23 @@ PassFit fitPieces(std::vector<PassNote>& notes) {
     };
     PassFit fit;
     for (const PassNote& n : notes) fit.asked = std::max(fit.asked, n.pieces);
-    fit.given = fit.asked;
-    while (fit.given > 1 && total(fit.given) > static_cast<double>(model::kMaxPatternNotes)) fit.given -= 1;
+    // More pieces than the bound never fit: starting there keeps a count read
+    // from a file (a billion repeats) from taking a billion rounds.
+    fit.given = std::min(fit.asked, kMost);
+    while (fit.given > 1 && total(fit.given) > kMost) fit.given -= 1;
     for (PassNote& n : notes) n.pieces = std::min(n.pieces, fit.given);
     return fit;
 }
 
-// The note split into its DIV pieces, placed at its pass step.
-void emitPieces(const PassNote& n, model::SharedNotes& out) {
+// The note split into its DIV pieces, placed at its pass step; pieces past
+// the safety bound are counted, not made.
+void emitPieces(const PassNote& n, model::SharedNotes& out, PassFit& fit) {
     const double g = n.note->l / n.pieces;
     for (double h = 0; h < n.pieces; ++h) {
+        if (out.size() >= model::kPatternNoteLimit) {
+            fit.leftOut += n.pieces - h;
+            return;
+        }
         auto note = std::make_shared<model::Note>();
         note->s = roundThousandths(h * g + (n.note->s - std::floor(n.note->s)) + n.step);
         note->l = roundThousandths(h < n.pieces - 1 ? g * 0.85 : g);
@@ -117,9 +126,13 @@ model::PatternPtr renderPatternPass(const model::Pattern& p, int index, PassCurs
             passed.push_back({n.get(), static_cast<double>(i), std::isnan(n->r) ? 1 : json::mathMax(n->r, 1)});
         }
     }
-    if (fit) *fit = fitPieces(passed);
+    // FORM keeps its repeats to the transformations' bound; the idea
+    // generator's snapshot renders every piece. Either stops at the safety bound.
+    PassFit fitted;
+    if (fit) fitted = fitPieces(passed);
     model::SharedNotes emitted;
-    for (const PassNote& n : passed) emitPieces(n, emitted);
+    for (const PassNote& n : passed) emitPieces(n, emitted, fitted);
+    if (fit) *fit = fitted;
 
     model::PatternPtr q = model::makePattern(index);
     q->assignKeepingDrums(*model::clonePatternAsNotes(p));

@@ -25,13 +25,15 @@ struct PassOverrides {
     std::optional<double> dir;
 };
 
-// How a pass was kept within the most notes a pattern holds: the most DIV
-// pieces a note of it asks for, and the most any note got. When all the
-// pieces would take the pass past 64 notes, every note gets fewer, evenly;
-// notes that still do not fit undivided stay, and the pass holds more.
+// How a pass kept to the two bounds on a pattern's notes (model/pattern.h):
+// the most DIV pieces a note of it asks for, and the most any note got. When
+// all the pieces would take the pass past 64 notes, every note gets fewer,
+// evenly; notes that still do not fit undivided all stay, and the pass holds
+// more, up to the safety bound: the notes past it are left out and counted.
 struct PassFit {
     double asked = 1;
     double given = 1;
+    double leftOut = 0;
 };
 
 // The steps of one pass of p in its direction, their notes as DIV, DENSITY and
@@ -40,7 +42,8 @@ struct PassFit {
 // block, its automation lanes following the visited steps. A null cursor
 // renders from the start; a given one goes on where it stopped. With `fit`
 // the DIV pieces are cut down to keep the pass within 64 notes where they can
-// be, and `fit` says how; without it every piece is rendered.
+// be, and `fit` says how; without it every piece is rendered. Either way no
+// pass holds more than the safety bound.
 model::PatternPtr renderPatternPass(const model::Pattern& p, int index, PassCursor* cursor,
                                     const PassOverrides* overrides, PassFit* fit = nullptr);
 

@@ -49,7 +49,7 @@ std::vector<model::Note> applyCut(const std::vector<model::Note>& notes, const m
     const double count = static_cast<double>(notes.size());
     double p = 1;
     for (double k = pieces; k >= 2; --k) {
-        if (count * k <= kMaxPatternNotes) {
+        if (count * k <= kTransformNotes) {
             p = k;
             break;
         }
@@ -67,7 +67,7 @@ std::vector<double> startsOf(const std::vector<model::Note>& notes) {
 
 std::vector<model::Note> applyEcho(const std::vector<model::Note>& notes, const model::Pattern& pattern, bool ends,
                                    std::vector<std::string>& extras) {
-    if (2 * notes.size() > kMaxPatternNotes) {
+    if (2 * notes.size() > kTransformNotes) {
         extras.push_back("too many notes for an echo (64 at most)");
         return notes;
     }

@@ -62,7 +62,7 @@ double askedPieces(const TwistPreset& preset) {
 
 double fittingPieces(double asked, double noteCount) {
     double n = asked;
-    while (n >= 2 && noteCount * n > kMaxPatternNotes) n -= 1;
+    while (n >= 2 && noteCount * n > kTransformNotes) n -= 1;
     return n;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/note.h"
+#include "model/pattern.h"
 
 // The TWIST IT presets and the rule that cuts notes into pieces.
 namespace lr8::chaos {
@@ -29,7 +30,8 @@ struct TwistPreset {
 };
 
 inline constexpr int kTwistPresetCount = 21;
-inline constexpr double kMaxPatternNotes = 64;
+// The transformations' bound on a pattern's notes, as the cuts count it.
+inline constexpr auto kTransformNotes = static_cast<double>(model::kTransformNoteLimit);
 
 // The twenty-one presets in menu order, built once.
 const std::vector<TwistPreset>& twistPresets();

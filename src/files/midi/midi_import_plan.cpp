@@ -2,7 +2,7 @@
 
 #include "json/ecma_math.h"
 #include "json/number_text.h"
-#include "model/pattern.h"
+#include "model/note_room.h"
 
 #include <algorithm>
 #include <cctype>
@@ -76,13 +76,13 @@ void placeParts(std::vector<ImportPart>& parts, std::vector<std::string>& leftOu
 }
 
 // Notes sorted by pattern, step and pitch: each pattern keeps its earliest
-// ones up to the most a pattern holds, the rest are counted.
+// ones up to the safety bound, the rest are counted.
 void keepPatternsWithinLimit(SlotImport& slot) {
     std::vector<ImportedNote> kept;
     std::array<std::size_t, kPatterns> held{};
     for (const ImportedNote& note : slot.notes) {
         const std::size_t pattern = std::size_t(note.pattern);
-        if (held[pattern] < model::kMaxPatternNotes) {
+        if (held[pattern] < model::kPatternNoteLimit) {
             ++held[pattern];
             kept.push_back(note);
         } else {
@@ -92,20 +92,6 @@ void keepPatternsWithinLimit(SlotImport& slot) {
     slot.notes = std::move(kept);
 }
 
-// "SLOT 1: 130 notes beyond 64 in a pattern left out (P1 100, P3 30)".
-std::string beyondFullLine(int slot, const SlotImport& part) {
-    std::int32_t total = 0;
-    std::string where;
-    for (int pattern = 0; pattern < kPatterns; ++pattern) {
-        const std::int32_t count = part.beyondFull[std::size_t(pattern)];
-        if (count == 0) continue;
-        total += count;
-        where += (where.empty() ? "P" : ", P") + std::to_string(pattern + 1) + " " + std::to_string(count);
-    }
-    if (total == 0) return {};
-    return "SLOT " + std::to_string(slot + 1) + ": " + std::to_string(total) + " notes beyond " +
-           std::to_string(model::kMaxPatternNotes) + " in a pattern left out (" + where + ")";
-}
 
 class Planner {
 public:
@@ -212,6 +198,20 @@ std::optional<MidiImportPlan> planMidiImport(const MidiFile& file, double clockD
     return plan;
 }
 
+std::string beyondBoundLine(int slot, const SlotImport& part) {
+    std::int32_t total = 0;
+    std::string where;
+    for (int pattern = 0; pattern < kPatterns; ++pattern) {
+        const std::int32_t count = part.beyondFull[std::size_t(pattern)];
+        if (count == 0) continue;
+        total += count;
+        where += (where.empty() ? "P" : ", P") + std::to_string(pattern + 1) + " " + std::to_string(count);
+    }
+    if (total == 0) return {};
+    return "SLOT " + std::to_string(slot + 1) + ": " + std::to_string(total) + " notes beyond " +
+           std::to_string(model::kPatternNoteLimit) + " in a pattern left out (" + where + ")";
+}
+
 std::vector<std::string> importReportLines(const MidiImportPlan& plan, double bpmAfter) {
     std::vector<std::string> lines = plan.partsLeftOut;
     for (int slot = 0; slot < kMidiSlots; ++slot) {
@@ -219,7 +219,7 @@ std::vector<std::string> importReportLines(const MidiImportPlan& plan, double bp
         if (!part) continue;
         lines.push_back("SLOT " + std::to_string(slot + 1) + ": \"" + part->partName + "\", " +
                         std::to_string(part->noteCount) + " notes");
-        if (std::string beyond = beyondFullLine(slot, *part); !beyond.empty()) lines.push_back(std::move(beyond));
+        if (std::string beyond = beyondBoundLine(slot, *part); !beyond.empty()) lines.push_back(std::move(beyond));
     }
     if (plan.hasDrums) {
         lines.push_back("DRUMS: " + std::to_string(plan.drumHits.size()) + " hits");

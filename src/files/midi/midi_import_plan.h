@@ -39,8 +39,8 @@ struct SlotImport {
     std::string partName;
     std::int32_t noteCount = 0;       // all of the part's notes, also those left out
     std::vector<ImportedNote> notes;  // by pattern, then step, then pitch
-    // By pattern: the notes past the most a pattern holds (the latest by
-    // step, then pitch), left out.
+    // By pattern: the notes past the safety bound on a pattern's notes (the
+    // latest by step, then pitch), left out.
     std::array<std::int32_t, 16> beyondFull{};
 };
 
@@ -69,6 +69,11 @@ std::vector<ImportPart> makeImportParts(const MidiFile& file);
 // `clockDiv` is the sequencer's clock ticks per step at 24 per quarter note.
 // Nothing when the file has no notes at all.
 std::optional<MidiImportPlan> planMidiImport(const MidiFile& file, double clockDiv);
+
+// "SLOT 1: 130 notes beyond 1024 in a pattern left out (P1 100, P3 30)", or
+// empty when the part's patterns took every note: the line the import also
+// writes on standard error.
+std::string beyondBoundLine(int slot, const SlotImport& part);
 
 // The import report: parts left out, the slots' parts, drums, notes after
 // pattern 16, automation, tempo changes (with the tempo the session ended on).

@@ -83,7 +83,8 @@ struct ProjectDocument {
         std::array<Slot, 4> slots;
         Drums drums;
         std::vector<Lane> lanes;
-        json::Value random = json::Value::object();  // carried unchanged
+        // Carried unchanged; a file's is kept as the text it is written as (Raw).
+        json::Value random = json::Value::object();
     };
 
     struct Editor {
@@ -102,7 +103,9 @@ struct ProjectDocument {
     Meta meta;
     Music music;
     Editor editor;
-    json::Value extensions = json::Value::object();  // top-level keys not known here
+    // Top-level keys not known here; a file's objects and arrays among them are
+    // kept as the text they are written as (Raw values).
+    json::Value extensions = json::Value::object();
 
     // The compact project text (no blanks, no line breaks). A document done
     // with moves its extensions into the text's tree instead of copying them.

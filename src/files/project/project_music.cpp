@@ -215,18 +215,18 @@ json::Value projectMusicToJson(const ProjectDocument::Music& music) {
     json::Value automation = json::Value::object();
     automation.set("lanes", std::move(lanes));
     out.set("automation", std::move(automation));
-    out.set("random", music.random.kind == json::Value::Object ? music.random : json::Value::object());
+    out.set("random", json::isObject(music.random) ? music.random : json::Value::object());
     return out;
 }
 
 model::PatternSet patternListFromJson(const json::Value* list, const model::PatternSet& defaults, LoadReport& report,
-                                      const std::string& path) {
+                                      const std::string& path, json::ValueBudget& budget) {
     model::PatternSet out;
     out.reserve(kPatterns);
     for (int i = 0; i < kPatterns; ++i) {
         if (list != nullptr && static_cast<std::size_t>(i) < list->items.size()) {
             model::PatternPtr pattern = model::makePattern(i);
-            if (model::patternFromJson(list->items[i], *pattern)) {
+            if (model::patternFromJson(list->items[i], *pattern, budget)) {
                 out.push_back(std::move(pattern));
                 continue;
             }
@@ -244,7 +244,7 @@ model::PatternSet patternListFromJson(const json::Value* list, const model::Patt
 }
 
 void projectSlotFromJson(const json::Value& slot, const ProjectDocument::Slot& defaults, ProjectDocument::Slot& out,
-                         LoadReport& report, const std::string& path) {
+                         LoadReport& report, const std::string& path, json::ValueBudget& budget) {
     out = defaults;
     readText(report, slot, "role", out.role, path);
     readSlotSound(slot, out, report, path);
@@ -265,7 +265,8 @@ void projectSlotFromJson(const json::Value& slot, const ProjectDocument::Slot& d
     const std::string setsPath = path + ".sets";
     for (int i = 0; i < 3; ++i) {
         const json::Value* list = sets != nullptr ? readList(report, *sets, kSetNames[i], setsPath) : nullptr;
-        out.*kSetFields[i] = patternListFromJson(list, defaults.*kSetFields[i], report, setsPath + "." + kSetNames[i]);
+        out.*kSetFields[i] =
+            patternListFromJson(list, defaults.*kSetFields[i], report, setsPath + "." + kSetNames[i], budget);
     }
     if (sets == nullptr) return;
     readForm(*sets, out.form, report, setsPath);
@@ -278,7 +279,7 @@ void projectSlotFromJson(const json::Value& slot, const ProjectDocument::Slot& d
 }
 
 void projectMusicFromJson(const json::Value& music, const ProjectDocument::Music& defaults, ProjectDocument::Music& out,
-                          LoadReport& report) {
+                          LoadReport& report, json::ValueBudget& budget) {
     readNumber(report, music, "tempo", out.tempo, "music");
     readNumber(report, music, "clockDiv", out.clockDiv, "music");
     readBool(report, music, "chain", out.chain, "music");
@@ -294,7 +295,7 @@ void projectMusicFromJson(const json::Value& music, const ProjectDocument::Music
     for (std::size_t n = 0; n < out.slots.size(); ++n) {
         const std::string path = "music.slots[" + std::to_string(n + 1) + "]";
         if (slots[n].kind == json::Value::Object) {
-            projectSlotFromJson(slots[n], defaults.slots[n], out.slots[n], report, path);
+            projectSlotFromJson(slots[n], defaults.slots[n], out.slots[n], report, path, budget);
         } else {
             out.slots[n] = defaults.slots[n];
             report.addWarning(path + ": unreadable, default used");
@@ -302,7 +303,12 @@ void projectMusicFromJson(const json::Value& music, const ProjectDocument::Music
     }
     projectDrumsFromJson(readObject(report, music, "drums", "music"), defaults.drums, out.drums, report);
     readLanes(music, out, report);
-    if (const json::Value* random = readObject(report, music, "random", "music")) out.random = *random;
+    // Carried unread, as the text it will be written as (a Raw value).
+    if (const json::Value* random = music.find("random"); random != nullptr && json::isObject(*random)) {
+        out.random = *random;
+    } else {
+        readObject(report, music, "random", "music");
+    }
 }
 
 }  // namespace lr8::files

@@ -33,15 +33,17 @@ json::Value renderSigToJson(const std::array<std::string, 16>& signatures);
 json::Value segmentsToJson(const json::Value& segments);
 
 // Reads "music" (an object with four slots, as the refusals made sure) over
-// defaults into out; path of the warnings: "music".
+// defaults into out; path of the warnings: "music". Its "random" block may be
+// a Raw value, carried as its text.
 void projectMusicFromJson(const json::Value& music, const ProjectDocument::Music& defaults, ProjectDocument::Music& out,
-                          LoadReport& report);
+                          LoadReport& report, json::ValueBudget& budget);
 // One slot over a copy of defaults; path "music.slots[<n>]".
 void projectSlotFromJson(const json::Value& slot, const ProjectDocument::Slot& defaults, ProjectDocument::Slot& out,
-                         LoadReport& report, const std::string& path);
+                         LoadReport& report, const std::string& path, json::ValueBudget& budget);
 // Always sixteen patterns, none shared with defaults: the list's readable
 // elements, else copies of the default entries (warned when a list was given).
+// Patterns kept as their text are parsed on the document's budget.
 model::PatternSet patternListFromJson(const json::Value* list, const model::PatternSet& defaults, LoadReport& report,
-                                      const std::string& path);
+                                      const std::string& path, json::ValueBudget& budget);
 
 }  // namespace lr8::files

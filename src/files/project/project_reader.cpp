@@ -9,6 +9,7 @@
 #include "files/project/project_music.h"
 #include "json/number_text.h"
 #include "json/object_builder.h"
+#include "json/value_budget.h"
 #include "model/kinds.h"
 
 namespace lr8::files {
@@ -16,6 +17,12 @@ namespace lr8::files {
 namespace {
 
 constexpr std::array<std::string_view, 6> kKnownKeys = {"format", "version", "meta", "music", "editor", "extensions"};
+
+// A project whose trees would outgrow the value budget: refused before they
+// cost more, rather than opened at many times its size in memory.
+static_assert(json::ValueBudget::kValues == 1'000'000, "the sentence names the budget");
+constexpr const char* kTooManyValues =
+    "the project holds more than a million values outside its note lists, too many to open";
 
 // The reason the root is no project this program reads, or empty.
 std::string refusal(const json::Value& root) {
@@ -98,7 +105,8 @@ void readEditor(const json::Value& root, ProjectDocument::Editor& editor, LoadRe
 }
 
 // Top-level keys this program does not know are kept for the next save,
-// moved out of root: they can be most of a large file.
+// moved out of root: they can be most of a large file, and the parser kept
+// their objects and arrays as the text they are written as.
 void takeExtensions(json::Value& root, json::Value& extensions, LoadReport& report) {
     extensions = json::Value::object();
     if (json::Value* kept = root.find("extensions"); kept != nullptr && kept->kind == json::Value::Object) {
@@ -112,6 +120,28 @@ void takeExtensions(json::Value& root, json::Value& extensions, LoadReport& repo
     }
 }
 
+// Reads root over defaults, its patterns kept as text parsed on the budget.
+void readProject(LoadReport& report, json::Value&& root, const ProjectDocument& defaults, ProjectDocument& out,
+                 json::ValueBudget& budget) {
+    report = LoadReport{};
+    if (std::string reason = refusal(root); !reason.empty()) {
+        report.addError(std::move(reason));
+        return;
+    }
+    ProjectDocument working = defaults;
+    readMeta(root, defaults, working.meta, report);
+    projectMusicFromJson(*root.find("music"), defaults.music, working.music, report, budget);
+    readEditor(root, working.editor, report);
+    takeExtensions(root, working.extensions, report);
+    if (budget.spent()) {
+        report = LoadReport{};
+        report.addError(kTooManyValues);
+        return;
+    }
+    out = std::move(working);
+    report.ok = true;
+}
+
 }  // namespace
 
 void projectFromJson(LoadReport& report, const json::Value& root, const ProjectDocument& defaults,
@@ -120,39 +150,38 @@ void projectFromJson(LoadReport& report, const json::Value& root, const ProjectD
 }
 
 void projectFromJson(LoadReport& report, json::Value&& root, const ProjectDocument& defaults, ProjectDocument& out) {
-    report = LoadReport{};
-    if (std::string reason = refusal(root); !reason.empty()) {
-        report.addError(std::move(reason));
-        return;
-    }
-    ProjectDocument working = defaults;
-    readMeta(root, defaults, working.meta, report);
-    projectMusicFromJson(*root.find("music"), defaults.music, working.music, report);
-    readEditor(root, working.editor, report);
-    takeExtensions(root, working.extensions, report);
-    out = std::move(working);
-    report.ok = true;
+    json::ValueBudget budget;
+    readProject(report, std::move(root), defaults, out, budget);
 }
 
 LoadReport readProjectText(const std::string& text, const ProjectDocument& defaults, ProjectDocument& out) {
     // The patterns are most of a large project: each is kept as its text and
     // read on its own, so that only one of them is ever a tree at a time.
-    static const json::DeferredPaths patterns = [] {
-        json::DeferredPaths paths;
+    // What the project only carries to the next save (keys this program does
+    // not know, the "random" block) is kept as the text it will be written as.
+    static const json::TextParts parts = [] {
+        json::TextParts kept;
         for (const char* list : {"original", "captured", model::kBuildListMember}) {
-            paths.push_back({"music", "slots", "*", "sets", list, "*"});
+            kept.deferred.push_back({"music", "slots", "*", "sets", list, "*"});
         }
-        return paths;
+        kept.carried = {{"extensions", "*"}, {"music", "random"}};
+        kept.builtTopLevel.assign(kKnownKeys.begin(), kKnownKeys.end());
+        return kept;
     }();
     json::Value root;
     std::string message;
     LoadReport report;
-    if (!json::parseJson(text, root, &message, patterns)) {
-        report.addError(message.empty() ? "the file is not readable JSON"
-                                        : "the file is not readable JSON (" + message + ")");
+    json::ValueBudget budget;
+    if (!json::parseJson(text, root, &message, parts, budget)) {
+        if (budget.spent()) {
+            report.addError(kTooManyValues);
+        } else {
+            report.addError(message.empty() ? "the file is not readable JSON"
+                                            : "the file is not readable JSON (" + message + ")");
+        }
         return report;
     }
-    projectFromJson(report, std::move(root), defaults, out);
+    readProject(report, std::move(root), defaults, out, budget);
     return report;
 }
 

@@ -44,11 +44,12 @@ RecordingFacts recordingFacts(const app::Lyrane& model) {
 }
 
 juce::String keyboardStatusText(const RecordingFacts& f) {
-    // The mark describes the pattern written into now: the one a key records
-    // into, or with REC off the one the roll draws into.
-    const juce::String full = f.targetFull ? utf8(" \u00b7 pattern full: notes past ") +
-                                                 juce::String(static_cast<int>(model::kMaxPatternNotes)) +
-                                                 (f.recording ? " are not written" : " are not drawn")
+    // Only a pattern at the safety bound on a pattern's notes is marked: the
+    // one a key records into now, or with REC off the one the roll draws into.
+    const juce::String full = f.targetFull ? utf8(" \u00b7 the pattern holds ") +
+                                                 juce::String(static_cast<int>(model::kPatternNoteLimit)) +
+                                                 " notes, the most it takes: more are not " +
+                                                 (f.recording ? "written" : "drawn")
                                            : juce::String();
     if (!f.recording)
         return utf8(

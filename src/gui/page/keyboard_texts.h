@@ -26,7 +26,7 @@ struct RecordingFacts {
     double playedPattern = 1;
     double editedPattern = 1;
     double selectedStep = 1;
-    bool targetFull = false;  // the pattern written into now holds the most notes
+    bool targetFull = false;  // the pattern written into now is at the safety bound
 };
 
 // Model lock held.

@@ -1,7 +1,5 @@
 #include "gui/page/lyrane_view.h"
 
-#include <iostream>
-
 #include "gui/kit/model_access.h"
 #include "gui/kit/utf8.h"
 #include "gui/look/pictures/picture_table.h"
@@ -9,6 +7,7 @@
 #include "gui/page/true_key_repeats.h"
 #include "gui/project/file_dialogs.h"
 #include "session/runtime_host.h"
+#include "session/standard_error.h"
 
 namespace lr8::gui {
 
@@ -149,7 +148,7 @@ void LyraneView::buildProjectFiles() {
     };
     keepingNotices = std::make_unique<KeepingNotices>(
         context.hooks->keeping, utf8(context.core->storagePath),
-        [](const juce::String& line) { std::cerr << line.toStdString() << std::endl; },
+        [](const juce::String& line) { app::tellStandardError(line.toStdString()); },
         [this](const juce::String& heading, const juce::String& message) {
             if (!projectFiles->quiet) showFileBox(juce::MessageBoxIconType::WarningIcon, heading, message);
         });

@@ -51,7 +51,7 @@ void SeqSection::installSetsActions() {
 }
 
 void SeqSection::installEvolveActions() {
-    evolve.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.evolve(); }); };
+    evolve.onClick = [this] { actUnlocked(*ctx, [](app::Lyrane& model) { model.evolve(); }); };
     evolveReseed.onClick = [this] { act(*ctx, [](app::Lyrane& model) { model.reseedEvolve(); }); };
     evolveAmount.onValueChange = [this] {
         const double value = evolveAmount.getValue();

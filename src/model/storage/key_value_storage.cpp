@@ -78,8 +78,11 @@ void KeyValueStorage::load() {
     std::string text, reason;
     if (!error) text.reserve(size);
     if (!readWithin(path_, maxFileBytes_, text, reason)) return noteUnreadable(reason);
+    // Only the members whose values are strings are entries: any other value
+    // is checked but never built, whatever its size.
+    static const json::TextParts others = {.deferred = {{"*"}}};
     json::Value document;
-    if (!json::parseJson(text, document) || document.kind != json::Value::Object)
+    if (!json::parseJson(text, document, nullptr, others) || document.kind != json::Value::Object)
         return noteUnreadable("it does not hold settings in Lyrane 8's format");
     for (json::Member& member : document.members) {
         if (member.value.kind == json::Value::String)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "json/value_budget.h"
 #include "model/storage/chaos_state_json.h"
 #include "model/storage/json_members.h"
 #include "model/storage/note_json.h"
@@ -181,21 +182,26 @@ Value patternToJson(const Pattern& pattern, bool compact) {
 }
 
 bool patternFromJson(const Value& value, Pattern& pattern) {
+    json::ValueBudget budget;
+    return patternFromJson(value, pattern, budget);
+}
+
+bool patternFromJson(const Value& value, Pattern& pattern, json::ValueBudget& budget) {
     // A pattern a large document kept as its text is read now, its note
     // lists (most of it) kept as their text in turn.
     if (value.kind == Value::Raw) {
-        static const json::DeferredPaths noteLists = {{"part", "notes"},
-                                                      {"xf", "undo", "*", "notes"},
-                                                      {"xf", kOriginalNotesMember, "notes"},
-                                                      {"xf", "dumps", "*", "notes"},
-                                                      {"xf", "pending", "notes"},
-                                                      {"chaos", "base"},
-                                                      {"chaos", "committed"},
-                                                      {"chaos", "out"},
-                                                      {"chaos", "undo", "*"},
-                                                      {"chaos", "res", "notes"}};
+        static const json::TextParts noteLists = {.deferred = {{"part", "notes"},
+                                                               {"xf", "undo", "*", "notes"},
+                                                               {"xf", kOriginalNotesMember, "notes"},
+                                                               {"xf", "dumps", "*", "notes"},
+                                                               {"xf", "pending", "notes"},
+                                                               {"chaos", "base"},
+                                                               {"chaos", "committed"},
+                                                               {"chaos", "out"},
+                                                               {"chaos", "undo", "*"},
+                                                               {"chaos", "res", "notes"}}};
         Value parsed;
-        return json::parseJson(value.text, parsed, nullptr, noteLists) && patternFromJson(parsed, pattern);
+        return json::parseJson(value.text, parsed, nullptr, noteLists, budget) && patternFromJson(parsed, pattern);
     }
     if (value.kind != Value::Object) return false;
     pattern.start = numberMember(value, "start", 1);

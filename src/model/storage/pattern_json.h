@@ -13,7 +13,9 @@ json::Value patternToJson(const Pattern& pattern, bool compact);
 // falls back on its own; the stored "direction" and the "prob" of the "xf"
 // block are deliberately not read (patterns read back forward, prob 100).
 // Callers start from makePattern(index) so that missing members keep defaults.
-// A Raw value (a pattern a large document kept as its text) is parsed first.
+// A Raw value (a pattern a large document kept as its text) is parsed first,
+// on a budget of its own or on the document's.
 bool patternFromJson(const json::Value& value, Pattern& pattern);
+bool patternFromJson(const json::Value& value, Pattern& pattern, json::ValueBudget& budget);
 
 }  // namespace lr8::model

@@ -5,6 +5,7 @@
 #include "files/midi/midi_import_patterns.h"
 #include "files/midi/midi_import_plan.h"
 #include "session/lyrane.h"
+#include "session/standard_error.h"
 
 // A MIDI file read into the session as new material: melodic parts into the
 // slots' ORIGINAL patterns, percussion into the drum grid, the first tempo.
@@ -49,6 +50,11 @@ files::MidiImportResult Lyrane::importMidiFile(const std::string& bytes) {
     result.bpm = bpm;
     result.patterns = plan->patterns;
     result.lines = files::importReportLines(*plan, bpm);
+    for (std::size_t i = 0; i < plan->slots.size(); ++i) {
+        if (!plan->slots[i]) continue;
+        const std::string leftOut = files::beyondBoundLine(static_cast<int>(i), *plan->slots[i]);
+        if (!leftOut.empty()) tellStandardError(leftOut);
+    }
     editingSeq = 1;
     setPatternSelection(1, 1);
     if (play) play->cursor = playCursorAt(1);

@@ -15,6 +15,7 @@
 #include "model/kinds.h"
 #include "session/drums/drum_settings.h"
 #include "session/lyrane.h"
+#include "session/standard_error.h"
 #include "session/unlocked_scope.h"
 
 namespace lr8::app {
@@ -72,7 +73,7 @@ void Lyrane::captureProject(files::ProjectDocument& out) const {
     if (extensions.kind == json::Value::Object) out.extensions = extensions;
 
     files::ProjectDocument::Music& music = out.music;
-    music.random = musicRandom.kind == json::Value::Object ? musicRandom : json::Value::object();
+    music.random = json::isObject(musicRandom) ? musicRandom : json::Value::object();
     music.tempo = bpm;
     music.clockDiv = clockDiv;
     music.chain = nextChain;
@@ -178,9 +179,9 @@ files::LoadReport Lyrane::putProjectInPlace(files::ProjectDocument& document, co
     }
     updateSlotActivityIfLive();
     for (const std::string& note : migrationNotes) report.addWarning(note + ": DIV turned into its notes (it plays the same)");
-    for (const std::string& overfull : overfullPatterns) {
-        report.addWarning(overfull + ", more than the " + std::to_string(model::kMaxPatternNotes) +
-                          " a pattern holds: all kept, and no note is added to it until it holds fewer");
+    for (const std::string& leftOut : notesLeftOutOnLoad) {
+        report.addWarning(leftOut);
+        tellStandardError(leftOut);
     }
     for (int n = 0; n < kSlots; ++n) {
         model::PatternSet& original = slots[n].original;
@@ -211,7 +212,7 @@ files::LoadReport Lyrane::putProjectInPlace(files::ProjectDocument& document, co
 
     meta = document.meta;
     extensions = document.extensions.kind == json::Value::Object ? std::move(document.extensions) : json::Value::object();
-    musicRandom = music.random.kind == json::Value::Object ? std::move(music.random) : json::Value::object();
+    musicRandom = json::isObject(music.random) ? std::move(music.random) : json::Value::object();
     hooks->drumVoicesChanged();
     hooks->lanesChanged();
     hooks->mixChanged();

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "json/value_budget.h"
 #include "model/kinds.h"
 #include "model/storage/json_members.h"
 #include "model/storage/pattern_json.h"
 #include "session/lyrane.h"
+#include "session/standard_error.h"
 #include "model/scale_snap.h"
 
 namespace lr8::app {
@@ -18,17 +20,24 @@ std::string unreadableSessionKey(int copy) {
     return key;
 }
 
-bool readPatternList(const json::Value* value, model::PatternSet& list) {
-    if (!value || value->kind != json::Value::Array || value->items.size() != model::kStepCount) return false;
+std::optional<model::PatternSet> readPatternList(const json::Value* value, json::ValueBudget& budget) {
+    if (!value || value->kind != json::Value::Array || value->items.size() != model::kStepCount) return std::nullopt;
     model::PatternSet read;
     read.reserve(model::kStepCount);
     for (int k = 0; k < model::kStepCount; ++k) {
         const json::Value& entry = value->items[static_cast<std::size_t>(k)];
         model::PatternPtr pattern = model::makePattern(k);
-        if (!json::isObject(entry) || !model::patternFromJson(entry, *pattern)) return false;
+        if (!json::isObject(entry) || !model::patternFromJson(entry, *pattern, budget)) return std::nullopt;
         read.push_back(std::move(pattern));
     }
-    list = std::move(read);
+    return read;
+}
+
+bool readPatternList(const json::Value* value, model::PatternSet& list) {
+    json::ValueBudget budget;
+    std::optional<model::PatternSet> read = readPatternList(value, budget);
+    if (!read) return false;
+    list = std::move(*read);
     return true;
 }
 
@@ -95,16 +104,49 @@ std::optional<double> usableNumber(const json::Value& object, const char* name) 
     return member->number;
 }
 
+namespace {
+
+// The lists a session document's slots hold, read as readSession would read
+// them, each pattern parsed on the document's budget.
+SessionPatternLists documentPatternLists(const json::Value& document, json::ValueBudget& budget) {
+    SessionPatternLists lists;
+    const json::Value* slots = document.kind == json::Value::Object ? document.find("slots") : nullptr;
+    if (!slots || slots->kind != json::Value::Array) return lists;
+    for (std::size_t n = 0; n < lists.size() && n < slots->items.size(); ++n) {
+        const json::Value& entry = slots->items[n];
+        if (entry.kind != json::Value::Object) continue;
+        lists[n].original = readPatternList(entry.find("song"), budget);
+        const json::Value* sets = entry.find("sets");
+        if (!sets || sets->kind != json::Value::Object) continue;
+        lists[n].captured = readPatternList(sets->find("captured"), budget);
+        lists[n].build = readPatternList(sets->find(model::kBuildListMember), budget);
+    }
+    return lists;
+}
+
+}  // namespace
+
 bool Lyrane::loadSession() {
     // The patterns are most of a large session: each is kept as its text and
-    // read on its own, so that only one of them is ever a tree at a time.
-    static const json::DeferredPaths patterns = {{"slots", "*", "song", "*"},
-                                                 {"slots", "*", "sets", "captured", "*"},
-                                                 {"slots", "*", "sets", model::kBuildListMember, "*"}};
+    // read on its own, so that only one of them is ever a tree at a time. A
+    // session whose trees outgrow the budget is set aside as one that does
+    // not read.
+    static const json::TextParts patterns = {.deferred = {{"slots", "*", "song", "*"},
+                                                          {"slots", "*", "sets", "captured", "*"},
+                                                          {"slots", "*", "sets", model::kBuildListMember, "*"}}};
     const std::optional<std::string> text = storage->get(sessionStorageKey());
     if (!text) return false;
     json::Value document;
-    if (json::parseJson(*text, document, nullptr, patterns) && readSession(document)) return true;
+    json::ValueBudget budget;
+    if (json::parseJson(*text, document, nullptr, patterns, budget)) {
+        SessionPatternLists lists = documentPatternLists(document, budget);
+        if (!budget.spent() && readSession(document, &lists)) {
+            // The session reader keeps no report: this is said only here.
+            for (const std::string& leftOut : notesLeftOutOnLoad)
+                tellStandardError("The stored session: " + leftOut + ".");
+            return true;
+        }
+    }
     keepUnreadableSession(*text);
     return false;
 }

@@ -22,6 +22,8 @@ std::string unreadableSessionKey(int copy);
 // array of exactly sixteen objects that all read; else leaves it and returns
 // false.
 bool readPatternList(const json::Value* value, model::PatternSet& list);
+// The same sixteen patterns, or nothing, parsed on a document's budget.
+std::optional<model::PatternSet> readPatternList(const json::Value* value, json::ValueBudget& budget);
 
 // The pattern lists of one slot handed to the session reader already read,
 // instead of in the document: what a project brings, without a second tree of

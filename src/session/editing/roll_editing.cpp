@@ -84,9 +84,13 @@ void Lyrane::rollPress(double step, double pitch, const model::NotePtr& hit, boo
         const double f = std::min(rollSnap, 1.0);
         const double s = json::mathMax(0, json::mathMin(16 - f, std::floor(step / f) * f));
         auto drawn = std::make_shared<model::Note>(model::Note{s, json::mathMin(rollSnap, 16 - s), y, 1});
-        // A full pattern takes no new note (the status line says so); one
-        // drawn over a note at the same start and pitch takes its place.
-        if (!model::hasRoomFor(*pattern, drawn)) return;
+        // A pattern at the safety bound takes no new note (the status line
+        // says so); one drawn over a note at the same start and pitch takes
+        // its place.
+        if (!model::hasRoomFor(*pattern, drawn)) {
+            sayPatternFull(*pattern, "drawn");
+            return;
+        }
         pattern->beginEdit();
         const model::NotePtr note = insertNote(*pattern, std::move(drawn));
         selectedNote = note;

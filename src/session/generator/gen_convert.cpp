@@ -1,5 +1,6 @@
 #include "model/note_room.h"
 #include "session/lyrane.h"
+#include "session/standard_error.h"
 
 // CONVERT writes a variation into the slots' ORIGINAL patterns and keeps one
 // level of undo; UNDO puts every ORIGINAL pattern and the sets' names back.
@@ -27,25 +28,9 @@ bool hasPosition(const model::PatternSet& list, int i) {
     return i >= 0 && i < static_cast<int>(list.size()) && list[static_cast<std::size_t>(i)];
 }
 
-// Why the variation cannot become ORIGINAL: the first of its first `bars`
-// patterns that holds more notes than a pattern holds, or nothing.
-std::string overfullPattern(const Lyrane::GenVariation& variation, int bars) {
-    for (int s = 0; s < Lyrane::kSlots; ++s) {
-        const model::PatternSet& from = variation.slotPatterns[static_cast<std::size_t>(s)];
-        for (int i = 0; i < bars; ++i) {
-            if (!hasPosition(from, i)) continue;
-            const std::size_t notes = from[static_cast<std::size_t>(i)]->part.notes.size();
-            if (model::fitsInPattern(notes)) continue;
-            return "SLOT " + std::to_string(s + 1) + " P" + std::to_string(i + 1) + " would hold " +
-                   std::to_string(notes) + " notes -- a pattern holds " + std::to_string(model::kMaxPatternNotes) + ".";
-        }
-    }
-    return {};
-}
-
 }  // namespace
 
-void Lyrane::applyVariation(const GenVariation& variation) {
+std::vector<std::string> Lyrane::applyVariation(const GenVariation& variation) {
     ensureGenState();
     const int bars = idea ? idea->barCount : 0;
     ConvertUndo undo;
@@ -57,6 +42,7 @@ void Lyrane::applyVariation(const GenVariation& variation) {
         if (slot.sets) undo.setNames[static_cast<std::size_t>(s)] = std::make_pair(slot.sets->src, slot.sets->view);
     }
     endAudition();
+    std::vector<std::string> leftOut;
     for (int s = 0; s < kSlots; ++s) {
         Slot& slot = slots[static_cast<std::size_t>(s)];
         const model::PatternSet& from = variation.slotPatterns[static_cast<std::size_t>(s)];
@@ -65,6 +51,10 @@ void Lyrane::applyVariation(const GenVariation& variation) {
             model::Pattern& target = *slot.original[static_cast<std::size_t>(i)];
             target.assignKeepingDrums(*model::clonePatternAsNotes(*from[static_cast<std::size_t>(i)]));
             target.lr8Filled = false;
+            if (const std::size_t dropped = model::dropNotesPastLimit(target.part.notes)) {
+                leftOut.push_back("SLOT " + std::to_string(s + 1) + " P" + std::to_string(i + 1) + ": " +
+                                  model::notesLeftOutText(dropped) + ".");
+            }
         }
         if (slot.sets) slot.sets->src = slot.sets->view = model::kSetOriginal;
     }
@@ -78,6 +68,7 @@ void Lyrane::applyVariation(const GenVariation& variation) {
     gen->convertUndo = std::move(undo);
     viewList = &viewedSet(slots[static_cast<std::size_t>(activeSlot)]);
     notifyChanged();
+    return leftOut;
 }
 
 void Lyrane::restoreBeforeConvert() {
@@ -117,17 +108,16 @@ void Lyrane::convertVariation() {
     // Held here: the list entry stays, but the record must outlive any change.
     const GenVariationPtr variation = gen->variations[static_cast<std::size_t>(selected)].variation;
     if (!variation) return;
-    // CONVERT is whole or not at all: a part the slots cannot hold is said.
-    if (const std::string overfull = overfullPattern(*variation, idea ? idea->barCount : 0); !overfull.empty()) {
-        gen->status = kConvertStatusStart + std::to_string(selected + 1) + " is not converted: " + overfull;
-        gen->error = true;
-        return;
-    }
-    applyVariation(*variation);
+    const std::vector<std::string> leftOut = applyVariation(*variation);
     refreshIdea();
     updatePreviewPlaying();
     gen->status = kConvertStatusStart + std::to_string(selected + 1) + kConvertStatusRange +
                   std::to_string(idea->barCount) + kConvertStatusEnd;
+    // What a pattern could not take at the safety bound follows.
+    for (const std::string& line : leftOut) {
+        gen->status += " " + line;
+        tellStandardError(line);
+    }
     gen->error = false;
 }
 

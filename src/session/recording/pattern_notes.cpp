@@ -3,9 +3,12 @@
 #include "model/note_room.h"
 #include "model/player/step_player.h"
 #include "session/lyrane.h"
+#include "session/slot_sets.h"
+#include "session/standard_error.h"
 
 // The note edits recording is made of: clearing a step, inserting a note and
-// switching a pattern from its step grid to its note list.
+// switching a pattern from its step grid to its note list; and what a note
+// refused at the safety bound on a pattern's notes says.
 namespace lr8::app {
 
 void Lyrane::removeNotesAtStep(model::Pattern& pattern, double x, const model::SharedNotes& keep) {
@@ -21,6 +24,7 @@ void Lyrane::removeNotesAtStep(model::Pattern& pattern, double x, const model::S
 
 model::NotePtr Lyrane::insertNote(model::Pattern& pattern, model::NotePtr note) {
     if (!note || !model::hasRoomFor(pattern, note)) return nullptr;
+    fullPatternSaid.clear();
     model::SharedNotes& notes = enterNoteMode(pattern);
     std::erase_if(notes, [&](const model::NotePtr& other) {
         return other != note && other->s == note->s && other->p == note->p;
@@ -40,7 +44,33 @@ model::SharedNotes& Lyrane::enterNoteMode(model::Pattern& pattern) {
 void Lyrane::addNote(int slot, int pattern, const model::Note& values) {
     if (!isSlotIndex(slot)) return;
     model::Pattern* target = model::patternAt(slots[slot].original, pattern);
-    if (target) insertNote(*target, std::make_shared<model::Note>(values));
+    if (target && !insertNote(*target, std::make_shared<model::Note>(values))) sayPatternFull(*target, "written");
+}
+
+void Lyrane::sayPatternFull(const model::Pattern& pattern, const std::string& how) {
+    const std::string sentence = patternPlace(pattern) + " holds " + std::to_string(model::kPatternNoteLimit) +
+                                 " notes, the most a pattern takes: the note is not " + how + ".";
+    // A flood of refused notes is said once, until a note goes in again.
+    if (sentence == fullPatternSaid) return;
+    fullPatternSaid = sentence;
+    tellStandardError(sentence);
+}
+
+std::string Lyrane::patternPlace(const model::Pattern& pattern) const {
+    for (const Slot& slot : slots) {
+        const std::pair<const char*, const model::PatternSet*> sets[] = {
+            {"ORIGINAL", &slot.original},
+            {"CAPTURED", slot.sets ? &slot.sets->captured : nullptr},
+            {"BUILD", slot.sets ? &slot.sets->build : nullptr}};
+        for (const auto& [name, set] : sets) {
+            if (!set) continue;
+            for (std::size_t k = 0; k < set->size(); ++k) {
+                if ((*set)[k].get() != &pattern) continue;
+                return "SLOT " + std::to_string(slot.number) + " " + name + " P" + std::to_string(k + 1);
+            }
+        }
+    }
+    return "The pattern";
 }
 
 }  // namespace lr8::app

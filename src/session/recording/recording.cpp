@@ -77,8 +77,11 @@ void Lyrane::beginLiveNote(int note, double velocity) {
         if (keep.empty()) recentTakes.clear();
         removeNotesAtStep(*pattern, take->s, keep);
     }
-    // A full pattern takes no new note; the status line says so.
-    if (!insertNote(*pattern, take)) return;
+    // A pattern at the safety bound takes no new note; the status line says so.
+    if (!insertNote(*pattern, take)) {
+        sayPatternFull(*pattern, "written");
+        return;
+    }
     if (replace) recentTakes.push_back({take, tickCount});
     liveTakes[note] = {take, tickCount};
     hooks->notesChanged();

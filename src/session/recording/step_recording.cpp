@@ -35,8 +35,9 @@ void Lyrane::recordStepNote(int note, bool sound, double velocity) {
     entry->v = velocity;
     // REPLACE clears the step once, with the first key of a chord.
     if (recMode == model::kRecReplace && stepChord.empty()) removeNotesAtStep(*pattern, entry->s, {});
-    // A key that finds the pattern full still moves the step on when it comes up.
-    insertNote(*pattern, entry);
+    // A key that finds the pattern at the safety bound still moves the step
+    // on when it comes up.
+    if (!insertNote(*pattern, entry)) sayPatternFull(*pattern, "written");
     stepChord.insert(note);
     hooks->sequenceChanged();
     if (sound) soundRecordedNote(note);

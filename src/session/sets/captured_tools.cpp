@@ -35,18 +35,18 @@ void Lyrane::editCaptured(const std::function<void(model::Pattern&)>& edit) {
 }
 
 void Lyrane::cutNotes(double n) {
-    // A cut that would take the pattern past the most notes it holds is not
-    // made; TWIST IT's report line, beside the DIV buttons, says so.
+    // A cut that would grow the pattern beyond the transformations' bound is
+    // skipped; TWIST IT's report line, beside the DIV buttons, says so, and
+    // says nothing otherwise.
     if (const model::Pattern* pattern = currentPattern(); pattern && hasCapturedNotes()) {
         const model::PatternPtr trial = model::clonePattern(*pattern);
         chaos::cutNotesInPattern(n, *trial);
-        if (!model::fitsInPattern(trial->part.notes.size())) {
+        if (!model::transformFits(pattern->part.notes.size(), trial->part.notes.size())) {
             twistMessage = "DIV " + json::numberToString(n) + ": too many notes to cut them (a pattern holds " +
-                           std::to_string(model::kMaxPatternNotes) + ").";
+                           std::to_string(model::kTransformNoteLimit) + ").";
             hooks->changed();
             return;
         }
-        twistMessage.clear();
     }
     editCaptured([n](model::Pattern& pattern) { chaos::cutNotesInPattern(n, pattern); });
 }

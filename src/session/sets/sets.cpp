@@ -1,5 +1,7 @@
 #include "model/kinds.h"
+#include "model/note_room.h"
 #include "session/lyrane.h"
+#include "session/standard_error.h"
 
 namespace lr8::app {
 namespace {
@@ -134,13 +136,22 @@ bool Lyrane::acceptBuildSets(Slot& slot) {
     SlotSets& sets = ensureSets(slot);
     if (!anyUsed(sets.build)) return false;
     pushSetsSnapshot(slot, makeSetsSnapshot(slot, true));
+    std::string leftOut;
     for (std::size_t i = 0; i < sets.build.size() && i < slot.original.size(); ++i) {
         if (!isPatternUsed(sets.build[i].get())) continue;
         model::PatternPtr baked = model::clonePatternAsNotes(*sets.build[i]);
         baked->bakeDivIntoNotes();
+        // A DIV baked into notes may pass the safety bound: said on the
+        // sequencer panel's report line.
+        if (const std::size_t dropped = model::dropNotesPastLimit(baked->part.notes)) {
+            const std::string line = "ACCEPT BUILD P" + std::to_string(i + 1) + ": " + model::notesLeftOutText(dropped) + ".";
+            leftOut += (leftOut.empty() ? "" : "  ") + line;
+            tellStandardError(line);
+        }
         slot.original[i]->assignKeepingDrums(*baked);
         slot.original[i]->lr8Filled = false;
     }
+    if (!leftOut.empty()) twistMessage = leftOut;
     sets.captured = model::makeDefaultPatterns();
     sets.build = model::makeDefaultPatterns();
     sets.src = sets.view = model::kSetOriginal;

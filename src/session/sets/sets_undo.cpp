@@ -114,14 +114,15 @@ bool Lyrane::canUndoTwist() const {
 
 void Lyrane::migrateSets() {
     migrationNotes.clear();
-    overfullPatterns.clear();
+    notesLeftOutOnLoad.clear();
     const auto bake = [this](int n, const char* name, model::PatternSet& set) {
         for (std::size_t k = 0; k < set.size(); ++k) {
             const std::string where = "music.slots[" + std::to_string(n) + "] " + name + " P" + std::to_string(k + 1);
             if (set[k]->bakeDivOnly()) migrationNotes.push_back(where);
-            // Every note stays: the file's notes are the user's work.
-            if (const std::size_t notes = set[k]->part.notes.size(); !model::fitsInPattern(notes)) {
-                overfullPatterns.push_back(where + " holds " + std::to_string(notes) + " notes");
+            // Every note stays up to the safety bound, a baked DIV's too.
+            if (const std::size_t dropped = model::dropNotesPastLimit(set[k]->part.notes)) {
+                set[k]->divViewCache.reset();
+                notesLeftOutOnLoad.push_back(where + ": " + model::notesLeftOutText(dropped));
             }
         }
     };

@@ -1,5 +1,6 @@
 #include <climits>
 #include <cmath>
+#include <mutex>
 
 #include "chaos/form/drum_grid_variation.h"
 #include "chaos/form/evolve_segments.h"
@@ -127,6 +128,7 @@ bool Lyrane::evolveNeedsConfirmation(int first, int last, bool patternPart, bool
 }
 
 void Lyrane::evolve() {
+    const std::lock_guard<ModelLock> guard(lock);
     const int first = std::clamp(saturatingInt(loopLo), 1, kPositions);
     const int last = std::max(first, std::min(saturatingInt(loopHi), kPositions));
     const bool patternPart = devPattern;
@@ -164,7 +166,9 @@ void Lyrane::evolve() {
     }
     if (drumPart) evolveDrums(first, last);
     if (patternPart) {
-        writeFormIntoCaptured(slot, false, first - 1, last - 1);
+        // Every position of the range is written; the twists of a long line
+        // take their time, so the render runs with the lock released.
+        writeFormReleasingLock(slot, first - 1, last - 1);
         if (sets.view == model::kSetOriginal) {
             sets.src = model::kSetCaptured;
             setView(model::kSetCaptured);

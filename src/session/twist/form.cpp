@@ -14,6 +14,7 @@
 #include "model/storage/json_members.h"
 #include "model/storage/pattern_json.h"
 #include "session/lyrane.h"
+#include "session/standard_error.h"
 #include "session/unlocked_scope.h"
 
 namespace lr8::app {
@@ -63,6 +64,15 @@ bool samePoint(const model::AutomationPoint& a, const model::AutomationPoint& b)
 // A value an armed lane wrote into a CAPTURED pattern that FORM has just
 // replaced goes into the pattern that replaced it, as if it had come after
 // FORM: held the lock throughout, FORM would have made it wait for that.
+void carryLaneWrites(const CapturedAtStart& start, model::Pattern& fresh);
+
+void carryLaneWrites(const std::array<CapturedAtStart, Lyrane::kPositions>& captured, SlotSets& sets) {
+    for (std::size_t i = 0; i < captured.size(); ++i) {
+        const CapturedAtStart& start = captured[i];
+        if (start.pattern && sets.captured[i] != start.pattern) carryLaneWrites(start, *sets.captured[i]);
+    }
+}
+
 void carryLaneWrites(const CapturedAtStart& start, model::Pattern& fresh) {
     static const model::AutomationPoint unset;
     for (const model::AutomationLane& lane : start.pattern->automation) {
@@ -74,21 +84,20 @@ void carryLaneWrites(const CapturedAtStart& start, model::Pattern& fresh) {
     }
 }
 
-// The sentence for a pass FORM could not write whole: one whose notes pass
-// the most a pattern holds even undivided is not written, one whose DIV
-// pieces were cut down is written with fewer.
-std::string formFitSentence(int position, const Lyrane::FormRender& render) {
-    const std::string at = "FORM P" + std::to_string(position + 1) + ": ";
-    const std::size_t notes = render.passes[static_cast<std::size_t>(position)]->part.notes.size();
-    const std::string most = std::to_string(model::kMaxPatternNotes);
-    if (!model::fitsInPattern(notes)) {
-        return at + "its pass holds " + std::to_string(notes) + " notes -- a pattern holds " + most +
-               ", so CAPTURED P" + std::to_string(position + 1) + " stays as it was.";
-    }
-    const chaos::PassFit& fit = render.fits[static_cast<std::size_t>(position)];
-    if (fit.given >= fit.asked) return {};
-    return at + "repeats cut in " + json::numberToString(fit.given) + ", not " + json::numberToString(fit.asked) +
-           " -- a pattern holds " + most + " notes.";
+// What FORM says of a pass whose DIV pieces it cut down to keep the
+// transformations' bound, or nothing.
+std::string repeatsCutSentence(int position, const chaos::PassFit& fit) {
+    if (!(fit.given < fit.asked)) return {};
+    return "FORM P" + std::to_string(position + 1) + ": repeats cut in " + json::numberToString(fit.given) + ", not " +
+           json::numberToString(fit.asked) + " -- a pattern holds " + std::to_string(model::kTransformNoteLimit) +
+           " notes.";
+}
+
+// What FORM says of a pass that left notes out at the safety bound, or nothing.
+std::string leftOutSentence(int position, const chaos::PassFit& fit) {
+    if (!(fit.leftOut > 0)) return {};
+    return "FORM P" + std::to_string(position + 1) + ": " +
+           model::notesLeftOutText(static_cast<std::size_t>(fit.leftOut)) + ".";
 }
 
 json::Value patternsJson(const model::PatternSet& patterns, bool compact) {
@@ -128,35 +137,37 @@ bool Lyrane::removeFormSegment(int position) {
     return applyForm(slot, std::move(form));
 }
 
-// Called with `lock` held once: renders a copy of the slot's inputs with the
-// lock released and writes the result in under it. Meanwhile the clock and
-// the MIDI input go on under the lock: a recorded note or a KEY change moves
-// the inputs, and the render is made again under the lock; an armed lane's
-// value written into a CAPTURED pattern that FORM replaces is carried over.
-bool Lyrane::applyForm(Slot& slot, std::vector<model::FormSegment> segments) {
-    std::vector<model::FormSegment> form = chaos::normalizeForm(std::move(segments));
-    if (sameForm(form, ensureSets(slot).segments)) return false;
-    const FormRenderInputs inputs = formRenderInputs(slot, form);
-    std::uint64_t inputsDigest = formInputsDigest(slot, form);
-    const std::array<CapturedAtStart, Lyrane::kPositions> captured = capturedAtStart(ensureSets(slot));
+Lyrane::FormRender Lyrane::renderFormReleasingLock(const Slot& slot, const std::vector<model::FormSegment>& segments,
+                                                   std::uint64_t& digest) {
+    const FormRenderInputs inputs = formRenderInputs(slot, segments);
+    digest = formInputsDigest(slot, segments);
     FormRender render;
     {
         const UnlockedScope unlocked(*this);
         render = renderForm(inputs);
     }
-    if (const std::uint64_t now = formInputsDigest(slot, form); now != inputsDigest) {
-        render = renderForm(formRenderInputs(slot, form));
-        inputsDigest = now;
+    if (const std::uint64_t now = formInputsDigest(slot, segments); now != digest) {
+        render = renderForm(formRenderInputs(slot, segments));
+        digest = now;
     }
+    return render;
+}
+
+// Called with `lock` held once: renders a copy of the slot's inputs with the
+// lock released and writes the result in under it; an armed lane's value
+// written into a CAPTURED pattern that FORM replaces is carried over.
+bool Lyrane::applyForm(Slot& slot, std::vector<model::FormSegment> segments) {
+    std::vector<model::FormSegment> form = chaos::normalizeForm(std::move(segments));
+    if (sameForm(form, ensureSets(slot).segments)) return false;
+    const std::array<CapturedAtStart, Lyrane::kPositions> captured = capturedAtStart(ensureSets(slot));
+    std::uint64_t inputsDigest = 0;
+    const FormRender render = renderFormReleasingLock(slot, form, inputsDigest);
     SlotSets& sets = ensureSets(slot);
     pushSetsSnapshot(slot, makeSetsSnapshot(slot, false));
     sets.segments = std::move(form);
     sets.from16 = false;
     writeRenderIntoCaptured(slot, render, false, 0, -1);
-    for (std::size_t i = 0; i < captured.size(); ++i) {
-        const CapturedAtStart& start = captured[i];
-        if (start.pattern && sets.captured[i] != start.pattern) carryLaneWrites(start, *sets.captured[i]);
-    }
+    carryLaneWrites(captured, sets);
     // The page asks for the states of this very render next.
     FormRenderCache& cache = formCache[static_cast<std::size_t>(slot.number - 1)];
     cache.inputs = inputsDigest;
@@ -243,6 +254,16 @@ bool Lyrane::writeFormIntoCaptured(Slot& slot, bool snapshot, int lo, int hi) {
     return writeRenderIntoCaptured(slot, renderForm(formRenderInputs(slot, sets.segments)), snapshot, lo, hi);
 }
 
+bool Lyrane::writeFormReleasingLock(Slot& slot, int lo, int hi) {
+    SlotSets& sets = ensureSets(slot);
+    const std::array<CapturedAtStart, Lyrane::kPositions> captured = capturedAtStart(sets);
+    std::uint64_t digest = 0;
+    const FormRender render = renderFormReleasingLock(slot, sets.segments, digest);
+    const bool written = writeRenderIntoCaptured(slot, render, false, lo, hi);
+    carryLaneWrites(captured, sets);
+    return written;
+}
+
 bool Lyrane::writeRenderIntoCaptured(Slot& slot, const FormRender& render, bool snapshot, int lo, int hi) {
     SlotSets& sets = ensureSets(slot);
     std::vector<int> taken;
@@ -253,15 +274,17 @@ bool Lyrane::writeRenderIntoCaptured(Slot& slot, const FormRender& render, bool 
         const bool inRange = i >= lo && i <= hi;
         const bool unchanged = render.fingerprints[i] == sets.renderSig[i] && isPatternUsed(current);
         if (!inRange && (unchanged || chaos::isPatternTransformed(current))) continue;
-        const std::string sentence = formFitSentence(i, render);
-        if (!sentence.empty()) told += (told.empty() ? "" : "  ") + sentence;
-        if (!model::fitsInPattern(render.passes[i]->part.notes.size())) continue;
+        const chaos::PassFit& fit = render.fits[static_cast<std::size_t>(i)];
+        for (const std::string& sentence : {repeatsCutSentence(i, fit), leftOutSentence(i, fit)}) {
+            if (!sentence.empty()) told += (told.empty() ? "" : "  ") + sentence;
+        }
+        if (const std::string leftOut = leftOutSentence(i, fit); !leftOut.empty()) tellStandardError(leftOut);
         taken.push_back(i);
         replacesUsed = replacesUsed || isPatternUsed(current);
     }
     // What FORM could not write whole is said beside TWIST IT, as the
-    // transforms say it; a render that fitted leaves no word of an earlier one.
-    if (!taken.empty() || !told.empty()) twistMessage = told;
+    // transforms say it; a render that fitted leaves the line alone.
+    if (!told.empty()) twistMessage = told;
     if (taken.empty()) return false;
     if (snapshot && replacesUsed) pushSetsSnapshot(slot, makeSetsSnapshot(slot, false));
     for (int b : taken) {

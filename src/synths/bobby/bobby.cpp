@@ -85,6 +85,10 @@ void Bobby::allNotesOff() {
     if (dsp_) dsp_->allNotesOff();
 }
 
+void Bobby::silence() {
+    if (dsp_) dsp_->silence();
+}
+
 void Bobby::setParam(int index, double value) {
     if (!dsp_ || index < 0 || index >= static_cast<int>(paramTable().size())) return;
     if (double* slot = dsp_->controlSlot(paramTable()[index].controlId)) {

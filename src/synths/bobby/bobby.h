@@ -25,6 +25,7 @@ public:
     void setTempo(double) override {}
     void setParam(int index, double value) override;
     void render(float* left, float* right, int frames) override;
+    void silence() override;
 
     // The running core (null before the first prepare), for inspection.
     const BobbyCore* core() const { return dsp_.get(); }

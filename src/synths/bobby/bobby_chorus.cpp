@@ -1,5 +1,6 @@
 #include "synths/bobby/bobby_chorus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -16,6 +17,16 @@ constexpr double kDryGain = 0.707;
 
 BobbyChorus::BobbyChorus(double sr)
     : sampleRate_(sr), line_(4 + static_cast<std::size_t>(std::floor(0.02 * sr)), 0.0) {}
+
+void BobbyChorus::silence() {
+    std::fill(line_.begin(), line_.end(), 0.0);
+    writeIndex_ = 0;
+    phase_ = 0.0;
+    tap1_ = 0.0;
+    tap2_ = 0.0;
+    highPass_ = 0.0;
+    noise_ = EngineNoise{kNoiseSeed};
+}
 
 void BobbyChorus::beginBlock(double onSlot, double modeSlot, double noiseSlot, const BobbyCalibration& cal) {
     enabled_ = onSlot >= 0.5 && modeSlot > 0.1;

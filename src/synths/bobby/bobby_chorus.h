@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "synths/dsp/engine_noise.h"
@@ -22,7 +23,12 @@ public:
     // Feeds one mono sample and gives the stereo pair.
     void process(double y, double& left, double& right);
 
+    // Back to an empty line and the sweep's start, as constructed.
+    void silence();
+
 private:
+    static constexpr std::uint32_t kNoiseSeed = 9022413u;
+
     double readTap(double delayMs) const;
 
     double sampleRate_;
@@ -32,7 +38,7 @@ private:
     double tap1_ = 0.0;
     double tap2_ = 0.0;
     double highPass_ = 0.0;
-    EngineNoise noise_{9022413u};
+    EngineNoise noise_{kNoiseSeed};
 
     // Block values.
     bool enabled_ = false;

@@ -62,10 +62,32 @@ BobbyCore::BobbyCore(double sampleRate)
       chorus_(sampleRate) {
     for (const InitialControl& c : kInitialControls) controls_[c.controlId] = c.value;
     extraControls_[kRangeControl - kExtraControlBase] = 0.5;
-    for (int k = 0; k < kVoices; ++k) voices_[k].phase = k / 6.0;
+    restVoices();
     delay_.prepare(sampleRate, std::min(0.4 * sampleRate, 6000.0));
     if (const char* text = std::getenv("BOBBY_CAL")) cal_.applyOverrides(text);
     curves_.setVcfTop(cal_.f3_09, cal_.f3Top);
+}
+
+void BobbyCore::restVoices() {
+    for (int k = 0; k < kVoices; ++k) {
+        voices_[k] = BobbyVoice{};
+        voices_[k].phase = k / 6.0;
+    }
+}
+
+void BobbyCore::silence() {
+    restVoices();
+    pitchBase_ = {};
+    coefficients_ = {};
+    filters_ = BobbyFilterLanes{};
+    startCounter_ = 0;
+    bend_ = 0.0;
+    lfoPhase_ = 0.0;
+    voiceNoise_ = EngineNoise{kVoiceNoiseSeed};
+    decimator_.clear();
+    outLowPassState_ = 0.0;
+    chorus_.silence();
+    delay_.silence();
 }
 
 bool BobbyCore::setCalibration(std::string_view name, double value) {

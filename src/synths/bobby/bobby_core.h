@@ -36,6 +36,9 @@ public:
     void noteOn(int key, int velocity);
     void noteOff(int key);
     void allNotesOff();
+    // Every voice, filter, line and tail as a new core starts them; the
+    // control slots and the calibration stay. Allocates nothing.
+    void silence();
     bool setCalibration(std::string_view name, double value);
 
     // The slot a control id addresses, or null for ids outside both ranges.
@@ -102,6 +105,10 @@ private:
         std::uint64_t octaveBits = 0;
     };
 
+    static constexpr std::uint32_t kVoiceNoiseSeed = 19088743u;
+
+    // The six voices idle, their oscillators spread over the cycle.
+    void restVoices();
     const double* findSlot(int controlId) const;
     void computeBlockValues();
     void startVoice(BobbyVoice& v, int key);
@@ -136,7 +143,7 @@ private:
     int startCounter_ = 0;
     double bend_ = 0.0;
     double lfoPhase_ = 0.0;
-    EngineNoise voiceNoise_{19088743u};
+    EngineNoise voiceNoise_{kVoiceNoiseSeed};
     BobbyCurves curves_;
     FirDecimator decimator_;
     double outLowPassState_ = 0.0;

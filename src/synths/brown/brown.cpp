@@ -26,11 +26,22 @@ Brown::Brown() {
 
 void Brown::prepare(double sampleRate, int) {
     core_ = std::make_unique<BrownCore>();  // built before the old one goes
-    held_.fill(0);
     core_->setSampleRate(sampleRate);
+    delay_.prepare(sampleRate);
+    startCore();
+}
+
+void Brown::silence() {
+    if (!core_) return;
+    core_->reset();
+    delay_.silence();
+    startCore();
+}
+
+void Brown::startCore() {
+    held_.fill(0);
     core_->setTempo(tempo_);
     for (int slot : kClearedSlots) core_->setControl(slot, 0.0);
-    delay_.prepare(sampleRate);
     applyAllParams();
 }
 

@@ -27,11 +27,14 @@ public:
     void setTempo(double bpm) override;
     void setParam(int index, double value) override;
     void render(float* left, float* right, int frames) override;
+    void silence() override;
 
     // The core, for inspection; null before the first prepare.
     const BrownCore* core() const { return core_.get(); }
 
 private:
+    // What prepare and silence do after the core is new or reset.
+    void startCore();
     DelaySettings delaySettings() const;
 
     std::unique_ptr<BrownCore> core_;

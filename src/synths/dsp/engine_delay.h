@@ -37,6 +37,12 @@ public:
     bool beginBlock(const DelaySettings& settings);
     bool processFrame(double& left, double& right) { return step(left, right, left + right); }
 
+    // Empties the lines at once (an idle delay's are empty already, so it
+    // then costs nothing); the settings stay.
+    void silence() {
+        if (isActive_) clear();
+    }
+
     bool active() const { return isActive_; }
     int lineSize() const { return static_cast<int>(lineL_.size()); }
 

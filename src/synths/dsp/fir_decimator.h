@@ -27,6 +27,13 @@ public:
         write_ = write_ + 1 == kTaps ? 0 : write_ + 1;
     }
 
+    // Back to a window of zeros, as constructed.
+    void clear() {
+        history_.fill(0.0);
+        write_ = 0;
+        zeroRun_ = kTaps;
+    }
+
     // Most frames one decimate() call takes.
     static constexpr int kMaxBlock = 64;
 

@@ -29,12 +29,25 @@ void Millie::prepare(double sr, int maxBlock) {
     sampleRate_ = sr;
     for (auto& v : voices_) v = std::make_unique<MillieVoice>(sr);
     for (auto& out : voiceOutputs_) out.assign(static_cast<std::size_t>(std::max(1, maxBlock)), 0.0f);
+    delay_.prepare(sr);
+    startVoices();
+}
+
+void Millie::silence() {
+    if (!voices_[0]) return;
+    // A voice holds no memory of its own elsewhere: a new one in its place
+    // allocates nothing.
+    for (auto& v : voices_) *v = MillieVoice(sampleRate_);
+    delay_.silence();
+    startVoices();
+}
+
+void Millie::startVoices() {
     keyDown_.fill(false);
     allocations_.fill(MillieVoiceSlot{});
     noteCounter_ = 0;
     lastPoly_ = false;
     lastPoolSize_ = 0;
-    delay_.prepare(sr);
     for (auto& v : voices_) v->setTempo(tempo_);
     applyAllParams();
 }

@@ -40,6 +40,7 @@ public:
     void setTempo(double bpm) override;
     void setParam(int index, double value) override;
     void render(float* left, float* right, int frames) override;
+    void silence() override;
 
     // Read-only views: a voice (null before prepare) and its allocation entry.
     const MillieVoice* voice(int j) const { return voices_[j].get(); }
@@ -52,6 +53,8 @@ private:
     };
 
     double value(int index) const { return storedValue(index); }
+    // What prepare and silence do after the voices are new.
+    void startVoices();
     bool polyOn() const;
     int poolSize() const;
     int unisonCount() const;

@@ -7,7 +7,6 @@ bool LiveNoteGate::mayRelease(int key, double now) {
     const auto k = static_cast<std::size_t>(key);
     const double start = started_[k];
     started_[k] = kNone;
-    if (start == kTakenOver) return false;
     if (start < 0.0 || now - start >= kShortestSeconds) return true;
     if (due_[k] < 0.0) ++held_;
     due_[k] = start + kShortestSeconds;

@@ -12,10 +12,11 @@ namespace lr8::synths {
 // release is held back until the note has sounded kShortestSeconds.
 //
 // The engines know a note by its key alone, so a release ends whatever note
-// the key sounds when it is applied. A live release ends only the live note:
-// a timed note (the sequencer's) that starts on the key first ends a live
-// note whose release is held back, and once it has taken the key over, the
-// live release that comes later has nothing of its own left to end.
+// the key sounds when it is applied. A release the gate holds back is the
+// live note's own: a timed note (the sequencer's) that starts on the key
+// while it waits takes it first, so that it never cuts the timed note. A
+// live release the gate did not hold back is applied at its time, as any
+// note off is, whatever note the key sounds by then.
 // Audio thread only, like the slot host that owns it.
 class LiveNoteGate {
 public:
@@ -23,22 +24,18 @@ public:
 
     // A note on of `key` applied in the quantum starting at `now`: `live`
     // when it was sent at once, timed otherwise. A release of the key still
-    // held back belongs to the note before, so it is handed to `release` first.
+    // held back belongs to the note before, so it is handed to `release`
+    // first. A timed note leaves the key no live note to keep sounding.
     template <class Release>
     void started(int key, double now, bool live, Release&& release) {
         if (!isKey(key)) return;
-        const auto k = static_cast<std::size_t>(key);
         if (takeHeld(key)) release(key);
-        if (live) {
-            started_[k] = now;
-        } else if (started_[k] >= 0.0) {
-            started_[k] = kTakenOver;
-        }
+        started_[static_cast<std::size_t>(key)] = live ? now : kNone;
     }
 
     // A live note off of `key` in the quantum starting at `now`: true when it
-    // may be applied now, false when it is held back until the note has
-    // sounded long enough, or dropped because a timed note took the key over.
+    // may be applied now, false when it is held back until the key's live
+    // note has sounded long enough.
     bool mayRelease(int key, double now);
 
     // At the start of the quantum at `now`: hands every held-back release
@@ -58,13 +55,11 @@ public:
 private:
     static constexpr int kKeys = 128;
     static constexpr double kNone = -1.0;
-    // The key's live note was taken over by a timed note on the same key.
-    static constexpr double kTakenOver = -2.0;
 
     static bool isKey(int key) { return key >= 0 && key < kKeys; }
     bool takeHeld(int key);
 
-    // When each key's live note started (or kNone, kTakenOver).
+    // When each key's live note started (kNone: the key has none).
     std::array<double, kKeys> started_ = filled();
     std::array<double, kKeys> due_ = filled();
     int held_ = 0;

@@ -108,6 +108,8 @@ void SlotSynth::switchEngineIfRequested() {
     const int requested = requestedEngine_.load();
     if (requested == currentEngine_) return;
     engine().allNotesOff();
+    // One engine fades at a time: one still fading ends here.
+    endFade();
     // Its notes release as they would, and fade out under them. (Before the
     // first quantum it has sounded nothing.)
     if (renderedAny_) {
@@ -128,7 +130,16 @@ void SlotSynth::addFadingEngine() {
         blockLeft_[static_cast<std::size_t>(n)] += gain * fadeLeft_[static_cast<std::size_t>(n)];
         blockRight_[static_cast<std::size_t>(n)] += gain * fadeRight_[static_cast<std::size_t>(n)];
     }
-    if (fadeFramesLeft_ == 0) fadingEngine_ = -1;
+    if (fadeFramesLeft_ == 0) endFade();
+}
+
+// The engine is no longer rendered, so the release of its notes would stand
+// still where the fade left it and go on when it is selected again: its
+// voices end now instead, its settings kept.
+void SlotSynth::endFade() {
+    if (fadingEngine_ < 0) return;
+    engineList_[static_cast<std::size_t>(fadingEngine_)]->silence();
+    fadingEngine_ = -1;
 }
 
 void SlotSynth::applyChipTransitions() {
@@ -271,7 +282,7 @@ void SlotSynth::guardOutput() {
     if (!broken) return;
     blockLeft_.fill(0.0f);
     blockRight_.fill(0.0f);
-    fadingEngine_ = -1;
+    endFade();
     engine().prepare(rate_, wa::kQuantumFrames);  // a new DSP core with the stored values
     reverb_.reset();
     // A non-finite sample would otherwise stay in the output stage's envelope

@@ -26,7 +26,7 @@ class SlotSynth {
 public:
     static constexpr int kPendingCapacity = 2048;
     // The engine switched away from fades to silence over this time instead
-    // of stopping dead, which clicks.
+    // of stopping dead, which clicks; then its voices end.
     static constexpr double kSwitchFadeSeconds = 0.005;
 
     // One engine per entry of engineIds(), in that order.
@@ -78,6 +78,7 @@ private:
     void renderEvents(double now);
     void renderSegment(int from, int to);
     void addFadingEngine();
+    void endFade();
     void applyEvent(const SlotEvent& event);
     void applyReverbSettings();
     void guardOutput();
@@ -115,7 +116,8 @@ private:
     std::atomic<int> requestedEngine_{0};
     int currentEngine_ = 0;
     // The engine last switched away from, while it fades out (-1: none); a
-    // switch within the fade starts the fade of the engine it leaves.
+    // switch within the fade ends that fade and starts the one of the engine
+    // it leaves.
     int fadingEngine_ = -1;
     int fadeFrames_ = 1;
     int fadeFramesLeft_ = 0;

@@ -11,6 +11,7 @@
 #include <future>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "app/audio/audio_device_setup.h"
 #include "app/audio/engine_host.h"
 #include "app/audio/null_audio_device.h"
+#include "app/timing/timing_monitor.h"
+#include "session/priority_notice.h"
 #include "session/realtime_grant.h"
 #include "session/runtime_host.h"
 #include "session/thread_priorities.h"
@@ -134,14 +137,19 @@ TEST(CallbackThreadPriority, ADeviceThreadStartedOrdinaryCallsTheEngineBackAbove
         EXPECT_TRUE(engine.policy.load() == SCHED_RR || engine.policy.load() == SCHED_FIFO) << engine.policy.load();
         EXPECT_EQ(engine.priority.load(), thread_priority::kAudioCallback);
         EXPECT_GT(engine.priority.load(), thread_priority::kChainHelper);
-        EXPECT_EQ(host.takePriorityNotice(), "");
+        PrioritiesGot got;
+        host.fillPrioritiesGot(got);
+        EXPECT_EQ(got.audioCallback, thread_priority::kAudioCallback);
+        EXPECT_EQ(got.callbackRefusal, 0);
     }
 }
 
 // Where the system grants real-time priorities only up to some level (a
 // user's rtprio allowance), the program's threads keep their order: the
 // callback on top, the chain helpers below it, the sequencer's clock and the
-// model lock's holder below them; a place left no room stays ordinary.
+// model lock's holders below them; a place left no room stays ordinary, and
+// so does every thread with no place (the timing monitor, the MIDI inputs
+// outside the lock).
 
 // The scheduling of every thread of this process with that name.
 std::vector<Scheduling> threadsNamed(const std::string& name) {
@@ -155,46 +163,40 @@ std::vector<Scheduling> threadsNamed(const std::string& name) {
     return found;
 }
 
-struct Row {
-    int allowance;
-    Scheduling callback;
-    Scheduling helpers;  // kOrdinary: none starts
-    Scheduling timer;    // and the model lock's holder
-};
-
 // What each thread runs at, read from inside it: the callback in the
 // engine it renders, the helpers from the system, the sequencer's clock in a
-// timer it runs, the lock's holder in a hold.
+// timer it runs, a holder of the model lock in a hold, a MIDI input thread
+// in the message it hands over (under the lock) and after it, the timing
+// monitor in its collection; and what timing.log would say of them.
 struct Observed {
-    Scheduling callback, timer, holder;
+    Scheduling callback, timer, holder, midiHolding, midiAfter, monitor;
     std::vector<Scheduling> helpers;
-    std::string said, saidAgain;
+    std::string said;
 };
 
-Observed observeAt(int granted) {
-    test::realtimeAllowance.store(granted);
+// The program's start-up with one grant: the runtime host and its clock
+// first, `between` the two, then the engine host on a device whose thread
+// starts ordinary, as JUCE's ALSA type starts a sound card's. The timing
+// monitor's thread is watched when asked (its first collection comes after a
+// second).
+Observed observeStartUp(const RealtimeGrant& grant, const std::function<void()>& between = [] {},
+                        bool watchMonitor = false) {
     Observed seen;
-    {
-        BasicEngineHost<SchedulingProbeEngine> host([](std::function<void()>) {}, test::grantUpToTheAllowance);
-        // Its thread starts ordinary, as JUCE's ALSA type starts a sound card's.
-        NullAudioDevice device("test", "test", juce::File(), true);
-        juce::BigInteger outputs;
-        outputs.setRange(0, 2, true);
-        device.open({}, outputs, 48000.0, 480);
-        device.start(&host);
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        const SchedulingProbeEngine& engine = *host.currentEngine();
-        // Past its warm-up, which renders on this thread, to the device's own callbacks.
-        while (engine.quanta.load() < BasicEngineHost<SchedulingProbeEngine>::kWarmUpQuanta + 8 &&
-               std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        seen.callback = {engine.policy.load(), engine.priority.load()};
-        seen.helpers = threadsNamed("Lyrane chains");
-        device.close();
-        seen.said = host.takePriorityNotice();
-        seen.saidAgain = host.takePriorityNotice();
-    }
-    RuntimeHost core(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", nullptr, test::grantUpToTheAllowance);
+    RuntimeHost core(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", nullptr, grant);
+    BasicEngineHost<SchedulingProbeEngine> host([](std::function<void()>) {}, grant);
+    PriorityNotice notice(grant, [&] {
+        PrioritiesGot got;
+        host.fillPrioritiesGot(got);
+        core.fillPrioritiesGot(got);
+        return got;
+    });
+    std::promise<Scheduling> monitored;
+    std::atomic<bool> monitorSeen{false};
+    TimingMonitor monitor(juce::File(), [&] {
+        if (!monitorSeen.exchange(true)) monitored.set_value(schedulingOf());
+        return std::optional<TimingFigures>();
+    });
+    if (watchMonitor) monitor.start();
     core.start();
     std::promise<Scheduling> timer;
     {
@@ -202,12 +204,49 @@ Observed observeAt(int granted) {
         core.timers.setTimeout([&timer] { timer.set_value(schedulingOf()); }, 0);
     }
     seen.timer = timer.get_future().get();
+    between();
+
+    NullAudioDevice device("test", "test", juce::File(), true);
+    juce::BigInteger outputs;
+    outputs.setRange(0, 2, true);
+    device.open({}, outputs, 48000.0, 480);
+    device.start(&host);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const SchedulingProbeEngine& engine = *host.currentEngine();
+    // Past its warm-up, which renders on this thread, to the device's own callbacks.
+    while (engine.quanta.load() < BasicEngineHost<SchedulingProbeEngine>::kWarmUpQuanta + 8 &&
+           std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    seen.callback = {engine.policy.load(), engine.priority.load()};
+    seen.helpers = threadsNamed("Lyrane chains");
+
     seen.holder = std::async(std::launch::async, [&core] {
                       const std::lock_guard<ModelLock> model(core.app->lock);
                       return schedulingOf();
                   }).get();
+    host.onMidi = [&](const std::uint8_t*, int) {
+        const std::lock_guard<ModelLock> model(core.app->lock);
+        seen.midiHolding = schedulingOf();
+    };
+    std::thread midiInput([&] {
+        const std::uint8_t noteOn[] = {0x90, 60, 100};
+        host.injectMidi(noteOn, 3);
+        seen.midiAfter = schedulingOf();
+    });
+    midiInput.join();
+    if (watchMonitor) seen.monitor = monitored.get_future().get();
+    monitor.stop();
+    seen.said = notice.take();
+    device.close();
     return seen;
 }
+
+struct Row {
+    int allowance;
+    Scheduling callback;
+    Scheduling helpers;  // kOrdinary: none starts
+    Scheduling timer;    // and the model lock's holders, the MIDI inputs among them
+};
 
 TEST(GrantedPriorities, EachAllowanceKeepsTheCallbackAboveTheHelpersAboveTheClock) {
     if (!test::everyRealtimePriorityGrantedHere()) GTEST_SKIP() << "the system refuses real-time scheduling";
@@ -226,21 +265,68 @@ TEST(GrantedPriorities, EachAllowanceKeepsTheCallbackAboveTheHelpersAboveTheCloc
     const std::size_t helpersHere = static_cast<std::size_t>(chainHelpersFor(usableLogicalCpus()));
     for (const Row& row : rows) {
         SCOPED_TRACE("allowance " + std::to_string(row.allowance));
-        const Observed seen = observeAt(row.allowance);
+        test::realtimeAllowance.store(row.allowance);
+        const Observed seen = observeStartUp(probeRealtimeGrant(test::grantUpToTheAllowance));
         EXPECT_EQ(seen.callback, row.callback);
         EXPECT_EQ(seen.helpers.size(), row.helpers == kOrdinary ? 0 : helpersHere);
         for (const Scheduling& helper : seen.helpers) EXPECT_EQ(helper, row.helpers);
         EXPECT_EQ(seen.timer, row.timer);
         EXPECT_EQ(seen.holder, row.timer);
-        // Said once, naming what the callback got, where it is short of its place.
+        EXPECT_EQ(seen.midiHolding, row.timer);
+        EXPECT_EQ(seen.midiAfter, kOrdinary);
+        // Said where the callback is short of its place, naming what it got.
         if (row.callback.priority < thread_priority::kAudioCallback) {
-            EXPECT_NE(seen.said.find(row.allowance == 0 ? "not granted" : std::to_string(row.allowance)),
+            EXPECT_NE(seen.said.find(row.allowance == 0 ? "not granted"
+                                                        : "calls back at " + std::to_string(row.allowance)),
                       std::string::npos)
                 << seen.said;
         } else {
             EXPECT_EQ(seen.said, "");
         }
-        EXPECT_EQ(seen.saidAgain, "");
+    }
+}
+
+// The allowance is asked once, before any thread is raised, and every place
+// takes its priority from that one answer, whatever the system would answer
+// a second reader. Where the system then grants more, no place takes more
+// than its share of the answer; where it then refuses, the refused places
+// run ordinary. Either way timing.log says what every thread got. (Asked by
+// the runtime host and the engine host each, an allowance of 5 for the one
+// and 99 for the other put the clock at 3 under a full grant that said
+// nothing; 99 and then 5 put the clock at FIFO 10 above the helpers at 4.)
+TEST(GrantedPriorities, AnAllowanceThatChangesAfterTheProbeChangesNoPlace) {
+    if (!test::everyRealtimePriorityGrantedHere()) GTEST_SKIP() << "the system refuses real-time scheduling";
+    const std::size_t helpersHere = static_cast<std::size_t>(chainHelpersFor(usableLogicalCpus()));
+    {
+        SCOPED_TRACE("5 when asked, 99 from the clock's start on");
+        test::realtimeAllowance.store(5);
+        const RealtimeGrant grant = probeRealtimeGrant(test::grantUpToTheAllowance);
+        test::realtimeAllowance.store(99);
+        const Observed seen = observeStartUp(grant, [] {}, true);
+        EXPECT_EQ(seen.timer, (Scheduling{SCHED_FIFO, 3}));
+        EXPECT_EQ(seen.holder, (Scheduling{SCHED_FIFO, 3}));
+        EXPECT_EQ(seen.callback, (Scheduling{SCHED_RR, 5}));
+        EXPECT_EQ(seen.helpers.size(), helpersHere);
+        for (const Scheduling& helper : seen.helpers) EXPECT_EQ(helper, (Scheduling{SCHED_RR, 4}));
+        EXPECT_EQ(seen.midiHolding, (Scheduling{SCHED_FIFO, 3}));
+        EXPECT_EQ(seen.midiAfter, kOrdinary);
+        EXPECT_EQ(seen.monitor, kOrdinary);
+        for (const std::string part : {"granted up to 5 here", "calls back at 5", "clock runs at 3",
+                                       "run at 3 while they hold it"})
+            EXPECT_NE(seen.said.find(part), std::string::npos) << seen.said;
+    }
+    {
+        SCOPED_TRACE("99 when asked and for the clock, 5 from the device's start on");
+        test::realtimeAllowance.store(99);
+        const RealtimeGrant grant = probeRealtimeGrant(test::grantUpToTheAllowance);
+        const Observed seen = observeStartUp(grant, [] { test::realtimeAllowance.store(5); }, true);
+        EXPECT_EQ(seen.timer, (Scheduling{SCHED_FIFO, 10}));
+        EXPECT_EQ(seen.callback, kOrdinary) << "refused 79, it calls back as the device started it";
+        EXPECT_TRUE(seen.helpers.empty()) << "refused 50, no helper starts below the callback";
+        EXPECT_EQ(seen.monitor, kOrdinary);
+        for (const std::string part : {"could not be raised to 79", "calls back as an ordinary thread",
+                                       "no chain helper starts, refused 50", "clock runs at 10"})
+            EXPECT_NE(seen.said.find(part), std::string::npos) << seen.said;
     }
 }
 

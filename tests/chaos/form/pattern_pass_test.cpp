@@ -95,6 +95,17 @@ TEST(PatternPass, DivisionsAreCutDownToSixtyFourNotesWhenAskedToFit) {
     }
 }
 
+// A repeat count no button sets (a file's) renders at once: FORM's pass
+// cuts it down to 64 pieces, the idea generator's stops at the safety bound.
+TEST(PatternPass, AHugeRepeatCountRendersAtOnceWithinTheBounds) {
+    const model::PatternPtr p = patternWith(1, 16, model::kForward, {{0, 1, 60, 1, 1e9}});
+    PassFit fit;
+    EXPECT_EQ(renderPatternPass(*p, 0, nullptr, nullptr, &fit)->part.notes.size(), 64u);
+    EXPECT_EQ(fit.given, 64);
+    EXPECT_EQ(fit.leftOut, 0);
+    EXPECT_EQ(renderPatternPass(*p, 0, nullptr, nullptr)->part.notes.size(), model::kPatternNoteLimit);
+}
+
 TEST(PatternPass, ProbabilityGate) {
     model::PatternPtr p = patternWith(1, 16, model::kForward, {{0, 1, 60}, {3, 1, 62}, {8, 1, 64}});
     PassCursor always;

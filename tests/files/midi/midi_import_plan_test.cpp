@@ -151,27 +151,31 @@ TEST(MidiImportPlan, NotesOfAPatternAreOrderedByStepThenPitch) {
 
 // Drum hits round to whole steps; a hit at step 255.5 rounds to 256 and is
 // left out; keys without a lane are counted.
-// A pattern holds at most 64 notes: the earliest by step, then pitch, stay;
-// how many were left out, and where, is reported.
-TEST(MidiImportPlan, KeepsAtMost64NotesAPattern) {
+// A pattern takes at most 1024 notes, the safety bound: the earliest by step,
+// then pitch, stay; how many were left out, and where, is reported.
+TEST(MidiImportPlan, KeepsAtMost1024NotesAPattern) {
     std::vector<MidiNote> notes;
-    for (int i = 0; i < 100; ++i) notes.push_back({(99 - i) * 3, 10, 0, 60 + i % 2, 100});  // P1, latest first
-    for (int i = 0; i < 70; ++i) notes.push_back({2 * 384 + 240, 10, 0, i, 100});       // P3, one step
-    notes.push_back({384, 10, 0, 60, 100});                                             // P2
+    // P1: 1030 notes on the quarter steps, pitches 20 up on each, latest first;
+    // the six left out are the highest pitches of step 15.75.
+    for (int i = 1029; i >= 0; --i) notes.push_back({i % 64 * 6, 3, 0, 20 + i / 64, 100});
+    // P3: 1025 notes on one step, every pitch eight times over and one more.
+    for (int i = 0; i < 1025; ++i) notes.push_back({2 * 384 + 240, 10, 0, i % 128, 100});
+    notes.push_back({384, 10, 0, 60, 100});  // P2
     MidiFile file;
     file.division = 96;
     file.tracks = {notesTrack("x", notes)};
     const std::optional<MidiImportPlan> plan = planMidiImport(file, kClockDiv);
     ASSERT_TRUE(plan);
     const SlotImport& slot = *plan->slots[0];
-    ASSERT_EQ(slot.notes.size(), 64u + 1u + 64u);
-    EXPECT_EQ(slot.notes[63].step, 7.875);  // tick 189: the 64th earliest of P1
-    EXPECT_EQ(slot.notes[64].pattern, 1);
+    ASSERT_EQ(slot.notes.size(), 1024u + 1u + 1024u);
+    EXPECT_EQ(slot.notes[1023].step, 15.75);  // the last kept of P1
+    EXPECT_EQ(slot.notes[1023].pitch, 29);
+    EXPECT_EQ(slot.notes[1024].pattern, 1);
     EXPECT_EQ(slot.notes.back().pattern, 2);
-    EXPECT_EQ(slot.notes.back().pitch, 63);
+    EXPECT_EQ(slot.notes.back().pitch, 127);
     EXPECT_EQ(importReportLines(*plan, 120),
-              (std::vector<std::string>{"SLOT 1: \"x\", 171 notes",
-                                        "SLOT 1: 42 notes beyond 64 in a pattern left out (P1 36, P3 6)"}));
+              (std::vector<std::string>{"SLOT 1: \"x\", 2056 notes",
+                                        "SLOT 1: 7 notes beyond 1024 in a pattern left out (P1 6, P3 1)"}));
 }
 
 TEST(MidiImportPlan, PlacesDrumHitsOnTheGrid) {

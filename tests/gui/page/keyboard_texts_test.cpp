@@ -40,17 +40,17 @@ TEST(KeyboardTexts, StatusLineSaysWhatAKeyWillDo) {
         {{true, false, "overdub", true, false, 3, 16, 16},
          "\u25cf REC step \u2014 seq 16 \u00b7 step 16 selected; play a key (or type Z-row / Q-row) to write it and "
          "advance"},
-        // The pattern written into now is full.
+        // The pattern written into now is at the safety bound.
         {{true, true, "overdub", true, false, 4, 2, 5, true},
          "\u25cf REC OVERDUB \u00b7 quantized \u2014 notes land on the step the transport is on, in seq 4 \u00b7 "
-         "pattern full: notes past 64 are not written"},
+         "the pattern holds 1024 notes, the most it takes: more are not written"},
         {{true, false, "overdub", true, false, 3, 2, 5, true},
          "\u25cf REC step \u2014 seq 2 \u00b7 step 5 selected; play a key (or type Z-row / Q-row) to write it and "
-         "advance \u00b7 pattern full: notes past 64 are not written"},
+         "advance \u00b7 the pattern holds 1024 notes, the most it takes: more are not written"},
         // With REC off the roll draws into it.
         {{false, false, "overdub", true, false, 3, 2, 5, true},
          "REC off \u2014 the keyboard just plays the instrument, nothing is written. Press REC to record into steps. "
-         "\u00b7 pattern full: notes past 64 are not drawn"},
+         "\u00b7 the pattern holds 1024 notes, the most it takes: more are not drawn"},
     };
     for (const Case& c : cases) EXPECT_EQ(keyboardStatusText(c.facts), utf8(c.text));
 }

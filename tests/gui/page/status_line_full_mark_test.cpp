@@ -10,19 +10,19 @@
 namespace lr8::gui {
 namespace {
 
-// The page's status line over a headless session whose P1 holds the most
-// notes a pattern holds (four on every step) and whose P2 holds none.
+// The page's status line over a headless session whose P1 holds the safety
+// bound's 1024 notes (64 on every step) and whose P2 holds none.
 struct FullFirstPattern : test::HeadlessLyrane {
     FullFirstPattern() {
         queue.advance(10000);
         app->ensureEngine();
         for (int step = 0; step < 16; ++step) {
-            for (int pitch = 40; pitch < 44; ++pitch) {
+            for (int pitch = 40; pitch < 104; ++pitch) {
                 app->addNote(0, 1, model::Note{static_cast<double>(step), 1, static_cast<double>(pitch), 1});
             }
         }
     }
-    bool marked() const { return keyboardStatusText(recordingFacts(*app)).contains("pattern full"); }
+    bool marked() const { return keyboardStatusText(recordingFacts(*app)).contains("the most it takes"); }
     void key(int pitch) {
         app->keyboardNoteOn(pitch);
         app->keyboardNoteOff(pitch);
@@ -38,8 +38,8 @@ struct FullFirstPattern : test::HeadlessLyrane {
 TEST(StatusLineFullMark, FollowsThePatternBeingRecordedInto) {
     FullFirstPattern page;
     page.app->setRecording(true);
-    page.key(60);
-    EXPECT_EQ(page.notesIn(1), 64u);
+    page.key(110);
+    EXPECT_EQ(page.notesIn(1), 1024u);
     EXPECT_TRUE(page.marked());
     page.app->selectPattern(2, false);
     for (int pitch : {60, 62, 64}) page.key(pitch);
@@ -60,16 +60,16 @@ TEST(StatusLineFullMark, FollowsThePatternBeingRecordedInto) {
 }
 
 // With REC off the roll draws only where CAPTURED or BUILD is shown: there
-// the mark says that a full pattern takes no drawn note.
+// the mark says that a pattern at the bound takes no drawn note.
 TEST(StatusLineFullMark, WithRecOffFollowsTheRollWhereItDraws) {
     FullFirstPattern page;
     EXPECT_FALSE(page.marked()) << "ORIGINAL's roll only moves notes";
     page.app->copyPattern(model::kSetOriginal, 1, model::kSetCaptured, 1);
     page.app->chooseSetAndPattern(model::kSetCaptured, 1, false);
-    EXPECT_TRUE(keyboardStatusText(recordingFacts(*page.app)).endsWith("notes past 64 are not drawn"));
-    page.app->rollPress(3.5, 70, nullptr, false);
+    EXPECT_TRUE(keyboardStatusText(recordingFacts(*page.app)).endsWith("more are not drawn"));
+    page.app->rollPress(3.5, 20, nullptr, false);
     page.app->endNoteDrag();
-    EXPECT_EQ(page.app->currentPattern()->part.notes.size(), 64u) << "no note drawn";
+    EXPECT_EQ(page.app->currentPattern()->part.notes.size(), 1024u) << "no note drawn";
     page.app->chooseSetAndPattern(model::kSetCaptured, 2, false);
     EXPECT_FALSE(page.marked());
 }

@@ -1,6 +1,7 @@
 #include "model/storage/key_value_storage.h"
 
 #include "json/value.h"
+#include "support/allocation_counter.h"  // the one source file of model_tests that replaces operator new
 #include "support/fifo.h"
 #include "support/peak_memory.h"
 
@@ -141,6 +142,22 @@ TEST_F(KeyValueStorageTest, LoadsOnlyStringMembersInFileOrder) {
         EXPECT_TRUE(store.save());
     }
     EXPECT_EQ(readFile(path), "{\n \"a\": \"5\",\n \"c\": \"3\",\n \"d\": \"4\"\n}");
+}
+
+// A member that is no string is never an entry, however large: it is checked
+// but costs no tree (four million small values would cost 400 MB as one).
+TEST_F(KeyValueStorageTest, AMemberThatIsNoStringCostsNoTree) {
+    std::string values = "[0";
+    while (values.size() < 8 * 1024 * 1024) values += ",0";
+    values += "]";
+    const std::string text = "{\"a\":\"1\",\"list\":" + values + ",\"b\":{\"c\":" + values + "},\"d\":\"2\"}";
+    writeFile(path, text);
+    const lr8::test::HeapPeak heap;
+    KeyValueStorage store(path);
+    EXPECT_LT(heap.bytesAbove(), static_cast<long long>(3 * text.size()));
+    EXPECT_EQ(store.get("a"), "1");
+    EXPECT_EQ(store.get("list"), std::nullopt);
+    EXPECT_EQ(store.get("d"), "2");
 }
 
 TEST_F(KeyValueStorageTest, SettingTheSameValueLeavesTheStoreClean) {

@@ -152,8 +152,9 @@ TEST(MidiImport, FileItCannotUseChangesNothing) {
 }
 
 // Note-ons that never end, spread over the 16 patterns: each pattern keeps its
-// 64 earliest, so the import and the session it saves stay small and quick.
-TEST(MidiImport, ManyOpenNotesKeep64APatternAndSaySo) {
+// 1024 earliest, the safety bound, so the import and the session it saves stay
+// small and quick.
+TEST(MidiImport, ManyOpenNotesKeep1024APatternAndSaySo) {
     constexpr int kNotes = 25000;
     constexpr int kTicks = 16 * 16 * 24;  // division 96: 24 ticks a step
     std::string events;
@@ -169,13 +170,13 @@ TEST(MidiImport, ManyOpenNotesKeep64APatternAndSaySo) {
     ImportSession session;
     files::MidiImportResult result;
     const double ms = test::bestMilliseconds(1, [&] { result = session.app->importMidiFile(bytes); });
-    for (const model::PatternPtr& pattern : session.app->slots[0].original) EXPECT_EQ(pattern->part.notes.size(), 64u);
+    for (const model::PatternPtr& pattern : session.app->slots[0].original) EXPECT_EQ(pattern->part.notes.size(), 1024u);
     std::printf("importing %d open notes: %.1f ms\n", kNotes, ms);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.patterns, 16);
     ASSERT_GE(result.lines.size(), 2u);
     EXPECT_EQ(result.lines[0], "SLOT 1: \"channel 1\", 25000 notes");
-    EXPECT_EQ(result.lines[1].rfind("SLOT 1: 23976 notes beyond 64 in a pattern left out (P1 ", 0), 0u) << result.lines[1];
+    EXPECT_EQ(result.lines[1].rfind("SLOT 1: 8616 notes beyond 1024 in a pattern left out (P1 ", 0), 0u) << result.lines[1];
 }
 
 }  // namespace

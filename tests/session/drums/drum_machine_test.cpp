@@ -18,7 +18,7 @@ using test::HeadlessLyrane;
 using test::sameVoice;
 
 // The steps of slot 1's ORIGINAL pattern n, lane l, as text: "x" on, "." off.
-std::string lane(const Lyrane& a, int n, int l) {
+std::string laneSteps(const Lyrane& a, int n, int l) {
     std::string text;
     for (const bool on : a.slots[0].original[n - 1]->drums[l].on) text += on ? 'x' : '.';
     return text;
@@ -46,9 +46,9 @@ TEST(DrumMachine, EmptyStoreRestoresTheFactoryDrums) {
     EXPECT_FALSE(a.drumSolo);
     EXPECT_EQ(a.drumVolume, 70);
     EXPECT_EQ(a.selectedDrumLane, 0);
-    EXPECT_EQ(lane(a, 1, 0), "x...x...x...x...");
-    EXPECT_EQ(lane(a, 1, 1), "....x.......x...");
-    EXPECT_EQ(lane(a, 1, 7), "x.x.x.x.x.x.x.x.");
+    EXPECT_EQ(laneSteps(a, 1, 0), "x...x...x...x...");
+    EXPECT_EQ(laneSteps(a, 1, 1), "....x.......x...");
+    EXPECT_EQ(laneSteps(a, 1, 7), "x.x.x.x.x.x.x.x.");
     for (int k = 0; k < Lyrane::kSlots; ++k) {
         for (int n = 1; n <= 16; ++n) {
             for (int l = 0; l < Lyrane::kDrumLanes; ++l) {
@@ -166,11 +166,11 @@ TEST(DrumMachine, StepEditsSetUpLanesAndRespectRanges) {
     EXPECT_FALSE(rd.used);
     a.setDrumStep(2, 10, 3, true);
     EXPECT_TRUE(rd.used);
-    EXPECT_EQ(lane(a, 2, 10), "...x............");
+    EXPECT_EQ(laneSteps(a, 2, 10), "...x............");
     a.setDrumVelocity(2, 10, 3, 0.3);
     EXPECT_EQ(a.drumStep(2, 10, 3).velocity, 0.3);
     a.clearDrumStep(2, 10, 3);
-    EXPECT_EQ(lane(a, 2, 10), std::string(16, '.'));
+    EXPECT_EQ(laneSteps(a, 2, 10), std::string(16, '.'));
     EXPECT_EQ(a.drumStep(2, 10, 3).velocity, 1.0);
 
     // Out-of-range pattern, lane or step: nothing changes, nothing breaks.
@@ -183,7 +183,7 @@ TEST(DrumMachine, StepEditsSetUpLanesAndRespectRanges) {
         a.setDrumVelocity(c.n, c.l, c.s, 0.1);
         EXPECT_FALSE(a.drumStep(c.n, c.l, c.s).on);
     }
-    EXPECT_EQ(lane(a, 1, 0), "x...x...x...x...");
+    EXPECT_EQ(laneSteps(a, 1, 0), "x...x...x...x...");
     a.setDrumLaneParam(11, "tune", 3);
     a.setDrumVoiceParam(-1, "pEnv", 3);
     a.setDrumAlgo(11, 1);
@@ -201,7 +201,7 @@ TEST(DrumMachine, ClearAndCopyPatterns) {
     a.slots[0].original[0]->drums[10].used = false;
     a.clearDrums();  // edited pattern 1
     for (int l : {0, 1, 7}) {
-        EXPECT_EQ(lane(a, 1, l), std::string(16, '.'));
+        EXPECT_EQ(laneSteps(a, 1, l), std::string(16, '.'));
         EXPECT_TRUE(a.slots[0].original[0]->drums[l].used);
     }
     EXPECT_FALSE(a.slots[0].original[0]->drums[10].used);
@@ -216,10 +216,10 @@ TEST(DrumMachine, ClearAndCopyPatterns) {
     a.copyDrumPattern(3, 17);
     EXPECT_TRUE(h.hooks.log.empty());
     a.copyDrumPattern(3, 2);
-    EXPECT_EQ(lane(a, 2, 2), ".....x..........");
+    EXPECT_EQ(laneSteps(a, 2, 2), ".....x..........");
     EXPECT_EQ(a.drumStep(2, 2, 5).velocity, 0.4);
     EXPECT_TRUE(a.slots[0].original[1]->drums[9].used);
-    EXPECT_EQ(lane(a, 2, 9), std::string(16, '.'));
+    EXPECT_EQ(laneSteps(a, 2, 9), std::string(16, '.'));
     EXPECT_EQ(h.hooks.log, (std::vector<std::string>{"drumPatternChanged"}));
 }
 
@@ -234,7 +234,7 @@ TEST(DrumMachine, CopyToRangeOrdersTheLoopAndSkipsTheEditedPattern) {
     a.copyDrumsToLoopRange();
     for (int n = 1; n <= 16; ++n) {
         const bool copied = n >= 2 && n <= 5;
-        EXPECT_EQ(lane(a, n, 4), copied ? "...............x" : std::string(16, '.')) << n;
+        EXPECT_EQ(laneSteps(a, n, 4), copied ? "...............x" : std::string(16, '.')) << n;
     }
     EXPECT_EQ(h.hooks.calls("drumPatternChanged").size(), 4u);  // three copies and one after
 

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <mutex>
-#include <thread>
 
 #include "support/generator_session.h"
+#include "support/clock_and_midi_threads.h"
 #include "support/headless_lyrane.h"
 
 // GENERATE builds its variations with the model lock released. Meanwhile the
@@ -33,41 +32,13 @@ TEST(GenerateBesideTheClock, VariationsAreBuiltWhileTheClockPlaysAndMidiRecords)
         app.startPlayback();
         app.setRecording(true);
     }
-    std::atomic<bool> stop{false};
-    std::atomic<int> clockPasses{0};
-    std::atomic<int> midiNotes{0};
-    std::thread clock([&] {
-        while (!stop) {
-            {
-                const std::lock_guard<ModelLock> held(app.lock);
-                h.queue.advance(1);
-            }
-            ++clockPasses;
-            std::this_thread::yield();
-        }
-    });
-    std::thread midi([&] {
-        for (int k = 0; !stop; ++k) {
-            const unsigned char pitch = static_cast<unsigned char>(48 + k % 24);
-            const unsigned char on[] = {0x90, pitch, 100};
-            const unsigned char wheel[] = {0xB0, 1, static_cast<unsigned char>(k % 128)};
-            const unsigned char off[] = {0x80, pitch, 0};
-            for (const unsigned char* message : {on, wheel, off}) {
-                const std::lock_guard<ModelLock> held(app.lock);
-                app.handleMidiMessage(message, 3);
-            }
-            ++midiNotes;
-            std::this_thread::yield();
-        }
-    });
+    test::ClockAndMidiThreads others(app, h.queue);
     for (int i = 0; i < kGenerates; ++i) app.generate();
-    stop = true;
-    clock.join();
-    midi.join();
+    others.finish();
 
     const std::lock_guard<ModelLock> held(app.lock);
-    EXPECT_GT(clockPasses.load(), 0);
-    EXPECT_GT(midiNotes.load(), 0);
+    EXPECT_GT(others.clockPasses.load(), 0);
+    EXPECT_GT(others.midiNotes.load(), 0);
     ASSERT_TRUE(app.gen);
     EXPECT_FALSE(app.gen->error);
     EXPECT_EQ(app.gen->variations.size(), 8u);

@@ -62,10 +62,10 @@ struct Recorder : test::HeadlessLyrane {
     }
 };
 
-// A pattern holds at most 64 notes: recording writes no note past them,
+// Recording writes no note past the safety bound of 1024 notes a pattern,
 // live or step by step. A note that takes the place of one (same step and
 // pitch, or a REPLACE of its step) still goes in.
-TEST(Recording, KeepsAPatternWithinItsMostNotes) {
+TEST(Recording, KeepsAPatternWithinTheSafetyBound) {
     struct Case {
         const char* name;
         bool running;
@@ -74,22 +74,22 @@ TEST(Recording, KeepsAPatternWithinItsMostNotes) {
         std::size_t notes;  // after the key
         bool written;
     };
-    // Pattern 1 holds 64 notes, four on every step, pitches 40..43; keys
+    // Pattern 1 holds 1024 notes, 64 on every step, pitches 40..103; keys
     // go in on step 0 (index 0 of the selected step while stopped).
     const Case cases[] = {
-        {"live overdub, a new pitch", true, "overdub", 60, 64, false},
-        {"step overdub, a new pitch", false, "overdub", 60, 64, false},
-        {"live overdub, a pitch already there", true, "overdub", 41, 64, true},
-        {"live replace", true, "replace", 60, 61, true},
-        {"step replace", false, "replace", 60, 61, true},
+        {"live overdub, a new pitch", true, "overdub", 110, 1024, false},
+        {"step overdub, a new pitch", false, "overdub", 110, 1024, false},
+        {"live overdub, a pitch already there", true, "overdub", 41, 1024, true},
+        {"live replace", true, "replace", 110, 961, true},
+        {"step replace", false, "replace", 110, 961, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Recorder r;
         for (int step = 0; step < 16; ++step) {
-            for (int pitch = 40; pitch < 44; ++pitch) r.put(1, step, pitch);
+            for (int pitch = 40; pitch < 104; ++pitch) r.put(1, step, pitch);
         }
-        ASSERT_EQ(r.pattern(1).part.notes.size(), 64u);
+        ASSERT_EQ(r.pattern(1).part.notes.size(), 1024u);
         if (c.running) {
             r.startRecording(c.mode, false);
             r.ticks(1);
@@ -101,15 +101,15 @@ TEST(Recording, KeepsAPatternWithinItsMostNotes) {
         r.keyDown(c.pitch);
         r.keyUp(c.pitch);
         EXPECT_EQ(r.pattern(1).part.notes.size(), c.notes);
-        EXPECT_EQ(r.app->writingIntoFullPattern(), c.notes == 64);
+        EXPECT_EQ(r.app->writingIntoFullPattern(), c.notes == 1024);
         const std::vector<double> atStep = r.pitchesAt(1, 0);
         EXPECT_EQ(std::find(atStep.begin(), atStep.end(), c.pitch) != atStep.end(), c.written);
         if (!c.running) {
             EXPECT_EQ(r.app->selectedStep, 2) << "the step moves on all the same";
         }
-        r.keyDown(61);
-        r.keyUp(61);
-        EXPECT_LE(r.pattern(1).part.notes.size(), 64u);
+        r.keyDown(111);
+        r.keyUp(111);
+        EXPECT_LE(r.pattern(1).part.notes.size(), 1024u);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "support/logging_engine.h"
@@ -93,6 +94,44 @@ TEST(EngineSwitchFade, AChordHeldWhileTheSoundMovesToAnotherEngineFadesInsteadOf
         ASSERT_GT(before, 0.01f) << "the chord sounds";
         EXPECT_GT(h.peak(switched, switched + millisecond), 0.3f * before) << "the sound stopped dead";
         EXPECT_LT(h.peak(switched + 10 * millisecond, h.out.size()), 1e-4f) << "the old engine rings on";
+    }
+}
+
+// The engine switched away from ends its voices once its fade is done, so
+// switching back sounds nothing that was released before it: left as it was,
+// its release went on where the fade had frozen it (millie peaked at 0.052,
+// near the note's own 0.055). Its settings stay.
+TEST(EngineSwitchFade, SwitchingBackToAnEngineSoundsNothingReleasedBeforeTheSwitch) {
+    const int engineCount = static_cast<int>(engineIds().size());
+    for (int engine = 0; engine < engineCount; ++engine) {
+        const std::string& id = engineIds()[static_cast<std::size_t>(engine)];
+        SCOPED_TRACE(id);
+        SwitchingHost h;
+        SynthEngine& switched = *h.host.engines()[static_cast<std::size_t>(engine)];
+        // A long release and an echo: left alone, the note rings for seconds.
+        for (const char* release : {"env_r", "env1_d"})
+            if (switched.findParam(release) >= 0) switched.queueParam(release, 0.8);
+        if (switched.findParam("env_s") >= 0) switched.queueParam("env_s", 1.0);
+        switched.queueParam("dly_on", 1.0);
+        switched.queueParam("dly_fb", 0.6);
+        h.host.selectEngine(engine);
+        ASSERT_TRUE(h.host.queueEvent({SlotEventType::NoteOn, 57, 0.8, 0.0}));
+        h.render(0.2);
+        ASSERT_GT(h.peak(0, h.out.size()), 0.01f) << "the note sounds";
+        // Released as the sound moves to another engine.
+        ASSERT_TRUE(h.host.queueEvent({SlotEventType::NoteOff, 57, 0.0, 0.0}));
+        h.host.selectEngine((engine + 1) % engineCount);
+        h.render(0.1);
+
+        h.host.selectEngine(engine);
+        const std::size_t back = h.out.size();
+        h.render(0.3);
+        EXPECT_LT(h.peak(back, h.out.size()), 1e-6f) << "the note released before the switch sounds again";
+        EXPECT_EQ(switched.paramValue("dly_fb"), 0.6) << "its settings stay";
+        ASSERT_TRUE(h.host.queueEvent({SlotEventType::NoteOn, 57, 0.8, 0.0}));
+        const std::size_t played = h.out.size();
+        h.render(0.1);
+        EXPECT_GT(h.peak(played, h.out.size()), 0.01f) << "a new note sounds";
     }
 }
 

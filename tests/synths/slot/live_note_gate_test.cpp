@@ -66,13 +66,17 @@ std::vector<std::string> playedNotes(const std::vector<Sent>& sent) {
 std::string on(int frame) { return "noteOn 60 127 @" + std::to_string(frame); }
 std::string off(int frame) { return "noteOff 60 @" + std::to_string(frame); }
 
-// The live press's release ends the live note only: a sequencer note that
-// starts on the same key meanwhile keeps its written length.
-TEST(LiveNoteGate, AHeldBackReleaseEndsTheLiveNoteAndNeverTheSequencersNoteOnTheSameKey) {
+// A release the gate holds back ends the live note only: a sequencer note
+// that starts on the same key meanwhile keeps its written length. A live
+// release the gate did not hold back is a note off at its time, whatever
+// note the key sounds by then.
+TEST(LiveNoteGate, AHeldBackReleaseEndsTheLiveNoteAndALateOneEndsTheKeyAtItsTime) {
     const int sequencerEnd = kSequencerStart + kSequencerLength;
     const Sent press{0, NoteOn, true, 0};
     const Sent sequencerOn{0, NoteOn, false, kSequencerStart};
     const Sent sequencerOff{0, NoteOff, false, sequencerEnd};
+    constexpr int kLateQuantum = 3;
+    constexpr int kNextQuantum = 82;
     struct Case {
         const char* what;
         std::vector<Sent> sent;
@@ -82,20 +86,16 @@ TEST(LiveNoteGate, AHeldBackReleaseEndsTheLiveNoteAndNeverTheSequencersNoteOnThe
         {"released in its own quantum: ended right before the sequencer's note starts",
          {press, {0, NoteOff, true, 0}, sequencerOn, sequencerOff},
          {on(0), off(kSequencerStart), on(kSequencerStart), off(sequencerEnd)}},
-        {"released after the sequencer's note took the key over: nothing left to end",
-         {press, sequencerOn, sequencerOff, {3, NoteOff, true, 0}},
-         {on(0), on(kSequencerStart), off(sequencerEnd)}},
-        {"no sequencer note: held back for the shortest gate",
-         {press, {0, NoteOff, true, 0}},
+        {"released after the sequencer's note started on the key: the key ends at the release",
+         {press, sequencerOn, sequencerOff, {kLateQuantum, NoteOff, true, 0}},
+         {on(0), on(kSequencerStart), off(kLateQuantum * wa::kQuantumFrames), off(sequencerEnd)}},
+        {"no sequencer note: held back for the shortest gate", {press, {0, NoteOff, true, 0}},
          {on(0), off(kGateFrames)}},
-        {"released late, during the sequencer's next note on the key: that note keeps its length too",
-         {press,
-          sequencerOn,
-          sequencerOff,
-          {0, NoteOn, false, kNextStart},
-          {0, NoteOff, false, kNextEnd},
-          {82, NoteOff, true, 0}},
-         {on(0), on(kSequencerStart), off(sequencerEnd), on(kNextStart), off(kNextEnd)}},
+        {"released late, during the sequencer's next note on the key: the key ends at the release",
+         {press, sequencerOn, sequencerOff, {0, NoteOn, false, kNextStart}, {0, NoteOff, false, kNextEnd},
+          {kNextQuantum, NoteOff, true, 0}},
+         {on(0), on(kSequencerStart), off(sequencerEnd), on(kNextStart), off(kNextQuantum * wa::kQuantumFrames),
+          off(kNextEnd)}},
         {"a live press during the sequencer's note takes the key: its release is its own",
          {{0, NoteOn, false, kSequencerStart}, {4, NoteOn, true, 0}, {12, NoteOff, true, 0}},
          {on(kSequencerStart), on(4 * wa::kQuantumFrames), off(12 * wa::kQuantumFrames)}},

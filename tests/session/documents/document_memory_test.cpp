@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "json/value.h"
+#include "session/documents/session_document.h"
+#include "support/allocation_counter.h"  // the one source file of session_tests that replaces operator new
+#include "support/headless_lyrane.h"
+#include "support/hostile_projects.h"
+
+// What opening a project and reading the stored session cost in memory,
+// whatever the text holds: parts carried unread cost about their text, and
+// anything else stops at the value budget (a tree of a million values) and is
+// refused, instead of a tree of fifty times the text.
+namespace lr8::app {
+namespace {
+
+using test::HeadlessLyrane;
+
+constexpr std::size_t kMB = 1024 * 1024;
+constexpr long long kBudgetTreeBytes = 256 * kMB;  // more than a tree of a million values costs
+
+// Four million small values, 400 MB and more as a tree.
+TEST(DocumentMemory, AProjectOfSmallValuesOpensAtTheCostOfItsTextOrIsRefused) {
+    for (const auto& [place, carried] : {std::pair{test::kUnknownMember, true}, {test::kPatternPart, false}}) {
+        SCOPED_TRACE(place.name);
+        const std::string text = test::hostileProject(place, 8 * kMB);
+        HeadlessLyrane h;
+        h.app->setTempo(97);
+        files::LoadReport report;
+        long long peak = 0;
+        {
+            const test::HeapPeak heap;
+            report = h.app->loadProjectText(text);
+            peak = heap.bytesAbove();
+        }
+        if (carried) {
+            ASSERT_TRUE(report.ok) << report.errors[0];
+            EXPECT_LT(peak, static_cast<long long>(4 * text.size())) << peak / kMB << " MB";
+            const test::HeapPeak heap;
+            const std::size_t bulk = text.size() - test::projectWith(place, "[]").size();
+            EXPECT_GT(h.app->projectText().size(), bulk) << "written back with its bulk";
+            EXPECT_LT(heap.bytesAbove(), static_cast<long long>(3 * text.size())) << "a snapshot of the work";
+        } else {
+            EXPECT_FALSE(report.ok);
+            EXPECT_LT(peak, kBudgetTreeBytes) << peak / kMB << " MB";
+            EXPECT_EQ(h.app->bpm, 97) << "the session as it was";
+        }
+    }
+}
+
+// The stored session goes through the same reader, its patterns kept as text
+// and read one by one on one budget: a session past it (here by what one
+// pattern's automation lane carries) is set aside as unreadable.
+TEST(DocumentMemory, AStoredSessionOfSmallValuesIsSetAside) {
+    const std::string session = json::stringifyJson(HeadlessLyrane().app->sessionValue(), 0);
+    const std::string text =
+        test::documentWith(session, "slots.0.song.5.automation", R"({"knobPitchBend":{"points":[],"bulk":@}})",
+                           test::smallValues(8 * kMB));
+    long long peak = 0;
+    {
+        const test::HeapPeak heap;
+        HeadlessLyrane h({{Lyrane::kSessionName, text}});
+        peak = heap.bytesAbove();
+        EXPECT_TRUE(h.storage.get(unreadableSessionKey(0)) == text) << "kept aside";
+        EXPECT_EQ(h.hooks.calls("sessionUnreadable").size(), 1u);
+    }
+    EXPECT_LT(peak, kBudgetTreeBytes) << peak / kMB << " MB";
+}
+
+}  // namespace
+}  // namespace lr8::app

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "json/value.h"
+#include "support/project_documents.h"
+
+// Valid project texts whose bulk is one list of small values in a place a
+// reader meets: what a file may bring that the program never wrote. As a tree
+// of JSON values such a list costs some fifty times its text.
+namespace lr8::test {
+
+// "[0,0,...,0]", `bytes` long (at least 3): the most values a text of that
+// size holds.
+inline std::string smallValues(std::size_t bytes) {
+    std::string text;
+    text.reserve(bytes);
+    text += "[0";
+    while (text.size() + 3 <= bytes) text += ",0";
+    return text + "]";
+}
+
+struct HostilePlace {
+    const char* name;
+    const char* path;    // dotted, as memberAt takes it
+    const char* around;  // the JSON put there, "@" standing for the bulk
+};
+
+// What a project carries unread to the next save.
+inline constexpr HostilePlace kUnknownMember = {"an unknown top-level member", "bulk", "@"};
+inline constexpr HostilePlace kCarriedPlaces[] = {
+    kUnknownMember,
+    {"a member of \"extensions\"", "extensions", R"({"bulk":@})"},
+    {"the \"random\" block", "music.random", R"({"bulk":@})"},
+};
+
+// What a reader reads past: inside a pattern, read one by one, and in a slot,
+// read with the rest of the document.
+inline constexpr HostilePlace kPatternPart = {"a member inside a pattern's part",
+                                              "music.slots.0.sets.original.0.part.bulk", "@"};
+inline constexpr HostilePlace kSoundMember = {
+    "a member of a slot's sound", "music.slots.2.sound",
+    R"({"format":"lyrane8.sound","version":1,"name":"Big","engine":"bobby","bulk":@})"};
+
+// A document's text (patterns and all, small) with `around` at the dotted
+// path, its "@" replaced by `bulk`.
+inline std::string documentWith(const std::string& document, const std::string& path, std::string around,
+                                const std::string& bulk) {
+    json::Value root = parsed(document);
+    memberAt(root, path) = json::Value("\x01hostile");
+    std::string text = json::stringifyJson(root, 0);
+    around.replace(around.find('@'), 1, bulk);
+    const std::string mark = "\"\\u0001hostile\"";
+    text.replace(text.find(mark), mark.size(), around);
+    return text;
+}
+
+// The fresh document's text with the place's JSON, `bulk` in it.
+inline std::string projectWith(const HostilePlace& place, const std::string& bulk) {
+    return documentWith(freshDocument().toText(), place.path, place.around, bulk);
+}
+
+// A project of about `bytes`, its bulk small values at the place.
+inline std::string hostileProject(const HostilePlace& place, std::size_t bytes) {
+    const std::size_t around = projectWith(place, "[]").size() - 2;
+    return projectWith(place, smallValues(bytes > around + 3 ? bytes - around : 3));
+}
+
+}  // namespace lr8::test

@@ -32,6 +32,14 @@ bool failed(std::string* why, std::string reason) {
     return false;
 }
 
+// A save that fails leaves nothing beside the file: the temporary goes, and
+// the reason is the system's for the step that failed.
+bool failedRemoving(const std::string& temporary, std::string* why) {
+    const int error = errno;
+    std::remove(temporary.c_str());
+    return failed(why, systemReason(error));
+}
+
 // The whole file at the path, unless it is larger than `limit`; false with
 // the reason otherwise.
 bool readWithin(const std::string& path, std::uintmax_t limit, std::string& text, std::string& reason) {
@@ -169,9 +177,12 @@ bool KeyValueStorage::save(std::string* why) {
             why, "the settings and the session are " + sizeLimitText(maxFileBytes_) + ", too large to be read back");
 
     const std::string temporary = path_ + ".tmp";
-    if (!writeFileDurably(temporary, text)) return failed(why, systemReason(errno));
-    if (unreadableFileAtPath_ && !keepUnreadableFileAside(why)) return false;
-    if (std::rename(temporary.c_str(), path_.c_str()) != 0) return failed(why, systemReason(errno));
+    if (!writeFileDurably(temporary, text)) return failedRemoving(temporary, why);
+    if (unreadableFileAtPath_ && !keepUnreadableFileAside(why)) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), path_.c_str()) != 0) return failedRemoving(temporary, why);
     unreadableFileAtPath_ = false;
 
     std::lock_guard<std::mutex> lock(mutex_);

@@ -470,14 +470,23 @@ TEST_F(KeyValueStorageTest, AFailedSaveSaysTheSystemsReason) {
              return (dir / "folder.json").string();
          },
          "Is a directory"},
+        {"a full disk (the temporary file written to /dev/full)",
+         [this] {
+             fs::create_symlink("/dev/full", dir / "full.json.tmp");
+             return (dir / "full.json").string();
+         },
+         "No space left on device"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        KeyValueStorage store(c.place());
+        const std::string place = c.place();
+        KeyValueStorage store(place);
         store.set("a", "1");
         std::string why;
         EXPECT_FALSE(store.save(&why));
         EXPECT_EQ(why, c.reason);
+        std::error_code error;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(place + ".tmp", error))) << "a temporary file left beside it";
     }
 }
 

@@ -11,6 +11,8 @@
 #include "gui/kit/transient_windows.h"
 #include "gui/page/lyrane_view.h"
 #include "gui/page/x_waiting_events.h"
+#include "gui/project/keeping_notices.h"
+#include "session/standard_error.h"
 #include "synths/slot/note_stage_probe.h"
 
 namespace lr8::app {
@@ -54,9 +56,9 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
         noteProbeFile = working.getChildFile(arguments[probeAt + 1].unquoted());
         synths::NoteStageProbe::global().enable();
     }
-    quitSignals = std::make_unique<QuitSignals>([this] { systemRequestedQuit(); });
+    quitSignals = std::make_unique<QuitSignals>([this](int signal) { quitOnSignal(signal); });
 
-    openAudioDevice(deviceManager, readNullAudioRequest(arguments, working));
+    nullOutputStandsIn = openAudioDevice(deviceManager, readNullAudioRequest(arguments, working));
     // The engine the runtime host binds and the restore fills is the one the
     // device plays, and so the one its warm-up renders.
     if (juce::AudioIODevice* device = deviceManager.getCurrentAudioDevice())
@@ -70,6 +72,11 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
 
     core = std::make_unique<RuntimeHost>(engineHost.currentEngine(), storage.file.getFullPathName().toStdString(),
                                          &dirtyHooks, realtimeGrant);
+    // The store reads what it can without a word; the page says what it set
+    // aside. A folder at the storage path holds no session to set aside: the
+    // first save that fails there says so.
+    if (const auto& trouble = core->storage->loadTrouble(); trouble && !trouble->keptAs.empty())
+        dirtyHooks.keeping.fileSetAside(core->storagePath, trouble->reason, trouble->keptAs);
     engineHost.onEngine = [this](std::shared_ptr<mix::AudioEngine> engine) {
         if (core) core->replaceEngine(std::move(engine));
     };
@@ -108,7 +115,12 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
         core.get(), &dirtyHooks, &deviceManager, [this] { return engineHost.load.load(); },
         [this] { return engineHost.takePeak(); }, [this] { return engineHost.lastMidiText(); });
     gui::LyraneView& hosted = *view;
+    page = &hosted;
     mainWindow = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::move(view)));
+    outputWatch = std::make_unique<OutputWatch>(deviceManager, nullOutputStandsIn, [this](const juce::String& text) {
+        tellStandardError(text.toStdString());
+        if (page != nullptr) page->showOutput(text);
+    });
     waitingXEvents = std::make_unique<gui::WaitingXEventsWatch>();
     boxOwner = std::make_unique<gui::BoxOwner>(*mainWindow);
     if (instance)
@@ -139,6 +151,8 @@ void Lyrane8App::shutdown() {
     gui::closeTransientWindows();
     waitingXEvents.reset();
     boxOwner.reset();
+    outputWatch.reset();
+    page = nullptr;
     mainWindow.reset();
     for (const juce::String& identifier : enabledMidiInputs)
         deviceManager.removeMidiInputDeviceCallback(identifier, &engineHost);
@@ -146,16 +160,46 @@ void Lyrane8App::shutdown() {
     deviceManager.closeAudioDevice();
     if (noteProbeFile != juce::File()) noteProbeFile.replaceWithText(synths::NoteStageProbe::global().text());
     core.reset();
+    sayWhatWasNotKept();
     quitSignals.reset();
     instance.reset();
 }
 
+void Lyrane8App::systemRequestedQuit() {
+    if (page == nullptr) {
+        quit();
+        return;
+    }
+    page->getProjectFiles().confirmQuit([this] { quit(); });
+}
+
+void Lyrane8App::quitOnSignal(int signal) {
+    quitSignal = signal;
+    quit();
+}
+
+void Lyrane8App::sayWhatWasNotKept() const {
+    const juce::String ended =
+        juce::String("Lyrane 8 ended") + (quitSignal != 0 ? juce::String(" on ") + QuitSignals::name(quitSignal) : "");
+    for (const gui::WorkKeeping::Trouble& trouble : dirtyHooks.keeping.failing())
+        std::cerr << ended << " without keeping the work: could not write " << gui::placeName(trouble.place) << " "
+                  << trouble.path << " (" << trouble.reason << ")" << std::endl;
+}
+
 bool Lyrane8App::claimTheOnlyCopy() {
-    instance = std::make_unique<SingleInstance>(SingleInstance::userFolder());
-    if (instance->claim() != SingleInstance::Claim::HeldElsewhere) return true;
-    std::cerr << SingleInstance::alreadyRunningLine(instance->askToFront()) << std::endl;
-    instance.reset();
-    return false;
+    juce::StringArray troubles;
+    for (const juce::File& folder : SingleInstance::lockFolders()) {
+        auto candidate = std::make_unique<SingleInstance>(folder);
+        switch (candidate->claim()) {
+            case SingleInstance::Claim::Held: instance = std::move(candidate); return true;
+            case SingleInstance::Claim::HeldElsewhere:
+                std::cerr << SingleInstance::alreadyRunningLine(candidate->askToFront()) << std::endl;
+                return false;
+            case SingleInstance::Claim::Unavailable: troubles.add(candidate->trouble()); break;
+        }
+    }
+    std::cerr << SingleInstance::noLockLine(troubles) << std::endl;
+    return true;
 }
 
 void Lyrane8App::refreshMidiInputs() {

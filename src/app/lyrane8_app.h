@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/audio/engine_host.h"
+#include "app/audio/output_watch.h"
 #include "app/midi/midi_injection.h"
 #include "app/quit_signals.h"
 #include "app/single_instance.h"
@@ -46,7 +47,9 @@ public:
     bool moreThanOneInstanceAllowed() override { return true; }
     void initialise(const juce::String& commandLine) override;
     void shutdown() override;
-    void systemRequestedQuit() override { quit(); }
+    // Closing the window, or another quit the desktop asks for: the page
+    // first makes sure the work is written, and asks when it could not be.
+    void systemRequestedQuit() override;
 
     // Starts the scripted GUI self-test on the main view, writing into the
     // folder; the program's entry point fills it in, since the self-test sits
@@ -64,9 +67,17 @@ private:
 
     // Brings the subscribed MIDI inputs in line with the devices present.
     void refreshMidiInputs();
-    // Takes the lock of one copy per user. False when another copy holds
-    // it: that copy is asked to come to the front and one line says so.
+    // Takes the lock of one copy per user, in the first folder that can
+    // hold it. False when another copy holds it: that copy is asked to come
+    // to the front and one line says so. When no folder can hold it, a line
+    // says so and the program runs.
     bool claimTheOnlyCopy();
+    // A quit signal: no question, the final writes run; what they could not
+    // write is said on standard error at the end.
+    void quitOnSignal(int signal);
+    // At the very end: one line on standard error for each place the work
+    // could not be written to.
+    void sayWhatWasNotKept() const;
 
     // Held from the start to the end, after the final save.
     std::unique_ptr<SingleInstance> instance;
@@ -86,6 +97,11 @@ private:
     gui::DirtyHooks dirtyHooks;
     std::unique_ptr<RuntimeHost> core;
     std::unique_ptr<MainWindow> mainWindow;
+    gui::LyraneView* page = nullptr;  // in mainWindow, while it is there
+    // The null output stands in for a sound card that did not open.
+    bool nullOutputStandsIn = false;
+    std::unique_ptr<OutputWatch> outputWatch;
+    int quitSignal = 0;  // the signal that ended the program, if one did
     // Takes the window's input events that the X library read ahead.
     std::unique_ptr<gui::WaitingXEventsWatch> waitingXEvents;
     // Makes every box and chooser the main window's for the window manager.

@@ -1,3 +1,6 @@
+#include <iostream>
+
+#include "app/display_check.h"
 #include "app/lyrane8_app.h"
 #include "selftest/self_test_runner.h"
 
@@ -9,6 +12,17 @@ public:
     Program() { startSelfTest = lr8::gui::runSelfTest; }
 };
 
+juce::JUCEApplicationBase* createProgram() { return new Program(); }
+
 }  // namespace
 
-START_JUCE_APPLICATION(Program)
+// The framework's entry, after a look for the display: without one the
+// window's construction would crash.
+int main(int argc, char* argv[]) {
+    if (const std::optional<std::string> line = lr8::app::missingDisplayLine()) {
+        std::cerr << *line << std::endl;
+        return 1;
+    }
+    juce::JUCEApplicationBase::createInstance = &createProgram;
+    return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
+}

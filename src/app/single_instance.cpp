@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -32,15 +33,19 @@ bool makePipe(const std::string& path) {
 
 SingleInstance::SingleInstance(const juce::File& folder)
     : lockFile(folder.getChildFile(kLockName)), pipeFile(folder.getChildFile(kPipeName)) {
-    if (folder.createDirectory().failed()) return;
+    if (const juce::Result made = folder.createDirectory(); made.failed()) {
+        why = folder.getFullPathName() + ": " + made.getErrorMessage();
+        return;
+    }
     lockFd = ::open(pathOf(lockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd < 0) return;
-    if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
+    if (lockFd >= 0 && ::flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
         result = Claim::Held;
         return;
     }
-    result = errno == EWOULDBLOCK ? Claim::HeldElsewhere : Claim::Unavailable;
-    ::close(lockFd);
+    const int error = errno;
+    result = error == EWOULDBLOCK ? Claim::HeldElsewhere : Claim::Unavailable;
+    if (result == Claim::Unavailable) why = lockFile.getFullPathName() + ": " + juce::String(std::strerror(error));
+    if (lockFd >= 0) ::close(lockFd);
     lockFd = -1;
 }
 
@@ -78,11 +83,19 @@ bool SingleInstance::askToFront() const {
     return sent;
 }
 
-juce::File SingleInstance::userFolder() {
+std::vector<juce::File> SingleInstance::lockFolders() {
+    std::vector<juce::File> folders;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && juce::File::isAbsolutePath(runtime) && juce::File(runtime).isDirectory())
-        return juce::File(runtime);
-    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getChildFile(kAppDataFolderName);
+        folders.emplace_back(runtime);
+    folders.push_back(
+        juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getChildFile(kAppDataFolderName));
+    return folders;
+}
+
+juce::String SingleInstance::noLockLine(const juce::StringArray& troubles) {
+    return "Lyrane 8 could not take its one-copy lock (" + troubles.joinIntoString("; ") +
+           "): it runs, but it cannot tell whether another Lyrane 8 uses the same storage file";
 }
 
 juce::String SingleInstance::alreadyRunningLine(bool asked) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <juce_core/juce_core.h>
 
@@ -26,6 +27,8 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     Claim claim() const { return result; }
+    // Unavailable: the folder and the system's reason, as one text.
+    const juce::String& trouble() const { return why; }
 
     // Held only: `toFront` runs on the message thread each time a later copy
     // asks. It waits in the message loop's own poll, so it costs nothing idle.
@@ -35,13 +38,18 @@ public:
     // False when there is no copy listening.
     bool askToFront() const;
 
-    // The user's folder for the lock: the runtime folder ($XDG_RUNTIME_DIR)
-    // when there is one, else "Lyrane8" in the application-data folder.
-    static juce::File userFolder();
+    // The user's folders for the lock, in the order they are tried: the
+    // runtime folder ($XDG_RUNTIME_DIR) when there is one, then "Lyrane8" in
+    // the application-data folder, for when the first cannot hold it.
+    static std::vector<juce::File> lockFolders();
 
     // The one line a later copy prints on standard error, saying whether the
     // running copy was asked to come to the front.
     static juce::String alreadyRunningLine(bool asked);
+
+    // The line a copy prints when no folder could hold the lock (each
+    // folder's trouble given): it runs, and says it cannot see another.
+    static juce::String noLockLine(const juce::StringArray& troubles);
 
 private:
     juce::File lockFile;
@@ -49,6 +57,7 @@ private:
     int lockFd = -1;
     int pipeFd = -1;
     Claim result = Claim::Unavailable;
+    juce::String why;
     std::function<void()> onToFront;
 };
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "gui/work_keeping.h"
 #include "session/ui_hooks.h"
 
 namespace lr8::gui {
@@ -34,6 +35,13 @@ public:
     void slotSoundChanged(int) override { raise(); }
     void paramChanged(app::Param*) override { paramMoves.fetch_add(1, std::memory_order_relaxed); }
     void allKeysReleased() override { keyClears.fetch_add(1); }
+    // Whether the work reaches the disk goes to `keeping`, which the page
+    // reads; the page's own flag stays down.
+    void storageSaveFailed(const std::string& path, const std::string& reason) override {
+        keeping.failed(WorkKeeping::Place::Storage, path, reason);
+    }
+    void storageSaveRecovered(const std::string&) override { keeping.worked(WorkKeeping::Place::Storage); }
+    void sessionUnreadable(const std::string& keptUnder) override { keeping.sessionSetAside(keptUnder); }
 
     // Up at start so the first refresh pass draws everything.
     std::atomic<bool> dirty{true};
@@ -48,6 +56,9 @@ public:
     // Whether the transport runs, as the last playingChanged said; lets
     // threads without the model lock (the timing monitor) read it safely.
     std::atomic<bool> transportPlaying{false};
+    // What could not be written or read, for the page to tell the musician;
+    // the autosave and the shell write to it too.
+    WorkKeeping keeping;
 
 private:
     void raise() { dirty.exchange(true); }

@@ -104,33 +104,61 @@ void RuntimeHost::handOver(json::Value session) {
     saverWake.notify_one();
 }
 
+std::optional<std::string> RuntimeHost::keepNow() {
+    {
+        std::lock_guard<ModelLock> model(app->lock);
+        app->saveSession();
+    }
+    std::unique_lock<std::mutex> guard(saverMutex);
+    // A round under way may have taken its session before this one came.
+    const std::uint64_t wanted = roundsStarted + 1;
+    roundWanted = true;
+    saverWake.notify_one();
+    roundDone.wait(guard, [&] { return roundsDone >= wanted || stopSaver; });
+    return lastRoundTrouble;
+}
+
 void RuntimeHost::saverLoop() {
     std::unique_lock<std::mutex> guard(saverMutex);
     while (!stopSaver) {
-        saverWake.wait_for(guard, std::chrono::duration<double, std::milli>(kSaverWaitMs));
+        saverWake.wait_for(guard, std::chrono::duration<double, std::milli>(kSaverWaitMs),
+                           [this] { return stopSaver || roundWanted || pendingSession.has_value(); });
+        roundWanted = false;
+        const std::uint64_t round = ++roundsStarted;
         std::optional<json::Value> session;
         session.swap(pendingSession);
         guard.unlock();
         if (session) storage->set(Lyrane::settingKey(Lyrane::kSessionName), json::stringifyJson(*session, 0));
-        saveStorage(false);
+        std::optional<std::string> trouble = saveStorage(false);
         writeStandardErrorLines();
         guard.lock();
+        roundsDone = round;
+        lastRoundTrouble = std::move(trouble);
+        roundDone.notify_all();
     }
 }
 
-void RuntimeHost::saveStorage(bool holdingModelLock) {
-    if (storage->save()) {
+std::optional<std::string> RuntimeHost::saveStorage(bool holdingModelLock) {
+    std::string why;
+    if (storage->save(&why)) {
+        if (saveFailing)
+            tellHooks(holdingModelLock, [path = storagePath](UiHooks& hooks) { hooks.storageSaveRecovered(path); });
         saveFailing = false;
-        return;
+        return std::nullopt;
     }
-    if (saveFailing) return;
-    saveFailing = true;
     // The store stays dirty, so the next round tries again; the user hears
-    // of it once, on the model's side of the lock.
+    // of it once.
+    if (!saveFailing)
+        tellHooks(holdingModelLock, [path = storagePath, why](UiHooks& hooks) { hooks.storageSaveFailed(path, why); });
+    saveFailing = true;
+    return why;
+}
+
+void RuntimeHost::tellHooks(bool holdingModelLock, std::function<void(UiHooks&)> call) {
     if (holdingModelLock) {
-        app->hooks->storageSaveFailed(storagePath);
+        call(*app->hooks);
     } else {
-        timers.post([this] { app->hooks->storageSaveFailed(storagePath); });
+        timers.post([this, call = std::move(call)] { call(*app->hooks); });
     }
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -56,6 +57,12 @@ public:
     // joining.
     void stopTimerThread();
 
+    // Message thread, before a quit: hands the session over and waits for the
+    // saver thread's next round to write the storage file. Nothing when it
+    // was written, else the system's reason. The model lock is held only
+    // while the session is taken, never while waiting.
+    std::optional<std::string> keepNow();
+
     // Any thread: what the sequencer's clock and the model lock's holders got
     // of the grant, into `got`.
     void fillPrioritiesGot(PrioritiesGot& got) const;
@@ -97,14 +104,25 @@ private:
     // when the pass it ends was due.
     double sleepUntil(double ms);
     // Saver thread and shut-down: saves the storage file; the first failure
-    // of a streak is reported through the hooks under the model lock.
-    void saveStorage(bool holdingModelLock);
+    // of a streak, and the first success after one, are reported through the
+    // hooks under the model lock. Returns the failure's reason, if any.
+    std::optional<std::string> saveStorage(bool holdingModelLock);
+    // Runs the hook call under the model lock: at once when the caller holds
+    // it, else on the timer queue.
+    void tellHooks(bool holdingModelLock, std::function<void(UiHooks&)> call);
 
     std::thread saverThread;
     std::mutex saverMutex;
     std::condition_variable saverWake;
     std::optional<json::Value> pendingSession;
     bool stopSaver = false;
+    // A round asked for by keepNow, and the rounds' count and last outcome
+    // (all guarded by saverMutex); roundDone wakes keepNow.
+    bool roundWanted = false;
+    std::uint64_t roundsStarted = 0;
+    std::uint64_t roundsDone = 0;
+    std::optional<std::string> lastRoundTrouble;
+    std::condition_variable roundDone;
     bool saveFailing = false;  // saver thread and shut-down only
 
     const RealtimeGrant grant;

@@ -4,8 +4,9 @@
 #include <string>
 
 // Work the session cannot keep (notes refused at the safety bound on a
-// pattern's notes) is said on the page by its caller and on standard error
-// here. The callers hold the model lock, so a line is only queued; the
+// pattern's notes, a storage file that cannot be written) and what plays are
+// said on the page by their caller and on standard error here. Callers may
+// hold the model lock or be the message thread, so a line is only queued; the
 // runtime host's saver thread writes the queue out within its round, away
 // from the lock, so that no caller waits on the stream.
 namespace lr8::app {

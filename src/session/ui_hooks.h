@@ -42,12 +42,15 @@ public:
     virtual void playingChanged(bool /*playing*/) {}
     virtual void drumVoicesChanged() {}
     virtual void slotSoundChanged(int /*slot*/) {}
-    // The storage file could not be written; sent once per failing streak.
-    // The data stays in memory and is written again on the next round.
-    virtual void storageSaveFailed(const std::string& /*path*/) {}
-    // The stored session could not be read; its text was kept aside and the
-    // object started from its defaults.
-    virtual void sessionUnreadable() {}
+    // The storage file could not be written, for the system's reason; sent
+    // once per failing streak. The data stays in memory and is written again
+    // on the next round.
+    virtual void storageSaveFailed(const std::string& /*path*/, const std::string& /*reason*/) {}
+    // The storage file was written again after a failing streak.
+    virtual void storageSaveRecovered(const std::string& /*path*/) {}
+    // The stored session could not be read; its text was kept aside in the
+    // store under `keptUnder` and the object started from its defaults.
+    virtual void sessionUnreadable(const std::string& /*keptUnder*/) {}
 };
 
 }  // namespace lr8::app

@@ -60,16 +60,20 @@ TEST(ProgramWindow, OpensTheWindowAndEndsWhenItIsClosed) {
     EXPECT_TRUE(folder.getChildFile("s.recovery").getChildFile("current.lyrane").existsAsFile()) << "kept at the end";
 }
 
-TEST(ProgramWindow, InterruptAndTerminateQuitAsClosingTheWindowDoes) {
-    for (const int signal : {SIGINT, SIGTERM}) {
+// A closed terminal or a dropped ssh connection (SIGHUP) quits as Ctrl+C and
+// a kill do: the final save and the last autosave run.
+TEST(ProgramWindow, InterruptTerminateAndHangUpQuitAsClosingTheWindowDoes) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         const juce::File folder = scratchFolder("signal_run");
         test::RunningProgram program(programArguments(folder));
         ASSERT_TRUE(program.waitForWindow("Lyrane 8 - Untitled")) << program.state();
         program.signal(signal);
         ASSERT_TRUE(program.exited(kExitMs));
-        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(program.exitCode(), 0) << program.state();
         EXPECT_TRUE(savedSession(folder).isNotEmpty()) << "no final save";
+        EXPECT_TRUE(folder.getChildFile("s.recovery").getChildFile("current.lyrane").existsAsFile())
+            << "no last autosave";
     }
 }
 

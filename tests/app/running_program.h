@@ -42,8 +42,14 @@ public:
     static constexpr int kNudgeMs = 200;
     static constexpr int kConnectAttempts = 50;
 
+    // A variable of the program's environment: set to a value, or unset.
+    using Variable = std::pair<std::string, std::optional<std::string>>;
+
     // With `standardError`, what the program writes there goes into that file.
-    explicit RunningProgram(const std::vector<std::string>& arguments, const std::string& standardError = {}) {
+    // `environment` changes the test's own environment for the program (after
+    // its own runtime folder, which it may replace).
+    explicit RunningProgram(const std::vector<std::string>& arguments, const std::string& standardError = {},
+                            const std::vector<Variable>& environment = {}) {
         // A window manager makes these atoms; a bare virtual display has none,
         // and the program only looks up atoms that already exist.
         // Windows of an earlier run may vanish while the tree is walked; the
@@ -63,11 +69,16 @@ public:
         std::vector<char*> pointers;
         for (auto& a : argv) pointers.push_back(a.data());
         pointers.push_back(nullptr);
-        std::vector<std::string> environment{"XDG_RUNTIME_DIR=" + testRuntimeFolder()};
-        for (char** variable = environ; *variable != nullptr; ++variable)
-            if (std::string(*variable).rfind("XDG_RUNTIME_DIR=", 0) != 0) environment.emplace_back(*variable);
+        std::vector<Variable> changes{{"XDG_RUNTIME_DIR", testRuntimeFolder()}};
+        changes.insert(changes.end(), environment.begin(), environment.end());
+        std::vector<std::string> variables;
+        for (char** variable = environ; *variable != nullptr; ++variable) variables.emplace_back(*variable);
+        for (const auto& [name, value] : changes) {
+            std::erase_if(variables, [&name](const std::string& v) { return v.rfind(name + "=", 0) == 0; });
+            if (value) variables.push_back(name + "=" + *value);
+        }
         std::vector<char*> environmentPointers;
-        for (auto& e : environment) environmentPointers.push_back(e.data());
+        for (auto& e : variables) environmentPointers.push_back(e.data());
         environmentPointers.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);

@@ -71,22 +71,38 @@ TEST(SingleInstance, TheLockGoesWithItsCopyAndWhatACrashLeavesIsTakenOver) {
     EXPECT_TRUE(gui::runMessageLoopUntil([&asked] { return asked; }));
 }
 
-TEST(SingleInstance, AFolderThatCannotBeMadeLeavesTheProgramFreeToRun) {
+// A folder that cannot hold the lock (a file where the folder should be, a
+// folder where the lock file should be) says where and why, for the line the
+// program prints when no folder can.
+TEST(SingleInstance, AFolderThatCannotHoldTheLockSaysWhereAndWhy) {
     const test::TempFolder temp;
     const juce::File file = folderOf(temp).getChildFile("plain");
     ASSERT_TRUE(file.replaceWithText("not a folder"));
-    EXPECT_EQ(SingleInstance(file.getChildFile("run")).claim(), SingleInstance::Claim::Unavailable);
+    const SingleInstance underAFile(file.getChildFile("run"));
+    EXPECT_EQ(underAFile.claim(), SingleInstance::Claim::Unavailable);
+    EXPECT_TRUE(underAFile.trouble().startsWith(file.getChildFile("run").getFullPathName() + ": "))
+        << underAFile.trouble();
+
+    const juce::File folder = folderOf(temp).getChildFile("run");
+    ASSERT_TRUE(folder.getChildFile("lyrane8.lock").createDirectory());
+    const SingleInstance blocked(folder);
+    EXPECT_EQ(blocked.claim(), SingleInstance::Claim::Unavailable);
+    EXPECT_EQ(blocked.trouble(), folder.getChildFile("lyrane8.lock").getFullPathName() + ": Is a directory");
+    EXPECT_EQ(SingleInstance::noLockLine({"/a: Is a directory", "/b: Read-only file system"}),
+              "Lyrane 8 could not take its one-copy lock (/a: Is a directory; /b: Read-only file system): it runs, "
+              "but it cannot tell whether another Lyrane 8 uses the same storage file");
 }
 
-TEST(SingleInstance, TheLockLivesInTheUsersRuntimeFolderElseInTheApplicationData) {
+TEST(SingleInstance, TheLockIsTriedInTheUsersRuntimeFolderThenInTheApplicationData) {
     const char* kept = std::getenv("XDG_RUNTIME_DIR");
     const std::string old = kept != nullptr ? kept : "";
     const test::TempFolder temp;
+    const juce::File applicationData =
+        juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getChildFile("Lyrane8");
     ::setenv("XDG_RUNTIME_DIR", temp.path().c_str(), 1);
-    EXPECT_EQ(SingleInstance::userFolder(), folderOf(temp));
+    EXPECT_EQ(SingleInstance::lockFolders(), (std::vector<juce::File>{folderOf(temp), applicationData}));
     ::setenv("XDG_RUNTIME_DIR", (temp.path() / "missing").c_str(), 1);
-    EXPECT_EQ(SingleInstance::userFolder(),
-              juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getChildFile("Lyrane8"));
+    EXPECT_EQ(SingleInstance::lockFolders(), std::vector<juce::File>{applicationData});
     if (kept != nullptr)
         ::setenv("XDG_RUNTIME_DIR", old.c_str(), 1);
     else

@@ -38,7 +38,11 @@ TEST(DirtyHooks, SeventeenNotificationsRaiseTheFlagAndTheRestLeaveItDown) {
         {"playingChanged", [](app::UiHooks& h) { h.playingChanged(true); }, true},
         {"drumVoicesChanged", [](app::UiHooks& h) { h.drumVoicesChanged(); }, true},
         {"slotSoundChanged", [](app::UiHooks& h) { h.slotSoundChanged(2); }, true},
-        {"storageSaveFailed", [](app::UiHooks& h) { h.storageSaveFailed("/x/s.json"); }, false},
+        {"storageSaveFailed", [](app::UiHooks& h) { h.storageSaveFailed("/x/s.json", "No space left on device"); },
+         false},
+        {"storageSaveRecovered", [](app::UiHooks& h) { h.storageSaveRecovered("/x/s.json"); }, false},
+        {"sessionUnreadable", [](app::UiHooks& h) { h.sessionUnreadable("v3-bench:lyrane8.session.unreadable"); },
+         false},
     };
     int raising = 0;
     for (const Case& c : cases) {

@@ -23,9 +23,11 @@ rm -f "$out/selftest.txt" "$out/style_chip.json" "$out/style_test.json"
 for picture in $pictures; do rm -f "$out/$picture.png"; done
 
 TMPDIR=$scratch timeout 540 xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
-    "$program" --selftest "$out" >"$scratch/stdout.txt" 2>&1
+    "$program" --selftest "$out" >"$scratch/stdout.txt" 2>"$scratch/stderr.txt"
 status=$?
 cat "$scratch/stdout.txt"
+# What the program says on standard error (what plays, ...) is not part of the report.
+cat "$scratch/stderr.txt" >&2
 
 fail() {
     echo "self-test run: $1" >&2
@@ -39,7 +41,7 @@ case "$own" in
 "$scratch"/lr8_selftest_??????) ;;
 *) fail "stdout does not start with the run's own folder inside $scratch" ;;
 esac
-[ "$(ls -A "$scratch" | grep -v '^stdout.txt$')" = "$(basename "$own")" ] ||
+[ "$(ls -A "$scratch" | grep -v '^std\(out\|err\).txt$')" = "$(basename "$own")" ] ||
     fail "the run wrote beside its own folder: $(ls -A "$scratch" | tr '\n' ' ')"
 sed -n 2p "$scratch/stdout.txt" | grep -q '^INFO  session at start: slot 1, 120 BPM, [0-9]* notes$' ||
     fail "the session line does not follow"

@@ -10,8 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "model/storage/json_members.h"
 #include "session/standard_error.h"
+#include "support/fifo.h"
 #include "support/headless_lyrane.h"
 #include "support/recording_ui_hooks.h"
 
@@ -162,7 +166,127 @@ TEST(RuntimeHost, UnwritableStorageReportsOnceAndKeepsTheDataInMemory) {
         EXPECT_EQ(host.storage->get(Lyrane::settingKey("instrumentMaster")), "55");
         EXPECT_FALSE(host.storage->save());  // still dirty: nothing was claimed written
     }
-    EXPECT_EQ(hooks.calls("storageSaveFailed"), (std::vector<std::string>{"storageSaveFailed " + path}));
+    EXPECT_EQ(hooks.calls("storageSaveFailed"),
+              (std::vector<std::string>{"storageSaveFailed " + path + ": Not a directory"}));
+}
+
+// Once the folder is back, the next round writes what was kept in memory and
+// the hooks hear that it works again, once.
+TEST(RuntimeHost, StorageThatWorksAgainIsToldOnce) {
+    TempDir dir;
+    const std::string blocker = dir.file("later-a-folder");
+    std::ofstream(blocker) << "x";
+    const std::string path = blocker + "/store.json";
+    test::RecordingUiHooks hooks;
+    RuntimeHost host(newEngine(), path, &hooks);
+    host.start();
+    {
+        std::lock_guard<ModelLock> model(host.app->lock);
+        host.app->setInstrumentMaster(55);
+    }
+    auto calls = [&](const char* name) {
+        std::lock_guard<ModelLock> model(host.app->lock);
+        return hooks.calls(name);
+    };
+    ASSERT_TRUE(waitFor([&] { return !calls("storageSaveFailed").empty(); }));
+    fs::remove(blocker);
+    fs::create_directories(blocker);
+    ASSERT_TRUE(waitFor([&] { return !calls("storageSaveRecovered").empty(); }));
+    EXPECT_EQ(model::KeyValueStorage(path).get(Lyrane::settingKey("instrumentMaster")), "55");
+    std::this_thread::sleep_for(1200ms);  // a round that writes nothing says nothing
+    EXPECT_EQ(calls("storageSaveRecovered"), std::vector<std::string>{"storageSaveRecovered " + path});
+    EXPECT_EQ(calls("storageSaveFailed").size(), 1u);
+}
+
+// Before a quit the shell asks for the session to be written now: the file
+// holds it when keepNow returns, or keepNow says why it could not.
+TEST(RuntimeHost, KeepNowWritesTheSessionBeforeItReturnsOrSaysWhyNot) {
+    TempDir dir;
+    const std::string path = dir.file("store.json");
+    RuntimeHost host(newEngine(), path, nullptr);
+    host.start();
+    for (const double bpm : {131.0, 97.0}) {
+        {
+            std::lock_guard<ModelLock> model(host.app->lock);
+            host.app->bpm = bpm;
+        }
+        EXPECT_EQ(host.keepNow(), std::nullopt);
+        EXPECT_EQ(storedBpm(path), bpm);
+    }
+
+    std::ofstream(dir.file("blocker")) << "x";
+    RuntimeHost blocked(newEngine(), dir.file("blocker") + "/store.json", nullptr);
+    EXPECT_EQ(blocked.keepNow(), "Not a directory");
+}
+
+// keepNow waits on the message thread for the saver, which may wait for a
+// slow disk (here: a FIFO where the temporary file goes, whose write waits
+// for a reader). Meanwhile the clock goes on and the model lock is free, for
+// the MIDI input, the automation and the audio device host's engine swap.
+TEST(RuntimeHost, WhileKeepNowWaitsForTheDiskTheClockRunsAndTheModelLockIsFree) {
+    TempDir dir;
+    const std::string path = dir.file("store.json");
+    RuntimeHost host(newEngine(), path, nullptr);
+    host.start();
+    ASSERT_EQ(host.keepNow(), std::nullopt);  // nothing left to write: the FIFO is met by the next save
+    ASSERT_TRUE(test::makeFifo(path + ".tmp"));
+    {
+        std::lock_guard<ModelLock> model(host.app->lock);
+        host.app->bpm = 133;
+    }
+    std::atomic<bool> returned{false};
+    std::thread probe([&] {
+        const std::uint64_t passes = host.timerPasses.load();
+        EXPECT_TRUE(waitFor([&] { return host.timerPasses.load() > passes + 5; })) << "the clock stopped";
+        const auto asked = std::chrono::steady_clock::now();
+        {
+            std::lock_guard<ModelLock> model(host.app->lock);
+            host.app->setParam("knobModWheel", 0.5);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s) << "the model lock is held while waiting";
+        EXPECT_FALSE(returned.load()) << "keepNow did not wait for the write";
+        // The disk answers: what the saver writes is read.
+        const int reader = ::open((path + ".tmp").c_str(), O_RDONLY);
+        char bytes[4096];
+        while (reader >= 0 && ::read(reader, bytes, sizeof bytes) > 0) {
+        }
+        if (reader >= 0) ::close(reader);
+    });
+    EXPECT_EQ(host.keepNow(), std::nullopt);
+    returned = true;
+    probe.join();
+}
+
+// Quits asked for while the clock, a MIDI input and the saver all work on
+// the session and the settings (run under ThreadSanitizer by make test-tsan).
+TEST(RuntimeHost, KeepNowBesideTheClockAndAMidiInputStress) {
+    TempDir dir;
+    const std::string path = dir.file("store.json");
+    RuntimeHost host(newEngine(), path, nullptr);
+    {
+        std::lock_guard<ModelLock> model(host.app->lock);
+        // The session's own save is slow in sanitizer builds: an interval it
+        // outruns would keep the clock's pass from ever ending.
+        host.timers.setInterval([&host] { host.app->setParam("knobModWheel", host.app->random()); }, 1);
+        host.timers.setInterval([&host] { host.app->saveSession(); }, 250);
+    }
+    host.start();
+    std::atomic<bool> stop{false};
+    std::thread midi([&] {
+        for (int i = 0; !stop; ++i) {
+            {
+                std::lock_guard<ModelLock> model(host.app->lock);
+                const std::uint8_t bytes[3] = {0xB0, 1, static_cast<std::uint8_t>(i % 128)};
+                host.app->handleMidiMessage(bytes, 3);
+                host.app->saveSetting("stress", std::to_string(i));
+            }
+            std::this_thread::sleep_for(200us);  // a busy controller: a message every fraction of a millisecond
+        }
+    });
+    for (int round = 0; round < 20; ++round) EXPECT_EQ(host.keepNow(), std::nullopt) << round;
+    stop = true;
+    midi.join();
+    EXPECT_GT(storedBpm(path), 0) << "the session is in the file";
 }
 
 TEST(RuntimeHost, TimersRunInRealTimeAndAnEngineCanBeReplaced) {

@@ -40,8 +40,11 @@ public:
     void playingChanged(bool playing) override { record(playing ? "playingChanged 1" : "playingChanged 0"); }
     void drumVoicesChanged() override { record("drumVoicesChanged"); }
     void slotSoundChanged(int slot) override { record("slotSoundChanged " + std::to_string(slot)); }
-    void storageSaveFailed(const std::string& path) override { record("storageSaveFailed " + path); }
-    void sessionUnreadable() override { record("sessionUnreadable"); }
+    void storageSaveFailed(const std::string& path, const std::string& reason) override {
+        record("storageSaveFailed " + path + ": " + reason);
+    }
+    void storageSaveRecovered(const std::string& path) override { record("storageSaveRecovered " + path); }
+    void sessionUnreadable(const std::string& keptUnder) override { record("sessionUnreadable " + keptUnder); }
 
     // Lines that start with `prefix`, in order.
     std::vector<std::string> calls(const std::string& prefix = "") const {

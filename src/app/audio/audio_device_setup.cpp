@@ -34,7 +34,7 @@ NullAudioRequest readNullAudioRequest(const juce::StringArray& arguments, const 
     return request;
 }
 
-void openAudioDevice(juce::AudioDeviceManager& devices, const NullAudioRequest& request) {
+bool openAudioDevice(juce::AudioDeviceManager& devices, const NullAudioRequest& request) {
     // Adding a type before initialise stops the manager from making the
     // platform's own types, so they are made here, the null type last.
     juce::OwnedArray<juce::AudioIODeviceType> platformTypes;
@@ -44,7 +44,11 @@ void openAudioDevice(juce::AudioDeviceManager& devices, const NullAudioRequest& 
     devices.addAudioDeviceType(std::make_unique<NullAudioDeviceType>(request.wavFile, request.ordinaryThread));
 
     if (!request.chosen) (void)devices.initialiseWithDefaultDevices(kInputs, kOutputs);
-    if (request.chosen || devices.getCurrentAudioDevice() == nullptr) openNullDevice(devices, request);
+    // Without a sound card the default may already be the null device, the
+    // last type there is.
+    const juce::AudioIODevice* opened = devices.getCurrentAudioDevice();
+    if (request.chosen || opened == nullptr) openNullDevice(devices, request);
+    return !request.chosen && (opened == nullptr || opened->getTypeName() == NullAudioDeviceType::kTypeName);
 }
 
 }  // namespace lr8::app

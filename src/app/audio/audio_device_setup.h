@@ -21,8 +21,9 @@ struct NullAudioRequest {
 NullAudioRequest readNullAudioRequest(const juce::StringArray& arguments, const juce::File& workingFolder);
 
 // Opens the default output device in stereo without inputs, or the null
-// device when it is asked for or when no real device opens. Errors are not
-// reported: the program runs on without sound when even that fails.
-void openAudioDevice(juce::AudioDeviceManager& devices, const NullAudioRequest& request);
+// device when it is asked for or when no real device opens. True when the
+// null device stands in for a sound card that did not open (what plays is
+// said by OutputWatch); the program runs on without sound when even that fails.
+bool openAudioDevice(juce::AudioDeviceManager& devices, const NullAudioRequest& request);
 
 }  // namespace lr8::app

@@ -1,10 +1,13 @@
 #include "gui/page/lyrane_view.h"
 
 #include "gui/kit/model_access.h"
+#include "gui/kit/utf8.h"
 #include "gui/look/pictures/picture_table.h"
 #include "gui/look/style_setters.h"
 #include "gui/page/true_key_repeats.h"
+#include "gui/project/file_dialogs.h"
 #include "session/runtime_host.h"
+#include "session/standard_error.h"
 
 namespace lr8::gui {
 
@@ -133,7 +136,7 @@ void LyraneView::toggleClearMenu() {
 }
 
 void LyraneView::buildProjectFiles() {
-    const juce::File storage(juce::String(context.core->storagePath));
+    const juce::File storage(utf8(context.core->storagePath));
     projectFiles = std::make_unique<ProjectFiles>(&context, recoveryFolderFor(storage));
     projectFiles->onTitle = [this](const juce::String& text) {
         title = text;
@@ -143,6 +146,12 @@ void LyraneView::buildProjectFiles() {
     topSection->onDragSlot = [this](int index, juce::Component& source) {
         projectFiles->dragSlotMidi(index, &source);
     };
+    keepingNotices = std::make_unique<KeepingNotices>(
+        context.hooks->keeping, utf8(context.core->storagePath),
+        [](const juce::String& line) { app::tellStandardError(line.toStdString()); },
+        [this](const juce::String& heading, const juce::String& message) {
+            if (!projectFiles->quiet) showFileBox(juce::MessageBoxIconType::WarningIcon, heading, message);
+        });
 }
 
 void LyraneView::pushTitle() {

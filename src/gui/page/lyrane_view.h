@@ -31,6 +31,7 @@
 #include "gui/sequencer/sets/sets_host.h"
 #include "gui/sequencer/twist/twist_host.h"
 #include "gui/panels/top_bar/clear_menu.h"
+#include "gui/project/keeping_notices.h"
 #include "gui/project/project_files.h"
 #include "gui/view_context.h"
 
@@ -80,6 +81,13 @@ public:
     // and the model lock once and refreshes the top section, then every entry
     // of sections in order. Returns the flag taken.
     bool refreshPass();
+
+    // Takes what WorkKeeping heard and puts the notice line in place: the
+    // pass's last step, outside the model lock (it may open a box).
+    void takeKeepingNews();
+    // What the page's notice line says when all work is kept: the output
+    // that plays (the shell tells it at start and on every change).
+    void showOutput(const juce::String& text);
 
     // ---- the keyboard block (lyrane_view_keyboard.cpp)
     void setKeyboardOctave(int octave);
@@ -173,6 +181,7 @@ private:
     }
 
     void refreshWheelValues();
+    void updateNotice();
     void refreshStatusLine(const app::Lyrane& model);
     void syncKeyboard(const app::Lyrane& model);
 
@@ -180,6 +189,7 @@ private:
     void timerCallback() override {
         refreshPass();
         topSection->tickMeters();
+        takeKeepingNews();
     }
     void handleNoteOn(juce::MidiKeyboardState*, int channel, int note, float velocity) override;
     void handleNoteOff(juce::MidiKeyboardState*, int channel, int note, float velocity) override;
@@ -210,6 +220,8 @@ private:
     Btn octDown{"OCT -"};
     Btn octUp{"OCT +"};
     std::unique_ptr<ProjectFiles> projectFiles;
+    std::unique_ptr<KeepingNotices> keepingNotices;
+    juce::String outputText;
     juce::String title{"Lyrane 8"};
     juce::TooltipWindow tooltips{this, 600};
     std::array<juce::Image, backdrop::kPictures> backdropPictures;

@@ -33,3 +33,21 @@ bool LyraneView::refreshPass() {
 }
 
 }  // namespace lr8::gui
+
+namespace lr8::gui {
+
+void LyraneView::takeKeepingNews() {
+    if (keepingNotices->poll(juce::Time::getMillisecondCounterHiRes())) updateNotice();
+}
+
+void LyraneView::showOutput(const juce::String& text) {
+    outputText = text;
+    updateNotice();
+}
+
+void LyraneView::updateNotice() {
+    const juce::String& keeping = keepingNotices->line();
+    topSection->showNotice(keeping.isNotEmpty() ? keeping : outputText, keepingNotices->lineIsTrouble());
+}
+
+}  // namespace lr8::gui

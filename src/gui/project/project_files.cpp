@@ -2,6 +2,7 @@
 #include "gui/project/project_files.h"
 
 #include "files/project/project_file.h"
+#include "gui/kit/utf8.h"
 #include "gui/project/file_report_texts.h"
 #include "gui/project/file_writes.h"
 #include "gui/project/recent_projects.h"
@@ -164,8 +165,38 @@ void ProjectFiles::save() {
     }
 }
 
-void ProjectFiles::saveAs() {
-    chooseSaveFile("Save the project as", [this](const juce::File& file) { saveProject(file); });
+void ProjectFiles::saveAs(std::function<void()> afterSaving) {
+    chooseSaveFile("Save the project as", [this, afterSaving = std::move(afterSaving)](const juce::File& file) {
+        if (saveProject(file) && afterSaving) afterSaving();
+    });
+}
+
+// ---- quitting
+
+void ProjectFiles::confirmQuit(std::function<void()> quit) {
+    if (quitQuestionOpen) return;
+    autosave(true);
+    juce::StringArray notKept;
+    if (const std::optional<std::string> why = context->core->keepNow())
+        notKept.add(utf8(context->core->storagePath) + " (" + utf8(*why) + ")");
+    for (const WorkKeeping::Trouble& trouble : context->hooks->keeping.failing())
+        if (trouble.place == WorkKeeping::Place::Recovery)
+            notKept.add(utf8(trouble.path) + " (" + utf8(trouble.reason) + ")");
+    // Quiet: nobody to ask; what could not be written is said at the end.
+    if (notKept.isEmpty() || quiet) {
+        quit();
+        return;
+    }
+    quitQuestionOpen = true;
+    askFileQuestion(juce::MessageBoxIconType::WarningIcon, "Your work could not be kept",
+                    "Lyrane 8 could not write\n" + notKept.joinIntoString("\n") +
+                        "\n\nIf you quit now, the work since it was last kept is lost. Save the project somewhere "
+                        "else first, or quit anyway.",
+                    {"Save As...", "Quit Anyway", "Cancel"}, [this, quit = std::move(quit)](int answer) {
+                        quitQuestionOpen = false;
+                        if (answer == 1) saveAs(quit);
+                        if (answer == 2) quit();
+                    });
 }
 
 bool ProjectFiles::saveProject(const juce::File& file) {

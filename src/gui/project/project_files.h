@@ -36,7 +36,8 @@ public:
     void newProject();
     void openProjectDialog();
     void save();
-    void saveAs();
+    // Save As...; `afterSaving` runs once the project is written.
+    void saveAs(std::function<void()> afterSaving = {});
     // True when the file was opened by this call.
     bool openProject(const juce::File& file, bool askFirst);
     // True when the project was written; a failure changes nothing here.
@@ -48,6 +49,11 @@ public:
     // Runs `then` at once when nothing is unsaved, after the user's answer to
     // "Unsaved changes", or never.
     void confirmDiscard(std::function<void()> then);
+    // Before the program quits: writes the recovery copy and the storage file
+    // now. When both are written `quit` runs at once; otherwise a box says
+    // what could not be written and offers Save As (then `quit`), quitting
+    // anyway, or staying.
+    void confirmQuit(std::function<void()> quit);
     bool isModified();
     juce::String projectName() const;
     void updateWindowTitle();
@@ -114,6 +120,7 @@ public:
     ChooseFile chooseFile;
     bool shownModified = false;
     bool busy = false;
+    bool quitQuestionOpen = false;
     // The largest project text Save and the autosave write: what opens again.
     std::uintmax_t largestProjectBytes = files::kMaxProjectFileBytes;
     // Shows the styles folder; watches the program it starts until it ends.

@@ -34,14 +34,25 @@ void ProjectFiles::writeAutosave(const std::string& text, bool force) {
     // No recovery folder (a store that never writes): nothing is kept.
     if (recoveryFolder == juce::File()) return;
     if (!force && text == lastAutosavedText) return;
+    const juce::File copy = recoveryFolder.getChildFile(kRecoveryProjectName);
+    WorkKeeping& keeping = context->hooks->keeping;
     // Work that could not be restored is not written over the last that can.
     if (text.size() > largestProjectBytes) {
-        status = "not autosaved: the work is " + files::projectSizeLimitText() + ", too large to be restored";
+        const juce::String why = "the work is " + files::projectSizeLimitText() + ", too large to be restored";
+        status = "not autosaved: " + why;
+        keeping.failed(WorkKeeping::Place::Recovery, copy.getFullPathName().toStdString(), why.toStdString());
         return;
     }
-    // A failed write leaves the last-autosaved text, so the next tick tries again.
-    if (writeRecoveryFiles(recoveryFolder, text, currentFile == juce::File() ? "" : currentFile.getFullPathName()))
-        lastAutosavedText = text;
+    // A failed write leaves the last-autosaved text, so the next tick tries
+    // again; the page says meanwhile that the work is not kept.
+    juce::String why;
+    if (!writeRecoveryFiles(recoveryFolder, text, currentFile == juce::File() ? "" : currentFile.getFullPathName(),
+                            why)) {
+        keeping.failed(WorkKeeping::Place::Recovery, copy.getFullPathName().toStdString(), why.toStdString());
+        return;
+    }
+    lastAutosavedText = text;
+    keeping.worked(WorkKeeping::Place::Recovery);
 }
 
 void ProjectFiles::autosave(bool force) { writeAutosave(snapshotProject(), force); }
@@ -72,10 +83,13 @@ void ProjectFiles::restoreLastWork() {
         const juce::File named = path.isNotEmpty() && juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
         if (named.existsAsFile()) {
             currentFile = named;
-            const std::string saved = named.loadFileAsString().toStdString();
+            std::string saved, unreadableProject;
             files::ProjectDocument defaults, document;
-            read(*context, [&defaults](const app::Lyrane& model) { model.defaultProject(defaults); });
-            if (files::readProjectText(saved, defaults, document).ok) baselineText = document.toText();
+            // A file over the bound is not read: the work then counts as changed.
+            if (files::readProjectFileText(named.getFullPathName().toStdString(), saved, unreadableProject)) {
+                read(*context, [&defaults](const app::Lyrane& model) { model.defaultProject(defaults); });
+                if (files::readProjectText(saved, defaults, document).ok) baselineText = document.toText();
+            }
         }
     }
     lastAutosavedText = snapshotProject();

@@ -1,7 +1,9 @@
 #include <algorithm>
 
+#include "files/limited_file.h"
 #include "files/midi/midi_file_reader.h"
 #include "files/midi/midi_file_writer.h"
+#include "files/midi/midi_import_file.h"
 #include "gui/kit/model_access.h"
 #include "gui/kit/utf8.h"
 #include "gui/project/file_report_texts.h"
@@ -78,13 +80,20 @@ void ProjectFiles::importMidiDialog() {
 }
 
 bool ProjectFiles::importMidi(const juce::File& file) {
-    juce::MemoryBlock data;
-    if (!file.existsAsFile() || !file.loadFileAsData(data)) {
+    // A file over the bound is refused before a byte of it is read.
+    std::string bytes;
+    const files::FileRead read =
+        files::readLimitedFile(file.getFullPathName().toStdString(), files::kMaxMidiFileBytes, bytes);
+    if (read == files::FileRead::TooLarge) {
+        status = "MIDI not imported: " + utf8(files::kMidiFileTooLarge);
+        tell(juce::MessageBoxIconType::WarningIcon, "MIDI not imported", utf8(files::kMidiFileTooLarge));
+        return false;
+    }
+    if (read != files::FileRead::Ok) {
         status = "not found: " + file.getFullPathName();
         tell(juce::MessageBoxIconType::WarningIcon, "MIDI not imported", "Could not read " + file.getFullPathName());
         return false;
     }
-    const std::string bytes(static_cast<const char*>(data.getData()), data.getSize());
     const files::MidiImportResult result =
         actUnlocked(*context, [&bytes](app::Lyrane& model) { return model.importMidiFile(bytes); });
     updateWindowTitle();

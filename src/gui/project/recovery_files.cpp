@@ -1,26 +1,30 @@
 #include "gui/project/recovery_files.h"
 
+#include "files/limited_file.h"
 #include "gui/project/file_writes.h"
 #include "json/value.h"
 
 namespace lr8::gui {
 
-bool writeRecoveryFiles(const juce::File& folder, const std::string& projectText, const juce::String& projectPath) {
-    juce::String why;
+bool writeRecoveryFiles(const juce::File& folder, const std::string& projectText, const juce::String& projectPath,
+                        juce::String& why) {
     if (!replaceFileWithBytes(folder.getChildFile(kRecoveryProjectName), projectText, why)) return false;
     json::Value state = json::Value::object();
     state.set("file", projectPath.toStdString());
     state.set("written", juce::Time::getCurrentTime().toISO8601(true).toStdString());
-    replaceFileWithBytes(folder.getChildFile(kRecoveryStateName), json::stringifyJson(state, 0), why);
+    juce::String ignored;
+    replaceFileWithBytes(folder.getChildFile(kRecoveryStateName), json::stringifyJson(state, 0), ignored);
     return true;
 }
 
 juce::String recoveryStateFile(const juce::File& folder) {
+    std::string text;
     const juce::File stateFile = folder.getChildFile(kRecoveryStateName);
-    if (!stateFile.existsAsFile()) return {};
-    json::Value state;
-    if (!json::parseJson(stateFile.loadFileAsString().toStdString(), state) || state.kind != json::Value::Object)
+    if (files::readLimitedFile(stateFile.getFullPathName().toStdString(), kMaxRecoveryStateBytes, text) !=
+        files::FileRead::Ok)
         return {};
+    json::Value state;
+    if (!json::parseJson(text, state) || state.kind != json::Value::Object) return {};
     const json::Value* file = state.find("file");
     if (file == nullptr || file->kind != json::Value::String) return {};
     return juce::String::fromUTF8(file->text.c_str());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <juce_core/juce_core.h>
@@ -11,14 +12,20 @@ namespace lr8::gui {
 inline constexpr const char* kRecoveryProjectName = "current.lyrane";
 inline constexpr const char* kRecoveryStateName = "state.json";
 
+// The largest "state.json" read: the autosave writes a path and a time, a
+// few hundred bytes (a path of the longest the system allows, every byte
+// escaped, stays under 32 KB). A larger one is not read.
+inline constexpr std::uintmax_t kMaxRecoveryStateBytes = 64u * 1024u;
+
 // Writes the project text to "current.lyrane" and, only when that worked,
 // {"file": projectPath, "written": now} to "state.json", each through a
 // temporary file and a rename. True when the project text was written; the
-// state file's outcome does not count.
-bool writeRecoveryFiles(const juce::File& folder, const std::string& projectText, const juce::String& projectPath);
+// state file's outcome does not count. On failure `why` holds the reason.
+bool writeRecoveryFiles(const juce::File& folder, const std::string& projectText, const juce::String& projectPath,
+                        juce::String& why);
 
 // The project file "state.json" names, when it is a readable object with a
-// non-empty "file" string; else empty.
+// non-empty "file" string, no larger than kMaxRecoveryStateBytes; else empty.
 juce::String recoveryStateFile(const juce::File& folder);
 
 }  // namespace lr8::gui

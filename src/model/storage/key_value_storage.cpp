@@ -3,52 +3,112 @@
 #include "json/object_builder.h"
 #include "json/value.h"
 #include "model/storage/durable_file.h"
-#include "model/storage/regular_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace lr8::model {
 
-KeyValueStorage::KeyValueStorage(std::string path) : path_(std::move(path)) {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string systemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+std::string sizeLimitText(std::uintmax_t limit) {
+    constexpr std::uintmax_t kMegabyte = 1024u * 1024u;
+    if (limit % kMegabyte == 0) return "larger than " + std::to_string(limit / kMegabyte) + " MB";
+    return "larger than " + std::to_string(limit) + " bytes";
+}
+
+bool failed(std::string* why, std::string reason) {
+    if (why != nullptr) *why = std::move(reason);
+    return false;
+}
+
+// A save that fails leaves nothing beside the file: the temporary goes, and
+// the reason is the system's for the step that failed.
+bool failedRemoving(const std::string& temporary, std::string* why) {
+    const int error = errno;
+    std::remove(temporary.c_str());
+    return failed(why, systemReason(error));
+}
+
+// The whole file at the path, unless it is larger than `limit`; false with
+// the reason otherwise.
+bool readWithin(const std::string& path, std::uintmax_t limit, std::string& text, std::string& reason) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    char piece[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, piece, sizeof piece);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) reason = systemReason(errno);
+        if (n <= 0) break;
+        text.append(piece, static_cast<std::size_t>(n));
+        if (text.size() > limit) {  // it grew since its size was looked at
+            reason = "it is " + sizeLimitText(limit);
+            break;
+        }
+    }
+    ::close(fd);
+    return reason.empty();
+}
+
+}  // namespace
+
+KeyValueStorage::KeyValueStorage(std::string path, std::uintmax_t maxFileBytes)
+    : path_(std::move(path)), maxFileBytes_(maxFileBytes) {
     if (!path_.empty()) load();
 }
 
 void KeyValueStorage::load() {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::ifstream in;
-    if (isRegularFile(path_)) in.open(path_, std::ios::binary);
-    if (!in.is_open()) {
-        std::error_code ec;
-        unreadableFileAtPath_ = std::filesystem::exists(path_, ec);
-        return;
-    }
-    std::string text;
-    try {
-        // A read error (a directory at the path, a failing disk) throws here.
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {
-        unreadableFileAtPath_ = true;
-        return;
-    }
+    std::error_code error;
+    const fs::file_status found = fs::status(path_, error);
+    if (found.type() == fs::file_type::not_found) return;  // a first start: nothing to read
+    if (error) return noteUnreadable(error.message());
+    // Opening a FIFO waits for its other end for ever, and a device may never end.
+    if (fs::is_directory(found)) return noteUnreadable("it is a folder");
+    if (!fs::is_regular_file(found)) return noteUnreadable("it is not a file");
+    const std::uintmax_t size = fs::file_size(path_, error);
+    if (!error && size > maxFileBytes_) return noteUnreadable("it is " + sizeLimitText(maxFileBytes_));
+
+    std::string text, reason;
+    if (!error) text.reserve(size);
+    if (!readWithin(path_, maxFileBytes_, text, reason)) return noteUnreadable(reason);
     // Only the members whose values are strings are entries: any other value
     // is checked but never built, whatever its size.
     static const json::TextParts others = {.deferred = {{"*"}}};
     json::Value document;
-    if (in.bad() || !json::parseJson(text, document, nullptr, others) || document.kind != json::Value::Object) {
-        unreadableFileAtPath_ = true;
-        return;
-    }
+    if (!json::parseJson(text, document, nullptr, others) || document.kind != json::Value::Object)
+        return noteUnreadable("it does not hold settings in Lyrane 8's format");
     for (json::Member& member : document.members) {
         if (member.value.kind == json::Value::String)
             entries_.emplace_back(std::move(member.key), std::move(member.value.text));
     }
+}
+
+void KeyValueStorage::noteUnreadable(std::string reason) {
+    unreadableFileAtPath_ = true;
+    std::error_code error;
+    std::string keptAs;
+    if (!fs::is_directory(path_, error)) {
+        for (int copy = 0; keptAs.empty(); ++copy) {
+            const std::string name = asideName(copy);
+            if (!fs::exists(fs::symlink_status(name, error))) keptAs = name;
+        }
+    }
+    loadTrouble_ = LoadTrouble{std::move(reason), std::move(keptAs)};
 }
 
 std::optional<std::string> KeyValueStorage::get(const std::string& key) const {
@@ -72,24 +132,32 @@ void KeyValueStorage::set(const std::string& key, const std::string& value) {
     dirty_ = true;
 }
 
-// Keeps the bytes of the file at the path as "<path>.unreadable" (then
-// ".unreadable.1", ".2", ...), never replacing a copy kept earlier. A hard
-// link keeps them without reading and without a moment where the path is empty.
-bool KeyValueStorage::keepUnreadableFileAside() const {
+std::string KeyValueStorage::asideName(int copy) const {
+    std::string aside = path_ + ".unreadable";
+    if (copy > 0) aside += '.' + std::to_string(copy);
+    return aside;
+}
+
+// Keeps the bytes of the file at the path under the first free aside name,
+// never replacing a copy kept earlier. A hard link keeps them without reading
+// and without a moment where the path is empty. A folder at the path holds
+// nothing to keep: the move onto it fails and says why.
+bool KeyValueStorage::keepUnreadableFileAside(std::string* why) const {
+    std::error_code error;
+    if (fs::is_directory(path_, error)) return true;
     for (int n = 0;; ++n) {
-        std::string aside = path_ + ".unreadable";
-        if (n > 0) aside += '.' + std::to_string(n);
+        const std::string aside = asideName(n);
         if (::link(path_.c_str(), aside.c_str()) == 0) return true;
         if (errno == ENOENT) return true;  // the file is gone: nothing left to keep
         if (errno == EEXIST) continue;
         // No hard links here: copy, still never over an existing file.
-        std::error_code ec;
-        if (std::filesystem::copy_file(path_, aside, std::filesystem::copy_options::none, ec)) return true;
-        if (ec != std::errc::file_exists) return false;
+        if (fs::copy_file(path_, aside, fs::copy_options::none, error)) return true;
+        if (error != std::errc::file_exists)
+            return failed(why, "the unreadable file there could not be kept aside: " + error.message());
     }
 }
 
-bool KeyValueStorage::save() {
+bool KeyValueStorage::save(std::string* why) {
     std::vector<std::pair<std::string, std::string>> snapshot;
     std::uint64_t savedChangeCount = 0;
     {
@@ -102,11 +170,19 @@ bool KeyValueStorage::save() {
     json::Value document = json::Value::object();
     json::ObjectBuilder members(document);
     for (auto& [key, value] : snapshot) members.set(key, json::Value(std::move(value)));
+    const std::string text = json::stringifyJson(document, 1);
+    // What could not be read back is not written over what can.
+    if (text.size() > maxFileBytes_)
+        return failed(
+            why, "the settings and the session are " + sizeLimitText(maxFileBytes_) + ", too large to be read back");
 
     const std::string temporary = path_ + ".tmp";
-    if (!writeFileDurably(temporary, json::stringifyJson(document, 1))) return false;
-    if (unreadableFileAtPath_ && !keepUnreadableFileAside()) return false;
-    if (std::rename(temporary.c_str(), path_.c_str()) != 0) return false;
+    if (!writeFileDurably(temporary, text)) return failedRemoving(temporary, why);
+    if (unreadableFileAtPath_ && !keepUnreadableFileAside(why)) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), path_.c_str()) != 0) return failedRemoving(temporary, why);
     unreadableFileAtPath_ = false;
 
     std::lock_guard<std::mutex> lock(mutex_);

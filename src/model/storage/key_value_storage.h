@@ -14,10 +14,26 @@ namespace lr8::model {
 // complete old or new version. Thread-safe; saves must not overlap.
 class KeyValueStorage {
 public:
+    // The largest file the store reads and writes. It holds the session,
+    // which is as large as the largest project the program opens (128 MB) and
+    // is written as a JSON string, where every quotation mark takes two bytes:
+    // twice that is room for the session, a copy of one set aside and the
+    // settings. A larger file is not read at all.
+    static constexpr std::uintmax_t kMaxFileBytes = 256u * 1024u * 1024u;
+
+    // What kept a file at the path from loading: why, in words, and where its
+    // bytes go before the first save writes over them (empty when nothing of
+    // it is kept: a folder at the path).
+    struct LoadTrouble {
+        std::string reason;
+        std::string keptAs;
+    };
+
     // Loads the file when it holds a JSON object (its string members, in file
-    // order); anything else, a file that cannot be opened or read included,
-    // gives an empty store. An empty path never writes.
-    explicit KeyValueStorage(std::string path);
+    // order); anything else, a file that cannot be opened or read or is
+    // larger than maxFileBytes included, gives an empty store. An empty path
+    // never writes. The bound is kMaxFileBytes but in tests of its edges.
+    explicit KeyValueStorage(std::string path, std::uintmax_t maxFileBytes = kMaxFileBytes);
     ~KeyValueStorage() = default;  // does not save: the owner saves first
 
     KeyValueStorage(const KeyValueStorage&) = delete;
@@ -27,14 +43,24 @@ public:
     void set(const std::string& key, const std::string& value);
 
     // Writes the store when it has unsaved changes. True when there was
-    // nothing to write or the write succeeded.
-    bool save();
+    // nothing to write or the write succeeded; when it failed, `why` (when
+    // given) receives the system's reason.
+    bool save(std::string* why = nullptr);
+
+    // Set by the constructor when a file at the path did not load; the
+    // store itself says nothing, its owner tells the user. Any thread.
+    const std::optional<LoadTrouble>& loadTrouble() const { return loadTrouble_; }
 
 private:
     void load();
-    bool keepUnreadableFileAside() const;
+    void noteUnreadable(std::string reason);
+    // Where the unreadable file's bytes go: "<path>.unreadable", then
+    // ".unreadable.1", ".2", ... the first name that is free.
+    std::string asideName(int copy) const;
+    bool keepUnreadableFileAside(std::string* why) const;
 
     const std::string path_;
+    const std::uintmax_t maxFileBytes_;
     std::vector<std::pair<std::string, std::string>> entries_;
     mutable std::mutex mutex_;
     bool dirty_ = false;
@@ -43,6 +69,7 @@ private:
     // kept next to it before the first save replaces it. Touched only by the
     // constructor and save, never concurrently.
     bool unreadableFileAtPath_ = false;
+    std::optional<LoadTrouble> loadTrouble_;  // written by the constructor only
 };
 
 }  // namespace lr8::model

@@ -158,13 +158,11 @@ void Lyrane::keepUnreadableSession(const std::string& text) {
     for (int copy = 0;; ++copy) {
         const std::string key = unreadableSessionKey(copy);
         const std::optional<std::string> kept = storage->get(key);
-        if (kept && *kept == text) break;
-        if (!kept) {
-            storage->set(key, text);
-            break;
-        }
+        if (kept && *kept != text) continue;
+        if (!kept) storage->set(key, text);
+        hooks->sessionUnreadable(key);
+        return;
     }
-    hooks->sessionUnreadable();
 }
 
 void Lyrane::saveSession() {

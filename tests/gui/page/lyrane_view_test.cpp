@@ -65,6 +65,30 @@ TEST(LyraneViewRefresh, TheStatusLineFollowsTheRecordingState) {
     EXPECT_EQ(f.view->getStatusText(), keyboardStatusText({true, false, "overdub", true, false, 1, 3, 7}));
 }
 
+// The line between the buttons and the pills says what plays; while work is
+// not kept it says that instead, until it is kept again.
+TEST(LyraneViewRefresh, TheNoticeLineSaysWhatPlaysAndWhatIsNotKept) {
+    PageFixture f;
+    f.view->getProjectFiles().quiet = true;  // no box in a headless test
+    const TopSection& top = f.view->getTopSection();
+    f.view->showOutput("no sound device: playing to the null output");
+    EXPECT_EQ(top.notice(), "no sound device: playing to the null output");
+    EXPECT_FALSE(top.noticeIsTrouble());
+
+    f.hooks.keeping.failed(WorkKeeping::Place::Storage, "/w/s.json", "No space left on device");
+    f.view->takeKeepingNews();
+    EXPECT_EQ(top.notice(),
+              "Your work is not kept: could not write /w/s.json (No space left on device) - trying again");
+    EXPECT_TRUE(top.noticeIsTrouble());
+    f.view->showOutput("playing to the null output");
+    EXPECT_TRUE(top.noticeIsTrouble()) << "what is not kept comes first";
+
+    f.hooks.keeping.worked(WorkKeeping::Place::Storage);
+    f.view->takeKeepingNews();
+    EXPECT_EQ(top.notice(), "Your work is kept again in /w/s.json");
+    EXPECT_FALSE(top.noticeIsTrouble());
+}
+
 TEST(LyraneViewLayout, ThePageFollowsTheFoldOutsAndTheAutomationPanel) {
     PageFixture f;
     LyraneView& v = *f.view;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "files/project/project_file.h"
 #include "files/project/project_json.h"
 #include "gui/project/recovery_files.h"
 #include "gui/support/project_files_stage.h"
 #include "json/value.h"
+#include "support/peak_memory.h"
 
 namespace lr8::gui {
 namespace {
@@ -107,6 +111,70 @@ TEST(ProjectFilesAutosave, WithoutReadableRecoveredWorkNothingIsRestored) {
         EXPECT_EQ(stage.title, "Lyrane 8 - Untitled");
         EXPECT_TRUE(stage.files->status.startsWith(c.status)) << stage.files->status;
     }
+}
+
+// An autosave that cannot be written is no longer silent: the page hears
+// where and why, and hears again once a tick writes it.
+TEST(ProjectFilesAutosave, AnAutosaveThatFailsSaysWhereAndWhyAndSaysWhenItWorksAgain) {
+    ProjectFilesStage probe;
+    const juce::File blocker = probe.folder("later-a-folder");
+    ASSERT_TRUE(blocker.replaceWithText("a file where the recovery folder's parent should be"));
+    ProjectFilesStage stage(blocker.getChildFile("s.recovery"));
+    WorkKeeping& keeping = stage.view.hooks.keeping;
+    stage.setTempo(121);
+    stage.files->timerCallback();
+    const std::vector<WorkKeeping::Trouble> failing = keeping.failing();
+    ASSERT_EQ(failing.size(), 1u);
+    EXPECT_EQ(failing[0].place, WorkKeeping::Place::Recovery);
+    EXPECT_EQ(juce::String(failing[0].path),
+              blocker.getChildFile("s.recovery").getChildFile(kRecoveryProjectName).getFullPathName());
+    EXPECT_EQ(failing[0].reason, "Not a directory");
+
+    ASSERT_TRUE(blocker.deleteFile());
+    stage.files->timerCallback();
+    EXPECT_TRUE(keeping.failing().empty());
+    const std::vector<WorkKeeping::News> news = keeping.takeNews();
+    ASSERT_EQ(news.size(), 2u);
+    EXPECT_EQ(news[1].kind, WorkKeeping::News::Kind::Recovered);
+    EXPECT_TRUE(blocker.getChildFile("s.recovery").getChildFile(kRecoveryProjectName).existsAsFile());
+}
+
+// "state.json" holds a path and a time: one larger than its bound is not
+// read, and the restored work stays untitled as with a broken one.
+TEST(ProjectFilesAutosave, AStateFileOverItsBoundIsNotRead) {
+    ProjectFilesStage first;
+    const juce::File song = first.folder("song.lyrane");
+    ASSERT_TRUE(first.files->saveProject(song));
+    first.setTempo(121);
+    first.files->autosaveNow();
+    const juce::File state = first.files->recoveryFolder.getChildFile(kRecoveryStateName);
+    const juce::String named = state.loadFileAsString();
+    ASSERT_TRUE(named.contains("song.lyrane"));
+    // Still JSON naming the song, padded with blanks past the bound.
+    ASSERT_TRUE(state.replaceWithText(named + juce::String::repeatedString(" ", int(kMaxRecoveryStateBytes))));
+
+    ProjectFilesStage second(first.files->recoveryFolder);
+    second.files->restoreLastWork();
+    EXPECT_EQ(second.tempo(), 121) << "the work comes back";
+    EXPECT_EQ(second.files->currentFile, juce::File()) << "the oversized state was read";
+}
+
+// The project the state names is read within the project bound: a huge file
+// there is not read into memory (the work then counts as changed).
+TEST(ProjectFilesAutosave, TheNamedProjectIsNotReadPastItsBound) {
+    ProjectFilesStage first;
+    const juce::File song = first.folder("song.lyrane");
+    ASSERT_TRUE(first.files->saveProject(song));
+    first.files->autosaveNow();
+    ASSERT_TRUE(song.replaceWithText(""));
+    std::filesystem::resize_file(song.getFullPathName().toStdString(), files::kMaxProjectFileBytes + 1);
+
+    ProjectFilesStage second(first.files->recoveryFolder);
+    const long before = test::peakMemoryMb();
+    second.files->restoreLastWork();
+    EXPECT_LT(test::peakMemoryMb() - before, 64) << "the named file was read whole";
+    EXPECT_EQ(second.files->currentFile, song);
+    EXPECT_EQ(second.title, "Lyrane 8 - song *");
 }
 
 }  // namespace

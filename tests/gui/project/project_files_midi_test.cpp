@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "files/midi/midi_file_reader.h"
 #include "gui/project/slot_midi_file.h"
 #include "gui/support/project_files_stage.h"
 #include "support/busy_patterns.h"
+#include "support/peak_memory.h"
 
 namespace lr8::gui {
 namespace {
@@ -87,6 +90,21 @@ TEST(ProjectFilesMidi, ImportTakesTheExportInAndAnUnreadableFileChangesNothing) 
     junk.replaceWithText("not MIDI at all");
     EXPECT_FALSE(stage.files->importMidi(junk));
     EXPECT_EQ(stage.files->status, "MIDI not imported: not a MIDI file");
+}
+
+// Import MIDI refuses a file over its bound before a byte of it is read, and
+// changes nothing.
+TEST(ProjectFilesMidi, AnImportOverTheBoundIsRefusedUnread) {
+    ProjectFilesStage stage;
+    const juce::File huge = stage.folder("huge.mid");
+    ASSERT_TRUE(huge.replaceWithText("MThd"));
+    std::filesystem::resize_file(huge.getFullPathName().toStdString(), 128u * 1024u * 1024u);  // sparse
+    const std::string before = stage.files->snapshotProject();
+    const long peak = test::peakMemoryMb();
+    EXPECT_FALSE(stage.files->importMidi(huge));
+    EXPECT_LT(test::peakMemoryMb() - peak, 32) << "the file was read into memory";
+    EXPECT_EQ(stage.files->status, "MIDI not imported: the file is larger than 16 MB, too large to be a MIDI file");
+    EXPECT_EQ(stage.files->snapshotProject(), before);
 }
 
 TEST(ProjectFilesMidi, TheDragFileHoldsOnePartAndASilentPartGivesNone) {

@@ -6,6 +6,7 @@
 #include "files/sound/pad_params.h"
 #include "gui/support/project_files_stage.h"
 #include "json/value.h"
+#include "model/storage/key_value_storage.h"
 
 namespace lr8::gui {
 namespace {
@@ -199,6 +200,41 @@ TEST(ProjectFiles, WithoutARecoveryFolderNothingIsKeptOnTheDisk) {
     EXPECT_FALSE(juce::File::getCurrentWorkingDirectory().getChildFile("Somewhere.json").exists());
     EXPECT_FALSE(juce::File("/current.lyrane").exists());
     EXPECT_TRUE(files.buildFileMenu().containsAnyActiveItems()) << "the factory styles are still offered";
+}
+
+// Before a quit the recovery copy and the storage file are written at once;
+// when both are, the quit goes on without a question.
+TEST(ProjectFiles, AQuitWithTheWorkWrittenGoesOnAtOnce) {
+    const lr8::test::TempFolder storage;
+    const std::string storageFile = (storage.path() / "s.json").string();
+    ProjectFilesStage stage({}, storageFile);
+    stage.files->quiet = false;  // a question would open a box: none may be needed
+    stage.setTempo(121);
+    bool quit = false;
+    stage.files->confirmQuit([&quit] { quit = true; });
+    EXPECT_TRUE(quit);
+
+    files::ProjectDocument defaults, document;
+    const juce::File copy = stage.files->recoveryFolder.getChildFile("current.lyrane");
+    ASSERT_TRUE(files::readProjectText(copy.loadFileAsString().toStdString(), defaults, document).ok);
+    EXPECT_EQ(document.music.tempo, 121);
+    const std::optional<std::string> session =
+        model::KeyValueStorage(storageFile).get(app::Lyrane::settingKey(app::Lyrane::kSessionName));
+    ASSERT_TRUE(session.has_value()) << "the session is in the storage file when the quit goes on";
+    EXPECT_NE(session->find("\"bpm\":121"), std::string::npos);
+}
+
+// Quiet (the self-test) nobody can be asked: the quit goes on, and what was
+// not written is said at the end.
+TEST(ProjectFiles, AQuietQuitGoesOnWhenTheWorkCannotBeWritten) {
+    const lr8::test::TempFolder blocked;
+    blocked.write("blocker", "a file where a folder should be");
+    ProjectFilesStage stage(juce::File((blocked.path() / "blocker" / "s.recovery").string()),
+                            (blocked.path() / "blocker" / "s.json").string());
+    bool quit = false;
+    stage.files->confirmQuit([&quit] { quit = true; });
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(stage.view.hooks.keeping.failing().size(), 1u) << "the recovery copy, heard at once";
 }
 
 TEST(ProjectFiles, TheRecentListKeepsTheNewestEightWithoutDuplicates) {

@@ -115,6 +115,49 @@ TEST_F(ProjectFilesWindowTest, SaveForAnUntitledProjectAsksForAFileAndACancelled
     EXPECT_TRUE(stage.files->isModified());
 }
 
+// A quit whose work cannot be written asks first: Cancel stays, Quit Anyway
+// quits, Save As quits once the project is written elsewhere.
+TEST_F(ProjectFilesWindowTest, AQuitWhoseWorkCannotBeWrittenAsksFirst) {
+    struct Case {
+        const char* answer;
+        bool quits;
+    };
+    for (const Case& c : {Case{"Cancel", false}, Case{"Quit Anyway", true}, Case{"Save As...", true}}) {
+        SCOPED_TRACE(c.answer);
+        const lr8::test::TempFolder blocked;
+        blocked.write("blocker", "a file where a folder should be");
+        const juce::File blocker = juce::File(juce::String(blocked.path().string())).getChildFile("blocker");
+        ProjectFilesStage failing(blocker.getChildFile("s.recovery"),
+                                  blocker.getChildFile("s.json").getFullPathName().toStdString());
+        failing.files->quiet = false;
+        failing.scriptChooser(stage.folder("kept.lyrane"));
+        bool quit = false;
+        failing.files->confirmQuit([&quit] { quit = true; });
+        juce::AlertWindow* question = nullptr;
+        ASSERT_TRUE(runMessageLoopUntil(
+            [&] { return (question = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; }));
+        EXPECT_EQ(question->getName(), "Your work could not be kept");
+        EXPECT_EQ(question->getNumButtons(), 3);
+        const juce::String asked = question->getDescription();  // the title, then the message
+        EXPECT_TRUE(asked.contains(blocker.getChildFile("s.json").getFullPathName() + " (Not a directory)")) << asked;
+        EXPECT_TRUE(asked.contains("current.lyrane (Not a directory)")) << asked;
+        if (c.answer == std::string("Quit Anyway")) failing.view.snapshot(*question, "quit_not_kept");
+        EXPECT_FALSE(quit) << "nothing happens before the answer";
+
+        question->triggerButtonClick(c.answer);
+        if (c.quits) {
+            EXPECT_TRUE(runMessageLoopUntil([&] { return quit; }));
+        } else {
+            runMessageLoop(200);
+            EXPECT_FALSE(quit);
+        }
+        if (c.answer == std::string("Save As...")) {
+            EXPECT_TRUE(stage.folder("kept.lyrane").existsAsFile());
+        }
+        runMessageLoop(50);
+    }
+}
+
 // Without a desktop chooser the framework shows its own box; the window
 // manager's close button (its close request) ends it as Cancel does.
 TEST_F(ProjectFilesWindowTest, TheFrameworksOwnChooserClosesOnTheWindowManagersCloseAsOnCancel) {

@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
                                   juce::File(juce::String::fromUTF8(argv[3])).loadFileAsString().toStdString()};
     for (unsigned long n = 0;; ++n) {
         const int which = static_cast<int>(n % 2);
-        lr8::gui::writeRecoveryFiles(folder, texts[which], which == 0 ? "/songs/a.lyrane" : "");
+        juce::String why;
+        lr8::gui::writeRecoveryFiles(folder, texts[which], which == 0 ? "/songs/a.lyrane" : "", why);
         if (n == 0 && ::write(STDOUT_FILENO, "w", 1) != 1) return 1;
     }
 }

@@ -10,9 +10,11 @@
 namespace lr8::gui {
 
 // A quiet ProjectFiles on a headless model, its recovery folder in a fresh
-// temporary folder, the titles it sends kept in `title`.
+// temporary folder, the titles it sends kept in `title`. The model's store
+// has no file unless a storage path is given.
 struct ProjectFilesStage {
-    explicit ProjectFilesStage(const juce::File& recovery = {}) {
+    explicit ProjectFilesStage(const juce::File& recovery = {}, const std::string& storagePath = {})
+        : view(storagePath) {
         files = std::make_unique<ProjectFiles>(
             &view.ctx, recovery == juce::File() ? folder("Recovery") : recovery);
         files->quiet = true;

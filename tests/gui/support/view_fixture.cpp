@@ -19,9 +19,10 @@ void initialiseJuceForTests() {
     if (juceForTests == nullptr) juceForTests = new juce::ScopedJuceInitialiser_GUI();
 }
 
-ViewFixture::ViewFixture() {
+ViewFixture::ViewFixture(const std::string& storagePath) {
     initialiseJuceForTests();
-    host = std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(kSampleRate, kBpm), "", &hooks);
+    host =
+        std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(kSampleRate, kBpm), storagePath, &hooks);
     ctx.core = host.get();
     ctx.hooks = &hooks;
     ctx.cpuLoad = [] { return 0.0; };

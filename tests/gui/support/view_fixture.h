@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,12 +17,13 @@
 namespace lr8::gui {
 
 // A headless stage for one view: the framework's GUI side up, a runtime host
-// on a fresh engine that is never started (no timers, no audio, no file),
-// the program's dirty hooks and a filled view context. Views are built on
-// `ctx` and driven with the self-test's synthetic input.
+// on a fresh engine that is never started (no timers, no audio, no file
+// unless a storage path is given), the program's dirty hooks and a filled
+// view context. Views are built on `ctx` and driven with the self-test's
+// synthetic input.
 class ViewFixture {
 public:
-    ViewFixture();
+    explicit ViewFixture(const std::string& storagePath = {});
     ~ViewFixture();
 
     app::Lyrane& model() { return *host->app; }

@@ -3,6 +3,7 @@
 #include "json/value.h"
 #include "support/allocation_counter.h"  // the one source file of model_tests that replaces operator new
 #include "support/fifo.h"
+#include "support/peak_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <optional>
@@ -356,6 +358,136 @@ TEST_F(KeyValueStorageTest, KeepsUnreadableFilesAsideByCopyWithoutHardLinks) {
     EXPECT_EQ(readFile(path + ".unreadable.1"), "second broken");
     EXPECT_EQ(filesInDir(),
               (std::set<std::string>{"storage.json", "storage.json.unreadable", "storage.json.unreadable.1"}));
+}
+
+// The store stays empty and quiet, but tells its owner why a file did not
+// load and where its bytes go before the first save writes over them.
+TEST_F(KeyValueStorageTest, AFileThatDoesNotLoadSaysWhyAndWhereItsBytesGo) {
+    const std::string notOurs = "it does not hold settings in Lyrane 8's format";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        std::optional<std::string> reason;  // none: it loads
+        const char* keptAs;                 // the aside name's end
+    };
+    const Case cases[] = {
+        {"no file", [](const std::string&) {}, std::nullopt, ""},
+        {"settings", [](const std::string& p) { writeFile(p, "{\"a\":\"1\"}"); }, std::nullopt, ""},
+        {"not JSON", [](const std::string& p) { writeFile(p, "not json"); }, notOurs, ".unreadable"},
+        {"an array", [](const std::string& p) { writeFile(p, "[\"a\"]"); }, notOurs, ".unreadable"},
+        {"a copy kept before",
+         [](const std::string& p) {
+             writeFile(p + ".unreadable", "older");
+             writeFile(p, "broken");
+         },
+         notOurs, ".unreadable.1"},
+        {"a folder", [](const std::string& p) { fs::create_directories(p); }, "it is a folder", ""},
+        {"a FIFO", [](const std::string& p) { lr8::test::makeFifo(p); }, "it is not a file", ".unreadable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make(path);
+        const KeyValueStorage store(path);
+        if (!c.reason) {
+            EXPECT_FALSE(store.loadTrouble().has_value());
+            continue;
+        }
+        ASSERT_TRUE(store.loadTrouble().has_value());
+        EXPECT_EQ(store.loadTrouble()->reason, *c.reason);
+        EXPECT_EQ(store.loadTrouble()->keptAs, *c.keptAs ? path + c.keptAs : "");
+    }
+
+    // The bytes are where it said once something is saved.
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    writeFile(path + ".unreadable", "older");
+    writeFile(path, "broken");
+    KeyValueStorage store(path);
+    store.set("a", "1");
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(readFile(store.loadTrouble()->keptAs), "broken");
+}
+
+// The bound is looked at before a byte is read: a file over it is not read
+// into memory at all.
+TEST_F(KeyValueStorageTest, AFileOverTheBoundIsRefusedUnread) {
+    writeFile(path, "");
+    fs::resize_file(path, KeyValueStorage::kMaxFileBytes + 1);  // sparse: nothing on the disk
+    const long before = lr8::test::peakMemoryMb();
+    const KeyValueStorage over(path);
+    EXPECT_LT(lr8::test::peakMemoryMb() - before, 32) << "read into memory";
+    ASSERT_TRUE(over.loadTrouble().has_value());
+    EXPECT_EQ(over.loadTrouble()->reason, "it is larger than 256 MB");
+    EXPECT_EQ(over.loadTrouble()->keptAs, path + ".unreadable");
+}
+
+// At its edges (a small bound stands in for the real one): a file of the
+// bound's size loads, one byte more does not; a save that would write more
+// than the bound is refused, so what is written always reads back.
+TEST_F(KeyValueStorageTest, TheBoundsEdgesHoldForReadingAndWriting) {
+    const std::string settings = "{\"a\":\"" + std::string(100, 'x') + "\"}";
+    writeFile(path, settings);
+    const std::uintmax_t bound = settings.size();
+    const KeyValueStorage at(path, bound);
+    EXPECT_FALSE(at.loadTrouble().has_value());
+    EXPECT_EQ(at.get("a"), std::string(100, 'x'));
+    const KeyValueStorage over(path, bound - 1);
+    ASSERT_TRUE(over.loadTrouble().has_value());
+    EXPECT_EQ(over.loadTrouble()->reason, "it is larger than " + std::to_string(bound - 1) + " bytes");
+
+    fs::remove(path);
+    KeyValueStorage store(path, bound);
+    store.set("a", std::string(100, 'x'));  // "{\n \"a\": \"x...\"\n}": four bytes more than the file above
+    std::string why;
+    EXPECT_FALSE(store.save(&why));
+    EXPECT_EQ(why, "the settings and the session are larger than " + std::to_string(bound) +
+                       " bytes, too large to be read back");
+    EXPECT_FALSE(fs::exists(path));
+    store.set("a", std::string(96, 'x'));
+    EXPECT_TRUE(store.save(&why));
+    EXPECT_EQ(KeyValueStorage(path, bound).get("a"), std::string(96, 'x'));
+}
+
+// A save that fails hands on the system's reason: the owner shows it.
+TEST_F(KeyValueStorageTest, AFailedSaveSaysTheSystemsReason) {
+    struct Case {
+        const char* what;
+        std::function<std::string()> place;  // the store's path
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a file where its folder should be",
+         [this] {
+             writeFile((dir / "blocker").string(), "x");
+             return (dir / "blocker" / "storage.json").string();
+         },
+         "Not a directory"},
+        {"a folder where the file should be",
+         [this] {
+             fs::create_directories(dir / "folder.json" / "inside");
+             return (dir / "folder.json").string();
+         },
+         "Is a directory"},
+        {"a full disk (the temporary file written to /dev/full)",
+         [this] {
+             fs::create_symlink("/dev/full", dir / "full.json.tmp");
+             return (dir / "full.json").string();
+         },
+         "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string place = c.place();
+        KeyValueStorage store(place);
+        store.set("a", "1");
+        std::string why;
+        EXPECT_FALSE(store.save(&why));
+        EXPECT_EQ(why, c.reason);
+        std::error_code error;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(place + ".tmp", error))) << "a temporary file left beside it";
+    }
 }
 
 TEST_F(KeyValueStorageTest, ReadableFileIsNotKeptAside) {

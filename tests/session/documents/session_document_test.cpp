@@ -355,7 +355,8 @@ TEST(SessionDocument, UnreadableStoredSessionIsKeptAsideAndNeverOverwritten) {
     const std::string broken = "{\"v\":1,\"slots\":[";
     HeadlessLyrane first({{Lyrane::kSessionName, broken}});
     EXPECT_EQ(first.storage.get(unreadableSessionKey(0)), broken);
-    EXPECT_EQ(first.hooks.calls("sessionUnreadable").size(), 1u);
+    EXPECT_EQ(first.hooks.calls("sessionUnreadable"),
+              std::vector<std::string>{"sessionUnreadable " + unreadableSessionKey(0)});
     EXPECT_EQ(first.app->bpm, 120);
 
     // A refused document (three slots) is kept too, beside the first copy;
@@ -367,6 +368,9 @@ TEST(SessionDocument, UnreadableStoredSessionIsKeptAsideAndNeverOverwritten) {
     EXPECT_EQ(first.storage.get(unreadableSessionKey(0)), broken);
     EXPECT_EQ(first.storage.get(unreadableSessionKey(1)), refused);
     EXPECT_FALSE(first.storage.get(unreadableSessionKey(2)).has_value());
+    // Each time the hooks hear where it is kept.
+    EXPECT_EQ(first.hooks.calls("sessionUnreadable").back(), "sessionUnreadable " + unreadableSessionKey(1));
+    EXPECT_EQ(first.hooks.calls("sessionUnreadable").size(), 3u);
 
     first.app->saveSession();
     EXPECT_TRUE(first.app->loadSession());

@@ -36,6 +36,9 @@ const juce::Point<float> kMasterCap{40.75f, 40.0f};
 const juce::Rectangle<int> kMasterTextArea{788, 0, 40, 13};
 const juce::Rectangle<float> kLevelMeter{10.5f, 2.5f, 80, 20};
 const juce::Rectangle<float> kLoadMeter{104.5f, 2.5f, 80, 20};
+// Right of the meters' labels, between the buttons and the pills.
+const juce::Rectangle<int> kNoticeArea{196, 27, 536, 14};
+constexpr float kNoticeTextSize = 10.0f;
 const juce::Point<float> kPicOrigin{9, 9};
 const juce::Point<float> kConnectMidiAt{536, 19}, kFileAt{710, 21}, kClearAt{893, 19}, kPanicAt{1035, 19},
     kAboutAt{1177, 19};
@@ -243,6 +246,13 @@ void TopSection::tickMeters() {
     }
 }
 
+void TopSection::showNotice(const juce::String& text, bool trouble) {
+    if (text == noticeText && trouble == noticeTrouble) return;
+    noticeText = text;
+    noticeTrouble = trouble;
+    repaint(kNoticeArea);
+}
+
 void TopSection::repaintMeter(juce::Rectangle<float> meter) {
     repaint(meter.getSmallestIntegerContainer().expanded(kMeterRepaintMargin));
 }
@@ -257,6 +267,10 @@ void TopSection::paint(juce::Graphics& g) {
     g.setFont(makeFont(kMasterTextSize, false).italicised());
     g.drawText(juce::String(std::lround(master.getValue())) + "%", masterTextArea.withTrimmedLeft(1),
                juce::Justification::centredLeft, true);
+
+    g.setColour(noticeTrouble ? Light::accent : Light::caption);
+    g.setFont(makeBodyFont(kNoticeTextSize, noticeTrouble));
+    g.drawText(noticeText, kNoticeArea, juce::Justification::centred, true);
 
     const float level = std::clamp(shown.level, 0.0f, 1.2f);
     paintMeter(g, levelMeter, level, levelColour(level), shown.hold);

@@ -41,6 +41,11 @@ public:
     // and repaint what changed.
     void tickMeters();
     const MeterValues& meters() const { return shown; }
+    // The line between the buttons and the pills: what plays, or, as a
+    // trouble, what of the work is not kept.
+    void showNotice(const juce::String& text, bool trouble);
+    const juce::String& notice() const { return noticeText; }
+    bool noticeIsTrouble() const { return noticeTrouble; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -83,6 +88,8 @@ private:
     juce::Rectangle<float> levelMeter, loadMeter;
     MeterValues shown;
     MeterWidths widths;
+    juce::String noticeText;
+    bool noticeTrouble = false;
 };
 
 }  // namespace lr8::gui

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "files/limited_file.h"
 #include "files/sound/pad_params.h"
+#include "files/sound/preset_folder_walk.h"
 #include "files/sound/sound_library.h"
 #include "files/sound/sound_preset.h"
 #include "files/sound/user_presets.h"
@@ -91,8 +93,13 @@ void pickRow(SoundBrowser& shown, int row) {
 // Whether a preset file directly in the folder holds the name as a JSON text.
 bool presetFileNamed(const juce::File& folder, const std::string& name) {
     const juce::String quoted = "\"" + utf8(name) + "\"";
-    for (const juce::File& file : folder.findChildFiles(juce::File::findFiles, false, "*.json"))
-        if (file.loadFileAsString().contains(quoted)) return true;
+    for (const juce::File& file : folder.findChildFiles(juce::File::findFiles, false, "*.json")) {
+        std::string text;
+        if (files::readLimitedFile(file.getFullPathName().toStdString(), files::kMaxPresetFileBytes, text) ==
+                files::FileRead::Ok &&
+            utf8(text).contains(quoted))
+            return true;
+    }
     return false;
 }
 

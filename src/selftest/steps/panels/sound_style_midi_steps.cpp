@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files/midi/midi_file_reader.h"
+#include "files/midi/midi_import_file.h"
 #include "files/sound/sound_library.h"
 #include "files/style/style_file.h"
 #include "files/style/style_list.h"
@@ -101,11 +102,9 @@ juce::String dragMidiPart(SelfTestRunner& runner) {
     ProjectFiles& projectFiles = runner.getView().getProjectFiles();
     const auto [part, file] = firstDragFile(projectFiles);
     files::MidiFile midi;
-    std::string error;
-    juce::MemoryBlock bytes;
-    const bool read =
-        file.existsAsFile() && file.loadFileAsData(bytes) &&
-        files::readMidiFile(std::string(static_cast<const char*>(bytes.getData()), bytes.getSize()), midi, error);
+    std::string bytes, error;
+    const bool read = files::readMidiImportFile(file.getFullPathName().toStdString(), bytes, error) &&
+                      files::readMidiFile(bytes, midi, error);
     const bool good = read && midi.tracks.size() == 1 && midi.tracks[0].name.rfind(midiPartName(part), 0) == 0 &&
                       !midi.tracks[0].notes.empty() && !midi.tempos.empty();
     const juce::String status = projectFiles.status;

@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "files/midi/midi_import_file.h"
+#include "files/project/project_file.h"
 #include "files/project/project_json.h"
 #include "gui/page/lyrane_view.h"
+#include "gui/project/recovery_files.h"
 #include "selftest/steps/step_support.h"
 #include "session/runtime_host.h"
 
@@ -40,10 +43,11 @@ double tempo(SelfTestRunner& runner) {
 // document stays empty when the file is not there. True when the reader
 // took it.
 bool readProject(SelfTestRunner& runner, const juce::File& file, files::ProjectDocument& document) {
-    if (!file.existsAsFile()) return false;
+    std::string text, unreadable;
+    if (!files::readProjectFileText(file.getFullPathName().toStdString(), text, unreadable)) return false;
     files::ProjectDocument defaults;
     withModel(runner, [&defaults](app::Lyrane& model) { model.defaultProject(defaults); });
-    return files::readProjectText(file.loadFileAsString().toStdString(), defaults, document).ok;
+    return files::readProjectText(text, defaults, document).ok;
 }
 
 // Where the autosave of the self-test's own storage file keeps its copy.
@@ -119,7 +123,7 @@ juce::String fileRecoveryCopy(SelfTestRunner& runner) {
     const juce::File folder = recoveryFolder(runner);
     files::ProjectDocument document;
     const bool recovery = readProject(runner, folder.getChildFile("current.lyrane"), document);
-    const bool state = folder.getChildFile("state.json").loadFileAsString().contains(kProjectName);
+    const bool state = recoveryStateFile(folder).contains(kProjectName);
 
     // The autosave is no save: the work still differs from the saved file.
     if (recovery && document.music.tempo == kRecoveredTempo && state && files.isModified()) return {};
@@ -130,8 +134,9 @@ juce::String fileMidiRoundTrip(SelfTestRunner& runner) {
     ProjectFiles& files = projectFiles(runner);
     const juce::File file = temporaryFile(kMidiName);
     const bool exported = files.exportMidi(file);
-    juce::MemoryBlock bytes;
-    const bool header = file.loadFileAsData(bytes) && midiHeaderRight(bytes);
+    std::string bytes, unreadable;
+    const bool header = files::readMidiImportFile(file.getFullPathName().toStdString(), bytes, unreadable) &&
+                        midiHeaderRight(juce::MemoryBlock(bytes.data(), bytes.size()));
     const bool imported = files.importMidi(file);
 
     if (exported && header && imported && files.status.startsWith("imported")) return {};

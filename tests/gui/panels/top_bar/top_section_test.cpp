@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "gui/look/palette.h"
 #include "gui/support/program_look.h"
 #include "gui/support/view_fixture.h"
 #include "selftest/tools/synthetic_input.h"
@@ -175,6 +178,32 @@ TEST_F(TopSectionTest, AnOverloadPaintsTheLevelMeterRed) {
     const juce::Image shot = stage.snapshot(top, "top_section_meters");
     EXPECT_EQ(shot.getPixelAt(40, 12).getARGB(), 0xffe2574cu) << "level above 1.0";
     EXPECT_EQ(shot.getPixelAt(140, 12).getARGB(), 0xffe2574cu) << "load above 0.85";
+}
+
+// Whether any pixel of the notice's band is near the colour.
+bool noticeShows(const juce::Image& shot, juce::Colour colour) {
+    for (int y = 27; y < 41; ++y)
+        for (int x = 196; x < 732; ++x) {
+            const juce::Colour p = shot.getPixelAt(x, y);
+            if (std::abs(p.getRed() - colour.getRed()) + std::abs(p.getGreen() - colour.getGreen()) +
+                    std::abs(p.getBlue() - colour.getBlue()) <
+                24)
+                return true;
+        }
+    return false;
+}
+
+// The notice line between the buttons and the pills: what plays in the
+// captions' colour, what is not kept in the accent.
+TEST_F(TopSectionTest, TheNoticeSaysWhatPlaysQuietlyAndWhatIsNotKeptInTheAccent) {
+    top.showNotice("no sound device: playing to the null output", false);
+    const juce::Image output = stage.snapshot(top, "top_section_notice_output");
+    EXPECT_TRUE(noticeShows(output, Light::caption));
+    EXPECT_FALSE(noticeShows(output, Light::accent));
+
+    top.showNotice("Your work is not kept: could not write /w/s.json (No space left on device) - trying again", true);
+    const juce::Image trouble = stage.snapshot(top, "top_section_notice_not_kept");
+    EXPECT_TRUE(noticeShows(trouble, Light::accent));
 }
 
 }  // namespace

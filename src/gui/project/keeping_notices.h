@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+#include "gui/work_keeping.h"
+
+namespace lr8::gui {
+
+// Tells the musician what WorkKeeping heard. Every failure, recovery and
+// session set aside goes to standard error as one line; the first failure of
+// a streak and each session set aside open a box; the page's notice line
+// says what is not kept until every write works again, then that the work
+// is kept again, for a while. Message thread.
+class KeepingNotices {
+public:
+    static constexpr double kKeptAgainShownMs = 10000;
+
+    using Say = std::function<void(const juce::String& line)>;
+    using Tell = std::function<void(const juce::String& title, const juce::String& message)>;
+
+    // `storagePath` names the file a session set aside inside the store is
+    // kept in.
+    KeepingNotices(WorkKeeping& keeping, juce::String storagePath, Say say, Tell tell);
+
+    // Takes the news, from the page's pass but outside the model lock (it may
+    // open a box). True when the line changed.
+    bool poll(double nowMs);
+
+    // What the page's notice line shows: empty when there is nothing to say.
+    const juce::String& line() const { return shown; }
+    // The line speaks of work that is not kept.
+    bool lineIsTrouble() const { return trouble; }
+
+    // The box a failure opens, apart from the class so it can be read alone.
+    static juce::String notKeptBoxText(const WorkKeeping::News& failure);
+
+private:
+    void take(const WorkKeeping::News& news, double nowMs);
+    void updateLine();
+
+    WorkKeeping& keeping;
+    const juce::String storagePath;
+    Say say;
+    Tell tell;
+    std::vector<WorkKeeping::News> failures;  // the places failing now, first failure first
+    juce::String shown;
+    bool trouble = false;
+    juce::String keptAgain;  // the last recovery's line while it is shown
+    double keptAgainUntilMs = 0;
+};
+
+// "the storage file" or "the recovery copy", as the lines name them.
+juce::String placeName(WorkKeeping::Place place);
+
+}  // namespace lr8::gui

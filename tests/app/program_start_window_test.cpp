@@ -1,0 +1,201 @@
+// The real program started on a machine that is not quite right: no display,
+// a runtime folder that cannot hold the one-copy lock, no sound card, a
+// storage file that cannot be written or read. Each says so in words, and
+// the work is never lost without one.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "running_program.h"
+
+namespace lr8::app {
+namespace {
+
+constexpr int kStartQuitMs = 15000;
+
+juce::File freshFolder(const juce::String& name) {
+    const juce::File folder = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile(name);
+    folder.deleteRecursively();
+    (void)folder.createDirectory();
+    return folder;
+}
+
+std::string fullPath(const juce::File& file) { return file.getFullPathName().toStdString(); }
+
+juce::StringArray linesOf(const juce::File& file) {
+    juce::StringArray lines;
+    lines.addLines(file.loadFileAsString());
+    lines.removeEmptyStrings();
+    return lines;
+}
+
+// Waits for a line of standard error that starts with `start`.
+bool waitForLine(const juce::File& said, const juce::String& start, int limitMs = 20000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    for (;;) {
+        for (const juce::String& line : linesOf(said))
+            if (line.startsWith(start)) return true;
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// A display number nothing serves: no socket of it in the X folder.
+std::string freeDisplay() {
+    for (int n = 5917;; ++n)
+        if (!juce::File("/tmp/.X11-unix/X" + juce::String(n)).exists()) return ":" + std::to_string(n);
+}
+
+TEST(ProgramStart, WithoutADisplayOneLineSaysWhichAndWhatToDoAndTheStatusIsOne) {
+    const juce::File folder = freshFolder("no_display");
+    const std::string unserved = freeDisplay();
+    struct Case {
+        const char* what;
+        std::optional<std::string> display;
+        std::string line;
+    };
+    std::vector<Case> cases{{"a display nothing serves", unserved,
+                             "Lyrane 8 could not open the X display \"" + unserved +
+                                 "\": start it from a desktop session, or set DISPLAY to a running display"}};
+    if (Display* zero = XOpenDisplay(":0.0"); zero == nullptr) {
+        cases.push_back({"DISPLAY not set", std::nullopt,
+                         "Lyrane 8 could not open the X display \":0.0\" (DISPLAY is not set): start it from a "
+                         "desktop session, or set DISPLAY to a running display"});
+    } else {
+        XCloseDisplay(zero);  // the framework's fallback is served here: that start would open a window
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const juce::File said = folder.getChildFile("stderr.txt");
+        test::RunningProgram program({"--storage", fullPath(folder.getChildFile("s.json")), "--null-audio"},
+                                     fullPath(said), {{"DISPLAY", c.display}});
+        ASSERT_TRUE(program.exited(kStartQuitMs)) << program.state();
+        EXPECT_EQ(program.exitCode(), 1) << program.state();
+        EXPECT_EQ(said.loadFileAsString().toStdString(), c.line + "\n");
+        EXPECT_FALSE(folder.getChildFile("s.json").exists()) << "nothing of the session was touched";
+    }
+}
+
+// The runtime folder cannot hold the lock (a folder where the lock file
+// goes): the application-data folder does, so a second copy still finds the
+// first. When neither can, the program runs and says so.
+TEST(ProgramStart, TheLockFallsBackToTheApplicationDataAndSaysSoWhenNoFolderCanHoldIt) {
+    const juce::File folder = freshFolder("lock_fallback");
+    const juce::File runtime = folder.getChildFile("runtime");
+    const juce::File home = folder.getChildFile("home");
+    ASSERT_TRUE(runtime.getChildFile("lyrane8.lock").createDirectory());
+    const std::vector<test::RunningProgram::Variable> environment{{"XDG_RUNTIME_DIR", fullPath(runtime)},
+                                                                  {"HOME", fullPath(home)}};
+    const std::vector<std::string> arguments{"--storage", fullPath(folder.getChildFile("s.json")), "--null-audio"};
+    {
+        test::RunningProgram first(arguments, fullPath(folder.getChildFile("first.txt")), environment);
+        const auto window = first.waitForWindow("Lyrane 8 - Untitled");
+        ASSERT_TRUE(window) << first.state();
+        EXPECT_TRUE(home.getChildFile(".config/Lyrane8/lyrane8.lock").existsAsFile());
+
+        const juce::File said = folder.getChildFile("second.txt");
+        test::RunningProgram second(arguments, fullPath(said), environment);
+        ASSERT_TRUE(second.exited(kStartQuitMs)) << "two copies run on one storage file";
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_EQ(said.loadFileAsString(),
+                  "Lyrane 8 is already running for this user: its window comes to the front\n");
+        ASSERT_TRUE(first.closeAndWaitForExit(*window, kStartQuitMs));
+    }
+
+    home.getChildFile(".config/Lyrane8").deleteRecursively();
+    ASSERT_TRUE(home.getChildFile(".config/Lyrane8/lyrane8.lock").createDirectory());
+    const juce::File said = folder.getChildFile("alone.txt");
+    test::RunningProgram alone(arguments, fullPath(said), environment);
+    const auto window = alone.waitForWindow("Lyrane 8 - Untitled");
+    ASSERT_TRUE(window) << alone.state();
+    ASSERT_TRUE(waitForLine(said, "Lyrane 8 could not take its one-copy lock"));
+    const juce::String line = linesOf(said)[0];
+    EXPECT_TRUE(line.contains(runtime.getChildFile("lyrane8.lock").getFullPathName() + ": Is a directory")) << line;
+    EXPECT_TRUE(line.contains(home.getChildFile(".config/Lyrane8/lyrane8.lock").getFullPathName() + ": Is a directory"))
+        << line;
+    EXPECT_TRUE(line.endsWith("it runs, but it cannot tell whether another Lyrane 8 uses the same storage file"));
+    ASSERT_TRUE(alone.closeAndWaitForExit(*window, kStartQuitMs));
+    EXPECT_EQ(alone.exitCode(), 0);
+}
+
+// What plays is said at start: no sound card (the system's sound library
+// given an empty configuration, so that it finds none) or the null output
+// asked for.
+TEST(ProgramStart, StandardErrorSaysWhatPlays) {
+    const juce::File folder = freshFolder("output_said");
+    const juce::File noDevices = folder.getChildFile("empty-sound.conf");
+    ASSERT_TRUE(noDevices.replaceWithText(""));
+    struct Case {
+        const char* option;
+        const char* line;
+    };
+    for (const Case& c : {Case{"--storage", "no sound device: playing to the null output"},
+                          Case{"--null-audio", "playing to the null output"}}) {
+        SCOPED_TRACE(c.option);
+        const juce::File said = folder.getChildFile("stderr.txt");
+        std::vector<std::string> arguments{"--storage", fullPath(folder.getChildFile("s.json"))};
+        if (c.option == std::string("--null-audio")) arguments.push_back(c.option);
+        test::RunningProgram program(arguments, fullPath(said), {{"ALSA_CONFIG_PATH", fullPath(noDevices)}});
+        const auto window = program.waitForWindow("Lyrane 8 - Untitled");
+        ASSERT_TRUE(window) << program.state();
+        ASSERT_TRUE(waitForLine(said, c.line));
+        ASSERT_TRUE(program.closeAndWaitForExit(*window, kStartQuitMs));
+        EXPECT_EQ(linesOf(said), juce::StringArray(c.line));
+    }
+}
+
+// The storage folder cannot be written (a file where it should be): the
+// musician is told at once (a box, standard error), a quit asks first, and a
+// signal's quit says on standard error what was not kept.
+TEST(ProgramStart, StorageThatCannotBeWrittenIsSaidAndAQuitAsksFirst) {
+    const juce::File folder = freshFolder("storage_unwritable");
+    const juce::File blocker = folder.getChildFile("not-a-folder");
+    ASSERT_TRUE(blocker.replaceWithText("x"));
+    const juce::File storage = blocker.getChildFile("s.json");
+    const juce::File said = folder.getChildFile("stderr.txt");
+    test::RunningProgram program({"--storage", fullPath(storage), "--null-audio"}, fullPath(said));
+    const auto window = program.waitForWindow("Lyrane 8 - Untitled");
+    ASSERT_TRUE(window) << program.state();
+    ASSERT_TRUE(waitForLine(said, "the work is not kept: could not write the storage file " +
+                                      storage.getFullPathName() + " (Not a directory); trying again"));
+    EXPECT_TRUE(program.waitForWindow("Your work is not being kept")) << "no box";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it paint
+    EXPECT_TRUE(program.screenshot(juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app/storage_not_kept.png")));
+
+    program.closeWindow(*window);
+    EXPECT_TRUE(program.waitForWindow("Your work could not be kept")) << "the quit did not ask";
+    EXPECT_FALSE(program.exited(0)) << "quit without asking";
+
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.exited(kStartQuitMs));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(
+        linesOf(said).contains("Lyrane 8 ended on SIGTERM without keeping the work: could not write the "
+                               "storage file " +
+                               storage.getFullPathName() + " (Not a directory)"))
+        << said.loadFileAsString();
+}
+
+// A storage file that does not load: the program starts without it, says so
+// and where its bytes are kept, and they are there after the quit.
+TEST(ProgramStart, AStorageFileThatDoesNotLoadIsSetAsideAndSaid) {
+    const juce::File folder = freshFolder("storage_set_aside");
+    const juce::File storage = folder.getChildFile("s.json");
+    ASSERT_TRUE(storage.replaceWithText("{\"v3-bench:lyrane8.session\": \"cut off"));
+    const juce::File said = folder.getChildFile("stderr.txt");
+    test::RunningProgram program({"--storage", fullPath(storage), "--null-audio"}, fullPath(said));
+    const auto window = program.waitForWindow("Lyrane 8 - Untitled");
+    ASSERT_TRUE(window) << program.state();
+    EXPECT_TRUE(program.waitForWindow("The stored session was set aside")) << "no box";
+    ASSERT_TRUE(waitForLine(said, "could not read the storage file " + storage.getFullPathName() +
+                                      " (it does not hold settings in Lyrane 8's format): Lyrane 8 started without "
+                                      "it; its bytes are kept as " +
+                                      storage.getFullPathName() + ".unreadable"));
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.exited(kStartQuitMs));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(folder.getChildFile("s.json.unreadable").loadFileAsString(), "{\"v3-bench:lyrane8.session\": \"cut off");
+}
+
+}  // namespace
+}  // namespace lr8::app

@@ -1,0 +1,113 @@
+#include "gui/project/keeping_notices.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace lr8::gui {
+namespace {
+
+// The notices with what they say on standard error and in boxes recorded.
+struct NoticesStage {
+    NoticesStage()
+        : notices(
+              keeping, "/home/m/.config/Lyrane8/storage.json", [this](const juce::String& line) { said.add(line); },
+              [this](const juce::String& title, const juce::String& message) { boxes.add(title + "|" + message); }) {}
+
+    WorkKeeping keeping;
+    juce::StringArray said, boxes;
+    KeepingNotices notices;
+};
+
+// A streak: the first failure opens one box, every change is one line on
+// standard error, the page's line names what is not kept until all works
+// again, then says so for ten seconds.
+TEST(KeepingNotices, AStreakOfFailuresOpensOneBoxAndTheLineLastsUntilAllWorksAgain) {
+    NoticesStage stage;
+    KeepingNotices& notices = stage.notices;
+    EXPECT_FALSE(notices.poll(0));
+    EXPECT_EQ(notices.line(), "");
+
+    stage.keeping.failed(WorkKeeping::Place::Storage, "/w/s.json", "No space left on device");
+    EXPECT_TRUE(notices.poll(1000));
+    EXPECT_TRUE(notices.lineIsTrouble());
+    EXPECT_EQ(notices.line(),
+              "Your work is not kept: could not write /w/s.json (No space left on device) - trying again");
+    ASSERT_EQ(stage.boxes.size(), 1);
+    EXPECT_EQ(stage.boxes[0],
+              "Your work is not being kept|Lyrane 8 could not write the storage file\n/w/s.json\n(No space left on "
+              "device).\n\nYour work stays open and Lyrane 8 keeps trying; the line at the top of the page says so "
+              "until it works again. To keep the work meanwhile, save the project somewhere else with FILE > Save "
+              "As...");
+
+    stage.keeping.failed(WorkKeeping::Place::Recovery, "/w/s.recovery/current.lyrane", "No space left on device");
+    notices.poll(2000);
+    EXPECT_EQ(stage.boxes.size(), 1) << "one box a streak";
+    stage.keeping.worked(WorkKeeping::Place::Storage);
+    EXPECT_TRUE(notices.poll(3000));
+    EXPECT_EQ(notices.line(),
+              "Your work is not kept: could not write /w/s.recovery/current.lyrane (No space left on device) - "
+              "trying again");
+    stage.keeping.worked(WorkKeeping::Place::Recovery);
+    EXPECT_TRUE(notices.poll(4000));
+    EXPECT_FALSE(notices.lineIsTrouble());
+    EXPECT_EQ(notices.line(), "Your work is kept again in /w/s.recovery/current.lyrane");
+    EXPECT_FALSE(notices.poll(4000 + KeepingNotices::kKeptAgainShownMs - 1));
+    EXPECT_TRUE(notices.poll(4000 + KeepingNotices::kKeptAgainShownMs));
+    EXPECT_EQ(notices.line(), "");
+
+    EXPECT_EQ(stage.said, juce::StringArray({
+                              "the work is not kept: could not write the storage file /w/s.json (No space left on "
+                              "device); trying again",
+                              "the work is not kept: could not write the recovery copy /w/s.recovery/current.lyrane "
+                              "(No space left on device); trying again",
+                              "the work is kept again: the storage file /w/s.json is written",
+                              "the work is kept again: the recovery copy /w/s.recovery/current.lyrane is written",
+                          }));
+
+    stage.keeping.failed(WorkKeeping::Place::Storage, "/w/s.json", "Read-only file system");
+    notices.poll(20000);
+    EXPECT_EQ(stage.boxes.size(), 2) << "a new streak, a new box";
+}
+
+// A session set aside at start says so, and where its bytes are, in a box
+// and on standard error.
+TEST(KeepingNotices, ASessionSetAsideSaysWhereItIsKept) {
+    struct Case {
+        const char* what;
+        std::function<void(WorkKeeping&)> news;
+        const char* line;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"a storage file that does not load",
+         [](WorkKeeping& k) {
+             k.fileSetAside("/w/s.json", "it does not hold settings in Lyrane 8's format", "/w/s.json.unreadable");
+         },
+         "could not read the storage file /w/s.json (it does not hold settings in Lyrane 8's format): Lyrane 8 "
+         "started without it; its bytes are kept as /w/s.json.unreadable",
+         "The stored session was set aside|Lyrane 8 could not read its storage file\n/w/s.json\n(it does not hold "
+         "settings in Lyrane 8's format), so it started without it.\n\nThe file's bytes are kept as\n"
+         "/w/s.json.unreadable"},
+        {"a session in the store that does not read",
+         [](WorkKeeping& k) { k.sessionSetAside("v3-bench:lyrane8.session.unreadable"); },
+         "could not read the session stored in /home/m/.config/Lyrane8/storage.json: Lyrane 8 started without it; it "
+         "is kept in that file under \"v3-bench:lyrane8.session.unreadable\"",
+         "The stored session was set aside|Lyrane 8 could not read the session stored in\n"
+         "/home/m/.config/Lyrane8/storage.json\nso it started without it.\n\nThe old session is kept in that file "
+         "under \"v3-bench:lyrane8.session.unreadable\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NoticesStage stage;
+        c.news(stage.keeping);
+        stage.notices.poll(0);
+        EXPECT_EQ(stage.said, juce::StringArray(c.line));
+        EXPECT_EQ(stage.boxes, juce::StringArray(c.box));
+        EXPECT_EQ(stage.notices.line(), "") << "nothing is failing now";
+    }
+}
+
+}  // namespace
+}  // namespace lr8::gui

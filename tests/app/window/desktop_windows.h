@@ -121,7 +121,7 @@ public:
         return focus;
     }
 
-private:
+protected:
     Display* display;
     Window root;
 };

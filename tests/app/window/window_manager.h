@@ -22,6 +22,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "app/window/desktop_windows.h"
+
 extern char** environ;
 
 namespace lr8::test {
@@ -80,9 +82,9 @@ private:
 };
 
 // The windows of a managed desktop as the tests see them.
-class ManagedWindows {
+class ManagedWindows : public Screen {
 public:
-    explicit ManagedWindows(Display* display) : display(display), root(DefaultRootWindow(display)) {}
+    explicit ManagedWindows(Display* display) : Screen(display) {}
 
     // The shown window with this title, if any (a program's own window, inside
     // the frame the manager put round it).
@@ -115,21 +117,9 @@ public:
 
     // Whether the keyboard goes to `window` or a window inside it.
     bool hasKeyboard(Window window) const {
-        Window focus = None;
-        int revert = 0;
-        XGetInputFocus(display, &focus, &revert);
-        for (; focus != None && focus != PointerRoot; focus = parentOf(focus))
+        for (Window focus = keyboardFocus(); focus != None && focus != PointerRoot; focus = parentOf(focus))
             if (focus == window) return true;
         return false;
-    }
-
-    juce::Rectangle<int> bounds(Window window) const {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, window, &attributes) == 0) return {};
-        Window child;
-        int x = 0, y = 0;
-        XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
-        return {x, y, attributes.width, attributes.height};
     }
 
 private:
@@ -153,15 +143,10 @@ private:
     }
 
     std::optional<Window> find(Window window, const juce::String& title) const {
-        XTextProperty name{};
-        if (XGetWMName(display, window, &name) != 0 && name.value != nullptr) {
-            const bool match = title == juce::String::fromUTF8(reinterpret_cast<const char*>(name.value),
-                                                               static_cast<int>(name.nitems));
-            XFree(name.value);
-            XWindowAttributes attributes;
-            if (match && XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable)
-                return window;
-        }
+        XWindowAttributes attributes;
+        if (this->title(window) == title && XGetWindowAttributes(display, window, &attributes) != 0 &&
+            attributes.map_state == IsViewable)
+            return window;
         Window rootReturn = None, parent = None, *children = nullptr;
         unsigned count = 0;
         if (XQueryTree(display, window, &rootReturn, &parent, &children, &count) == 0) return std::nullopt;
@@ -170,9 +155,6 @@ private:
         if (children != nullptr) XFree(children);
         return found;
     }
-
-    Display* display;
-    Window root;
 };
 
 }  // namespace lr8::test

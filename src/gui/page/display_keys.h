@@ -15,10 +15,9 @@ using KeyTest = std::function<bool(int keyCode)>;
 // display sent before its answer are handed to the framework before this
 // returns, so that its key state is no older than the answer: a key the
 // answer has up and the framework still has down went up where we could not
-// hear it. A key the
-// display cannot say (no X desktop, no such key on the keyboard) counts as
-// down: the framework's state decides alone. Message thread only, outside
-// the model lock (the events taken may play notes).
+// hear it. A key the display cannot say (no X desktop, no such key on the
+// keyboard) counts as down: the framework's state decides alone. Message
+// thread only, outside the model lock (the events taken may play notes).
 KeyTest keysDownOnDisplay();
 
 }  // namespace lr8::gui

@@ -7,9 +7,12 @@ namespace lr8::gui {
 namespace {
 
 // A glyph further right than this share of the font's height past the last
-// one starts a new text; a gap wider than the second is a space.
+// one starts a new text; a gap wider than the second is a space. A glyph may
+// also stand up to the third share left of where the last one's advance ends:
+// a kerned pair ("PA", "LY", "y.") is still one text.
 constexpr float kWordGapLimit = 0.7f;
 constexpr float kSpaceGap = 0.15f;
+constexpr float kKerningLimit = 0.2f;
 // Anti-aliasing lets a glyph's outline pass its clip by this much unseen.
 constexpr float kClipTolerance = 0.5f;
 
@@ -168,7 +171,8 @@ void TextRecorder::drawGlyph(int glyphNumber, const juce::AffineTransform& trans
     if (textOpen && !drawnTexts.empty()) {
         DrawnText& last = drawnTexts.back();
         const float gap = x - last.line.getRight();
-        if (sameFont(last.font, font) && std::abs(last.line.getY() - line.getY()) < 0.5f && gap > -1.0f &&
+        if (sameFont(last.font, font) && std::abs(last.line.getY() - line.getY()) < 0.5f &&
+            gap > -kKerningLimit * height &&
             gap < kWordGapLimit * height) {
             if (gap > kSpaceGap * height) last.characters << " ";
             last.characters << character;

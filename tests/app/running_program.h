@@ -23,6 +23,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "app/x_image.h"
+
 extern char** environ;
 
 namespace lr8::test {
@@ -189,14 +191,7 @@ public:
         const Window root = DefaultRootWindow(display);
         XWindowAttributes attributes;
         XGetWindowAttributes(display, root, &attributes);
-        XImage* shot = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
-                                 static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-        if (shot == nullptr) return false;
-        juce::Image image(juce::Image::RGB, attributes.width, attributes.height, false);
-        for (int y = 0; y < attributes.height; ++y)
-            for (int x = 0; x < attributes.width; ++x)
-                image.setPixelAt(x, y, juce::Colour(static_cast<juce::uint32>(XGetPixel(shot, x, y)) | 0xff000000u));
-        XDestroyImage(shot);
+        const juce::Image image = readXImage(display, root, {attributes.width, attributes.height});
         png.deleteFile();
         juce::FileOutputStream out(png);
         juce::PNGImageFormat format;

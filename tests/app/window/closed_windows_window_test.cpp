@@ -66,10 +66,12 @@ std::string projectAtTempo(double bpm) {
 
 double changedShare(const juce::Image& a, const juce::Image& b) {
     if (a.getBounds() != b.getBounds()) return 1.0;
+    const juce::Image::BitmapData pixelsA(a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pixelsB(b, juce::Image::BitmapData::readOnly);
     int changed = 0;
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y)) ++changed;
+            if (pixelsA.getPixelColour(x, y) != pixelsB.getPixelColour(x, y)) ++changed;
     return static_cast<double>(changed) / (a.getWidth() * a.getHeight());
 }
 

@@ -19,6 +19,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "app/x_image.h"
+
 namespace lr8::test {
 
 inline bool xdotool(const std::string& words) { return std::system(("xdotool " + words).c_str()) == 0; }
@@ -56,17 +58,7 @@ class Screen {
 public:
     explicit Screen(Display* display) : display(display), root(DefaultRootWindow(display)) {}
 
-    juce::Image grab(juce::Rectangle<int> area) const {
-        juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-        XImage* shot = XGetImage(display, root, area.getX(), area.getY(), static_cast<unsigned>(area.getWidth()),
-                                 static_cast<unsigned>(area.getHeight()), AllPlanes, ZPixmap);
-        if (shot == nullptr) return image;
-        for (int y = 0; y < area.getHeight(); ++y)
-            for (int x = 0; x < area.getWidth(); ++x)
-                image.setPixelAt(x, y, juce::Colour(static_cast<juce::uint32>(XGetPixel(shot, x, y)) | 0xff000000u));
-        XDestroyImage(shot);
-        return image;
-    }
+    juce::Image grab(juce::Rectangle<int> area) const { return readXImage(display, root, area); }
 
     juce::Image grabAll() const { return grab(bounds(root)); }
 

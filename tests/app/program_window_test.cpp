@@ -77,6 +77,26 @@ TEST(ProgramWindow, InterruptTerminateAndHangUpQuitAsClosingTheWindowDoes) {
     }
 }
 
+// Started as `nohup lyrane8 … &` from a script: SIGHUP and SIGINT come in
+// ignored. They stay ignored, so a closed terminal leaves the program
+// running; a kill still quits it with the final save.
+TEST(ProgramWindow, UnderNohupAHangUpLeavesItRunningAndAKillStillQuits) {
+    constexpr int kSettleMs = 2000;
+    const juce::File folder = scratchFolder("nohup_run");
+    test::RunningProgram program(programArguments(folder), {}, {}, {SIGHUP, SIGINT});
+    ASSERT_TRUE(program.waitForWindow("Lyrane 8 - Untitled")) << program.state();
+    EXPECT_TRUE(program.ignores(SIGHUP));
+    EXPECT_TRUE(program.ignores(SIGINT));
+    EXPECT_FALSE(program.ignores(SIGTERM));
+    program.signal(SIGHUP);
+    EXPECT_FALSE(program.exited(kSettleMs)) << "the hang-up ended it: " << program.state();
+
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.exited(kExitMs));
+    EXPECT_EQ(program.exitCode(), 0) << program.state();
+    EXPECT_TRUE(savedSession(folder).isNotEmpty()) << "no final save";
+}
+
 TEST(ProgramWindow, StartsAndQuitsTenTimesInARow) {
     const juce::File folder = scratchFolder("ten_runs");
     for (int run = 0; run < 10; ++run) {

@@ -28,15 +28,19 @@ extern char** environ;
 
 namespace lr8::test {
 
-// Where a started program keeps its one-copy lock: a runtime folder of the
-// test's own, so that the programs of a test never meet a copy the user or
-// another test runs.
-inline std::string testRuntimeFolder() {
+// A folder of the test program's own for the programs it starts.
+inline std::string testOwnFolder(const juce::String& kind) {
     const juce::File folder =
-        juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile("runtime-" + juce::String(getpid()));
+        juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile(kind + "-" + juce::String(getpid()));
     (void)folder.createDirectory();
     return folder.getFullPathName().toStdString();
 }
+
+// Where a started program takes its one-copy lock: a runtime folder and a
+// home (with its application-data folder) of the test's own, so that the
+// programs of a test never meet a copy the user or another test runs.
+inline std::string testRuntimeFolder() { return testOwnFolder("runtime"); }
+inline std::string testHomeFolder() { return testOwnFolder("home"); }
 
 class RunningProgram {
 public:
@@ -48,8 +52,8 @@ public:
 
     // With `standardError`, what the program writes there goes into that file.
     // `environment` changes the test's own environment for the program (after
-    // its own runtime folder, which it may replace). `ignoredSignals` start
-    // ignored, as nohup or a shell's `trap '' HUP` leaves them.
+    // its own runtime folder and home, which it may replace). `ignoredSignals`
+    // start ignored, as nohup or a shell's `trap '' HUP` leaves them.
     explicit RunningProgram(const std::vector<std::string>& arguments, const std::string& standardError = {},
                             const std::vector<Variable>& environment = {},
                             const std::vector<int>& ignoredSignals = {}) {
@@ -72,7 +76,7 @@ public:
         std::vector<char*> pointers;
         for (auto& a : argv) pointers.push_back(a.data());
         pointers.push_back(nullptr);
-        std::vector<Variable> changes{{"XDG_RUNTIME_DIR", testRuntimeFolder()}};
+        std::vector<Variable> changes{{"XDG_RUNTIME_DIR", testRuntimeFolder()}, {"HOME", testHomeFolder()}};
         changes.insert(changes.end(), environment.begin(), environment.end());
         std::vector<std::string> variables;
         for (char** variable = environ; *variable != nullptr; ++variable) variables.emplace_back(*variable);

@@ -14,8 +14,10 @@ struct WaitingLines {
     std::size_t writing = 0;  // taken from the queue, not written yet
 };
 
+// Never destroyed: a saver left behind stuck (session_saver.h) may write
+// its lines while the program's statics go at exit.
 WaitingLines& waiting() {
-    static WaitingLines queue;
+    static WaitingLines& queue = *new WaitingLines;
     return queue;
 }
 

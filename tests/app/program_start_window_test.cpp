@@ -231,6 +231,36 @@ TEST(ProgramStart, StorageThatCannotBeWrittenIsSaidAndAQuitAsksFirst) {
         << said.loadFileAsString();
 }
 
+// A write of the storage file that never ends (a FIFO where its temporary
+// file goes, which nobody reads, as a hung mount would hold it): closing the
+// window waits for it no longer than its bound, then asks as for a storage
+// that cannot be written; a kill then ends the program, which says what it
+// could not keep.
+TEST(ProgramStart, AStorageWriteThatNeverEndsHoldsTheQuitNoLongerThanItsBound) {
+    constexpr int kBoundAndSomeMs = 10000 + kStartQuitMs;
+    const juce::File folder = freshFolder("storage_stuck");
+    const juce::File storage = folder.getChildFile("s.json");
+    ASSERT_EQ(::mkfifo((fullPath(storage) + ".tmp").c_str(), 0600), 0);
+    const juce::File said = folder.getChildFile("stderr.txt");
+    test::RunningProgram program({"--storage", fullPath(storage), "--null-audio"}, fullPath(said));
+    const auto window = program.waitForWindow("Lyrane 8 - Untitled");
+    ASSERT_TRUE(window) << program.state();
+
+    program.closeWindow(*window);
+    EXPECT_TRUE(program.waitForWindow("Your work could not be kept", kBoundAndSomeMs)) << "the quit waits on";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it paint
+    EXPECT_TRUE(program.screenshot(juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app/storage_stuck.png")));
+    EXPECT_FALSE(program.exited(0)) << "quit without asking";
+
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.exited(kBoundAndSomeMs)) << "a kill does not end it";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(linesOf(said).contains("Lyrane 8 ended on SIGTERM without keeping the work: could not write the "
+                                       "storage file " +
+                                       storage.getFullPathName() + " (the write did not finish within 10 s)"))
+        << said.loadFileAsString();
+}
+
 // A storage file that does not load: the program starts without it, says so
 // and where its bytes are kept, and they are there after the quit.
 TEST(ProgramStart, AStorageFileThatDoesNotLoadIsSetAsideAndSaid) {

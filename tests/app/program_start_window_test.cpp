@@ -163,7 +163,10 @@ TEST(ProgramStart, ASecondCopyOnTheSameStorageFileGoesWhateverChangedBetweenTheS
 
         const juce::File said = folder.getChildFile("second.txt");
         test::RunningProgram second(arguments, fullPath(said), c.second(folder));
-        ASSERT_TRUE(second.exited(kStartQuitMs)) << "two copies run on one storage file";
+        if (!second.exited(kStartQuitMs)) {
+            ADD_FAILURE() << "two copies run on one storage file";
+            continue;  // each case says for itself
+        }
         EXPECT_EQ(second.exitCode(), 0);
         EXPECT_EQ(said.loadFileAsString(),
                   "Lyrane 8 is already running for this user: its window comes to the front\n");

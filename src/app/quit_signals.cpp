@@ -48,6 +48,7 @@ QuitSignals::QuitSignals(std::function<void(int)> quit) : onQuit(std::move(quit)
     sigemptyset(&handler.sa_mask);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
         sigaction(kSignals[i], nullptr, &before[i]);
         sigaction(kSignals[i], ignoredAtStart[i] || ignored(before[i]) ? &ignore : &handler, nullptr);

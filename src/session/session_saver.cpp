@@ -99,8 +99,7 @@ std::optional<std::string> SessionSaver::saveHere(const Report& report) {
 }
 
 std::string SessionSaver::stuckReason(std::chrono::milliseconds bound) {
-    return "the write did not finish within " + json::numberToString(static_cast<double>(bound.count()) / 1000) +
-           " s";
+    return "the write did not finish within " + json::numberToString(static_cast<double>(bound.count()) / 1000) + " s";
 }
 
 void SessionSaver::run(const std::shared_ptr<Shared>& shared) {

@@ -258,9 +258,10 @@ TEST(ProgramStart, AStorageWriteThatNeverEndsHoldsTheQuitNoLongerThanItsBound) {
     program.signal(SIGTERM);
     ASSERT_TRUE(program.exited(kBoundAndSomeMs)) << "a kill does not end it";
     EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_TRUE(linesOf(said).contains("Lyrane 8 ended on SIGTERM without keeping the work: could not write the "
-                                       "storage file " +
-                                       storage.getFullPathName() + " (the write did not finish within 10 s)"))
+    EXPECT_TRUE(
+        linesOf(said).contains("Lyrane 8 ended on SIGTERM without keeping the work: could not write the "
+                               "storage file " +
+                               storage.getFullPathName() + " (the write did not finish within 10 s)"))
         << said.loadFileAsString();
 }
 

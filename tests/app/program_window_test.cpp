@@ -56,8 +56,7 @@ TEST(ProgramWindow, OpensTheWindowAndEndsWhenItIsClosed) {
     // Nothing but the storage file, the timing log, the autosave's recovery
     // folder and the one-copy lock appears beside it.
     for (const juce::String& name : fileNames(folder))
-        EXPECT_TRUE(name == "s.json" || name == "timing.log" || name == "s.recovery" || name == "lyrane8.lock")
-            << name;
+        EXPECT_TRUE(name == "s.json" || name == "timing.log" || name == "s.recovery" || name == "lyrane8.lock") << name;
     EXPECT_TRUE(folder.getChildFile("s.recovery").getChildFile("current.lyrane").existsAsFile()) << "kept at the end";
 }
 

@@ -117,7 +117,9 @@ TEST(SingleInstance, TheLockIsTakenInTheRuntimeFolderTheApplicationDataAndBeside
         {"storage elsewhere", runtime, elsewhere.getChildFile("s.json"), {runtime, applicationData, elsewhere}},
         {"default storage", runtime, applicationData.getChildFile("storage.json"), {runtime, applicationData}},
         {"storage in the runtime folder, linked", runtime, linked.getChildFile("s.json"), {runtime, applicationData}},
-        {"no runtime folder", runtime.getChildFile("missing"), elsewhere.getChildFile("s.json"),
+        {"no runtime folder",
+         runtime.getChildFile("missing"),
+         elsewhere.getChildFile("s.json"),
          {applicationData, elsewhere}},
     };
     for (const Case& c : cases) {

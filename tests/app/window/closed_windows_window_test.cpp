@@ -94,7 +94,8 @@ struct ClosedWindows : ::testing::Test {
         program = std::make_unique<test::RunningProgram>(
             std::vector<std::string>{"--storage", folder.getChildFile("s.json").getFullPathName().toStdString(),
                                      "--null-audio"},
-            std::string(), std::vector<test::RunningProgram::Variable>{{"HOME", folder.getFullPathName().toStdString()}});
+            std::string(),
+            std::vector<test::RunningProgram::Variable>{{"HOME", folder.getFullPathName().toStdString()}});
         ASSERT_TRUE(program->started());
         const auto window = program->waitForWindow("Lyrane 8 - Untitled *", kWindowMs);
         ASSERT_TRUE(window) << "no window titled \"Lyrane 8 - Untitled *\": " << program->state();

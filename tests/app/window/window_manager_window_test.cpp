@@ -84,7 +84,8 @@ struct UnderAWindowManager : ::testing::Test {
             std::vector<std::string>{"--storage", folder.getChildFile("s.json").getFullPathName().toStdString(),
                                      "--null-audio-wav", wav().getFullPathName().toStdString(), "--null-audio-block",
                                      "480", "--note-probe", probe().getFullPathName().toStdString()},
-            std::string(), std::vector<test::RunningProgram::Variable>{{"HOME", folder.getFullPathName().toStdString()}});
+            std::string(),
+            std::vector<test::RunningProgram::Variable>{{"HOME", folder.getFullPathName().toStdString()}});
         ASSERT_TRUE(program->started());
         const auto window = program->waitForWindow(kMainTitle.toStdString(), kShownMs);
         ASSERT_TRUE(window) << program->state();

@@ -184,8 +184,10 @@ void Lyrane8App::sayWhatWasNotKept() const {
     const juce::String ended =
         juce::String("Lyrane 8 ended") + (quitSignal != 0 ? juce::String(" on ") + QuitSignals::name(quitSignal) : "");
     for (const gui::WorkKeeping::Trouble& trouble : dirtyHooks.keeping.failing())
-        std::cerr << ended << " without keeping the work: could not write " << gui::placeName(trouble.place) << " "
-                  << trouble.path << " (" << trouble.reason << ")" << std::endl;
+        tellStandardError((ended + " without keeping the work: could not write " + gui::placeName(trouble.place) + " " +
+                           juce::String(trouble.path) + " (" + juce::String(trouble.reason) + ")")
+                              .toStdString());
+    writeStandardErrorLines(kLastLinesPatience);
 }
 
 bool Lyrane8App::claimTheOnlyCopy(const juce::File& storageFile) {

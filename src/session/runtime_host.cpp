@@ -42,7 +42,7 @@ RuntimeHost::RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string p
 RuntimeHost::~RuntimeHost() {
     stopTimerThread();
     const bool saverEnded = saver->stop(SessionSaver::kQuitWait);
-    writeStandardErrorLines();
+    writeStandardErrorLines(kLastLinesPatience);
     {
         std::lock_guard<ModelLock> model(app->lock);
         app->sessionSink = nullptr;

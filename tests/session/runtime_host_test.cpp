@@ -16,6 +16,7 @@
 #include "model/storage/json_members.h"
 #include "session/standard_error.h"
 #include "support/fifo.h"
+#include "support/full_standard_error.h"
 #include "support/headless_lyrane.h"
 #include "support/recording_ui_hooks.h"
 
@@ -303,6 +304,30 @@ TEST(RuntimeHost, KeepNowWaitsForAStuckSaverNoLongerThanItsBound) {
     quit.join();
     EXPECT_EQ(kept, std::nullopt);
     EXPECT_EQ(storedBpm(path), 134);
+}
+
+// Standard error a pipe nobody reads (whoever started the program stopped
+// reading it): the saver writes what it can and goes on, so a quit's keep
+// finds the storage file written; the lines wait for a reader.
+TEST(RuntimeHost, AStandardErrorNobodyReadsHoldsNoSaver) {
+    TempDir dir;
+    const std::string path = dir.file("store.json");
+    RuntimeHost host(newEngine(), path, nullptr);
+    host.start();
+    writeStandardErrorLines();
+    test::FullStandardError full;
+    ASSERT_TRUE(full.ready());
+    {
+        std::lock_guard<ModelLock> model(host.app->lock);
+        host.app->bpm = 133;
+    }
+    tellStandardError("said while nobody reads");
+    EXPECT_EQ(host.keepNow(), std::nullopt);
+    EXPECT_EQ(storedBpm(path), 133);
+    EXPECT_EQ(standardErrorLinesWaiting(), 1u);
+    full.drain();
+    EXPECT_TRUE(waitFor([] { return standardErrorLinesWaiting() == 0; })) << "the next round writes it";
+    EXPECT_EQ(full.drain(), "said while nobody reads\n");
 }
 
 // The host goes while its saver is stuck: it waits no longer than a quit's

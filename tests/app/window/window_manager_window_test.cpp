@@ -78,14 +78,14 @@ struct UnderAWindowManager : ::testing::Test {
         folder.deleteRecursively();
         ASSERT_TRUE(folder.createDirectory());
         spots = test::pageSpots();
-        // The program's documents folder, where its choosers start, is in the scratch folder.
-        const char* home = std::getenv("HOME");
-        savedHome = home != nullptr ? home : "";
-        setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        // The program's home, with the documents folder where its choosers
+        // start, is the scratch folder.
         program = std::make_unique<test::RunningProgram>(
             std::vector<std::string>{"--storage", folder.getChildFile("s.json").getFullPathName().toStdString(),
                                      "--null-audio-wav", wav().getFullPathName().toStdString(), "--null-audio-block",
-                                     "480", "--note-probe", probe().getFullPathName().toStdString()});
+                                     "480", "--note-probe", probe().getFullPathName().toStdString()},
+            std::string(),
+            std::vector<test::RunningProgram::Variable>{{"HOME", folder.getFullPathName().toStdString()}});
         ASSERT_TRUE(program->started());
         const auto window = program->waitForWindow(kMainTitle.toStdString(), kShownMs);
         ASSERT_TRUE(window) << program->state();
@@ -127,7 +127,6 @@ struct UnderAWindowManager : ::testing::Test {
         if (program && page != 0 && !program->exited(0)) program->closeAndWaitForExit(page, kQuitMs);
         program.reset();
         manager.reset();
-        setenv("HOME", savedHome.c_str(), 1);
     }
 
     juce::File wav() const { return folder.getChildFile("out.wav"); }
@@ -162,7 +161,6 @@ struct UnderAWindowManager : ::testing::Test {
     }
 
     juce::File folder;
-    std::string savedHome;
     test::PageSpots spots;
     std::unique_ptr<test::WindowManager> manager;
     std::unique_ptr<test::RunningProgram> program;

@@ -199,6 +199,45 @@ TEST(RuntimeHost, StorageThatWorksAgainIsToldOnce) {
     EXPECT_EQ(calls("storageSaveFailed").size(), 1u);
 }
 
+// A folder where the storage file should be: every round writes the
+// temporary file whole and fails to move it. The temporary keeps the newest
+// session, one file however many rounds fail, the user hears of it once, and
+// once the move works the file takes the session and nothing is left beside.
+TEST(RuntimeHost, AStorageFileThatCannotBeReplacedLeavesTheNewestSessionInTheTemporary) {
+    TempDir dir;
+    const std::string path = dir.file("store.json");
+    fs::create_directories(path);
+    test::RecordingUiHooks hooks;
+    RuntimeHost host(newEngine(), path, &hooks);
+    host.start();
+    const auto entries = [&dir] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (const double bpm : {131.0, 97.0}) {
+        {
+            std::lock_guard<ModelLock> model(host.app->lock);
+            host.app->bpm = bpm;
+        }
+        EXPECT_EQ(host.keepNow(), "Is a directory");
+        EXPECT_EQ(storedBpm(path + ".tmp"), bpm);
+        EXPECT_EQ(entries(), (std::vector<std::string>{"store.json", "store.json.tmp"}));
+    }
+    fs::remove(path);
+    EXPECT_EQ(host.keepNow(), std::nullopt);
+    EXPECT_EQ(storedBpm(path), 97);
+    EXPECT_EQ(entries(), std::vector<std::string>{"store.json"});
+    const auto calls = [&](const char* name) {
+        std::lock_guard<ModelLock> model(host.app->lock);
+        return hooks.calls(name);
+    };
+    ASSERT_TRUE(waitFor([&] { return !calls("storageSaveRecovered").empty(); }));
+    EXPECT_EQ(calls("storageSaveFailed"), (std::vector<std::string>{"storageSaveFailed " + path + ": Is a directory"}));
+    EXPECT_EQ(calls("storageSaveRecovered"), std::vector<std::string>{"storageSaveRecovered " + path});
+}
+
 // Before a quit the shell asks for the session to be written now: the file
 // holds it when keepNow returns, or keepNow says why it could not.
 TEST(RuntimeHost, KeepNowWritesTheSessionBeforeItReturnsOrSaysWhyNot) {

@@ -101,17 +101,16 @@ struct HeldKeys : ::testing::Test {
                               juce::JSON::toString(juce::Array<juce::var>{missing}));
         ASSERT_TRUE(storage().replaceWithText(juce::JSON::toString(juce::var(settings.get()))));
         spots = test::pageSpots();
-        // The program's documents folder, where its choosers start, is in the scratch folder.
-        const char* home = std::getenv("HOME");
-        savedHome = home != nullptr ? home : "";
-        setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
-
+        // The program's home, with the documents folder where its choosers
+        // start, is the scratch folder.
         std::vector<std::string> arguments{"--storage",          storage().getFullPathName().toStdString(),
                                            "--null-audio-wav",   wav().getFullPathName().toStdString(),
                                            "--null-audio-block", "480",
                                            "--note-probe",       probe().getFullPathName().toStdString()};
         for (const std::string& more : moreArguments()) arguments.push_back(more);
-        program = std::make_unique<test::RunningProgram>(arguments);
+        program = std::make_unique<test::RunningProgram>(
+            arguments, std::string(),
+            std::vector<test::RunningProgram::Variable>{{"HOME", folder.getFullPathName().toStdString()}});
         ASSERT_TRUE(program->started());
         const auto window = program->waitForWindow("Lyrane 8 - Untitled", kShownMs);
         ASSERT_TRUE(window) << program->state();
@@ -133,7 +132,6 @@ struct HeldKeys : ::testing::Test {
 
     void TearDown() override {
         if (program && page != 0 && !program->exited(0)) program->closeAndWaitForExit(page, kQuitMs);
-        setenv("HOME", savedHome.c_str(), 1);
     }
 
     juce::File storage() const { return folder.getChildFile("s.json"); }
@@ -239,7 +237,6 @@ struct HeldKeys : ::testing::Test {
     }
 
     juce::File folder;
-    std::string savedHome;
     test::PageSpots spots;
     std::unique_ptr<test::RunningProgram> program;
     std::unique_ptr<Screen> screen;

@@ -16,9 +16,10 @@ struct PageSpots {
     juce::Point<int> about;
     juce::Point<int> evolveMenu;
     juce::Point<int> clockDivision;
-    juce::Point<int> rec;
-    juce::Point<int> panic;
     juce::Point<int> plain;
+    juce::Point<int> captured;  // the sequencer's CAPTURED set
+    juce::Point<int> rec;       // the sequencer's REC
+    juce::Point<int> panic;
 };
 
 inline PageSpots pageSpots() {
@@ -29,8 +30,9 @@ inline PageSpots pageSpots() {
     const auto centre = [&view](juce::Component& c) { return view.getLocalArea(&c, c.getLocalBounds()).getCentre(); };
     return {centre(view.getGlobalControls().file),      centre(view.getGlobalControls().connectMidi),
             centre(view.getTopSection().about),         centre(view.getSeqSection().evolveMenu),
-            centre(view.getSeqSection().clockDivision), centre(view.getSeqSection().rec),
-            centre(view.getTopSection().panic),         {view.getColumn().getX() / 2, 600}};
+            centre(view.getSeqSection().clockDivision), {view.getColumn().getX() / 2, 600},
+            centre(view.getSeqSection().setButtons[1]), centre(view.getSeqSection().rec),
+            centre(view.getTopSection().panic)};
 }
 
 }  // namespace lr8::test

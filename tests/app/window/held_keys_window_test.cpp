@@ -12,6 +12,10 @@
 
 #include "app/program_output.h"
 #include "app/window/page_spots.h"
+#include "files/silent_io.h"
+#include "model/storage/key_value_storage.h"
+#include "session/lyrane.h"
+#include "session/timer_queue.h"
 // X's headers come with these: after the project's, whose names X's macros
 // (None, Status, KeyPress, ...) would spoil.
 #include "app/running_program.h"
@@ -365,6 +369,36 @@ TEST_F(HeldKeysAcrossAllNotesOff, AKeyLetGoAfterTheAllNotesOffLeavesTheNoteOfAKe
     const double sounded = output.soundsUntil(frameAt(commaUp), frameAt(qUp), kSilence);
     std::printf("the note of 'q' sounded %.0f ms of the %d ms after ',' went up\n", sounded * 1000.0, kHeldOnMs);
     EXPECT_GT(sounded, kHeldOnMs / 1000.0 - 0.1) << "letting go of ',' ended the note 'q' holds";
+}
+
+// REC on and the transport stopped: Z held down (the display repeating it)
+// while PANIC is clicked, let go, then X and C played. Z's key-up moves the
+// selected step on as any key-up of a step chord does, so the three land on
+// steps 1, 2 and 3, and step 4 is selected, as the session kept at the quit
+// says.
+TEST_F(HeldKeys, AKeyHeldAcrossPanicWhileStepRecordingStillMovesTheStepOn) {
+    const auto tap = [](const char* key) {
+        return xdotool(std::string("keydown ") + key + " sleep 0.3 keyup " + key + " sleep 0.3");
+    };
+    ASSERT_TRUE(click(spots.rec)());
+    ASSERT_TRUE(xdotool("keydown z"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kRepeatedHoldMs));
+    ASSERT_TRUE(click(spots.panic)());
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPressTakenMs));
+    ASSERT_TRUE(xdotool(kLetGo));
+    ASSERT_TRUE(tap("x"));
+    ASSERT_TRUE(tap("c"));
+    ASSERT_TRUE(program->closeAndWaitForExit(page, kQuitMs));
+
+    // The session as the program kept it, read back by a model of its own.
+    model::KeyValueStorage kept(storage().getFullPathName().toStdString());
+    SilentIo io;
+    TimerQueue timers;
+    const Lyrane reader(&io, &timers, &kept);
+    std::vector<std::pair<double, double>> steps;  // start, pitch
+    for (const model::NotePtr& note : reader.slots[0].original[0]->part.notes) steps.emplace_back(note->s, note->p);
+    EXPECT_EQ(steps, (std::vector<std::pair<double, double>>{{0, kHeldNote}, {1, kTappedNote}, {2, 28}}));
+    EXPECT_EQ(reader.selectedStep, 4);
 }
 
 }  // namespace

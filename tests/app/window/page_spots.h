@@ -19,6 +19,7 @@ struct PageSpots {
     juce::Point<int> plain;
     juce::Point<int> captured;  // the sequencer's CAPTURED set
     juce::Point<int> rec;       // the sequencer's REC
+    juce::Point<int> panic;
 };
 
 inline PageSpots pageSpots() {
@@ -30,7 +31,8 @@ inline PageSpots pageSpots() {
     return {centre(view.getGlobalControls().file),      centre(view.getGlobalControls().connectMidi),
             centre(view.getTopSection().about),         centre(view.getSeqSection().evolveMenu),
             centre(view.getSeqSection().clockDivision), {view.getColumn().getX() / 2, 600},
-            centre(view.getSeqSection().setButtons[1]), centre(view.getSeqSection().rec)};
+            centre(view.getSeqSection().setButtons[1]), centre(view.getSeqSection().rec),
+            centre(view.getTopSection().panic)};
 }
 
 }  // namespace lr8::test

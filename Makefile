@@ -3,8 +3,13 @@ BUILD       ?= build
 BUILD_ASAN  ?= build-asan
 BUILD_TSAN  ?= build-tsan
 JOBS        ?= $(shell nproc)
+# A test on a virtual display mostly waits on it: ctest runs two tests more
+# than there are cores, so that the cores stay busy meanwhile.
+TEST_JOBS   ?= $(shell echo $$(( $(JOBS) + 2 )))
 CONFIGURE    = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-CTEST        = ctest --output-on-failure -j $(JOBS) --test-dir
+CTEST        = ctest --output-on-failure -j $(TEST_JOBS) --test-dir
+# The thread stress tests, whose threads' interplay is what they test, one a core.
+CTEST_THREADS = ctest --output-on-failure -j $(JOBS) --test-dir
 PROGRAM      = $(BUILD)/src/app/lyrane8
 
 .PHONY: deps build test run soak page-soak key-presses bench test-sanitize test-tsan format clean
@@ -92,7 +97,7 @@ TSAN_TESTS = RenderPool|ModelLock|CallbackPriority|RealtimeGrant|PriorityNotice|
 test-tsan: deps
 	@$(CONFIGURE) -B $(BUILD_TSAN) -DLR8_SANITIZE=thread -DLR8_HEADLESS_ONLY=ON -DLR8_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD_TSAN) -j $(JOBS) --target thread_tests
-	@$(CTEST) $(BUILD_TSAN) -R '$(TSAN_TESTS)'
+	@$(CTEST_THREADS) $(BUILD_TSAN) -R '$(TSAN_TESTS)'
 
 # Every tracked source in the committed .clang-format style.
 format:

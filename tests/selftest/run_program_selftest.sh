@@ -22,7 +22,7 @@ trap 'rm -rf "$scratch"' EXIT
 rm -f "$out/selftest.txt" "$out/style_chip.json" "$out/style_test.json"
 for picture in $pictures; do rm -f "$out/$picture.png"; done
 
-TMPDIR=$scratch timeout 540 xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
+TMPDIR=$scratch timeout 540 "$(dirname "$0")/../on_virtual_display.sh" \
     "$program" --selftest "$out" >"$scratch/stdout.txt" 2>"$scratch/stderr.txt"
 status=$?
 cat "$scratch/stdout.txt"

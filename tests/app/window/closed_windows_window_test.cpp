@@ -140,18 +140,29 @@ struct ClosedWindows : ::testing::Test {
     }
 
     // The area the shown windows cover, added to `covered`, once one titled
-    // `title` (any one without a title asked for) is among them.
-    bool waitForWindowOver(const std::optional<juce::String>& title, juce::Rectangle<int>& covered) const {
+    // `title` (any one without a title asked for) is among them; that one's
+    // area in `shown`.
+    bool waitForWindowOver(const std::optional<juce::String>& title, juce::Rectangle<int>& covered,
+                           juce::Rectangle<int>& shown) const {
         return waitFor(
             [&] {
                 bool titled = false;
                 for (Window w : screen->others(page)) {
-                    covered = covered.isEmpty() ? screen->bounds(w) : covered.getUnion(screen->bounds(w));
-                    titled = titled || !title || screen->title(w) == *title;
+                    const juce::Rectangle<int> area = screen->bounds(w);
+                    covered = covered.isEmpty() ? area : covered.getUnion(area);
+                    if (!titled && (!title || screen->title(w) == *title)) {
+                        titled = true;
+                        shown = area;
+                    }
                 }
                 return titled;
             },
             kWindowMs);
+    }
+
+    bool waitForWindowOver(const std::optional<juce::String>& title, juce::Rectangle<int>& covered) const {
+        juce::Rectangle<int> shown;
+        return waitForWindowOver(title, covered, shown);
     }
 
     // Opens a window over the page with `open` (after `prelude`, which opens
@@ -168,10 +179,13 @@ struct ClosedWindows : ::testing::Test {
             ASSERT_TRUE(waitForWindowOver(std::nullopt, covered)) << "nothing opened before \"" << title << "\"";
         }
         ASSERT_TRUE(open());
-        ASSERT_TRUE(waitForWindowOver(title, covered)) << "nothing titled \"" << title << "\" opened";
+        juce::Rectangle<int> shown;
+        ASSERT_TRUE(waitForWindowOver(title, covered, shown)) << "nothing titled \"" << title << "\" opened";
         covered = covered.getIntersection(before.getBounds());
-        // Drawn: the area no longer shows the page.
-        waitFor([&] { return changedShare(screen->grab(covered), before.getClippedImage(covered)) > 0.2; }, kWindowMs);
+        shown = shown.getIntersection(before.getBounds());
+        // Drawn: its area no longer shows the page (a window opened before it
+        // may have closed and left the rest of `covered` to the page).
+        waitFor([&] { return changedShare(screen->grab(shown), before.getClippedImage(shown)) > 0.2; }, kWindowMs);
         writePng(screen->grabAll(), shotFile(name + "_open"));
 
         ASSERT_TRUE(close());

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "files/midi/midi_file_reader.h"
 #include "gui/project/slot_midi_file.h"
@@ -16,6 +19,27 @@ std::string bytesOf(const juce::File& file) {
     file.loadFileAsData(data);
     return {static_cast<const char*>(data.getData()), data.getSize()};
 }
+
+// The drag folder inside the stage's own temporary folder while it lives:
+// tests that run side by side would otherwise write one drag file at once.
+class OwnDragFolder {
+public:
+    explicit OwnDragFolder(const ProjectFilesStage& stage) {
+        if (const char* before = std::getenv("TMPDIR")) saved = before;
+        setenv("TMPDIR", stage.folder("tmp").getFullPathName().toRawUTF8(), 1);
+    }
+    ~OwnDragFolder() {
+        if (saved)
+            setenv("TMPDIR", saved->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+    OwnDragFolder(const OwnDragFolder&) = delete;
+    OwnDragFolder& operator=(const OwnDragFolder&) = delete;
+
+private:
+    std::optional<std::string> saved;
+};
 
 void fillSlotsAndDrums(ProjectFilesStage& stage) {
     stage.view.act([](app::Lyrane& model) { test::fillEverything(model); });
@@ -109,6 +133,7 @@ TEST(ProjectFilesMidi, AnImportOverTheBoundIsRefusedUnread) {
 
 TEST(ProjectFilesMidi, TheDragFileHoldsOnePartAndASilentPartGivesNone) {
     ProjectFilesStage stage;
+    const OwnDragFolder own(stage);
     fillSlotsAndDrums(stage);
     stage.view.act([](app::Lyrane& model) { model.slots[0].original[0]->part.notes.clear(); });
     EXPECT_EQ(stage.files->makeSlotMidiFile(0), juce::File());
@@ -136,10 +161,10 @@ TEST(ProjectFilesMidi, TheDragFileHoldsOnePartAndASilentPartGivesNone) {
 
 TEST(ProjectFilesMidi, DragFilesOlderThanADayGoWhenTheNextOneIsWritten) {
     ProjectFilesStage stage;
+    const OwnDragFolder own(stage);
     fillSlotsAndDrums(stage);
-    const juce::String tag(juce::String(juce::Time::currentTimeMillis()));
-    const juce::File old = dragFolder().getChildFile("old drag " + tag + ".mid");
-    const juce::File recent = dragFolder().getChildFile("recent drag " + tag + ".mid");
+    const juce::File old = dragFolder().getChildFile("old drag.mid");
+    const juce::File recent = dragFolder().getChildFile("recent drag.mid");
     ASSERT_TRUE(dragFolder().createDirectory());
     ASSERT_TRUE(old.replaceWithText("x"));
     ASSERT_TRUE(recent.replaceWithText("x"));
@@ -148,7 +173,6 @@ TEST(ProjectFilesMidi, DragFilesOlderThanADayGoWhenTheNextOneIsWritten) {
     ASSERT_NE(stage.files->makeSlotMidiFile(kDrumPart), juce::File());
     EXPECT_FALSE(old.exists());
     EXPECT_TRUE(recent.exists());
-    recent.deleteFile();
 }
 
 }  // namespace

@@ -106,10 +106,11 @@ inline const std::string& largestText(bool longestNumbers) {
 
 // Lyrane::loadProjectText as Open calls it, the session's save handed to a
 // sink as the runtime host's saver thread takes it. "opened" is 0 for a text
-// refused.
+// refused; "written_MB" is what Save would then write (Lyrane::projectText).
 inline void openThroughTheSession(benchmark::State& state, const std::string& text) {
     Peak peak;
     bool opened = false;
+    std::size_t written = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto target = std::make_unique<test::HeadlessLyrane>();
@@ -120,11 +121,13 @@ inline void openThroughTheSession(benchmark::State& state, const std::string& te
         opened = target->app->loadProjectText(text).ok;
         state.PauseTiming();
         peak.stop();
+        if (opened) written = target->app->projectText().size();
         target.reset();
         state.ResumeTiming();
     }
     state.counters["text_MB"] = static_cast<double>(text.size()) / (1024 * 1024);
     state.counters["opened"] = opened;
+    state.counters["written_MB"] = static_cast<double>(written) / (1024 * 1024);
     peak.report(state);
 }
 

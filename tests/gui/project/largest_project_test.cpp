@@ -28,7 +28,7 @@ TEST(LargestProject, WhatIsSavedAndAutosavedOpensAgainWhole) {
     ProjectFilesStage first;
     first.view.act([](app::Lyrane& model) {
         test::fillPatternsToTheirLimits(model);
-        test::copyFullPatterns(model, 100);
+        test::copyFullPatterns(model, 8);
     });
     const juce::File song = first.folder("song.lyrane");
     ASSERT_TRUE(first.files->saveProject(song)) << first.files->status;
@@ -76,7 +76,8 @@ TEST(LargestProject, PastTheBoundNothingIsSavedOrAutosaved) {
     files.largestProjectBytes = savedBefore.length() + 1000;
     ASSERT_EQ(padTo(files.largestProjectBytes + 1), files.largestProjectBytes + 1);
     EXPECT_FALSE(files.saveProject(song));
-    EXPECT_TRUE(files.status.endsWith("the project is larger than 128 MB, too large to be opened again")) << files.status;
+    EXPECT_TRUE(files.status.endsWith("the project is larger than 128 MB, too large to be opened again"))
+        << files.status;
     EXPECT_EQ(song.loadFileAsString(), savedBefore);
     files.autosaveNow();
     EXPECT_EQ(files.status, "not autosaved: the work is larger than 128 MB, too large to be restored");

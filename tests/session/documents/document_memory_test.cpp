@@ -12,6 +12,7 @@
 #include "support/allocation_counter.h"  // the one source file of session_tests that replaces operator new
 #include "support/headless_lyrane.h"
 #include "support/hostile_projects.h"
+#include "support/largest_project.h"
 
 // What opening a project and reading the stored session cost in memory,
 // whatever the text holds: parts carried unread cost about their text, note
@@ -113,6 +114,44 @@ TEST(DocumentMemory, UndoListsPastTheBoundOpenCutAtAboutTheCostOfTheirText) {
                                 " notes past 1024, the most a pattern takes, left out"),
                   report.warnings.end());
     }
+}
+
+// The worst document the program itself writes: all 192 patterns with every
+// list at its limit (1,024 notes in slot 1's P1 of each set, DIV velocities in
+// every undo step, memory, stored original and edit in progress, a pending
+// TWIST IT result, every automation lane, sixteen FORM segments), the copies'
+// note lists left empty so that the test stays small: a list, empty or full,
+// costs the budget the same (the writer's lists build no tree). It opens, at
+// less than half the budget.
+TEST(DocumentMemory, TheWorstDocumentTheProgramWritesOpensWithHalfTheBudgetToSpare) {
+    HeadlessLyrane made;
+    made.queue.advance(10000);
+    made.app->ensureEngine();
+    test::fillPatternsToTheirLimits(*made.app);
+    test::copyFullPatterns(*made.app, 192, false);
+    const std::string text = made.app->projectText();
+
+    files::ProjectDocument defaults, document;
+    made.app->defaultProject(defaults);
+    json::ValueBudget budget;
+    ASSERT_TRUE(files::readProjectText(text, defaults, document, budget).ok);
+    std::printf("%zu values of a budget of %zu: %.2f times to spare; %.1f MB\n", budget.taken(),
+                json::ValueBudget::kValues, static_cast<double>(json::ValueBudget::kValues) / budget.taken(),
+                static_cast<double>(text.size()) / kMB);
+    EXPECT_LE(2 * budget.taken(), json::ValueBudget::kValues);
+    EXPECT_TRUE(document.notesLeftOut.empty());
+    EXPECT_EQ(document.toText(), text) << "read back whole";
+
+    HeadlessLyrane h;
+    files::LoadReport report;
+    long long peak = 0;
+    {
+        const test::HeapPeak heap;
+        report = h.app->loadProjectText(text);
+        peak = heap.bytesAbove();
+    }
+    ASSERT_TRUE(report.ok) << report.errors[0];
+    EXPECT_LT(peak, static_cast<long long>(8 * text.size())) << peak / kMB << " MB";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/pattern.h"
 #include "project_open_bench_util.h"
 #include "support/hostile_projects.h"
 
@@ -13,7 +14,9 @@
 // ("{}"), in a pattern's notes and in the undo lists of "xf" and "chaos";
 // carried text that the writer would write larger (raw control bytes, and
 // numbers such as 9e20 that take 21 digits as the writer writes them); a
-// repeated key at each of 190 nested levels of a carried member. Beside them
+// repeated key at each of 190 nested levels of a carried member; undo lists
+// of notes that the writer writes half again as large (a start of 9e20 takes
+// 21 digits), past 128 MB, which Open says. Beside them
 // the program's own largest documents (as in largest_project_bench), whose
 // patterns are kept as text. Time and peak memory (peak_MB: the process;
 // open_MB: above its size at the start, which holds the text), through the
@@ -34,6 +37,7 @@ enum Kind : int {
     CarriedLongNumbers = 8,    // 9e20, written with 21 digits
     NestedRepeatedKeys = 9,    // 190 levels of "r":0,"r":0 around small values
     OneRepeatedKeyLevel = 10,  // the same at one level, beside it
+    LongNumberNotes = 11,      // undo lists of 1,024 notes starting at 9e20, written with 21 digits
 };
 
 std::string makeText(Kind kind, std::size_t bytes) {
@@ -51,6 +55,11 @@ std::string makeText(Kind kind, std::size_t bytes) {
             return test::projectWith(test::kUnknownMember,
                                      test::repeated("\"" + std::string(1000, '\x01') + "\"", bytes));
         case CarriedLongNumbers: return test::projectWith(test::kUnknownMember, test::repeated("9e20", bytes));
+        case LongNumberNotes: {
+            const std::string note = R"({"s":9e20,"l":1,"p":60,"v":1})";
+            const auto lists = static_cast<int>(bytes / ((note.size() + 1) * model::kPatternNoteLimit));
+            return test::projectWith(test::kXfUndo, test::noteLists(test::kXfUndo, note, lists, bytes));
+        }
         case NestedRepeatedKeys:
         case OneRepeatedKeyLevel:
             return test::projectWith(
@@ -84,7 +93,8 @@ void label(benchmark::State& state) {
         case CarriedControlBytes: state.SetLabel("carried control bytes"); break;
         case CarriedLongNumbers: state.SetLabel("carried 9e20 numbers"); break;
         case NestedRepeatedKeys: state.SetLabel("repeated keys 190 levels deep"); break;
-        default: state.SetLabel("repeated keys at one level"); break;
+        case OneRepeatedKeyLevel: state.SetLabel("repeated keys at one level"); break;
+        default: state.SetLabel("undo lists of notes starting at 9e20"); break;
     }
 }
 
@@ -95,7 +105,7 @@ void kinds(benchmark::internal::Benchmark* b) {
     b->Args({LargestProgramsNumbers, 0})->Args({LargestLongestNumbers, 0});
     b->Args({XfUndoEmptyNotes, 57})->Args({ChaosUndoEmptyNotes, 57})->Args({PartWrittenNotes, 120});
     b->Args({CarriedControlBytes, 100})->Args({CarriedLongNumbers, 30});
-    b->Args({NestedRepeatedKeys, 40})->Args({OneRepeatedKeyLevel, 40});
+    b->Args({NestedRepeatedKeys, 40})->Args({OneRepeatedKeyLevel, 40})->Args({LongNumberNotes, 100});
     b->Unit(benchmark::kMillisecond)->Iterations(2);
 }
 

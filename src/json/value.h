@@ -120,8 +120,10 @@ bool parseJsonItems(const std::string& text, ItemSink& sink, ValueBudget& budget
 void appendJsonString(std::string& out, std::string_view text);
 
 // Strict JSON text. indent <= 0 writes compact text, a positive indent one
-// element or member per line.
+// element or member per line. A value handed over is spent as it is written:
+// its Raw texts are freed as they go into the text.
 std::string stringifyJson(const Value& value, int indent);
+std::string stringifyJson(Value&& value, int indent);
 // The same text appended to out.
 void appendJson(std::string& out, const Value& value, int indent);
 

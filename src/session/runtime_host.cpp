@@ -128,7 +128,9 @@ void RuntimeHost::saverLoop() {
         std::optional<json::Value> session;
         session.swap(pendingSession);
         guard.unlock();
-        if (session) storage->set(Lyrane::settingKey(Lyrane::kSessionName), json::stringifyJson(*session, 0));
+        // Spent as it is written: its pattern texts go as the session's grows.
+        if (session)
+            storage->set(Lyrane::settingKey(Lyrane::kSessionName), json::stringifyJson(std::move(*session), 0));
         std::optional<std::string> trouble = saveStorage(false);
         writeStandardErrorLines();
         guard.lock();

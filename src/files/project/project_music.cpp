@@ -154,21 +154,19 @@ void stripNoteMarks(json::Value& value) {
 json::Value patternListText(const model::PatternSet& patterns, bool noteMarks) {
     json::Value out = ProjectDocument::emptyArray();
     out.items.reserve(patterns.size());
-    std::string written;  // one buffer for all of them, grown once
     for (const model::PatternPtr& pattern : patterns) {
         if (!pattern) {
             out.push(json::Value());
             continue;
         }
         // Each pattern is kept as its text: the tree of one pattern at a
-        // time, not of all of them, is what a large document costs to write.
+        // time, not of all of them, is what a large document costs to write,
+        // and its note lists (most of it) are freed as they are written.
         json::Value object = model::patternToJson(*pattern, false);
         if (!noteMarks) stripNoteMarks(object);
-        written.clear();
-        json::appendJson(written, object, 0);
         json::Value text;
         text.kind = json::Value::Raw;
-        text.text = written;
+        text.text = json::stringifyJson(std::move(object), 0);
         out.push(std::move(text));
     }
     return out;

@@ -219,7 +219,7 @@ bool ProjectFiles::saveProject(const juce::File& file) {
         previousMeta = model.stampSaveMeta(name, time, program);
         model.captureProject(document);
     });
-    const std::string text = document.toText();
+    const std::string text = std::move(document).toText();
     juce::String why;
     // What could not be opened again is not written: the file keeps what it held.
     const bool fits = text.size() <= largestProjectBytes;

@@ -24,6 +24,9 @@ std::string arrayText(const Notes& notes, Deref note) {
         appendNoteText(out, note(notes[i]));
     }
     out += ']';
+    // Note lists are most of a large document's text and are held until it
+    // is written: at their size, not at what growing them left over.
+    out.shrink_to_fit();
     return out;
 }
 

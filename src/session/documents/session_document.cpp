@@ -56,8 +56,9 @@ std::optional<model::PatternSet> storedPatternList(model::PatternSet&& list) {
         model::PatternPtr& taken = list[static_cast<std::size_t>(k)];
         if (!taken) return std::nullopt;
         model::PatternPtr pattern = model::makePattern(k);
-        model::patternFromJson(model::patternToJson(*taken, false), *pattern);
-        taken.reset();
+        const json::Value written = model::patternToJson(*taken, false);
+        taken.reset();  // its notes go before the pattern's are made again
+        model::patternFromJson(written, *pattern);
         read.push_back(std::move(pattern));
     }
     return read;

@@ -42,7 +42,8 @@ using SessionPatternLists = std::array<SlotPatternLists, 4>;
 
 // A list as the session document would bring it (patternsToJson, then
 // readPatternList): each pattern written and read back; nothing unless it is
-// sixteen patterns. Each pattern taken is released as it is read again.
+// sixteen patterns. Each pattern taken is released once it is written, before
+// it is read again.
 std::optional<model::PatternSet> storedPatternList(model::PatternSet&& list);
 
 // The handed list when there is one, else `value` read by readPatternList.

@@ -95,4 +95,52 @@ void BM_EngineSilence(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineSilence)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
+// The quantum that takes the fullest ring: as many events as the ring holds,
+// the note ons and offs of notes each starting at its own point inside one
+// step (as one step of a pattern at the note bound sends them), none due yet.
+// The host drains them into its pending list and puts them in order; the
+// timer shows that quantum alone, against the 2667 us a quantum lasts at
+// 48 kHz. Argument 0: the sine engine (the host's own work), 1: the factory
+// engines as a slot plays them.
+void BM_SlotHostQuantumDrainingTheFullestRing(benchmark::State& state) {
+    constexpr double kRate = 48000.0;
+    constexpr double kLead = 0.03;
+    constexpr double kStep = 0.125;  // 120 BPM, division 6
+    const int events = static_cast<int>(state.range(1));
+    std::unique_ptr<SlotSynth> host;
+    if (state.range(0) == 0) {
+        std::vector<std::unique_ptr<SynthEngine>> engines;
+        engines.push_back(std::make_unique<SineEngine>());
+        host = std::make_unique<SlotSynth>(kRate, std::move(engines));
+    } else {
+        host = std::make_unique<SlotSynth>(kRate);
+    }
+    std::array<float, lr8::wa::kQuantumFrames> left{}, right{};
+    float* outputs[] = {left.data(), right.data()};
+    double now = 0.0;
+    const int notes = events / 2;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int k = 0; k < events; ++k) {
+            const double on = now + kLead + (k / 2 + 1.0) / (notes + 1.0) * kStep;
+            const bool isOn = k % 2 == 0;
+            host->queueEvent({isOn ? lr8::synths::SlotEventType::NoteOn : lr8::synths::SlotEventType::NoteOff,
+                              30 + (k / 2) % 64, 0.8, isOn ? on : on + kStep - 0.004});
+        }
+        state.ResumeTiming();
+        host->render(outputs, 2, now);
+        state.PauseTiming();
+        now += lr8::wa::kQuantumFrames / kRate;
+        host->queueEvent({lr8::synths::SlotEventType::AllNotesOffNow, 0, 0.0, 0.0});
+        host->render(outputs, 2, now);
+        now += lr8::wa::kQuantumFrames / kRate;
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::string(state.range(0) == 0 ? "sine" : "factory engines") + ", " + std::to_string(events) +
+                   " events");
+}
+BENCHMARK(BM_SlotHostQuantumDrainingTheFullestRing)
+    ->ArgsProduct({{0, 1}, {2047, lr8::synths::SlotEventRing::kCapacity - 1}})
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace

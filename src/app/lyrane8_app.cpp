@@ -39,11 +39,6 @@ Lyrane8App::Lyrane8App() = default;
 Lyrane8App::~Lyrane8App() = default;
 
 void Lyrane8App::initialise(const juce::String& commandLine) {
-    if (!severalInstancesAllowed(commandLine) && !claimTheOnlyCopy()) {
-        // Status 0: what the user asked for, Lyrane 8 in front, happens.
-        quit();
-        return;
-    }
     const juce::StringArray arguments = splitCommandLine(commandLine);
     const juce::File working = juce::File::getCurrentWorkingDirectory();
     const int selftestAt = arguments.indexOf(kSelftestOption);
@@ -51,6 +46,18 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
         const juce::File scratch = enterSelfTestFolder();
         if (scratch != juce::File()) std::cout << "INFO  scratch folder: " << scratch.getFullPathName() << std::endl;
     }
+    const StorageChoice storage = chooseStorageFile(arguments, systemStorageFolders());
+    if (!severalInstancesAllowed(commandLine) && !claimTheOnlyCopy(storage.file)) {
+        // Status 0: what the user asked for, Lyrane 8 in front, happens.
+        quit();
+        return;
+    }
+    // A later start's request, even one made while this copy still starts,
+    // waits in the pipe until the message loop runs, when the window is up.
+    for (const std::unique_ptr<SingleInstance>& place : instances)
+        place->listen([this] {
+            if (mainWindow) bringToFront(*mainWindow);
+        });
     const int probeAt = arguments.indexOf(kNoteProbeOption);
     if (probeAt >= 0 && probeAt + 1 < arguments.size()) {
         noteProbeFile = working.getChildFile(arguments[probeAt + 1].unquoted());
@@ -64,7 +71,6 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
     if (juce::AudioIODevice* device = deviceManager.getCurrentAudioDevice())
         engineHost.matchDeviceRate(device->getCurrentSampleRate());
 
-    const StorageChoice storage = chooseStorageFile(arguments, systemStorageFolders());
     prepareStorage(storage);
     if (storage.storageIgnored)
         std::cout << "INFO  --storage ignored: the self-test keeps its own storage file "
@@ -123,10 +129,6 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
     });
     waitingXEvents = std::make_unique<gui::WaitingXEventsWatch>();
     boxOwner = std::make_unique<gui::BoxOwner>(*mainWindow);
-    if (instance)
-        instance->listen([this] {
-            if (mainWindow) bringToFront(*mainWindow);
-        });
 
     core->start();
     deviceManager.addAudioCallback(&engineHost);
@@ -162,7 +164,7 @@ void Lyrane8App::shutdown() {
     core.reset();
     sayWhatWasNotKept();
     quitSignals.reset();
-    instance.reset();
+    instances.clear();
 }
 
 void Lyrane8App::systemRequestedQuit() {
@@ -182,23 +184,28 @@ void Lyrane8App::sayWhatWasNotKept() const {
     const juce::String ended =
         juce::String("Lyrane 8 ended") + (quitSignal != 0 ? juce::String(" on ") + QuitSignals::name(quitSignal) : "");
     for (const gui::WorkKeeping::Trouble& trouble : dirtyHooks.keeping.failing())
-        std::cerr << ended << " without keeping the work: could not write " << gui::placeName(trouble.place) << " "
-                  << trouble.path << " (" << trouble.reason << ")" << std::endl;
+        tellStandardError((ended + " without keeping the work: could not write " + gui::placeName(trouble.place) + " " +
+                           juce::String(trouble.path) + " (" + juce::String(trouble.reason) + ")")
+                              .toStdString());
+    writeStandardErrorLines(kLastLinesPatience);
 }
 
-bool Lyrane8App::claimTheOnlyCopy() {
+bool Lyrane8App::claimTheOnlyCopy(const juce::File& storageFile) {
     juce::StringArray troubles;
-    for (const juce::File& folder : SingleInstance::lockFolders()) {
-        auto candidate = std::make_unique<SingleInstance>(folder);
-        switch (candidate->claim()) {
-            case SingleInstance::Claim::Held: instance = std::move(candidate); return true;
+    // Every copy takes the places in one order, so of two starting together
+    // one goes.
+    for (const juce::File& folder : SingleInstance::lockFolders(storageFile)) {
+        auto place = std::make_unique<SingleInstance>(folder);
+        switch (place->claim()) {
+            case SingleInstance::Claim::Held: instances.push_back(std::move(place)); break;
             case SingleInstance::Claim::HeldElsewhere:
-                std::cerr << SingleInstance::alreadyRunningLine(candidate->askToFront()) << std::endl;
+                std::cerr << SingleInstance::alreadyRunningLine(place->askToFront()) << std::endl;
+                instances.clear();
                 return false;
-            case SingleInstance::Claim::Unavailable: troubles.add(candidate->trouble()); break;
+            case SingleInstance::Claim::Unavailable: troubles.add(place->trouble()); break;
         }
     }
-    std::cerr << SingleInstance::noLockLine(troubles) << std::endl;
+    if (instances.empty()) std::cerr << SingleInstance::noLockLine(troubles) << std::endl;
     return true;
 }
 

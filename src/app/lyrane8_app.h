@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -67,11 +68,11 @@ private:
 
     // Brings the subscribed MIDI inputs in line with the devices present.
     void refreshMidiInputs();
-    // Takes the lock of one copy per user, in the first folder that can
-    // hold it. False when another copy holds it: that copy is asked to come
-    // to the front and one line says so. When no folder can hold it, a line
-    // says so and the program runs.
-    bool claimTheOnlyCopy();
+    // Takes the lock of one copy per user in every place that can hold it,
+    // the storage file's folder among them. False when another copy holds
+    // one: that copy is asked to come to the front and one line says so.
+    // When no place can hold it, a line says so and the program runs.
+    bool claimTheOnlyCopy(const juce::File& storageFile);
     // A quit signal: no question, the final writes run; what they could not
     // write is said on standard error at the end.
     void quitOnSignal(int signal);
@@ -79,8 +80,9 @@ private:
     // could not be written to.
     void sayWhatWasNotKept() const;
 
-    // Held from the start to the end, after the final save.
-    std::unique_ptr<SingleInstance> instance;
+    // The lock in each place, held from the start to the end, after the
+    // final save.
+    std::vector<std::unique_ptr<SingleInstance>> instances;
     juce::AudioDeviceManager deviceManager;
     std::set<juce::String> enabledMidiInputs;
     // JUCE 7 has no device-list notification for MIDI; the re-scan covers

@@ -2,6 +2,7 @@
 
 #include "app/display_check.h"
 #include "app/lyrane8_app.h"
+#include "app/quit_signals.h"
 #include "selftest/self_test_runner.h"
 
 namespace {
@@ -19,6 +20,7 @@ juce::JUCEApplicationBase* createProgram() { return new Program(); }
 // The framework's entry, after a look for the display: without one the
 // window's construction would crash.
 int main(int argc, char* argv[]) {
+    lr8::app::QuitSignals::noteIgnoredAtStart();
     if (const std::optional<std::string> line = lr8::app::missingDisplayLine()) {
         std::cerr << *line << std::endl;
         return 1;

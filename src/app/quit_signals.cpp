@@ -3,32 +3,32 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
-#include <csignal>
+#include <cerrno>
 
 #include <juce_events/juce_events.h>
 
 namespace lr8::app {
 
 namespace {
-constexpr std::array<int, 3> kQuitSignals{SIGINT, SIGTERM, SIGHUP};
-
 // The write end for the handler; -1 while no QuitSignals exists.
 volatile std::sig_atomic_t signalWriteFd = -1;
 
+// By QuitSignals::kSignals' order; all false unless noteIgnoredAtStart ran.
+std::array<bool, QuitSignals::kSignals.size()> ignoredAtStart{};
+
 extern "C" void requestQuit(int signal) {
-    const int fd = signalWriteFd;
-    if (fd < 0) return;
-    const char byte = static_cast<char>(signal);
-    // A full pipe already holds a request; nothing else can be done here.
-    [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+    // The thread the signal interrupted may be about to read errno.
+    const int interruptedErrno = errno;
+    if (const int fd = signalWriteFd; fd >= 0) {
+        const char byte = static_cast<char>(signal);
+        // A full pipe already holds a request; nothing else can be done here.
+        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+    }
+    errno = interruptedErrno;
 }
 
-void handle(int signal, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
+bool ignored(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
 }
 }  // namespace
 
@@ -43,12 +43,29 @@ QuitSignals::QuitSignals(std::function<void(int)> quit) : onQuit(std::move(quit)
         for (ssize_t n; (n = ::read(fd, bytes, sizeof bytes)) > 0;) signal = bytes[n - 1];
         if (onQuit && signal != 0) onQuit(signal);
     });
-    for (const int signal : kQuitSignals) handle(signal, requestQuit);
+    struct sigaction handler {};
+    handler.sa_handler = requestQuit;
+    sigemptyset(&handler.sa_mask);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        sigaction(kSignals[i], nullptr, &before[i]);
+        sigaction(kSignals[i], ignoredAtStart[i] || ignored(before[i]) ? &ignore : &handler, nullptr);
+    }
+}
+
+void QuitSignals::noteIgnoredAtStart() {
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        struct sigaction atStart {};
+        sigaction(kSignals[i], nullptr, &atStart);
+        ignoredAtStart[i] = ignored(atStart);
+    }
 }
 
 QuitSignals::~QuitSignals() {
-    for (const int signal : kQuitSignals) handle(signal, SIG_DFL);
     if (readFd < 0) return;
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &before[i], nullptr);
     juce::LinuxEventLoop::unregisterFdCallback(readFd);
     const int writeFd = signalWriteFd;
     signalWriteFd = -1;

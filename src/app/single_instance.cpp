@@ -2,9 +2,11 @@
 
 #include "app/storage_choice.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -20,6 +22,14 @@ constexpr const char* kLockName = "lyrane8.lock";
 constexpr const char* kPipeName = "lyrane8-to-front.pipe";
 
 std::string pathOf(const juce::File& file) { return file.getFullPathName().toStdString(); }
+
+// The same folder, whatever links its paths go through.
+bool sameFolder(const juce::File& a, const juce::File& b) {
+    std::error_code failedA, failedB;
+    const std::filesystem::path realA = std::filesystem::weakly_canonical(pathOf(a), failedA);
+    const std::filesystem::path realB = std::filesystem::weakly_canonical(pathOf(b), failedB);
+    return failedA || failedB ? a == b : realA == realB;
+}
 
 // A named pipe at the path, made anew when something else is there.
 bool makePipe(const std::string& path) {
@@ -83,13 +93,18 @@ bool SingleInstance::askToFront() const {
     return sent;
 }
 
-std::vector<juce::File> SingleInstance::lockFolders() {
+std::vector<juce::File> SingleInstance::lockFolders(const juce::File& storageFile) {
     std::vector<juce::File> folders;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && juce::File::isAbsolutePath(runtime) && juce::File(runtime).isDirectory())
         folders.emplace_back(runtime);
     folders.push_back(
         juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getChildFile(kAppDataFolderName));
+    // The default storage file is in the application-data folder already.
+    // One place named twice would be a lock this copy cannot take from itself.
+    const juce::File beside = storageFile.getParentDirectory();
+    if (std::none_of(folders.begin(), folders.end(), [&beside](const juce::File& f) { return sameFolder(f, beside); }))
+        folders.push_back(beside);
     return folders;
 }
 

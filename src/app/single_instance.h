@@ -7,11 +7,12 @@
 
 namespace lr8::app {
 
-// One Lyrane 8 per user. The first copy holds a lock on a file in the user's
-// own folder and listens on a named pipe beside it; a later copy finds the
-// lock taken, writes a byte into the pipe, which asks the first copy to bring
-// its window to the front, and ends. The lock goes with the process, however
-// it ends, so a crash never keeps the next start out.
+// One Lyrane 8 per user, and never two on one storage file. A copy holds a
+// lock on a file in each of its places (lockFolders) and listens on a named
+// pipe beside each; a later copy that finds one of them taken writes a byte
+// into the pipe there, which asks the first copy to bring its window to the
+// front, and ends. The lock goes with the process, however it ends, so a
+// crash never keeps the next start out. One SingleInstance is one place.
 class SingleInstance {
 public:
     enum class Claim {
@@ -38,17 +39,21 @@ public:
     // False when there is no copy listening.
     bool askToFront() const;
 
-    // The user's folders for the lock, in the order they are tried: the
-    // runtime folder ($XDG_RUNTIME_DIR) when there is one, then "Lyrane8" in
-    // the application-data folder, for when the first cannot hold it.
-    static std::vector<juce::File> lockFolders();
+    // The places of the lock, in the order every copy takes them: the user's
+    // runtime folder ($XDG_RUNTIME_DIR) when there is one, "Lyrane8" in the
+    // application-data folder, and the storage file's folder (each once). The
+    // first two find a copy of the same user whatever storage file it keeps;
+    // the last finds a copy on the same storage file whatever changed between
+    // the two starts (the runtime folder set or not, a folder that could not
+    // hold a lock then and can now, another home).
+    static std::vector<juce::File> lockFolders(const juce::File& storageFile);
 
     // The one line a later copy prints on standard error, saying whether the
     // running copy was asked to come to the front.
     static juce::String alreadyRunningLine(bool asked);
 
-    // The line a copy prints when no folder could hold the lock (each
-    // folder's trouble given): it runs, and says it cannot see another.
+    // The line a copy prints when no place could hold the lock (each
+    // place's trouble given): it runs, and says it cannot see another.
     static juce::String noLockLine(const juce::StringArray& troubles);
 
 private:

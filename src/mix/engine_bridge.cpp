@@ -128,9 +128,18 @@ void EngineBridge::sendEvent(int slot, const SlotEvent& event) {
     // discarded; any other value is garbage and must not play a note.
     const int type = static_cast<int>(event.type);
     if (type < 0 || type > kLastSlotEventType) return;
-    const bool queued = host->queueEvent(event);  // a full ring drops the event
+    const bool queued = host->queueEvent(event);  // a full ring drops the event, counted
     if (queued && event.type == synths::SlotEventType::NoteOn && event.time <= 0.0)
         synths::NoteStageProbe::global().stamp(synths::NoteStage::Ring, event.key);
+}
+
+std::uint64_t EngineBridge::takeDroppedEvents() {
+    std::uint64_t dropped = 0;
+    Lock lock(bridgeMutex_);
+    for (const auto& synth : synths_) {
+        if (synth) dropped += synth->takeDroppedEvents();
+    }
+    return dropped;
 }
 
 void EngineBridge::recordLead(double leadMs) {

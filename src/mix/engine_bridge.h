@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -64,6 +65,10 @@ public:
     // them (it exchanges them with kNoLead and 0 from its own thread).
     std::atomic<double> minLeadMs{kNoLead};
     std::atomic<int> leadCount{0};
+    // Any thread (the timing monitor's): the slot events the slot hosts
+    // dropped, their queues full, since the last call. (The drum machine
+    // counts its own.)
+    std::uint64_t takeDroppedEvents();
 
     // Beats per minute, read without a lock while the caller holds the
     // application object's mutex.

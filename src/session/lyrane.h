@@ -222,6 +222,13 @@ public:
     void sendNoteOn(int note, double velocity, std::optional<double> time = {});
     void sendNoteRelease(std::optional<int> note = {}, std::optional<double> time = {});
     void allNotesOff();
+    // The key-up of a key held down across a clear of the held keys (all
+    // notes off, PANIC, the slot switch), whose note the clear ended: the
+    // engine hears nothing, while recording still takes the key-up (its step
+    // chord lets go, its live take ends), unless a key pressed since holds
+    // the pitch. The page calls it for its own keys; MIDI keys are told apart
+    // in liveHolds.
+    void releaseEndedKey(int note);
 
     // ---- recording into ORIGINAL (recording/recording.cpp, recording/step_recording.cpp,
     // recording/pattern_notes.cpp, recording/recording_options.cpp). Notes outside 0..127 and
@@ -916,6 +923,9 @@ private:
     // ---- (transport/live_input.cpp)
     void clearNoteDisplayTimer();
     void restartNoteDisplayTimer();
+    // A key-up of a MIDI or page key as its holds leave the pitch: the note
+    // off when it was the last hold, then recording's part of the key-up.
+    void letGoOfKey(LiveHolds::KeyUp keyUp, int note);
     // ---- (automation/automation_lanes.cpp)
     // Wraps the parameter's change function so that every change reaches
     // recordParamMove.
@@ -929,6 +939,10 @@ private:
     // ---- (documents/clear_parts.cpp, documents/new_session.cpp)
     void clearSlotParts(int slot, const ClearScope& scope, const json::Value* factorySlots);
     void dropEditState();
+    // Ends every open live take now, as if its key came up: the note keeps
+    // the length held so far and loses its rec mark, so it plays. A clear
+    // that forgets the takes would leave their notes marked for good.
+    void endLiveTakes();
     // ---- (twist/evolve.cpp)
     bool evolveNeedsConfirmation(int first, int last, bool patternPart, bool drumPart);
     void setCurvePoint(std::array<double, kPositions>& points, int position, double x);

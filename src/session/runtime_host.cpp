@@ -21,7 +21,7 @@ RuntimeHost::RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string p
                          RealtimeGrant realtimeGrant)
     : storagePath(std::move(path)),
       bridge(std::make_unique<EngineBridge>(std::move(engine))),
-      storage(std::make_unique<model::KeyValueStorage>(storagePath)),
+      storage(std::make_shared<model::KeyValueStorage>(storagePath)),
       grant(realtimeGrant) {
     timers.base = wallClockMs();
     timers.onNewWork = [this] { wakeTimerThread(); };
@@ -32,25 +32,31 @@ RuntimeHost::RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string p
         app->setUserPresetFolder((std::filesystem::path(storagePath).parent_path() / "presets").string());
     }
     bridge->tempoSource = &app->bpm;
-    app->sessionSink = [this](json::Value session) { handOver(std::move(session)); };
-    saverThread = std::thread([this] { saverLoop(); });
+    // The saver's reports wait on the timer queue for the model lock.
+    saver = std::make_unique<SessionSaver>(storage, [this](const std::optional<std::string>& failure) {
+        timers.post([this, failure] { tellStorageSave(*app->hooks, failure); });
+    });
+    app->sessionSink = [this](json::Value session) { saver->handOver(std::move(session)); };
 }
 
 RuntimeHost::~RuntimeHost() {
     stopTimerThread();
-    {
-        std::lock_guard<std::mutex> guard(saverMutex);
-        stopSaver = true;
-    }
-    saverWake.notify_one();
-    saverThread.join();
-    writeStandardErrorLines();
+    const bool saverEnded = saver->stop(SessionSaver::kQuitWait);
+    writeStandardErrorLines(kLastLinesPatience);
     {
         std::lock_guard<ModelLock> model(app->lock);
         app->sessionSink = nullptr;
-        app->saveSession();
-        saveStorage(true);
+        if (saverEnded) {
+            app->saveSession();
+            saver->saveHere(
+                [this](const std::optional<std::string>& failure) { tellStorageSave(*app->hooks, failure); });
+        } else {
+            // The store is still the stuck thread's: a save here would write
+            // its temporary file beside it, or get stuck the same way.
+            app->hooks->storageSaveFailed(storagePath, SessionSaver::stuckReason(SessionSaver::kQuitWait));
+        }
     }
+    saver.reset();
     app.reset();
     storage.reset();
     bridge.reset();
@@ -96,71 +102,19 @@ void RuntimeHost::stopTimerThread() {
     if (timerThread.joinable()) timerThread.join();
 }
 
-void RuntimeHost::handOver(json::Value session) {
-    {
-        std::lock_guard<std::mutex> guard(saverMutex);
-        pendingSession = std::move(session);  // a newer value replaces one not yet written
-    }
-    saverWake.notify_one();
-}
-
-std::optional<std::string> RuntimeHost::keepNow() {
+std::optional<std::string> RuntimeHost::keepNow(std::chrono::milliseconds bound) {
     {
         std::lock_guard<ModelLock> model(app->lock);
         app->saveSession();
     }
-    std::unique_lock<std::mutex> guard(saverMutex);
-    // A round under way may have taken its session before this one came.
-    const std::uint64_t wanted = roundsStarted + 1;
-    roundWanted = true;
-    saverWake.notify_one();
-    roundDone.wait(guard, [&] { return roundsDone >= wanted || stopSaver; });
-    return lastRoundTrouble;
+    return saver->keepNow(bound);
 }
 
-void RuntimeHost::saverLoop() {
-    std::unique_lock<std::mutex> guard(saverMutex);
-    while (!stopSaver) {
-        saverWake.wait_for(guard, std::chrono::duration<double, std::milli>(kSaverWaitMs),
-                           [this] { return stopSaver || roundWanted || pendingSession.has_value(); });
-        roundWanted = false;
-        const std::uint64_t round = ++roundsStarted;
-        std::optional<json::Value> session;
-        session.swap(pendingSession);
-        guard.unlock();
-        // Spent as it is written: its pattern texts go as the session's grows.
-        if (session)
-            storage->set(Lyrane::settingKey(Lyrane::kSessionName), json::stringifyJson(std::move(*session), 0));
-        std::optional<std::string> trouble = saveStorage(false);
-        writeStandardErrorLines();
-        guard.lock();
-        roundsDone = round;
-        lastRoundTrouble = std::move(trouble);
-        roundDone.notify_all();
-    }
-}
-
-std::optional<std::string> RuntimeHost::saveStorage(bool holdingModelLock) {
-    std::string why;
-    if (storage->save(&why)) {
-        if (saveFailing)
-            tellHooks(holdingModelLock, [path = storagePath](UiHooks& hooks) { hooks.storageSaveRecovered(path); });
-        saveFailing = false;
-        return std::nullopt;
-    }
-    // The store stays dirty, so the next round tries again; the user hears
-    // of it once.
-    if (!saveFailing)
-        tellHooks(holdingModelLock, [path = storagePath, why](UiHooks& hooks) { hooks.storageSaveFailed(path, why); });
-    saveFailing = true;
-    return why;
-}
-
-void RuntimeHost::tellHooks(bool holdingModelLock, std::function<void(UiHooks&)> call) {
-    if (holdingModelLock) {
-        call(*app->hooks);
+void RuntimeHost::tellStorageSave(UiHooks& hooks, const std::optional<std::string>& failure) const {
+    if (failure) {
+        hooks.storageSaveFailed(storagePath, *failure);
     } else {
-        timers.post([this, call = std::move(call)] { call(*app->hooks); });
+        hooks.storageSaveRecovered(storagePath);
     }
 }
 

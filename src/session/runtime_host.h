@@ -17,6 +17,7 @@
 #include "model/storage/key_value_storage.h"
 #include "session/lyrane.h"
 #include "session/realtime_grant.h"
+#include "session/session_saver.h"
 #include "session/timer_queue.h"
 #include "session/ui_hooks.h"
 
@@ -30,7 +31,6 @@ namespace lr8::app {
 class RuntimeHost {
 public:
     static constexpr double kEngineUpdatePeriodMs = 50;
-    static constexpr double kSaverWaitMs = 1000;
 
     // Message thread. Builds everything and starts the saver thread; no timer
     // runs and the engine hears nothing until start. The timer thread and the
@@ -39,7 +39,10 @@ public:
     RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string storagePath, UiHooks* hooks,
                 RealtimeGrant grant = {});
     // Message thread. Stops both threads, saves the session and the storage a
-    // last time under the model lock, then deletes the objects.
+    // last time under the model lock, then deletes the objects. A saver that
+    // does not end within SessionSaver::kQuitWait is left behind with the
+    // store: the last save is not made, and the hooks hear that the storage
+    // file was not written.
     ~RuntimeHost();
     RuntimeHost(const RuntimeHost&) = delete;
     RuntimeHost& operator=(const RuntimeHost&) = delete;
@@ -57,11 +60,12 @@ public:
     // joining.
     void stopTimerThread();
 
-    // Message thread, before a quit: hands the session over and waits for the
-    // saver thread's next round to write the storage file. Nothing when it
-    // was written, else the system's reason. The model lock is held only
-    // while the session is taken, never while waiting.
-    std::optional<std::string> keepNow();
+    // Message thread, before a quit: hands the session over and waits, at
+    // most `bound`, for the saver thread's next round to write the storage
+    // file. Nothing when it was written, else the system's reason or that the
+    // round did not end in time. The model lock is held only while the
+    // session is taken, never while waiting.
+    std::optional<std::string> keepNow(std::chrono::milliseconds bound = SessionSaver::kQuitWait);
 
     // Any thread: what the sequencer's clock and the model lock's holders got
     // of the grant, into `got`.
@@ -90,40 +94,24 @@ public:
 
     const std::string storagePath;
     std::unique_ptr<EngineBridge> bridge;
-    std::unique_ptr<model::KeyValueStorage> storage;
+    // Shared with the saver thread, which may outlive the host (see above).
+    std::shared_ptr<model::KeyValueStorage> storage;
     TimerQueue timers;
     std::unique_ptr<Lyrane> app;
 
 private:
-    void handOver(json::Value session);
-    void saverLoop();
     void timerLoop();
     // Any thread: the timer thread's sleep ends now.
     void wakeTimerThread();
     // Timer thread: sleeps until ms on the host's clock or a wake; returns
     // when the pass it ends was due.
     double sleepUntil(double ms);
-    // Saver thread and shut-down: saves the storage file; the first failure
-    // of a streak, and the first success after one, are reported through the
-    // hooks under the model lock. Returns the failure's reason, if any.
-    std::optional<std::string> saveStorage(bool holdingModelLock);
-    // Runs the hook call under the model lock: at once when the caller holds
-    // it, else on the timer queue.
-    void tellHooks(bool holdingModelLock, std::function<void(UiHooks&)> call);
+    // Tells the hooks, which run under the model lock, whether the storage
+    // file is written.
+    void tellStorageSave(UiHooks& hooks, const std::optional<std::string>& failure) const;
 
-    std::thread saverThread;
-    std::mutex saverMutex;
-    std::condition_variable saverWake;
-    std::optional<json::Value> pendingSession;
-    bool stopSaver = false;
-    // A round asked for by keepNow, and the rounds' count and last outcome
-    // (all guarded by saverMutex); roundDone wakes keepNow.
-    bool roundWanted = false;
-    std::uint64_t roundsStarted = 0;
-    std::uint64_t roundsDone = 0;
-    std::optional<std::string> lastRoundTrouble;
-    std::condition_variable roundDone;
-    bool saveFailing = false;  // saver thread and shut-down only
+    // Made last, so its thread starts on a finished host.
+    std::unique_ptr<SessionSaver> saver;
 
     const RealtimeGrant grant;
     // What the timer thread runs at once it raised itself (0: ordinary; -1

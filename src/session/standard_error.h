@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -19,8 +20,16 @@ void tellStandardError(const std::string& line);
 // How many lines wait to be written, or are being written.
 std::size_t standardErrorLinesWaiting();
 
-// Writes the waiting lines and empties the queue. Never with the model lock
-// held: the saver thread, the runtime host's shut-down and tests call it.
-void writeStandardErrorLines();
+// How long the program's last lines wait for standard error to take them: a
+// pipe nobody reads would otherwise keep a quit from ever ending. A reader
+// that reads at all takes a line in microseconds.
+inline constexpr std::chrono::milliseconds kLastLinesPatience{1000};
+
+// Writes the waiting lines and empties the queue, waiting at most `patience`
+// for standard error to take each line: a pipe nobody reads, or a terminal
+// held with Ctrl+S, holds no writer; what it does not take waits for the next
+// call. Never with the model lock held: the saver thread, the runtime host's
+// shut-down, the program's last lines and tests call it.
+void writeStandardErrorLines(std::chrono::milliseconds patience = std::chrono::milliseconds(0));
 
 }  // namespace lr8::app

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 #include "running_program.h"
 
@@ -78,15 +79,17 @@ TEST(ProgramStart, WithoutADisplayOneLineSaysWhichAndWhatToDoAndTheStatusIsOne) 
 
 // The runtime folder cannot hold the lock (a folder where the lock file
 // goes): the application-data folder does, so a second copy still finds the
-// first. When neither can, the program runs and says so.
+// first. When no place can, the storage file's folder included, the program
+// runs and says so.
 TEST(ProgramStart, TheLockFallsBackToTheApplicationDataAndSaysSoWhenNoFolderCanHoldIt) {
     const juce::File folder = freshFolder("lock_fallback");
     const juce::File runtime = folder.getChildFile("runtime");
     const juce::File home = folder.getChildFile("home");
+    const juce::File beside = folder.getChildFile("songs");
     ASSERT_TRUE(runtime.getChildFile("lyrane8.lock").createDirectory());
     const std::vector<test::RunningProgram::Variable> environment{{"XDG_RUNTIME_DIR", fullPath(runtime)},
                                                                   {"HOME", fullPath(home)}};
-    const std::vector<std::string> arguments{"--storage", fullPath(folder.getChildFile("s.json")), "--null-audio"};
+    const std::vector<std::string> arguments{"--storage", fullPath(beside.getChildFile("s.json")), "--null-audio"};
     {
         test::RunningProgram first(arguments, fullPath(folder.getChildFile("first.txt")), environment);
         const auto window = first.waitForWindow("Lyrane 8 - Untitled");
@@ -104,18 +107,73 @@ TEST(ProgramStart, TheLockFallsBackToTheApplicationDataAndSaysSoWhenNoFolderCanH
 
     home.getChildFile(".config/Lyrane8").deleteRecursively();
     ASSERT_TRUE(home.getChildFile(".config/Lyrane8/lyrane8.lock").createDirectory());
+    beside.getChildFile("lyrane8.lock").deleteFile();
+    ASSERT_TRUE(beside.getChildFile("lyrane8.lock").createDirectory());
     const juce::File said = folder.getChildFile("alone.txt");
     test::RunningProgram alone(arguments, fullPath(said), environment);
     const auto window = alone.waitForWindow("Lyrane 8 - Untitled");
     ASSERT_TRUE(window) << alone.state();
     ASSERT_TRUE(waitForLine(said, "Lyrane 8 could not take its one-copy lock"));
     const juce::String line = linesOf(said)[0];
-    EXPECT_TRUE(line.contains(runtime.getChildFile("lyrane8.lock").getFullPathName() + ": Is a directory")) << line;
-    EXPECT_TRUE(line.contains(home.getChildFile(".config/Lyrane8/lyrane8.lock").getFullPathName() + ": Is a directory"))
-        << line;
+    for (const juce::File& place : {runtime, home.getChildFile(".config/Lyrane8"), beside})
+        EXPECT_TRUE(line.contains(place.getChildFile("lyrane8.lock").getFullPathName() + ": Is a directory")) << line;
     EXPECT_TRUE(line.endsWith("it runs, but it cannot tell whether another Lyrane 8 uses the same storage file"));
     ASSERT_TRUE(alone.closeAndWaitForExit(*window, kStartQuitMs));
     EXPECT_EQ(alone.exitCode(), 0);
+}
+
+// Two starts on one storage file with something changed between them: the
+// second finds the first all the same, asks it to the front and ends, and
+// the two never write one file in turn.
+TEST(ProgramStart, ASecondCopyOnTheSameStorageFileGoesWhateverChangedBetweenTheStarts) {
+    using Variables = std::vector<test::RunningProgram::Variable>;
+    struct Case {
+        const char* what;
+        bool runtimeBlockedAtFirst;  // a folder where the runtime folder's lock goes, removed after
+        std::function<Variables(const juce::File& folder)> second;
+    };
+    const auto plain = [](const juce::File& folder) {
+        return Variables{{"XDG_RUNTIME_DIR", fullPath(folder.getChildFile("runtime"))},
+                         {"HOME", fullPath(folder.getChildFile("home"))}};
+    };
+    const Case cases[] = {
+        {"the runtime folder held no lock at the first start", true, plain},
+        {"no runtime folder at the second start", false,
+         [](const juce::File& folder) {
+             return Variables{{"XDG_RUNTIME_DIR", std::nullopt}, {"HOME", fullPath(folder.getChildFile("home"))}};
+         }},
+        {"no runtime folder and another home at the second start", false,
+         [](const juce::File& folder) {
+             return Variables{{"XDG_RUNTIME_DIR", std::nullopt}, {"HOME", fullPath(folder.getChildFile("home2"))}};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const juce::File folder = freshFolder("two_starts");
+        const juce::File runtimeLock = folder.getChildFile("runtime").getChildFile("lyrane8.lock");
+        ASSERT_TRUE((c.runtimeBlockedAtFirst ? runtimeLock : runtimeLock.getParentDirectory()).createDirectory());
+        const std::vector<std::string> arguments{"--storage", fullPath(folder.getChildFile("songs/s.json")),
+                                                 "--null-audio"};
+        test::RunningProgram first(arguments, fullPath(folder.getChildFile("first.txt")), plain(folder));
+        const auto window = first.waitForWindow("Lyrane 8 - Untitled");
+        ASSERT_TRUE(window) << first.state();
+        if (c.runtimeBlockedAtFirst) {
+            ASSERT_TRUE(runtimeLock.deleteRecursively());
+        }
+
+        const juce::File said = folder.getChildFile("second.txt");
+        test::RunningProgram second(arguments, fullPath(said), c.second(folder));
+        if (!second.exited(kStartQuitMs)) {
+            ADD_FAILURE() << "two copies run on one storage file";
+            continue;  // each case says for itself
+        }
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_EQ(said.loadFileAsString(),
+                  "Lyrane 8 is already running for this user: its window comes to the front\n");
+        EXPECT_FALSE(first.exited(0)) << first.state();
+        ASSERT_TRUE(first.closeAndWaitForExit(*window, kStartQuitMs));
+        EXPECT_EQ(first.exitCode(), 0);
+    }
 }
 
 // What plays is said at start: no sound card (the system's sound library
@@ -173,6 +231,37 @@ TEST(ProgramStart, StorageThatCannotBeWrittenIsSaidAndAQuitAsksFirst) {
         linesOf(said).contains("Lyrane 8 ended on SIGTERM without keeping the work: could not write the "
                                "storage file " +
                                storage.getFullPathName() + " (Not a directory)"))
+        << said.loadFileAsString();
+}
+
+// A write of the storage file that never ends (a FIFO where its temporary
+// file goes, which nobody reads, as a hung mount would hold it): closing the
+// window waits for it no longer than its bound, then asks as for a storage
+// that cannot be written; a kill then ends the program, which says what it
+// could not keep.
+TEST(ProgramStart, AStorageWriteThatNeverEndsHoldsTheQuitNoLongerThanItsBound) {
+    constexpr int kBoundAndSomeMs = 10000 + kStartQuitMs;
+    const juce::File folder = freshFolder("storage_stuck");
+    const juce::File storage = folder.getChildFile("s.json");
+    ASSERT_EQ(::mkfifo((fullPath(storage) + ".tmp").c_str(), 0600), 0);
+    const juce::File said = folder.getChildFile("stderr.txt");
+    test::RunningProgram program({"--storage", fullPath(storage), "--null-audio"}, fullPath(said));
+    const auto window = program.waitForWindow("Lyrane 8 - Untitled");
+    ASSERT_TRUE(window) << program.state();
+
+    program.closeWindow(*window);
+    EXPECT_TRUE(program.waitForWindow("Your work could not be kept", kBoundAndSomeMs)) << "the quit waits on";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it paint
+    EXPECT_TRUE(program.screenshot(juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app/storage_stuck.png")));
+    EXPECT_FALSE(program.exited(0)) << "quit without asking";
+
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.exited(kBoundAndSomeMs)) << "a kill does not end it";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(
+        linesOf(said).contains("Lyrane 8 ended on SIGTERM without keeping the work: could not write the "
+                               "storage file " +
+                               storage.getFullPathName() + " (the write did not finish within 10 s)"))
         << said.loadFileAsString();
 }
 

@@ -53,10 +53,10 @@ TEST(ProgramWindow, OpensTheWindowAndEndsWhenItIsClosed) {
     ASSERT_TRUE(program.closeAndWaitForExit(*window, kExitMs));
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(savedSession(folder).isNotEmpty());
-    // Nothing but the storage file, the timing log and the autosave's
-    // recovery folder appears beside it.
+    // Nothing but the storage file, the timing log, the autosave's recovery
+    // folder and the one-copy lock appears beside it.
     for (const juce::String& name : fileNames(folder))
-        EXPECT_TRUE(name == "s.json" || name == "timing.log" || name == "s.recovery") << name;
+        EXPECT_TRUE(name == "s.json" || name == "timing.log" || name == "s.recovery" || name == "lyrane8.lock") << name;
     EXPECT_TRUE(folder.getChildFile("s.recovery").getChildFile("current.lyrane").existsAsFile()) << "kept at the end";
 }
 
@@ -75,6 +75,26 @@ TEST(ProgramWindow, InterruptTerminateAndHangUpQuitAsClosingTheWindowDoes) {
         EXPECT_TRUE(folder.getChildFile("s.recovery").getChildFile("current.lyrane").existsAsFile())
             << "no last autosave";
     }
+}
+
+// Started as `nohup lyrane8 … &` from a script: SIGHUP and SIGINT come in
+// ignored. They stay ignored, so a closed terminal leaves the program
+// running; a kill still quits it with the final save.
+TEST(ProgramWindow, UnderNohupAHangUpLeavesItRunningAndAKillStillQuits) {
+    constexpr int kSettleMs = 2000;
+    const juce::File folder = scratchFolder("nohup_run");
+    test::RunningProgram program(programArguments(folder), {}, {}, {SIGHUP, SIGINT});
+    ASSERT_TRUE(program.waitForWindow("Lyrane 8 - Untitled")) << program.state();
+    EXPECT_TRUE(program.ignores(SIGHUP));
+    EXPECT_TRUE(program.ignores(SIGINT));
+    EXPECT_FALSE(program.ignores(SIGTERM));
+    program.signal(SIGHUP);
+    EXPECT_FALSE(program.exited(kSettleMs)) << "the hang-up ended it: " << program.state();
+
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.exited(kExitMs));
+    EXPECT_EQ(program.exitCode(), 0) << program.state();
+    EXPECT_TRUE(savedSession(folder).isNotEmpty()) << "no final save";
 }
 
 TEST(ProgramWindow, StartsAndQuitsTenTimesInARow) {

@@ -51,7 +51,7 @@ constexpr int kPollMs = 10;
         gui::showRecHint(view);
 
         // The hint expires after a few seconds and fades out through a copy
-        // of its window that the desktop keeps until the fade ends.
+        // of itself that the desktop's animator keeps until the fade ends.
         const juce::ComponentAnimator& animator = juce::Desktop::getInstance().getAnimator();
         for (int waited = 0; !animator.isAnimating() && waited < kFadeWaitMs; waited += kPollMs)
             gui::runMessageLoop(kPollMs);

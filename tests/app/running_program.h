@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -27,15 +28,19 @@ extern char** environ;
 
 namespace lr8::test {
 
-// Where a started program keeps its one-copy lock: a runtime folder of the
-// test's own, so that the programs of a test never meet a copy the user or
-// another test runs.
-inline std::string testRuntimeFolder() {
+// A folder of the test program's own for the programs it starts.
+inline std::string testOwnFolder(const juce::String& kind) {
     const juce::File folder =
-        juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile("runtime-" + juce::String(getpid()));
+        juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile(kind + "-" + juce::String(getpid()));
     (void)folder.createDirectory();
     return folder.getFullPathName().toStdString();
 }
+
+// Where a started program takes its one-copy lock: a runtime folder and a
+// home (with its application-data folder) of the test's own, so that the
+// programs of a test never meet a copy the user or another test runs.
+inline std::string testRuntimeFolder() { return testOwnFolder("runtime"); }
+inline std::string testHomeFolder() { return testOwnFolder("home"); }
 
 class RunningProgram {
 public:
@@ -47,9 +52,11 @@ public:
 
     // With `standardError`, what the program writes there goes into that file.
     // `environment` changes the test's own environment for the program (after
-    // its own runtime folder, which it may replace).
+    // its own runtime folder and home, which it may replace). `ignoredSignals`
+    // start ignored, as nohup or a shell's `trap '' HUP` leaves them.
     explicit RunningProgram(const std::vector<std::string>& arguments, const std::string& standardError = {},
-                            const std::vector<Variable>& environment = {}) {
+                            const std::vector<Variable>& environment = {},
+                            const std::vector<int>& ignoredSignals = {}) {
         // A window manager makes these atoms; a bare virtual display has none,
         // and the program only looks up atoms that already exist.
         // Windows of an earlier run may vanish while the tree is walked; the
@@ -69,7 +76,7 @@ public:
         std::vector<char*> pointers;
         for (auto& a : argv) pointers.push_back(a.data());
         pointers.push_back(nullptr);
-        std::vector<Variable> changes{{"XDG_RUNTIME_DIR", testRuntimeFolder()}};
+        std::vector<Variable> changes{{"XDG_RUNTIME_DIR", testRuntimeFolder()}, {"HOME", testHomeFolder()}};
         changes.insert(changes.end(), environment.begin(), environment.end());
         std::vector<std::string> variables;
         for (char** variable = environ; *variable != nullptr; ++variable) variables.emplace_back(*variable);
@@ -85,8 +92,14 @@ public:
         if (!standardError.empty())
             posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, standardError.c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // A signal ignored here is ignored in the program from its start.
+        std::vector<struct sigaction> before(ignoredSignals.size());
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        for (std::size_t i = 0; i < ignoredSignals.size(); ++i) sigaction(ignoredSignals[i], &ignore, &before[i]);
         if (posix_spawn(&pid, LR8_PROGRAM, &actions, nullptr, pointers.data(), environmentPointers.data()) != 0)
             pid = -1;
+        for (std::size_t i = 0; i < ignoredSignals.size(); ++i) sigaction(ignoredSignals[i], &before[i], nullptr);
         posix_spawn_file_actions_destroy(&actions);
     }
 
@@ -152,6 +165,14 @@ public:
     }
 
     void signal(int number) { kill(pid, number); }
+
+    // Whether the running program ignores the signal, as the system reports it.
+    bool ignores(int number) const {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigIgn:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (number - 1)) & 1;
+        return false;
+    }
 
     // True once the program has ended; its exit code is then in exitCode().
     bool exited(int timeoutMs) {

@@ -93,16 +93,40 @@ TEST(SingleInstance, AFolderThatCannotHoldTheLockSaysWhereAndWhy) {
               "but it cannot tell whether another Lyrane 8 uses the same storage file");
 }
 
-TEST(SingleInstance, TheLockIsTriedInTheUsersRuntimeFolderThenInTheApplicationData) {
+// Every place once, in one order: a storage file in the application-data
+// folder (the default) or in the runtime folder, even by a linked path, adds
+// no place of its own.
+TEST(SingleInstance, TheLockIsTakenInTheRuntimeFolderTheApplicationDataAndBesideTheStorage) {
     const char* kept = std::getenv("XDG_RUNTIME_DIR");
     const std::string old = kept != nullptr ? kept : "";
     const test::TempFolder temp;
+    const juce::File runtime = folderOf(temp).getChildFile("runtime");
+    ASSERT_TRUE(runtime.createDirectory());
+    const juce::File linked = folderOf(temp).getChildFile("linked");
+    ASSERT_TRUE(runtime.createSymbolicLink(linked, true));
+    const juce::File elsewhere = folderOf(temp).getChildFile("songs");
     const juce::File applicationData =
         juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getChildFile("Lyrane8");
-    ::setenv("XDG_RUNTIME_DIR", temp.path().c_str(), 1);
-    EXPECT_EQ(SingleInstance::lockFolders(), (std::vector<juce::File>{folderOf(temp), applicationData}));
-    ::setenv("XDG_RUNTIME_DIR", (temp.path() / "missing").c_str(), 1);
-    EXPECT_EQ(SingleInstance::lockFolders(), std::vector<juce::File>{applicationData});
+    struct Case {
+        const char* what;
+        juce::File runtime;
+        juce::File storage;
+        std::vector<juce::File> places;
+    };
+    const Case cases[] = {
+        {"storage elsewhere", runtime, elsewhere.getChildFile("s.json"), {runtime, applicationData, elsewhere}},
+        {"default storage", runtime, applicationData.getChildFile("storage.json"), {runtime, applicationData}},
+        {"storage in the runtime folder, linked", runtime, linked.getChildFile("s.json"), {runtime, applicationData}},
+        {"no runtime folder",
+         runtime.getChildFile("missing"),
+         elsewhere.getChildFile("s.json"),
+         {applicationData, elsewhere}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::setenv("XDG_RUNTIME_DIR", c.runtime.getFullPathName().toRawUTF8(), 1);
+        EXPECT_EQ(SingleInstance::lockFolders(c.storage), c.places);
+    }
     if (kept != nullptr)
         ::setenv("XDG_RUNTIME_DIR", old.c_str(), 1);
     else

@@ -186,30 +186,36 @@ TEST(EngineBridge, GarbageEventTypePlaysNoNote) {
     EXPECT_EQ(test::signal::peak(out.left), 0.0f);
 }
 
-TEST(EngineBridge, RingHoldsAtMost2047EventsAndDropsTheRest) {
+// The ring holds one event less than its entries; the bridge counts every
+// event it drops for the timing monitor.
+TEST(EngineBridge, RingHoldsOneEventLessThanItsEntriesAndCountsWhatItDrops) {
+    constexpr int kHolds = synths::SlotEventRing::kCapacity - 1;
     struct Case {
         int sent;
         int stillFitting;
+        std::uint64_t dropped;
     };
-    for (const Case c : {Case{2046, 1}, Case{2047, 0}, Case{2048, 0}}) {
+    for (const Case c : {Case{kHolds - 1, 1, 0}, Case{kHolds, 0, 0}, Case{kHolds + 1, 0, 1}}) {
         Fixture f;
         for (int i = 0; i < c.sent; ++i) f.bridge.sendEvent(3, {synths::SlotEventType::NoteOff, 60, 0.0, 5.0});
+        EXPECT_EQ(f.bridge.takeDroppedEvents(), c.dropped) << c.sent << " sent";
         EXPECT_EQ(fillRing(*f.bridge.slotSynth(3)), c.stillFitting) << c.sent << " sent";
     }
 }
 
 TEST(EngineBridge, TheEventThatFindsTheRingFullIsTheOneDropped) {
-    // 2047 harmless note-offs fill the ring; a note-on last in line plays only
-    // when it still fitted, so the 2048th must stay silent.
-    for (const int noteOnPosition : {2047, 2048}) {
+    // Harmless note-offs fill the ring; a note-on last in line plays only
+    // when it still fitted, so the one past the ring's room must stay silent.
+    constexpr int kHolds = synths::SlotEventRing::kCapacity - 1;
+    for (const int noteOnPosition : {kHolds, kHolds + 1}) {
         Fixture f;
         for (int i = 1; i < noteOnPosition; ++i) f.bridge.sendEvent(3, {synths::SlotEventType::NoteOff, 60, 0.0, 0.0});
         f.bridge.sendEvent(3, noteOn(60, 0.0));
         const float peak = test::signal::peak(test::renderEngine(*f.engine, 40).left);
-        if (noteOnPosition == 2047) {
-            EXPECT_GT(peak, 0.0f) << "the 2047th event is queued";
+        if (noteOnPosition == kHolds) {
+            EXPECT_GT(peak, 0.0f) << "the last event the ring has room for is queued";
         } else {
-            EXPECT_EQ(peak, 0.0f) << "the 2048th event is dropped";
+            EXPECT_EQ(peak, 0.0f) << "the event past its room is dropped";
         }
     }
 }
@@ -473,10 +479,38 @@ TEST(EngineBridge, RenderingWithPoolWorkersAllocatesNothing) {
     }
 }
 
+// The quantum that takes a full ring of notes starting and ending inside one
+// step (one step of a pattern at the note bound), drains it into pending and
+// puts it in order without touching the heap; so does the one in which the
+// first of them come due.
+TEST(EngineBridge, DrainingAFullRingAllocatesNothing) {
+    Fixture f;
+    float left[wa::kQuantumFrames];
+    float right[wa::kQuantumFrames];
+    f.engine->render(left, right, nullptr);
+    const double start = f.bridge.currentTime() + 0.03;
+    constexpr int kEvents = synths::SlotEventRing::kCapacity - 1;
+    for (int k = 0; k < kEvents; ++k) {
+        const double on = start + (k / 2 + 1.0) / (kEvents / 2 + 1.0) * 0.125;
+        f.bridge.sendEvent(0, k % 2 == 0
+                                  ? noteOn(30 + (k / 2) % 64, on)
+                                  : SlotEvent{synths::SlotEventType::NoteOff, 30 + (k / 2) % 64, 0.0, on + 0.121});
+    }
+    long allocations = 0;
+    for (int q = 0; q < 20; ++q) {
+        test::CountAllocations counter;
+        f.engine->render(left, right, nullptr);
+        allocations += counter.count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(f.bridge.takeDroppedEvents(), 0u);
+}
+
 // The audio thread renders whatever engine its host holds, with pool workers,
-// while the control side sends, automates, switches slots, changes the sound
-// and the drums and swaps engines; run under ThreadSanitizer by
-// `make test-tsan`.
+// while the control side sends (now and then more than a ring holds),
+// automates, switches slots, changes the sound and the drums and swaps
+// engines, and the timing monitor takes the count of dropped events; run
+// under ThreadSanitizer by `make test-tsan`.
 TEST(EngineBridgeStress, ControlCallsWhileTheAudioThreadRenders) {
     std::atomic<std::shared_ptr<AudioEngine>> hostEngine{std::make_shared<AudioEngine>(kSampleRate, 120.0)};
     EngineBridge bridge(hostEngine.load());
@@ -497,6 +531,13 @@ TEST(EngineBridgeStress, ControlCallsWhileTheAudioThreadRenders) {
             quanta.fetch_add(1);
         }
     });
+    std::atomic<std::uint64_t> dropped{0};
+    std::thread monitor([&] {
+        while (running.load()) {
+            dropped.fetch_add(bridge.takeDroppedEvents());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
 
     for (int step = 0; step < 120; ++step) {
         const int slot = step % 4;
@@ -509,6 +550,10 @@ TEST(EngineBridgeStress, ControlCallsWhileTheAudioThreadRenders) {
         if (step % 7 == 0) bridge.setSlotActive((slot + 1) % 4, false);
         if (step % 25 == 0) bridge.setEcho(static_cast<EchoSetting>(step % 5), 0.4);
         if (step % 10 == 0) bridge.update(step * 0.05);
+        if (step % 30 == 29) {
+            for (int i = 0; i < synths::SlotEventRing::kCapacity; ++i)
+                bridge.sendEvent(slot, {synths::SlotEventType::NoteOff, 1, 0.0, now + 1.0});
+        }
         if (step % 15 == 0) {
             bridge.setDrumLane(step % mix::kDrumLanes, {0.8, 1.0, 0.6, 0.5, 0.5});
             bridge.setDrumChip({step % 30 == 0, 0.5, 0.5, 0.5});
@@ -524,7 +569,9 @@ TEST(EngineBridgeStress, ControlCallsWhileTheAudioThreadRenders) {
     }
     running.store(false);
     audio.join();
+    monitor.join();
     EXPECT_GE(quanta.load(), 240);
+    EXPECT_GT(dropped.load() + bridge.takeDroppedEvents(), 0u) << "a flood fuller than the ring dropped nothing";
 }
 
 }  // namespace

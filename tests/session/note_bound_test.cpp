@@ -46,6 +46,9 @@ struct Holding : test::HeadlessLyrane {
                 std::make_shared<model::Note>(model::Note{start, 0.5, 20.0 + k / onsets, 1, r}));
         }
     }
+    static void lengthen(model::Pattern& pattern, double length) {
+        for (const model::NotePtr& note : pattern.part.notes) note->l = length;
+    }
     model::Pattern& original(int n) { return *app->slots[0].original[static_cast<std::size_t>(n - 1)]; }
     model::Pattern& captured(int n) {
         return *app->ensureSets(app->slots[0]).captured[static_cast<std::size_t>(n - 1)];
@@ -359,6 +362,38 @@ TEST(NoteBound, TransformationsCutNoPatternPast64) {
              return Kept{noteCount(b.captured(1)), b.app->twistMessage};
          },
          {32, kEarlier}},
+        {"FORM's PLAYBACK of a pass of 64 notes repeated twice, over P1-16",
+         [] {
+             Holding b(64, 2);
+             model::FormSegment playback;
+             playback.kind = "playback";
+             b.app->setFormSegment(playback);
+             return Kept{noteCount(b.captured(16)), b.app->twistMessage};
+         },
+         {64, "FORM P1-16: repeats cut in 1, not 2 -- a pattern holds 64 notes."}},
+        {"FORM's RANDOM pass of 7 chords of 9 long notes that ENERGY would fill",
+         [] {
+             Holding b(63, 0, 7);
+             b.lengthen(b.original(1), 2);
+             model::FormSegment random;
+             random.vary.emplace().energy = {1};
+             b.app->setFormSegment(random);
+             return Kept{noteCount(b.captured(1)), b.app->twistMessage};
+         },
+         {63, "FORM P1: ENERGY fill cut short -- a pattern holds 64 notes."}},
+        {"EVOLVE's developing passes of 7 chords of 9 long notes, ENERGY up",
+         [] {
+             Holding b(63, 0, 7);
+             b.lengthen(b.original(1), 2);
+             b.app->loopLo = 1;
+             b.app->loopHi = 3;
+             b.app->setEvolveDrums(false);
+             b.app->setEnergyPoint(2, 100);
+             b.app->setEnergyPoint(3, 100);
+             b.app->evolve();
+             return Kept{noteCount(b.captured(2)), b.app->twistMessage};
+         },
+         {63, "FORM P2-3: ENERGY fill cut short -- a pattern holds 64 notes."}},
         {"\"Machine Gun\" on 100 notes",
          [] {
              Holding b(100);

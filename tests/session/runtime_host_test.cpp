@@ -16,6 +16,7 @@
 #include "model/storage/json_members.h"
 #include "session/standard_error.h"
 #include "support/fifo.h"
+#include "support/full_standard_error.h"
 #include "support/headless_lyrane.h"
 #include "support/recording_ui_hooks.h"
 
@@ -198,6 +199,45 @@ TEST(RuntimeHost, StorageThatWorksAgainIsToldOnce) {
     EXPECT_EQ(calls("storageSaveFailed").size(), 1u);
 }
 
+// A folder where the storage file should be: every round writes the
+// temporary file whole and fails to move it. The temporary keeps the newest
+// session, one file however many rounds fail, the user hears of it once, and
+// once the move works the file takes the session and nothing is left beside.
+TEST(RuntimeHost, AStorageFileThatCannotBeReplacedLeavesTheNewestSessionInTheTemporary) {
+    TempDir dir;
+    const std::string path = dir.file("store.json");
+    fs::create_directories(path);
+    test::RecordingUiHooks hooks;
+    RuntimeHost host(newEngine(), path, &hooks);
+    host.start();
+    const auto entries = [&dir] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (const double bpm : {131.0, 97.0}) {
+        {
+            std::lock_guard<ModelLock> model(host.app->lock);
+            host.app->bpm = bpm;
+        }
+        EXPECT_EQ(host.keepNow(), "Is a directory");
+        EXPECT_EQ(storedBpm(path + ".tmp"), bpm);
+        EXPECT_EQ(entries(), (std::vector<std::string>{"store.json", "store.json.tmp"}));
+    }
+    fs::remove(path);
+    EXPECT_EQ(host.keepNow(), std::nullopt);
+    EXPECT_EQ(storedBpm(path), 97);
+    EXPECT_EQ(entries(), std::vector<std::string>{"store.json"});
+    const auto calls = [&](const char* name) {
+        std::lock_guard<ModelLock> model(host.app->lock);
+        return hooks.calls(name);
+    };
+    ASSERT_TRUE(waitFor([&] { return !calls("storageSaveRecovered").empty(); }));
+    EXPECT_EQ(calls("storageSaveFailed"), (std::vector<std::string>{"storageSaveFailed " + path + ": Is a directory"}));
+    EXPECT_EQ(calls("storageSaveRecovered"), std::vector<std::string>{"storageSaveRecovered " + path});
+}
+
 // Before a quit the shell asks for the session to be written now: the file
 // holds it when keepNow returns, or keepNow says why it could not.
 TEST(RuntimeHost, KeepNowWritesTheSessionBeforeItReturnsOrSaysWhyNot) {
@@ -252,9 +292,114 @@ TEST(RuntimeHost, WhileKeepNowWaitsForTheDiskTheClockRunsAndTheModelLockIsFree) 
         }
         if (reader >= 0) ::close(reader);
     });
-    EXPECT_EQ(host.keepNow(), std::nullopt);
+    EXPECT_EQ(host.keepNow(1min), std::nullopt);  // the probe answers: no bound of a quit's is tested here
     returned = true;
     probe.join();
+}
+
+// Reads what is written into the FIFO, without waiting, until `done` holds.
+template <typename Done>
+bool drainUntil(const std::string& fifo, Done done) {
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    if (reader < 0) return false;
+    const bool held = waitFor(
+        [&] {
+            char bytes[4096];
+            while (::read(reader, bytes, sizeof bytes) > 0) {
+            }
+            return done();
+        },
+        20s);
+    ::close(reader);
+    return held;
+}
+
+// The saver stuck on a write that never ends (a FIFO where the temporary
+// file goes, which nobody reads, as a hung mount would hold it): a quit's
+// keep waits no longer than its bound, each time it is asked, and says why;
+// once the disk answers, keeping works again.
+TEST(RuntimeHost, KeepNowWaitsForAStuckSaverNoLongerThanItsBound) {
+    TempDir dir;
+    const std::string path = dir.file("store.json");
+    RuntimeHost host(newEngine(), path, nullptr);
+    host.start();
+    ASSERT_EQ(host.keepNow(), std::nullopt);
+    ASSERT_TRUE(test::makeFifo(path + ".tmp"));
+    constexpr auto kBound = 300ms;
+    for (const double bpm : {133.0, 134.0}) {
+        {
+            std::lock_guard<ModelLock> model(host.app->lock);
+            host.app->bpm = bpm;
+        }
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_EQ(host.keepNow(kBound), "the write did not finish within 0.3 s");
+        const auto waited = std::chrono::steady_clock::now() - asked;
+        EXPECT_GE(waited, kBound);
+        EXPECT_LT(waited, kBound + 5s) << "a loaded machine's delay at most";
+    }
+    std::optional<std::string> kept = "not asked";
+    std::thread quit([&] { kept = host.keepNow(1min); });
+    EXPECT_TRUE(drainUntil(path + ".tmp", [&] { return !fs::exists(path + ".tmp"); }));
+    quit.join();
+    EXPECT_EQ(kept, std::nullopt);
+    EXPECT_EQ(storedBpm(path), 134);
+}
+
+// Standard error a pipe nobody reads (whoever started the program stopped
+// reading it): the saver writes what it can and goes on, so a quit's keep
+// finds the storage file written; the lines wait for a reader.
+TEST(RuntimeHost, AStandardErrorNobodyReadsHoldsNoSaver) {
+    TempDir dir;
+    const std::string path = dir.file("store.json");
+    RuntimeHost host(newEngine(), path, nullptr);
+    host.start();
+    writeStandardErrorLines();
+    test::FullStandardError full;
+    ASSERT_TRUE(full.ready());
+    {
+        std::lock_guard<ModelLock> model(host.app->lock);
+        host.app->bpm = 133;
+    }
+    tellStandardError("said while nobody reads");
+    EXPECT_EQ(host.keepNow(), std::nullopt);
+    EXPECT_EQ(storedBpm(path), 133);
+    EXPECT_EQ(standardErrorLinesWaiting(), 1u);
+    full.drain();
+    EXPECT_TRUE(waitFor([] { return standardErrorLinesWaiting() == 0; })) << "the next round writes it";
+    EXPECT_EQ(full.drain(), "said while nobody reads\n");
+}
+
+// The host goes while its saver is stuck: it waits no longer than a quit's
+// bound, makes no save of its own beside the stuck one, and the hooks hear
+// that the file was not written. Set free later, the saver left behind
+// touches nothing the host freed (ASan and TSan watch) and tells no one.
+TEST(RuntimeHost, AHostWhoseSaverIsStuckGoesWithinTheBoundAndLeavesItBehind) {
+    TempDir dir;
+    const std::string path = dir.file("store.json");
+    const std::string fifo = path + ".tmp";
+    test::RecordingUiHooks hooks;
+    auto host = std::make_unique<RuntimeHost>(newEngine(), path, &hooks);
+    host->start();
+    ASSERT_EQ(host->keepNow(), std::nullopt);
+    ASSERT_TRUE(test::makeFifo(fifo));
+    {
+        std::lock_guard<ModelLock> model(host->app->lock);
+        host->app->bpm = 133;
+    }
+    ASSERT_EQ(host->keepNow(100ms), "the write did not finish within 0.1 s");  // stuck now
+    const std::weak_ptr<model::KeyValueStorage> store = host->storage;
+    const auto asked = std::chrono::steady_clock::now();
+    host.reset();
+    const auto waited = std::chrono::steady_clock::now() - asked;
+    EXPECT_GE(waited, SessionSaver::kQuitWait);
+    EXPECT_LT(waited, SessionSaver::kQuitWait + 10s) << "a loaded machine's delay at most";
+    const std::vector<std::string> told{"storageSaveFailed " + path + ": the write did not finish within 10 s"};
+    EXPECT_EQ(hooks.calls("storageSaveFailed"), told);
+    EXPECT_FALSE(store.expired()) << "the saver left behind still holds the store";
+
+    EXPECT_TRUE(drainUntil(fifo, [&] { return store.expired(); })) << "the saver never ended";
+    EXPECT_EQ(hooks.calls("storageSaveFailed"), told);
+    EXPECT_TRUE(hooks.calls("storageSaveRecovered").empty());
 }
 
 // Quits asked for while the clock, a MIDI input and the saver all work on

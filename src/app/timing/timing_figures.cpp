@@ -1,5 +1,6 @@
 #include "app/timing/timing_figures.h"
 
+#include "mix/drums/drum_synth.h"
 #include "session/runtime_host.h"
 
 namespace lr8::app {
@@ -23,6 +24,7 @@ std::optional<TimingFigures> takeTimingFigures(EngineHost& engineHost, RuntimeHo
     const mix::RenderPool::Waits waits = engineHost.takeHelperWaits();
     f.longHelperWaits = waits.longOnes;
     f.longestHelperWaitMs = static_cast<double>(waits.longestNanoseconds) / 1e6;
+    f.droppedEvents = core->bridge->takeDroppedEvents() + (engine->drums ? engine->drums->takeDroppedHits() : 0);
     return f;
 }
 

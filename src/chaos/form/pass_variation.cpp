@@ -7,6 +7,7 @@
 #include "chaos/seeded_generator.h"
 #include "chaos/twist/twist_pass.h"
 #include "json/ecma_math.h"
+#include "json/lr8_assert.h"
 #include "model/hash4.h"
 #include "model/note_room.h"
 
@@ -81,10 +82,12 @@ Register registerOf(const std::string& role) {
     return {48, 96};
 }
 
-void fillOnsets(std::vector<model::Note>& notes, double d, double seed) {
+// True when an onset it chose stayed whole for want of room.
+bool fillOnsets(std::vector<model::Note>& notes, double d, double seed) {
     const double q = (d - 0.3) / 0.7 * 0.6;
     std::vector<model::Note> rebuilt;
     std::size_t added = 0;
+    bool cut = false;
     for (double v : onsetsOf(notes)) {
         bool qualifies = true;
         for (const model::Note& n : notes) {
@@ -92,8 +95,9 @@ void fillOnsets(std::vector<model::Note>& notes, double d, double seed) {
         }
         const std::size_t here = static_cast<std::size_t>(
             std::count_if(notes.begin(), notes.end(), [&](const model::Note& n) { return sameStart(n.s, v); }));
-        const bool split = qualifies && model::hash4(seed, hashKey(v), 1, 3678) < q &&
-                           notes.size() + added + here <= model::kTransformNoteLimit;
+        const bool chosen = qualifies && model::hash4(seed, hashKey(v), 1, 3678) < q;
+        const bool split = chosen && notes.size() + added + here <= model::kTransformNoteLimit;
+        cut = cut || (chosen && !split);
         if (split) added += here;
         for (const model::Note& n : notes) {
             if (!sameStart(n.s, v)) continue;
@@ -111,6 +115,7 @@ void fillOnsets(std::vector<model::Note>& notes, double d, double seed) {
         }
     }
     notes = std::move(rebuilt);
+    return cut;
 }
 
 void thinOnsets(std::vector<model::Note>& notes, double d, double seed) {
@@ -285,7 +290,8 @@ std::vector<model::Note> grooveVariation(std::vector<model::Note> notes, double 
 }
 
 std::vector<model::Note> energyVariation(std::vector<model::Note> notes, double amount, const std::string& role,
-                                         double len, double seed) {
+                                         double len, double seed, bool* fillCut) {
+    if (fillCut != nullptr) *fillCut = false;
     if (notes.empty() || std::fabs(amount) < 1e-9) return notes;
     const double d = limitPassCurve(amount);
     if (len <= 0) len = 16;
@@ -293,8 +299,12 @@ std::vector<model::Note> energyVariation(std::vector<model::Note> notes, double 
     const bool bass = role == "BASS";
     const double n = static_cast<double>(onsetsOf(notes).size());
     if (!pad) {
-        if (d > 0.3 && n / len < 0.5) fillOnsets(notes, d, seed);
-        else if (d < -0.3 && n >= 4) thinOnsets(notes, d, seed);
+        if (d > 0.3 && n / len < 0.5) {
+            const bool cut = fillOnsets(notes, d, seed);
+            if (fillCut != nullptr) *fillCut = cut;
+        } else if (d < -0.3 && n >= 4) {
+            thinOnsets(notes, d, seed);
+        }
     }
     moveRegister(notes, d, bass, registerOf(role), seed);
     reshapeLengths(notes, d, pad, len);
@@ -309,10 +319,13 @@ std::vector<model::Note> energyVariation(std::vector<model::Note> notes, double 
 }
 
 void applyPassVariation(model::PatternSet& rendered, int first, int end, const model::FormVary& vary,
-                        const IntervalCorpus& corpus, const ContextFunction& context) {
+                        const IntervalCorpus& corpus, const ContextFunction& context, std::span<PassFit> fits) {
+    LR8_ASSERT(fits.empty() || fits.size() >= static_cast<std::size_t>(end));
     std::optional<std::vector<model::Note>> previous;
+    PassFit unasked;
     for (int a = first; a < end; ++a) {
         model::Pattern& p = *rendered[static_cast<std::size_t>(a)];
+        PassFit& fit = fits.empty() ? unasked : fits[static_cast<std::size_t>(a)];
         const double k = a - first + 1;
         std::vector<model::Note> input = vary.walk && previous ? *previous : noteListCopy(p.part.notes);
         const Context ctx = context(a, p);
@@ -321,7 +334,8 @@ void applyPassVariation(model::PatternSet& rendered, int first, int end, const m
         std::vector<model::Note> notes = input;
         // A twist that would grow the pass beyond 64 notes is skipped; one
         // that leaves a fuller pass no fuller is not.
-        if (twist.result.changed && model::transformFits(input.size(), twist.notes.size())) {
+        fit.twistSkipped = twist.result.changed && !model::transformFits(input.size(), twist.notes.size());
+        if (twist.result.changed && !fit.twistSkipped) {
             notes = twist.notes;
             carryDivisions(notes, input);
         }
@@ -332,7 +346,8 @@ void applyPassVariation(model::PatternSet& rendered, int first, int end, const m
             notes = grooveVariation(notes, vary.groove[index], ctx.role, len, deriveSeed(vary.seed, k, 28160));
         }
         if (index < vary.energy.size() && vary.energy[index] != 0) {
-            notes = energyVariation(notes, vary.energy[index], ctx.role, len, deriveSeed(vary.seed, k, 59366));
+            notes = energyVariation(notes, vary.energy[index], ctx.role, len, deriveSeed(vary.seed, k, 59366),
+                                    &fit.fillCut);
         }
         p.part.notes.clear();
         for (const model::Note& note : notes) p.part.notes.push_back(std::make_shared<model::Note>(note));

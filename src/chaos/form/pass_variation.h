@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "chaos/form/pattern_pass.h"
 #include "chaos/recipes/recipe.h"
 #include "chaos/twist_context.h"
 #include "model/form_segment.h"
@@ -40,12 +42,17 @@ std::vector<model::Note> grooveVariation(std::vector<model::Note> notes, double 
 
 // Energy -1..1: denser or sparser (never below max(3, ceil(n / 2)) onsets),
 // an octave up or down within the role's register, shorter or longer notes,
-// sharper or flatter velocities.
+// sharper or flatter velocities. The fill splits no onset whose notes would
+// take the line past 64; `fillCut`, when given, says whether it left one.
 std::vector<model::Note> energyVariation(std::vector<model::Note> notes, double amount, const std::string& role,
-                                         double len, double seed);
+                                         double len, double seed, bool* fillCut = nullptr);
 
-// Varies the rendered passes at positions first..end-1 in place.
+// Varies the rendered passes at positions first..end-1 in place. `fits`, when
+// not empty, holds the passes' records by position (at least `end` of them);
+// a varied pass's record says whether its twist was skipped or its fill cut
+// to keep to 64 notes.
 void applyPassVariation(model::PatternSet& rendered, int first, int end, const model::FormVary& vary,
-                        const IntervalCorpus& corpus, const ContextFunction& context);
+                        const IntervalCorpus& corpus, const ContextFunction& context,
+                        std::span<PassFit> fits = {});
 
 }  // namespace lr8::chaos

@@ -30,10 +30,14 @@ struct PassOverrides {
 // all the pieces would take the pass past 64 notes, every note gets fewer,
 // evenly; notes that still do not fit undivided all stay, and the pass holds
 // more, up to the safety bound: the notes past it are left out and counted.
+// A varied pass (pass_variation.h) keeps to 64 too: a twist that would pass
+// the bound is skipped, and ENERGY splits no more notes than fit.
 struct PassFit {
     double asked = 1;
     double given = 1;
     double leftOut = 0;
+    bool twistSkipped = false;
+    bool fillCut = false;
 };
 
 // The steps of one pass of p in its direction, their notes as DIV, DENSITY and

@@ -30,7 +30,6 @@ constexpr double kSetRadius = 6.0;
 constexpr float kDrumsDimmed = 0.45f;
 const juce::Rectangle<int> kGridBounds(20, 52, 830, 290);
 const juce::Rectangle<int> kPatternRowBounds(392, 376, 431, 26);
-const char* const kRecHintText = "REC records into ORIGINAL: click Original first";
 
 // Row A's width: room for the label set in one line, never below 27.
 int laneButtonWidth(const juce::String& label) {

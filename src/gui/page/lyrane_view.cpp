@@ -1,6 +1,7 @@
 #include "gui/page/lyrane_view.h"
 
 #include "gui/kit/model_access.h"
+#include "gui/kit/rec_hint.h"
 #include "gui/kit/utf8.h"
 #include "gui/look/pictures/picture_table.h"
 #include "gui/look/style_setters.h"
@@ -53,6 +54,7 @@ LyraneView::LyraneView(app::RuntimeHost* core, DirtyHooks* hooks, juce::AudioDev
 
     armLayer = std::make_unique<ArmLayer>(*this);
     addChildComponent(*armLayer);
+    holdRecHints(*this);
 
     for (size_t i = 0; i < backdropPictures.size(); ++i) backdropPictures[i] = loadPicture(backdrop::kPictureNames[i]);
 

@@ -172,9 +172,9 @@ private:
     // Makes a page key's press (computer key or mouse) under the model lock
     // and returns the count of the model's key clears it was made under.
     std::uint64_t pressUnderLock(const std::function<void(app::Lyrane&)>& press);
-    // Ends a note a page key held, unless the model has cleared its held
-    // keys since the key went down: its note has ended, and another key may
-    // hold the pitch now.
+    // Ends a note a page key held. When the model has cleared its held keys
+    // since the key went down its note has ended, and another key may hold
+    // the pitch now: only recording hears that key-up.
     void letGoOfNote(int note, std::uint64_t pressedUnder);
     bool releaseKeysNoLongerDown() {
         return releaseHeldKeys([this](int keyCode) { return !isKeyDown(keyCode); });

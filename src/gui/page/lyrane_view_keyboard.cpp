@@ -147,7 +147,10 @@ std::uint64_t LyraneView::pressUnderLock(const std::function<void(app::Lyrane&)>
 
 void LyraneView::letGoOfNote(int note, std::uint64_t pressedUnder) {
     act(context, [&](app::Lyrane& model) {
-        if (context.hooks->keyClears.load() != pressedUnder) return;
+        if (context.hooks->keyClears.load() != pressedUnder) {
+            model.releaseEndedKey(note);
+            return;
+        }
         model.keyboardNoteOff(note);
         model.setNoteHeld(note, false);
     });
@@ -181,6 +184,10 @@ void LyraneView::syncKeyboard(const app::Lyrane& model) {
     for (int note = 0; note < 128; ++note) {
         const bool held = model.heldNotes.count(note) != 0;
         if (held == keyboardState.isNoteOn(kChannel, note)) continue;
+        // A key the mouse still holds stays down after a clear ended its
+        // note: the keyboard tells the release only of a key that is down,
+        // and recording waits for that release.
+        if (!held && mouseHolds.count(note) != 0) continue;
         keyboardSyncing = true;
         if (held)
             keyboardState.noteOn(kChannel, note, 1.0f);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/kit/model_access.h"
+#include "gui/kit/rec_hint.h"
 #include "gui/look/palette.h"
 #include "gui/sequencer/seq_section_layout.h"
 #include "gui/sequencer/seq_section_rules.h"
@@ -111,7 +112,7 @@ void SeqSection::refreshTransport(const app::Lyrane& model) {
     setOn(rec, model.recording);
     const bool onCopy = model.isShowingCopy();
     if (rec.getAlpha() != (onCopy ? kRecOnCopyAlpha : 1.0f)) rec.setAlpha(onCopy ? kRecOnCopyAlpha : 1.0f);
-    setTooltip(rec, onCopy ? "REC records into ORIGINAL: click Original first" : "REC: record into ORIGINAL");
+    setTooltip(rec, onCopy ? kRecHintText : "REC: record into ORIGINAL");
     const bool replace = model.recMode == model::kRecReplace;
     setText(overdub, replace ? "Replace" : "Overdub");
     setOn(overdub, replace);

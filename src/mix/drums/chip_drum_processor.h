@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include "mix/drums/chip_drum_voice.h"
 #include "mix/drums/drum_hit_queue.h"
@@ -19,7 +20,7 @@ public:
     ChipDrumProcessor(const ChipDrumProcessor&) = delete;
     ChipDrumProcessor& operator=(const ChipDrumProcessor&) = delete;
 
-    // Control side: queues a message; dropped silently when 127 are waiting.
+    // Control side: queues a message; dropped, and counted, when 127 are waiting.
     void push(const ChipDrumHit& hit) { queue_.push(hit); }
     // Any thread: bit depth (1..16 used) and sample-hold rate in Hz (at least
     // 1, at most the sample rate used); the next render reads them.
@@ -34,6 +35,8 @@ public:
     // Inspection for tests (audio side).
     const ChipDrumVoice& voice() const { return voice_; }
     int pendingCount() const { return queue_.pendingCount(); }
+    // Any thread: the messages dropped since the last call.
+    std::uint32_t takeDroppedHits() { return queue_.takeDropped(); }
 
 private:
     void apply(const ChipDrumHit& hit);

@@ -14,9 +14,17 @@ namespace lr8::mix {
 // The message path of a drum processor: a ring that control-side writers
 // fill under a mutex, and a fixed list of pending messages sorted by due
 // time that the renderer moves them into without locking. Both drop messages
-// silently when full: the ring holds RingSize - 1, the list PendingSize.
+// when full, and count them: the ring holds RingSize - 1, the list
+// PendingSize.
+//
+// A lane gets at most a hit and a choke (from the other hi-hat) a step, so
+// one pass of sixteen steps sends it at most this many; both hold more.
+inline constexpr int kMostLaneMessagesPerPass = 2 * 16;
+
 template <class Hit, int RingSize, int PendingSize>
 class DrumHitQueue {
+    static_assert(RingSize - 1 >= kMostLaneMessagesPerPass && PendingSize >= kMostLaneMessagesPerPass);
+
 public:
     struct Entry {
         double due;  // seconds on the graph clock
@@ -28,7 +36,10 @@ public:
         std::lock_guard<std::mutex> lock(writerMutex_);
         const std::int32_t write = writeIndex_.load(std::memory_order_relaxed);
         const std::int32_t next = (write + 1) % RingSize;
-        if (next == readIndex_.load(std::memory_order_acquire)) return;
+        if (next == readIndex_.load(std::memory_order_acquire)) {
+            dropped_.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
         ring_[write] = hit;
         writeIndex_.store(next, std::memory_order_release);
     }
@@ -48,6 +59,9 @@ public:
         readIndex_.store(read, std::memory_order_release);
     }
 
+    // Any thread: the messages dropped since the last call.
+    std::uint32_t takeDropped() { return dropped_.exchange(0, std::memory_order_relaxed); }
+
     // Audio side.
     int pendingCount() const { return pendingCount_; }
     const Entry& pending(int index) const {
@@ -63,7 +77,10 @@ public:
 
 private:
     void insert(const Hit& hit, double due) {
-        if (pendingCount_ >= PendingSize) return;
+        if (pendingCount_ >= PendingSize) {
+            dropped_.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
         LR8_ASSERT(pendingCount_ >= 0);
         int at = pendingCount_;
         while (at > 0 && pending_[at - 1].due > due) --at;
@@ -79,6 +96,7 @@ private:
     std::atomic<std::int32_t> writeIndex_{0};
     std::atomic<std::int32_t> readIndex_{0};
     std::mutex writerMutex_;
+    std::atomic<std::uint32_t> dropped_{0};
 };
 
 }  // namespace lr8::mix

@@ -265,6 +265,15 @@ void DrumSynth::setChip(const DrumChip& chip) {
     }
 }
 
+std::uint64_t DrumSynth::takeDroppedHits() {
+    std::uint64_t dropped = 0;
+    for (int lane = 0; lane < kDrumLanes; ++lane) {
+        dropped += fm_[lane]->takeDroppedHits();
+        dropped += chip_[lane]->takeDroppedHits();
+    }
+    return dropped;
+}
+
 void DrumSynth::cleanup() {
     const double now = graph_.currentTime();
     const auto finished = [now](const ClassicVoice& v) {

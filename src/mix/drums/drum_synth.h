@@ -46,6 +46,9 @@ public:
     // Removes classic voices that ended over a second ago and whose sources
     // have all finished.
     void cleanup();
+    // Any thread: the hits and chokes the lanes' processors dropped, their
+    // queues full, since the last call.
+    std::uint64_t takeDroppedHits();
 
     // Read at the next hit. The engine bridge writes them through setLaneMix
     // and setVoice; tests set them directly.

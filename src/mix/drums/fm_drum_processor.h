@@ -37,7 +37,7 @@ public:
     FmDrumProcessor(const FmDrumProcessor&) = delete;
     FmDrumProcessor& operator=(const FmDrumProcessor&) = delete;
 
-    // Control side: queues a message; dropped silently when 255 are waiting.
+    // Control side: queues a message; dropped, and counted, when 255 are waiting.
     void push(const FmDrumHit& hit) { queue_.push(hit); }
     // Audio side: adds frames of sound into out; now is the graph time of
     // out[0].
@@ -46,6 +46,8 @@ public:
     // Inspection for tests and meters (audio side).
     const FmDrumVoice& voice(int index) const { return voices_[index]; }
     int pendingCount() const { return queue_.pendingCount(); }
+    // Any thread: the messages dropped since the last call.
+    std::uint32_t takeDroppedHits() { return queue_.takeDropped(); }
 
 private:
     void apply(const FmDrumHit& hit);

@@ -32,8 +32,8 @@ bool failed(std::string* why, std::string reason) {
     return false;
 }
 
-// A save that fails leaves nothing beside the file: the temporary goes, and
-// the reason is the system's for the step that failed.
+// A temporary written only in part is no copy of anything: it goes, so that
+// a full disk is not left fuller. The reason is the system's.
 bool failedRemoving(const std::string& temporary, std::string* why) {
     const int error = errno;
     std::remove(temporary.c_str());
@@ -178,11 +178,11 @@ bool KeyValueStorage::save(std::string* why) {
 
     const std::string temporary = path_ + ".tmp";
     if (!writeFileDurably(temporary, text)) return failedRemoving(temporary, why);
-    if (unreadableFileAtPath_ && !keepUnreadableFileAside(why)) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path_.c_str()) != 0) return failedRemoving(temporary, why);
+    // Written whole, the temporary is the one copy of the newest settings and
+    // session on the disk: a failure from here on keeps it, and the next save
+    // writes over it.
+    if (unreadableFileAtPath_ && !keepUnreadableFileAside(why)) return false;
+    if (std::rename(temporary.c_str(), path_.c_str()) != 0) return failed(why, systemReason(errno));
     unreadableFileAtPath_ = false;
 
     std::lock_guard<std::mutex> lock(mutex_);

@@ -84,7 +84,7 @@ void Lyrane::clearParts(const ClearScope& scope) {
     if (!patternWork && !soundWork) return;
     stopPreviewPlayer();
     if (patternWork) {
-        liveTakes.clear();
+        endLiveTakes();
         stepChord.clear();
     }
     allSoundOff();

@@ -20,12 +20,16 @@ void Lyrane::dropEditState() {
     twistMessage.clear();
 }
 
+void Lyrane::endLiveTakes() {
+    while (!liveTakes.empty()) endLiveNote(liveTakes.begin()->first);
+}
+
 void Lyrane::reset() {
     closeGenerator();
     stopPreviewPlayer();
     if (transportRunning()) stopPlayback();
     if (recording) setRecording(false);
-    liveTakes.clear();
+    endLiveTakes();
     stepChord.clear();
     recentTakes.clear();
     armedParams.clear();

@@ -37,7 +37,7 @@ void Lyrane::keyboardNoteOn(int note) {
 void Lyrane::keyboardNoteOff(int note) {
     // Another key or input still holds the pitch: it sounds, records and
     // stays in its chord until that one lets go too.
-    if (!liveHolds.release(LiveHolds::Source::Keyboard, note)) return;
+    if (liveHolds.release(LiveHolds::Source::Keyboard, note) == LiveHolds::KeyUp::StillHeld) return;
     const bool live = liveTakes.count(note) != 0;
     // A key released after step recording was sounded by its own short note.
     if (!recording || live) noteOff(note);

@@ -15,14 +15,22 @@ namespace lr8::app {
 // keyboard holds a pitch once, whatever note ons it repeats, as MIDI has it.
 //
 // A clear (PANIC, all notes off, the slot switch) ends every hold while the
-// keys may still be down. Their key-ups come later and must send nothing: the
-// pitch may by then be held by a key pressed after the clear. The page knows
-// its own keys apart and drops their stale key-ups itself; the MIDI keys down
-// at the clear are marked here until their key-up, or a fresh note on of the
-// pitch, comes.
+// keys may still be down. Their key-ups come later and must send the engine
+// nothing: the note has ended, and the pitch may by then be held by a key
+// pressed after the clear. What recording makes of a key-up still happens
+// (the step chord lets go, the live take ends) unless such a key holds the
+// pitch now. The page knows its own keys apart and tells their stale key-ups
+// itself; the MIDI keys down at the clear are marked here until their key-up,
+// or a fresh note on of the pitch, comes.
 class LiveHolds {
 public:
     enum class Source { Keyboard, Midi };
+    // What one key-up leaves of its pitch.
+    enum class KeyUp {
+        StillHeld,     // another hold keeps it: nothing ends
+        LastHold,      // the note ends: its note off, and recording's part
+        EndedByClear,  // a clear ended the note already: recording's part only
+    };
     static constexpr int kMostKeyboardHolds = 255;
 
     void press(Source source, int note) {
@@ -35,21 +43,20 @@ public:
         }
     }
 
-    // One hold of `note` by `source` ends; true when no hold of it is left.
-    // False for the key-up of a MIDI key held down across a clear: its note
-    // has ended already.
-    bool release(Source source, int note) {
-        if (!isNote(note)) return true;
+    // One hold of `note` by `source` ends. The key-up of a MIDI key held down
+    // across a clear ended its note at the clear.
+    KeyUp release(Source source, int note) {
+        if (!isNote(note)) return KeyUp::LastHold;
         if (source == Source::Midi && staleMidi_.test(index(note))) {
             staleMidi_.reset(index(note));
-            return false;
+            return held(note) ? KeyUp::StillHeld : KeyUp::EndedByClear;
         }
         if (source == Source::Midi) {
             midi_.reset(index(note));
         } else if (keyboard_[index(note)] > 0) {
             --keyboard_[index(note)];
         }
-        return !held(note);
+        return held(note) ? KeyUp::StillHeld : KeyUp::LastHold;
     }
 
     bool held(int note) const { return isNote(note) && (midi_.test(index(note)) || keyboard_[index(note)] > 0); }

@@ -98,6 +98,21 @@ void Lyrane::allNotesOff() {
     hooks->allKeysReleased();
 }
 
+void Lyrane::letGoOfKey(LiveHolds::KeyUp keyUp, int note) {
+    switch (keyUp) {
+        case LiveHolds::KeyUp::StillHeld: return;
+        case LiveHolds::KeyUp::LastHold: noteOff(note); break;
+        case LiveHolds::KeyUp::EndedByClear: break;
+    }
+    endLiveNote(note);
+    releaseStepChordKey(note);
+}
+
+void Lyrane::releaseEndedKey(int note) {
+    if (liveHolds.held(note)) return;  // a key pressed since the clear holds it
+    letGoOfKey(LiveHolds::KeyUp::EndedByClear, note);
+}
+
 void Lyrane::handleMidiMessage(const unsigned char* bytes, int length) {
     if (!bytes || length < 1) return;
     const int status = bytes[0];
@@ -119,12 +134,7 @@ void Lyrane::handleMidiMessage(const unsigned char* bytes, int length) {
                 return;
             }
             [[fallthrough]];
-        case 0x80:
-            if (!liveHolds.release(LiveHolds::Source::Midi, data1)) return;
-            noteOff(data1);
-            endLiveNote(data1);
-            releaseStepChordKey(data1);
-            return;
+        case 0x80: letGoOfKey(liveHolds.release(LiveHolds::Source::Midi, data1), data1); return;
         case 0xE0: setParam("knobPitchBend", (data2 * 128 + data1 - 8192) / 8192.0); return;
         case 0xB0:
             switch (data1) {

@@ -2,9 +2,15 @@
 
 #include "json/ecma_math.h"
 #include "model/div_view.h"
+#include "model/pattern.h"
 #include "session/lyrane.h"
+#include "synths/slot/slot_event_bounds.h"
 
 namespace lr8::app {
+
+// A slot's event queues hold all that one pass of a pattern at the note
+// bound sends it.
+static_assert(synths::kMostNotesInAPattern == static_cast<int>(model::kPatternNoteLimit));
 
 using json::mathMax;
 using json::mathMin;

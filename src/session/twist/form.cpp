@@ -3,13 +3,12 @@
 #include <cmath>
 #include <mutex>
 
+#include "chaos/form/form_fit_report.h"
 #include "chaos/form/form_render.h"
 #include "chaos/form/form_segments.h"
 #include "chaos/form/pass_variation.h"
 #include "chaos/twist/twist_pass.h"
-#include "json/number_text.h"
 #include "json/value_digest.h"
-#include "model/note_room.h"
 #include "model/storage/form_segment_json.h"
 #include "model/storage/json_members.h"
 #include "model/storage/pattern_json.h"
@@ -84,20 +83,18 @@ void carryLaneWrites(const CapturedAtStart& start, model::Pattern& fresh) {
     }
 }
 
-// What FORM says of a pass whose DIV pieces it cut down to keep the
-// transformations' bound, or nothing.
-std::string repeatsCutSentence(int position, const chaos::PassFit& fit) {
-    if (!(fit.given < fit.asked)) return {};
-    return "FORM P" + std::to_string(position + 1) + ": repeats cut in " + json::numberToString(fit.given) + ", not " +
-           json::numberToString(fit.asked) + " -- a pattern holds " + std::to_string(model::kTransformNoteLimit) +
-           " notes.";
-}
-
-// What FORM says of a pass that left notes out at the safety bound, or nothing.
-std::string leftOutSentence(int position, const chaos::PassFit& fit) {
-    if (!(fit.leftOut > 0)) return {};
-    return "FORM P" + std::to_string(position + 1) + ": " +
-           model::notesLeftOutText(static_cast<std::size_t>(fit.leftOut)) + ".";
+// What FORM says of the passes it wrote but could not make whole, a sentence
+// per kind of cut; the notes left out at the safety bound go to standard
+// error too.
+std::string fitReport(const std::array<chaos::PassFit, Lyrane::kPositions>& fits, const std::vector<int>& written) {
+    std::string told;
+    for (const chaos::FitCut cut : chaos::kFitCuts) {
+        const std::string sentence = chaos::formFitSentence(cut, fits, written);
+        if (sentence.empty()) continue;
+        if (cut == chaos::FitCut::LeftOut) tellStandardError(sentence);
+        told += (told.empty() ? "" : "  ") + sentence;
+    }
+    return told;
 }
 
 json::Value patternsJson(const model::PatternSet& patterns, bool compact) {
@@ -204,7 +201,8 @@ Lyrane::FormRender Lyrane::renderForm(const FormRenderInputs& inputs) {
             return heardContextOf(inputs.heard[static_cast<std::size_t>(position)], inputs.keyRoot, inputs.keyScale,
                                   pattern);
         };
-        chaos::applyPassVariation(render.passes, range.from, range.to, *range.segment->vary, *corpus, context);
+        chaos::applyPassVariation(render.passes, range.from, range.to, *range.segment->vary, *corpus, context,
+                                  render.fits);
     }
     for (int i = 0; i < kPositions; ++i) render.fingerprints[i] = chaos::patternFingerprint(*render.passes[i]);
     return render;
@@ -268,23 +266,17 @@ bool Lyrane::writeRenderIntoCaptured(Slot& slot, const FormRender& render, bool 
     SlotSets& sets = ensureSets(slot);
     std::vector<int> taken;
     bool replacesUsed = false;
-    std::string told;
     for (int i = 0; i < kPositions; ++i) {
         const model::Pattern* current = sets.captured[i].get();
         const bool inRange = i >= lo && i <= hi;
         const bool unchanged = render.fingerprints[i] == sets.renderSig[i] && isPatternUsed(current);
         if (!inRange && (unchanged || chaos::isPatternTransformed(current))) continue;
-        const chaos::PassFit& fit = render.fits[static_cast<std::size_t>(i)];
-        for (const std::string& sentence : {repeatsCutSentence(i, fit), leftOutSentence(i, fit)}) {
-            if (!sentence.empty()) told += (told.empty() ? "" : "  ") + sentence;
-        }
-        if (const std::string leftOut = leftOutSentence(i, fit); !leftOut.empty()) tellStandardError(leftOut);
         taken.push_back(i);
         replacesUsed = replacesUsed || isPatternUsed(current);
     }
     // What FORM could not write whole is said beside TWIST IT, as the
     // transforms say it; a render that fitted leaves the line alone.
-    if (!told.empty()) twistMessage = told;
+    if (const std::string told = fitReport(render.fits, taken); !told.empty()) twistMessage = told;
     if (taken.empty()) return false;
     if (snapshot && replacesUsed) pushSetsSnapshot(slot, makeSetsSnapshot(slot, false));
     for (int b : taken) {

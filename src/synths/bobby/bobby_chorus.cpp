@@ -21,11 +21,9 @@ BobbyChorus::BobbyChorus(double sr)
 void BobbyChorus::silence() {
     std::fill(line_.begin(), line_.end(), 0.0);
     writeIndex_ = 0;
-    phase_ = 0.0;
     tap1_ = 0.0;
     tap2_ = 0.0;
     highPass_ = 0.0;
-    noise_ = EngineNoise{kNoiseSeed};
 }
 
 void BobbyChorus::beginBlock(double onSlot, double modeSlot, double noiseSlot, const BobbyCalibration& cal) {

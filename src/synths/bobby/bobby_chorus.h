@@ -23,7 +23,8 @@ public:
     // Feeds one mono sample and gives the stereo pair.
     void process(double y, double& left, double& right);
 
-    // Back to an empty line and the sweep's start, as constructed.
+    // Back to an empty line and quiet taps, as constructed; the sweep and
+    // the hiss go on from where they are.
     void silence();
 
 private:

@@ -81,8 +81,6 @@ void BobbyCore::silence() {
     coefficients_ = {};
     filters_ = BobbyFilterLanes{};
     startCounter_ = 0;
-    bend_ = 0.0;
-    lfoPhase_ = 0.0;
     voiceNoise_ = EngineNoise{kVoiceNoiseSeed};
     decimator_.clear();
     outLowPassState_ = 0.0;

@@ -37,7 +37,8 @@ public:
     void noteOff(int key);
     void allNotesOff();
     // Every voice, filter, line and tail as a new core starts them; the
-    // control slots and the calibration stay. Allocates nothing.
+    // control slots, the calibration, the pitch bend and the LFO where it
+    // has run to stay. Allocates nothing.
     void silence();
     bool setCalibration(std::string_view name, double value);
 
@@ -46,6 +47,8 @@ public:
     double control(int controlId) const;
     void setBend(double position) { bend_ = position; }
     double bendPosition() const { return bend_; }
+    // Where the LFO's sine is, in turns.
+    double lfoPhase() const { return lfoPhase_; }
 
     const BobbyVoice& voice(int index) const { return voices_[index]; }
     const BobbyCalibration& calibration() const { return cal_; }

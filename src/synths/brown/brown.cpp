@@ -33,9 +33,9 @@ void Brown::prepare(double sampleRate, int) {
 
 void Brown::silence() {
     if (!core_) return;
-    core_->reset();
+    core_->silence();
     delay_.silence();
-    startCore();
+    held_.fill(0);
 }
 
 void Brown::startCore() {

@@ -33,7 +33,7 @@ public:
     const BrownCore* core() const { return core_.get(); }
 
 private:
-    // What prepare and silence do after the core is new or reset.
+    // What prepare does once the core is new.
     void startCore();
     DelaySettings delaySettings() const;
 

@@ -75,6 +75,17 @@ void BrownCore::reset() {
     firstRender_ = true;
 }
 
+void BrownCore::silence() {
+    held_.clear();
+    heldVelocities_.clear();
+    for (BrownVoice& v : voices_) {
+        v = BrownVoice{};
+        v.glide.reset(lastKey_);
+    }
+    noise_ = BrownRandom{kNoiseSeed};
+    distortion_ = BrownDistortion{};
+}
+
 void BrownCore::setSampleRate(double rate) {
     sampleRate_ = rate;
     dt_ = 1.0 / rate;

@@ -24,6 +24,10 @@ public:
 
     // Controls to their defaults, no notes held, every voice idle and fresh.
     void reset();
+    // No notes held, every voice idle and fresh, the output stage empty; the
+    // controls, the bend, the LFO and the key the next glide starts from
+    // stay.
+    void silence();
     void setSampleRate(double rate);
     // Slots outside 0..75 and NaN values are ignored; the value is clamped to [0, 1].
     void setControl(int slot, double value);
@@ -44,6 +48,9 @@ public:
 
     const BrownVoice& voice(int index) const { return voices_[static_cast<std::size_t>(index)]; }
     int heldNoteCount() const { return static_cast<int>(held_.size()); }
+    // The key the next glide starts from.
+    int lastKey() const { return lastKey_; }
+    const BrownLfo& lfo() const { return lfo_; }
 
 private:
     struct HeldNote {

@@ -25,6 +25,7 @@ public:
     // Advances one sample; true when the cycle wrapped in it.
     bool step(const Settings& s, double dt);
 
+    double phase() const { return phase_; }
     double value() const { return value_; }              // pitch and pulse-width path
     double filterValue() const { return filterValue_; }  // cutoff path
 

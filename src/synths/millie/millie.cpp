@@ -35,11 +35,10 @@ void Millie::prepare(double sr, int maxBlock) {
 
 void Millie::silence() {
     if (!voices_[0]) return;
-    // A voice holds no memory of its own elsewhere: a new one in its place
-    // allocates nothing.
-    for (auto& v : voices_) *v = MillieVoice(sampleRate_);
+    for (auto& v : voices_) v->silence();
     delay_.silence();
-    startVoices();
+    keyDown_.fill(false);
+    allocations_.fill(MillieVoiceSlot{});
 }
 
 void Millie::startVoices() {

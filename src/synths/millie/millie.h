@@ -53,7 +53,7 @@ private:
     };
 
     double value(int index) const { return storedValue(index); }
-    // What prepare and silence do after the voices are new.
+    // What prepare does once the voices are new.
     void startVoices();
     bool polyOn() const;
     int poolSize() const;

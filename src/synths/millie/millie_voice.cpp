@@ -56,6 +56,28 @@ MillieVoice::MillieVoice(double sr)
     tail_.acPole = AcCoupling::pole(voiceRate_);
 }
 
+void MillieVoice::silence() {
+    // A voice holds no memory of its own elsewhere: a new one allocates nothing.
+    MillieVoice next(sampleRate_);
+    next.slots_ = slots_;
+    next.bend_ = bend_;
+    next.aftertouch_ = aftertouch_;
+    next.tempo_ = tempo_;
+    next.pitch_ = pitch_;
+    next.glideTarget_ = glideTarget_;
+    next.glideElapsed_ = glideElapsed_;
+    next.glideTime_ = glideTime_;
+    next.glideStartRatio_ = glideStartRatio_;
+    next.glideEndRatio_ = glideEndRatio_;
+    next.lfoPhase_ = lfoPhase_;
+    next.lfoHeld_ = lfoHeld_;
+    next.lfoNoise_ = lfoNoise_;
+    next.fadeTimer_ = fadeTimer_;
+    next.vibratoPhase_ = vibratoPhase_;
+    next.phase3_ = phase3_;
+    *this = next;
+}
+
 void MillieVoice::setControl(int id, double value) {
     if (id < 0 || id >= kMillieVoiceSlotCount) return;
     // A NaN would pass a clamp and later index the bend and sync tables; it reads as 0.

@@ -38,6 +38,12 @@ public:
     // VCO 3 phases); oscillators 1 and 2, noise and filter stay where they
     // stopped, as a poly voice's do between notes.
     void rest(float* left, float* right, int frames);
+    // Ends what the voice sounds, as a new voice starts: no key held, the
+    // envelopes, oscillators, noise and filter at rest. What a later note
+    // hears of the voice stays: its controls, the bend, the pitch its glide
+    // starts from, the LFO, vibrato and VCO 3 where they have run to.
+    // Allocates nothing.
+    void silence();
 
     // Read-only views of the voice's state.
     double control(int id) const { return slots_[static_cast<std::size_t>(id)]; }

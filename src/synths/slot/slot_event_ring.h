@@ -5,14 +5,17 @@
 #include <mutex>
 
 #include "synths/slot/slot_event.h"
+#include "synths/slot/slot_event_bounds.h"
 
 namespace lr8::synths {
 
 // Fixed ring of slot events: any number of writers serialise on a mutex, one
-// reader (the audio thread) takes no lock. Holds at most kCapacity - 1 events.
+// reader (the audio thread) takes no lock. Holds at most kCapacity - 1 events:
+// all one pass of a pattern at the note bound sends a slot, and the live
+// input beside it (slot_event_bounds.h).
 class SlotEventRing {
 public:
-    static constexpr int kCapacity = 2048;
+    static constexpr int kCapacity = kMostEventsQueued + 1;
 
     // Writer side: false (event dropped) when the ring is full.
     bool push(const SlotEvent& event);

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
-#include "json/lr8_assert.h"
 #include "synths/slot/engine_values.h"
 #include "synths/slot/note_stage_probe.h"
 #include "wa/finite_value.h"
@@ -26,11 +24,6 @@ std::vector<std::unique_ptr<SynthEngine>> factoryEngines() {
     return engines;
 }
 
-// A NaN time counts as already due, so it sorts to the front.
-double dueTime(const SlotEvent& event) {
-    return std::isnan(event.time) ? -std::numeric_limits<double>::infinity() : event.time;
-}
-
 // Sent "at once", as the keyboards send their notes.
 bool isLive(const SlotEvent& event, SlotEventType type) { return event.type == type && event.time <= 0.0; }
 
@@ -48,8 +41,13 @@ SlotSynth::SlotSynth(double sampleRate, std::vector<std::unique_ptr<SynthEngine>
         each->prepare(rate_, wa::kQuantumFrames);
         each->setTempo(kStartTempo);
     }
-    pending_.reserve(kPendingCapacity);
     reverb_.init(rate_);
+}
+
+bool SlotSynth::queueEvent(const SlotEvent& event) {
+    if (ring_.push(event)) return true;
+    droppedEvents_.fetch_add(1, std::memory_order_relaxed);
+    return false;
 }
 
 void SlotSynth::selectEngine(int index) {
@@ -92,7 +90,7 @@ void SlotSynth::render(float* const* outputs, int channels, double now) {
     giveTempo();
     engine().deliverQueuedParams();
     drainRing(now);
-    sortPending();
+    pending_.sort();
     renderEvents(now);
     addFadingEngine();
     if (chip_.on) chipOutput_.process(blockLeft_.data(), blockRight_.data(), wa::kQuantumFrames, rate_, chip_.output);
@@ -166,27 +164,15 @@ void SlotSynth::drainRing(double now) {
     SlotEvent event;
     while (ring_.pop(event)) {
         if (event.type == DropPending) {
-            std::erase_if(pending_, [now](const SlotEvent& e) { return e.time > now; });
+            pending_.dropLaterThan(now);
         } else if (event.type == AllNotesOffNow) {
             pending_.clear();
             engine().allNotesOff();
             arpeggiator_.clear();
             liveGate_.clear();
-        } else if (pending_.size() < kPendingCapacity) {
-            LR8_ASSERT(pending_.size() < pending_.capacity());  // reserved: no allocation here
-            pending_.push_back(event);
+        } else if (!pending_.add(event)) {
+            droppedEvents_.fetch_add(1, std::memory_order_relaxed);
         }
-    }
-}
-
-// Insertion sort: stable, in place, and cheap because the events left from
-// earlier quanta are already in order.
-void SlotSynth::sortPending() {
-    for (std::size_t i = 1; i < pending_.size(); ++i) {
-        const SlotEvent event = pending_[i];
-        std::size_t j = i;
-        for (; j > 0 && dueTime(pending_[j - 1]) > dueTime(event); --j) pending_[j] = pending_[j - 1];
-        pending_[j] = event;
     }
 }
 
@@ -216,7 +202,7 @@ void SlotSynth::renderEvents(double now) {
         }
         applyEvent(event);
     }
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(applied));
+    pending_.removeFront(applied);
     if (cursor < wa::kQuantumFrames) renderSegment(cursor, wa::kQuantumFrames);
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "synths/slot/chip_output.h"
 #include "synths/slot/chip_settings.h"
 #include "synths/slot/live_note_gate.h"
+#include "synths/slot/pending_events.h"
 #include "synths/slot/reverb_settings.h"
 #include "synths/slot/slot_event.h"
 #include "synths/slot/slot_event_ring.h"
@@ -24,7 +26,7 @@ namespace lr8::synths {
 // frames, then chip mode, the slot reverb and an output guard.
 class SlotSynth {
 public:
-    static constexpr int kPendingCapacity = 2048;
+    static constexpr int kPendingCapacity = static_cast<int>(PendingEvents::kCapacity);
     // The engine switched away from fades to silence over this time instead
     // of stopping dead, which clicks; then its voices end.
     static constexpr double kSwitchFadeSeconds = 0.005;
@@ -42,7 +44,10 @@ public:
     void render(float* const* outputs, int channels, double now);
 
     // Writers (any thread): false when the ring is full and the event dropped.
-    bool queueEvent(const SlotEvent& event) { return ring_.push(event); }
+    bool queueEvent(const SlotEvent& event);
+    // Any thread: the events dropped since the last call, for a full ring or
+    // a full pending list.
+    std::uint64_t takeDroppedEvents() { return droppedEvents_.exchange(0, std::memory_order_relaxed); }
 
     // Switches engines at the next quantum; out-of-range indexes are ignored.
     void selectEngine(int index);
@@ -74,7 +79,6 @@ private:
     void applyChipTransitions();
     void giveTempo();
     void drainRing(double now);
-    void sortPending();
     void renderEvents(double now);
     void renderSegment(int from, int to);
     void addFadingEngine();
@@ -111,7 +115,8 @@ private:
     double rate_;
     std::vector<std::unique_ptr<SynthEngine>> engineList_;
     SlotEventRing ring_;
-    std::vector<SlotEvent> pending_;
+    PendingEvents pending_;
+    std::atomic<std::uint64_t> droppedEvents_{0};
 
     std::atomic<int> requestedEngine_{0};
     int currentEngine_ = 0;

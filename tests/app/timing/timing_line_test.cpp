@@ -44,6 +44,8 @@ TEST(TimingLine, ShowsEveryFigureInItsPlace) {
     TimingFigures waited = playingAt48k();
     waited.longHelperWaits = 3;
     waited.longestHelperWaitMs = 4.26;
+    TimingFigures dropped = waited;
+    dropped.droppedEvents = 3;
     TimingFigures stoppedNoBlock;
     stoppedNoBlock.sampleRate = 44100.7;
     stoppedNoBlock.overruns = 1;
@@ -59,6 +61,10 @@ TEST(TimingLine, ShowsEveryFigureInItsPlace) {
          "09:05:03 PLAY  sr 48000 block 480  callback max 0.00 / 10.00 ms, overruns 0  load 0%  notes 0 least lead -"
          "  | sequencer gap 0.0 ms, lock wait 0.0 ms, GUI holds lock 0.0 ms  | waits on helpers 3 over 1 ms, "
          "longest 4.3 ms\r\n"},
+        {dropped,
+         "09:05:03 PLAY  sr 48000 block 480  callback max 0.00 / 10.00 ms, overruns 0  load 0%  notes 0 least lead -"
+         "  | sequencer gap 0.0 ms, lock wait 0.0 ms, GUI holds lock 0.0 ms  | waits on helpers 3 over 1 ms, "
+         "longest 4.3 ms  | events dropped 3\r\n"},
         {stoppedNoBlock,
          "09:05:03 stop  sr 44100 block 0  callback max 0.00 / 0.00 ms, overruns 1  load 1e-06%  notes 0 least lead -"
          "  | sequencer gap 0.0 ms, lock wait 0.0 ms, GUI holds lock 0.0 ms\r\n"},
@@ -104,6 +110,8 @@ TEST(TimingLine, OnlyNotableSecondsAreWorthALine) {
     waited.longHelperWaits = 1;
     TimingFigures shortWait = idle;
     shortWait.longestHelperWaitMs = 0.9;
+    TimingFigures dropped = idle;
+    dropped.droppedEvents = 1;
     const Case cases[] = {{"idle", idle, false},
                           {"playing", playingAt48k(), true},
                           {"overrun", overrun, true},
@@ -111,7 +119,8 @@ TEST(TimingLine, OnlyNotableSecondsAreWorthALine) {
                           {"short gap", nearlyGap, false},
                           {"gui hold", gui, true},
                           {"long wait on a helper", waited, true},
-                          {"short wait", shortWait, false}};
+                          {"short wait", shortWait, false},
+                          {"an event dropped", dropped, true}};
     for (const Case& c : cases) EXPECT_EQ(worthATimingLine(c.figures), c.worth) << c.what;
 }
 

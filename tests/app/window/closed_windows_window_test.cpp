@@ -89,13 +89,13 @@ struct ClosedWindows : ::testing::Test {
         ASSERT_TRUE(folder.getChildFile("other.lyrane").replaceWithText(projectAtTempo(101)));
         ASSERT_TRUE(folder.getChildFile("broken.lyrane").replaceWithText("not a project"));
         spots = test::pageSpots();
-        // The program's documents folder, where its choosers start, is in the scratch folder.
-        const char* home = std::getenv("HOME");
-        savedHome = home != nullptr ? home : "";
-        setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
-
-        program = std::make_unique<test::RunningProgram>(std::vector<std::string>{
-            "--storage", folder.getChildFile("s.json").getFullPathName().toStdString(), "--null-audio"});
+        // The program's home, with the documents folder where its choosers
+        // start, is the scratch folder.
+        program = std::make_unique<test::RunningProgram>(
+            std::vector<std::string>{"--storage", folder.getChildFile("s.json").getFullPathName().toStdString(),
+                                     "--null-audio"},
+            std::string(),
+            std::vector<test::RunningProgram::Variable>{{"HOME", folder.getFullPathName().toStdString()}});
         ASSERT_TRUE(program->started());
         const auto window = program->waitForWindow("Lyrane 8 - Untitled *", kWindowMs);
         ASSERT_TRUE(window) << "no window titled \"Lyrane 8 - Untitled *\": " << program->state();
@@ -109,7 +109,6 @@ struct ClosedWindows : ::testing::Test {
 
     void TearDown() override {
         if (program && page != 0) program->closeAndWaitForExit(page, 15000);
-        setenv("HOME", savedHome.c_str(), 1);
     }
 
     std::string pointAt(juce::Point<int> inWindow) const {
@@ -208,7 +207,6 @@ struct ClosedWindows : ::testing::Test {
     }
 
     juce::File folder;
-    std::string savedHome;
     juce::Image restingPage;
     PageSpots spots;
     std::unique_ptr<test::RunningProgram> program;

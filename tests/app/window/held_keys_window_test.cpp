@@ -12,6 +12,10 @@
 
 #include "app/program_output.h"
 #include "app/window/page_spots.h"
+#include "files/silent_io.h"
+#include "model/storage/key_value_storage.h"
+#include "session/lyrane.h"
+#include "session/timer_queue.h"
 // X's headers come with these: after the project's, whose names X's macros
 // (None, Status, KeyPress, ...) would spoil.
 #include "app/running_program.h"
@@ -97,17 +101,16 @@ struct HeldKeys : ::testing::Test {
                               juce::JSON::toString(juce::Array<juce::var>{missing}));
         ASSERT_TRUE(storage().replaceWithText(juce::JSON::toString(juce::var(settings.get()))));
         spots = test::pageSpots();
-        // The program's documents folder, where its choosers start, is in the scratch folder.
-        const char* home = std::getenv("HOME");
-        savedHome = home != nullptr ? home : "";
-        setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
-
+        // The program's home, with the documents folder where its choosers
+        // start, is the scratch folder.
         std::vector<std::string> arguments{"--storage",          storage().getFullPathName().toStdString(),
                                            "--null-audio-wav",   wav().getFullPathName().toStdString(),
                                            "--null-audio-block", "480",
                                            "--note-probe",       probe().getFullPathName().toStdString()};
         for (const std::string& more : moreArguments()) arguments.push_back(more);
-        program = std::make_unique<test::RunningProgram>(arguments);
+        program = std::make_unique<test::RunningProgram>(
+            arguments, std::string(),
+            std::vector<test::RunningProgram::Variable>{{"HOME", folder.getFullPathName().toStdString()}});
         ASSERT_TRUE(program->started());
         const auto window = program->waitForWindow("Lyrane 8 - Untitled", kShownMs);
         ASSERT_TRUE(window) << program->state();
@@ -129,7 +132,6 @@ struct HeldKeys : ::testing::Test {
 
     void TearDown() override {
         if (program && page != 0 && !program->exited(0)) program->closeAndWaitForExit(page, kQuitMs);
-        setenv("HOME", savedHome.c_str(), 1);
     }
 
     juce::File storage() const { return folder.getChildFile("s.json"); }
@@ -235,7 +237,6 @@ struct HeldKeys : ::testing::Test {
     }
 
     juce::File folder;
-    std::string savedHome;
     test::PageSpots spots;
     std::unique_ptr<test::RunningProgram> program;
     std::unique_ptr<Screen> screen;
@@ -368,6 +369,36 @@ TEST_F(HeldKeysAcrossAllNotesOff, AKeyLetGoAfterTheAllNotesOffLeavesTheNoteOfAKe
     const double sounded = output.soundsUntil(frameAt(commaUp), frameAt(qUp), kSilence);
     std::printf("the note of 'q' sounded %.0f ms of the %d ms after ',' went up\n", sounded * 1000.0, kHeldOnMs);
     EXPECT_GT(sounded, kHeldOnMs / 1000.0 - 0.1) << "letting go of ',' ended the note 'q' holds";
+}
+
+// REC on and the transport stopped: Z held down (the display repeating it)
+// while PANIC is clicked, let go, then X and C played. Z's key-up moves the
+// selected step on as any key-up of a step chord does, so the three land on
+// steps 1, 2 and 3, and step 4 is selected, as the session kept at the quit
+// says.
+TEST_F(HeldKeys, AKeyHeldAcrossPanicWhileStepRecordingStillMovesTheStepOn) {
+    const auto tap = [](const char* key) {
+        return xdotool(std::string("keydown ") + key + " sleep 0.3 keyup " + key + " sleep 0.3");
+    };
+    ASSERT_TRUE(click(spots.rec)());
+    ASSERT_TRUE(xdotool("keydown z"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kRepeatedHoldMs));
+    ASSERT_TRUE(click(spots.panic)());
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPressTakenMs));
+    ASSERT_TRUE(xdotool(kLetGo));
+    ASSERT_TRUE(tap("x"));
+    ASSERT_TRUE(tap("c"));
+    ASSERT_TRUE(program->closeAndWaitForExit(page, kQuitMs));
+
+    // The session as the program kept it, read back by a model of its own.
+    model::KeyValueStorage kept(storage().getFullPathName().toStdString());
+    SilentIo io;
+    TimerQueue timers;
+    const Lyrane reader(&io, &timers, &kept);
+    std::vector<std::pair<double, double>> steps;  // start, pitch
+    for (const model::NotePtr& note : reader.slots[0].original[0]->part.notes) steps.emplace_back(note->s, note->p);
+    EXPECT_EQ(steps, (std::vector<std::pair<double, double>>{{0, kHeldNote}, {1, kTappedNote}, {2, 28}}));
+    EXPECT_EQ(reader.selectedStep, 4);
 }
 
 }  // namespace

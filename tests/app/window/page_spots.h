@@ -17,6 +17,9 @@ struct PageSpots {
     juce::Point<int> evolveMenu;
     juce::Point<int> clockDivision;
     juce::Point<int> plain;
+    juce::Point<int> captured;  // the sequencer's CAPTURED set
+    juce::Point<int> rec;       // the sequencer's REC
+    juce::Point<int> panic;
 };
 
 inline PageSpots pageSpots() {
@@ -27,7 +30,9 @@ inline PageSpots pageSpots() {
     const auto centre = [&view](juce::Component& c) { return view.getLocalArea(&c, c.getLocalBounds()).getCentre(); };
     return {centre(view.getGlobalControls().file),      centre(view.getGlobalControls().connectMidi),
             centre(view.getTopSection().about),         centre(view.getSeqSection().evolveMenu),
-            centre(view.getSeqSection().clockDivision), {view.getColumn().getX() / 2, 600}};
+            centre(view.getSeqSection().clockDivision), {view.getColumn().getX() / 2, 600},
+            centre(view.getSeqSection().setButtons[1]), centre(view.getSeqSection().rec),
+            centre(view.getTopSection().panic)};
 }
 
 }  // namespace lr8::test

@@ -78,14 +78,14 @@ struct UnderAWindowManager : ::testing::Test {
         folder.deleteRecursively();
         ASSERT_TRUE(folder.createDirectory());
         spots = test::pageSpots();
-        // The program's documents folder, where its choosers start, is in the scratch folder.
-        const char* home = std::getenv("HOME");
-        savedHome = home != nullptr ? home : "";
-        setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        // The program's home, with the documents folder where its choosers
+        // start, is the scratch folder.
         program = std::make_unique<test::RunningProgram>(
             std::vector<std::string>{"--storage", folder.getChildFile("s.json").getFullPathName().toStdString(),
                                      "--null-audio-wav", wav().getFullPathName().toStdString(), "--null-audio-block",
-                                     "480", "--note-probe", probe().getFullPathName().toStdString()});
+                                     "480", "--note-probe", probe().getFullPathName().toStdString()},
+            std::string(),
+            std::vector<test::RunningProgram::Variable>{{"HOME", folder.getFullPathName().toStdString()}});
         ASSERT_TRUE(program->started());
         const auto window = program->waitForWindow(kMainTitle.toStdString(), kShownMs);
         ASSERT_TRUE(window) << program->state();
@@ -127,7 +127,6 @@ struct UnderAWindowManager : ::testing::Test {
         if (program && page != 0 && !program->exited(0)) program->closeAndWaitForExit(page, kQuitMs);
         program.reset();
         manager.reset();
-        setenv("HOME", savedHome.c_str(), 1);
     }
 
     juce::File wav() const { return folder.getChildFile("out.wav"); }
@@ -162,7 +161,6 @@ struct UnderAWindowManager : ::testing::Test {
     }
 
     juce::File folder;
-    std::string savedHome;
     test::PageSpots spots;
     std::unique_ptr<test::WindowManager> manager;
     std::unique_ptr<test::RunningProgram> program;
@@ -341,6 +339,78 @@ TEST_F(UnderAWindowManager, EveryBoxStaysAboveTheMainWindowAndAKeyPlaysOrGoesToT
                                          : "lost");
         EXPECT_TRUE(played || seen[i].boxInFront) << "the key played nothing and the box was not in front";
     }
+}
+
+// From one picture of a spot of the screen to the next: the pixels that
+// changed, and those that turned white or black.
+struct Turned {
+    int changed = 0;
+    int white = 0;
+    int black = 0;
+};
+
+Turned turned(const juce::Image& before, const juce::Image& after) {
+    const auto isWhite = [](juce::Colour c) { return c.getRed() == 255 && c.getGreen() == 255 && c.getBlue() == 255; };
+    const auto isBlack = [](juce::Colour c) { return c.getRed() < 8 && c.getGreen() < 8 && c.getBlue() < 8; };
+    Turned t;
+    for (int y = 0; y < after.getHeight(); ++y)
+        for (int x = 0; x < after.getWidth(); ++x) {
+            const juce::Colour was = before.getPixelAt(x, y), is = after.getPixelAt(x, y);
+            t.changed += is != was;
+            t.white += isWhite(is) && !isWhite(was);
+            t.black += isBlack(is) && !isBlack(was);
+        }
+    return t;
+}
+
+// The REC hint on a desktop without a compositor: drawn on the page, whose
+// pixels show round the bubble (as a window of its own it stood on a black
+// rectangle), and no window of its own for the manager to frame or focus.
+TEST_F(UnderAWindowManager, TheRecHintIsDrawnOnThePageNotAsAWindowOfItsOwn) {
+    // Beside REC, where the bubble goes: the page has room to its right.
+    const juce::Point<int> rec = onScreen(spots.rec);
+    const juce::Rectangle<int> beside(rec - juce::Point<int>(60, 90), rec + juce::Point<int>(480, 90));
+    // The spot once the page has stopped drawing it anew.
+    const auto settled = [&] {
+        juce::Image shot = windows->grab(beside);
+        waitFor(
+            [&] {
+                juce::Image next = windows->grab(beside);
+                const bool still = turned(shot, next).changed == 0;
+                shot = next;
+                return still;
+            },
+            kManagerMs);
+        return shot;
+    };
+    const juce::Image onOriginal = settled();
+    ASSERT_TRUE(xdotool(pointAt(onScreen(spots.captured)) + " click 1 " + pointAt(onScreen(spots.plain))));
+    ASSERT_TRUE(waitFor([&] { return turned(onOriginal, windows->grab(beside)).changed > 0; }, kManagerMs))
+        << "REC never dimmed: CAPTURED was not shown";
+    const juce::Image onCopy = settled();
+    const std::size_t windowsBefore = windows->others(page).size();
+
+    ASSERT_TRUE(xdotool(pointAt(rec) + " click 1 " + pointAt(onScreen(spots.plain))));
+    // Its white face: some 250 by 30 pixels.
+    constexpr int kFacePixels = 3000;
+    // Until its face shows: the most windows and black pixels seen meanwhile.
+    juce::Image withHint;
+    std::size_t mostWindows = 0;
+    int mostBlack = 0;
+    const bool showed = waitFor(
+        [&] {
+            withHint = windows->grab(beside);
+            const Turned now = turned(onCopy, withHint);
+            mostWindows = std::max(mostWindows, windows->others(page).size());
+            mostBlack = std::max(mostBlack, now.black);
+            return now.white > kFacePixels;
+        },
+        kManagerMs);
+    juce::FileOutputStream picture(folder.getChildFile("rec_hint.png"));
+    if (picture.openedOk()) juce::PNGImageFormat().writeImageToStream(withHint, picture);
+    EXPECT_EQ(mostWindows, windowsBefore) << "the hint is a window of its own";
+    EXPECT_EQ(mostBlack, 0) << "the hint stands on black, not on the page";
+    EXPECT_TRUE(showed) << "the hint never showed";
 }
 
 }  // namespace

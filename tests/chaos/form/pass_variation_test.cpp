@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -121,6 +122,41 @@ TEST(PassVariation, ThinningKeepsTheFirstOnsetDownbeatsAndHalf) {
     EXPECT_GE(energyVariation(four, -1, "LEAD", 16, 5).size(), 3u);
 }
 
+// `onsets` starts two steps apart, each holding `stacked` notes two steps long
+// (long enough for ENERGY's fill to split them).
+std::vector<model::Note> longChords(int onsets, int stacked) {
+    std::vector<model::Note> notes;
+    for (int o = 0; o < onsets; ++o)
+        for (int k = 0; k < stacked; ++k) notes.push_back({o * 2.0, 2, 48.0 + k, 0.7});
+    return notes;
+}
+
+// The fill splits no onset whose notes would take the line past 64, and says
+// when it left one whole that it chose.
+TEST(PassVariation, TheFillSplitsNoOnsetPastSixtyFourNotesAndSaysSo) {
+    struct Case {
+        const char* what;
+        std::vector<model::Note> notes;
+        double energy;
+        std::size_t fewest;
+        std::size_t most;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"7 chords of 9 notes: no onset fits", longChords(7, 9), 1, 63, 63, true},
+        {"7 single notes: every chosen onset splits", longChords(7, 1), 1, 8, 14, false},
+        {"7 chords of 9 notes made sparser, not fuller", longChords(7, 9), -1, 27, 63, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool cut = !c.cut;
+        const std::size_t size = energyVariation(c.notes, c.energy, "LEAD", 16, 3, &cut).size();
+        EXPECT_GE(size, c.fewest);
+        EXPECT_LE(size, c.most);
+        EXPECT_EQ(cut, c.cut);
+    }
+}
+
 struct Passes {
     model::PatternSet rendered;
     explicit Passes(int count) {
@@ -169,6 +205,26 @@ TEST(PassVariation, TheWalkGoesOnFromTheTwistedNotesNotTheShapedOnes) {
     Passes own(3);
     applyPassVariation(own.rendered, 0, 3, twistingBlock(false, {}), {}, deaf);
     EXPECT_FALSE(sameValues(own.notes(2), plain.notes(2)));  // without the walk each pass twists its own notes
+}
+
+// What a varied pass left undone to keep to 64 notes goes into its own record.
+TEST(PassVariation, APassRecordSaysItsFillWasCut) {
+    const ContextFunction deaf = [](int, const model::Pattern&) { return Context{}; };
+    Passes passes(3);
+    for (int i : {0, 2}) {
+        passes.rendered[static_cast<std::size_t>(i)]->part.notes.clear();
+        for (const model::Note& n : longChords(7, 9))
+            passes.rendered[static_cast<std::size_t>(i)]->part.notes.push_back(std::make_shared<model::Note>(n));
+    }
+    model::FormVary vary;  // no family: the curve alone
+    vary.energy = {1, 1};  // the third pass has no value: no fill
+    std::array<PassFit, 16> fits{};
+    applyPassVariation(passes.rendered, 0, 3, vary, {}, deaf, fits);
+    EXPECT_TRUE(fits[0].fillCut);
+    EXPECT_FALSE(fits[1].fillCut) << "eight onsets in sixteen steps: too many to fill";
+    EXPECT_FALSE(fits[2].fillCut);
+    EXPECT_EQ(passes.rendered[0]->part.notes.size(), 63u);
+    for (const PassFit& fit : fits) EXPECT_FALSE(fit.twistSkipped);
 }
 
 }  // namespace

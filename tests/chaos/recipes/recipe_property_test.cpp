@@ -43,7 +43,7 @@ void expectPlayable(const std::vector<LineNote>& before, const std::vector<LineN
     }
 }
 
-bool sameNotes(const std::vector<Event>& a, const std::vector<Event>& b) {
+bool samePlayedNotes(const std::vector<Event>& a, const std::vector<Event>& b) {
     const std::vector<LineNote> x = eventsToNotes(a), y = eventsToNotes(b);
     if (x.size() != y.size()) return false;
     for (std::size_t i = 0; i < x.size(); ++i) {
@@ -74,7 +74,7 @@ TEST(RecipeProperty, EveryRecipeGivesPlayableRepeatableNotes) {
                 EXPECT_EQ(first.failed, second.failed);
                 EXPECT_EQ(first.recipeId, second.recipeId);
                 EXPECT_EQ(first.sentence, second.sentence);
-                EXPECT_TRUE(sameNotes(first.events, second.events));
+                EXPECT_TRUE(samePlayedNotes(first.events, second.events));
                 if (first.failed) continue;
                 ++changed;
                 expectPlayable(line, eventsToNotes(first.events), loopLength);

@@ -59,16 +59,32 @@ TEST_F(PopupsTest, WhileThePopupIsOpenTheModelsIdWaitsAndABakedSelectTurnsLight)
     select.setLookAndFeel(nullptr);
 }
 
-TEST_F(PopupsTest, TheRecHintIsABubbleOnTheDesktop) {
-    const int before = juce::Desktop::getInstance().getNumComponents();
-    showRecHint(rec);
-    ASSERT_EQ(juce::Desktop::getInstance().getNumComponents(), before + 1);
-    auto* bubble = dynamic_cast<juce::BubbleMessageComponent*>(
-        juce::Desktop::getInstance().getComponent(juce::Desktop::getInstance().getNumComponents() - 1));
-    ASSERT_NE(bubble, nullptr);
-    EXPECT_TRUE(bubble->isAlwaysOnTop());
-    EXPECT_EQ(bubble->findColour(juce::BubbleComponent::backgroundColourId), juce::Colours::white);
-    delete bubble;
+// The hint is drawn on the page that holds REC, or in REC's window when no
+// page holds it: never a desktop window of its own, which a desktop without a
+// compositor draws on a black rectangle.
+TEST_F(PopupsTest, TheRecHintIsABubbleOnThePageNotOnTheDesktop) {
+    juce::Component page;
+    window.addAndMakeVisible(page);
+    page.setBounds(window.getLocalBounds());
+    page.addAndMakeVisible(rec);
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "on the page" : "no page: in the window");
+        if (marked) holdRecHints(page);
+        else page.getProperties().clear();
+        juce::Component& holder = marked ? page : window;
+        const int desktopBefore = juce::Desktop::getInstance().getNumComponents();
+        const int childrenBefore = holder.getNumChildComponents();
+        showRecHint(rec);
+        EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), desktopBefore);
+        ASSERT_EQ(holder.getNumChildComponents(), childrenBefore + 1);
+        auto* bubble = dynamic_cast<juce::BubbleMessageComponent*>(holder.getChildComponent(childrenBefore));
+        ASSERT_NE(bubble, nullptr);
+        EXPECT_TRUE(bubble->isVisible());
+        EXPECT_TRUE(bubble->isAlwaysOnTop());
+        EXPECT_EQ(bubble->findColour(juce::BubbleComponent::backgroundColourId), juce::Colours::white);
+        closeRecHints();
+        EXPECT_EQ(holder.getNumChildComponents(), childrenBefore);
+    }
 }
 
 }  // namespace

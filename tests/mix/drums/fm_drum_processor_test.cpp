@@ -178,14 +178,16 @@ TEST(FmDrumProcessor, CrushWithoutWarpNeitherHoldsNorQuantises) {
     EXPECT_EQ(renderQuanta(crush, 20), renderQuanta(clang, 20));
 }
 
-TEST(FmDrumProcessor, FullQueuesDropHitsSilently) {
+TEST(FmDrumProcessor, FullQueuesDropHitsAndCountThem) {
     FmDrumProcessor p(kSampleRate, fixedRandom);
     for (int i = 0; i < 300; ++i) p.push(hitAt(100.0 + i));
     renderQuanta(p, 1);
     EXPECT_EQ(p.pendingCount(), 255);  // the ring holds at most 255
+    EXPECT_EQ(p.takeDroppedHits(), 45u);
     for (int i = 0; i < 10; ++i) p.push(hitAt(50.0));
     renderQuanta(p, 1);
     EXPECT_EQ(p.pendingCount(), 256);  // pending holds at most 256
+    EXPECT_EQ(p.takeDroppedHits(), 9u);
 }
 
 TEST(FmDrumProcessor, AnEmptyRandomSourceFallsBackToItsOwn) {

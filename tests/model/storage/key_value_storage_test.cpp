@@ -28,14 +28,16 @@
 
 // The storage's calls to fsync, rename and link, seen from the test. Defined
 // in this program, these take the place of the C library's and forward to it;
-// they record only while a test asks for it, and link can be made to fail as
-// it does on file systems without hard links.
+// they record only while a test asks for it, link can be made to fail as it
+// does on file systems without hard links, and rename as it does when the
+// file at the path may not be replaced.
 namespace {
 
 std::mutex recordedMutex;
 std::vector<std::string> recordedCalls;
 std::atomic<bool> recording{false};
 std::atomic<bool> hardLinksFail{false};
+std::atomic<bool> renamesFail{false};
 
 void record(std::string call) {
     if (!recording) return;
@@ -66,6 +68,10 @@ extern "C" int fsync(int fd) {
 extern "C" int rename(const char* from, const char* to) noexcept {
     static auto* const real = realFunction<int(const char*, const char*)>("rename");
     record(std::string("rename ") + from + " -> " + to);
+    if (renamesFail) {
+        errno = EPERM;
+        return -1;
+    }
     return real(from, to);
 }
 
@@ -450,12 +456,16 @@ TEST_F(KeyValueStorageTest, TheBoundsEdgesHoldForReadingAndWriting) {
     EXPECT_EQ(KeyValueStorage(path, bound).get("a"), std::string(96, 'x'));
 }
 
-// A save that fails hands on the system's reason: the owner shows it.
+// A save that fails hands on the system's reason: the owner shows it. A
+// temporary file written only in part (or not at all) is not left beside the
+// file; once written whole it is the one copy of the newest work on the disk,
+// and a move that fails keeps it.
 TEST_F(KeyValueStorageTest, AFailedSaveSaysTheSystemsReason) {
     struct Case {
         const char* what;
         std::function<std::string()> place;  // the store's path
         const char* reason;
+        bool keepsTemporary;
     };
     const Case cases[] = {
         {"a file where its folder should be",
@@ -463,19 +473,19 @@ TEST_F(KeyValueStorageTest, AFailedSaveSaysTheSystemsReason) {
              writeFile((dir / "blocker").string(), "x");
              return (dir / "blocker" / "storage.json").string();
          },
-         "Not a directory"},
+         "Not a directory", false},
         {"a folder where the file should be",
          [this] {
              fs::create_directories(dir / "folder.json" / "inside");
              return (dir / "folder.json").string();
          },
-         "Is a directory"},
+         "Is a directory", true},
         {"a full disk (the temporary file written to /dev/full)",
          [this] {
              fs::create_symlink("/dev/full", dir / "full.json.tmp");
              return (dir / "full.json").string();
          },
-         "No space left on device"},
+         "No space left on device", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -486,8 +496,37 @@ TEST_F(KeyValueStorageTest, AFailedSaveSaysTheSystemsReason) {
         EXPECT_FALSE(store.save(&why));
         EXPECT_EQ(why, c.reason);
         std::error_code error;
-        EXPECT_FALSE(fs::exists(fs::symlink_status(place + ".tmp", error))) << "a temporary file left beside it";
+        const fs::file_status temporary = fs::symlink_status(place + ".tmp", error);
+        if (!c.keepsTemporary) {
+            EXPECT_FALSE(fs::exists(temporary)) << "a temporary file left beside it";
+            continue;
+        }
+        ASSERT_TRUE(fs::is_regular_file(temporary)) << "the one whole copy is gone";
+        EXPECT_EQ(KeyValueStorage(place + ".tmp").get("a"), "1");
     }
+}
+
+// The saver tries again every round: a kept temporary holds what the last
+// round wrote, never piles up, and goes once a move works again.
+TEST_F(KeyValueStorageTest, AMoveThatFailsKeepsTheNewestWorkInTheTemporaryUntilOneWorks) {
+    const std::string old = "{\n \"a\": \"old\"\n}";
+    writeFile(path, old);
+    KeyValueStorage store(path);
+    renamesFail = true;
+    for (const char* value : {"first", "second"}) {
+        SCOPED_TRACE(value);
+        store.set("a", value);
+        std::string why;
+        EXPECT_FALSE(store.save(&why));
+        EXPECT_EQ(why, "Operation not permitted");
+        EXPECT_EQ(readFile(path), old) << "the file at the path is untouched";
+        EXPECT_EQ(readFile(path + ".tmp"), std::string("{\n \"a\": \"") + value + "\"\n}");
+        EXPECT_EQ(filesInDir(), (std::set<std::string>{"storage.json", "storage.json.tmp"}));
+    }
+    renamesFail = false;
+    EXPECT_TRUE(store.save()) << "the failed saves left the store dirty";
+    EXPECT_EQ(readFile(path), "{\n \"a\": \"second\"\n}");
+    EXPECT_EQ(filesInDir(), std::set<std::string>{"storage.json"});
 }
 
 TEST_F(KeyValueStorageTest, ReadableFileIsNotKeptAside) {

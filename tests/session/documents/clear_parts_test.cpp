@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "json/value.h"
+#include "support/clock_ticks.h"
 #include "support/headless_lyrane.h"
 #include "support/one_note.h"
 
@@ -157,6 +159,49 @@ TEST_F(ClearFixture, ResetKeepsTheMusic) {
     EXPECT_EQ(app.lanes.size(), 1u);
     EXPECT_EQ(app.twistMessage, "");
     EXPECT_EQ(app.viewList, &slot(0).original);
+}
+
+// A clear that forgets the live takes of keys still held (the parts that
+// leave ORIGINAL in place, and reset) ends them first: each note keeps the
+// length held so far and loses its rec mark, else it would never play, and
+// the session would keep the mark.
+TEST(ClearWhileRecording, TheTakesOfHeldKeysEndWithTheLengthHeldSoFar) {
+    struct Case {
+        const char* what;
+        std::function<void(Lyrane&)> clear;
+    };
+    const auto scope = [](bool ClearScope::*part) {
+        return [part](Lyrane& app) {
+            ClearScope chosen;
+            chosen.*part = true;
+            app.clearParts(chosen);
+        };
+    };
+    const Case cases[] = {
+        {"CLEAR CAPTURED", scope(&ClearScope::captured)},     {"CLEAR BUILD", scope(&ClearScope::build)},
+        {"CLEAR AUTOMATION", scope(&ClearScope::automation)}, {"CLEAR DRUM PATTERNS", scope(&ClearScope::drumPatterns)},
+        {"reset", [](Lyrane& app) { app.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessLyrane h;
+        Lyrane& app = *h.app;
+        h.queue.advance(10000);
+        app.ensureEngine();
+        app.startPlayback();
+        app.setRecording(true);
+        test::runTicks(app, h.queue, 1);
+        const unsigned char down[] = {0x90, 60, 100};
+        app.handleMidiMessage(down, 3);
+        test::runTicks(app, h.queue, 12);
+        c.clear(app);
+        ASSERT_EQ(app.slots[0].original[0]->part.notes.size(), 1u);
+        const model::Note& note = *app.slots[0].original[0]->part.notes[0];
+        EXPECT_FALSE(note.rec);
+        EXPECT_EQ(note.l, 2);
+        EXPECT_TRUE(app.liveTakes.empty());
+        EXPECT_EQ(json::stringifyJson(app.sessionValue(), 0).find("\"rec\""), std::string::npos);
+    }
 }
 
 }  // namespace

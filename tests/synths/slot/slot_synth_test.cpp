@@ -242,13 +242,20 @@ TEST_F(SlotSynthTest, AllNotesOffNowEmptiesPendingAndSilencesAtOnce) {
     EXPECT_TRUE(logOf(0, "noteOn").empty());
 }
 
-TEST_F(SlotSynthTest, RingHoldsAtMost2047EventsAndPendingAt2048) {
+// Both hold all that one pass of a pattern at the note bound sends, and the
+// live input beside it; what still does not fit is dropped and counted.
+TEST_F(SlotSynthTest, RingAndPendingHoldAPassAtTheBoundAndCountWhatTheyDrop) {
+    static_assert(SlotEventRing::kCapacity - 1 >= kMostEventsPerPass);
+    static_assert(SlotSynth::kPendingCapacity >= SlotEventRing::kCapacity - 1);
     const double later = now + 1.0;
     for (int i = 0; i < SlotEventRing::kCapacity - 1; ++i) send(NoteOn, i % 128, 1.0, later);
-    EXPECT_FALSE(host.queueEvent({NoteOn, 0, 1.0, later})) << "the 2048th event is dropped";
-    render();  // all 2047 move to pending
-    for (int i = 0; i < 3; ++i) send(NoteOn, 1, 1.0, later);
-    render();  // one more fits the 2048 pending entries, two are dropped
+    EXPECT_FALSE(host.queueEvent({NoteOn, 0, 1.0, later})) << "the event that finds the ring full is dropped";
+    render();  // all move to pending
+    const int room = SlotSynth::kPendingCapacity - (SlotEventRing::kCapacity - 1);
+    for (int i = 0; i < room + 3; ++i) send(NoteOn, 1, 1.0, later);
+    render();  // pending takes what it has room for; the last three are dropped
+    EXPECT_EQ(host.takeDroppedEvents(), 4u);
+    EXPECT_EQ(host.takeDroppedEvents(), 0u) << "taken";
     while (now <= later + 2.0 * wa::kQuantumFrames * kSlotFrame) render();
     EXPECT_EQ(logOf(0, "noteOn").size(), static_cast<std::size_t>(SlotSynth::kPendingCapacity));
 }

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/pattern.h"
+#include "support/clock_ticks.h"
+#include "support/headless_lyrane.h"
+#include "support/logging_engine.h"
+#include "synths/slot/slot_synth.h"
+#include "wa/render_quantum.h"
+
+// A pattern holding the most notes a pattern takes, all in one step, played
+// by the sequencer through slot 1's instrument host as the audio thread
+// renders it, one quantum after another in step with the clock.
+
+namespace lr8::app {
+namespace {
+
+constexpr double kBoundRate = 48000.0;
+constexpr int kNoteBound = static_cast<int>(model::kPatternNoteLimit);
+
+// The recording engine of the session tests, whose slot 1 events also go
+// into an instrument host playing a logging engine.
+struct HostedIo : test::RecordingEngineIo {
+    explicit HostedIo(const TimerQueue* clock) : test::RecordingEngineIo(clock), host(kBoundRate, engines()) {}
+    static std::vector<std::unique_ptr<synths::SynthEngine>> engines() {
+        std::vector<std::unique_ptr<synths::SynthEngine>> list;
+        list.push_back(std::make_unique<test::LoggingEngine>());
+        return list;
+    }
+    test::LoggingEngine& engine() { return static_cast<test::LoggingEngine&>(*host.engines()[0]); }
+
+    void sendEvent(int slot, const SlotEvent& e) override {
+        test::RecordingEngineIo::sendEvent(slot, e);
+        if (slot == 0 && !host.queueEvent(e)) ++refused;
+    }
+    // The audio thread's quanta up to the engine time.
+    void renderToNow() {
+        std::array<float, wa::kQuantumFrames> left{}, right{};
+        float* outputs[] = {left.data(), right.data()};
+        while (hostTime + wa::kQuantumFrames / kBoundRate <= currentTime()) {
+            host.render(outputs, 2, hostTime);
+            hostTime += wa::kQuantumFrames / kBoundRate;
+        }
+    }
+
+    synths::SlotSynth host;
+    double hostTime = 0;
+    int refused = 0;
+};
+
+struct BoundSession : test::HeadlessLyrane {
+    BoundSession() : hosted(&queue) {
+        queue.advance(10000);
+        hosted.hostTime = hosted.currentTime();
+        app->io = &hosted;
+        app->ensureEngine();
+    }
+    model::Pattern& first() { return *app->slots[0].original[0]; }
+    // Plays `ticks` clock ticks, the host rendering along.
+    void play(double ticks) {
+        const double target = app->tickCount + ticks;
+        while (app->tickCount < target) {
+            queue.advance(1);
+            hosted.renderToNow();
+        }
+    }
+
+    HostedIo hosted;
+};
+
+// Every note the engine starts it also ends, however many events one step of
+// a pattern at the bound sends at once: 1024 notes each starting at its own
+// point inside step 1 (an on and an off each), or 1024 whole notes repeated
+// four times (REPEAT 4: seven events each, and a release).
+TEST(PatternAtTheBound, EveryNoteOnOfAFullStepReachesTheEngineWithItsNoteOff) {
+    struct Case {
+        const char* what;
+        bool ownStarts;
+        double repeats;
+        std::size_t noteOns;
+    };
+    const Case cases[] = {
+        {"own starts inside the step", true, 0, kNoteBound},
+        {"REPEAT 4", false, 4, 4 * kNoteBound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoundSession s;
+        model::Pattern& pattern = s.first();
+        pattern.part.usesNotes = true;
+        for (int k = 0; k < kNoteBound; ++k) {
+            const double start = c.ownStarts ? (k + 1.0) / (kNoteBound + 1.0) : 0;
+            pattern.part.notes.push_back(
+                std::make_shared<model::Note>(model::Note{start, 1, 30.0 + k % 64, 0.8, c.repeats}));
+        }
+        s.app->startPlayback();
+        s.play(3 * 6);  // past the end of step 2, where the last note off falls
+
+        std::map<std::string, int> balance;  // note ons less note offs, by pitch
+        std::size_t ons = 0;
+        for (const std::string& call : s.hosted.engine().calls("note")) {
+            const std::string pitch = call.substr(call.find(' ') + 1, 2);
+            if (call.rfind("noteOn", 0) == 0) {
+                ++balance[pitch];
+                ++ons;
+            } else {
+                --balance[pitch];
+            }
+        }
+        EXPECT_EQ(s.hosted.refused, 0);
+        EXPECT_EQ(ons, c.noteOns);
+        for (const auto& [pitch, left] : balance) EXPECT_EQ(left, 0) << "pitch " << pitch << " left sounding";
+    }
+}
+
+}  // namespace
+}  // namespace lr8::app

@@ -13,12 +13,13 @@
 #include "support/headless_lyrane.h"
 #include "support/temp_folder.h"
 
-// The largest project the program makes: every one of its 192 patterns with
-// every list at its limit (made through the session, then copied), opened
-// and saved. "program's numbers" keeps the numbers as the program wrote
-// them; "longest numbers" gives every note the longest number texts the
-// program writes (recorded velocities, thirds of a step). Measured, not
-// asserted.
+// The largest project the program keeps: slot 1's P1 of each set with every
+// list at its limit, 1,024 notes a list (made through the session), copied
+// into as many positions as the 128 MB bound takes (all 192 so would take
+// some 540 MB, which Save and the autosave refuse), opened and saved.
+// "program's numbers" keeps the numbers as the program wrote them; "longest
+// numbers" gives every note the longest number texts the program writes
+// (recorded velocities, thirds of a step). Measured, not asserted.
 namespace lr8 {
 namespace {
 

@@ -12,6 +12,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "files/project/project_file.h"
+#include "files/project/project_music.h"
 #include "gui/dirty_hooks.h"
 #include "gui/project/project_files.h"
 #include "mix/audio_engine.h"
@@ -79,37 +81,56 @@ inline void lengthenNumbers(model::Pattern& pattern) {
             if (list) lengthenNumbers(list->notes);
         }
     }
+    if (model::ChaosState* twist = pattern.chaos ? &*pattern.chaos : nullptr) {
+        for (std::vector<model::Note>* line : {&twist->base, &twist->committed}) lengthenNumbers(*line);
+        if (twist->out) lengthenNumbers(*twist->out);
+        if (twist->res) lengthenNumbers(twist->res->notes);
+    }
+}
+
+// The largest project the program keeps: slot 1's P1 of each set with every
+// list at its limit (1,024 notes a list), copied into as many positions as
+// the bound on a project's text takes (files::kMaxProjectFileBytes: 128 MB).
+// With `longestNumbers`, every note of them has the longest number texts the
+// program writes (recorded velocities, thirds of a step).
+inline std::string largestKeptText(bool longestNumbers) {
+    test::HeadlessLyrane h;
+    h.queue.advance(10000);
+    h.app->ensureEngine();
+    test::fillPatternsToTheirLimits(*h.app);
+    std::size_t bytes[3];
+    for (int set = 0; set < 3; ++set) {
+        model::Pattern& source = *test::setOf(*h.app, 0, set)[0];
+        if (longestNumbers) lengthenNumbers(source);
+        bytes[set] = files::patternListToJson({model::clonePattern(source)}).items[0].text.size() + 1;
+    }
+    // Each copy adds its source's text; a megabyte is left for the rest.
+    std::size_t total = h.app->projectText().size();
+    int count = 0;
+    for (int k = 0; k < 192; ++k) {
+        const int set = (k / 16) % 3;
+        if (k % 48 % 16 != 0 || k / 48 != 0) {
+            if (total + bytes[set] + (1u << 20) > files::kMaxProjectFileBytes) break;
+            total += bytes[set];
+        }
+        count = k + 1;
+    }
+    test::copyFullPatterns(*h.app, count);
+    return h.app->projectText();
 }
 
 inline const std::string& largestText(bool longestNumbers) {
-    static const std::string texts[2] = {[] {
-                                             test::HeadlessLyrane h;
-                                             h.queue.advance(10000);
-                                             h.app->ensureEngine();
-                                             test::fillPatternsToTheirLimits(*h.app);
-                                             test::copyFullPatterns(*h.app, 192);
-                                             return h.app->projectText();
-                                         }(),
-                                         [] {
-                                             test::HeadlessLyrane h;
-                                             h.queue.advance(10000);
-                                             h.app->ensureEngine();
-                                             test::fillPatternsToTheirLimits(*h.app);
-                                             app::SlotSets& sets = h.app->ensureSets(h.app->slots[0]);
-                                             for (auto* list : {&h.app->slots[0].original, &sets.captured, &sets.build})
-                                                 lengthenNumbers(*(*list)[0]);
-                                             test::copyFullPatterns(*h.app, 192);
-                                             return h.app->projectText();
-                                         }()};
+    static const std::string texts[2] = {largestKeptText(false), largestKeptText(true)};
     return texts[longestNumbers ? 1 : 0];
 }
 
 // Lyrane::loadProjectText as Open calls it, the session's save handed to a
 // sink as the runtime host's saver thread takes it. "opened" is 0 for a text
-// refused.
+// refused; "written_MB" is what Save would then write (Lyrane::projectText).
 inline void openThroughTheSession(benchmark::State& state, const std::string& text) {
     Peak peak;
     bool opened = false;
+    std::size_t written = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto target = std::make_unique<test::HeadlessLyrane>();
@@ -120,11 +141,13 @@ inline void openThroughTheSession(benchmark::State& state, const std::string& te
         opened = target->app->loadProjectText(text).ok;
         state.PauseTiming();
         peak.stop();
+        if (opened) written = target->app->projectText().size();
         target.reset();
         state.ResumeTiming();
     }
     state.counters["text_MB"] = static_cast<double>(text.size()) / (1024 * 1024);
     state.counters["opened"] = opened;
+    state.counters["written_MB"] = static_cast<double>(written) / (1024 * 1024);
     peak.report(state);
 }
 

@@ -10,8 +10,55 @@
 #include <cstdint>
 #include <deque>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+// How the parser reads: what each mode reads, keeps and costs.
+//
+// One recursive descent reads every JSON text, in one of three modes chosen
+// by whether an output value is given and whether a carry is set:
+//
+// - build (an output given): the value becomes a tree. Every value of the
+//   tree takes one from the budget; past it the parse fails with "too many
+//   values".
+// - check (no output, no carry): the text is read for its errors only.
+//   Nothing is kept and the budget is not touched.
+// - carry (no output, `carry_` set): checked, and its text written into
+//   *carry_ as a carried part is written back (below). Nothing is built.
+//
+// All three read the same grammar and fail with the same first error, so that
+// a text read in parts fails where and as it would have failed whole.
+//
+// The list of parts (TextParts) is asked, while building only, what becomes
+// of each value about to be built, by the path of keys down to it:
+// - deferred (an object or array): checked, then kept as its text as it
+//   stands;
+// - carried (an object, array, string or number; true, false and null are
+//   built): checked in a planning pass, then written in carry mode;
+// - anything else: built.
+// A part kept as text is one Raw value and takes one from the budget; nothing
+// below it is built, so no path reaches below it. A deferred part's own parse
+// comes later, by its reader, on the same budget (a project's patterns, and
+// their note lists not as the writer writes them).
+//
+// Carrying keeps the text as it was read where it is JSON, so that what a
+// document carries takes no more room written than read: each token in
+// JSON's grammar is copied byte for byte, whitespace is dropped, and an
+// object's repeated key keeps its first place and takes its last value, as
+// the tree settles it. The planning pass marks each object's members and
+// keeps, for an object that repeats a key, how it settles (by where the
+// object begins); the write pass writes such an object by jumping to each
+// value it takes, so every byte is written once at any depth. The tokens
+// outside JSON's grammar (a raw control byte in a string, a number that
+// strtod reads but JSON does not: +1, .5, 1., 007, 0x10, nan, inf) are
+// written as the writer writes them: the planning pass counts what they add,
+// at most, and draws it from the budget's growth allowance before a byte is
+// written ("too large as written" past it).
+//
+// parseJsonItems reads the items of an array one at a time: those its sink
+// asks for are built on the budget, the others checked; the array itself is
+// neither built nor counted.
 
 namespace lr8::json {
 namespace {
@@ -27,13 +74,48 @@ bool endsNumber(const char* p, const char* end) {
     return c == ',' || c == ']' || c == '}' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Recursive-descent reader. Every step returns false at the first error and
-// only that first error's message is kept. The members and items of a
-// container are gathered in a buffer kept per depth and moved into the value
-// at its end, so each container is allocated once and at its size. A null
-// `out` reads the same text without building anything: how a part kept as
-// its text is checked, and, with `carry_` set, written as the writer would
-// write its tree.
+bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
+
+// The members of one object of a part being carried, as its check pass reads
+// them: where each key and value begins, and each key's name, a view of the
+// text or, for a key written with escapes, of its decoded bytes.
+struct MemberMarks {
+    std::vector<const char*> keys;
+    std::vector<const char*> values;
+    std::vector<std::string_view> names;
+    std::deque<std::string> decoded;
+
+    void clear() {
+        keys.clear();
+        values.clear();
+        names.clear();
+        decoded.clear();
+    }
+
+    // The key's token runs from keyStart to keyEnd, quotes included.
+    void add(const char* keyStart, const char* keyEnd, const char* value, const std::string& name) {
+        keys.push_back(keyStart);
+        values.push_back(value);
+        const std::string_view written(keyStart + 1, static_cast<std::size_t>(keyEnd - keyStart) - 2);
+        if (written.find('\\') == std::string_view::npos) {
+            names.push_back(written);
+        } else {
+            names.push_back(decoded.emplace_back(name));
+        }
+    }
+};
+
+// How a carried object that repeats a key is written: its members as the tree
+// keeps them, each a key and the value it takes, and where the object ends.
+struct SettledObject {
+    std::vector<std::pair<const char*, const char*>> members;
+    const char* end = nullptr;
+};
+
+// Recursive-descent reader (the modes above). Every step returns false at the
+// first error and only that first error's message is kept. The members and
+// items of a container are gathered in a buffer kept per depth and moved into
+// the value at its end, so each container is allocated once and at its size.
 class Parser {
 public:
     Parser(const std::string& text, const TextParts* parts, ValueBudget& budget)
@@ -47,9 +129,30 @@ public:
 
     bool parseDocument(Value& out) {
         if (!parseValue(&out, 0)) return false;
+        return atEnd();
+    }
+
+    bool parseItems(ItemSink& sink) {
         skipWhitespace();
-        if (cursor_ != end_) return fail("trailing characters");
-        return true;
+        if (cursor_ == end_ || *cursor_ != '[') return parseValue(nullptr, 0) && atEnd();
+        ++cursor_;
+        skipWhitespace();
+        if (!consume(']')) {
+            for (;;) {
+                skipWhitespace();
+                if (cursor_ != end_ && sink.wants(*cursor_)) {
+                    Value item;
+                    if (!parseValue(&item, 1)) return false;
+                    sink.take(std::move(item));
+                } else if (!parseValue(nullptr, 1)) {
+                    return false;
+                }
+                skipWhitespace();
+                if (consume(']')) break;
+                if (!consume(',')) return fail("expected , or ]");
+            }
+        }
+        return atEnd();
     }
 
     const std::string& error() const { return error_; }
@@ -65,13 +168,18 @@ private:
     std::size_t tracked_ = 0;        // the longest path's length; 0: no path given
     std::vector<std::string> path_;  // member keys and kAnyItem down to the value being read
     std::string* carry_ = nullptr;   // where a carried part's text is being written
-    std::string scratch_;            // a carried part's string, decoded before it is written again
+    std::string scratch_;            // a carried string that is not JSON, decoded before it is written again
     bool topLevelMember_ = false;    // the value about to be read is a member of a top-level object
-    // Per depth, made as a depth is first reached; a deque, so a container's
+    bool planning_ = false;          // the check pass of a carried part: objects marked, growth counted
+    std::size_t growth_ = 0;         // what the carried part being checked grows by, at most, as written
+    std::string number_;             // a carried number that is not JSON, as the writer writes it
+    // Per depth, made as a depth is first reached; deques, so a container's
     // frame holds on to its own while deeper ones are added and filled.
     std::deque<std::vector<Value>> items_;
-    std::deque<Value> objects_;                     // members gathered by an ObjectBuilder
-    std::deque<std::vector<std::size_t>> carried_;  // where each member of a carried object begins
+    std::deque<Value> objects_;  // members gathered by an ObjectBuilder
+    std::deque<MemberMarks> marks_;
+    // The carried part's objects that repeat a key, by where they begin.
+    std::unordered_map<const char*, SettledObject> settled_;
 
     template <typename T>
     static T& atDepth(std::deque<T>& perDepth, int depth) {
@@ -91,14 +199,24 @@ private:
             ++cursor_;
     }
 
+    bool atEnd() {
+        skipWhitespace();
+        if (cursor_ != end_) return fail("trailing characters");
+        return true;
+    }
+
     bool consume(char c) {
         if (cursor_ == end_ || *cursor_ != c) return false;
         ++cursor_;
         return true;
     }
 
+    bool startsWith(std::string_view word) const {
+        return remaining() >= word.size() && std::string_view(cursor_, word.size()) == word;
+    }
+
     bool consumeWord(std::string_view word) {
-        if (remaining() < word.size() || std::string_view(cursor_, word.size()) != word) return false;
+        if (!startsWith(word)) return false;
         cursor_ += word.size();
         return true;
     }
@@ -114,7 +232,7 @@ private:
         return false;
     }
 
-    // What becomes of the object or array about to be read into a tree.
+    // What becomes of the value about to be read into a tree.
     Part partHere(int depth) const {
         if (!parts_) return Part::Built;
         if (tracked_ != 0 && onPaths(parts_->deferred, path_)) return Part::Deferred;
@@ -136,22 +254,26 @@ private:
         return true;
     }
 
+    // Values kept as their text: containers where deferred; anything but
+    // true, false and null where carried (those are as short as they come).
+    bool keptAsText(Part part) const {
+        const char c = *cursor_;
+        if (part == Part::Deferred) return c == '{' || c == '[';
+        return part == Part::Carried && !startsWith("true") && !startsWith("false") && !startsWith("null");
+    }
+
     bool parseValue(Value* out, int depth) {
         if (depth > maxDepth) return fail("too deep");
         if (out && !budget_.take()) return fail("too many values");
         skipWhitespace();
         if (cursor_ == end_) return fail("unexpected end");
+        if (out) {
+            const Part part = partHere(depth);
+            if (keptAsText(part)) return part == Part::Deferred ? keepText(*out, depth) : carryText(*out, depth);
+        }
         switch (*cursor_) {
-            case '{':
-            case '[':
-                if (out) {
-                    switch (partHere(depth)) {
-                        case Part::Deferred: return keepText(*out, depth);
-                        case Part::Carried: return carryText(*out, depth);
-                        case Part::Built: break;
-                    }
-                }
-                return *cursor_ == '{' ? parseObject(out, depth) : parseArray(out, depth);
+            case '{': return parseObject(out, depth);
+            case '[': return parseArray(out, depth);
             case '"':
                 if (out) {
                     out->kind = Value::String;
@@ -168,39 +290,72 @@ private:
         return true;
     }
 
+    static Value raw(std::string text) {
+        Value value;
+        value.kind = Value::Raw;
+        value.text = std::move(text);
+        return value;
+    }
+
     // A deferred object or array is read for its errors only and kept as its text.
     bool keepText(Value& out, int depth) {
         const char* const start = cursor_;
-        if (!(*cursor_ == '{' ? parseObject(nullptr, depth) : parseArray(nullptr, depth))) return false;
-        out = Value();
-        out.kind = Value::Raw;
-        out.text.assign(start, cursor_);
+        if (!parseValue(nullptr, depth)) return false;
+        out = raw(std::string(start, cursor_));
         return true;
     }
 
-    // A carried object or array is read without a tree, written as it goes:
-    // checked first, so that its text is made once, at about its size.
+    // A carried value is read without a tree: checked first, marking how its
+    // objects' repeated keys settle and counting what its tokens outside
+    // JSON's grammar add, which the budget's growth allowance must hold; then
+    // written, so that its text is made once, at its size.
     bool carryText(Value& out, int depth) {
         const char* const start = cursor_;
-        if (!(*cursor_ == '{' ? parseObject(nullptr, depth) : parseArray(nullptr, depth))) return false;
+        planning_ = true;
+        growth_ = 0;
+        bool checked = parseValue(nullptr, depth);
+        planning_ = false;
+        if (checked && !budget_.grow(growth_)) checked = fail("too large as written");
         std::string text;
-        text.reserve(static_cast<std::size_t>(cursor_ - start));
-        cursor_ = start;
-        carry_ = &text;
-        const bool read = *cursor_ == '{' ? parseObject(nullptr, depth) : parseArray(nullptr, depth);
+        if (checked) {
+            text.reserve(static_cast<std::size_t>(cursor_ - start) + growth_);
+            cursor_ = start;
+            carry_ = &text;
+        }
+        const bool written = checked && parseValue(nullptr, depth);
         carry_ = nullptr;
-        if (!read) return false;
-        out = Value();
-        out.kind = Value::Raw;
-        out.text = std::move(text);
+        settled_.clear();
+        if (!written) return false;
+        out = raw(std::move(text));
         return true;
     }
 
+    // A string is carried as it stands but for raw control bytes, which are
+    // not JSON: such a string is written as the writer writes it.
     bool carryString() {
+        const char* const start = cursor_;
+        if (!parseString(nullptr)) return false;
+        const std::string_view token(start, static_cast<std::size_t>(cursor_ - start));
+        if (std::none_of(token.begin(), token.end(), isControl)) {
+            carry_->append(token);
+            return true;
+        }
+        cursor_ = start;
         scratch_.clear();
-        if (!parseString(&scratch_)) return false;
+        parseString(&scratch_);
         appendJsonString(*carry_, scratch_);
         return true;
+    }
+
+    // What the writer adds for the raw control bytes of a carried string: a
+    // tab, line feed, carriage return, backspace or form feed takes two
+    // bytes, any other six ("\u0001").
+    void countGrowth(const char* from, const char* to) {
+        for (const char* p = from; p != to; ++p) {
+            if (!isControl(*p)) continue;
+            const char c = *p;
+            growth_ += c == '\t' || c == '\n' || c == '\r' || c == '\b' || c == '\f' ? 1 : 5;
+        }
     }
 
     // Whatever prefix strtod accepts is the number: this is where the
@@ -209,6 +364,7 @@ private:
     // one it cannot hold (out of range) goes to strtod too. The text is
     // NUL-terminated, so strtod cannot run past its end.
     bool parseNumber(Value* out) {
+        const char* const start = cursor_;
         const char* plainEnd = cursor_;
         double n = 0;
         if (readPlainNumber(plainEnd, end_, n) && endsNumber(plainEnd, end_)) {
@@ -220,39 +376,55 @@ private:
             cursor_ = stop;
         }
         if (out) *out = Value(n);
-        if (carry_) {
-            if (std::isfinite(n)) {
-                appendNumberText(*carry_, n);
-            } else {
-                *carry_ += "null";  // as the writer writes it
-            }
+        if (!carry_ && !planning_) return true;
+        const std::string_view token(start, static_cast<std::size_t>(cursor_ - start));
+        if (isJsonNumber(token)) {
+            if (carry_) carry_->append(token);
+            return true;
         }
+        number_.clear();
+        if (std::isfinite(n)) {
+            appendNumberText(number_, n);
+        } else {
+            number_ = "null";  // as the writer writes it
+        }
+        if (carry_) *carry_ += number_;
+        if (planning_ && number_.size() > token.size()) growth_ += number_.size() - token.size();
         return true;
     }
 
     bool parseObject(Value* out, int depth) {
+        const char* const open = cursor_;
+        if (carry_) {
+            if (const auto settled = settled_.find(open); settled != settled_.end()) {
+                return carrySettled(settled->second, depth);
+            }
+            *carry_ += '{';
+        }
         ++cursor_;
-        if (carry_) *carry_ += '{';
         Value& gathered = atDepth(objects_, depth);
         gathered.members.clear();
         ObjectBuilder members(gathered);
-        std::vector<std::size_t>& carriedStarts = atDepth(carried_, depth);
-        carriedStarts.clear();
+        MemberMarks* const marks = planning_ ? &atDepth(marks_, depth) : nullptr;
+        if (marks) marks->clear();
         skipWhitespace();
         if (!consume('}')) {
             std::string key;
-            for (;;) {
+            for (bool first = true;; first = false) {
                 skipWhitespace();
-                key.clear();
-                if (!parseString(&key)) return false;
+                const char* const keyStart = cursor_;
+                if (carry_) {
+                    if (!first) *carry_ += ',';
+                    if (!carryString()) return false;
+                } else {
+                    key.clear();
+                    if (!parseString(&key)) return false;
+                }
+                const char* const keyEnd = cursor_;
                 skipWhitespace();
                 if (!consume(':')) return fail("expected :");
-                if (carry_) {
-                    if (!carriedStarts.empty()) *carry_ += ',';
-                    carriedStarts.push_back(carry_->size());
-                    appendJsonString(*carry_, key);
-                    *carry_ += ':';
-                }
+                if (carry_) *carry_ += ':';
+                if (marks) marks->add(keyStart, keyEnd, cursor_, key);
                 const bool entered = enter(key);
                 topLevelMember_ = depth == 0;
                 Value member;
@@ -265,15 +437,41 @@ private:
                 if (!consume(',')) return fail("expected , or }");
             }
         }
-        if (carry_) {
-            settleRepeatedKeys(*carry_, carriedStarts);
-            *carry_ += '}';
-        }
+        if (carry_) *carry_ += '}';
+        if (marks) settleLater(*marks, open);
         if (!out) return true;
         *out = Value::object();
         out->members.reserve(gathered.members.size());
         for (Member& member : gathered.members) out->members.push_back(std::move(member));
         gathered.members.clear();
+        return true;
+    }
+
+    // Keeps, for the write pass, how an object that repeats a key settles.
+    void settleLater(const MemberMarks& marks, const char* open) {
+        const std::vector<SettledMember> kept = settleRepeatedNames(marks.names);
+        if (kept.empty()) return;
+        SettledObject& object = settled_[open];
+        object.members.reserve(kept.size());
+        for (const SettledMember& member : kept)
+            object.members.emplace_back(marks.keys[member.name], marks.values[member.value]);
+        object.end = cursor_;
+    }
+
+    // Writes an object that repeats a key as its tree keeps it: each kept key
+    // with the value it takes, read where it stands.
+    bool carrySettled(const SettledObject& object, int depth) {
+        *carry_ += '{';
+        for (std::size_t i = 0; i < object.members.size(); ++i) {
+            if (i != 0) *carry_ += ',';
+            cursor_ = object.members[i].first;
+            if (!carryString()) return false;
+            *carry_ += ':';
+            cursor_ = object.members[i].second;
+            if (!parseValue(nullptr, depth + 1)) return false;
+        }
+        *carry_ += '}';
+        cursor_ = object.end;
         return true;
     }
 
@@ -390,6 +588,7 @@ private:
             // The plain run up to the next quote or escape goes in at once.
             const char* run = cursor_;
             while (run != end_ && *run != '"' && *run != '\\') ++run;
+            if (planning_) countGrowth(cursor_, run);
             if (s) s->append(cursor_, run);
             cursor_ = run;
             if (cursor_ == end_) return fail("unterminated string");
@@ -432,6 +631,13 @@ bool parseJson(const std::string& text, Value& out, std::string* error, const Te
 
 bool parseJson(const std::string& text, Value& out, std::string* error, const TextParts& parts, ValueBudget& budget) {
     return parse(text, out, error, &parts, budget);
+}
+
+bool parseJsonItems(const std::string& text, ItemSink& sink, ValueBudget& budget, std::string* error) {
+    Parser parser(text, nullptr, budget);
+    if (parser.parseItems(sink)) return true;
+    if (error) *error = parser.error();
+    return false;
 }
 
 }  // namespace lr8::json

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace lr8::json {
 namespace {
@@ -42,11 +43,15 @@ void appendJsonString(std::string& out, std::string_view s) {
 
 namespace {
 
+// Writes a value; with V a Value that is not const, each Raw text is freed
+// as soon as it is written, so that the text of a large document grows as
+// its parts shrink instead of beside them.
+template <typename V>
 class Writer {
 public:
     Writer(std::string& out, int indent) : indent_(indent), out_(out) {}
 
-    void write(const Value& v, int depth) {
+    void write(V& v, int depth) {
         switch (v.kind) {
             case Value::Bool: out_ += v.boolean ? "true" : "false"; break;
             case Value::Number:
@@ -59,7 +64,10 @@ public:
             case Value::String: writeString(v.text); break;
             case Value::Array: writeArray(v, depth); break;
             case Value::Object: writeObject(v, depth); break;
-            case Value::Raw: out_ += v.text; break;
+            case Value::Raw:
+                out_ += v.text;
+                if constexpr (!std::is_const_v<V>) std::string().swap(v.text);
+                break;
             default: out_ += "null"; break;
         }
     }
@@ -80,10 +88,10 @@ private:
     // each on its own line when indenting, the closing character on a line
     // of its own after a non-empty container.
     template <typename Elements, typename WriteElement>
-    void writeContainer(char open, char close, const Elements& elements, int depth, WriteElement writeElement) {
+    void writeContainer(char open, char close, Elements& elements, int depth, WriteElement writeElement) {
         out_ += open;
         bool first = true;
-        for (const auto& element : elements) {
+        for (auto& element : elements) {
             if (!first) out_ += ',';
             first = false;
             newLine(depth + 1);
@@ -93,12 +101,12 @@ private:
         out_ += close;
     }
 
-    void writeArray(const Value& v, int depth) {
-        writeContainer('[', ']', v.items, depth, [&](const Value& item) { write(item, depth + 1); });
+    void writeArray(V& v, int depth) {
+        writeContainer('[', ']', v.items, depth, [&](V& item) { write(item, depth + 1); });
     }
 
-    void writeObject(const Value& v, int depth) {
-        writeContainer('{', '}', v.members, depth, [&](const Member& m) {
+    void writeObject(V& v, int depth) {
+        writeContainer('{', '}', v.members, depth, [&](auto& m) {
             writeString(m.key);
             out_ += indent_ > 0 ? ": " : ":";
             write(m.value, depth + 1);
@@ -115,18 +123,32 @@ std::size_t rawBytes(const Value& value) {
     return bytes;
 }
 
+// The Raw texts are most of a large document: room for them and a share
+// more (a quarter, or a sixteenth of them) for the structure around them
+// spares the text its moves to a larger block as it grows. A small value
+// grows as any string does.
+std::string roomFor(const Value& value, std::size_t shareOfRaw) {
+    std::string written;
+    if (const std::size_t raw = rawBytes(value); raw > 0) written.reserve(raw + raw / shareOfRaw);
+    return written;
+}
+
 }  // namespace
 
 std::string stringifyJson(const Value& value, int indent) {
-    // The Raw texts are most of a large document: room for them and a share
-    // more for the structure around them spares the text its moves to a
-    // larger block as it grows. A small value grows as any string does.
-    std::string written;
-    if (const std::size_t raw = rawBytes(value); raw > 0) written.reserve(raw + raw / 4);
+    std::string written = roomFor(value, 4);
     appendJson(written, value, indent);
     return written;
 }
 
-void appendJson(std::string& out, const Value& value, int indent) { Writer(out, indent).write(value, 0); }
+// The Raw texts freed as they are written are held beside the room made for
+// them: the room is made closer to their size.
+std::string stringifyJson(Value&& value, int indent) {
+    std::string written = roomFor(value, 16);
+    Writer<Value>(written, indent).write(value, 0);
+    return written;
+}
+
+void appendJson(std::string& out, const Value& value, int indent) { Writer<const Value>(out, indent).write(value, 0); }
 
 }  // namespace lr8::json

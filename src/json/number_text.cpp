@@ -106,6 +106,29 @@ bool readPlainNumber(const char*& p, const char* end, double& value) {
     return true;
 }
 
+bool isJsonNumber(std::string_view token) {
+    const auto digitsFrom = [&](std::size_t i) {
+        std::size_t j = i;
+        while (j < token.size() && token[j] >= '0' && token[j] <= '9') ++j;
+        return j;
+    };
+    std::size_t i = token.starts_with('-') ? 1 : 0;
+    std::size_t end = digitsFrom(i);
+    if (end == i || (token[i] == '0' && end > i + 1)) return false;
+    if (end < token.size() && token[end] == '.') {
+        const std::size_t fraction = end + 1;
+        end = digitsFrom(fraction);
+        if (end == fraction) return false;
+    }
+    if (end < token.size() && (token[end] == 'e' || token[end] == 'E')) {
+        std::size_t exponent = end + 1;
+        if (exponent < token.size() && (token[exponent] == '+' || token[exponent] == '-')) ++exponent;
+        end = digitsFrom(exponent);
+        if (end == exponent) return false;
+    }
+    return end == token.size();
+}
+
 double parseFloat(const std::string& s) {
     const char* p = s.c_str();
     const char* const end = p + s.size();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace lr8::json {
 
@@ -17,6 +18,11 @@ void appendNumberText(std::string& out, double x);
 // it. Anything else, or a number a double cannot hold, answers false and
 // leaves p.
 bool readPlainNumber(const char*& p, const char* end, double& value);
+
+// Whether the whole of `token` is a number in JSON's strict grammar: an
+// optional '-', 0 or digits without a leading zero, an optional point with
+// digits, an optional exponent with an optional sign and digits.
+bool isJsonNumber(std::string_view token);
 
 // ECMAScript parseFloat: the longest decimal number after leading white space,
 // "Infinity" with an optional sign, else NaN. Independent of the process locale.

@@ -12,11 +12,12 @@ class ValueBudget;
 
 // One JSON value. A plain record: only the fields of its kind carry meaning,
 // the others stay empty. Readers test `kind` and then read the field directly.
-// A Raw value is an object or an array kept as its JSON text (`text`): the
-// parser leaves the values at paths it is given so (TextParts below), writers make
-// them of parts they write whole, and the writer writes the text as it is, so
-// that the parts of a large document are parsed, read and written one at a
-// time. Only readers that say so take a Raw value (isObject and isArray below).
+// A Raw value is a value kept as its JSON text (`text`), an object or an
+// array but where a part is carried (TextParts below): the parser leaves the
+// values at paths it is given so, writers make them of parts they write
+// whole, and the writer writes the text as it is, so that the parts of a
+// large document are parsed, read and written one at a time. Only readers
+// that say so take a Raw value (isObject and isArray below).
 struct Value {
     enum Kind : std::int32_t { Null = 0, Bool = 1, Number = 2, String = 3, Array = 4, Object = 5, Raw = 6 };
 
@@ -79,10 +80,15 @@ struct TextParts {
     // Objects and arrays at these paths are kept as their text as it stands:
     // parts of a large document its reader parses later, one at a time.
     DeferredPaths deferred = {};
-    // Objects and arrays at these paths are kept as the compact text the
-    // writer makes of their tree (stringifyJson at indent 0: repeated keys
-    // settled, numbers and strings rewritten), never built: parts a reader
-    // carries to the next save unread, whatever their size.
+    // Objects, arrays, strings and numbers at these paths are kept as the
+    // text they were read with, compact and strict: whitespace dropped, a
+    // repeated key settled as the tree settles it (first place, last value),
+    // the tokens outside JSON's grammar (raw control bytes in a string,
+    // numbers such as +1, .5, 0x10 or nan) written as the writer writes them,
+    // every other token as it stands. Never built: parts a reader carries to
+    // the next save unread, whatever their size, which read back as the tree
+    // they would have been and take no more room than they came with but for
+    // those tokens (value_budget.h).
     DeferredPaths carried = {};
     // When not empty, the members of a top-level object whose keys are none of
     // these are carried too.
@@ -94,12 +100,30 @@ struct TextParts {
 bool parseJson(const std::string& text, Value& out, std::string* error, const TextParts& parts);
 bool parseJson(const std::string& text, Value& out, std::string* error, const TextParts& parts, ValueBudget& budget);
 
+// Takes the items of an array one at a time (parseJsonItems).
+class ItemSink {
+public:
+    virtual ~ItemSink() = default;
+    // Whether the item that begins with `first` ('{', '[', '"', a digit, ...)
+    // is built and taken, or only read past.
+    virtual bool wants(char first) = 0;
+    virtual void take(Value&& item) = 0;
+};
+
+// The items of the array `text` holds, without a tree of the array: each one
+// the sink wants built on the budget and handed over, the others only read,
+// so that a reader keeps the few it takes of a list however long. Fails as
+// parseJson would fail on the text. Any value but an array has no items.
+bool parseJsonItems(const std::string& text, ItemSink& sink, ValueBudget& budget, std::string* error = nullptr);
+
 // The text of a string as the writer writes it, quotes and escapes included.
 void appendJsonString(std::string& out, std::string_view text);
 
 // Strict JSON text. indent <= 0 writes compact text, a positive indent one
-// element or member per line.
+// element or member per line. A value handed over is spent as it is written:
+// its Raw texts are freed as they go into the text.
 std::string stringifyJson(const Value& value, int indent);
+std::string stringifyJson(Value&& value, int indent);
 // The same text appended to out.
 void appendJson(std::string& out, const Value& value, int indent);
 

@@ -113,7 +113,9 @@ void SessionSaver::run(const std::shared_ptr<Shared>& shared) {
         std::optional<json::Value> session;
         session.swap(s.pending);
         guard.unlock();
-        if (session) s.storage->set(Lyrane::settingKey(Lyrane::kSessionName), json::stringifyJson(*session, 0));
+        // Spent as it is written: its pattern texts go as the session's grows.
+        if (session)
+            s.storage->set(Lyrane::settingKey(Lyrane::kSessionName), json::stringifyJson(std::move(*session), 0));
         std::optional<std::string> trouble;
         const bool changed = saveChanged(*s.storage, s.failing, trouble);
         writeStandardErrorLines();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "json/value_budget.h"
 #include "support/text_mutation.h"
 
 namespace lr8::json {
@@ -225,11 +226,10 @@ TEST(ParseJsonDeferring, AKeptValueFailsAsTheWholeTextWould) {
     }
 }
 
-// A carried part is written as the writer writes the tree it would have been
-// (numbers and strings rewritten, a repeated key's first place and last
-// value), fails as the whole text would, and is the same text whatever its
-// place, so that the next save writes what it would have written.
-void expectCarriedAsTheTree(const std::string& text, const TextParts& parts, const char* member) {
+// A carried part fails as the whole text would and reads back as the tree it
+// would have been: the document written with it parses to the tree of the
+// document as read.
+void expectCarriedReadsAsTheTree(const std::string& text, const TextParts& parts, const char* member) {
     SCOPED_TRACE(text);
     Value tree, carried;
     std::string treeError, carriedError;
@@ -243,10 +243,51 @@ void expectCarriedAsTheTree(const std::string& text, const TextParts& parts, con
     if (inTree != nullptr && (inTree->kind == Value::Object || inTree->kind == Value::Array)) {
         EXPECT_EQ(kept->kind, Value::Raw);
     }
-    EXPECT_EQ(stringifyJson(carried, 0), stringifyJson(tree, 0));
+    Value again;
+    ASSERT_TRUE(parseJson(stringifyJson(carried, 0), again));
+    EXPECT_EQ(stringifyJson(again, 0), stringifyJson(tree, 0));
 }
 
-TEST(ParseJsonCarrying, WritesWhatTheTreeWouldHaveWritten) {
+// What a carried part is written as: its tokens as they stand where they are
+// JSON, whitespace dropped, a repeated key's first place and last value, and
+// the tokens outside JSON's grammar as the writer writes them.
+TEST(ParseJsonCarrying, KeepsTheTextAsReadWhereItIsJson) {
+    struct Case {
+        std::string text;
+        std::string carried;
+    };
+    const Case cases[] = {
+        {R"({ "a" : 1.50 , "b" : [ 1E3 , -0 , 9e20 , 1e400 , 0.1e1 ] })",
+         R"({"a":1.50,"b":[1E3,-0,9e20,1e400,0.1e1]})"},
+        {R"([ "\u00e9\/\n" , "x\"y" , true , false , null ])", R"(["\u00e9\/\n","x\"y",true,false,null])"},
+        {R"([+1, .5, 1., 007, 0x10, nan, -Infinity])", "[1,0.5,1,7,16,null,null]"},
+        {"[\"a\x01"
+         "b\", \"tab\tand line\n\"]",
+         R"(["a\u0001b","tab\tand line\n"])"},
+        {R"({"a": 1, "b": 2, "a": 3})", R"({"a":3,"b":2})"},
+        {R"({"a": 1, "\u0061": {"c": 1, "c": [2]}, "b": 0})", R"({"a":{"c":[2]},"b":0})"},
+        {R"({"\u0061": 1, "a": 2})", R"({"\u0061":2})"},
+        {R"({"x": {"r": 0, "r": 1, "y": {"r": 0, "r": 2}}, "x": {"r": 3, "r": 4}})", R"({"x":{"r":4}})"},
+    };
+    const TextParts parts = {.carried = {{"x"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Value out;
+        ASSERT_TRUE(parseJson(R"({"x": )" + c.text + "}", out, nullptr, parts));
+        EXPECT_EQ(out.find("x")->kind, Value::Raw);
+        EXPECT_EQ(out.find("x")->text, c.carried);
+    }
+    // A string or number is carried too; true, false and null are built.
+    Value scalars;
+    ASSERT_TRUE(parseJson(R"({"s": "\u00e9", "n": 1E3, "t": true, "z": null})", scalars, nullptr,
+                          TextParts{.carried = {{"s"}, {"n"}, {"t"}, {"z"}}}));
+    EXPECT_EQ(scalars.find("s")->text, R"("\u00e9")");
+    EXPECT_EQ(scalars.find("n")->text, "1E3");
+    EXPECT_EQ(scalars.find("t")->kind, Value::Bool);
+    EXPECT_EQ(scalars.find("z")->kind, Value::Null);
+}
+
+TEST(ParseJsonCarrying, ReadsBackAsTheTreeWherever) {
     const TextParts parts = {.carried = {{"x"}}};
     std::vector<std::string> texts;
     for (const RoundTripCase& c : roundTripCases()) texts.push_back(c.text);
@@ -259,18 +300,37 @@ TEST(ParseJsonCarrying, WritesWhatTheTreeWouldHaveWritten) {
                                R"({"\"":1,"\\":2,"\"":3,"\u00e9":"\ud83d\ude00","x\/y":"\u0000"})",
                                R"([ {"s":1e21, "l":-0, "p":1E-7, "v":0.1e1}, 5e-324, -1.5E+3 ])"});
     for (const std::string& text : texts) {
-        expectCarriedAsTheTree(R"({"before": [1, {"a": 2}], "x": )" + text + R"(, "after": 3})", parts, "x");
+        expectCarriedReadsAsTheTree(R"({"before": [1, {"a": 2}], "x": )" + text + R"(, "after": 3})", parts, "x");
     }
 }
 
-TEST(ParseJsonCarrying, MutatedTextsReadAsTheTree) {
+TEST(ParseJsonCarrying, MutatedTextsReadBackAsTheTree) {
     const std::string document =
         R"({"x": {"a": [1, 2.5, -0, "t\u00e9xt\n", {"b": null, "b": true}], "c": {"d": [[], {}], "e": 1e300},)"
         R"( "f": "\ud83d\ude00", "a": [0.1, 1e-7]}, "y": [1]})";
-    const char* const pieces[] = {"{\"a\":1}", "[1,2]", "\"\\u0041\"", ",\"a\":3", "1.", "nan", "\"\\\""};
+    const char* const pieces[] = {"{\"a\":1}", "[1,2]", "\"\\u0041\"", ",\"a\":3", "1.", "nan", "\"\\\"", "\x01"};
     const TextParts parts = {.carried = {{"x"}}};
     std::mt19937 random(7);
-    for (int i = 0; i < 3000; ++i) expectCarriedAsTheTree(test::mutateText(document, random, pieces), parts, "x");
+    for (int i = 0; i < 3000; ++i) expectCarriedReadsAsTheTree(test::mutateText(document, random, pieces), parts, "x");
+}
+
+// What the tokens outside JSON's grammar add to a carried part is drawn from
+// the growth allowance; past it the parse stops, early.
+TEST(ParseJsonCarrying, TextThatGrowsPastTheAllowanceIsRefused) {
+    const TextParts parts = {.carried = {{"x"}}};
+    const std::string controls = "{\"x\": [\"" + std::string(100, '\x01') + "\", .5]}";  // 500 + 1 more
+    for (const auto& [allowance, read] : {std::pair{501u, true}, {500u, false}}) {
+        SCOPED_TRACE(allowance);
+        ValueBudget budget(ValueBudget::kValues, allowance);
+        Value out;
+        std::string error;
+        EXPECT_EQ(parseJson(controls, out, &error, parts, budget), read);
+        EXPECT_EQ(budget.grownPast(), !read);
+        EXPECT_EQ(error, read ? "" : "too large as written");
+    }
+    ValueBudget none(ValueBudget::kValues, 0);
+    Value out;
+    EXPECT_TRUE(parseJson(R"({"x": [1.50, "\u0001", 9e20]})", out, nullptr, parts, none)) << "JSON never grows";
 }
 
 // The members of a top-level object whose keys are not named are carried; the
@@ -278,18 +338,71 @@ TEST(ParseJsonCarrying, MutatedTextsReadAsTheTree) {
 TEST(ParseJsonCarrying, CarriesTheTopLevelMembersNotNamed) {
     const TextParts parts = {.builtTopLevel = {"known", "also"}};
     Value out;
-    ASSERT_TRUE(parseJson(R"({"known": {"a": [1]}, "other": {"b": 1, "b": 2}, "list": [ 1 ], "n": 5, "also": [2]})",
-                          out, nullptr, parts));
+    ASSERT_TRUE(
+        parseJson(R"({"known": {"a": [1]}, "other": {"b": 1, "b": 2}, "list": [ 1 ], "n": 5, "f": false, "also": [2]})",
+                  out, nullptr, parts));
     EXPECT_EQ(out.find("known")->kind, Value::Object);
     EXPECT_EQ(out.find("also")->kind, Value::Array);
     EXPECT_EQ(out.find("other")->kind, Value::Raw);
     EXPECT_EQ(out.find("other")->text, R"({"b":2})");
     EXPECT_EQ(out.find("list")->text, "[1]");
-    EXPECT_EQ(out.find("n")->kind, Value::Number);
+    EXPECT_EQ(out.find("n")->text, "5");
+    EXPECT_EQ(out.find("f")->kind, Value::Bool);
     Value items;
     ASSERT_TRUE(parseJson(R"([{"a": 1}, [2]])", items, nullptr, parts));
     EXPECT_EQ(items.items[0].kind, Value::Object);
     EXPECT_EQ(items.items[1].kind, Value::Array);
+}
+
+}  // namespace
+}  // namespace lr8::json
+
+namespace lr8::json {
+namespace {
+
+// Takes the items that begin with one of `wanted`, written compactly.
+struct ItemsTaken : ItemSink {
+    explicit ItemsTaken(std::string firsts) : wanted(std::move(firsts)) {}
+    bool wants(char first) override { return wanted.find(first) != std::string::npos; }
+    void take(Value&& item) override { taken.push_back(stringifyJson(item, 0)); }
+
+    std::string wanted;
+    std::vector<std::string> taken;
+};
+
+// An array's items one at a time: the ones the sink asks for are built on the
+// budget, the others only read; anything but an array has none.
+TEST(ParseJsonItems, BuildsOnlyTheItemsTaken) {
+    ItemsTaken objects("{");
+    ValueBudget budget;
+    ASSERT_TRUE(parseJsonItems(R"([ {"a": [1, 2]}, [3], "s", {}, 4, {"b": {"c": null}} ])", objects, budget));
+    EXPECT_EQ(objects.taken, (std::vector<std::string>{R"({"a":[1,2]})", "{}", R"({"b":{"c":null}})"}));
+    EXPECT_EQ(budget.taken(), 8u) << "the three objects' values, nothing of the rest";
+
+    ItemsTaken none("");
+    EXPECT_TRUE(parseJsonItems(R"({"a": [1]})", none, budget));
+    EXPECT_TRUE(none.taken.empty());
+
+    ValueBudget two(2);
+    ItemsTaken all("{[\"0123456789");
+    EXPECT_FALSE(parseJsonItems(R"([{"a": 1}, {"b": 2}])", all, two));
+    EXPECT_TRUE(two.spent());
+}
+
+// Whatever it builds, a text fails as parseJson fails on it.
+TEST(ParseJsonItems, FailsAsTheWholeTextWould) {
+    for (const char* text : {"[1,]", R"([{"a":}])", "[1", "[1] x", "", "[[1,]]", R"([{"a": 1, }])", "[\"\\q\"]"}) {
+        for (const char* wanted : {"", "{[\"0123456789"}) {
+            SCOPED_TRACE(std::string(text) + " / " + wanted);
+            Value whole;
+            std::string wholeError, itemsError;
+            const bool read = parseJson(text, whole, &wholeError);
+            ItemsTaken sink(wanted);
+            ValueBudget budget;
+            EXPECT_EQ(parseJsonItems(text, sink, budget, &itemsError), read);
+            EXPECT_EQ(itemsError, wholeError);
+        }
+    }
 }
 
 }  // namespace

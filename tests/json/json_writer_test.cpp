@@ -77,5 +77,29 @@ TEST(StringifyJson, ParsesBackToTheSameText) {
     EXPECT_EQ(stringifyJson(again, 0), text);
 }
 
+// A value handed over is written as the same text, its Raw texts freed as
+// they go in: what a large document's parts cost while its text is made.
+TEST(StringifyJson, AValueHandedOverIsWrittenTheSameAndSpent) {
+    const auto raw = [](std::string text) {
+        Value value;
+        value.kind = Value::Raw;
+        value.text = std::move(text);
+        return value;
+    };
+    Value v = Value::object();
+    v.set("a", raw(R"([1,{"b":2}])"));
+    Value list;
+    list.kind = Value::Array;
+    list.push(raw("{}"));
+    list.push(Value(0.5));
+    v.set("c", std::move(list));
+    for (int indent : {0, 1}) {
+        Value handed = v;
+        EXPECT_EQ(stringifyJson(std::move(handed), indent), stringifyJson(v, indent));
+        EXPECT_TRUE(handed.find("a")->text.empty());
+        EXPECT_TRUE(handed.find("c")->items[0].text.empty());
+    }
+}
+
 }  // namespace
 }  // namespace lr8::json

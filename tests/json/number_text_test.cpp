@@ -143,6 +143,16 @@ struct Uint32Case {
     std::uint32_t value;
 };
 
+TEST(IsJsonNumber, TakesOnlyJsonsOwnGrammar) {
+    for (const char* yes : {"0", "-0", "7", "10", "1.50", "-0.5", "1e5", "1E+3", "2.5e-07", "9e20", "1e400"}) {
+        EXPECT_TRUE(isJsonNumber(yes)) << yes;
+    }
+    for (const char* no : {"", "-", "+1", ".5", "5.", "007", "-01", "0x10", "1e", "1e+", "nan", "inf", "1.e3", "1 ",
+                           " 1", "--1", "1.5.2"}) {
+        EXPECT_FALSE(isJsonNumber(no)) << no;
+    }
+}
+
 TEST(ToUint32, IsTheIntegerPartModulo2To32) {
     const Uint32Case cases[] = {
         {0, 0},

@@ -1,10 +1,10 @@
 #pragma once
 
-// Counts heap allocations made, on any thread, while a CountAllocations scope
-// is alive, and keeps the bytes the heap holds through operator new and their
-// peak (HeapPeak), by replacing the global operator new and delete. The
-// replacement is program-wide: include this from exactly one source file of a
-// test program.
+// Counts heap allocations made, on any thread, and the bytes they asked for,
+// while a CountAllocations scope is alive, and keeps the bytes the heap holds
+// through operator new and their peak (HeapPeak), by replacing the global
+// operator new and delete. The replacement is program-wide: include this
+// from exactly one source file of a test program.
 
 #include <atomic>
 #include <cstddef>
@@ -17,6 +17,7 @@ namespace lr8::test {
 
 inline std::atomic<bool> countingAllocations{false};
 inline std::atomic<long> allocationCount{0};
+inline std::atomic<long long> allocatedBytes{0};
 inline std::atomic<long long> heapBytes{0};
 inline std::atomic<long long> heapPeakBytes{0};
 
@@ -35,7 +36,10 @@ inline void releaseCounted(void* p) noexcept {
 
 // Null when the heap is exhausted.
 inline void* countedAllocation(std::size_t size, std::size_t alignment) noexcept {
-    if (countingAllocations.load(std::memory_order_relaxed)) allocationCount.fetch_add(1, std::memory_order_relaxed);
+    if (countingAllocations.load(std::memory_order_relaxed)) {
+        allocationCount.fetch_add(1, std::memory_order_relaxed);
+        allocatedBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
+    }
     if (size == 0) size = 1;
     void* p = alignment <= alignof(std::max_align_t)
                   ? std::malloc(size)
@@ -54,6 +58,7 @@ class CountAllocations {
 public:
     CountAllocations() {
         allocationCount.store(0);
+        allocatedBytes.store(0);
         countingAllocations.store(true);
     }
     ~CountAllocations() { countingAllocations.store(false); }
@@ -61,6 +66,9 @@ public:
     CountAllocations& operator=(const CountAllocations&) = delete;
 
     long count() const { return allocationCount.load(); }
+    // What the allocations asked for in all, freed or not: the bytes a call
+    // wrote into memory it made, copies included.
+    long long bytes() const { return allocatedBytes.load(); }
 };
 
 // The most the heap held through operator new, on any thread, above what it

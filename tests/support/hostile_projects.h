@@ -11,15 +11,19 @@
 // of JSON values such a list costs some fifty times its text.
 namespace lr8::test {
 
-// "[0,0,...,0]", `bytes` long (at least 3): the most values a text of that
-// size holds.
-inline std::string smallValues(std::size_t bytes) {
+// "[x,x,...,x]" of one JSON text `x`, about `bytes` long and at least one
+// item.
+inline std::string repeated(const std::string& item, std::size_t bytes) {
     std::string text;
-    text.reserve(bytes);
-    text += "[0";
-    while (text.size() + 3 <= bytes) text += ",0";
+    text.reserve(bytes + item.size() + 2);
+    text += "[" + item;
+    while (text.size() + item.size() + 2 <= bytes) text += "," + item;
     return text + "]";
 }
+
+// "[0,0,...,0]", `bytes` long (at least 3): the most values a text of that
+// size holds.
+inline std::string smallValues(std::size_t bytes) { return repeated("0", bytes); }
 
 struct HostilePlace {
     const char* name;
@@ -42,6 +46,41 @@ inline constexpr HostilePlace kPatternPart = {"a member inside a pattern's part"
 inline constexpr HostilePlace kSoundMember = {
     "a member of a slot's sound", "music.slots.2.sound",
     R"({"format":"lyrane8.sound","version":1,"name":"Big","engine":"bobby","bulk":@})"};
+
+// Note lists in slot 1's P1 of ORIGINAL: one list, or many lists of an undo
+// history, each a JSON array of note objects.
+inline constexpr HostilePlace kPartNotes = {"a pattern's notes", "music.slots.0.sets.original.0.part",
+                                            R"({"notes":@})"};
+inline constexpr HostilePlace kXfUndo = {"the undo lists of a pattern's \"xf\"", "music.slots.0.sets.original.0.xf",
+                                         R"({"undo":@})"};
+inline constexpr HostilePlace kChaosUndo = {"the undo lists of a pattern's \"chaos\"",
+                                            "music.slots.0.sets.original.0.chaos", R"({"undo":@})"};
+
+// A note as the writer writes it, and the least JSON that reads as a note.
+inline constexpr const char* kWrittenNote = R"({"s":0,"l":1,"p":60,"v":1})";
+inline constexpr const char* kEmptyNote = "{}";
+
+// `lists` note lists of `note`s, about `bytes` in all, as the place holds
+// them: one list for a pattern's notes, an undo history of lists for "xf"
+// (each an entry's "notes") and "chaos".
+inline std::string noteLists(const HostilePlace& place, const std::string& note, int lists, std::size_t bytes) {
+    const std::string list = repeated(note, bytes / static_cast<std::size_t>(lists));
+    if (std::string(place.path).ends_with("part")) return list;
+    const std::string entry = std::string(place.path).ends_with("xf") ? R"({"notes":)" + list + "}" : list;
+    std::string history = "[" + entry;
+    for (int k = 1; k < lists; ++k) history += "," + entry;
+    return history + "]";
+}
+
+// An unknown member that nests an object `depth` deep, each level holding a
+// key twice ("r":0,"r":0) beside the next level, the innermost `bulk`.
+inline std::string nestedRepeatedKeys(int depth, const std::string& bulk) {
+    std::string text;
+    for (int level = 0; level < depth; ++level) text += R"({"r":0,"r":0,"x":)";
+    text += bulk;
+    text.append(static_cast<std::size_t>(depth), '}');
+    return text;
+}
 
 // A document's text (patterns and all, small) with `around` at the dotted
 // path, its "@" replaced by `bulk`.

@@ -6,8 +6,10 @@
 
 namespace lr8::files {
 
-// A pattern holds at most 64 notes and the import keeps no more, so no MIDI
-// file worth importing comes near this; a larger one is refused unread.
+// The import keeps at most 1,024 notes a pattern (the safety bound,
+// model/note_room.h) in sixteen patterns of each of four slots, some 65,000
+// notes, under a megabyte of MIDI events, so no MIDI file worth importing
+// comes near this; a larger one is refused unread.
 inline constexpr std::uintmax_t kMaxMidiFileBytes = 16u * 1024u * 1024u;
 inline constexpr const char* kMidiFileTooLarge = "the file is larger than 16 MB, too large to be a MIDI file";
 

@@ -107,6 +107,10 @@ struct ProjectDocument {
     // Top-level keys not known here; a file's objects and arrays among them are
     // kept as the text they are written as (Raw values).
     json::SharedValue extensions;
+    // What reading a file left out of its patterns' note lists past their
+    // bound, a line a pattern (model/note_room.h, notesLeftOutLine): the
+    // session says them as it says the notes it leaves out itself. Not written.
+    std::vector<std::string> notesLeftOut;
 
     // The compact project text (no blanks, no line breaks). A document done
     // with moves its extensions into the text's tree when nothing else shares

@@ -7,14 +7,14 @@
 namespace lr8::files {
 
 // The largest project text this program opens, and so the largest it
-// writes. Everything the program makes fits: a project whose 192 patterns
-// each hold every list at its limit (64 notes, 64 undo steps, the stored
-// original, six memories and an edit in progress, the twist's lines), all
-// automation lanes and all FORM segments comes to about 32 MB with the
-// numbers a session writes, and 60 MB with the longest in every note; work a
-// person makes stays below (every pattern recorded, with its undo steps, is
-// some 25 MB). The rest is room for what a file brought along. Each pattern
-// is read on its own, so opening the largest takes a few hundred MB.
+// writes. Not everything the program can make fits: a pattern with every
+// list at its limit (1,024 notes in it and in each of its 64 undo steps, the
+// stored original, six memories and the edit in progress, the twist's lines,
+// all automation lanes) is some 2 to 3 MB written, so the bound holds about
+// 45 such patterns; all 192 of them come to some 470 MB, which Save and the
+// autosave refuse, saying so. Each pattern is read on its own and every note
+// list stops at 1,024 notes as it is read, so opening any file within the
+// bound stays within a few hundred MB.
 inline constexpr std::uintmax_t kMaxProjectFileBytes = 128u * 1024u * 1024u;
 
 // "larger than 128 MB", said of a project the bound refuses.

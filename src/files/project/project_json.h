@@ -5,6 +5,7 @@
 #include "files/load_report.h"
 #include "files/project/project_document.h"
 #include "json/value.h"
+#include "json/value_budget.h"
 
 // The ".lyrane" project text: one JSON object with "format", "version",
 // "meta", "music", "editor" and "extensions".
@@ -22,8 +23,14 @@ void projectFromJson(LoadReport& report, const json::Value& root, const ProjectD
 void projectFromJson(LoadReport& report, json::Value&& root, const ProjectDocument& defaults, ProjectDocument& out);
 
 // Parses text and reads it with projectFromJson; text that is not JSON gives
-// one error with the parser's message.
+// one error with the parser's message. The patterns and their note lists are
+// read on one value budget, the one given or the document's own, whose
+// growth allowance is what the bound on a project's size
+// (kMaxProjectFileBytes) leaves beside the text: a file whose carried parts
+// would be written back past it is refused.
 LoadReport readProjectText(const std::string& text, const ProjectDocument& defaults, ProjectDocument& out);
+LoadReport readProjectText(const std::string& text, const ProjectDocument& defaults, ProjectDocument& out,
+                           json::ValueBudget& budget);
 
 json::Value projectToJson(const ProjectDocument& document);
 // The same, moving the extensions (they can be most of a large file).

@@ -6,6 +6,7 @@
 #include "files/project/project_fields.h"
 #include "files/sound/sound_preset.h"
 #include "model/kinds.h"
+#include "model/note_room.h"
 #include "model/storage/pattern_json.h"
 
 namespace lr8::files {
@@ -153,21 +154,19 @@ void stripNoteMarks(json::Value& value) {
 json::Value patternListText(const model::PatternSet& patterns, bool noteMarks) {
     json::Value out = ProjectDocument::emptyArray();
     out.items.reserve(patterns.size());
-    std::string written;  // one buffer for all of them, grown once
     for (const model::PatternPtr& pattern : patterns) {
         if (!pattern) {
             out.push(json::Value());
             continue;
         }
         // Each pattern is kept as its text: the tree of one pattern at a
-        // time, not of all of them, is what a large document costs to write.
+        // time, not of all of them, is what a large document costs to write,
+        // and its note lists (most of it) are freed as they are written.
         json::Value object = model::patternToJson(*pattern, false);
         if (!noteMarks) stripNoteMarks(object);
-        written.clear();
-        json::appendJson(written, object, 0);
         json::Value text;
         text.kind = json::Value::Raw;
-        text.text = written;
+        text.text = json::stringifyJson(std::move(object), 0);
         out.push(std::move(text));
     }
     return out;
@@ -220,13 +219,18 @@ json::Value projectMusicToJson(const ProjectDocument::Music& music) {
 }
 
 model::PatternSet patternListFromJson(const json::Value* list, const model::PatternSet& defaults, LoadReport& report,
-                                      const std::string& path, json::ValueBudget& budget) {
+                                      const std::string& path, PatternReading& reading, int slotNumber,
+                                      std::size_t set) {
     model::PatternSet out;
     out.reserve(kPatterns);
     for (int i = 0; i < kPatterns; ++i) {
         if (list != nullptr && static_cast<std::size_t>(i) < list->items.size()) {
             model::PatternPtr pattern = model::makePattern(i);
-            if (model::patternFromJson(list->items[i], *pattern, budget)) {
+            const bool read = model::patternFromJson(list->items[i], *pattern, reading.notes);
+            if (const std::size_t leftOut = reading.notes.takeLeftOut()) {
+                reading.notesLeftOut.push_back(model::notesLeftOutLine(slotNumber, set, i + 1, leftOut));
+            }
+            if (read) {
                 out.push_back(std::move(pattern));
                 continue;
             }
@@ -244,7 +248,8 @@ model::PatternSet patternListFromJson(const json::Value* list, const model::Patt
 }
 
 void projectSlotFromJson(const json::Value& slot, const ProjectDocument::Slot& defaults, ProjectDocument::Slot& out,
-                         LoadReport& report, const std::string& path, json::ValueBudget& budget) {
+                         LoadReport& report, int slotNumber, PatternReading& reading) {
+    const std::string path = "music.slots[" + std::to_string(slotNumber) + "]";
     out = defaults;
     readText(report, slot, "role", out.role, path);
     readSlotSound(slot, out, report, path);
@@ -265,8 +270,8 @@ void projectSlotFromJson(const json::Value& slot, const ProjectDocument::Slot& d
     const std::string setsPath = path + ".sets";
     for (int i = 0; i < 3; ++i) {
         const json::Value* list = sets != nullptr ? readList(report, *sets, kSetNames[i], setsPath) : nullptr;
-        out.*kSetFields[i] =
-            patternListFromJson(list, defaults.*kSetFields[i], report, setsPath + "." + kSetNames[i], budget);
+        out.*kSetFields[i] = patternListFromJson(list, defaults.*kSetFields[i], report, setsPath + "." + kSetNames[i],
+                                                 reading, slotNumber, static_cast<std::size_t>(i));
     }
     if (sets == nullptr) return;
     readForm(*sets, out.form, report, setsPath);
@@ -279,7 +284,7 @@ void projectSlotFromJson(const json::Value& slot, const ProjectDocument::Slot& d
 }
 
 void projectMusicFromJson(const json::Value& music, const ProjectDocument::Music& defaults, ProjectDocument::Music& out,
-                          LoadReport& report, json::ValueBudget& budget) {
+                          LoadReport& report, PatternReading& reading) {
     readNumber(report, music, "tempo", out.tempo, "music");
     readNumber(report, music, "clockDiv", out.clockDiv, "music");
     readBool(report, music, "chain", out.chain, "music");
@@ -293,12 +298,12 @@ void projectMusicFromJson(const json::Value& music, const ProjectDocument::Music
     }
     const std::vector<json::Value>& slots = music.find("slots")->items;
     for (std::size_t n = 0; n < out.slots.size(); ++n) {
-        const std::string path = "music.slots[" + std::to_string(n + 1) + "]";
+        const int slotNumber = static_cast<int>(n) + 1;
         if (slots[n].kind == json::Value::Object) {
-            projectSlotFromJson(slots[n], defaults.slots[n], out.slots[n], report, path, budget);
+            projectSlotFromJson(slots[n], defaults.slots[n], out.slots[n], report, slotNumber, reading);
         } else {
             out.slots[n] = defaults.slots[n];
-            report.addWarning(path + ": unreadable, default used");
+            report.addWarning("music.slots[" + std::to_string(slotNumber) + "]: unreadable, default used");
         }
     }
     projectDrumsFromJson(readObject(report, music, "drums", "music"), defaults.drums, out.drums, report);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "files/load_report.h"
 #include "files/project/project_document.h"
 #include "json/value.h"
+#include "model/storage/note_json.h"
 
 // The "music" block of a project: tempo, clock division, chain, loop, key,
 // master level, the four slots with their pattern sets and FORM, the drums,
@@ -32,18 +34,30 @@ json::Value renderSigToJson(const std::array<std::string, 16>& signatures);
 // The segments when they are an array, else an empty array.
 json::Value segmentsToJson(const json::Value& segments);
 
+// What the patterns of one project are read on: the document's value budget
+// and the bound of notes a list (model/storage/note_json.h), and the lines
+// said of the notes the lists left out, one a pattern (model/note_room.h).
+struct PatternReading {
+    explicit PatternReading(json::ValueBudget& budget) : notes(budget) {}
+
+    model::NoteReading notes;
+    std::vector<std::string> notesLeftOut;
+};
+
 // Reads "music" (an object with four slots, as the refusals made sure) over
 // defaults into out; path of the warnings: "music". Its "random" block may be
 // a Raw value, carried as its text.
 void projectMusicFromJson(const json::Value& music, const ProjectDocument::Music& defaults, ProjectDocument::Music& out,
-                          LoadReport& report, json::ValueBudget& budget);
-// One slot over a copy of defaults; path "music.slots[<n>]".
+                          LoadReport& report, PatternReading& reading);
+// Slot `slotNumber` (1..4) over a copy of defaults; path "music.slots[<n>]".
 void projectSlotFromJson(const json::Value& slot, const ProjectDocument::Slot& defaults, ProjectDocument::Slot& out,
-                         LoadReport& report, const std::string& path, json::ValueBudget& budget);
+                         LoadReport& report, int slotNumber, PatternReading& reading);
 // Always sixteen patterns, none shared with defaults: the list's readable
 // elements, else copies of the default entries (warned when a list was given).
-// Patterns kept as their text are parsed on the document's budget.
+// Patterns kept as their text are parsed on the reading; `slotNumber` and
+// `set` (an index of model::kSetTitles) name them in its lines.
 model::PatternSet patternListFromJson(const json::Value* list, const model::PatternSet& defaults, LoadReport& report,
-                                      const std::string& path, json::ValueBudget& budget);
+                                      const std::string& path, PatternReading& reading, int slotNumber,
+                                      std::size_t set);
 
 }  // namespace lr8::files

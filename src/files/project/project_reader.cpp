@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "files/project/project_fields.h"
+#include "files/project/project_file.h"
 #include "files/project/project_json.h"
 #include "files/project/project_music.h"
 #include "json/number_text.h"
@@ -20,9 +21,17 @@ constexpr std::array<std::string_view, 6> kKnownKeys = {"format", "version", "me
 
 // A project whose trees would outgrow the value budget: refused before they
 // cost more, rather than opened at many times its size in memory.
-static_assert(json::ValueBudget::kValues == 1'000'000, "the sentence names the budget");
-constexpr const char* kTooManyValues =
-    "the project holds more than a million values outside its note lists, too many to open";
+static_assert(json::ValueBudget::kValues == 2'000'000, "the sentence names the budget");
+constexpr const char* kTooManyValues = "the project holds more than two million values, too many to open";
+
+// A project whose carried parts hold text that is not JSON (raw control
+// bytes, numbers such as nan or .5), which would take the project past the
+// bound once written as JSON: it could never be saved, and refused here it
+// costs no more than its text.
+std::string largerAsJsonText() {
+    return "the file holds text that is not JSON, and written as JSON it is " + projectSizeLimitText() +
+           ", too large to be a project";
+}
 
 // The reason the root is no project this program reads, or empty.
 std::string refusal(const json::Value& root) {
@@ -131,7 +140,9 @@ void readProject(LoadReport& report, json::Value&& root, const ProjectDocument& 
     }
     ProjectDocument working = defaults;
     readMeta(root, defaults, working.meta, report);
-    projectMusicFromJson(*root.find("music"), defaults.music, working.music, report, budget);
+    PatternReading patterns(budget);
+    projectMusicFromJson(*root.find("music"), defaults.music, working.music, report, patterns);
+    working.notesLeftOut = std::move(patterns.notesLeftOut);
     readEditor(root, working.editor, report);
     working.extensions = takeExtensions(root, report);
     if (budget.spent()) {
@@ -156,6 +167,13 @@ void projectFromJson(LoadReport& report, json::Value&& root, const ProjectDocume
 }
 
 LoadReport readProjectText(const std::string& text, const ProjectDocument& defaults, ProjectDocument& out) {
+    json::ValueBudget budget(json::ValueBudget::kValues,
+                             text.size() < kMaxProjectFileBytes ? kMaxProjectFileBytes - text.size() : 0);
+    return readProjectText(text, defaults, out, budget);
+}
+
+LoadReport readProjectText(const std::string& text, const ProjectDocument& defaults, ProjectDocument& out,
+                           json::ValueBudget& budget) {
     // The patterns are most of a large project: each is kept as its text and
     // read on its own, so that only one of them is ever a tree at a time.
     // What the project only carries to the next save (keys this program does
@@ -172,10 +190,11 @@ LoadReport readProjectText(const std::string& text, const ProjectDocument& defau
     json::Value root;
     std::string message;
     LoadReport report;
-    json::ValueBudget budget;
     if (!json::parseJson(text, root, &message, parts, budget)) {
         if (budget.spent()) {
             report.addError(kTooManyValues);
+        } else if (budget.grownPast()) {
+            report.addError(largerAsJsonText());
         } else {
             report.addError(message.empty() ? "the file is not readable JSON"
                                             : "the file is not readable JSON (" + message + ")");

@@ -1,5 +1,5 @@
-#include "gui/kit/model_access.h"
 #include "gui/project/project_files.h"
+#include "gui/kit/model_access.h"
 
 #include "files/project/project_file.h"
 #include "gui/kit/utf8.h"
@@ -61,7 +61,8 @@ void ProjectFiles::confirmDiscard(std::function<void()> then) {
         status = unsaved;
         return;
     }
-    askFileQuestion(juce::MessageBoxIconType::QuestionIcon, "Unsaved changes", unsaved, {"Save", "Don't Save", "Cancel"},
+    askFileQuestion(juce::MessageBoxIconType::QuestionIcon, "Unsaved changes", unsaved,
+                    {"Save", "Don't Save", "Cancel"},
                     [this, then = std::move(then)](int answer) mutable { saveThenContinue(answer, std::move(then)); });
 }
 
@@ -82,8 +83,7 @@ void ProjectFiles::saveThenContinue(int answer, std::function<void()> then) {
 
 void ProjectFiles::chooseSaveFile(const juce::String& title, std::function<void(const juce::File&)> chosen) {
     const juce::File folder = chooserFolder();
-    const ChooserRequest request{title, folder.getChildFile(projectName() + "." + kProjectExtension),
-                                 kProjectPattern,
+    const ChooserRequest request{title, folder.getChildFile(projectName() + "." + kProjectExtension), kProjectPattern,
                                  juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                                      juce::FileBrowserComponent::warnAboutOverwriting};
     chooseFile(request, [chosen = std::move(chosen)](const juce::File& file) {
@@ -137,7 +137,7 @@ bool ProjectFiles::openProject(const juce::File& file, bool askFirst) {
         return false;
     }
     busy = true;
-    const files::LoadReport report =
+    files::LoadReport report =
         actUnlocked(*context, [&text](app::Lyrane& model) { return model.loadProjectText(text); });
     std::string().swap(text);  // read: not kept beside the snapshot made next
     busy = false;
@@ -147,6 +147,14 @@ bool ProjectFiles::openProject(const juce::File& file, bool askFirst) {
     }
     currentFile = file;
     baselineText = snapshotProject();
+    // A file can be written back larger than it came (numbers such as 9e20
+    // take 21 digits as this program writes them): past the bound, Save and
+    // the autosave refuse it, which the musician hears now, not at the first
+    // save.
+    if (baselineText.size() > largestProjectBytes) {
+        report.addWarning("the project is " + files::projectSizeLimitText() +
+                          " as this program writes it, too large to be saved or autosaved");
+    }
     addRecentProject(file);
     showWork(baselineText);
     if (report.warnings.empty()) {
@@ -211,7 +219,7 @@ bool ProjectFiles::saveProject(const juce::File& file) {
         previousMeta = model.stampSaveMeta(name, time, program);
         model.captureProject(document);
     });
-    const std::string text = document.toText();
+    const std::string text = std::move(document).toText();
     juce::String why;
     // What could not be opened again is not written: the file keeps what it held.
     const bool fits = text.size() <= largestProjectBytes;

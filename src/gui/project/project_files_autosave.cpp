@@ -13,7 +13,7 @@ namespace lr8::gui {
 std::string ProjectFiles::snapshotProject() {
     files::ProjectDocument document;
     read(*context, [&document](const app::Lyrane& model) { model.captureProject(document); });
-    return document.toText();
+    return std::move(document).toText();  // its parts are freed as the text grows
 }
 
 std::string ProjectFiles::freshProjectText() {
@@ -22,7 +22,7 @@ std::string ProjectFiles::freshProjectText() {
         model.defaultProject(document);
         document.meta = model.meta;
     });
-    return document.toText();
+    return std::move(document).toText();
 }
 
 bool ProjectFiles::differsFromBaseline(const std::string& text) {
@@ -80,7 +80,8 @@ void ProjectFiles::restoreLastWork() {
         if (!report.ok) showReport("The last work could not be restored", report);
 
         const juce::String path = recoveryStateFile(recoveryFolder);
-        const juce::File named = path.isNotEmpty() && juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
+        const juce::File named =
+            path.isNotEmpty() && juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
         if (named.existsAsFile()) {
             currentFile = named;
             std::string saved, unreadableProject;
@@ -88,7 +89,7 @@ void ProjectFiles::restoreLastWork() {
             // A file over the bound is not read: the work then counts as changed.
             if (files::readProjectFileText(named.getFullPathName().toStdString(), saved, unreadableProject)) {
                 read(*context, [&defaults](const app::Lyrane& model) { model.defaultProject(defaults); });
-                if (files::readProjectText(saved, defaults, document).ok) baselineText = document.toText();
+                if (files::readProjectText(saved, defaults, document).ok) baselineText = std::move(document).toText();
             }
         }
     }

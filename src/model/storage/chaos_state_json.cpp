@@ -46,7 +46,7 @@ Value reportToJson(const TwistReport& report) {
     return object;
 }
 
-TwistReport reportFromJson(const Value& object) {
+TwistReport reportFromJson(const Value& object, NoteReading& reading) {
     TwistReport report;
     report.same = flagMember(object, "same");
     if (const Value* error = object.find("error")) {
@@ -55,7 +55,7 @@ TwistReport reportFromJson(const Value& object) {
     }
     if (const Value* notes = object.find("notes")) {
         report.hasNotes = true;
-        report.notes = notesFromJson(notes);
+        report.notes = notesFromJson(notes, reading);
     }
     if (const Value* desc = object.find("desc")) {
         report.hasDesc = true;
@@ -136,12 +136,18 @@ Value chaosStateToJson(const ChaosState& state) {
 }
 
 bool chaosStateFromJson(const Value& value, ChaosState& state) {
+    json::ValueBudget budget;
+    NoteReading reading(budget);
+    return chaosStateFromJson(value, state, reading);
+}
+
+bool chaosStateFromJson(const Value& value, ChaosState& state, NoteReading& reading) {
     if (value.kind != Value::Object) return false;
-    state.base = notesFromJson(value.find("base"));
-    state.committed = notesFromJson(value.find("committed"));
+    state.base = notesFromJson(value.find("base"), reading);
+    state.committed = notesFromJson(value.find("committed"), reading);
     const Value* out = value.find("out");
     state.out.reset();
-    if (out && json::isArray(*out)) state.out = notesFromJson(out);
+    if (out && json::isArray(*out)) state.out = notesFromJson(out, reading);
     state.live = flagMember(value, "live");
     readChaosSettings(value.find("set"), state.set);
     state.seed = numberMember(value, "seed", 1);
@@ -161,11 +167,11 @@ bool chaosStateFromJson(const Value& value, ChaosState& state) {
     state.undo.clear();
     const Value* undo = value.find("undo");
     if (undo && undo->kind == Value::Array) {
-        for (const Value& line : undo->items) state.undo.push_back(notesFromJson(&line));
+        for (const Value& line : undo->items) state.undo.push_back(notesFromJson(&line, reading));
     }
     state.res.reset();
     const Value* res = value.find("res");
-    if (res && res->kind == Value::Object) state.res = reportFromJson(*res);
+    if (res && res->kind == Value::Object) state.res = reportFromJson(*res, reading);
     return true;
 }
 

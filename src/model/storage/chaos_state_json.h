@@ -2,6 +2,7 @@
 
 #include "json/value.h"
 #include "model/chaos_state.h"
+#include "model/storage/note_json.h"
 
 // JSON form of the twist state and of twist settings ("set").
 namespace lr8::model {
@@ -15,6 +16,9 @@ bool chaosSettingsFromJson(const json::Value& value, ChaosSettings& settings);
 
 json::Value chaosStateToJson(const ChaosState& state);
 // False for a value that is not an object; the caller passes a fresh record.
+// Its note lines are read as notesFromJson reads them, on the reading or on a
+// budget of their own.
 bool chaosStateFromJson(const json::Value& value, ChaosState& state);
+bool chaosStateFromJson(const json::Value& value, ChaosState& state, NoteReading& reading);
 
 }  // namespace lr8::model

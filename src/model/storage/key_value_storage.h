@@ -15,10 +15,13 @@ namespace lr8::model {
 class KeyValueStorage {
 public:
     // The largest file the store reads and writes. It holds the session,
-    // which is as large as the largest project the program opens (128 MB) and
-    // is written as a JSON string, where every quotation mark takes two bytes:
-    // twice that is room for the session, a copy of one set aside and the
-    // settings. A larger file is not read at all.
+    // written as a JSON string, where every quotation mark takes two bytes:
+    // the session of the largest project the program keeps (128 MB) takes
+    // some 155 MB so, which leaves room for the settings and a smaller
+    // session set aside. The program can make a larger session (all 192
+    // patterns with every list at its limit come to some 575 MB as a
+    // string): its save is then refused, and the page and standard error say
+    // so. A larger file is not read at all.
     static constexpr std::uintmax_t kMaxFileBytes = 256u * 1024u * 1024u;
 
     // What kept a file at the path from loading: why, in words, and where its

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/pattern.h"
 #include "model/storage/json_members.h"
 #include "model/storage/note_text.h"
 
@@ -46,20 +47,65 @@ Value notesToJson(const std::vector<Note>& notes) { return rawNotes(notesText(no
 
 Value notesToJson(const SharedNotes& notes) { return rawNotes(notesText(notes)); }
 
+namespace {
+
+// The notes of a list not as the writer writes it, each built on the
+// document's budget while the list has room, the rest read past.
+class NoteListSink : public json::ItemSink {
+public:
+    explicit NoteListSink(std::vector<Note>& notes) : notes_(notes) {}
+
+    bool wants(char first) override {
+        if (first != '{') return false;  // only objects are notes
+        if (notes_.size() < kPatternNoteLimit) return true;
+        ++past_;
+        return false;
+    }
+
+    void take(Value&& item) override {
+        Note note;
+        noteFromJson(item, note);
+        notes_.push_back(note);
+    }
+
+    std::size_t past() const { return past_; }
+
+private:
+    std::vector<Note>& notes_;
+    std::size_t past_ = 0;
+};
+
+}  // namespace
+
 std::vector<Note> notesFromJson(const Value* value) {
+    json::ValueBudget budget;
+    NoteReading reading(budget);
+    return notesFromJson(value, reading);
+}
+
+std::vector<Note> notesFromJson(const Value* value, NoteReading& reading) {
     std::vector<Note> notes;
     if (!value || !json::isArray(*value)) return notes;
-    if (value->kind == Value::Raw) {
-        if (std::optional<std::vector<Note>> written = readNotesText(value->text)) return std::move(*written);
-        // Not as the writer writes it: read as any JSON.
-        Value parsed;
-        json::parseJson(value->text, parsed);
-        return notesFromJson(&parsed);
+    std::size_t past = 0;
+    if (value->kind != Value::Raw) {
+        for (const Value& element : value->items) {
+            Note note;
+            if (!noteFromJson(element, note)) continue;
+            if (notes.size() < kPatternNoteLimit) {
+                notes.push_back(note);
+            } else {
+                ++past;
+            }
+        }
+    } else if (!readNotesText(value->text, kPatternNoteLimit, notes, past)) {
+        // Not as the writer writes it: read as any JSON, one note at a time.
+        // A list the budget cannot hold leaves it spent, which the document's
+        // reader answers; what was read so far stays.
+        NoteListSink sink(notes);
+        json::parseJsonItems(value->text, sink, reading.budget());
+        past = sink.past();
     }
-    for (const Value& element : value->items) {
-        Note note;
-        if (noteFromJson(element, note)) notes.push_back(note);
-    }
+    reading.leaveOut(past);
     return notes;
 }
 
@@ -103,8 +149,14 @@ Value noteListToJson(const NoteList& list) {
 }
 
 bool noteListFromJson(const Value& value, NoteList& list) {
+    json::ValueBudget budget;
+    NoteReading reading(budget);
+    return noteListFromJson(value, list, reading);
+}
+
+bool noteListFromJson(const Value& value, NoteList& list, NoteReading& reading) {
     if (value.kind != Value::Object) return false;
-    list.notes = notesFromJson(value.find("notes"));
+    list.notes = notesFromJson(value.find("notes"), reading);
     list.density = numberMember(value, "density", 100);
     list.prob = 100;
     list.seed = numberMember(value, "seed", 1);

@@ -1,13 +1,35 @@
 #pragma once
 
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "json/value.h"
+#include "json/value_budget.h"
 #include "model/note.h"
 #include "model/note_list.h"
 
 // JSON form of notes, note lists and division velocities.
 namespace lr8::model {
+
+// What the note lists of one document are read on: the document's value
+// budget, on which a list not as the writer writes it builds each note it
+// keeps as a tree (a list as the writer writes it builds none), and the bound
+// of kPatternNoteLimit notes a list (model/pattern.h), past which a list's
+// notes are read past and counted here, not kept.
+class NoteReading {
+public:
+    explicit NoteReading(json::ValueBudget& budget) : budget_(budget) {}
+
+    json::ValueBudget& budget() { return budget_; }
+    void leaveOut(std::size_t notes) { leftOut_ += notes; }
+    // The notes left out since the last call.
+    std::size_t takeLeftOut() { return std::exchange(leftOut_, 0); }
+
+private:
+    json::ValueBudget& budget_;
+    std::size_t leftOut_ = 0;
+};
 
 json::Value noteToJson(const Note& note);
 // False for a value that is not an object; members fall back one by one.
@@ -17,14 +39,16 @@ bool noteFromJson(const json::Value& value, Note& note);
 // note_text.h): note lists are most of a pattern's text.
 json::Value notesToJson(const std::vector<Note>& notes);
 json::Value notesToJson(const SharedNotes& notes);
-// Every object element read by noteFromJson; empty when not an array (a Raw
-// array included).
+// Every object element read by noteFromJson, up to the bound; empty when not
+// an array (a Raw array included). Without a reading, on a budget of its own.
 std::vector<Note> notesFromJson(const json::Value* value);
+std::vector<Note> notesFromJson(const json::Value* value, NoteReading& reading);
 
 // Stored "prob" and "dir" are deliberately not read back: a snapshot reads
 // with prob 100 and direction 3 (hasDir survives).
 json::Value noteListToJson(const NoteList& list);
 bool noteListFromJson(const json::Value& value, NoteList& list);
+bool noteListFromJson(const json::Value& value, NoteList& list, NoteReading& reading);
 
 // [[step index, value], ...] in increasing index order.
 json::Value divVelToJson(const DivVelocities& divVel);

@@ -24,6 +24,9 @@ std::string arrayText(const Notes& notes, Deref note) {
         appendNoteText(out, note(notes[i]));
     }
     out += ']';
+    // Note lists are most of a large document's text and are held until it
+    // is written: at their size, not at what growing them left over.
+    out.shrink_to_fit();
     return out;
 }
 
@@ -81,20 +84,29 @@ std::string notesText(const SharedNotes& notes) {
     return arrayText(notes, [](const NotePtr& note) -> const Note& { return *note; });
 }
 
-std::optional<std::vector<Note>> readNotesText(std::string_view text) {
+bool readNotesText(std::string_view text, std::size_t most, std::vector<Note>& notes, std::size_t& past) {
     NotesCursor cursor(text);
-    std::vector<Note> notes;
-    if (!cursor.word("[")) return std::nullopt;
+    notes.clear();
+    past = 0;
+    const auto refuse = [&notes] {
+        notes.clear();
+        return false;
+    };
+    if (!cursor.word("[")) return refuse();
     if (!cursor.word("]")) {
         do {
             Note note;
-            if (!cursor.note(note)) return std::nullopt;
-            notes.push_back(note);
+            if (!cursor.note(note)) return refuse();
+            if (notes.size() < most) {
+                notes.push_back(note);
+            } else {
+                ++past;
+            }
         } while (cursor.word(","));
-        if (!cursor.word("]")) return std::nullopt;
+        if (!cursor.word("]")) return refuse();
     }
-    if (!cursor.atEnd()) return std::nullopt;
-    return notes;
+    if (!cursor.atEnd()) return refuse();
+    return true;
 }
 
 }  // namespace lr8::model

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <optional>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +21,9 @@ std::string notesText(const SharedNotes& notes);
 
 // The notes of an array as this writer writes it (note objects of "s", "l",
 // "p", "v", then "r", "rec" and "_fresh" when present, plain numbers, no
-// blanks); nothing for any other text, which the caller then reads as JSON.
-std::optional<std::vector<Note>> readNotesText(std::string_view text);
+// blanks): the first `most` into `notes`, and how many more the array holds,
+// read past without keeping them. False, with `notes` left empty, for any
+// other text, which the caller then reads as JSON.
+bool readNotesText(std::string_view text, std::size_t most, std::vector<Note>& notes, std::size_t& past);
 
 }  // namespace lr8::model

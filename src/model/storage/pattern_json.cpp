@@ -1,5 +1,5 @@
-#include "model/kinds.h"
 #include "model/storage/pattern_json.h"
+#include "model/kinds.h"
 
 #include <algorithm>
 
@@ -75,7 +75,7 @@ Value xfToJson(const XfState& xf) {
     return object;
 }
 
-void readPart(const Value& object, PatternPart& part) {
+void readPart(const Value& object, PatternPart& part, NoteReading& reading) {
     readNumbers16(object, "steps", part.steps);
     part.gateLength = numberMember(object, "gateLength", 6);
     part.scale = numberMember(object, "scale", 0);
@@ -88,7 +88,7 @@ void readPart(const Value& object, PatternPart& part) {
     const Value* notes = object.find("notes");
     part.usesNotes = notes && json::isArray(*notes);
     if (!part.usesNotes) return;
-    for (const Note& note : notesFromJson(notes)) part.notes.push_back(std::make_shared<Note>(note));
+    for (const Note& note : notesFromJson(notes, reading)) part.notes.push_back(std::make_shared<Note>(note));
 }
 
 void readDrums(const Value& object, std::array<DrumLaneSteps, kDrumLaneCount>& drums) {
@@ -136,7 +136,7 @@ void readAutomation(const Value* automation, Pattern& pattern) {
     }
 }
 
-XfState xfFromJson(const Value& object) {
+XfState xfFromJson(const Value& object, NoteReading& reading) {
     XfState xf;
     xf.density = numberMember(object, "density", 100);
     xf.prob = 100;
@@ -146,12 +146,12 @@ XfState xfFromJson(const Value& object) {
     if (const Value* undo = object.find("undo"); undo && undo->kind == Value::Array) {
         for (const Value& element : undo->items) {
             NoteList step;
-            if (noteListFromJson(element, step)) xf.undo.push_back(std::move(step));
+            if (noteListFromJson(element, step, reading)) xf.undo.push_back(std::move(step));
         }
     }
-    auto readOptional = [](const Value* value, std::optional<NoteList>& target) {
+    auto readOptional = [&reading](const Value* value, std::optional<NoteList>& target) {
         NoteList list;
-        if (value && noteListFromJson(*value, list)) target = std::move(list);
+        if (value && noteListFromJson(*value, list, reading)) target = std::move(list);
     };
     readOptional(object.find(kOriginalNotesMember), xf.orig);
     if (const Value* dumps = object.find("dumps"); dumps && dumps->kind == Value::Array) {
@@ -183,10 +183,11 @@ Value patternToJson(const Pattern& pattern, bool compact) {
 
 bool patternFromJson(const Value& value, Pattern& pattern) {
     json::ValueBudget budget;
-    return patternFromJson(value, pattern, budget);
+    NoteReading reading(budget);
+    return patternFromJson(value, pattern, reading);
 }
 
-bool patternFromJson(const Value& value, Pattern& pattern, json::ValueBudget& budget) {
+bool patternFromJson(const Value& value, Pattern& pattern, NoteReading& reading) {
     // A pattern a large document kept as its text is read now, its note
     // lists (most of it) kept as their text in turn.
     if (value.kind == Value::Raw) {
@@ -201,7 +202,8 @@ bool patternFromJson(const Value& value, Pattern& pattern, json::ValueBudget& bu
                                                                {"chaos", "undo", "*"},
                                                                {"chaos", "res", "notes"}}};
         Value parsed;
-        return json::parseJson(value.text, parsed, nullptr, noteLists, budget) && patternFromJson(parsed, pattern);
+        return json::parseJson(value.text, parsed, nullptr, noteLists, reading.budget()) &&
+               patternFromJson(parsed, pattern, reading);
     }
     if (value.kind != Value::Object) return false;
     pattern.start = numberMember(value, "start", 1);
@@ -211,7 +213,7 @@ bool patternFromJson(const Value& value, Pattern& pattern, json::ValueBudget& bu
     pattern.next = numberMember(value, "next", pattern.next);
     readNumbers16(value, "stepLength", pattern.stepLength);
     if (const Value* part = value.find("part"); part && part->kind == Value::Object) {
-        readPart(*part, pattern.part);
+        readPart(*part, pattern.part, reading);
     }
     if (const Value* drums = value.find("drums"); drums && drums->kind == Value::Object) {
         readDrums(*drums, pattern.drums);
@@ -219,12 +221,12 @@ bool patternFromJson(const Value& value, Pattern& pattern, json::ValueBudget& bu
     readAutomation(value.find("automation"), pattern);
     pattern.xfBlock.reset();
     if (const Value* xf = value.find("xf"); xf && xf->kind == Value::Object) {
-        pattern.xfBlock = xfFromJson(*xf);
+        pattern.xfBlock = xfFromJson(*xf, reading);
     }
     pattern.chaos.reset();
     if (const Value* chaos = value.find("chaos"); chaos && chaos->kind == Value::Object) {
         pattern.chaos.emplace();
-        chaosStateFromJson(*chaos, *pattern.chaos);
+        chaosStateFromJson(*chaos, *pattern.chaos, reading);
     }
     pattern.lr8Filled = flagMember(value, "lr8Filled");
     return true;

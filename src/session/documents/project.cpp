@@ -11,8 +11,8 @@
 #include "files/silent_io.h"
 #include "files/slot_settings_json.h"
 #include "files/sound/sound_preset.h"
-#include "model/storage/form_segment_json.h"
 #include "model/kinds.h"
+#include "model/storage/form_segment_json.h"
 #include "session/drums/drum_settings.h"
 #include "session/lyrane.h"
 #include "session/standard_error.h"
@@ -166,7 +166,8 @@ files::LoadReport Lyrane::putProjectInPlace(files::ProjectDocument& document, co
         for (const json::Value& element : segments.items) {
             model::FormSegment segment;
             if (!model::formEntryFromJson(element, segment)) {
-                report.addWarning("music.slots[" + std::to_string(n + 1) + "].sets.form: a segment is unreadable, left out");
+                report.addWarning("music.slots[" + std::to_string(n + 1) +
+                                  "].sets.form: a segment is unreadable, left out");
             }
         }
     }
@@ -177,10 +178,13 @@ files::LoadReport Lyrane::putProjectInPlace(files::ProjectDocument& document, co
         return report;
     }
     updateSlotActivityIfLive();
-    for (const std::string& note : migrationNotes) report.addWarning(note + ": DIV turned into its notes (it plays the same)");
-    for (const std::string& leftOut : notesLeftOutOnLoad) {
-        report.addWarning(leftOut);
-        tellStandardError(leftOut);
+    for (const std::string& note : migrationNotes)
+        report.addWarning(note + ": DIV turned into its notes (it plays the same)");
+    for (const auto* lines : {&document.notesLeftOut, &notesLeftOutOnLoad}) {
+        for (const std::string& leftOut : *lines) {
+            report.addWarning(leftOut);
+            tellStandardError(leftOut);
+        }
     }
     for (int n = 0; n < kSlots; ++n) {
         model::PatternSet& original = slots[n].original;

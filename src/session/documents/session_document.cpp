@@ -4,11 +4,12 @@
 
 #include "json/value_budget.h"
 #include "model/kinds.h"
+#include "model/note_room.h"
+#include "model/scale_snap.h"
 #include "model/storage/json_members.h"
 #include "model/storage/pattern_json.h"
 #include "session/lyrane.h"
 #include "session/standard_error.h"
-#include "model/scale_snap.h"
 
 namespace lr8::app {
 
@@ -20,14 +21,18 @@ std::string unreadableSessionKey(int copy) {
     return key;
 }
 
-std::optional<model::PatternSet> readPatternList(const json::Value* value, json::ValueBudget& budget) {
+std::optional<model::PatternSet> readPatternList(const json::Value* value, model::NoteReading& reading, int slotNumber,
+                                                 std::size_t set, std::vector<std::string>& notesLeftOut) {
     if (!value || value->kind != json::Value::Array || value->items.size() != model::kStepCount) return std::nullopt;
     model::PatternSet read;
     read.reserve(model::kStepCount);
     for (int k = 0; k < model::kStepCount; ++k) {
         const json::Value& entry = value->items[static_cast<std::size_t>(k)];
         model::PatternPtr pattern = model::makePattern(k);
-        if (!json::isObject(entry) || !model::patternFromJson(entry, *pattern, budget)) return std::nullopt;
+        if (!json::isObject(entry) || !model::patternFromJson(entry, *pattern, reading)) return std::nullopt;
+        if (const std::size_t leftOut = reading.takeLeftOut()) {
+            notesLeftOut.push_back(model::notesLeftOutLine(slotNumber, set, static_cast<std::size_t>(k) + 1, leftOut));
+        }
         read.push_back(std::move(pattern));
     }
     return read;
@@ -35,7 +40,9 @@ std::optional<model::PatternSet> readPatternList(const json::Value* value, json:
 
 bool readPatternList(const json::Value* value, model::PatternSet& list) {
     json::ValueBudget budget;
-    std::optional<model::PatternSet> read = readPatternList(value, budget);
+    model::NoteReading reading(budget);
+    std::vector<std::string> notesLeftOut;
+    std::optional<model::PatternSet> read = readPatternList(value, reading, 0, 0, notesLeftOut);
     if (!read) return false;
     list = std::move(*read);
     return true;
@@ -49,8 +56,9 @@ std::optional<model::PatternSet> storedPatternList(model::PatternSet&& list) {
         model::PatternPtr& taken = list[static_cast<std::size_t>(k)];
         if (!taken) return std::nullopt;
         model::PatternPtr pattern = model::makePattern(k);
-        model::patternFromJson(model::patternToJson(*taken, false), *pattern);
-        taken.reset();
+        const json::Value written = model::patternToJson(*taken, false);
+        taken.reset();  // its notes go before the pattern's are made again
+        model::patternFromJson(written, *pattern);
         read.push_back(std::move(pattern));
     }
     return read;
@@ -107,19 +115,23 @@ std::optional<double> usableNumber(const json::Value& object, const char* name) 
 namespace {
 
 // The lists a session document's slots hold, read as readSession would read
-// them, each pattern parsed on the document's budget.
-SessionPatternLists documentPatternLists(const json::Value& document, json::ValueBudget& budget) {
+// them, each pattern parsed on the document's budget; the notes the lists
+// leave out past their bound are said in `notesLeftOut`.
+SessionPatternLists documentPatternLists(const json::Value& document, json::ValueBudget& budget,
+                                         std::vector<std::string>& notesLeftOut) {
     SessionPatternLists lists;
     const json::Value* slots = document.kind == json::Value::Object ? document.find("slots") : nullptr;
     if (!slots || slots->kind != json::Value::Array) return lists;
+    model::NoteReading reading(budget);
     for (std::size_t n = 0; n < lists.size() && n < slots->items.size(); ++n) {
         const json::Value& entry = slots->items[n];
         if (entry.kind != json::Value::Object) continue;
-        lists[n].original = readPatternList(entry.find("song"), budget);
+        const int slotNumber = static_cast<int>(n) + 1;
+        lists[n].original = readPatternList(entry.find("song"), reading, slotNumber, 0, notesLeftOut);
         const json::Value* sets = entry.find("sets");
         if (!sets || sets->kind != json::Value::Object) continue;
-        lists[n].captured = readPatternList(sets->find("captured"), budget);
-        lists[n].build = readPatternList(sets->find(model::kBuildListMember), budget);
+        lists[n].captured = readPatternList(sets->find("captured"), reading, slotNumber, 1, notesLeftOut);
+        lists[n].build = readPatternList(sets->find(model::kBuildListMember), reading, slotNumber, 2, notesLeftOut);
     }
     return lists;
 }
@@ -139,11 +151,12 @@ bool Lyrane::loadSession() {
     json::Value document;
     json::ValueBudget budget;
     if (json::parseJson(*text, document, nullptr, patterns, budget)) {
-        SessionPatternLists lists = documentPatternLists(document, budget);
+        std::vector<std::string> notesLeftOut;
+        SessionPatternLists lists = documentPatternLists(document, budget, notesLeftOut);
         if (!budget.spent() && readSession(document, &lists)) {
             // The session reader keeps no report: this is said only here.
-            for (const std::string& leftOut : notesLeftOutOnLoad)
-                tellStandardError("The stored session: " + leftOut + ".");
+            notesLeftOut.insert(notesLeftOut.end(), notesLeftOutOnLoad.begin(), notesLeftOutOnLoad.end());
+            for (const std::string& leftOut : notesLeftOut) tellStandardError("The stored session: " + leftOut + ".");
             return true;
         }
     }

@@ -3,9 +3,11 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "json/value.h"
 #include "model/pattern.h"
+#include "model/storage/note_json.h"
 #include "session/slot_sets.h"
 
 // Helpers of the session document that need no application object.
@@ -22,8 +24,12 @@ std::string unreadableSessionKey(int copy);
 // array of exactly sixteen objects that all read; else leaves it and returns
 // false.
 bool readPatternList(const json::Value* value, model::PatternSet& list);
-// The same sixteen patterns, or nothing, parsed on a document's budget.
-std::optional<model::PatternSet> readPatternList(const json::Value* value, json::ValueBudget& budget);
+// The same sixteen patterns, or nothing, parsed on a document's reading. The
+// notes its lists leave out past their bound are said in `notesLeftOut`, a
+// line a pattern, naming slot `slotNumber` and set `set` (an index of
+// model::kSetTitles).
+std::optional<model::PatternSet> readPatternList(const json::Value* value, model::NoteReading& reading, int slotNumber,
+                                                 std::size_t set, std::vector<std::string>& notesLeftOut);
 
 // The pattern lists of one slot handed to the session reader already read,
 // instead of in the document: what a project brings, without a second tree of
@@ -36,7 +42,8 @@ using SessionPatternLists = std::array<SlotPatternLists, 4>;
 
 // A list as the session document would bring it (patternsToJson, then
 // readPatternList): each pattern written and read back; nothing unless it is
-// sixteen patterns. Each pattern taken is released as it is read again.
+// sixteen patterns. Each pattern taken is released once it is written, before
+// it is read again.
 std::optional<model::PatternSet> storedPatternList(model::PatternSet&& list);
 
 // The handed list when there is one, else `value` read by readPatternList.

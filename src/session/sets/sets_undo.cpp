@@ -115,9 +115,9 @@ bool Lyrane::canUndoTwist() const {
 void Lyrane::migrateSets() {
     migrationNotes.clear();
     notesLeftOutOnLoad.clear();
-    const auto bake = [this](int n, const char* name, model::PatternSet& set) {
+    const auto bake = [this](int n, std::size_t setIndex, model::PatternSet& set) {
         for (std::size_t k = 0; k < set.size(); ++k) {
-            const std::string where = "music.slots[" + std::to_string(n) + "] " + name + " P" + std::to_string(k + 1);
+            const std::string where = model::documentPatternPlace(n, setIndex, k + 1);
             if (set[k]->bakeDivOnly()) migrationNotes.push_back(where);
             // Every note stays up to the safety bound, a baked DIV's too.
             if (const std::size_t dropped = model::dropNotesPastLimit(set[k]->part.notes)) {
@@ -127,10 +127,10 @@ void Lyrane::migrateSets() {
         }
     };
     for (Slot& slot : slots) {
-        bake(slot.number, "ORIGINAL", slot.original);
+        bake(slot.number, 0, slot.original);
         if (!slot.sets) continue;
-        bake(slot.number, "CAPTURED", slot.sets->captured);
-        bake(slot.number, "BUILD", slot.sets->build);
+        bake(slot.number, 1, slot.sets->captured);
+        bake(slot.number, 2, slot.sets->build);
     }
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "files/project/project_file.h"
 #include "files/project/project_json.h"
 #include "json/value.h"
 #include "support/allocation_counter.h"  // the one source file of files_tests that replaces operator new
@@ -15,13 +18,12 @@ namespace lr8::files {
 namespace {
 
 constexpr std::size_t kMB = 1024 * 1024;
-const std::string kTooManyValues =
-    "the project holds more than a million values outside its note lists, too many to open";
+const std::string kTooManyValues = "the project holds more than two million values, too many to open";
 
 // Four million small values: 400 MB and more as a tree. A part carried
-// unread costs its text once or twice more (the text grows as it is written);
-// any other stops at the value budget, a tree of a million values, and is
-// refused: here one read before the patterns and one inside a pattern.
+// unread costs its text once or twice more; any other stops at the value
+// budget, a tree of two million values, and is refused: here one read before
+// the patterns and one inside a pattern.
 TEST(ProjectReader, AFileOfSmallValuesCostsItsTextOrIsRefusedAtTheBudget) {
     const ProjectDocument defaults = test::freshDocument();
     std::vector<std::pair<test::HostilePlace, bool>> places = {{test::kPatternPart, false},
@@ -45,13 +47,13 @@ TEST(ProjectReader, AFileOfSmallValuesCostsItsTextOrIsRefusedAtTheBudget) {
             EXPECT_NEAR(static_cast<double>(document.toText().size()), static_cast<double>(text.size()), 16);
         } else {
             EXPECT_EQ(report.errors, std::vector<std::string>{kTooManyValues});
-            EXPECT_LT(peak, static_cast<long long>(256 * kMB)) << peak / kMB << " MB";
+            EXPECT_LT(peak, static_cast<long long>(512 * kMB)) << peak / kMB << " MB";
         }
     }
 }
 
 // What a pattern's automation lane carries stays with the pattern, so the
-// patterns of a project share its budget: 48 patterns of 25,000 values each
+// patterns of a project share its budget: 48 patterns of 50,000 values each
 // (each far below the budget alone) are refused together.
 TEST(ProjectReader, ThePatternsOfAProjectShareItsBudget) {
     json::Value root = test::parsed(test::freshDocument().toText());
@@ -64,7 +66,7 @@ TEST(ProjectReader, ThePatternsOfAProjectShareItsBudget) {
         }
     }
     std::string text = json::stringifyJson(root, 0);
-    const std::string lane = R"({"knobPitchBend":{"points":[],"bulk":)" + test::smallValues(50000) + "}}";
+    const std::string lane = R"({"knobPitchBend":{"points":[],"bulk":)" + test::smallValues(100000) + "}}";
     for (const std::string& mark : marks) {
         const std::string written = "\"\\u0001" + mark.substr(1) + "\"";
         text.replace(text.find(written), written.size(), lane);
@@ -76,12 +78,15 @@ TEST(ProjectReader, ThePatternsOfAProjectShareItsBudget) {
 
 // Texts a writer rewrites (repeated keys, numbers and escapes of other
 // spellings) in every place a project carries unread: the next save writes
-// what the tree of them would have written, and reading that writes it again.
-TEST(ProjectReader, CarriedPartsAreWrittenAsTheirTreeWouldBe) {
+// them no larger than they came but for what is not JSON (.5, nan, a raw
+// control byte), its text reads back as the tree of them would, and reading
+// that writes it again.
+TEST(ProjectReader, CarriedPartsReadBackAsTheirTreeNoLargerThanTheyCame) {
     const char* const bulks[] = {
         R"([ 1.50, -0, 1E3, .5, +2, 0x10, nan, 1e400, "\u00e9\/\u0001", {"a":1, "b":[], "a":{"c":2,"c":3}} ])",
         R"({"k0":0,"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"k10":10,"k11":11,"k12":12,)"
         R"("k13":13,"k14":14,"k15":15,"k16":16,"k3":"again","\u006b5":"escaped"})",
+        R"([9e20, 1e-7, "\ud83d\ude00", 0.10])",
     };
     const ProjectDocument defaults = test::freshDocument();
     for (const test::HostilePlace& place : test::kCarriedPlaces) {
@@ -95,10 +100,108 @@ TEST(ProjectReader, CarriedPartsAreWrittenAsTheirTreeWouldBe) {
             ASSERT_TRUE(textReport.ok);
             EXPECT_EQ(textReport.warnings, treeReport.warnings);
             const std::string written = fromText.toText();
-            EXPECT_EQ(written, fromTree.toText());
+            EXPECT_EQ(json::stringifyJson(test::parsed(written), 0), fromTree.toText());
+            EXPECT_LE(written.size(), text.size() + 16) << "written back at most as large, the key moved";
             ASSERT_TRUE(readProjectText(written, defaults, again).ok);
             EXPECT_EQ(again.toText(), written);
         }
+    }
+}
+
+// Carried numbers are written as they came: 9e20 stays four bytes, not the
+// 21 digits the writer makes of it, so a project that opens can be saved. A
+// raw control byte in a carried string is not JSON and becomes six bytes:
+// where that takes the project past the bound it could never be saved, and
+// it is refused at once, at the cost of its text.
+TEST(ProjectReader, WhatIsCarriedIsWrittenBackWithinTheBound) {
+    const ProjectDocument defaults = test::freshDocument();
+    struct Case {
+        const char* name;
+        std::string bulk;
+        bool opens;
+        std::size_t peakInTexts;  // the most the read may cost, in texts
+    };
+    const std::string controls = "\"" + std::string(1000, '\x01') + "\"";
+    const Case cases[] = {
+        {"numbers of 21 digits", test::repeated("9e20", 8 * kMB), true, 2},
+        // The text, and what it carries written: six times the control bytes.
+        {"control bytes within the bound", test::repeated(controls, 8 * kMB), true, 7},
+        // Not even its text again.
+        {"control bytes past the bound", test::repeated(controls, 26 * kMB), false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = test::projectWith(test::kUnknownMember, c.bulk);
+        ProjectDocument document;
+        LoadReport report;
+        long long peak = 0;
+        {
+            const test::HeapPeak heap;
+            report = readProjectText(text, defaults, document);
+            peak = heap.bytesAbove();
+        }
+        if (!c.opens) {
+            EXPECT_EQ(report.errors,
+                      std::vector<std::string>{"the file holds text that is not JSON, and written as "
+                                               "JSON it is larger than 128 MB, too large to be a project"});
+            EXPECT_LT(peak, static_cast<long long>(c.peakInTexts * text.size())) << peak / kMB << " MB";
+            continue;
+        }
+        ASSERT_TRUE(report.ok) << report.errors[0];
+        EXPECT_LT(peak, static_cast<long long>(c.peakInTexts * text.size())) << peak / kMB << " MB";
+        const std::string written = document.toText();
+        const auto controlBytes = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\x01'));
+        EXPECT_LE(written.size(), text.size() + 5 * controlBytes + 16) << "no larger but for the control bytes";
+        ProjectDocument again;
+        ASSERT_TRUE(readProjectText(written, defaults, again).ok);
+        EXPECT_EQ(again.toText(), written);
+    }
+}
+
+// Every note list stops at 1,024 notes as it is read, however many it holds
+// and in whatever form: a file of many undo lists costs about its text, and
+// the notes left out are said, a line a pattern.
+TEST(ProjectReader, NoteListsPastTheBoundAreCutAsTheyAreRead) {
+    const ProjectDocument defaults = test::freshDocument();
+    struct Case {
+        test::HostilePlace place;
+        const char* note;
+        int lists;
+    };
+    const Case cases[] = {
+        {test::kXfUndo, test::kEmptyNote, 20},
+        {test::kChaosUndo, test::kEmptyNote, 20},
+        {test::kPartNotes, test::kWrittenNote, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place.name);
+        const std::string text = test::projectWith(c.place, test::noteLists(c.place, c.note, c.lists, 8 * kMB));
+        const std::string list = test::repeated(c.note, 8 * kMB / static_cast<std::size_t>(c.lists));
+        const std::size_t perList = (list.size() - 1) / (std::strlen(c.note) + 1);
+        ProjectDocument document;
+        LoadReport report;
+        long long peak = 0;
+        {
+            const test::HeapPeak heap;
+            report = readProjectText(text, defaults, document);
+            peak = heap.bytesAbove();
+        }
+        ASSERT_TRUE(report.ok) << report.errors[0];
+        EXPECT_LT(peak, static_cast<long long>(3 * text.size())) << peak / kMB << " MB";
+        const model::Pattern& pattern = *document.music.slots[0].original[0];
+        std::vector<std::size_t> sizes;
+        if (c.lists == 1) sizes.push_back(pattern.part.notes.size());
+        if (pattern.xfBlock) {
+            for (const model::NoteList& step : pattern.xfBlock->undo) sizes.push_back(step.notes.size());
+        }
+        if (pattern.chaos) {
+            for (const model::NoteLine& line : pattern.chaos->undo) sizes.push_back(line.size());
+        }
+        EXPECT_EQ(sizes, std::vector<std::size_t>(static_cast<std::size_t>(c.lists), model::kPatternNoteLimit));
+        const std::size_t leftOut = static_cast<std::size_t>(c.lists) * (perList - model::kPatternNoteLimit);
+        EXPECT_EQ(document.notesLeftOut,
+                  std::vector<std::string>{"music.slots[1] ORIGINAL P1: " + std::to_string(leftOut) +
+                                           " notes past 1024, the most a pattern takes, left out"});
     }
 }
 

@@ -28,7 +28,7 @@ TEST(LargestProject, WhatIsSavedAndAutosavedOpensAgainWhole) {
     ProjectFilesStage first;
     first.view.act([](app::Lyrane& model) {
         test::fillPatternsToTheirLimits(model);
-        test::copyFullPatterns(model, 100);
+        test::copyFullPatterns(model, 8);
     });
     const juce::File song = first.folder("song.lyrane");
     ASSERT_TRUE(first.files->saveProject(song)) << first.files->status;
@@ -76,7 +76,8 @@ TEST(LargestProject, PastTheBoundNothingIsSavedOrAutosaved) {
     files.largestProjectBytes = savedBefore.length() + 1000;
     ASSERT_EQ(padTo(files.largestProjectBytes + 1), files.largestProjectBytes + 1);
     EXPECT_FALSE(files.saveProject(song));
-    EXPECT_TRUE(files.status.endsWith("the project is larger than 128 MB, too large to be opened again")) << files.status;
+    EXPECT_TRUE(files.status.endsWith("the project is larger than 128 MB, too large to be opened again"))
+        << files.status;
     EXPECT_EQ(song.loadFileAsString(), savedBefore);
     files.autosaveNow();
     EXPECT_EQ(files.status, "not autosaved: the work is larger than 128 MB, too large to be restored");
@@ -86,6 +87,38 @@ TEST(LargestProject, PastTheBoundNothingIsSavedOrAutosaved) {
     EXPECT_TRUE(files.saveProject(song)) << files.status;
     EXPECT_EQ(static_cast<std::uintmax_t>(song.getSize()), files.largestProjectBytes);
     EXPECT_EQ(static_cast<std::uintmax_t>(work.getSize()), files.largestProjectBytes);
+}
+
+// A file the program writes back larger than it came (a note's start of 9e20
+// takes 21 digits as the program writes it) and past the bound opens, and
+// the musician hears at once that Save and the autosave cannot keep it.
+TEST(LargestProject, WhatWouldBeWrittenPastTheBoundIsToldAtOpen) {
+    ProjectFilesStage made;
+    made.view.act([](app::Lyrane& model) {
+        model::Pattern& pattern = *model.slots[0].original[0];
+        pattern.part.usesNotes = true;
+        for (int k = 0; k < 200; ++k)
+            pattern.part.notes.push_back(std::make_shared<model::Note>(model::Note{9e20, 1, 60, 1}));
+    });
+    std::string text = made.files->snapshotProject();
+    const std::string written = "900000000000000000000";
+    for (std::size_t at = text.find(written); at != std::string::npos; at = text.find(written, at)) {
+        text.replace(at, written.size(), "9e20");
+    }
+    const juce::File song = made.folder("song.lyrane");
+    ASSERT_TRUE(song.replaceWithText(juce::String::fromUTF8(text.data(), static_cast<int>(text.size()))));
+
+    for (const bool past : {false, true}) {
+        SCOPED_TRACE(past ? "written past the bound" : "written within it");
+        ProjectFilesStage stage;
+        stage.files->largestProjectBytes = text.size() + (past ? 100 : 200 * (written.size() - 4));
+        ASSERT_TRUE(stage.files->openProject(song, false)) << stage.files->status;
+        const juce::String told =
+            "the project is larger than 128 MB as this program writes it, too large to be saved "
+            "or autosaved";
+        EXPECT_EQ(stage.files->status.contains(told), past) << stage.files->status;
+        EXPECT_EQ(stage.files->recoveryFolder.getChildFile(kRecoveryProjectName).existsAsFile(), !past);
+    }
 }
 
 }  // namespace

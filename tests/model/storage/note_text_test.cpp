@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "json/value.h"
+#include "json/value_budget.h"
+#include "model/pattern.h"
 #include "model/storage/note_json.h"
 
 namespace lr8::model {
@@ -86,7 +88,9 @@ TEST(NoteText, AnyOtherTextIsLeftToTheJsonReader) {
         {R"([3])", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(readNotesText(c.text).has_value(), c.read) << c.text;
+        std::vector<Note> withoutTree;
+        std::size_t past = 0;
+        EXPECT_EQ(readNotesText(c.text, kPatternNoteLimit, withoutTree, past), c.read) << c.text;
         json::Value parsed;
         ASSERT_TRUE(json::parseJson(c.text, parsed)) << c.text;
         json::Value kept;
@@ -96,6 +100,66 @@ TEST(NoteText, AnyOtherTextIsLeftToTheJsonReader) {
         ASSERT_EQ(read.size(), generic.size()) << c.text;
         for (std::size_t i = 0; i < read.size(); ++i) EXPECT_TRUE(same(read[i], generic[i])) << c.text;
     }
+}
+
+}  // namespace
+}  // namespace lr8::model
+
+namespace lr8::model {
+namespace {
+
+// A JSON array of `count` copies of `note`, `separator` between them.
+std::string noteArray(const std::string& note, std::size_t count, const std::string& separator = ",") {
+    std::string text = "[";
+    for (std::size_t i = 0; i < count; ++i) text += (i ? separator : "") + note;
+    return text + "]";
+}
+
+// A note list keeps its first 1,024 notes in whatever form it comes, reads
+// past the rest and counts them; only a list not as the writer writes it
+// builds trees, on the reading's budget, and only of the notes it keeps.
+TEST(NoteListBound, AListKeepsItsFirst1024NotesInEveryForm) {
+    struct Form {
+        const char* name;
+        std::string note;
+        std::string separator;
+        bool raw;
+        std::size_t valuesPerNote;  // what a kept note costs the budget
+    };
+    const Form forms[] = {
+        {"as the writer writes it", R"({"s":3,"l":1,"p":60,"v":0.5})", ",", true, 0},
+        {"with blanks", R"({"s": 3, "l": 1, "p": 60, "v": 0.5})", ", ", true, 5},
+        {"the least that reads as a note", "{}", ",", true, 1},
+        {"among other items", "{}", R"(,7,"x",[1],)", true, 1},
+        {"a tree already built", R"({"s":3,"l":1,"p":60,"v":0.5})", ",", false, 0},
+    };
+    for (const Form& form : forms) {
+        for (const std::size_t count : {std::size_t{1024}, std::size_t{1030}}) {
+            SCOPED_TRACE(std::string(form.name) + ", " + std::to_string(count));
+            json::Value list;
+            if (form.raw) {
+                list.kind = json::Value::Raw;
+                list.text = noteArray(form.note, count, form.separator);
+            } else {
+                ASSERT_TRUE(json::parseJson(noteArray(form.note, count), list));
+            }
+            json::ValueBudget budget;
+            NoteReading reading(budget);
+            const std::vector<Note> notes = notesFromJson(&list, reading);
+            ASSERT_EQ(notes.size(), kPatternNoteLimit);
+            EXPECT_EQ(notes.back().s, form.note == "{}" ? 0 : 3);
+            EXPECT_EQ(reading.takeLeftOut(), count - kPatternNoteLimit);
+            EXPECT_EQ(budget.taken(), kPatternNoteLimit * form.valuesPerNote);
+        }
+    }
+    // Past the budget the list stops, the budget spent for its reader to answer.
+    json::Value many;
+    many.kind = json::Value::Raw;
+    many.text = noteArray("{}", 100);
+    json::ValueBudget small(40);
+    NoteReading reading(small);
+    EXPECT_EQ(notesFromJson(&many, reading).size(), 40u);
+    EXPECT_TRUE(small.spent());
 }
 
 }  // namespace

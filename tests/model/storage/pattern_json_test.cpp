@@ -451,3 +451,37 @@ TEST(PatternJsonTest, DocumentsFullOfWrongKindsLoadWithoutFault) {
 
 }  // namespace
 }  // namespace lr8::model
+
+namespace lr8::model {
+namespace {
+
+// Every note list a pattern holds stops at the bound, the pattern's own and
+// those of its undo steps, stored original, memories, edit in progress and
+// twist state alike, on the one reading: it counts what they left out.
+TEST(PatternJsonTest, EveryNoteListOfAPatternStopsAtTheBound) {
+    std::string notes = "[";
+    for (std::size_t i = 0; i <= kPatternNoteLimit; ++i) notes += std::string(i ? "," : "") + "{}";
+    notes += "]";
+    const std::string list = R"({"notes":)" + notes + "}";
+    const std::string document = R"({"part":{"notes":)" + notes + R"(},"xf":{"undo":[)" + list + "," + list +
+                                 R"(],"orig":)" + list + R"(,"dumps":[)" + list + ",null," + list + R"(],"pending":)" +
+                                 list + R"(},"chaos":{"base":)" + notes + R"(,"committed":)" + notes + R"(,"out":)" +
+                                 notes + R"(,"undo":[)" + notes + "," + notes + R"(],"res":{"notes":)" + notes + "}}}";
+    json::ValueBudget budget;
+    NoteReading reading(budget);
+    Pattern pattern = *makePattern(0);
+    ASSERT_TRUE(patternFromJson(kept(document), pattern, reading));
+    const XfState& xf = *pattern.xfBlock;
+    const ChaosState& twist = *pattern.chaos;
+    const std::vector<std::size_t> sizes = {
+        pattern.part.notes.size(), xf.undo[0].notes.size(),   xf.undo[1].notes.size(),  xf.orig->notes.size(),
+        xf.dumps[0]->notes.size(), xf.dumps[2]->notes.size(), xf.pending->notes.size(), twist.base.size(),
+        twist.committed.size(),    twist.out->size(),         twist.undo[0].size(),     twist.undo[1].size(),
+        twist.res->notes.size()};
+    EXPECT_EQ(sizes, std::vector<std::size_t>(13, kPatternNoteLimit));
+    EXPECT_EQ(reading.takeLeftOut(), 13u);
+    EXPECT_EQ(reading.takeLeftOut(), 0u);
+}
+
+}  // namespace
+}  // namespace lr8::model

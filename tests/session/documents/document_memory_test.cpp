@@ -1,24 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "files/project/project_json.h"
 #include "json/value.h"
+#include "json/value_budget.h"
 #include "session/documents/session_document.h"
 #include "support/allocation_counter.h"  // the one source file of session_tests that replaces operator new
 #include "support/headless_lyrane.h"
 #include "support/hostile_projects.h"
+#include "support/largest_project.h"
 
 // What opening a project and reading the stored session cost in memory,
-// whatever the text holds: parts carried unread cost about their text, and
-// anything else stops at the value budget (a tree of a million values) and is
-// refused, instead of a tree of fifty times the text.
+// whatever the text holds: parts carried unread cost about their text, note
+// lists stop at their bound as they are read, and anything else stops at the
+// value budget (a tree of two million values) and is refused, instead of a
+// tree of fifty times the text.
 namespace lr8::app {
 namespace {
 
 using test::HeadlessLyrane;
 
 constexpr std::size_t kMB = 1024 * 1024;
-constexpr long long kBudgetTreeBytes = 256 * kMB;  // more than a tree of a million values costs
+constexpr long long kBudgetTreeBytes = 512 * kMB;  // more than a tree of two million values costs
 
 // Four million small values, 400 MB and more as a tree.
 TEST(DocumentMemory, AProjectOfSmallValuesOpensAtTheCostOfItsTextOrIsRefused) {
@@ -72,6 +79,79 @@ TEST(DocumentMemory, AStoredSessionOfSmallValuesIsSetAside) {
         EXPECT_EQ(h.hooks.calls("sessionUnreadable").size(), 1u);
     }
     EXPECT_LT(peak, kBudgetTreeBytes) << peak / kMB << " MB";
+}
+
+// Undo lists of the least JSON that reads as a note, each far past the bound:
+// opened with every list cut to 1,024 notes as it is read, at about the cost
+// of the text, the notes left out said in the report.
+TEST(DocumentMemory, UndoListsPastTheBoundOpenCutAtAboutTheCostOfTheirText) {
+    for (const test::HostilePlace& place : {test::kXfUndo, test::kChaosUndo}) {
+        SCOPED_TRACE(place.name);
+        const std::string list = test::repeated(test::kEmptyNote, 8 * kMB / 20);
+        const std::string text = test::projectWith(place, test::noteLists(place, test::kEmptyNote, 20, 8 * kMB));
+        HeadlessLyrane h;
+        files::LoadReport report;
+        long long peak = 0;
+        {
+            const test::HeapPeak heap;
+            report = h.app->loadProjectText(text);
+            peak = heap.bytesAbove();
+        }
+        ASSERT_TRUE(report.ok) << report.errors[0];
+        EXPECT_LT(peak, static_cast<long long>(4 * text.size())) << peak / kMB << " MB";
+        const model::Pattern& pattern = *h.app->slots[0].original[0];
+        std::vector<std::size_t> sizes;
+        if (pattern.xfBlock) {
+            for (const model::NoteList& step : pattern.xfBlock->undo) sizes.push_back(step.notes.size());
+        }
+        if (pattern.chaos) {
+            for (const model::NoteLine& line : pattern.chaos->undo) sizes.push_back(line.size());
+        }
+        EXPECT_EQ(sizes, std::vector<std::size_t>(20, model::kPatternNoteLimit));
+        const std::size_t leftOut = 20 * ((list.size() - 1) / 3 - model::kPatternNoteLimit);
+        EXPECT_NE(std::find(report.warnings.begin(), report.warnings.end(),
+                            "music.slots[1] ORIGINAL P1: " + std::to_string(leftOut) +
+                                " notes past 1024, the most a pattern takes, left out"),
+                  report.warnings.end());
+    }
+}
+
+// The worst document the program itself writes: all 192 patterns with every
+// list at its limit (1,024 notes in slot 1's P1 of each set, DIV velocities in
+// every undo step, memory, stored original and edit in progress, a pending
+// TWIST IT result, every automation lane, sixteen FORM segments), the copies'
+// note lists left empty so that the test stays small: a list, empty or full,
+// costs the budget the same (the writer's lists build no tree). It opens, at
+// less than half the budget.
+TEST(DocumentMemory, TheWorstDocumentTheProgramWritesOpensWithHalfTheBudgetToSpare) {
+    HeadlessLyrane made;
+    made.queue.advance(10000);
+    made.app->ensureEngine();
+    test::fillPatternsToTheirLimits(*made.app);
+    test::copyFullPatterns(*made.app, 192, false);
+    const std::string text = made.app->projectText();
+
+    files::ProjectDocument defaults, document;
+    made.app->defaultProject(defaults);
+    json::ValueBudget budget;
+    ASSERT_TRUE(files::readProjectText(text, defaults, document, budget).ok);
+    std::printf("%zu values of a budget of %zu: %.2f times to spare; %.1f MB\n", budget.taken(),
+                json::ValueBudget::kValues, static_cast<double>(json::ValueBudget::kValues) / budget.taken(),
+                static_cast<double>(text.size()) / kMB);
+    EXPECT_LE(2 * budget.taken(), json::ValueBudget::kValues);
+    EXPECT_TRUE(document.notesLeftOut.empty());
+    EXPECT_EQ(document.toText(), text) << "read back whole";
+
+    HeadlessLyrane h;
+    files::LoadReport report;
+    long long peak = 0;
+    {
+        const test::HeapPeak heap;
+        report = h.app->loadProjectText(text);
+        peak = heap.bytesAbove();
+    }
+    ASSERT_TRUE(report.ok) << report.errors[0];
+    EXPECT_LT(peak, static_cast<long long>(8 * text.size())) << peak / kMB << " MB";
 }
 
 }  // namespace

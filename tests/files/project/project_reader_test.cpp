@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/project/project_file.h"
@@ -20,6 +21,17 @@ namespace {
 constexpr std::size_t kMB = 1024 * 1024;
 const std::string kTooManyValues = "the project holds more than two million values, too many to open";
 
+struct MeasuredRead {
+    LoadReport report;
+    long long peak = 0;  // bytes of heap above the start, at the most
+};
+
+MeasuredRead readMeasured(const std::string& text, const ProjectDocument& defaults, ProjectDocument& document) {
+    const test::HeapPeak heap;
+    LoadReport report = readProjectText(text, defaults, document);
+    return {std::move(report), heap.bytesAbove()};
+}
+
 // Four million small values: 400 MB and more as a tree. A part carried
 // unread costs its text once or twice more; any other stops at the value
 // budget, a tree of two million values, and is refused: here one read before
@@ -33,13 +45,7 @@ TEST(ProjectReader, AFileOfSmallValuesCostsItsTextOrIsRefusedAtTheBudget) {
         SCOPED_TRACE(place.name);
         const std::string text = test::hostileProject(place, 8 * kMB);
         ProjectDocument document;
-        LoadReport report;
-        long long peak = 0;
-        {
-            const test::HeapPeak heap;
-            report = readProjectText(text, defaults, document);
-            peak = heap.bytesAbove();
-        }
+        const auto [report, peak] = readMeasured(text, defaults, document);
         if (carried) {
             EXPECT_TRUE(report.ok) << (report.errors.empty() ? "" : report.errors[0]);
             EXPECT_LT(peak, static_cast<long long>(3 * text.size())) << peak / kMB << " MB";
@@ -133,13 +139,7 @@ TEST(ProjectReader, WhatIsCarriedIsWrittenBackWithinTheBound) {
         SCOPED_TRACE(c.name);
         const std::string text = test::projectWith(test::kUnknownMember, c.bulk);
         ProjectDocument document;
-        LoadReport report;
-        long long peak = 0;
-        {
-            const test::HeapPeak heap;
-            report = readProjectText(text, defaults, document);
-            peak = heap.bytesAbove();
-        }
+        const auto [report, peak] = readMeasured(text, defaults, document);
         if (!c.opens) {
             EXPECT_EQ(report.errors,
                       std::vector<std::string>{"the file holds text that is not JSON, and written as "
@@ -179,13 +179,7 @@ TEST(ProjectReader, NoteListsPastTheBoundAreCutAsTheyAreRead) {
         const std::string list = test::repeated(c.note, 8 * kMB / static_cast<std::size_t>(c.lists));
         const std::size_t perList = (list.size() - 1) / (std::strlen(c.note) + 1);
         ProjectDocument document;
-        LoadReport report;
-        long long peak = 0;
-        {
-            const test::HeapPeak heap;
-            report = readProjectText(text, defaults, document);
-            peak = heap.bytesAbove();
-        }
+        const auto [report, peak] = readMeasured(text, defaults, document);
         ASSERT_TRUE(report.ok) << report.errors[0];
         EXPECT_LT(peak, static_cast<long long>(3 * text.size())) << peak / kMB << " MB";
         const model::Pattern& pattern = *document.music.slots[0].original[0];

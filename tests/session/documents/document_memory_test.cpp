@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/project/project_json.h"
@@ -27,6 +28,17 @@ using test::HeadlessLyrane;
 constexpr std::size_t kMB = 1024 * 1024;
 constexpr long long kBudgetTreeBytes = 512 * kMB;  // more than a tree of two million values costs
 
+struct MeasuredLoad {
+    files::LoadReport report;
+    long long peak = 0;  // bytes of heap above the start, at the most
+};
+
+MeasuredLoad loadMeasured(Lyrane& app, const std::string& text) {
+    const test::HeapPeak heap;
+    files::LoadReport report = app.loadProjectText(text);
+    return {std::move(report), heap.bytesAbove()};
+}
+
 // Four million small values, 400 MB and more as a tree.
 TEST(DocumentMemory, AProjectOfSmallValuesOpensAtTheCostOfItsTextOrIsRefused) {
     for (const auto& [place, carried] : {std::pair{test::kUnknownMember, true}, {test::kPatternPart, false}}) {
@@ -34,13 +46,7 @@ TEST(DocumentMemory, AProjectOfSmallValuesOpensAtTheCostOfItsTextOrIsRefused) {
         const std::string text = test::hostileProject(place, 8 * kMB);
         HeadlessLyrane h;
         h.app->setTempo(97);
-        files::LoadReport report;
-        long long peak = 0;
-        {
-            const test::HeapPeak heap;
-            report = h.app->loadProjectText(text);
-            peak = heap.bytesAbove();
-        }
+        const auto [report, peak] = loadMeasured(*h.app, text);
         if (carried) {
             ASSERT_TRUE(report.ok) << report.errors[0];
             EXPECT_LT(peak, static_cast<long long>(4 * text.size())) << peak / kMB << " MB";
@@ -90,13 +96,7 @@ TEST(DocumentMemory, UndoListsPastTheBoundOpenCutAtAboutTheCostOfTheirText) {
         const std::string list = test::repeated(test::kEmptyNote, 8 * kMB / 20);
         const std::string text = test::projectWith(place, test::noteLists(place, test::kEmptyNote, 20, 8 * kMB));
         HeadlessLyrane h;
-        files::LoadReport report;
-        long long peak = 0;
-        {
-            const test::HeapPeak heap;
-            report = h.app->loadProjectText(text);
-            peak = heap.bytesAbove();
-        }
+        const auto [report, peak] = loadMeasured(*h.app, text);
         ASSERT_TRUE(report.ok) << report.errors[0];
         EXPECT_LT(peak, static_cast<long long>(4 * text.size())) << peak / kMB << " MB";
         const model::Pattern& pattern = *h.app->slots[0].original[0];
@@ -143,13 +143,7 @@ TEST(DocumentMemory, TheWorstDocumentTheProgramWritesOpensWithHalfTheBudgetToSpa
     EXPECT_EQ(document.toText(), text) << "read back whole";
 
     HeadlessLyrane h;
-    files::LoadReport report;
-    long long peak = 0;
-    {
-        const test::HeapPeak heap;
-        report = h.app->loadProjectText(text);
-        peak = heap.bytesAbove();
-    }
+    const auto [report, peak] = loadMeasured(*h.app, text);
     ASSERT_TRUE(report.ok) << report.errors[0];
     EXPECT_LT(peak, static_cast<long long>(8 * text.size())) << peak / kMB << " MB";
 }

@@ -52,4 +52,33 @@ std::vector<SettledMember> settleRepeatedNames(const std::vector<std::string_vie
     return settled;
 }
 
+void MemberMarks::clear() {
+    keys.clear();
+    values.clear();
+    names.clear();
+    decoded.clear();
+}
+
+void MemberMarks::add(const char* keyStart, const char* keyEnd, const char* value, const std::string& name) {
+    keys.push_back(keyStart);
+    values.push_back(value);
+    const std::string_view written(keyStart + 1, static_cast<std::size_t>(keyEnd - keyStart) - 2);
+    if (written.find('\\') == std::string_view::npos) {
+        names.push_back(written);
+    } else {
+        names.push_back(decoded.emplace_back(name));
+    }
+}
+
+bool settleObject(const MemberMarks& marks, const char* end, SettledObject& settled) {
+    const std::vector<SettledMember> kept = settleRepeatedNames(marks.names);
+    if (kept.empty()) return false;
+    settled.members.clear();
+    settled.members.reserve(kept.size());
+    for (const SettledMember& member : kept)
+        settled.members.emplace_back(marks.keys[member.name], marks.values[member.value]);
+    settled.end = end;
+    return true;
+}
+
 }  // namespace lr8::json

@@ -2,12 +2,11 @@
 #include "json/carried_members.h"
 #include "json/number_text.h"
 #include "json/object_builder.h"
+#include "json/string_escapes.h"
 #include "json/value.h"
 #include "json/value_budget.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <deque>
 #include <string_view>
 #include <unordered_map>
@@ -64,7 +63,6 @@ namespace lr8::json {
 namespace {
 
 constexpr int maxDepth = 200;
-constexpr std::string_view kAnyItem = "*";
 
 // What may follow a number in a document: a number that strtod would read
 // further (hex, "1.", a sign, an exponent with no digits) takes the slow road.
@@ -73,44 +71,6 @@ bool endsNumber(const char* p, const char* end) {
     const char c = *p;
     return c == ',' || c == ']' || c == '}' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
-
-bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
-
-// The members of one object of a part being carried, as its check pass reads
-// them: where each key and value begins, and each key's name, a view of the
-// text or, for a key written with escapes, of its decoded bytes.
-struct MemberMarks {
-    std::vector<const char*> keys;
-    std::vector<const char*> values;
-    std::vector<std::string_view> names;
-    std::deque<std::string> decoded;
-
-    void clear() {
-        keys.clear();
-        values.clear();
-        names.clear();
-        decoded.clear();
-    }
-
-    // The key's token runs from keyStart to keyEnd, quotes included.
-    void add(const char* keyStart, const char* keyEnd, const char* value, const std::string& name) {
-        keys.push_back(keyStart);
-        values.push_back(value);
-        const std::string_view written(keyStart + 1, static_cast<std::size_t>(keyEnd - keyStart) - 2);
-        if (written.find('\\') == std::string_view::npos) {
-            names.push_back(written);
-        } else {
-            names.push_back(decoded.emplace_back(name));
-        }
-    }
-};
-
-// How a carried object that repeats a key is written: its members as the tree
-// keeps them, each a key and the value it takes, and where the object ends.
-struct SettledObject {
-    std::vector<std::pair<const char*, const char*>> members;
-    const char* end = nullptr;
-};
 
 // Recursive-descent reader (the modes above). Every step returns false at the
 // first error and only that first error's message is kept. The members and
@@ -221,17 +181,6 @@ private:
         return true;
     }
 
-    // `at` is one of the paths.
-    static bool onPaths(const DeferredPaths& paths, const std::vector<std::string>& at) {
-        for (const std::vector<std::string>& path : paths) {
-            if (path.size() != at.size()) continue;
-            bool same = true;
-            for (std::size_t i = 0; same && i < path.size(); ++i) same = path[i] == kAnyItem || path[i] == at[i];
-            if (same) return true;
-        }
-        return false;
-    }
-
     // What becomes of the value about to be read into a tree.
     Part partHere(int depth) const {
         if (!parts_) return Part::Built;
@@ -336,7 +285,7 @@ private:
         const char* const start = cursor_;
         if (!parseString(nullptr)) return false;
         const std::string_view token(start, static_cast<std::size_t>(cursor_ - start));
-        if (std::none_of(token.begin(), token.end(), isControl)) {
+        if (std::none_of(token.begin(), token.end(), isControlByte)) {
             carry_->append(token);
             return true;
         }
@@ -345,17 +294,6 @@ private:
         parseString(&scratch_);
         appendJsonString(*carry_, scratch_);
         return true;
-    }
-
-    // What the writer adds for the raw control bytes of a carried string: a
-    // tab, line feed, carriage return, backspace or form feed takes two
-    // bytes, any other six ("\u0001").
-    void countGrowth(const char* from, const char* to) {
-        for (const char* p = from; p != to; ++p) {
-            if (!isControl(*p)) continue;
-            const char c = *p;
-            growth_ += c == '\t' || c == '\n' || c == '\r' || c == '\b' || c == '\f' ? 1 : 5;
-        }
     }
 
     // Whatever prefix strtod accepts is the number: this is where the
@@ -383,11 +321,7 @@ private:
             return true;
         }
         number_.clear();
-        if (std::isfinite(n)) {
-            appendNumberText(number_, n);
-        } else {
-            number_ = "null";  // as the writer writes it
-        }
+        appendJsonNumber(number_, n);
         if (carry_) *carry_ += number_;
         if (planning_ && number_.size() > token.size()) growth_ += number_.size() - token.size();
         return true;
@@ -438,24 +372,14 @@ private:
             }
         }
         if (carry_) *carry_ += '}';
-        if (marks) settleLater(*marks, open);
+        if (SettledObject object; marks && settleObject(*marks, cursor_, object))
+            settled_.emplace(open, std::move(object));
         if (!out) return true;
         *out = Value::object();
         out->members.reserve(gathered.members.size());
         for (Member& member : gathered.members) out->members.push_back(std::move(member));
         gathered.members.clear();
         return true;
-    }
-
-    // Keeps, for the write pass, how an object that repeats a key settles.
-    void settleLater(const MemberMarks& marks, const char* open) {
-        const std::vector<SettledMember> kept = settleRepeatedNames(marks.names);
-        if (kept.empty()) return;
-        SettledObject& object = settled_[open];
-        object.members.reserve(kept.size());
-        for (const SettledMember& member : kept)
-            object.members.emplace_back(marks.keys[member.name], marks.values[member.value]);
-        object.end = cursor_;
     }
 
     // Writes an object that repeats a key as its tree keeps it: each kept key
@@ -506,80 +430,6 @@ private:
         return true;
     }
 
-    static int hexDigit(char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    }
-
-    // Reads the four hex digits after "\u"; the cursor stands on the first.
-    bool readHex4(std::uint32_t& unit) {
-        if (remaining() < 4) return fail("bad \\u");
-        unit = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int d = hexDigit(cursor_[i]);
-            if (d < 0) return fail("bad \\u");
-            unit = unit * 16 + static_cast<std::uint32_t>(d);
-        }
-        cursor_ += 4;
-        return true;
-    }
-
-    static void appendUtf8(std::string* s, std::uint32_t cp) {
-        if (!s) return;
-        if (cp < 0x80) {
-            *s += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            *s += static_cast<char>(0xC0 | (cp >> 6));
-            *s += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp <= 0xFFFF) {
-            *s += static_cast<char>(0xE0 | (cp >> 12));
-            *s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            *s += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            *s += static_cast<char>(0xF0 | (cp >> 18));
-            *s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            *s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            *s += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-
-    // A high surrogate directly followed by another \u escape is read as a
-    // pair. When that second escape is not a low surrogate, the two are kept
-    // as two separate code points rather than combined into a wrong one.
-    bool parseUnicodeEscape(std::string* s) {
-        std::uint32_t unit = 0;
-        if (!readHex4(unit)) return false;
-        if (unit >= 0xD800 && unit <= 0xDBFF && remaining() >= 6 && cursor_[0] == '\\' && cursor_[1] == 'u') {
-            cursor_ += 2;
-            std::uint32_t low = 0;
-            if (!readHex4(low)) return false;
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                appendUtf8(s, 0x10000 + (unit - 0xD800) * 0x400 + (low - 0xDC00));
-                return true;
-            }
-            appendUtf8(s, unit);
-            unit = low;
-        }
-        appendUtf8(s, unit);
-        return true;
-    }
-
-    static char escaped(char e) {
-        switch (e) {
-            case '"':
-            case '\\':
-            case '/': return e;
-            case 'b': return '\b';
-            case 'f': return '\f';
-            case 'n': return '\n';
-            case 'r': return '\r';
-            case 't': return '\t';
-            default: return 0;
-        }
-    }
-
     // Into s, or only checked when s is null.
     bool parseString(std::string* s) {
         if (cursor_ == end_ || *cursor_ != '"') return fail("expected string");
@@ -588,7 +438,7 @@ private:
             // The plain run up to the next quote or escape goes in at once.
             const char* run = cursor_;
             while (run != end_ && *run != '"' && *run != '\\') ++run;
-            if (planning_) countGrowth(cursor_, run);
+            if (planning_) growth_ += controlBytesGrowth(cursor_, run);
             if (s) s->append(cursor_, run);
             cursor_ = run;
             if (cursor_ == end_) return fail("unterminated string");
@@ -596,8 +446,8 @@ private:
             if (cursor_ == end_) return fail("bad escape");
             const char e = *cursor_++;
             if (e == 'u') {
-                if (!parseUnicodeEscape(s)) return false;
-            } else if (const char c = escaped(e)) {
+                if (!readUnicodeEscape(cursor_, end_, s)) return fail("bad \\u");
+            } else if (const char c = simpleEscape(e)) {
                 if (s) *s += c;
             } else {
                 return fail("bad escape");

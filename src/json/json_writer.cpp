@@ -41,6 +41,14 @@ void appendJsonString(std::string& out, std::string_view s) {
     out += '"';
 }
 
+void appendJsonNumber(std::string& out, double number) {
+    if (std::isfinite(number)) {
+        appendNumberText(out, number);
+    } else {
+        out += "null";
+    }
+}
+
 namespace {
 
 // Writes a value; with V a Value that is not const, each Raw text is freed
@@ -54,13 +62,7 @@ public:
     void write(V& v, int depth) {
         switch (v.kind) {
             case Value::Bool: out_ += v.boolean ? "true" : "false"; break;
-            case Value::Number:
-                if (std::isfinite(v.number)) {
-                    appendNumberText(out_, v.number);
-                } else {
-                    out_ += "null";
-                }
-                break;
+            case Value::Number: appendJsonNumber(out_, v.number); break;
             case Value::String: writeString(v.text); break;
             case Value::Array: writeArray(v, depth); break;
             case Value::Object: writeObject(v, depth); break;

@@ -80,25 +80,42 @@ void appendNumberText(std::string& out, double x) {
     }
 }
 
-bool readPlainNumber(const char*& p, const char* end, double& value) {
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+namespace {
+
+bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Where the number in JSON's grammar at p ends (a '-' but no '+', digits
+// before and after a point, digits in an exponent), leading zeros let
+// through; nullptr when none starts there.
+const char* jsonNumberEnd(const char* p, const char* end) {
+    const auto digitsFrom = [end](const char* q) {
+        while (q != end && isDecimalDigit(*q)) ++q;
+        return q;
+    };
     const char* q = p;
     if (q != end && *q == '-') ++q;
     const char* const digits = q;
-    while (q != end && isDigit(*q)) ++q;
-    if (q == digits) return false;
+    q = digitsFrom(q);
+    if (q == digits) return nullptr;
     if (q != end && *q == '.') {
-        const char* const fraction = ++q;
-        while (q != end && isDigit(*q)) ++q;
-        if (q == fraction) return false;
+        const char* const fraction = q + 1;
+        q = digitsFrom(fraction);
+        if (q == fraction) return nullptr;
     }
     if (q != end && (*q == 'e' || *q == 'E')) {
-        ++q;
-        if (q != end && (*q == '+' || *q == '-')) ++q;
-        const char* const exponent = q;
-        while (q != end && isDigit(*q)) ++q;
-        if (q == exponent) return false;
+        const char* exponent = q + 1;
+        if (exponent != end && (*exponent == '+' || *exponent == '-')) ++exponent;
+        q = digitsFrom(exponent);
+        if (q == exponent) return nullptr;
     }
+    return q;
+}
+
+}  // namespace
+
+bool readPlainNumber(const char*& p, const char* end, double& value) {
+    const char* const q = jsonNumberEnd(p, end);
+    if (q == nullptr) return false;
     // from_chars rounds as strtod does; a number out of range is strtod's to read.
     const std::from_chars_result read = std::from_chars(p, q, value);
     if (read.ec != std::errc() || read.ptr != q) return false;
@@ -107,26 +124,12 @@ bool readPlainNumber(const char*& p, const char* end, double& value) {
 }
 
 bool isJsonNumber(std::string_view token) {
-    const auto digitsFrom = [&](std::size_t i) {
-        std::size_t j = i;
-        while (j < token.size() && token[j] >= '0' && token[j] <= '9') ++j;
-        return j;
-    };
-    std::size_t i = token.starts_with('-') ? 1 : 0;
-    std::size_t end = digitsFrom(i);
-    if (end == i || (token[i] == '0' && end > i + 1)) return false;
-    if (end < token.size() && token[end] == '.') {
-        const std::size_t fraction = end + 1;
-        end = digitsFrom(fraction);
-        if (end == fraction) return false;
-    }
-    if (end < token.size() && (token[end] == 'e' || token[end] == 'E')) {
-        std::size_t exponent = end + 1;
-        if (exponent < token.size() && (token[exponent] == '+' || token[exponent] == '-')) ++exponent;
-        end = digitsFrom(exponent);
-        if (end == exponent) return false;
-    }
-    return end == token.size();
+    const char* const begin = token.data();
+    const char* const end = begin + token.size();
+    if (jsonNumberEnd(begin, end) != end) return false;
+    const std::size_t digits = token.starts_with('-') ? 1 : 0;
+    const bool leadingZero = token[digits] == '0' && digits + 1 < token.size() && isDecimalDigit(token[digits + 1]);
+    return !leadingZero;
 }
 
 double parseFloat(const std::string& s) {

@@ -56,4 +56,14 @@ bool isArray(const Value& value) {
 
 Value jsonNumber(double n) { return std::isfinite(n) ? Value(n) : Value(); }
 
+bool onPaths(const DeferredPaths& paths, const std::vector<std::string>& at) {
+    for (const std::vector<std::string>& path : paths) {
+        if (path.size() != at.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; same && i < path.size(); ++i) same = path[i] == kAnyItem || path[i] == at[i];
+        if (same) return true;
+    }
+    return false;
+}
+
 }  // namespace lr8::json

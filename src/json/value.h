@@ -73,6 +73,11 @@ bool isArray(const Value& value);
 // an array or any member of an object: {"slots", "*", "song", "*"} names every
 // item of every slot's "song" list.
 using DeferredPaths = std::vector<std::vector<std::string>>;
+inline constexpr std::string_view kAnyItem = "*";
+
+// Whether `at`, the keys down to a value (kAnyItem for an item), is one of
+// the paths.
+bool onPaths(const DeferredPaths& paths, const std::vector<std::string>& at);
 
 // What a parse keeps as text instead of building it. Every part kept is
 // checked whole, so a text that fails fails as it would have failed whole.
@@ -118,6 +123,8 @@ bool parseJsonItems(const std::string& text, ItemSink& sink, ValueBudget& budget
 
 // The text of a string as the writer writes it, quotes and escapes included.
 void appendJsonString(std::string& out, std::string_view text);
+// A number as the writer writes it: its shortest text, null when not finite.
+void appendJsonNumber(std::string& out, double number);
 
 // Strict JSON text. indent <= 0 writes compact text, a positive indent one
 // element or member per line. A value handed over is spent as it is written:

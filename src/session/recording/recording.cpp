@@ -61,6 +61,10 @@ void Lyrane::beginLiveNote(int note, double velocity) {
     if (!pattern) return;
     const double step = recordStep(*pattern);
     if (!model::stepIndex(step)) return;
+    // A take of the pitch still open (another key or input holds the pitch,
+    // or a key held across a clear) ends here, as its key-up would end it:
+    // forgotten, its note would keep its rec mark and never play.
+    endLiveNote(note);
 
     auto take = std::make_shared<model::Note>();
     take->s = step - 1;

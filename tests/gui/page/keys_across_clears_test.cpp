@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/support/page_fixture.h"
@@ -80,6 +81,16 @@ struct RecordingPage {
         }
         f.view->refreshPass();
     }
+    // REC on in the mode, the transport running for a live take.
+    void startRecording(RecordingMode mode) {
+        {
+            const std::lock_guard<app::ModelLock> lock(model().lock);
+            model().recMode = mode == RecordingMode::LiveReplace ? "replace" : "overdub";
+            if (mode != RecordingMode::Step) model().startPlayback();
+            model().setRecording(true);
+        }
+        if (mode != RecordingMode::Step) test::runTicks(model(), f.host->timers, 1);
+    }
     // A key held as long as the mode needs to hear it: a step of the running
     // transport, or past the short sound of a step-recorded key.
     void hold(RecordingMode mode) {
@@ -148,13 +159,7 @@ TEST(KeysAcrossClears, AKeyLetGoAfterAClearEndsItsRecordingAndSendsNothing) {
                 SCOPED_TRACE(describe(clear) + ", " + describe(mode) + ", " + describe(source));
                 RecordingPage p;
                 app::Lyrane& model = p.model();
-                {
-                    const std::lock_guard<app::ModelLock> lock(model.lock);
-                    model.recMode = mode == RecordingMode::LiveReplace ? "replace" : "overdub";
-                    if (mode != RecordingMode::Step) model.startPlayback();
-                    model.setRecording(true);
-                }
-                if (mode != RecordingMode::Step) test::runTicks(model, p.f.host->timers, 1);
+                p.startRecording(mode);
 
                 p.keyDown(source, 60);
                 p.hold(mode);
@@ -193,6 +198,61 @@ TEST(KeysAcrossClears, AKeyLetGoAfterAClearEndsItsRecordingAndSendsNothing) {
                 test::runTicks(model, p.f.host->timers, 16 * kTicksHeld);  // to step 5 of the next pass
                 // The sequencer plays the three as recorded.
                 EXPECT_EQ(p.noteEvents(true), (Lines{"on 60", "off 60", "on 62", "off 62", "on 64", "off 64"}));
+            }
+        }
+    }
+}
+
+// Pitch 60 held by `first`, then (after PANIC when `cleared`) by `second`
+// too; `first` goes up, then `second`.
+void checkSecondKeyKeepsTheRecording(RecordingMode mode, KeySource first, KeySource second, bool cleared) {
+    RecordingPage p;
+    app::Lyrane& model = p.model();
+    p.startRecording(mode);
+    p.keyDown(first, 60);
+    p.hold(mode);
+    if (cleared) p.clear(HeldKeysClear::Panic);
+    p.keyDown(second, 60);
+    p.hold(mode);
+    const int step = model.selectedStep;
+    p.io.log.clear();
+    p.keyUp(first, 60);
+    EXPECT_EQ(p.noteEvents(false), Lines{}) << "the first key-up ended the note the second key holds";
+    EXPECT_EQ(model.selectedStep, step);
+    if (mode == RecordingMode::Step) {
+        EXPECT_EQ(model.stepChord.size(), 1u) << "the chord let go of the pitch still held";
+    } else {
+        EXPECT_EQ(model.liveTakes.count(60), 1u) << "the take of the pitch still held ended";
+    }
+
+    p.keyUp(second, 60);
+    EXPECT_TRUE(model.stepChord.empty());
+    EXPECT_TRUE(model.liveTakes.empty());
+    const model::SharedNotes& notes = model.slots[0].original[0]->part.notes;
+    for (const model::NotePtr& note : notes) EXPECT_FALSE(note->rec) << "pitch " << note->p << " keeps its rec mark";
+    if (mode == RecordingMode::Step) {
+        EXPECT_EQ(model.selectedStep, step + 1);
+    } else {
+        EXPECT_EQ(notes.size(), 2u) << "a note for each key's take";
+    }
+}
+
+// A key pressed since the clear (or, with no clear, a second input) holds
+// the same pitch when the first key goes up: that key-up sends the engine
+// nothing and leaves the recording to the key that holds the pitch, whose
+// take stays open and whose step chord holds; the first key's take ended
+// when the second began, so its note plays too. The second key's own key-up
+// then ends its take, or lets the chord go and moves the step on.
+TEST(KeysAcrossClears, AKeyPressedSinceTheClearKeepsTheRecordingUntilItGoesUp) {
+    const std::pair<KeySource, KeySource> keys[] = {{KeySource::Midi, KeySource::ComputerKey},
+                                                    {KeySource::ComputerKey, KeySource::Midi},
+                                                    {KeySource::OnScreenKey, KeySource::Midi}};
+    for (const bool cleared : {true, false}) {
+        for (const RecordingMode mode : {RecordingMode::Step, RecordingMode::LiveOverdub}) {
+            for (const auto& [first, second] : keys) {
+                SCOPED_TRACE(describe(mode) + ": " + describe(first) + (cleared ? " held across PANIC, " : " held, ") +
+                             describe(second) + " pressed since");
+                checkSecondKeyKeepsTheRecording(mode, first, second, cleared);
             }
         }
     }

@@ -262,7 +262,8 @@ TEST(RuntimeHost, KeepNowWritesTheSessionBeforeItReturnsOrSaysWhyNot) {
 // keepNow waits on the message thread for the saver, which may wait for a
 // slow disk (here: a FIFO where the temporary file goes, whose write waits
 // for a reader). Meanwhile the clock goes on and the model lock is free, for
-// the MIDI input, the automation and the audio device host's engine swap.
+// the MIDI input, the automation and the audio device host's engine swap, and
+// the session they change is handed to the saver without waiting on its write.
 TEST(RuntimeHost, WhileKeepNowWaitsForTheDiskTheClockRunsAndTheModelLockIsFree) {
     TempDir dir;
     const std::string path = dir.file("store.json");
@@ -282,8 +283,9 @@ TEST(RuntimeHost, WhileKeepNowWaitsForTheDiskTheClockRunsAndTheModelLockIsFree) 
         {
             std::lock_guard<ModelLock> model(host.app->lock);
             host.app->setParam("knobModWheel", 0.5);
+            host.app->saveSession();  // the session sink's hand-over
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s) << "the model lock is held while waiting";
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s) << "the model lock or the hand-over waits on the write";
         EXPECT_FALSE(returned.load()) << "keepNow did not wait for the write";
         // The disk answers: what the saver writes is read.
         const int reader = ::open((path + ".tmp").c_str(), O_RDONLY);

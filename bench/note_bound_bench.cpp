@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <juce_events/juce_events.h>
 
@@ -243,6 +247,41 @@ void BM_BoundPageRefreshPassAfterAnEdit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BoundPageRefreshPassAfterAnEdit)->Unit(benchmark::kMillisecond);
+
+// Each panel's share of the pass after the playhead's progress, the TWIST IT
+// fold-out, the cauldron and the automation lanes shown: one counter a panel,
+// in microseconds a refresh (the top section's and the keyboard's work
+// beside the panels is in the pass's own figure).
+void BM_BoundPagePanelsAfterAChange(benchmark::State& state) {
+    PageAfterAFlood page;
+    app::Lyrane& model = *page.host->app;
+    {
+        const std::lock_guard<app::ModelLock> lock(model.lock);
+        model.toggleCauldron();
+        model.addIngredient(0);
+    }
+    page.view->showAutomation(true);
+    page.view->refreshPass();
+    const std::vector<gui::Section*>& sections = page.view->getSections();
+    std::vector<double> seconds(sections.size(), 0.0);
+    for (auto _ : state) {
+        const std::lock_guard<app::ModelLock> lock(model.lock);
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            sections[i]->refresh(model, true);
+            seconds[i] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const gui::Section& section = *sections[i];
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(typeid(section).name(), nullptr, nullptr, &status);
+        const std::string name = status == 0 ? demangled : typeid(section).name();
+        std::free(demangled);
+        state.counters[name + "_us"] = 1e6 * seconds[i] / static_cast<double>(state.iterations());
+    }
+}
+BENCHMARK(BM_BoundPagePanelsAfterAChange)->Unit(benchmark::kMillisecond);
 
 // One frame of the whole page drawn by the software renderer.
 void BM_BoundPagePaint(benchmark::State& state) {

@@ -16,8 +16,9 @@ namespace lr8::gui {
 //
 // Beside the flag, a count of the model's edits: every notification that the
 // music may have changed raises it, the playhead's progress (a step, a drum
-// step, the roll's playhead) does not, and so does every write of the page
-// (the road into the model raises it). What the page works out from every
+// step, the roll's playhead, and the selection that follows the playing
+// pattern at every step) does not, and so does every write of the page (the
+// road into the model raises it). What the page works out from every
 // note of a pattern (the FORM states) is worked out again only when the
 // count moved, so a pass while the transport plays costs the same however
 // full the patterns are.
@@ -29,7 +30,7 @@ public:
     void stepAdvanced() override { moved(); }
     void seqParamChanged() override { raise(); }
     void chainChanged() override { raise(); }
-    void selectionChanged() override { raise(); }
+    void selectionChanged() override { moved(); }
     void transportOptionsChanged() override { raise(); }
     void drumPatternChanged() override { raise(); }
     void drumStepPlayed(int) override { moved(); }

@@ -10,15 +10,16 @@ namespace lr8::gui {
 namespace {
 
 // Every one that raises the flag counts an edit too, but for the playhead's
-// progress (a step, a drum step, the roll's playhead), which the transport
-// sends as it plays and which changes no pattern.
+// progress (a step, a drum step, the roll's playhead, the selection kept on
+// the playing pattern), which the transport sends at every step and which
+// changes no pattern.
 TEST(DirtyHooks, SeventeenNotificationsRaiseTheFlagAndTheRestLeaveItDown) {
     struct Case {
         const char* notification;
         std::function<void(app::UiHooks&)> call;
         bool raises;
     };
-    const std::set<std::string> progress = {"stepAdvanced", "drumStepPlayed", "playheadMoved"};
+    const std::set<std::string> progress = {"stepAdvanced", "drumStepPlayed", "playheadMoved", "selectionChanged"};
     const Case cases[] = {
         {"changed", [](app::UiHooks& h) { h.changed(); }, true},
         {"sequenceChanged", [](app::UiHooks& h) { h.sequenceChanged(); }, true},

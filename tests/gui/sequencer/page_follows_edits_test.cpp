@@ -182,17 +182,20 @@ TEST(PageFollowsEdits, TheSetsGridAndTheRollFollowEveryWriterOfANote) {
 }
 
 // While the transport only plays, the page reads none of the notes again:
-// the states stay what the last edit left, even when the notes were changed
-// past every road (which no part of the program does).
-TEST(PageFollowsEdits, AStepOfTheTransportWorksNothingOutAgain) {
+// its steps (with the selection kept on the playing pattern) count no edit,
+// so the states stay what the last edit left, even when the notes were
+// changed past every road (which no part of the program does).
+TEST(PageFollowsEdits, TheTransportsStepsWorkNothingOutAgain) {
     Page page;
     app::Lyrane& m = page.f.model();
+    act(page.f.view->getContext(), [](app::Lyrane& model) { model.startPlayback(); });
+    page.f.view->refreshPass();
     {
         const std::lock_guard<app::ModelLock> lock(m.lock);
         m.slots[0].original[0]->part.notes.front()->p += 1;
+        for (int tick = 0; tick < 48; ++tick) m.clockTick(0.02 * tick);
     }
-    page.f.hooks.stepAdvanced();
-    page.f.view->refreshPass();
+    EXPECT_TRUE(page.f.view->refreshPass()) << "the steps ask for a pass";
     EXPECT_EQ(page.f.view->getSeqSection().setsGrid().formStateAt(0), 0);
     page.f.hooks.notesChanged();
     page.f.view->refreshPass();

@@ -14,14 +14,14 @@ namespace lr8::gui {
 // selected step, parameter moves, the note display, held keys and their
 // clears) leave it down.
 //
-// Beside the flag, a count of the model's edits: every notification that the
-// music may have changed raises it, the playhead's progress (a step, a drum
-// step, the roll's playhead, and the selection that follows the playing
-// pattern at every step) does not, and so does every write of the page (the
-// road into the model raises it). What the page works out from every
-// note of a pattern (the FORM states) is worked out again only when the
-// count moved, so a pass while the transport plays costs the same however
-// full the patterns are.
+// Beside the flag, a count of the model's edits. Every notification that
+// raises the flag raises it too, except the playhead's progress (a step, a
+// drum step, the roll's playhead, and the selection that follows the playing
+// pattern at every step); every write of the page raises it as well (the
+// road into the model calls edited()). What the page works out from every
+// note of a pattern (the FORM states, the roll's copy) is worked out again
+// only when the count moved, so a pass while the transport plays costs the
+// same however full the patterns are.
 // Called with the model lock held from any thread; never blocks.
 class DirtyHooks : public app::UiHooks {
 public:

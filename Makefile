@@ -12,7 +12,7 @@ CTEST        = ctest --output-on-failure -j $(TEST_JOBS) --test-dir
 CTEST_THREADS = ctest --output-on-failure -j $(JOBS) --test-dir
 PROGRAM      = $(BUILD)/src/app/lyrane8
 
-.PHONY: deps build test run soak page-soak key-presses bench test-sanitize test-tsan format clean
+.PHONY: deps build test run soak page-soak page-soak-bound key-presses bench test-sanitize test-tsan format clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -60,6 +60,17 @@ page-soak: deps
 	@$(CONFIGURE) -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8
 	@tools/soak/page_soak.py --program $(PROGRAM) $(PAGE_SOAK_ARGS)
+
+# The page's lock hold and the clock's lock wait with patterns full to the
+# bound: 30 s hands off on the page soak's own session, then 30 s on slot 1's
+# sixteen ORIGINAL patterns of 1,024 notes with CAPTURED P1 in view, each held
+# to 3 ms in every second (not in CI).
+page-soak-bound: deps
+	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8 lyrane8_full_session
+	@tools/soak/page_soak.py --program $(PROGRAM) --idle --minutes 0.5 --limit-ms 3 $(PAGE_SOAK_ARGS); a=$$?; \
+	tools/soak/page_soak.py --program $(PROGRAM) --session full --full-session-tool $(BUILD)/tools/lyrane8_full_session \
+		--idle --minutes 0.5 --limit-ms 3 $(PAGE_SOAK_ARGS); b=$$?; exit $$(( a || b ))
 
 # Computer key presses on the whole program under Xvfb, each followed from the
 # key to the sound (tools/key_presses/key_presses.py says how): 500 presses of

@@ -5,16 +5,22 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <juce_events/juce_events.h>
 
 #include "gui/page/lyrane_view.h"
 #include "gui/sequencer/editors/roll_view.h"
 #include "gui/sequencer/editors/vel_view.h"
+#include "gui/sequencer/position_states.h"
 #include "mix/audio_engine.h"
 #include "model/note_room.h"
 #include "session/clock_io.h"
@@ -160,6 +166,28 @@ void BM_BoundFormStatesEveryPatternFull(benchmark::State& state) {
 }
 BENCHMARK(BM_BoundFormStatesEveryPatternFull)->Unit(benchmark::kMillisecond);
 
+// What the page's passes ask of the FORM states while only the playhead
+// moves, with the first `state.range(0)` ORIGINAL patterns at the bound: the
+// answer an earlier pass worked out, the edit count unchanged.
+void BM_BoundPageFormStatesWhileTheCountStays(benchmark::State& state) {
+    Session session;
+    const model::SharedNotes& full = session.lyrane.slots[0].original[0]->part.notes;
+    for (int i = 1; i < state.range(0); ++i) {
+        model::Pattern& pattern = *session.lyrane.slots[0].original[static_cast<std::size_t>(i)];
+        pattern.part = session.lyrane.slots[0].original[0]->part;
+        pattern.part.notes = model::copyNotes(full);
+    }
+    session.lyrane.openTwistPanel();
+    std::lock_guard<app::ModelLock> model(session.lyrane.lock);
+    std::optional<gui::FormStatesSeen> seen;
+    gui::PositionStates(session.lyrane, seen, 7).all();
+    for (auto _ : state) {
+        gui::PositionStates states(session.lyrane, seen, 7);
+        benchmark::DoNotOptimize(states.all());
+    }
+}
+BENCHMARK(BM_BoundPageFormStatesWhileTheCountStays)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(16);
+
 // The whole page over a session that a flood of MIDI notes left: slot 1's
 // sixteen ORIGINAL patterns at the bound, CAPTURED shown (the roll draws
 // pattern 1, the sets grid asks for the FORM states), on a runtime host that
@@ -185,8 +213,9 @@ struct PageAfterAFlood {
     std::unique_ptr<gui::LyraneView> view;
 };
 
-// The 30 Hz pass after a change (the dirty flag up): every panel reads the
-// model under the lock, the roll copies its 1024 notes.
+// The 30 Hz pass after a change the playhead's progress makes (the dirty
+// flag up, the edit count as it was, as each step of the transport leaves
+// them): every panel reads the model under the lock.
 void BM_BoundPageRefreshPassAfterAChange(benchmark::State& state) {
     PageAfterAFlood page;
     page.view->refreshPass();
@@ -196,6 +225,63 @@ void BM_BoundPageRefreshPassAfterAChange(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BoundPageRefreshPassAfterAChange)->Unit(benchmark::kMillisecond);
+
+// Thirty times a second with nothing changed: the flag down.
+void BM_BoundPageRefreshPassNothingChanged(benchmark::State& state) {
+    PageAfterAFlood page;
+    page.view->refreshPass();
+    for (auto _ : state) benchmark::DoNotOptimize(page.view->refreshPass());
+}
+BENCHMARK(BM_BoundPageRefreshPassNothingChanged)->Unit(benchmark::kMillisecond);
+
+// The pass after an edit (a write through the page's road raises the flag
+// and the edit count): the FORM states are worked out again from every note
+// of the sixteen patterns and the roll copies its 1024 notes. Once per edit,
+// never while the transport only plays.
+void BM_BoundPageRefreshPassAfterAnEdit(benchmark::State& state) {
+    PageAfterAFlood page;
+    page.view->refreshPass();
+    for (auto _ : state) {
+        page.hooks.edited();
+        benchmark::DoNotOptimize(page.view->refreshPass());
+    }
+}
+BENCHMARK(BM_BoundPageRefreshPassAfterAnEdit)->Unit(benchmark::kMillisecond);
+
+// Each panel's share of the pass after the playhead's progress, the TWIST IT
+// fold-out, the cauldron and the automation lanes shown: one counter a panel,
+// in microseconds a refresh (the top section's and the keyboard's work
+// beside the panels is in the pass's own figure).
+void BM_BoundPagePanelsAfterAChange(benchmark::State& state) {
+    PageAfterAFlood page;
+    app::Lyrane& model = *page.host->app;
+    {
+        const std::lock_guard<app::ModelLock> lock(model.lock);
+        model.toggleCauldron();
+        model.addIngredient(0);
+    }
+    page.view->showAutomation(true);
+    page.view->refreshPass();
+    const std::vector<gui::Section*>& sections = page.view->getSections();
+    std::vector<double> seconds(sections.size(), 0.0);
+    for (auto _ : state) {
+        const std::lock_guard<app::ModelLock> lock(model.lock);
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            sections[i]->refresh(model, true);
+            seconds[i] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const gui::Section& section = *sections[i];
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(typeid(section).name(), nullptr, nullptr, &status);
+        const std::string name = status == 0 ? demangled : typeid(section).name();
+        std::free(demangled);
+        state.counters[name + "_us"] = 1e6 * seconds[i] / static_cast<double>(state.iterations());
+    }
+}
+BENCHMARK(BM_BoundPagePanelsAfterAChange)->Unit(benchmark::kMillisecond);
 
 // One frame of the whole page drawn by the software renderer.
 void BM_BoundPagePaint(benchmark::State& state) {

@@ -3,16 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
 
 namespace lr8::gui {
 namespace {
 
+// Every one that raises the flag counts an edit too, but for the playhead's
+// progress (a step, a drum step, the roll's playhead, the selection kept on
+// the playing pattern), which the transport sends at every step and which
+// changes no pattern.
 TEST(DirtyHooks, SeventeenNotificationsRaiseTheFlagAndTheRestLeaveItDown) {
     struct Case {
         const char* notification;
         std::function<void(app::UiHooks&)> call;
         bool raises;
     };
+    const std::set<std::string> progress = {"stepAdvanced", "drumStepPlayed", "playheadMoved", "selectionChanged"};
     const Case cases[] = {
         {"changed", [](app::UiHooks& h) { h.changed(); }, true},
         {"sequenceChanged", [](app::UiHooks& h) { h.sequenceChanged(); }, true},
@@ -51,6 +58,7 @@ TEST(DirtyHooks, SeventeenNotificationsRaiseTheFlagAndTheRestLeaveItDown) {
         hooks.dirty = false;
         c.call(hooks);
         EXPECT_EQ(hooks.dirty.load(), c.raises) << c.notification;
+        EXPECT_EQ(hooks.edits.load(), c.raises && progress.count(c.notification) == 0 ? 1u : 0u) << c.notification;
         raising += hooks.dirty.load() ? 1 : 0;
     }
     EXPECT_EQ(raising, 17);
@@ -63,6 +71,15 @@ TEST(DirtyHooks, MirrorsWhetherTheTransportRunsForOtherThreads) {
     EXPECT_TRUE(hooks.transportPlaying.load());
     hooks.playingChanged(false);
     EXPECT_FALSE(hooks.transportPlaying.load());
+}
+
+TEST(DirtyHooks, AnEditOfThePageRaisesTheFlagAndTheCount) {
+    DirtyHooks hooks;
+    hooks.dirty = false;
+    hooks.edited();
+    hooks.edited();
+    EXPECT_TRUE(hooks.dirty.load());
+    EXPECT_EQ(hooks.edits.load(), 2u);
 }
 
 }  // namespace

@@ -10,8 +10,17 @@ Run from the checkout, after building the program:
     tools/soak/page_soak.py --idle               # 10 minutes, hands off
     tools/soak/page_soak.py --minutes 1 --screenshots --out /tmp/look
     tools/soak/page_soak.py --null-audio-block 128 --seed 7 --display :75
+    tools/soak/page_soak.py --session full --idle --minutes 0.5 --limit-ms 3
 
-(or `make page-soak`, PAGE_SOAK_ARGS="--idle" for the options).
+(or `make page-soak`, PAGE_SOAK_ARGS="--idle" for the options; `make
+page-soak-bound` plays both sessions hands off for 30 s each, side by side).
+
+--session full starts the program on a storage file that
+build/tools/lyrane8_full_session writes: slot 1's sixteen ORIGINAL patterns
+at the safety bound of 1,024 notes, CAPTURED made from them and shown, P1 in
+the roll. Its set-up is PLAY alone. --limit-ms sets the bound on both the GUI's
+lock hold and the clock's lock wait in every second (the hold alone is held to
+10 ms otherwise).
 
 It starts Xvfb at 1920x1080x24 on a free display unless --display names one,
 starts the program with --null-audio and a storage file in a fresh temporary
@@ -260,6 +269,12 @@ def record_slots(desktop, page, actions):
         time.sleep(0.3)
 
 
+def set_up_full(page, actions):
+    page.click(PLAY_BUTTON)
+    actions.write("PLAY (the full session)")
+    time.sleep(0.5)
+
+
 def set_up(desktop, page, actions):
     choose_first_style(desktop, page, actions)
     time.sleep(0.5)
@@ -292,10 +307,13 @@ def press(kind, rng, page, actions):
         actions.write("sound: slot %d, browser row %d" % (slot + 1, row + 1))
 
 
-def summarise(timing_path, since=""):
-    """The figures of timing.log's lines stamped at or after `since` (HH:MM:SS)."""
+def summarise(timing_path, since="", hold_limit=HOLD_LIMIT_MS, wait_limit=None):
+    """The figures of timing.log's lines stamped at or after `since` (HH:MM:SS):
+    a line over `hold_limit` in its GUI hold, or over `wait_limit` (when
+    given) in the clock's lock wait, counts as one over."""
     s = {"lines": 0, "play": 0, "overruns": 0, "callback": 0.0, "budget": 0.0, "gap": 0.0, "wait": 0.0,
-         "hold": 0.0, "holds_over": 0, "hold_lines": [], "overrun_lines": [], "helper_waits": 0}
+         "hold": 0.0, "holds_over": 0, "hold_lines": [], "overrun_lines": [], "helper_waits": 0,
+         "limit": hold_limit}
     if not os.path.exists(timing_path):
         return s
     for line in open(timing_path, errors="replace"):
@@ -316,7 +334,9 @@ def summarise(timing_path, since=""):
         for k in ("gap", "wait", "hold"):
             if found[k]:
                 s[k] = max(s[k], float(found[k].group(1)))
-        if found["hold"] and float(found["hold"].group(1)) > HOLD_LIMIT_MS:
+        over_hold = found["hold"] and float(found["hold"].group(1)) > hold_limit
+        over_wait = wait_limit is not None and found["wait"] and float(found["wait"].group(1)) > wait_limit
+        if over_hold or over_wait:
             s["holds_over"] += 1
             s["hold_lines"].append(line)
     return s
@@ -327,9 +347,9 @@ def print_summary(title, s, actions):
         title, s["lines"], s["play"], s["overruns"], s["callback"], s["budget"]))
     print("    largest GUI holds lock %.1f ms, sequencer gap %.1f ms, lock wait %.1f ms" % (
         s["hold"], s["gap"], s["wait"]))
-    print("    lines with a hold over %.0f ms: %d; the callback's waits over 1 ms on helpers: %d" % (
-        HOLD_LIMIT_MS, s["holds_over"], s["helper_waits"]))
-    print_lines("with a hold over %.0f ms" % HOLD_LIMIT_MS, s["hold_lines"], actions)
+    print("    lines over %g ms: %d; the callback's waits over 1 ms on helpers: %d" % (
+        s["limit"], s["holds_over"], s["helper_waits"]))
+    print_lines("over %g ms" % s["limit"], s["hold_lines"], actions)
     print_lines("with an overrun", s["overrun_lines"], actions)
 
 
@@ -373,12 +393,22 @@ def main():
     ap.add_argument("--interval", type=float, default=3.0, help="mean seconds between presses")
     ap.add_argument("--out", help="output folder (default: a new temporary folder)")
     ap.add_argument("--screenshots", action="store_true", help="a PNG of the window after each kind of press")
+    ap.add_argument("--session", choices=["style", "full"], default="style",
+                    help="the first style with a few recorded keys on each slot, or slot 1 full to the bound")
+    ap.add_argument("--full-session-tool", default="build/tools/lyrane8_full_session",
+                    help="the program that writes the full session's storage file")
+    ap.add_argument("--limit-ms", type=float,
+                    help="the bound on the GUI's lock hold and the clock's lock wait in a second "
+                         "(default: the hold alone, %g ms)" % HOLD_LIMIT_MS)
     args = ap.parse_args()
+    limits = {"hold_limit": args.limit_ms or HOLD_LIMIT_MS, "wait_limit": args.limit_ms}
 
     out_dir = os.path.abspath(args.out or tempfile.mkdtemp(prefix="lyrane8-page-soak-"))
     os.makedirs(out_dir, exist_ok=True)
     storage_dir = tempfile.mkdtemp(prefix="lyrane8-page-soak-storage-")
     storage = os.path.join(storage_dir, "storage.json")
+    if args.session == "full":
+        subprocess.run([os.path.abspath(args.full_session_tool), storage], check=True)
     actions = ActionLog(os.path.join(out_dir, "actions.log"))
     rng = random.Random(args.seed)
 
@@ -420,9 +450,12 @@ def main():
         page.update()
         actions.write("window %s at %d,%d size %dx%d, scale %.3f" % (page.window, page.x, page.y, page.w, page.h,
                                                                         page.scale))
-        set_up(desktop, page, actions)
+        if args.session == "full":
+            set_up_full(page, actions)
+        else:
+            set_up(desktop, page, actions)
         wait_for("timing.log saying PLAY", lambda: os.path.exists(timing) and " PLAY " in open(timing).read(), 60)
-        if "*" not in page.title():
+        if args.session == "style" and "*" not in page.title():
             actions.write("the title has no changed mark: the set-up presses did not land")
         if args.screenshots:
             page.screenshot(os.path.join(out_dir, "shot-setup.png"))
@@ -460,13 +493,13 @@ def main():
 
     if os.path.exists(timing):
         shutil.copy(timing, os.path.join(out_dir, "timing.log"))
-    s = summarise(timing)
+    s = summarise(timing, **limits)
     ok = exit_code == 0 and s["overruns"] == 0 and s["holds_over"] == 0
-    print("page soak: %s, block %d, %.1f min, seed %d, output %s" % (
-        "idle" if args.idle else "pressing", args.null_audio_block, args.minutes, args.seed, out_dir))
+    print("page soak: %s session, %s, block %d, %.1f min, seed %d, output %s" % (
+        args.session, "idle" if args.idle else "pressing", args.null_audio_block, args.minutes, args.seed, out_dir))
     print_summary("whole run", s, actions)
     if soak_from:
-        print_summary("from %s (set-up done)" % soak_from, summarise(timing, soak_from), actions)
+        print_summary("from %s (set-up done)" % soak_from, summarise(timing, soak_from, **limits), actions)
     print("  program exit status %s -> %s" % (exit_code, "PASS" if ok else "FAIL"))
     return 0 if ok else 1
 

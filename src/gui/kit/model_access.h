@@ -27,15 +27,16 @@ private:
 // The only road from a view into the model, in two lanes.
 //
 // act, for writes: take the model lock, make one call of the application
-// object, raise the dirty flag, release the lock.
+// object, raise the dirty flag and the edit count, release the lock.
 // Message thread only. Never open a dialog, chooser or file inside `call`.
 template <typename Call>
 void act(const ViewContext& ctx, Call&& call) {
     {
         const ModelHold hold(*ctx.core);
         std::forward<Call>(call)(*ctx.core->app);
+        // Under the lock: no pass sees the edit before its count.
+        ctx.hooks->edited();
     }
-    ctx.hooks->dirty.exchange(true);
 }
 
 // read, for what a view needs outside the page's refresh pass (the ticks of a
@@ -53,12 +54,13 @@ auto read(const ViewContext& ctx, Read&& reading) {
 // model lock themselves around their steps on the model and release it for
 // file I/O, reading or long work on a copy (saving or deleting a user sound,
 // opening a project, importing MIDI, GENERATE, FORM): calls one without
-// holding the lock, then raises the dirty flag. Message thread only.
+// holding the lock, then raises the dirty flag and the edit count. Message
+// thread only.
 template <typename Call>
 auto actUnlocked(const ViewContext& ctx, Call&& call) {
     struct RaiseDirty {
         const ViewContext& ctx;
-        ~RaiseDirty() { ctx.hooks->dirty.exchange(true); }
+        ~RaiseDirty() { ctx.hooks->edited(); }
     } raise{ctx};
     return std::forward<Call>(call)(*ctx.core->app);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -162,7 +163,7 @@ private:
     void refreshTransport(const app::Lyrane& model);
     void refreshTempoAndEvolve(const app::Lyrane& model);
     void refreshKeyAndOffset(const app::Lyrane& model);
-    void refreshEditors(const app::Lyrane& model, bool dirty, PositionStates& states);
+    void refreshEditors(const app::Lyrane& model, bool dirty, bool edited, PositionStates& states);
     void refreshFoldOuts(const app::Lyrane& model, bool dirty);
     void refreshCurveEditor(const app::Lyrane& model);
     void refreshBodyPanels();
@@ -192,6 +193,11 @@ private:
     bool curvesShaped = false;
     juce::Rectangle<int> editor;
     int recStep = -1;
+    // The FORM states the last pass worked out, kept until the model's edit
+    // count moves.
+    std::optional<FormStatesSeen> formStatesSeen;
+    // The model's edit count at the last pass; none seen before the first.
+    std::optional<std::uint64_t> editsSeen;
 };
 
 }  // namespace lr8::gui

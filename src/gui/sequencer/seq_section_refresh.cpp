@@ -55,12 +55,19 @@ bool hasUsedBuild(const app::Slot& slot) {
 }  // namespace
 
 void SeqSection::refresh(const app::Lyrane& model, bool dirty) {
-    PositionStates states(model);
+    // The playhead's progress raises the flag but not the edit count: a pass
+    // for it alone leaves what the panel copied of the notes as it is. The
+    // count is read under the lock, the flag was taken before it: an edit
+    // between the two is seen by the pass its flag brings.
+    const std::uint64_t edits = ctx->hooks->edits.load();
+    const bool edited = dirty && edits != editsSeen;
+    if (dirty) editsSeen = edits;
+    PositionStates states(model, formStatesSeen, edits);
     refreshSets(model, dirty, states);
     refreshTransport(model);
     refreshTempoAndEvolve(model);
     refreshKeyAndOffset(model);
-    refreshEditors(model, dirty, states);
+    refreshEditors(model, dirty, edited, states);
     refreshFoldOuts(model, dirty);
 }
 
@@ -153,8 +160,8 @@ void SeqSection::refreshKeyAndOffset(const app::Lyrane& model) {
     apply.setEnabled(edited != nullptr && offset != 0 && !edited->part.notes.empty());
 }
 
-void SeqSection::refreshEditors(const app::Lyrane& model, bool dirty, PositionStates& states) {
-    roll->refreshFromModel(model, dirty, states);
+void SeqSection::refreshEditors(const app::Lyrane& model, bool dirty, bool edited, PositionStates& states) {
+    roll->refreshFromModel(model, edited, states);
     if (dirty) vel->repaint();
 
     const app::Slot& slot = model.slots[static_cast<std::size_t>(model.activeSlot)];

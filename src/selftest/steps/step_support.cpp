@@ -53,7 +53,7 @@ void snapshotOnPage(SelfTestRunner& runner, const juce::String& name, juce::Comp
     runner.snapshot(name, page, page.getLocalArea(&section, area));
 }
 
-void raiseDirty(SelfTestRunner& runner) { runner.getView().getContext().hooks->dirty.exchange(true); }
+void raiseDirty(SelfTestRunner& runner) { runner.getView().getContext().hooks->edited(); }
 
 bool transportRunning(const app::Lyrane& model) { return model.play.has_value() && model.play->playing; }
 

@@ -61,7 +61,8 @@ juce::String waitForPhrase(const SelfTestRunner& runner);
 void snapshotOnPage(SelfTestRunner& runner, const juce::String& name, juce::Component& section,
                     juce::Rectangle<int> area = {});
 
-// Raises the page's dirty flag, as a view does after it changed the model.
+// Raises the page's dirty flag and edit count, as a view does after it
+// changed the model.
 void raiseDirty(SelfTestRunner& runner);
 
 // Whether the player has a position and runs.

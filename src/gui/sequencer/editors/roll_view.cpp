@@ -90,7 +90,8 @@ bool RollView::needsRebuild(const model::Pattern* pattern, bool force) const {
     const model::XfState none;
     const model::XfState& xf = pattern ? pattern->xfOrDefault() : none;
     const auto count = pattern ? static_cast<std::int64_t>(pattern->part.notes.size()) : 0;
-    if (force || xf.density != seenDensity || xf.seed != seenSeed || xf.div != seenDiv || count != seenNoteCount) {
+    if (force || pattern != seenPattern || xf.density != seenDensity || xf.seed != seenSeed || xf.div != seenDiv ||
+        count != seenNoteCount) {
         return true;
     }
     const bool showsNothing = !pattern || !pattern->part.usesNotes || pattern->part.notes.empty();
@@ -103,6 +104,7 @@ void RollView::rebuild(const app::Lyrane& model, const model::Pattern* pattern) 
     seenDensity = xf.density;
     seenSeed = xf.seed;
     seenDiv = xf.div;
+    seenPattern = pattern;
     seenNoteCount = pattern ? static_cast<std::int64_t>(pattern->part.notes.size()) : 0;
     std::vector<DrawnNote> list;
     if (pattern) {

@@ -30,8 +30,10 @@ public:
 
     explicit RollView(const ViewContext& context);
 
-    // Called by the panel's refresh pass with the model lock held; force is
-    // the pass's dirty flag.
+    // Called by the panel's refresh pass with the model lock held; force says
+    // the model may have been edited since the last call. Without it the roll
+    // copies the notes again only when another pattern is shown or its note
+    // count or division moved, and otherwise moves only its playhead.
     void refreshFromModel(const app::Lyrane& model, bool force, PositionStates& states);
 
     // The note under a point and whether that is its size handle.
@@ -78,6 +80,7 @@ private:
     double seenSeed = 1;
     double seenDiv = 0;
     std::int64_t seenNoteCount = 0;
+    const model::Pattern* seenPattern = nullptr;  // identity only
     bool divOn = false;
     bool originalChanged = false;
     int setIndex = 0;

@@ -129,6 +129,8 @@ public:
     void addTempoParam();
     void setSustainPedal(bool down, bool silent);
     void setModWheel(double x, bool silent);
+    // The wheel where it stands, to the active slot.
+    void sendPitchBend();
     void setInstrumentMaster(double percent);
     void resetPitchBend();
 

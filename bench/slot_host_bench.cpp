@@ -86,7 +86,8 @@ void BM_EngineSilence(benchmark::State& state) {
         state.PauseTiming();
         engine->noteOn(48, 100);
         engine->noteOn(55, 100);
-        for (int quantum = 0; quantum < 8; ++quantum) engine->process(left.data(), right.data(), lr8::wa::kQuantumFrames);
+        for (int quantum = 0; quantum < 8; ++quantum)
+            engine->process(left.data(), right.data(), lr8::wa::kQuantumFrames);
         engine->allNotesOff();
         state.ResumeTiming();
         engine->silence();
@@ -170,7 +171,8 @@ void BM_SlotHostQuantumBesideTheMostWaiting(benchmark::State& state) {
         quantum();
         for (int k = 0; k < kWaiting; ++k) {
             const double due = now + kLead + 2 * kStep + (k + 1.0) / kWaiting * 14 * kStep;
-            if (!host.queueEvent({k % 2 == 0 ? SlotEventType::NoteOff : SlotEventType::NoteOn, 30 + k % 64, 0.8, due})) {
+            if (!host.queueEvent(
+                    {k % 2 == 0 ? SlotEventType::NoteOff : SlotEventType::NoteOn, 30 + k % 64, 0.8, due})) {
                 quantum();
                 --k;
             }

@@ -74,8 +74,7 @@ void Lyrane::tickSlot(int slot, bool atStep, double step, double patternNumber, 
 // The division count is kept as read, but a note is struck no more often than
 // REPEAT can (what the program itself writes), so one tick's work stays
 // small whatever a file says.
-void Lyrane::playDivisions(int slot, const SoundingNote& entry, const model::Note& note, double velocity,
-                           double time) {
+void Lyrane::playDivisions(int slot, const SoundingNote& entry, const model::Note& note, double velocity, double time) {
     const double ticks = bookedSteps(mathMax(1, note.l)) * clockDiv;
     const double hits = mathMin(note.r, synths::kMostHitsPerNote);
     const double division = ticks * (60 / bpm / kTicksPerBeat) / hits;
@@ -98,8 +97,8 @@ void Lyrane::sequencerNoteOn(int slot, int pitch, double velocity, std::optional
         playedSink(on);
     }
     if (!slots[slot].silenced && slots[slot].setUp && engineLive) {
-        io->sendEvent(slot, {synths::SlotEventType::NoteOn, pitch, mathMax(0, mathMin(1, velocity / 127)),
-                             time.value_or(0)});
+        io->sendEvent(slot,
+                      {synths::SlotEventType::NoteOn, pitch, mathMax(0, mathMin(1, velocity / 127)), time.value_or(0)});
     }
 }
 

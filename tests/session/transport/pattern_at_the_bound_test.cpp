@@ -38,8 +38,8 @@ struct HostedIo : test::RecordingEngineIo {
     void sendEvent(int slot, const SlotEvent& e) override {
         test::RecordingEngineIo::sendEvent(slot, e);
         if (slot != 0) return;
-        const bool release = e.type == synths::SlotEventType::NoteOff ||
-                             (e.type == synths::SlotEventType::Sustain && e.value == 0);
+        const bool release =
+            e.type == synths::SlotEventType::NoteOff || (e.type == synths::SlotEventType::Sustain && e.value == 0);
         if (e.type == synths::SlotEventType::NoteOff) offTimes.push_back(e.time);
         if (!host.queueEvent(e)) {
             ++refused;
@@ -140,7 +140,7 @@ TEST(PatternAtTheBound, EveryNoteOffAndPedalUpOfNotesLongerThanTheWindowReachesT
         double length;
         bool ownStarts;  // each note starting at its own point inside step 1
         double repeats;
-        double window;   // steps
+        double window;  // steps
     };
     const Case cases[] = {
         {"100 notes of 15, own starts, window 1 (control)", 100, 15, true, 0, 1},

@@ -252,7 +252,8 @@ TEST_F(SlotSynthTest, WhenRoomRunsShortNoteOnsGiveWayToReleasesAndTheLossIsCount
     const int ringNoteOns = SlotEventRing::kCapacity - 1 - SlotEventRing::kReleaseRoom;
     const auto pushAll = [this](SlotEventType type, int key, double time, int count) {
         int refused = 0;
-        for (int i = 0; i < count; ++i) refused += host.queueEvent({type, key, type == NoteOn ? 1.0 : 0.0, time}) ? 0 : 1;
+        for (int i = 0; i < count; ++i)
+            refused += host.queueEvent({type, key, type == NoteOn ? 1.0 : 0.0, time}) ? 0 : 1;
         return refused;
     };
 
@@ -407,7 +408,8 @@ TEST_F(SlotSynthTest, AnEngineTakingOverOrRebuiltMeetsTheBendLastReceivedBeforeI
     EXPECT_EQ(logOf(2, "pitchBend"), (std::vector<std::string>{"pitchBend 16383 @0"}));
     EXPECT_EQ(logOf(2, "noteOn"), (std::vector<std::string>{"noteOn 60 127 @0"}));
     const auto& log2 = engines[2]->log;
-    EXPECT_LT(std::find(log2.begin(), log2.end(), "pitchBend 16383 @0"), std::find(log2.begin(), log2.end(), "noteOn 60 127 @0"))
+    EXPECT_LT(std::find(log2.begin(), log2.end(), "pitchBend 16383 @0"),
+              std::find(log2.begin(), log2.end(), "noteOn 60 127 @0"))
         << "the bend before the note";
 
     send(PitchBend, 0, 0.0, 0.0);  // centred while engine 2 plays

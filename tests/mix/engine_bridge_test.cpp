@@ -552,7 +552,10 @@ TEST(EngineBridgeStress, ControlCallsWhileTheAudioThreadRenders) {
         if (step % 25 == 0) bridge.setEcho(static_cast<EchoSetting>(step % 5), 0.4);
         if (step % 10 == 0) bridge.update(step * 0.05);
         if (step % 30 == 29) {
-            for (int i = 0; i < synths::SlotEventRing::kCapacity; ++i)
+            // More than the ring and the pending list hold together, none due yet.
+            constexpr int kFlood =
+                static_cast<int>(synths::PendingEvents::kCapacity) + synths::SlotEventRing::kCapacity;
+            for (int i = 0; i < kFlood; ++i)
                 bridge.sendEvent(slot, {synths::SlotEventType::NoteOff, 1, 0.0, now + 1.0});
         }
         if (step % 15 == 0) {

@@ -86,7 +86,8 @@ void BM_EngineSilence(benchmark::State& state) {
         state.PauseTiming();
         engine->noteOn(48, 100);
         engine->noteOn(55, 100);
-        for (int quantum = 0; quantum < 8; ++quantum) engine->process(left.data(), right.data(), lr8::wa::kQuantumFrames);
+        for (int quantum = 0; quantum < 8; ++quantum)
+            engine->process(left.data(), right.data(), lr8::wa::kQuantumFrames);
         engine->allNotesOff();
         state.ResumeTiming();
         engine->silence();
@@ -95,7 +96,7 @@ void BM_EngineSilence(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineSilence)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
-// The quantum that takes the fullest ring: as many events as the ring holds,
+// The quantum that takes the fullest ring: all one pass at the note bound sends,
 // the note ons and offs of notes each starting at its own point inside one
 // step (as one step of a pattern at the note bound sends them), none due yet.
 // The host drains them into its pending list and puts them in order; the
@@ -140,7 +141,53 @@ void BM_SlotHostQuantumDrainingTheFullestRing(benchmark::State& state) {
                    " events");
 }
 BENCHMARK(BM_SlotHostQuantumDrainingTheFullestRing)
-    ->ArgsProduct({{0, 1}, {2047, lr8::synths::SlotEventRing::kCapacity - 1}})
+    ->ArgsProduct({{0, 1}, {2047, lr8::synths::kMostEventsPerPass}})
     ->Unit(benchmark::kMicrosecond);
+
+// The same quantum while the pending list already holds all that notes
+// longer than the loop window can have booked ahead (note offs and REPEAT's
+// later hits, due within the next sixteen steps): the new events are merged
+// in front of them all. Sine engine only: the host's own work.
+void BM_SlotHostQuantumBesideTheMostWaiting(benchmark::State& state) {
+    using lr8::synths::SlotEventType;
+    constexpr double kRate = 48000.0;
+    constexpr double kLead = 0.03;
+    constexpr double kStep = 0.125;
+    constexpr int kWaiting = lr8::synths::kMostEventsBookedAhead;
+    constexpr int kArriving = lr8::synths::kMostEventsPerPass;
+    std::vector<std::unique_ptr<SynthEngine>> engines;
+    engines.push_back(std::make_unique<SineEngine>());
+    SlotSynth host(kRate, std::move(engines));
+    std::array<float, lr8::wa::kQuantumFrames> left{}, right{};
+    float* outputs[] = {left.data(), right.data()};
+    double now = 0.0;
+    const auto quantum = [&] {
+        host.render(outputs, 2, now);
+        now += lr8::wa::kQuantumFrames / kRate;
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.queueEvent({SlotEventType::AllNotesOffNow, 0, 0.0, 0.0});
+        quantum();
+        for (int k = 0; k < kWaiting; ++k) {
+            const double due = now + kLead + 2 * kStep + (k + 1.0) / kWaiting * 14 * kStep;
+            if (!host.queueEvent(
+                    {k % 2 == 0 ? SlotEventType::NoteOff : SlotEventType::NoteOn, 30 + k % 64, 0.8, due})) {
+                quantum();
+                --k;
+            }
+        }
+        quantum();
+        for (int k = 0; k < kArriving; ++k) {
+            const double on = now + kLead + (k / 2 + 1.0) / (kArriving / 2 + 1.0) * kStep;
+            host.queueEvent({k % 2 == 0 ? SlotEventType::NoteOn : SlotEventType::NoteOff, 30 + (k / 2) % 64, 0.8,
+                             k % 2 == 0 ? on : on + kStep - 0.004});
+        }
+        state.ResumeTiming();
+        quantum();
+    }
+    state.SetLabel(std::to_string(kWaiting) + " waiting, " + std::to_string(kArriving) + " arriving");
+}
+BENCHMARK(BM_SlotHostQuantumBesideTheMostWaiting)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

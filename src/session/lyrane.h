@@ -13,11 +13,11 @@
 
 #include "chaos/form/pattern_pass.h"
 #include "chaos/twist/cauldron.h"
-#include "chaos/twist_context.h"
 #include "chaos/twist/twist_hearing.h"
+#include "chaos/twist_context.h"
+#include "files/load_report.h"
 #include "files/midi/midi_export_result.h"
 #include "files/midi/midi_import_result.h"
-#include "files/load_report.h"
 #include "files/project/project_document.h"
 #include "files/project/project_meta.h"
 #include "files/sound/slot_sound_push.h"
@@ -30,21 +30,21 @@
 #include "mix/drums/drum_defaults.h"
 #include "mix/drums/drum_records.h"
 #include "mix/engine_io.h"
-#include "model/storage/key_value_storage.h"
 #include "model/kinds.h"
 #include "model/note.h"
 #include "model/pattern.h"
 #include "model/player/step_player.h"
-#include "session/sets/captured_tools.h"
+#include "model/storage/key_value_storage.h"
+#include "session/automation/lane_info.h"
 #include "session/documents/clear_scope.h"
 #include "session/documents/session_document.h"
-#include "session/automation/lane_info.h"
-#include "session/recording/live_take.h"
-#include "session/model_lock.h"
-#include "session/param.h"
 #include "session/editing/roll_editing.h"
 #include "session/editing/seq_settings.h"
 #include "session/generator/slot_patterns.h"
+#include "session/model_lock.h"
+#include "session/param.h"
+#include "session/recording/live_take.h"
+#include "session/sets/captured_tools.h"
 #include "session/slot.h"
 #include "session/timer_queue.h"
 #include "session/transport/live_holds.h"
@@ -73,8 +73,8 @@ public:
     struct PlayedEvent {
         enum Type : int { NoteOn = 0, NoteOff = 1, DrumHit = 3, Step = 4, AutomationValue = 5 };
         int type = NoteOn;
-        int slot = 0;       // slot index; drum lane for a hit
-        double time = 0;    // engine seconds
+        int slot = 0;     // slot index; drum lane for a hit
+        double time = 0;  // engine seconds
         int note = 0;
         double velocity = 0;  // 0..127 for a note on, 0..1 for a hit or a lane value
         double pattern = 0;
@@ -129,6 +129,8 @@ public:
     void addTempoParam();
     void setSustainPedal(bool down, bool silent);
     void setModWheel(double x, bool silent);
+    // The wheel where it stands, to the active slot.
+    void sendPitchBend();
     void setInstrumentMaster(double percent);
     void resetPitchBend();
 
@@ -273,9 +275,9 @@ public:
     // editing/velocity_lane.cpp, editing/scale_to_grid.cpp). Every gesture is one undo step.
     static constexpr double kAuditionMs = 170;
     struct RollNote {
-        model::Note note;     // as played
+        model::Note note;      // as played
         model::NotePtr model;  // the pattern's note it stands for
-        bool muted = false;   // DENSITY leaves it out
+        bool muted = false;    // DENSITY leaves it out
     };
     int rollEditMode() const;
     bool isDivLocked() const;
@@ -826,10 +828,10 @@ public:
     std::vector<std::string> paramOrder;
     // 10. live controls
     bool sustain = false;
-    double pitchBend = 0;        // percent, -100..100
-    double modWheel = 0;         // percent
+    double pitchBend = 0;           // percent, -100..100
+    double modWheel = 0;            // percent
     double instrumentMaster = 100;  // percent
-    double drumVolume = 70;      // percent
+    double drumVolume = 70;         // percent
     std::set<int> heldNotes;
     // Who holds each of them: a pitch is let go when the last of them lets go.
     LiveHolds liveHolds;
@@ -857,7 +859,7 @@ public:
     // What automation playback replaced, until the user sets the value again:
     // playing back what is written is no change by the user, so the project
     // and the slots' sounds are captured with these values.
-    std::map<std::string, double> paramsBeforePlayback;         // by parameter id, pads aside
+    std::map<std::string, double> paramsBeforePlayback;       // by parameter id, pads aside
     std::map<std::array<int, 3>, double> padsBeforePlayback;  // by slot, pad, axis
     std::set<std::string> armedParams;
     // 14. interfaces
@@ -896,8 +898,8 @@ public:
     int drumSaveTimer = 0;
     int clockTimer = 0;
     std::vector<int> tickTimers;
-    double nextTickTime = 0;  // engine seconds
-    double tickTime = 0;      // event time of the tick being processed
+    double nextTickTime = 0;   // engine seconds
+    double tickTime = 0;       // event time of the tick being processed
     double lastTickDueMs = 0;  // queue time at which the last booked tick is due
     bool engineLive = false;
     int noteDisplayTimer = 0;

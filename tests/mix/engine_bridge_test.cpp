@@ -205,17 +205,18 @@ TEST(EngineBridge, RingHoldsOneEventLessThanItsEntriesAndCountsWhatItDrops) {
 
 TEST(EngineBridge, TheEventThatFindsTheRingFullIsTheOneDropped) {
     // Harmless note-offs fill the ring; a note-on last in line plays only
-    // when it still fitted, so the one past the ring's room must stay silent.
-    constexpr int kHolds = synths::SlotEventRing::kCapacity - 1;
-    for (const int noteOnPosition : {kHolds, kHolds + 1}) {
+    // when it still fitted in the room left to note ons (the rest is kept
+    // for releases), so the one past that room must stay silent.
+    constexpr int kNoteOnRoom = synths::SlotEventRing::kCapacity - 1 - synths::SlotEventRing::kReleaseRoom;
+    for (const int noteOnPosition : {kNoteOnRoom, kNoteOnRoom + 1}) {
         Fixture f;
         for (int i = 1; i < noteOnPosition; ++i) f.bridge.sendEvent(3, {synths::SlotEventType::NoteOff, 60, 0.0, 0.0});
         f.bridge.sendEvent(3, noteOn(60, 0.0));
         const float peak = test::signal::peak(test::renderEngine(*f.engine, 40).left);
-        if (noteOnPosition == kHolds) {
-            EXPECT_GT(peak, 0.0f) << "the last event the ring has room for is queued";
+        if (noteOnPosition == kNoteOnRoom) {
+            EXPECT_GT(peak, 0.0f) << "the last note on the ring has room for is queued";
         } else {
-            EXPECT_EQ(peak, 0.0f) << "the event past its room is dropped";
+            EXPECT_EQ(peak, 0.0f) << "the note on past its room is dropped";
         }
     }
 }
@@ -479,7 +480,7 @@ TEST(EngineBridge, RenderingWithPoolWorkersAllocatesNothing) {
     }
 }
 
-// The quantum that takes a full ring of notes starting and ending inside one
+// The quantum that takes a ring full of notes starting and ending inside one
 // step (one step of a pattern at the note bound), drains it into pending and
 // puts it in order without touching the heap; so does the one in which the
 // first of them come due.
@@ -489,7 +490,7 @@ TEST(EngineBridge, DrainingAFullRingAllocatesNothing) {
     float right[wa::kQuantumFrames];
     f.engine->render(left, right, nullptr);
     const double start = f.bridge.currentTime() + 0.03;
-    constexpr int kEvents = synths::SlotEventRing::kCapacity - 1;
+    constexpr int kEvents = synths::kMostEventsPerPass;
     for (int k = 0; k < kEvents; ++k) {
         const double on = start + (k / 2 + 1.0) / (kEvents / 2 + 1.0) * 0.125;
         f.bridge.sendEvent(0, k % 2 == 0
@@ -551,7 +552,10 @@ TEST(EngineBridgeStress, ControlCallsWhileTheAudioThreadRenders) {
         if (step % 25 == 0) bridge.setEcho(static_cast<EchoSetting>(step % 5), 0.4);
         if (step % 10 == 0) bridge.update(step * 0.05);
         if (step % 30 == 29) {
-            for (int i = 0; i < synths::SlotEventRing::kCapacity; ++i)
+            // More than the ring and the pending list hold together, none due yet.
+            constexpr int kFlood =
+                static_cast<int>(synths::PendingEvents::kCapacity) + synths::SlotEventRing::kCapacity;
+            for (int i = 0; i < kFlood; ++i)
                 bridge.sendEvent(slot, {synths::SlotEventType::NoteOff, 1, 0.0, now + 1.0});
         }
         if (step % 15 == 0) {

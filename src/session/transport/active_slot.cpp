@@ -17,6 +17,7 @@ void Lyrane::setActiveSlot(int slot) {
     viewList = &viewedSet(slots[slot]);
     setSustainPedal(sustain, true);
     setModWheel(modWheel / 100, true);
+    sendPitchBend();
     selectedStep = 1;
     setPatternSelection(editingSeq, editingSeq);
     notifyChanged();

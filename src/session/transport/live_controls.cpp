@@ -51,7 +51,7 @@ void Lyrane::restoreLiveSettings() {
         "knobPitchBend", -1, 1, 0, 0, [](double v) { return numberToString(mathRound(v * 200)) + " ct"; },
         [this](double v) {
             pitchBend = v * 100;
-            if (engineLive) io->sendEvent(activeSlot, {synths::SlotEventType::PitchBend, 0, mathMax(-1, mathMin(1, v)), 0});
+            sendPitchBend();
         });
 
     Param* wheel = addParam("knobModWheel", 0, 1, 0, 0, percentLabel, [this](double v) {
@@ -109,6 +109,12 @@ void Lyrane::setSustainPedal(bool down, bool silent) {
 void Lyrane::setModWheel(double x, bool silent) {
     if (engineLive) io->sendEvent(activeSlot, {synths::SlotEventType::ModWheel, 0, clampUnit(x), 0});
     if (!silent) saveNumberSetting("modWheel", x);
+}
+
+void Lyrane::sendPitchBend() {
+    if (engineLive) {
+        io->sendEvent(activeSlot, {synths::SlotEventType::PitchBend, 0, mathMax(-1, mathMin(1, pitchBend / 100)), 0});
+    }
 }
 
 void Lyrane::setInstrumentMaster(double percent) {

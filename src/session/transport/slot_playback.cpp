@@ -8,12 +8,17 @@
 
 namespace lr8::app {
 
-// A slot's event queues hold all that one pass of a pattern at the note
-// bound sends it.
-static_assert(synths::kMostNotesInAPattern == static_cast<int>(model::kPatternNoteLimit));
-
 using json::mathMax;
 using json::mathMin;
+
+namespace {
+
+// How many steps ahead of its start a note books its later events: its length,
+// and no more than a pattern holds (only a file gives a note more), so that
+// the slot's queues can hold all that waits (synths/slot/slot_event_bounds.h).
+double bookedSteps(double length) { return mathMin(length, synths::kLongestBookingSteps); }
+
+}  // namespace
 
 void Lyrane::tickSlot(int slot, bool atStep, double step, double patternNumber, std::optional<double> time) {
     if (!isSlotIndex(slot)) return;
@@ -61,16 +66,20 @@ void Lyrane::tickSlot(int slot, bool atStep, double step, double patternNumber, 
             const double base = time ? *time : io->currentTime();
             const double on = (note->s - std::floor(note->s)) * stepSeconds + base;
             sequencerNoteOn(slot, static_cast<int>(pitch), velocity, on);
-            sequencerNoteOff(slot, {pitch, 0}, on + mathMax(0.01, stepSeconds * note->l - 0.004));
+            sequencerNoteOff(slot, {pitch, 0}, on + mathMax(0.01, stepSeconds * bookedSteps(note->l) - 0.004));
         }
     }
 }
 
-void Lyrane::playDivisions(int slot, const SoundingNote& entry, const model::Note& note, double velocity,
-                           double time) {
-    const double division = mathMax(1, note.l) * clockDiv * (60 / bpm / kTicksPerBeat) / note.r;
+// The division count is kept as read, but a note is struck no more often than
+// REPEAT can (what the program itself writes), so one tick's work stays
+// small whatever a file says.
+void Lyrane::playDivisions(int slot, const SoundingNote& entry, const model::Note& note, double velocity, double time) {
+    const double ticks = bookedSteps(mathMax(1, note.l)) * clockDiv;
+    const double hits = mathMin(note.r, synths::kMostHitsPerNote);
+    const double division = ticks * (60 / bpm / kTicksPerBeat) / hits;
     const double gap = mathMin(0.012, division * 0.25);
-    for (double h = 1; h < note.r; ++h) {
+    for (double h = 1; h < hits; ++h) {
         const double at = time + h * division;
         sequencerNoteOff(slot, entry, at - gap);
         sequencerNoteOn(slot, static_cast<int>(entry.pitch), velocity, at);
@@ -88,8 +97,8 @@ void Lyrane::sequencerNoteOn(int slot, int pitch, double velocity, std::optional
         playedSink(on);
     }
     if (!slots[slot].silenced && slots[slot].setUp && engineLive) {
-        io->sendEvent(slot, {synths::SlotEventType::NoteOn, pitch, mathMax(0, mathMin(1, velocity / 127)),
-                             time.value_or(0)});
+        io->sendEvent(slot,
+                      {synths::SlotEventType::NoteOn, pitch, mathMax(0, mathMin(1, velocity / 127)), time.value_or(0)});
     }
 }
 

@@ -54,13 +54,42 @@ SlotEvent* mergeSort(SlotEvent* events, SlotEvent* spare, std::size_t count) {
 
 }  // namespace
 
-PendingEvents::PendingEvents() : scratch_(kCapacity) { events_.reserve(kCapacity); }
+PendingEvents::PendingEvents() : scratch_(kMostAddedPerSort) { events_.reserve(kCapacity); }
 
 bool PendingEvents::add(const SlotEvent& event) {
-    if (events_.size() >= kCapacity) return false;
+    const bool noteOn = event.type == SlotEventType::NoteOn;
+    if (noteOn && size() + kReleaseRoom >= kCapacity) return false;
+    // The sort's room for new events: a drain of the ring fits in it.
+    if (events_.size() - sorted_ >= kMostAddedPerSort) sort();
+    bool nothingLost = true;
+    if (size() >= kCapacity) {
+        if (!cutLatestNoteOn()) return false;
+        nothingLost = false;
+    }
+    if (events_.size() == events_.capacity()) compact();
     LR8_ASSERT(events_.size() < events_.capacity());  // reserved: no allocation here
     events_.push_back(event);
+    return nothingLost;
+}
+
+bool PendingEvents::cutLatestNoteOn() {
+    std::size_t latest = events_.size();
+    for (std::size_t i = head_; i < events_.size(); ++i) {
+        if (events_[i].type != SlotEventType::NoteOn) continue;
+        if (latest == events_.size() || !(dueTime(events_[i]) < dueTime(events_[latest]))) latest = i;
+    }
+    if (latest == events_.size()) return false;
+    events_.erase(events_.begin() + static_cast<std::ptrdiff_t>(latest));
+    if (latest < sorted_) --sorted_;
     return true;
+}
+
+void PendingEvents::compact() {
+    if (head_ == 0) return;
+    std::copy(events_.begin() + static_cast<std::ptrdiff_t>(head_), events_.end(), events_.begin());
+    events_.resize(events_.size() - head_);
+    sorted_ -= head_;
+    head_ = 0;
 }
 
 void PendingEvents::sort() {
@@ -78,7 +107,7 @@ void PendingEvents::sort() {
     std::size_t waiting = head;
     std::size_t come = added;
     for (std::size_t write = total; come > 0;) {
-        if (waiting > 0 && dueTime(events_[waiting - 1]) > dueTime(fresh[come - 1])) {
+        if (waiting > head_ && dueTime(events_[waiting - 1]) > dueTime(fresh[come - 1])) {
             events_[--write] = events_[--waiting];
         } else {
             events_[--write] = fresh[--come];
@@ -87,15 +116,19 @@ void PendingEvents::sort() {
 }
 
 void PendingEvents::removeFront(std::size_t count) {
-    LR8_ASSERT(count <= events_.size());
-    events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(count));
-    sorted_ -= std::min(sorted_, count);
+    LR8_ASSERT(count <= size());
+    head_ += count;
+    if (head_ >= events_.size()) {
+        clear();
+        return;
+    }
+    sorted_ = std::max(sorted_, head_);
 }
 
 void PendingEvents::dropLaterThan(double now) {
-    std::size_t kept = 0;
-    std::size_t keptInOrder = 0;
-    for (std::size_t i = 0; i < events_.size(); ++i) {
+    std::size_t kept = head_;
+    std::size_t keptInOrder = head_;
+    for (std::size_t i = head_; i < events_.size(); ++i) {
         if (events_[i].time > now) continue;
         if (i < sorted_) ++keptInOrder;
         events_[kept++] = events_[i];
@@ -106,6 +139,7 @@ void PendingEvents::dropLaterThan(double now) {
 
 void PendingEvents::clear() {
     events_.clear();
+    head_ = 0;
     sorted_ = 0;
 }
 

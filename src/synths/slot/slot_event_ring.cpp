@@ -7,8 +7,11 @@ namespace lr8::synths {
 bool SlotEventRing::push(const SlotEvent& event) {
     std::lock_guard<std::mutex> lock(writerMutex_);
     const int write = writeIndex_.load(std::memory_order_relaxed);
+    const int read = readIndex_.load(std::memory_order_acquire);
+    const int held = (write - read + kCapacity) % kCapacity;
+    const int room = event.type == SlotEventType::NoteOn ? kCapacity - 1 - kReleaseRoom : kCapacity - 1;
+    if (held >= room) return false;
     const int next = (write + 1) % kCapacity;
-    if (next == readIndex_.load(std::memory_order_acquire)) return false;
     LR8_ASSERT(write >= 0 && write < kCapacity);
     entries_[write] = event;
     writeIndex_.store(next, std::memory_order_release);

@@ -117,6 +117,9 @@ void SlotSynth::switchEngineIfRequested() {
     currentEngine_ = requested;
     arpeggiator_.clear();
     liveGate_.clear();
+    // The wheel belongs to the player, not to the engine: the engine taking
+    // over meets it where it is now, not where it was when last played.
+    vibrato_.giveBendTo(engine());
 }
 
 void SlotSynth::addFadingEngine() {
@@ -275,6 +278,7 @@ void SlotSynth::guardOutput() {
     // and silence every later quantum.
     chipOutput_.restart();
     engine().setTempo(tempoGiven_);
+    vibrato_.giveBendTo(engine());  // the new core starts centred
 }
 
 }  // namespace lr8::synths

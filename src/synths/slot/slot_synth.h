@@ -26,7 +26,6 @@ namespace lr8::synths {
 // frames, then chip mode, the slot reverb and an output guard.
 class SlotSynth {
 public:
-    static constexpr int kPendingCapacity = static_cast<int>(PendingEvents::kCapacity);
     // The engine switched away from fades to silence over this time instead
     // of stopping dead, which clicks; then its voices end.
     static constexpr double kSwitchFadeSeconds = 0.005;
@@ -46,7 +45,7 @@ public:
     // Writers (any thread): false when the ring is full and the event dropped.
     bool queueEvent(const SlotEvent& event);
     // Any thread: the events dropped since the last call, for a full ring or
-    // a full pending list.
+    // a full pending list (a note on cut to make room for a release counts).
     std::uint64_t takeDroppedEvents() { return droppedEvents_.exchange(0, std::memory_order_relaxed); }
 
     // Switches engines at the next quantum; out-of-range indexes are ignored.

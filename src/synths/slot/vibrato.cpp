@@ -32,6 +32,8 @@ void Vibrato::send(SynthEngine& engine, double bend) {
 
 void Vibrato::restoreBend(SynthEngine& engine) { send(engine, bendTarget_); }
 
+void Vibrato::giveBendTo(SynthEngine& engine) const { engine.pitchBend(bendPosition(bendSent_)); }
+
 int Vibrato::tick(SynthEngine& engine, double vibrato, double sampleRate) {
     if (countdown_ <= 0) {
         update(engine, vibrato, sampleRate);

@@ -16,6 +16,8 @@ public:
     void receiveBend(double value);
     // Chip mode switched off: the received bend once more, if it differs.
     void restoreBend(SynthEngine& engine);
+    // An engine taking over: the bend as last sent, whatever it held before.
+    void giveBendTo(SynthEngine& engine) const;
 
     // Updates when the countdown has run out; returns frames until the next update.
     int tick(SynthEngine& engine, double vibrato, double sampleRate);

@@ -174,17 +174,18 @@ TEST(SlotMix, SwitchingTheActiveSlotMovesHeldNotesAndControls) {
     h.app->noteOn(60, 100);
     h.app->setSustainPedal(true, true);
     h.app->modWheel = 40;
+    h.app->pitchBend = -50;
     h.app->editingSeq = 5;
     h.clearLogs();
     h.app->setActiveSlot(2);
+    // The new slot hears the pedal, the mod wheel and the pitch wheel where they stand.
     EXPECT_EQ(h.io.log, (Lines{"sendEvent 0 2 0 0 0", "sendEvent 0 7 0 0 0", "sendEvent 2 7 0 1 0",
-                               "sendEvent 2 6 0 0.4 0"}));
+                               "sendEvent 2 6 0 0.4 0", "sendEvent 2 5 0 -0.5 0"}));
     EXPECT_EQ(h.hooks.log,
-              (Lines{"allKeysReleased", "selectionChanged", "selectionChanged", "changed",
-                     "paramChanged knobPadToneX", "paramChanged knobPadToneY", "paramChanged knobPadSpaceX",
-                     "paramChanged knobPadSpaceY", "paramChanged knobPadMotionX", "paramChanged knobPadMotionY",
-                     "paramChanged knobPadShapeX", "paramChanged knobPadShapeY", "slotSoundChanged 2",
-                     "mixChanged"}));
+              (Lines{"allKeysReleased", "selectionChanged", "selectionChanged", "changed", "paramChanged knobPadToneX",
+                     "paramChanged knobPadToneY", "paramChanged knobPadSpaceX", "paramChanged knobPadSpaceY",
+                     "paramChanged knobPadMotionX", "paramChanged knobPadMotionY", "paramChanged knobPadShapeX",
+                     "paramChanged knobPadShapeY", "slotSoundChanged 2", "mixChanged"}));
     EXPECT_TRUE(h.app->heldNotes.empty());
     EXPECT_EQ(h.app->viewList, &h.app->slots[2].original);
     EXPECT_EQ(h.app->selLo, 5);

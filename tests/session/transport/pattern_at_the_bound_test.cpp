@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -36,7 +37,14 @@ struct HostedIo : test::RecordingEngineIo {
 
     void sendEvent(int slot, const SlotEvent& e) override {
         test::RecordingEngineIo::sendEvent(slot, e);
-        if (slot == 0 && !host.queueEvent(e)) ++refused;
+        if (slot != 0) return;
+        const bool release =
+            e.type == synths::SlotEventType::NoteOff || (e.type == synths::SlotEventType::Sustain && e.value == 0);
+        if (e.type == synths::SlotEventType::NoteOff) offTimes.push_back(e.time);
+        if (!host.queueEvent(e)) {
+            ++refused;
+            if (release) ++refusedReleases;
+        }
     }
     // The audio thread's quanta up to the engine time.
     void renderToNow() {
@@ -51,6 +59,8 @@ struct HostedIo : test::RecordingEngineIo {
     synths::SlotSynth host;
     double hostTime = 0;
     int refused = 0;
+    int refusedReleases = 0;
+    std::vector<double> offTimes;  // of every note off sent, 0 for "at once"
 };
 
 struct BoundSession : test::HeadlessLyrane {
@@ -115,6 +125,64 @@ TEST(PatternAtTheBound, EveryNoteOnOfAFullStepReachesTheEngineWithItsNoteOff) {
         EXPECT_EQ(s.hosted.refused, 0);
         EXPECT_EQ(ons, c.noteOns);
         for (const auto& [pitch, left] : balance) EXPECT_EQ(left, 0) << "pitch " << pitch << " left sounding";
+    }
+}
+
+// Notes longer than the loop window book their note offs (or REPEAT its later
+// hits) past the pass that plays them, so they wait beside every later pass.
+// Whatever the pattern, its window and its REPEAT, and with a key and the
+// pedal pressed and let go while the most waits, every note off and pedal up
+// reaches the engine.
+TEST(PatternAtTheBound, EveryNoteOffAndPedalUpOfNotesLongerThanTheWindowReachesTheEngine) {
+    struct Case {
+        const char* what;
+        int notes;
+        double length;
+        bool ownStarts;  // each note starting at its own point inside step 1
+        double repeats;
+        double window;  // steps
+    };
+    const Case cases[] = {
+        {"100 notes of 15, own starts, window 1 (control)", 100, 15, true, 0, 1},
+        {"600 notes of 15, own starts, window 1", 600, 15, true, 0, 1},
+        {"200 whole notes of 16, REPEAT 4, window 1", 200, 16, false, 4, 1},
+        {"1024 notes of 16, own starts, window 1", kNoteBound, 16, true, 0, 1},
+        {"1024 whole notes of 16, REPEAT 4, window 1", kNoteBound, 16, false, 4, 1},
+        {"1024 whole notes of 16, REPEAT 4, window 2", kNoteBound, 16, false, 4, 2},
+        {"1024 notes of 1000 (a file's), own starts, window 1", kNoteBound, 1000.5, true, 0, 1},
+        {"1024 whole notes of 16, r 1e9 (a file's), window 1", kNoteBound, 16, false, 1e9, 1},
+    };
+    constexpr int kLiveKey = 127;
+    constexpr double kTicksPerStep = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoundSession s;
+        model::Pattern& pattern = s.first();
+        pattern.length = c.window;
+        pattern.part.usesNotes = true;
+        for (int k = 0; k < c.notes; ++k) {
+            const double start = c.ownStarts ? (k + 1.0) / (c.notes + 1.0) : 0;
+            pattern.part.notes.push_back(
+                std::make_shared<model::Note>(model::Note{start, c.length, 30.0 + k % 64, 0.8, c.repeats}));
+        }
+        s.app->startPlayback();
+        s.play(17 * kTicksPerStep);  // the waiting events at their most
+        s.app->noteOn(kLiveKey, 100);
+        s.app->setSustainPedal(true, true);
+        s.play(2);
+        s.app->noteOff(kLiveKey);
+        s.app->setSustainPedal(false, true);
+        s.play(3 * kTicksPerStep);
+
+        EXPECT_EQ(s.hosted.refusedReleases, 0);
+        EXPECT_EQ(s.hosted.host.takeDroppedEvents(), 0u);
+        const double rendered = s.hosted.hostTime;  // every event due before it was applied
+        const auto due = std::count_if(s.hosted.offTimes.begin(), s.hosted.offTimes.end(),
+                                       [rendered](double t) { return t < rendered; });
+        EXPECT_EQ(s.hosted.engine().calls("noteOff").size(), static_cast<std::size_t>(due))
+            << "every note off due reached the engine";
+        EXPECT_EQ(s.hosted.engine().calls("noteOn " + std::to_string(kLiveKey)).size(), 1u);
+        EXPECT_EQ(s.hosted.engine().calls("noteOff " + std::to_string(kLiveKey)).size(), 1u);
     }
 }
 

@@ -11,10 +11,14 @@ namespace {
 
 using enum SlotEventType;
 
+// Note ons stop short of the room kept for releases; releases fill it.
 TEST(SlotEventRingTest, KeepsOrderAndRefusesTheEventThatWouldFillIt) {
     SlotEventRing ring;
-    for (int i = 0; i < SlotEventRing::kCapacity - 1; ++i) ASSERT_TRUE(ring.push({NoteOn, i, 0.5, i * 1.0}));
-    EXPECT_FALSE(ring.push({NoteOn, -1, 0.5, 0.0}));
+    constexpr int kNoteOnRoom = SlotEventRing::kCapacity - 1 - SlotEventRing::kReleaseRoom;
+    for (int i = 0; i < kNoteOnRoom; ++i) ASSERT_TRUE(ring.push({NoteOn, i, 0.5, i * 1.0}));
+    EXPECT_FALSE(ring.push({NoteOn, -1, 0.5, 0.0})) << "a note on past its room";
+    for (int i = kNoteOnRoom; i < SlotEventRing::kCapacity - 1; ++i) ASSERT_TRUE(ring.push({NoteOff, i, 0.0, i * 1.0}));
+    EXPECT_FALSE(ring.push({NoteOff, -1, 0.0, 0.0}));
     SlotEvent event;
     ASSERT_TRUE(ring.pop(event));
     EXPECT_EQ(event.key, 0);

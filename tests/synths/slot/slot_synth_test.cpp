@@ -242,22 +242,51 @@ TEST_F(SlotSynthTest, AllNotesOffNowEmptiesPendingAndSilencesAtOnce) {
     EXPECT_TRUE(logOf(0, "noteOn").empty());
 }
 
-// Both hold all that one pass of a pattern at the note bound sends, and the
-// live input beside it; what still does not fit is dropped and counted.
-TEST_F(SlotSynthTest, RingAndPendingHoldAPassAtTheBoundAndCountWhatTheyDrop) {
-    static_assert(SlotEventRing::kCapacity - 1 >= kMostEventsPerPass);
-    static_assert(SlotSynth::kPendingCapacity >= SlotEventRing::kCapacity - 1);
+// The ring holds a pass at the bound and the live input beside it, the
+// pending list all that can wait besides. Should either still run short, note
+// ons give way: a release finds room, and what is lost is counted.
+TEST_F(SlotSynthTest, WhenRoomRunsShortNoteOnsGiveWayToReleasesAndTheLossIsCounted) {
+    static_assert(SlotEventRing::kCapacity - 1 >= kMostEventsPerPass + kLiveEventRoom);
+    static_assert(PendingEvents::kCapacity >= kMostEventsPending);
     const double later = now + 1.0;
-    for (int i = 0; i < SlotEventRing::kCapacity - 1; ++i) send(NoteOn, i % 128, 1.0, later);
-    EXPECT_FALSE(host.queueEvent({NoteOn, 0, 1.0, later})) << "the event that finds the ring full is dropped";
-    render();  // all move to pending
-    const int room = SlotSynth::kPendingCapacity - (SlotEventRing::kCapacity - 1);
-    for (int i = 0; i < room + 3; ++i) send(NoteOn, 1, 1.0, later);
-    render();  // pending takes what it has room for; the last three are dropped
-    EXPECT_EQ(host.takeDroppedEvents(), 4u);
-    EXPECT_EQ(host.takeDroppedEvents(), 0u) << "taken";
-    while (now <= later + 2.0 * wa::kQuantumFrames * kSlotFrame) render();
-    EXPECT_EQ(logOf(0, "noteOn").size(), static_cast<std::size_t>(SlotSynth::kPendingCapacity));
+    const int ringNoteOns = SlotEventRing::kCapacity - 1 - SlotEventRing::kReleaseRoom;
+    const auto pushAll = [this](SlotEventType type, int key, double time, int count) {
+        int refused = 0;
+        for (int i = 0; i < count; ++i)
+            refused += host.queueEvent({type, key, type == NoteOn ? 1.0 : 0.0, time}) ? 0 : 1;
+        return refused;
+    };
+
+    // The ring: note ons up to the room kept for releases, then releases.
+    EXPECT_EQ(pushAll(NoteOn, 4, later, ringNoteOns + 1), 1) << "a note on past its room";
+    EXPECT_EQ(pushAll(NoteOff, 5, later + 0.1, SlotEventRing::kReleaseRoom), 0) << "releases take the kept room";
+    render();  // all move to the pending list
+
+    // The pending list: note ons (batches the ring takes) up to its kept room.
+    const int held = SlotEventRing::kCapacity - 1;
+    int noteOnsLeft = static_cast<int>(PendingEvents::kCapacity - PendingEvents::kReleaseRoom) - held + 5;
+    while (noteOnsLeft > 0) {
+        const int batch = std::min(noteOnsLeft, ringNoteOns);
+        EXPECT_EQ(pushAll(NoteOn, 7, later + 0.2, batch), 0);
+        noteOnsLeft -= batch;
+        render();
+    }
+    EXPECT_EQ(host.takeDroppedEvents(), 1u + 5u) << "the ring's and the list's refused note ons";
+    // Releases fill the kept room; three more each cut the latest note on.
+    EXPECT_EQ(pushAll(NoteOff, 8, later + 0.3, static_cast<int>(PendingEvents::kReleaseRoom)), 0);
+    render();
+    EXPECT_EQ(pushAll(NoteOff, 9, later + 0.3, 3), 0);
+    render();
+    EXPECT_EQ(host.takeDroppedEvents(), 3u) << "the note ons that gave way";
+
+    while (now <= later + 0.5) render();
+    const std::size_t releaseRoom = PendingEvents::kReleaseRoom;
+    EXPECT_EQ(logOf(0, "noteOff 5").size(), releaseRoom);
+    EXPECT_EQ(logOf(0, "noteOff 8").size(), releaseRoom);
+    EXPECT_EQ(logOf(0, "noteOff 9").size(), 3u) << "no release lost";
+    EXPECT_EQ(logOf(0, "noteOn 4").size(), static_cast<std::size_t>(ringNoteOns));
+    EXPECT_EQ(logOf(0, "noteOn 7").size(), PendingEvents::kCapacity - PendingEvents::kReleaseRoom - held - 3);
+    EXPECT_EQ(host.takeDroppedEvents(), 0u);
 }
 
 TEST_F(SlotSynthTest, OutputGuardPasses32AndSilencesAnythingAbove) {
@@ -366,6 +395,37 @@ TEST_F(SlotSynthTest, OutputFaultRepreparesTheCurrentEngineAndClearsTheReverbTai
             ASSERT_EQ(right[n], 0.0f) << n;
         }
     }
+}
+
+// The bend is the player's: an engine that takes over, or is rebuilt after
+// an output fault, gets the bend last received once, before any note.
+TEST_F(SlotSynthTest, AnEngineTakingOverOrRebuiltMeetsTheBendLastReceivedBeforeItsFirstNote) {
+    send(PitchBend, 0, 1.0, 0.0);
+    render();
+    host.selectEngine(2);
+    send(NoteOn, 60, 1.0, 0.0);
+    render();
+    EXPECT_EQ(logOf(2, "pitchBend"), (std::vector<std::string>{"pitchBend 16383 @0"}));
+    EXPECT_EQ(logOf(2, "noteOn"), (std::vector<std::string>{"noteOn 60 127 @0"}));
+    const auto& log2 = engines[2]->log;
+    EXPECT_LT(std::find(log2.begin(), log2.end(), "pitchBend 16383 @0"),
+              std::find(log2.begin(), log2.end(), "noteOn 60 127 @0"))
+        << "the bend before the note";
+
+    send(PitchBend, 0, 0.0, 0.0);  // centred while engine 2 plays
+    render();
+    host.selectEngine(0);
+    render();
+    ASSERT_EQ(logOf(0, "pitchBend").size(), 2u);
+    EXPECT_EQ(logOf(0, "pitchBend")[1], "pitchBend 8192 @" + std::to_string(engines[0]->framesRendered - 128))
+        << "engine 0, left bent up, meets the centred wheel as it takes over";
+
+    send(PitchBend, 0, -1.0, 0.0);
+    render();
+    engines[0]->level = 50.0f;  // an output fault: the engine is rebuilt
+    render();
+    engines[0]->level = 0.0f;
+    EXPECT_EQ(logOf(0, "pitchBend").back(), "pitchBend 1 @" + std::to_string(engines[0]->framesRendered));
 }
 
 TEST_F(SlotSynthTest, EngineSwitchReleasesTheOldEngineAtTheNextQuantum) {

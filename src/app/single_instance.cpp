@@ -73,6 +73,7 @@ SingleInstance::SingleInstance(const Place& place)
             return;
         }
         ::close(lockFd);
+        lockFd = -1;
     }
     const int error = errno;
     result = error == EWOULDBLOCK ? Claim::HeldElsewhere : Claim::Unavailable;

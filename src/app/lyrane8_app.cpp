@@ -83,6 +83,8 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
     // first save that fails there says so.
     if (const auto& trouble = core->storage->loadTrouble(); trouble && !trouble->keptAs.empty())
         dirtyHooks.keeping.fileSetAside(core->storagePath, trouble->reason, trouble->keptAs);
+    if (const auto& taken = core->storage->temporaryTaken())
+        dirtyHooks.keeping.temporaryTaken(taken->from, taken->keptAs, taken->trouble);
     engineHost.onEngine = [this](std::shared_ptr<mix::AudioEngine> engine) {
         if (core) core->replaceEngine(std::move(engine));
     };
@@ -172,12 +174,12 @@ void Lyrane8App::systemRequestedQuit() {
         quit();
         return;
     }
-    page->getProjectFiles().confirmQuit([this] { quit(); });
+    page->getProjectFiles().confirmQuit([this] { quitNow(); });
 }
 
 void Lyrane8App::quitOnSignal(int signal) {
     quitSignal = signal;
-    quit();
+    quitNow();
 }
 
 void Lyrane8App::sayWhatWasNotKept() const {
@@ -187,26 +189,42 @@ void Lyrane8App::sayWhatWasNotKept() const {
         tellStandardError((ended + " without keeping the work: could not write " + gui::placeName(trouble.place) + " " +
                            juce::String(trouble.path) + " (" + juce::String(trouble.reason) + ")")
                               .toStdString());
-    writeStandardErrorLines(kLastLinesPatience);
+    writeLastStandardErrorLines();
 }
 
 bool Lyrane8App::claimTheOnlyCopy(const juce::File& storageFile) {
     juce::StringArray troubles;
     // Every copy takes the places in one order, so of two starting together
     // one goes.
-    for (const juce::File& folder : SingleInstance::lockFolders(storageFile)) {
-        auto place = std::make_unique<SingleInstance>(folder);
-        switch (place->claim()) {
-            case SingleInstance::Claim::Held: instances.push_back(std::move(place)); break;
-            case SingleInstance::Claim::HeldElsewhere:
-                std::cerr << SingleInstance::alreadyRunningLine(place->askToFront()) << std::endl;
+    for (const SingleInstance::Place& place : SingleInstance::places(storageFile)) {
+        auto instance = std::make_unique<SingleInstance>(place);
+        if (instance->claim() == SingleInstance::Claim::HeldElsewhere) {
+            // A copy that is quitting answers by going: then this one starts.
+            const SingleInstance::Answer answer = instance->askToFrontAndWait(kEarlierCopyWait);
+            if (answer == SingleInstance::Answer::Gone) instance = std::make_unique<SingleInstance>(place);
+            if (answer != SingleInstance::Answer::Gone || instance->claim() == SingleInstance::Claim::HeldElsewhere) {
+                const bool toFront = answer == SingleInstance::Answer::ToFront;
+                std::cerr << (toFront ? SingleInstance::alreadyRunningLine(true) : SingleInstance::stillEndingLine())
+                          << std::endl;
+                if (!toFront) setApplicationReturnValue(1);
                 instances.clear();
                 return false;
-            case SingleInstance::Claim::Unavailable: troubles.add(place->trouble()); break;
+            }
+        }
+        switch (instance->claim()) {
+            case SingleInstance::Claim::Held: instances.push_back(std::move(instance)); break;
+            case SingleInstance::Claim::HeldElsewhere: break;  // answered above
+            case SingleInstance::Claim::Unavailable: troubles.add(instance->trouble()); break;
         }
     }
     if (instances.empty()) std::cerr << SingleInstance::noLockLine(troubles) << std::endl;
     return true;
+}
+
+void Lyrane8App::quitNow() {
+    // A later start meanwhile waits for this copy to go, then opens its window.
+    for (const std::unique_ptr<SingleInstance>& place : instances) place->stopListening();
+    quit();
 }
 
 void Lyrane8App::refreshMidiInputs() {

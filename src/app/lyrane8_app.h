@@ -69,10 +69,19 @@ private:
     // Brings the subscribed MIDI inputs in line with the devices present.
     void refreshMidiInputs();
     // Takes the lock of one copy per user in every place that can hold it,
-    // the storage file's folder among them. False when another copy holds
-    // one: that copy is asked to come to the front and one line says so.
-    // When no place can hold it, a line says so and the program runs.
+    // the storage file's folder among them. When another copy holds one, it
+    // is asked to come to the front: one that is quitting goes within its
+    // quit's bound, and this copy then takes its place. False when it came
+    // to the front (status 0) or did not answer in time (status 1), each
+    // said in one line. When no place can hold it, a line says so and the
+    // program runs.
     bool claimTheOnlyCopy(const juce::File& storageFile);
+    // How long a later start waits for the copy it found: that copy's whole
+    // quit, and its message loop's turn to answer before it.
+    static constexpr std::chrono::milliseconds kEarlierCopyWait = SessionSaver::kQuitWait + std::chrono::seconds(5);
+    // A quit decided (the window's, once the work is kept or the musician
+    // said so; a signal's): requests of later starts wait for this copy to go.
+    void quitNow();
     // A quit signal: no question, the final writes run; what they could not
     // write is said on standard error at the end.
     void quitOnSignal(int signal);

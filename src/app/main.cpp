@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 
 #include "app/display_check.h"
@@ -21,6 +22,11 @@ juce::JUCEApplicationBase* createProgram() { return new Program(); }
 // window's construction would crash.
 int main(int argc, char* argv[]) {
     lr8::app::QuitSignals::noteIgnoredAtStart();
+    // A standard error whose reader has gone (piped into `head -n 1`, a
+    // closed terminal log) loses the lines, never the program: a write there
+    // fails with EPIPE instead of raising SIGPIPE, whose default ends the
+    // program, and its work with it.
+    std::signal(SIGPIPE, SIG_IGN);
     if (const std::optional<std::string> line = lr8::app::missingDisplayLine()) {
         std::cerr << *line << std::endl;
         return 1;

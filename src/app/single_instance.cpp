@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,8 +20,8 @@
 namespace lr8::app {
 
 namespace {
-constexpr const char* kLockName = "lyrane8.lock";
-constexpr const char* kPipeName = "lyrane8-to-front.pipe";
+constexpr const char* kLockEnding = ".lock";
+constexpr const char* kPipeEnding = "-to-front.pipe";
 
 std::string pathOf(const juce::File& file) { return file.getFullPathName().toStdString(); }
 
@@ -29,6 +31,20 @@ bool sameFolder(const juce::File& a, const juce::File& b) {
     const std::filesystem::path realA = std::filesystem::weakly_canonical(pathOf(a), failedA);
     const std::filesystem::path realB = std::filesystem::weakly_canonical(pathOf(b), failedB);
     return failedA || failedB ? a == b : realA == realB;
+}
+
+// The pipe at the path, for a request; -1 when nobody listens (none yet, a
+// copy that crashed): the open fails at once.
+int openToAsk(const juce::File& pipe) { return ::open(pathOf(pipe).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); }
+
+// Whether nobody holds the lock file now (or there is none): the copy that
+// held it has gone.
+bool lockIsFree(const juce::File& lock) {
+    const int fd = ::open(pathOf(lock).c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
 }
 
 // A named pipe at the path, made anew when something else is there.
@@ -41,16 +57,23 @@ bool makePipe(const std::string& path) {
 }
 }  // namespace
 
-SingleInstance::SingleInstance(const juce::File& folder)
-    : lockFile(folder.getChildFile(kLockName)), pipeFile(folder.getChildFile(kPipeName)) {
-    if (const juce::Result made = folder.createDirectory(); made.failed()) {
-        why = folder.getFullPathName() + ": " + made.getErrorMessage();
+SingleInstance::SingleInstance(const Place& place)
+    : lockFile(place.folder.getChildFile(place.name + kLockEnding)),
+      pipeFile(place.folder.getChildFile(place.name + kPipeEnding)) {
+    if (const juce::Result made = place.folder.createDirectory(); made.failed()) {
+        why = place.folder.getFullPathName() + ": " + made.getErrorMessage();
         return;
     }
-    lockFd = ::open(pathOf(lockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd >= 0 && ::flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
-        result = Claim::Held;
-        return;
+    // A copy that ended removed the file it held: a lock on it is no lock.
+    for (int tries = 0; tries < 10; ++tries) {
+        lockFd = ::open(pathOf(lockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lockFd < 0 || ::flock(lockFd, LOCK_EX | LOCK_NB) != 0) break;
+        if (takeLock()) {
+            result = Claim::Held;
+            return;
+        }
+        ::close(lockFd);
+        lockFd = -1;
     }
     const int error = errno;
     result = error == EWOULDBLOCK ? Claim::HeldElsewhere : Claim::Unavailable;
@@ -59,14 +82,28 @@ SingleInstance::SingleInstance(const juce::File& folder)
     lockFd = -1;
 }
 
+bool SingleInstance::takeLock() {
+    struct stat held {}, named {};
+    return ::fstat(lockFd, &held) == 0 && ::stat(pathOf(lockFile).c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 SingleInstance::~SingleInstance() {
+    stopListening();
     if (pipeFd >= 0) {
-        juce::LinuxEventLoop::unregisterFdCallback(pipeFd);
         ::close(pipeFd);
         // Before the lock goes: the next holder makes its own pipe.
         ::unlink(pathOf(pipeFile).c_str());
     }
+    // Removed while held: a copy that opened it meanwhile finds, once it
+    // holds it, that it is no longer the file at the path, and makes anew.
+    if (lockFd >= 0) ::unlink(pathOf(lockFile).c_str());
     if (lockFd >= 0) ::close(lockFd);
+}
+
+void SingleInstance::stopListening() {
+    if (listening) juce::LinuxEventLoop::unregisterFdCallback(pipeFd);
+    listening = false;
 }
 
 void SingleInstance::listen(std::function<void()> toFront) {
@@ -76,6 +113,7 @@ void SingleInstance::listen(std::function<void()> toFront) {
     pipeFd = ::open(pathOf(pipeFile).c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (pipeFd < 0) return;
     onToFront = std::move(toFront);
+    listening = true;
     juce::LinuxEventLoop::registerFdCallback(pipeFd, [this](int fd) {
         char bytes[64];
         while (::read(fd, bytes, sizeof bytes) > 0) {
@@ -85,32 +123,59 @@ void SingleInstance::listen(std::function<void()> toFront) {
 }
 
 bool SingleInstance::askToFront() const {
-    // No reader (none yet, or a copy that crashed): the open fails at once.
-    const int fd = ::open(pathOf(pipeFile).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openToAsk(pipeFile);
     if (fd < 0) return false;
     const bool sent = ::write(fd, "!", 1) == 1;
     ::close(fd);
     return sent;
 }
 
-std::vector<juce::File> SingleInstance::lockFolders(const juce::File& storageFile) {
-    std::vector<juce::File> folders;
+SingleInstance::Answer SingleInstance::askToFrontAndWait(std::chrono::milliseconds bound) const {
+    const auto until = std::chrono::steady_clock::now() + bound;
+    int fd = -1;
+    bool sent = false;
+    Answer answer = Answer::NoAnswer;
+    while (std::chrono::steady_clock::now() < until) {
+        // A copy still starting listens soon; one quitting no longer reads.
+        if (fd < 0) fd = openToAsk(pipeFile);
+        if (fd >= 0 && !sent) sent = ::write(fd, "!", 1) == 1;
+        int waiting = 0;
+        if (sent && ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0) {
+            answer = Answer::ToFront;
+            break;
+        }
+        if (lockIsFree(lockFile)) {
+            answer = Answer::Gone;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kAnswerPollMs));
+    }
+    if (fd >= 0) ::close(fd);
+    return answer;
+}
+
+std::vector<SingleInstance::Place> SingleInstance::places(const juce::File& storageFile) {
+    std::vector<Place> found;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && juce::File::isAbsolutePath(runtime) && juce::File(runtime).isDirectory())
-        folders.emplace_back(runtime);
-    folders.push_back(
-        juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getChildFile(kAppDataFolderName));
+        found.push_back({juce::File(runtime)});
+    found.push_back(
+        {juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getChildFile(kAppDataFolderName)});
     // The default storage file is in the application-data folder already.
     // One place named twice would be a lock this copy cannot take from itself.
     const juce::File beside = storageFile.getParentDirectory();
-    if (std::none_of(folders.begin(), folders.end(), [&beside](const juce::File& f) { return sameFolder(f, beside); }))
-        folders.push_back(beside);
-    return folders;
+    if (std::none_of(found.begin(), found.end(), [&beside](const Place& p) { return sameFolder(p.folder, beside); }))
+        found.push_back({beside, "." + storageFile.getFileName()});
+    return found;
 }
 
 juce::String SingleInstance::noLockLine(const juce::StringArray& troubles) {
     return "Lyrane 8 could not take its one-copy lock (" + troubles.joinIntoString("; ") +
            "): it runs, but it cannot tell whether another Lyrane 8 uses the same storage file";
+}
+
+juce::String SingleInstance::stillEndingLine() {
+    return "Lyrane 8 is still ending for this user and did not answer; start it again once it has gone";
 }
 
 juce::String SingleInstance::alreadyRunningLine(bool asked) {

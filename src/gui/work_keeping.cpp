@@ -34,6 +34,12 @@ void WorkKeeping::sessionSetAside(const std::string& keptUnder) {
     add({News::Kind::SessionSetAside, Place::Storage, {}, {}, keptUnder});
 }
 
+void WorkKeeping::temporaryTaken(const std::string& temporary, const std::string& keptAs,
+                                 const std::string& trouble) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    add({News::Kind::TemporaryTaken, Place::Storage, temporary, trouble, keptAs});
+}
+
 void WorkKeeping::add(News item) {
     news.push_back(std::move(item));
     newsWaiting.store(true, std::memory_order_release);

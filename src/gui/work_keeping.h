@@ -25,7 +25,9 @@ public:
             Failed,          // path could not be written, for reason
             Recovered,       // path is written again
             FileSetAside,    // the storage file at path could not be read, for reason; its bytes go to keptAs
-            SessionSetAside  // the stored session could not be read; it is kept under the store's key keptAs
+            SessionSetAside,  // the stored session could not be read; it is kept under the store's key keptAs
+            TemporaryTaken    // the newer work a save left in the temporary at path was taken; it went to keptAs
+                              // (empty: onto the storage file), or reason says why it could not be kept aside
         };
         Kind kind = Kind::Failed;
         Place place = Place::Storage;
@@ -46,6 +48,7 @@ public:
     void worked(Place place);
     void fileSetAside(const std::string& path, const std::string& reason, const std::string& keptAs);
     void sessionSetAside(const std::string& keptUnder);
+    void temporaryTaken(const std::string& temporary, const std::string& keptAs, const std::string& trouble);
 
     // Any thread, lock-free: whether news waits, so a caller polling often
     // pays nothing when there is none.

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <deque>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -46,8 +45,8 @@
 // JSON's grammar is copied byte for byte, whitespace is dropped, and an
 // object's repeated key keeps its first place and takes its last value, as
 // the tree settles it. The planning pass marks each object's members and
-// keeps, for an object that repeats a key, how it settles (by where the
-// object begins); the write pass writes such an object by jumping to each
+// keeps, for an object that repeats a key, how it settles, in one flat
+// record for the part (SettledObjects); the write pass writes such an object by jumping to each
 // value it takes, so every byte is written once at any depth. The tokens
 // outside JSON's grammar (a raw control byte in a string, a number that
 // strtod reads but JSON does not: +1, .5, 1., 007, 0x10, nan, inf) are
@@ -138,8 +137,8 @@ private:
     std::deque<std::vector<Value>> items_;
     std::deque<Value> objects_;  // members gathered by an ObjectBuilder
     std::deque<MemberMarks> marks_;
-    // The carried part's objects that repeat a key, by where they begin.
-    std::unordered_map<const char*, SettledObject> settled_;
+    // How the carried part's objects that repeat a key settle.
+    SettledObjects settled_;
 
     template <typename T>
     static T& atDepth(std::deque<T>& perDepth, int depth) {
@@ -262,9 +261,11 @@ private:
         const char* const start = cursor_;
         planning_ = true;
         growth_ = 0;
-        bool checked = parseValue(nullptr, depth);
+        bool checked = settled_.begin(start, remaining()) || fail("too large as written");
+        checked = checked && parseValue(nullptr, depth);
         planning_ = false;
         if (checked && !budget_.grow(growth_)) checked = fail("too large as written");
+        settled_.finish();
         std::string text;
         if (checked) {
             text.reserve(static_cast<std::size_t>(cursor_ - start) + growth_);
@@ -330,9 +331,7 @@ private:
     bool parseObject(Value* out, int depth) {
         const char* const open = cursor_;
         if (carry_) {
-            if (const auto settled = settled_.find(open); settled != settled_.end()) {
-                return carrySettled(settled->second, depth);
-            }
+            if (SettledObjects::Object settled; settled_.find(open, settled)) return carrySettled(settled, depth);
             *carry_ += '{';
         }
         ++cursor_;
@@ -372,8 +371,7 @@ private:
             }
         }
         if (carry_) *carry_ += '}';
-        if (SettledObject object; marks && settleObject(*marks, cursor_, object))
-            settled_.emplace(open, std::move(object));
+        if (marks) settled_.settle(*marks, open, cursor_);
         if (!out) return true;
         *out = Value::object();
         out->members.reserve(gathered.members.size());
@@ -384,14 +382,14 @@ private:
 
     // Writes an object that repeats a key as its tree keeps it: each kept key
     // with the value it takes, read where it stands.
-    bool carrySettled(const SettledObject& object, int depth) {
+    bool carrySettled(const SettledObjects::Object& object, int depth) {
         *carry_ += '{';
-        for (std::size_t i = 0; i < object.members.size(); ++i) {
+        for (std::size_t i = 0; i < object.count; ++i) {
             if (i != 0) *carry_ += ',';
-            cursor_ = object.members[i].first;
+            cursor_ = object.key(i);
             if (!carryString()) return false;
             *carry_ += ':';
-            cursor_ = object.members[i].second;
+            cursor_ = object.value(i);
             if (!parseValue(nullptr, depth + 1)) return false;
         }
         *carry_ += '}';

@@ -507,8 +507,10 @@ public:
     // writeFormIntoCaptured without a snapshot, rendering with `lock`
     // released; an armed lane's value written meanwhile into a CAPTURED
     // pattern that FORM replaces is carried over.
-    bool writeFormReleasingLock(Slot& slot, int lo, int hi);
-    bool writeRenderIntoCaptured(Slot& slot, const FormRender& render, bool snapshot, int lo, int hi);
+    // `pressed` ("FORM", "EVOLVE") begins what the report says of passes it could not write whole.
+    bool writeFormReleasingLock(Slot& slot, int lo, int hi, const char* pressed = "FORM");
+    bool writeRenderIntoCaptured(Slot& slot, const FormRender& render, bool snapshot, int lo, int hi,
+                                 const char* pressed = "FORM");
     // Per CAPTURED position: -1 never written and empty, 0 as FORM renders
     // it, 1 different, 2 different and transformed.
     std::array<int, kPositions> formStates() const;

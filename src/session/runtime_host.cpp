@@ -41,8 +41,8 @@ RuntimeHost::RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string p
 
 RuntimeHost::~RuntimeHost() {
     stopTimerThread();
-    const bool saverEnded = saver->stop(SessionSaver::kQuitWait);
-    writeStandardErrorLines(kLastLinesPatience);
+    const bool saverEnded = saver->stop(SessionSaver::kSaverQuitWait);
+    writeLastStandardErrorLines();
     {
         std::lock_guard<ModelLock> model(app->lock);
         app->sessionSink = nullptr;
@@ -53,7 +53,7 @@ RuntimeHost::~RuntimeHost() {
         } else {
             // The store is still the stuck thread's: a save here would write
             // its temporary file beside it, or get stuck the same way.
-            app->hooks->storageSaveFailed(storagePath, SessionSaver::stuckReason(SessionSaver::kQuitWait));
+            app->hooks->storageSaveFailed(storagePath, SessionSaver::stuckReason(SessionSaver::kSaverQuitWait));
         }
     }
     saver.reset();

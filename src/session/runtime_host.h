@@ -39,10 +39,11 @@ public:
     RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string storagePath, UiHooks* hooks,
                 RealtimeGrant grant = {});
     // Message thread. Stops both threads, saves the session and the storage a
-    // last time under the model lock, then deletes the objects. A saver that
-    // does not end within SessionSaver::kQuitWait is left behind with the
-    // store: the last save is not made, and the hooks hear that the storage
-    // file was not written.
+    // last time under the model lock, then deletes the objects. A saver whose
+    // round does not end within SessionSaver::kSaverQuitWait of its start (a
+    // round keepNow already waited that long for is not waited for again) is
+    // left behind with the store: the last save is not made, and the hooks
+    // hear that the storage file was not written.
     ~RuntimeHost();
     RuntimeHost(const RuntimeHost&) = delete;
     RuntimeHost& operator=(const RuntimeHost&) = delete;
@@ -65,7 +66,7 @@ public:
     // file. Nothing when it was written, else the system's reason or that the
     // round did not end in time. The model lock is held only while the
     // session is taken, never while waiting.
-    std::optional<std::string> keepNow(std::chrono::milliseconds bound = SessionSaver::kQuitWait);
+    std::optional<std::string> keepNow(std::chrono::milliseconds bound = SessionSaver::kSaverQuitWait);
 
     // Any thread: what the sequencer's clock and the model lock's holders got
     // of the grant, into `got`.

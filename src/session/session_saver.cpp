@@ -6,7 +6,6 @@
 
 #include "json/number_text.h"
 #include "session/lyrane.h"
-#include "session/standard_error.h"
 
 namespace lr8::app {
 
@@ -16,7 +15,7 @@ struct SessionSaver::Shared {
     std::shared_ptr<model::KeyValueStorage> storage;
     std::mutex mutex;  // guards everything below but `failing`
     std::condition_variable wake;
-    std::condition_variable roundDone;  // a round ended, or the thread did
+    std::condition_variable roundDone;  // a round began or ended, or the thread did
     Report report;                      // emptied when the owner stops waiting
     std::optional<json::Value> pending;
     bool stopping = false;
@@ -25,6 +24,7 @@ struct SessionSaver::Shared {
     bool roundWanted = false;
     std::uint64_t roundsStarted = 0;
     std::uint64_t roundsDone = 0;
+    std::chrono::steady_clock::time_point roundBegan;  // of the round under way, while roundsStarted > roundsDone
     std::optional<std::string> lastTrouble;
     // Whether the last save failed: the thread's, then saveHere's.
     bool failing = false;
@@ -54,7 +54,19 @@ SessionSaver::SessionSaver(std::shared_ptr<model::KeyValueStorage> storage, Repo
 }
 
 SessionSaver::~SessionSaver() {
-    if (thread.joinable()) stop(kQuitWait);
+    if (thread.joinable()) stop(kSaverQuitWait);
+}
+
+template <typename Done>
+bool SessionSaver::waitForRounds(std::unique_lock<std::mutex>& guard, std::chrono::milliseconds bound, Done done) {
+    const auto asked = std::chrono::steady_clock::now();
+    for (;;) {
+        if (done()) return true;
+        const bool roundUnderWay = shared->roundsStarted > shared->roundsDone;
+        const auto until = (roundUnderWay ? shared->roundBegan : asked) + bound;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        shared->roundDone.wait_until(guard, until);
+    }
 }
 
 void SessionSaver::handOver(json::Value session) {
@@ -71,7 +83,7 @@ std::optional<std::string> SessionSaver::keepNow(std::chrono::milliseconds bound
     const std::uint64_t wanted = shared->roundsStarted + 1;
     shared->roundWanted = true;
     shared->wake.notify_one();
-    if (!shared->roundDone.wait_for(guard, bound, [&] { return shared->roundsDone >= wanted || shared->ended; }))
+    if (!waitForRounds(guard, bound, [&] { return shared->roundsDone >= wanted || shared->ended; }))
         return stuckReason(bound);
     return shared->lastTrouble;
 }
@@ -80,7 +92,7 @@ bool SessionSaver::stop(std::chrono::milliseconds bound) {
     std::unique_lock<std::mutex> guard(shared->mutex);
     shared->stopping = true;
     shared->wake.notify_one();
-    if (shared->roundDone.wait_for(guard, bound, [this] { return shared->ended; })) {
+    if (waitForRounds(guard, bound, [this] { return shared->ended; })) {
         guard.unlock();
         thread.join();
         return true;
@@ -106,10 +118,11 @@ void SessionSaver::run(const std::shared_ptr<Shared>& shared) {
     Shared& s = *shared;
     std::unique_lock<std::mutex> guard(s.mutex);
     while (!s.stopping) {
-        s.wake.wait_for(guard, std::chrono::duration<double, std::milli>(kWaitMs),
-                        [&s] { return s.stopping || s.roundWanted || s.pending.has_value(); });
+        s.wake.wait_for(guard, kRoundEvery, [&s] { return s.stopping || s.roundWanted || s.pending.has_value(); });
         s.roundWanted = false;
         const std::uint64_t round = ++s.roundsStarted;
+        s.roundBegan = std::chrono::steady_clock::now();
+        s.roundDone.notify_all();
         std::optional<json::Value> session;
         session.swap(s.pending);
         guard.unlock();

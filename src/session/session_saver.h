@@ -9,6 +9,7 @@
 
 #include "json/value.h"
 #include "model/storage/key_value_storage.h"
+#include "session/standard_error.h"
 
 namespace lr8::app {
 
@@ -20,16 +21,23 @@ namespace lr8::app {
 // its owner but the store and its own hand-over.
 class SessionSaver {
 public:
-    static constexpr double kWaitMs = 1000;
-    // How long a quit waits for the saver. A round writes a small file and
-    // ends in milliseconds; a disk that is busy but working (a flush to the
-    // disk behind much other writing) may take seconds. Ten seconds tells
-    // stuck from slow with room to spare on a loaded machine, and leaves a
+    // A round at least this often, so a session handed over is written soon.
+    static constexpr std::chrono::milliseconds kRoundEvery{1000};
+    // How long a quit, however it came (the window, a signal), waits in all:
+    // for the saver, then for standard error to take the last lines
+    // (kLastLinesPatience of it). A round writes a small file and ends in
+    // milliseconds; a disk that is busy but working (a flush to the disk
+    // behind much other writing) may take seconds. Ten seconds tells stuck
+    // from slow with room to spare on a loaded machine, and leaves a
     // SIGTERM's quit well inside the time a logout waits before it kills
     // (90 s where systemd stops the session). The window does not redraw
-    // meanwhile: a stuck write costs one such pause at the close, and one
-    // more when the program then goes.
+    // while the close waits.
     static constexpr std::chrono::milliseconds kQuitWait{10000};
+    // Of that, what the saver is given: no round is waited for longer than
+    // this after it began, however many wait for it in turn (the close's
+    // keep, then the shut-down's stop), so a write found stuck at the close
+    // holds the quit no longer when the program goes.
+    static constexpr std::chrono::milliseconds kSaverQuitWait = kQuitWait - kLastLinesPatience;
 
     // A change in whether the file is written: the system's reason at the
     // first failed save of a streak, nothing at the first save that works
@@ -39,7 +47,7 @@ public:
     // Starts the thread, which reports through `report` (on the saver thread,
     // and never once stop() has returned).
     SessionSaver(std::shared_ptr<model::KeyValueStorage> storage, Report report);
-    // stop(kQuitWait) unless it was stopped.
+    // stop(kSaverQuitWait) unless it was stopped.
     ~SessionSaver();
     SessionSaver(const SessionSaver&) = delete;
     SessionSaver& operator=(const SessionSaver&) = delete;
@@ -48,14 +56,16 @@ public:
     // replaces one not yet written.
     void handOver(json::Value session);
 
-    // Message thread: waits, at most `bound`, for the next round to save the
-    // file. Nothing when it was written, else the system's reason or, when
-    // the round did not end in time, stuckReason(bound).
+    // Message thread: waits for the next round to save the file, no longer
+    // than until the round under way, or the next, has run `bound`. Nothing
+    // when it was written, else the system's reason or, when the round did
+    // not end in time, stuckReason(bound).
     std::optional<std::string> keepNow(std::chrono::milliseconds bound);
 
     // Message thread, once: the thread writes what is pending and ends.
-    // False when it did not end within `bound`: it is left behind, still
-    // holding the store, and the store must not be saved by anyone else.
+    // False when it did not end before its round under way, or its last, had
+    // run `bound`: it is left behind, still holding the store, and the store
+    // must not be saved by anyone else.
     bool stop(std::chrono::milliseconds bound);
 
     // After stop() returned true: saves the store on the calling thread, a
@@ -69,6 +79,10 @@ public:
 private:
     struct Shared;
     static void run(const std::shared_ptr<Shared>& shared);
+    // With the guard held: waits until `done` holds (true) or the round under
+    // way, else the one the wait began before, has run `bound` (false).
+    template <typename Done>
+    bool waitForRounds(std::unique_lock<std::mutex>& guard, std::chrono::milliseconds bound, Done done);
 
     std::shared_ptr<Shared> shared;
     std::thread thread;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <iterator>
 #include <mutex>
@@ -93,6 +94,15 @@ void writeStandardErrorLines(std::chrono::milliseconds patience) {
     }
     queue.lines = std::move(lines);
     if (!countSaid) queue.dropped += dropped;
+}
+
+void writeLastStandardErrorLines() {
+    using Clock = std::chrono::steady_clock;
+    static std::atomic<Clock::rep> leftTicks{Clock::duration(kLastLinesPatience).count()};
+    const Clock::duration left(std::max<Clock::rep>(leftTicks.load(), 0));
+    const Clock::time_point began = Clock::now();
+    writeStandardErrorLines(std::chrono::duration_cast<std::chrono::milliseconds>(left));
+    leftTicks -= (Clock::now() - began).count();
 }
 
 }  // namespace lr8::app

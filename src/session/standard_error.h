@@ -32,4 +32,10 @@ inline constexpr std::chrono::milliseconds kLastLinesPatience{1000};
 // shut-down, the program's last lines and tests call it.
 void writeStandardErrorLines(std::chrono::milliseconds patience = std::chrono::milliseconds(0));
 
+// The program's last lines at a quit: writeStandardErrorLines with what is
+// left of kLastLinesPatience, which all of this call's uses in the process
+// share (the runtime host's shut-down, then the program's own last words),
+// so that the quit's bound holds however many have a last word.
+void writeLastStandardErrorLines();
+
 }  // namespace lr8::app

@@ -7,7 +7,10 @@
 #include <csignal>
 #include <functional>
 
+#include <unistd.h>
+
 #include "running_program.h"
+#include "session/session_saver.h"
 
 namespace lr8::app {
 namespace {
@@ -107,16 +110,17 @@ TEST(ProgramStart, TheLockFallsBackToTheApplicationDataAndSaysSoWhenNoFolderCanH
 
     home.getChildFile(".config/Lyrane8").deleteRecursively();
     ASSERT_TRUE(home.getChildFile(".config/Lyrane8/lyrane8.lock").createDirectory());
-    beside.getChildFile("lyrane8.lock").deleteFile();
-    ASSERT_TRUE(beside.getChildFile("lyrane8.lock").createDirectory());
+    const juce::File besideLock = beside.getChildFile(".s.json.lock");  // named for the storage file, hidden
+    ASSERT_TRUE(besideLock.createDirectory());
     const juce::File said = folder.getChildFile("alone.txt");
     test::RunningProgram alone(arguments, fullPath(said), environment);
     const auto window = alone.waitForWindow("Lyrane 8 - Untitled");
     ASSERT_TRUE(window) << alone.state();
     ASSERT_TRUE(waitForLine(said, "Lyrane 8 could not take its one-copy lock"));
     const juce::String line = linesOf(said)[0];
-    for (const juce::File& place : {runtime, home.getChildFile(".config/Lyrane8"), beside})
-        EXPECT_TRUE(line.contains(place.getChildFile("lyrane8.lock").getFullPathName() + ": Is a directory")) << line;
+    for (const juce::File& lock : {runtime.getChildFile("lyrane8.lock"),
+                                   home.getChildFile(".config/Lyrane8/lyrane8.lock"), besideLock})
+        EXPECT_TRUE(line.contains(lock.getFullPathName() + ": Is a directory")) << line;
     EXPECT_TRUE(line.endsWith("it runs, but it cannot tell whether another Lyrane 8 uses the same storage file"));
     ASSERT_TRUE(alone.closeAndWaitForExit(*window, kStartQuitMs));
     EXPECT_EQ(alone.exitCode(), 0);
@@ -255,14 +259,40 @@ TEST(ProgramStart, AStorageWriteThatNeverEndsHoldsTheQuitNoLongerThanItsBound) {
     EXPECT_TRUE(program.screenshot(juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app/storage_stuck.png")));
     EXPECT_FALSE(program.exited(0)) << "quit without asking";
 
+    // The quit goes on as Quit Anyway's does: the write already waited for
+    // is not waited for again (it was, for a bound of its own).
+    const auto killed = std::chrono::steady_clock::now();
     program.signal(SIGTERM);
     ASSERT_TRUE(program.exited(kBoundAndSomeMs)) << "a kill does not end it";
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, SessionSaver::kQuitWait / 2) << "the write was waited for twice";
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(
         linesOf(said).contains("Lyrane 8 ended on SIGTERM without keeping the work: could not write the "
                                "storage file " +
-                               storage.getFullPathName() + " (the write did not finish within 10 s)"))
+                               storage.getFullPathName() + " (the write did not finish within 9 s)"))
         << said.loadFileAsString();
+}
+
+// A kill on a stuck write: the quit ends within its one bound, and a start
+// made while it ends waits for it to go and then opens its own window (it
+// used to say the first comes to the front, and none did).
+TEST(ProgramStart, AStartDuringAQuitOnAStuckWriteGetsItsWindowOnceTheQuitEnds) {
+    const juce::File folder = freshFolder("storage_stuck_restart");
+    const juce::File storage = folder.getChildFile("s.json");
+    ASSERT_EQ(::mkfifo((fullPath(storage) + ".tmp").c_str(), 0600), 0);
+    test::RunningProgram first({"--storage", fullPath(storage), "--null-audio"});
+    ASSERT_TRUE(first.waitForWindow("Lyrane 8 - Untitled")) << first.state();
+    const auto killed = std::chrono::steady_clock::now();
+    first.signal(SIGTERM);
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the second start comes during the quit
+    const juce::File said = folder.getChildFile("second-stderr.txt");
+    test::RunningProgram second({"--storage", fullPath(storage), "--null-audio"}, fullPath(said));
+    ASSERT_TRUE(first.exited(static_cast<int>(SessionSaver::kQuitWait.count()) + kStartQuitMs)) << first.state();
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, SessionSaver::kQuitWait + std::chrono::seconds(5))
+        << "a loaded machine's delay at most";
+    EXPECT_TRUE(second.waitForWindow("Lyrane 8 - Untitled", kStartQuitMs))
+        << second.state() << ": " << said.loadFileAsString();
+    EXPECT_TRUE(folder.getChildFile(".s.json.lock").existsAsFile()) << "the second holds the lock";
 }
 
 // A storage file that does not load: the program starts without it, says so
@@ -284,6 +314,38 @@ TEST(ProgramStart, AStorageFileThatDoesNotLoadIsSetAsideAndSaid) {
     ASSERT_TRUE(program.exited(kStartQuitMs));
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(folder.getChildFile("s.json.unreadable").loadFileAsString(), "{\"v3-bench:lyrane8.session\": \"cut off");
+}
+
+// Started with its standard error into a pipe whose reader has gone (`lyrane8
+// 2>&1 | head -n 1` once head has its line) and a storage file it cannot
+// write, the program has lines to say at once. They are lost; the program
+// and its work are not: once the storage can be written again, the quit
+// keeps the work.
+TEST(ProgramStart, AClosedStandardErrorLosesTheLinesNeverTheProgramNorItsWork) {
+    const juce::File folder = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile("closed_stderr");
+    folder.deleteRecursively();
+    ASSERT_TRUE(folder.createDirectory());
+    const juce::File storage = folder.getChildFile("s.json");
+    const juce::File blocker = folder.getChildFile("s.json.tmp");  // a folder where the temporary goes
+    ASSERT_TRUE(blocker.createDirectory());
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);  // the reader is gone before the first line
+    test::RunningProgram program({"--storage", storage.getFullPathName().toStdString(), "--null-audio"}, {}, {}, {},
+                                 ends[1]);
+    ::close(ends[1]);
+    const auto window = program.waitForWindow("Lyrane 8 - Untitled");
+    ASSERT_TRUE(window) << program.state();
+    // The saver tries the file within a second or two of the start and says
+    // that it failed; that line met the closed pipe. Still running some
+    // seconds later is the check: there is no event to wait for.
+    EXPECT_FALSE(program.exited(6000)) << program.state();
+    ASSERT_TRUE(blocker.deleteRecursively());
+    ASSERT_TRUE(program.closeAndWaitForExit(*window, kStartQuitMs)) << program.state();
+    EXPECT_EQ(program.exitCode(), 0) << program.state();
+    const juce::var stored = juce::JSON::parse(storage);
+    EXPECT_TRUE(stored.getProperty("v3-bench:lyrane8.session", juce::var()).toString().isNotEmpty())
+        << "the work was not kept";
 }
 
 }  // namespace

@@ -53,10 +53,10 @@ TEST(ProgramWindow, OpensTheWindowAndEndsWhenItIsClosed) {
     ASSERT_TRUE(program.closeAndWaitForExit(*window, kExitMs));
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(savedSession(folder).isNotEmpty());
-    // Nothing but the storage file, the timing log, the autosave's recovery
-    // folder and the one-copy lock appears beside it.
+    // Nothing but the storage file, the timing log and the autosave's
+    // recovery folder stays beside it: the one-copy lock goes at the end.
     for (const juce::String& name : fileNames(folder))
-        EXPECT_TRUE(name == "s.json" || name == "timing.log" || name == "s.recovery" || name == "lyrane8.lock") << name;
+        EXPECT_TRUE(name == "s.json" || name == "timing.log" || name == "s.recovery") << name;
     EXPECT_TRUE(folder.getChildFile("s.recovery").getChildFile("current.lyrane").existsAsFile()) << "kept at the end";
 }
 

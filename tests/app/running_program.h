@@ -52,13 +52,14 @@ public:
     // A variable of the program's environment: set to a value, or unset.
     using Variable = std::pair<std::string, std::optional<std::string>>;
 
-    // With `standardError`, what the program writes there goes into that file.
+    // With `standardError`, what the program writes there goes into that file;
+    // with `standardErrorFd` (a pipe's end, say), the program writes there.
     // `environment` changes the test's own environment for the program (after
     // its own runtime folder and home, which it may replace). `ignoredSignals`
     // start ignored, as nohup or a shell's `trap '' HUP` leaves them.
     explicit RunningProgram(const std::vector<std::string>& arguments, const std::string& standardError = {},
                             const std::vector<Variable>& environment = {},
-                            const std::vector<int>& ignoredSignals = {}) {
+                            const std::vector<int>& ignoredSignals = {}, int standardErrorFd = -1) {
         // A window manager makes these atoms; a bare virtual display has none,
         // and the program only looks up atoms that already exist.
         // Windows of an earlier run may vanish while the tree is walked; the
@@ -94,6 +95,7 @@ public:
         if (!standardError.empty())
             posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, standardError.c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (standardErrorFd >= 0) posix_spawn_file_actions_adddup2(&actions, standardErrorFd, STDERR_FILENO);
         // A signal ignored here is ignored in the program from its start.
         std::vector<struct sigaction> before(ignoredSignals.size());
         struct sigaction ignore {};

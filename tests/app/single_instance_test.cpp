@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <atomic>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -71,6 +73,45 @@ TEST(SingleInstance, TheLockGoesWithItsCopyAndWhatACrashLeavesIsTakenOver) {
     EXPECT_TRUE(gui::runMessageLoopUntil([&asked] { return asked; }));
 }
 
+// A later start asks and waits for the answer: a copy that runs takes the
+// request; one that is quitting no longer takes it, and goes, leaving no lock
+// file behind: the later one takes its place; one that neither answers nor
+// goes holds it no longer than the bound.
+TEST(SingleInstance, ALaterCopyWaitsForACopyThatIsQuittingAndThenTakesItsPlace) {
+    gui::initialiseJuceForTests();
+    const test::TempFolder temp;
+    const SingleInstance::Place place{folderOf(temp), ".s.json"};
+    const juce::File lockFile = place.folder.getChildFile(".s.json.lock");
+    auto first = std::make_unique<SingleInstance>(place);
+    ASSERT_EQ(first->claim(), SingleInstance::Claim::Held);
+    EXPECT_TRUE(lockFile.existsAsFile());
+    first->listen([] {});
+    using Answer = SingleInstance::Answer;
+    constexpr int kNone = -1;
+    std::atomic<int> answer{kNone};
+    const auto ask = [&] { answer = static_cast<int>(SingleInstance(place).askToFrontAndWait(std::chrono::seconds(20))); };
+    std::thread later(ask);
+    EXPECT_TRUE(gui::runMessageLoopUntil([&] { return answer != kNone; }));
+    later.join();
+    EXPECT_EQ(answer, static_cast<int>(Answer::ToFront));
+
+    first->stopListening();
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(SingleInstance(place).askToFrontAndWait(std::chrono::milliseconds(500)), Answer::NoAnswer);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+
+    answer = kNone;
+    later = std::thread(ask);
+    gui::runMessageLoop(300);  // the request waits: nobody takes it
+    EXPECT_EQ(answer, kNone);
+    first.reset();  // the quit ends
+    later.join();
+    EXPECT_EQ(answer, static_cast<int>(Answer::Gone));
+    EXPECT_FALSE(lockFile.exists()) << "the lock file stayed behind";
+    SingleInstance next(place);
+    EXPECT_EQ(next.claim(), SingleInstance::Claim::Held);
+}
+
 // A folder that cannot hold the lock (a file where the folder should be, a
 // folder where the lock file should be) says where and why, for the line the
 // program prints when no folder can.
@@ -111,21 +152,24 @@ TEST(SingleInstance, TheLockIsTakenInTheRuntimeFolderTheApplicationDataAndBeside
         const char* what;
         juce::File runtime;
         juce::File storage;
-        std::vector<juce::File> places;
+        std::vector<SingleInstance::Place> places;
     };
+    using Place = SingleInstance::Place;
+    const Place besideTheStorage{elsewhere, ".s.json"};  // named for the file and hidden
     const Case cases[] = {
-        {"storage elsewhere", runtime, elsewhere.getChildFile("s.json"), {runtime, applicationData, elsewhere}},
-        {"default storage", runtime, applicationData.getChildFile("storage.json"), {runtime, applicationData}},
-        {"storage in the runtime folder, linked", runtime, linked.getChildFile("s.json"), {runtime, applicationData}},
-        {"no runtime folder",
-         runtime.getChildFile("missing"),
-         elsewhere.getChildFile("s.json"),
-         {applicationData, elsewhere}},
+        {"storage elsewhere", runtime, elsewhere.getChildFile("s.json"), {{runtime}, {applicationData}, besideTheStorage}},
+        {"default storage", runtime, applicationData.getChildFile("storage.json"), {{runtime}, {applicationData}}},
+        {"storage in the runtime folder, linked",
+         runtime,
+         linked.getChildFile("s.json"),
+         {{runtime}, {applicationData}}},
+        {"no runtime folder", runtime.getChildFile("missing"), elsewhere.getChildFile("s.json"),
+         {{applicationData}, besideTheStorage}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ::setenv("XDG_RUNTIME_DIR", c.runtime.getFullPathName().toRawUTF8(), 1);
-        EXPECT_EQ(SingleInstance::lockFolders(c.storage), c.places);
+        EXPECT_TRUE(SingleInstance::places(c.storage) == c.places);
     }
     if (kept != nullptr)
         ::setenv("XDG_RUNTIME_DIR", old.c_str(), 1);

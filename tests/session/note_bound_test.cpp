@@ -177,6 +177,7 @@ TEST(NoteBound, EveryPathKeepsEveryNoteUpToTheSafetyBound) {
              Holding b(1024);
              b.app->setRecording(true);
              const std::string said = standardErrorOf([&b] { b.key(100); });
+             EXPECT_EQ(b.app->twistMessage + "\n", said) << "the page does not say it";
              return Kept{noteCount(b.original(1)), said};
          },
          {1024, "SLOT 1 ORIGINAL P1 holds 1024 notes, the most a pattern takes: the note is not written.\n"}},
@@ -193,6 +194,7 @@ TEST(NoteBound, EveryPathKeepsEveryNoteUpToTheSafetyBound) {
              Holding b(1024);
              b.showCapturedCopy();
              const std::string said = standardErrorOf([&b] { b.draw(1, 90); });
+             EXPECT_EQ(b.app->twistMessage + "\n", said) << "the page does not say it";
              return Kept{noteCount(b.captured(1)), said};
          },
          {1024, "SLOT 1 CAPTURED P1 holds 1024 notes, the most a pattern takes: the note is not drawn.\n"}},
@@ -346,14 +348,14 @@ TEST(NoteBound, TransformationsCutNoPatternPast64) {
              b.app->chooseSet(model::kSetCaptured);
              return Kept{noteCount(b.captured(1)), b.app->twistMessage};
          },
-         {64, "FORM P1: repeats cut in 1, not 2 -- a pattern holds 64 notes."}},
+         {64, "FORM P1: 2 repeats \u2192 1 -- a pattern holds 64 notes."}},
         {"FORM's pass of 100 notes repeated twice",
          [] {
              Holding b(100, 2);
              b.app->chooseSet(model::kSetCaptured);
              return Kept{noteCount(b.captured(1)), b.app->twistMessage};
          },
-         {100, "FORM P1: repeats cut in 1, not 2 -- a pattern holds 64 notes."}},
+         {100, "FORM P1: 2 repeats \u2192 1 -- a pattern holds 64 notes."}},
         {"FORM's pass of 16 notes repeated twice, the TWIST IT message left as it was",
          [kEarlier] {
              Holding b(16, 2);
@@ -370,7 +372,7 @@ TEST(NoteBound, TransformationsCutNoPatternPast64) {
              b.app->setFormSegment(playback);
              return Kept{noteCount(b.captured(16)), b.app->twistMessage};
          },
-         {64, "FORM P1-16: repeats cut in 1, not 2 -- a pattern holds 64 notes."}},
+         {64, "FORM P1-16: 2 repeats \u2192 1 -- a pattern holds 64 notes."}},
         {"FORM's RANDOM pass of 7 chords of 9 long notes that ENERGY would fill",
          [] {
              Holding b(63, 0, 7);
@@ -393,7 +395,7 @@ TEST(NoteBound, TransformationsCutNoPatternPast64) {
              b.app->evolve();
              return Kept{noteCount(b.captured(2)), b.app->twistMessage};
          },
-         {63, "FORM P2-3: ENERGY fill cut short -- a pattern holds 64 notes."}},
+         {63, "EVOLVE P2-3: ENERGY fill cut short -- a pattern holds 64 notes."}},
         {"\"Machine Gun\" on 100 notes",
          [] {
              Holding b(100);

@@ -318,8 +318,9 @@ bool drainUntil(const std::string& fifo, Done done) {
 
 // The saver stuck on a write that never ends (a FIFO where the temporary
 // file goes, which nobody reads, as a hung mount would hold it): a quit's
-// keep waits no longer than its bound, each time it is asked, and says why;
-// once the disk answers, keeping works again.
+// keep waits no longer than its bound, and says why; asked again (a quit
+// cancelled, then another), the round that already ran past the bound is not
+// waited for again; once the disk answers, keeping works again.
 TEST(RuntimeHost, KeepNowWaitsForAStuckSaverNoLongerThanItsBound) {
     TempDir dir;
     const std::string path = dir.file("store.json");
@@ -336,7 +337,9 @@ TEST(RuntimeHost, KeepNowWaitsForAStuckSaverNoLongerThanItsBound) {
         const auto asked = std::chrono::steady_clock::now();
         EXPECT_EQ(host.keepNow(kBound), "the write did not finish within 0.3 s");
         const auto waited = std::chrono::steady_clock::now() - asked;
-        EXPECT_GE(waited, kBound);
+        if (bpm == 133.0) {
+            EXPECT_GE(waited, kBound) << "the first ask waits for the stuck round";
+        }
         EXPECT_LT(waited, kBound + 5s) << "a loaded machine's delay at most";
     }
     std::optional<std::string> kept = "not asked";
@@ -388,20 +391,62 @@ TEST(RuntimeHost, AHostWhoseSaverIsStuckGoesWithinTheBoundAndLeavesItBehind) {
         std::lock_guard<ModelLock> model(host->app->lock);
         host->app->bpm = 133;
     }
+    const auto asked = std::chrono::steady_clock::now();
     ASSERT_EQ(host->keepNow(100ms), "the write did not finish within 0.1 s");  // stuck now
     const std::weak_ptr<model::KeyValueStorage> store = host->storage;
-    const auto asked = std::chrono::steady_clock::now();
     host.reset();
     const auto waited = std::chrono::steady_clock::now() - asked;
-    EXPECT_GE(waited, SessionSaver::kQuitWait);
-    EXPECT_LT(waited, SessionSaver::kQuitWait + 10s) << "a loaded machine's delay at most";
-    const std::vector<std::string> told{"storageSaveFailed " + path + ": the write did not finish within 10 s"};
+    EXPECT_GE(waited, SessionSaver::kSaverQuitWait);
+    EXPECT_LT(waited, SessionSaver::kSaverQuitWait + 10s) << "a loaded machine's delay at most";
+    const std::vector<std::string> told{"storageSaveFailed " + path + ": the write did not finish within 9 s"};
     EXPECT_EQ(hooks.calls("storageSaveFailed"), told);
     EXPECT_FALSE(store.expired()) << "the saver left behind still holds the store";
 
     EXPECT_TRUE(drainUntil(fifo, [&] { return store.expired(); })) << "the saver never ended";
     EXPECT_EQ(hooks.calls("storageSaveFailed"), told);
     EXPECT_TRUE(hooks.calls("storageSaveRecovered").empty());
+}
+
+// A quit by the window keeps first and finds the write stuck; the host then
+// goes without waiting for that round again: one bound for the whole quit,
+// where the close's wait and the shut-down's each took a bound of their own.
+// Meanwhile the clock keeps its passes and another thread takes the model
+// lock, as the MIDI input and automation do.
+TEST(RuntimeHost, AQuitThatFoundTheWriteStuckWaitsForItOnceInAll) {
+    TempDir dir;
+    const std::string path = dir.file("store.json");
+    const std::string fifo = path + ".tmp";
+    auto host = std::make_unique<RuntimeHost>(newEngine(), path, nullptr);
+    host->start();
+    ASSERT_EQ(host->keepNow(), std::nullopt);
+    ASSERT_TRUE(test::makeFifo(fifo));
+    {
+        std::lock_guard<ModelLock> model(host->app->lock);
+        host->app->bpm = 133;
+    }
+    const std::uint64_t passesBefore = host->timerPasses.load();
+    std::atomic<int> lockedMeanwhile{0};
+    std::atomic<bool> quitting{true};
+    std::thread other([&] {
+        while (quitting) {
+            {
+                std::lock_guard<ModelLock> model(host->app->lock);
+                ++lockedMeanwhile;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+    });
+    EXPECT_EQ(host->keepNow(), "the write did not finish within 9 s");
+    quitting = false;
+    other.join();
+    EXPECT_GT(lockedMeanwhile.load(), 0) << "the model lock was held across the wait";
+    EXPECT_GT(host->timerPasses.load(), passesBefore) << "the clock stood still";
+    const auto asked = std::chrono::steady_clock::now();
+    const std::weak_ptr<model::KeyValueStorage> store = host->storage;
+    host.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, SessionSaver::kSaverQuitWait / 2)
+        << "the stuck round was waited for twice";
+    EXPECT_TRUE(drainUntil(fifo, [&] { return store.expired(); })) << "the saver never ended";
 }
 
 // Quits asked for while the clock, a MIDI input and the saver all work on

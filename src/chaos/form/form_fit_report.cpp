@@ -20,19 +20,28 @@ bool isCut(FitCut cut, const PassFit& fit) {
     return false;
 }
 
-// "2", or "1 to 3" where the passes differ.
-std::string spanText(double lowest, double highest) {
-    if (lowest == highest) return json::numberToString(lowest);
-    return json::numberToString(lowest) + " to " + json::numberToString(highest);
-}
-
-std::string repeatsCutText(const std::vector<const PassFit*>& fits) {
-    const auto [fewestGiven, mostGiven] = std::minmax_element(
-        fits.begin(), fits.end(), [](const PassFit* a, const PassFit* b) { return a->given < b->given; });
-    const auto [fewestAsked, mostAsked] = std::minmax_element(
-        fits.begin(), fits.end(), [](const PassFit* a, const PassFit* b) { return a->asked < b->asked; });
-    return "repeats cut in " + spanText((*fewestGiven)->given, (*mostGiven)->given) + ", not " +
-           spanText((*fewestAsked)->asked, (*mostAsked)->asked) + kBoundReason;
+// "P1-16: 2 repeats → 1", a group for each count asked and given, in the
+// order of their first positions: "P3: 4 repeats → 1, P4: 3 repeats → 2".
+std::string repeatsCutText(const std::vector<int>& positions, const std::vector<const PassFit*>& fits) {
+    struct Group {
+        const PassFit* fit;
+        std::vector<int> positions;
+    };
+    std::vector<Group> groups;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const auto same = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+            return g.fit->asked == fits[i]->asked && g.fit->given == fits[i]->given;
+        });
+        if (same != groups.end())
+            same->positions.push_back(positions[i]);
+        else
+            groups.push_back({fits[i], {positions[i]}});
+    }
+    std::string text;
+    for (const Group& group : groups)
+        text += (text.empty() ? "" : ", ") + positionsText(group.positions) + ": " +
+                json::numberToString(group.fit->asked) + " repeats \u2192 " + json::numberToString(group.fit->given);
+    return text + kBoundReason;
 }
 
 std::string leftOutText(const std::vector<const PassFit*>& fits) {
@@ -55,7 +64,8 @@ std::string positionsText(const std::vector<int>& positions) {
     return text;
 }
 
-std::string formFitSentence(FitCut cut, const std::array<PassFit, 16>& fits, const std::vector<int>& written) {
+std::string formFitSentence(const std::string& pressed, FitCut cut, const std::array<PassFit, 16>& fits,
+                            const std::vector<int>& written) {
     std::vector<int> positions;
     std::vector<const PassFit*> cutFits;
     for (int position : written) {
@@ -65,9 +75,9 @@ std::string formFitSentence(FitCut cut, const std::array<PassFit, 16>& fits, con
         cutFits.push_back(&fit);
     }
     if (positions.empty()) return {};
-    const std::string where = "FORM " + positionsText(positions) + ": ";
+    const std::string where = pressed + " " + positionsText(positions) + ": ";
     switch (cut) {
-        case FitCut::RepeatsCut: return where + repeatsCutText(cutFits);
+        case FitCut::RepeatsCut: return pressed + " " + repeatsCutText(positions, cutFits);
         case FitCut::LeftOut: return where + leftOutText(cutFits);
         case FitCut::TwistSkipped: return where + "twist skipped" + kBoundReason;
         case FitCut::FillCut: return where + "ENERGY fill cut short" + kBoundReason;

@@ -20,8 +20,10 @@ inline constexpr std::array<FitCut, 4> kFitCuts{FitCut::RepeatsCut, FitCut::Left
 std::string positionsText(const std::vector<int>& positions);
 
 // The sentence of one kind of cut over the `written` positions (0-based,
-// ascending), e.g. "FORM P2-16: repeats cut in 1, not 2 -- a pattern holds
-// 64 notes."; empty when no written pass was cut that way.
-std::string formFitSentence(FitCut cut, const std::array<PassFit, 16>& fits, const std::vector<int>& written);
+// ascending), begun with what the musician pressed ("FORM", "EVOLVE"), e.g.
+// "FORM P2-16: 2 repeats → 1 -- a pattern holds 64 notes."; empty when no
+// written pass was cut that way.
+std::string formFitSentence(const std::string& pressed, FitCut cut, const std::array<PassFit, 16>& fits,
+                            const std::vector<int>& written);
 
 }  // namespace lr8::chaos

@@ -10,6 +10,16 @@ using Kind = WorkKeeping::News::Kind;
 
 constexpr const char* kNotKeptTitle = "Your work is not being kept";
 constexpr const char* kSetAsideTitle = "The stored session was set aside";
+constexpr const char* kTemporaryTakenTitle = "Newer work was found";
+
+// Where the newer work left in the storage file's temporary went.
+juce::String temporaryWent(const WorkKeeping::News& news, const juce::String& storagePath) {
+    if (news.keptAs.empty() && news.reason.empty()) return "it is now the storage file " + storagePath;
+    if (news.reason.empty())
+        return "Lyrane 8 started with it, and it is kept as " + utf8(news.keptAs) +
+               " until the storage file can be written";
+    return "Lyrane 8 started with it, but it could not be kept under a name of its own (" + utf8(news.reason) + ")";
+}
 
 juce::String sayLine(const WorkKeeping::News& news, const juce::String& storagePath) {
     const juce::String path = utf8(news.path);
@@ -24,11 +34,17 @@ juce::String sayLine(const WorkKeeping::News& news, const juce::String& storageP
         case Kind::SessionSetAside:
             return "could not read the session stored in " + storagePath +
                    ": Lyrane 8 started without it; it is kept in that file under \"" + utf8(news.keptAs) + "\"";
+        case Kind::TemporaryTaken:
+            return "found newer work in " + path + ", which the last save could not move into place: " +
+                   temporaryWent(news, storagePath);
     }
     return {};
 }
 
 juce::String setAsideBoxText(const WorkKeeping::News& news, const juce::String& storagePath) {
+    if (news.kind == Kind::TemporaryTaken)
+        return "Lyrane 8 found newer work in\n" + utf8(news.path) +
+               "\nwhich its last save could not move into place.\n\n" + temporaryWent(news, storagePath) + ".";
     if (news.kind == Kind::SessionSetAside)
         return "Lyrane 8 could not read the session stored in\n" + storagePath +
                "\nso it started without it.\n\nThe old session is kept in that file under \"" + utf8(news.keptAs) +
@@ -88,6 +104,7 @@ void KeepingNotices::take(const WorkKeeping::News& news, double nowMs) {
             break;
         case Kind::FileSetAside:
         case Kind::SessionSetAside: tell(kSetAsideTitle, setAsideBoxText(news, storagePath)); break;
+        case Kind::TemporaryTaken: tell(kTemporaryTakenTitle, setAsideBoxText(news, storagePath)); break;
     }
 }
 

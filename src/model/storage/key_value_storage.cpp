@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include <fcntl.h>
@@ -64,6 +65,37 @@ bool readWithin(const std::string& path, std::uintmax_t limit, std::string& text
     return reason.empty();
 }
 
+// The string members of a JSON object, in file order; false when the text
+// is no object. Any other value is checked but never built, whatever its size.
+bool readEntries(const std::string& text, std::vector<std::pair<std::string, std::string>>& entries) {
+    static const json::TextParts others = {.deferred = {{"*"}}};
+    json::Value document;
+    if (!json::parseJson(text, document, nullptr, others) || document.kind != json::Value::Object) return false;
+    for (json::Member& member : document.members) {
+        if (member.value.kind == json::Value::String)
+            entries.emplace_back(std::move(member.key), std::move(member.value.text));
+    }
+    return true;
+}
+
+// The bytes of `from` kept as `base`, else "<base>.1", ".2", ... the first
+// name that is free, never over an existing file: its name, or nothing with
+// the reason. A hard link keeps them without reading them.
+std::optional<std::string> keepUnderFreeName(const std::string& from, const std::string& base, std::string* why) {
+    std::error_code error;
+    for (int n = 0;; ++n) {
+        const std::string name = n == 0 ? base : base + '.' + std::to_string(n);
+        if (::link(from.c_str(), name.c_str()) == 0) return name;
+        if (errno == EEXIST) continue;
+        // No hard links here: copy, still never over an existing file.
+        if (fs::copy_file(from, name, fs::copy_options::none, error)) return name;
+        if (error != std::errc::file_exists) {
+            failed(why, error.message());
+            return std::nullopt;
+        }
+    }
+}
+
 }  // namespace
 
 KeyValueStorage::KeyValueStorage(std::string path, std::uintmax_t maxFileBytes)
@@ -73,6 +105,7 @@ KeyValueStorage::KeyValueStorage(std::string path, std::uintmax_t maxFileBytes)
 
 void KeyValueStorage::load() {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (takeNewerTemporary()) return;
     std::error_code error;
     const fs::file_status found = fs::status(path_, error);
     if (found.type() == fs::file_type::not_found) return;  // a first start: nothing to read
@@ -86,16 +119,38 @@ void KeyValueStorage::load() {
     std::string text, reason;
     if (!error) text.reserve(size);
     if (!readWithin(path_, maxFileBytes_, text, reason)) return noteUnreadable(reason);
-    // Only the members whose values are strings are entries: any other value
-    // is checked but never built, whatever its size.
-    static const json::TextParts others = {.deferred = {{"*"}}};
-    json::Value document;
-    if (!json::parseJson(text, document, nullptr, others) || document.kind != json::Value::Object)
-        return noteUnreadable("it does not hold settings in Lyrane 8's format");
-    for (json::Member& member : document.members) {
-        if (member.value.kind == json::Value::String)
-            entries_.emplace_back(std::move(member.key), std::move(member.value.text));
+    if (!readEntries(text, entries_)) return noteUnreadable("it does not hold settings in Lyrane 8's format");
+}
+
+bool KeyValueStorage::takeNewerTemporary() {
+    const std::string temporary = temporaryPath();
+    std::error_code error;
+    // Only a file: opening a FIFO there would wait for ever.
+    if (!fs::is_regular_file(fs::symlink_status(temporary, error))) return false;
+    const std::uintmax_t size = fs::file_size(temporary, error);
+    if (error || size > maxFileBytes_) return false;
+    if (fs::exists(fs::symlink_status(path_, error)) &&
+        fs::last_write_time(temporary, error) <= fs::last_write_time(path_, error))
+        return false;
+    std::string text, reason;
+    std::vector<std::pair<std::string, std::string>> entries;
+    if (error || !readWithin(temporary, maxFileBytes_, text, reason) || !readEntries(text, entries)) return false;
+    temporaryTaken_ = TemporaryTaken{temporary, {}, {}};
+    // What the save that wrote it could not do; the file there then reads as ever.
+    if (std::rename(temporary.c_str(), path_.c_str()) == 0) return false;
+    // Still not: the entries are the temporary's, and the next save tries to
+    // move them into place. That save truncates and writes the temporary
+    // anew, so its bytes first move to a name of their own.
+    entries_ = std::move(entries);
+    dirty_ = true;
+    ++changeCount_;
+    if (std::optional<std::string> kept = keepUnderFreeName(temporary, path_ + ".newer", &reason)) {
+        std::remove(temporary.c_str());
+        temporaryTaken_->keptAs = std::move(*kept);
+    } else {
+        temporaryTaken_->trouble = std::move(reason);
     }
+    return true;
 }
 
 void KeyValueStorage::noteUnreadable(std::string reason) {
@@ -145,16 +200,10 @@ std::string KeyValueStorage::asideName(int copy) const {
 bool KeyValueStorage::keepUnreadableFileAside(std::string* why) const {
     std::error_code error;
     if (fs::is_directory(path_, error)) return true;
-    for (int n = 0;; ++n) {
-        const std::string aside = asideName(n);
-        if (::link(path_.c_str(), aside.c_str()) == 0) return true;
-        if (errno == ENOENT) return true;  // the file is gone: nothing left to keep
-        if (errno == EEXIST) continue;
-        // No hard links here: copy, still never over an existing file.
-        if (fs::copy_file(path_, aside, fs::copy_options::none, error)) return true;
-        if (error != std::errc::file_exists)
-            return failed(why, "the unreadable file there could not be kept aside: " + error.message());
-    }
+    std::string reason;
+    if (keepUnderFreeName(path_, asideName(0), &reason)) return true;
+    if (!fs::exists(fs::symlink_status(path_, error))) return true;  // the file is gone: nothing left to keep
+    return failed(why, "the unreadable file there could not be kept aside: " + reason);
 }
 
 bool KeyValueStorage::save(std::string* why) {
@@ -176,7 +225,7 @@ bool KeyValueStorage::save(std::string* why) {
         return failed(
             why, "the settings and the session are " + sizeLimitText(maxFileBytes_) + ", too large to be read back");
 
-    const std::string temporary = path_ + ".tmp";
+    const std::string temporary = temporaryPath();
     if (!writeFileDurably(temporary, text)) return failedRemoving(temporary, why);
     // Written whole, the temporary is the one copy of the newest settings and
     // session on the disk: a failure from here on keeps it, and the next save

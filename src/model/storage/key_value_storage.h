@@ -32,6 +32,18 @@ public:
         std::string keptAs;
     };
 
+    // A temporary file that a save wrote whole but could not move onto the
+    // path (the file or its folder read-only), found newer than the file at
+    // the next start: it holds the newest work. It is moved onto the path and
+    // read; where the move still fails, its entries are read from it and it
+    // is kept under a name of its own (keptAs, "<path>.newer", then
+    // ".newer.1", ...) before any save writes the temporary again.
+    struct TemporaryTaken {
+        std::string from;
+        std::string keptAs;  // empty: moved onto the path
+        std::string trouble;  // why it could not be kept under a name of its own, when it could not
+    };
+
     // Loads the file when it holds a JSON object (its string members, in file
     // order); anything else, a file that cannot be opened or read or is
     // larger than maxFileBytes included, gives an empty store. An empty path
@@ -53,10 +65,15 @@ public:
     // Set by the constructor when a file at the path did not load; the
     // store itself says nothing, its owner tells the user. Any thread.
     const std::optional<LoadTrouble>& loadTrouble() const { return loadTrouble_; }
+    // Set by the constructor when it took a newer temporary file. Any thread.
+    const std::optional<TemporaryTaken>& temporaryTaken() const { return temporaryTaken_; }
 
 private:
     void load();
+    // True when the entries were taken from a newer temporary file.
+    bool takeNewerTemporary();
     void noteUnreadable(std::string reason);
+    std::string temporaryPath() const { return path_ + ".tmp"; }
     // Where the unreadable file's bytes go: "<path>.unreadable", then
     // ".unreadable.1", ".2", ... the first name that is free.
     std::string asideName(int copy) const;
@@ -72,7 +89,8 @@ private:
     // kept next to it before the first save replaces it. Touched only by the
     // constructor and save, never concurrently.
     bool unreadableFileAtPath_ = false;
-    std::optional<LoadTrouble> loadTrouble_;  // written by the constructor only
+    std::optional<LoadTrouble> loadTrouble_;        // written by the constructor only
+    std::optional<TemporaryTaken> temporaryTaken_;  // written by the constructor only
 };
 
 }  // namespace lr8::model

@@ -53,6 +53,9 @@ void Lyrane::sayPatternFull(const model::Pattern& pattern, const std::string& ho
     // A flood of refused notes is said once, until a note goes in again.
     if (sentence == fullPatternSaid) return;
     fullPatternSaid = sentence;
+    // Said where the page says what an edit could not do whole, as FORM's
+    // and the transforms' cuts are, and on standard error.
+    twistMessage = sentence;
     tellStandardError(sentence);
 }
 

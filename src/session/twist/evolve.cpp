@@ -168,7 +168,7 @@ void Lyrane::evolve() {
     if (patternPart) {
         // Every position of the range is written; the twists of a long line
         // take their time, so the render runs with the lock released.
-        writeFormReleasingLock(slot, first - 1, last - 1);
+        writeFormReleasingLock(slot, first - 1, last - 1, "EVOLVE");
         if (sets.view == model::kSetOriginal) {
             sets.src = model::kSetCaptured;
             setView(model::kSetCaptured);

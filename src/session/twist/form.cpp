@@ -83,13 +83,14 @@ void carryLaneWrites(const CapturedAtStart& start, model::Pattern& fresh) {
     }
 }
 
-// What FORM says of the passes it wrote but could not make whole, a sentence
-// per kind of cut; the notes left out at the safety bound go to standard
-// error too.
-std::string fitReport(const std::array<chaos::PassFit, Lyrane::kPositions>& fits, const std::vector<int>& written) {
+// What FORM (or EVOLVE, which renders through it) says of the passes it wrote
+// but could not make whole, a sentence per kind of cut; the notes left out at
+// the safety bound go to standard error too.
+std::string fitReport(const char* pressed, const std::array<chaos::PassFit, Lyrane::kPositions>& fits,
+                      const std::vector<int>& written) {
     std::string told;
     for (const chaos::FitCut cut : chaos::kFitCuts) {
-        const std::string sentence = chaos::formFitSentence(cut, fits, written);
+        const std::string sentence = chaos::formFitSentence(pressed, cut, fits, written);
         if (sentence.empty()) continue;
         if (cut == chaos::FitCut::LeftOut) tellStandardError(sentence);
         told += (told.empty() ? "" : "  ") + sentence;
@@ -252,17 +253,18 @@ bool Lyrane::writeFormIntoCaptured(Slot& slot, bool snapshot, int lo, int hi) {
     return writeRenderIntoCaptured(slot, renderForm(formRenderInputs(slot, sets.segments)), snapshot, lo, hi);
 }
 
-bool Lyrane::writeFormReleasingLock(Slot& slot, int lo, int hi) {
+bool Lyrane::writeFormReleasingLock(Slot& slot, int lo, int hi, const char* pressed) {
     SlotSets& sets = ensureSets(slot);
     const std::array<CapturedAtStart, Lyrane::kPositions> captured = capturedAtStart(sets);
     std::uint64_t digest = 0;
     const FormRender render = renderFormReleasingLock(slot, sets.segments, digest);
-    const bool written = writeRenderIntoCaptured(slot, render, false, lo, hi);
+    const bool written = writeRenderIntoCaptured(slot, render, false, lo, hi, pressed);
     carryLaneWrites(captured, sets);
     return written;
 }
 
-bool Lyrane::writeRenderIntoCaptured(Slot& slot, const FormRender& render, bool snapshot, int lo, int hi) {
+bool Lyrane::writeRenderIntoCaptured(Slot& slot, const FormRender& render, bool snapshot, int lo, int hi,
+                                     const char* pressed) {
     SlotSets& sets = ensureSets(slot);
     std::vector<int> taken;
     bool replacesUsed = false;
@@ -276,7 +278,7 @@ bool Lyrane::writeRenderIntoCaptured(Slot& slot, const FormRender& render, bool 
     }
     // What FORM could not write whole is said beside TWIST IT, as the
     // transforms say it; a render that fitted leaves the line alone.
-    if (const std::string told = fitReport(render.fits, taken); !told.empty()) twistMessage = told;
+    if (const std::string told = fitReport(pressed, render.fits, taken); !told.empty()) twistMessage = told;
     if (taken.empty()) return false;
     if (snapshot && replacesUsed) pushSetsSnapshot(slot, makeSetsSnapshot(slot, false));
     for (int b : taken) {

@@ -45,20 +45,20 @@ TEST(FormFitReport, EachKindOfCutIsSaidOnceForEveryPositionItApplies) {
              for (PassFit& fit : fits) fit = {.asked = 2, .given = 1};
          },
          positions(0, 15),
-         {"FORM P1-16: repeats cut in 1, not 2 -- a pattern holds 64 notes.", "", "", ""}},
+         {"FORM P1-16: 2 repeats \u2192 1 -- a pattern holds 64 notes.", "", "", ""}},
         {"passes cut unalike",
          [](auto& fits) {
              fits[2] = {.asked = 4, .given = 1};
              fits[3] = {.asked = 3, .given = 2};
          },
          positions(0, 15),
-         {"FORM P3-4: repeats cut in 1 to 2, not 3 to 4 -- a pattern holds 64 notes.", "", "", ""}},
+         {"FORM P3: 4 repeats \u2192 1, P4: 3 repeats \u2192 2 -- a pattern holds 64 notes.", "", "", ""}},
         {"only what was written",
          [](auto& fits) {
              for (PassFit& fit : fits) fit = {.asked = 2, .given = 1, .leftOut = 10, .twistSkipped = true};
          },
          {4, 9},
-         {"FORM P5, P10: repeats cut in 1, not 2 -- a pattern holds 64 notes.",
+         {"FORM P5, P10: 2 repeats \u2192 1 -- a pattern holds 64 notes.",
           "FORM P5, P10: 20 notes past 1024, the most a pattern takes, left out.",
           "FORM P5, P10: twist skipped -- a pattern holds 64 notes.", ""}},
         {"a varied range",
@@ -71,13 +71,21 @@ TEST(FormFitReport, EachKindOfCutIsSaidOnceForEveryPositionItApplies) {
          {"", "", "FORM P2: twist skipped -- a pattern holds 64 notes.",
           "FORM P2-3: ENERGY fill cut short -- a pattern holds 64 notes."}},
         {"nothing cut", [](auto&) {}, positions(0, 15), {"", "", "", ""}},
+        {"counts that differ, some alike apart",
+         [](auto& fits) {
+             fits[0] = {.asked = 2, .given = 1};
+             fits[1] = {.asked = 4, .given = 3};
+             fits[5] = {.asked = 2, .given = 1};
+         },
+         positions(0, 15),
+         {"FORM P1, P6: 2 repeats \u2192 1, P2: 4 repeats \u2192 3 -- a pattern holds 64 notes.", "", "", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::array<PassFit, 16> fits{};
         c.cut(fits);
         for (std::size_t k = 0; k < kFitCuts.size(); ++k)
-            EXPECT_EQ(formFitSentence(kFitCuts[k], fits, c.written), c.said[k]);
+            EXPECT_EQ(formFitSentence("FORM", kFitCuts[k], fits, c.written), c.said[k]);
     }
 }
 

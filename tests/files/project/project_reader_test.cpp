@@ -10,6 +10,7 @@
 #include "files/project/project_json.h"
 #include "json/value.h"
 #include "support/allocation_counter.h"  // the one source file of files_tests that replaces operator new
+#include "support/best_time.h"
 #include "support/hostile_projects.h"
 #include "support/project_documents.h"
 
@@ -197,6 +198,42 @@ TEST(ProjectReader, NoteListsPastTheBoundAreCutAsTheyAreRead) {
                   std::vector<std::string>{"music.slots[1] ORIGINAL P1: " + std::to_string(leftOut) +
                                            " notes past 1024, the most a pattern takes, left out"});
     }
+}
+
+// A carried part whose objects each repeat a key costs about what one whose
+// objects do not costs: how each such object settles is kept flat, not a
+// record of its own per object. 127 MB, the largest project there is, of
+// `{"":0,"":0}` against `{"":0,"b":0}`: within 1 GB above the text and in
+// time of the control's order (the thread's own CPU time).
+TEST(ProjectReader, ObjectsThatRepeatAKeyReadWithinTheBoundNearTheControlsTime) {
+    const ProjectDocument defaults = test::freshDocument();
+    struct Case {
+        const char* object;
+        MeasuredRead read;
+        double ms = 0;
+    };
+    Case cases[] = {{R"({"":0,"b":0})", {}}, {R"({"":0,"":0})", {}}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        const std::string text = test::projectWith(test::kUnknownMember, test::repeated(c.object, 127 * kMB));
+        // The better of two: a loaded machine's caches lengthen one run now and then.
+        c.ms = test::bestMilliseconds(2, [&] {
+            ProjectDocument document;
+            c.read = readMeasured(text, defaults, document);
+        });
+        EXPECT_TRUE(c.read.report.ok) << (c.read.report.errors.empty() ? "" : c.read.report.errors[0]);
+    }
+    const Case& control = cases[0];
+    const Case& repeating = cases[1];
+    RecordProperty("control_ms", static_cast<int>(control.ms));
+    RecordProperty("repeating_ms", static_cast<int>(repeating.ms));
+    RecordProperty("repeating_peak_mb", static_cast<int>(repeating.read.peak / kMB));
+    EXPECT_LT(repeating.read.peak, static_cast<long long>(1024 * kMB)) << repeating.read.peak / kMB << " MB";
+    // Before, 5.7 times the control's. The flat record keeps about 24 bytes
+    // an object, and on a busy machine its memory traffic costs the
+    // repeating file up to some 2.5 times the control's time (1 to 2 times
+    // on an idle one): bounded at 3, so a loaded run does not fail it.
+    EXPECT_LT(repeating.ms, 3 * control.ms) << repeating.ms << " ms against " << control.ms << " ms";
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ namespace lr8::model {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 class KeyValueStorageTest : public testing::Test {
 protected:
@@ -527,6 +528,60 @@ TEST_F(KeyValueStorageTest, AMoveThatFailsKeepsTheNewestWorkInTheTemporaryUntilO
     EXPECT_TRUE(store.save()) << "the failed saves left the store dirty";
     EXPECT_EQ(readFile(path), "{\n \"a\": \"second\"\n}");
     EXPECT_EQ(filesInDir(), std::set<std::string>{"storage.json"});
+}
+
+// A save that wrote the temporary but could not move it (the file was
+// read-only) left the newest work there: the next start takes it when it
+// reads whole and is newer than the file, moving it into place; where the
+// move still fails, the store reads it and first moves it to a name of its
+// own, which the next save's write of the temporary does not touch.
+TEST_F(KeyValueStorageTest, ANewerWholeTemporaryIsTakenAtStartNeverWrittenOver) {
+    const std::string older = "{\n \"a\": \"old\"\n}";
+    const std::string newer = "{\n \"a\": \"131\"\n}";
+    struct Case {
+        const char* name;
+        std::string temporary;
+        bool temporaryIsNewer;
+        bool movesFail;
+        const char* read;    // what the store holds under "a"
+        const char* keptAs;  // where the temporary went: "" moved onto the file, null not taken
+    };
+    const Case cases[] = {
+        {"the move works now", newer, true, false, "131", ""},
+        {"the move still fails", newer, true, true, "131", "storage.json.newer"},
+        {"older than the file", newer, false, false, "old", nullptr},
+        {"not whole", newer.substr(0, newer.size() - 2), true, false, "old", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        writeFile(path, older);
+        writeFile(path + ".tmp", c.temporary);
+        const auto fileTime = fs::last_write_time(path);
+        fs::last_write_time(path + ".tmp", fileTime + (c.temporaryIsNewer ? 1s : -1s));
+        renamesFail = c.movesFail;
+        KeyValueStorage store(path);
+        EXPECT_EQ(store.get("a"), c.read);
+        if (c.keptAs == nullptr) {
+            EXPECT_FALSE(store.temporaryTaken());
+            continue;
+        }
+        ASSERT_TRUE(store.temporaryTaken());
+        EXPECT_EQ(store.temporaryTaken()->from, path + ".tmp");
+        const std::string keptAs = *c.keptAs ? (dir / c.keptAs).string() : "";
+        EXPECT_EQ(store.temporaryTaken()->keptAs, keptAs);
+        store.set("b", "later");
+        const bool saved = store.save();
+        renamesFail = false;
+        EXPECT_EQ(saved, !c.movesFail);
+        if (!keptAs.empty()) {
+            EXPECT_EQ(readFile(keptAs), newer) << "the next save wrote over it";
+        }
+        if (saved) {
+            EXPECT_EQ(KeyValueStorage(path).get("a"), "131");
+        }
+    }
 }
 
 TEST_F(KeyValueStorageTest, ReadableFileIsNotKeptAside) {

@@ -1,8 +1,8 @@
-#include <csignal>
 #include <iostream>
 
 #include "app/display_check.h"
 #include "app/lyrane8_app.h"
+#include "app/pipe_signal.h"
 #include "app/quit_signals.h"
 #include "selftest/self_test_runner.h"
 
@@ -22,11 +22,7 @@ juce::JUCEApplicationBase* createProgram() { return new Program(); }
 // window's construction would crash.
 int main(int argc, char* argv[]) {
     lr8::app::QuitSignals::noteIgnoredAtStart();
-    // A standard error whose reader has gone (piped into `head -n 1`, a
-    // closed terminal log) loses the lines, never the program: a write there
-    // fails with EPIPE instead of raising SIGPIPE, whose default ends the
-    // program, and its work with it.
-    std::signal(SIGPIPE, SIG_IGN);
+    lr8::app::survivePipesWithoutReader();
     if (const std::optional<std::string> line = lr8::app::missingDisplayLine()) {
         std::cerr << *line << std::endl;
         return 1;

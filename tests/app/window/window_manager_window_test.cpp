@@ -41,7 +41,9 @@ using test::waitFor;
 using test::words;
 using test::xdotool;
 
-constexpr int kShownMs = 20000;
+// Each wait ends as soon as the window shows or goes; a sanitizer build on two
+// busy cores has taken more than 20 s to open one.
+constexpr int kShownMs = 60000;
 constexpr int kQuitMs = 15000;
 // How long a step of the window manager (a window placed, raised, focused)
 // may take on a busy machine.

@@ -19,7 +19,7 @@
 namespace lr8::app {
 namespace {
 
-constexpr int kExitMs = 15000;
+constexpr int kExitMs = test::RunningProgram::kExitedMs;
 // A press is heard when, within 30 ms of its note's first frame, a 5 ms
 // stretch of the output is above a whisper and louder than the 10 ms before
 // by more than a fifth (a second note as loud as one still sounding makes

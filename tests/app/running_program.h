@@ -52,6 +52,9 @@ public:
     // sanitizer build started beside others on two busy cores has taken more
     // than 20 s to put its first window up.
     static constexpr int kWindowShownMs = 120000;
+    // How long a quit may take, for the same reason: a sanitizer build keeps
+    // the session and checks its whole heap for leaks before it ends.
+    static constexpr int kExitedMs = 120000;
 
     // A variable of the program's environment: set to a value, or unset.
     using Variable = std::pair<std::string, std::optional<std::string>>;

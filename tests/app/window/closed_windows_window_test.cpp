@@ -101,7 +101,7 @@ struct ClosedWindows : ::testing::Test {
             std::string(),
             std::vector<test::RunningProgram::Variable>{{"HOME", folder.getFullPathName().toStdString()}});
         ASSERT_TRUE(program->started());
-        const auto window = program->waitForWindow("Lyrane 8 - Untitled *", kWindowMs);
+        const auto window = program->waitForWindow("Lyrane 8 - Untitled *");
         ASSERT_TRUE(window) << "no window titled \"Lyrane 8 - Untitled *\": " << program->state();
         page = *window;
         screen = std::make_unique<Screen>(program->xDisplay());

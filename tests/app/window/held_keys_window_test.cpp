@@ -43,7 +43,7 @@ using test::xdotool;
 // Each wait ends as soon as the window shows or goes; a sanitizer build on two
 // busy cores has taken more than 20 s to open one.
 constexpr int kShownMs = 60000;
-constexpr int kQuitMs = 15000;
+constexpr int kQuitMs = test::RunningProgram::kExitedMs;
 constexpr int kKeyboardBackMs = 5000;
 // The held key and the key tapped after the window has gone, at octave 0.
 constexpr const char* kHoldDown = "keydown z";
@@ -119,7 +119,7 @@ struct HeldKeys : ::testing::Test {
             arguments, std::string(),
             std::vector<test::RunningProgram::Variable>{{"HOME", folder.getFullPathName().toStdString()}});
         ASSERT_TRUE(program->started());
-        const auto window = program->waitForWindow("Lyrane 8 - Untitled", kShownMs);
+        const auto window = program->waitForWindow("Lyrane 8 - Untitled");
         ASSERT_TRUE(window) << program->state();
         page = *window;
         display = program->xDisplay();

@@ -44,7 +44,7 @@ using test::xdotool;
 // Each wait ends as soon as the window shows or goes; a sanitizer build on two
 // busy cores has taken more than 20 s to open one.
 constexpr int kShownMs = 60000;
-constexpr int kQuitMs = 15000;
+constexpr int kQuitMs = test::RunningProgram::kExitedMs;
 // How long a step of the window manager (a window placed, raised, focused)
 // may take on a busy machine.
 constexpr int kManagerMs = 5000;
@@ -89,7 +89,7 @@ struct UnderAWindowManager : ::testing::Test {
             std::string(),
             std::vector<test::RunningProgram::Variable>{{"HOME", folder.getFullPathName().toStdString()}});
         ASSERT_TRUE(program->started());
-        const auto window = program->waitForWindow(kMainTitle.toStdString(), kShownMs);
+        const auto window = program->waitForWindow(kMainTitle.toStdString());
         ASSERT_TRUE(window) << program->state();
         page = *window;
         display = program->xDisplay();

@@ -216,7 +216,9 @@ struct HeldKeys : ::testing::Test {
             sleepUntil(m.up + std::int64_t{kUpAfterLetGoMs} * 1000000);
         }
         m.closing = nowNanoseconds();
-        if (c.shown) EXPECT_TRUE(c.close());
+        if (c.shown) {
+            EXPECT_TRUE(c.close());
+        }
         EXPECT_TRUE(waitFor([this] { return screen->others(page).empty(); }, kShownMs)) << "it never closed";
         m.closed = nowNanoseconds();
         m.keyboardBack = waitFor([this] { return screen->keyboardFocus() == page; }, kKeyboardBackMs);
@@ -276,6 +278,7 @@ TEST_F(HeldKeys, AKeyLetGoWhileTheKeyboardIsElsewhereEndsItsNoteAndThePageHasThe
     std::vector<Moments> moments;
     for (const Case& c : cases) moments.push_back(play(c));
     ASSERT_TRUE(program->closeAndWaitForExit(page, kQuitMs));
+    const std::int64_t quit = nowNanoseconds();
 
     const auto presses = test::probeStage(probe(), test::kProbeKeyStage);
     const auto applied = test::probeStage(probe(), test::kProbeQuantumStage);
@@ -290,14 +293,17 @@ TEST_F(HeldKeys, AKeyLetGoWhileTheKeyboardIsElsewhereEndsItsNoteAndThePageHasThe
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         const Moments& m = moments[i];
-        const auto press = stampOf(presses, kHeldNote, m.down, m.end);
-        const auto held = stampOf(applied, kHeldNote, m.down, m.end);
+        // A program that runs behind takes a case's keys late: what it does
+        // until the next case's key goes down is still this case's.
+        const std::int64_t until = i + 1 < moments.size() ? moments[i + 1].down : quit;
+        const auto press = stampOf(presses, kHeldNote, m.down, until);
+        const auto held = stampOf(applied, kHeldNote, m.down, until);
         if (!press || !held || press->nanoseconds > m.opened) {
             ADD_FAILURE() << "the held key's note did not reach the engine before the window opened";
             continue;
         }
-        EXPECT_EQ(stampsOf(applied, kHeldNote, m.down, m.end), 1u) << "the held key started more than one note";
-        const auto tap = stampOf(applied, kTappedNote, m.closed, m.end);
+        EXPECT_EQ(stampsOf(applied, kHeldNote, m.down, until), 1u) << "the held key started more than one note";
+        const auto tap = stampOf(applied, kTappedNote, m.closed, until);
         const auto onset = output.soundNear(held->engineTime + lead, kFindOnsetSeconds);
         if (!onset) {
             ADD_FAILURE() << "the held key's note is not in the output";
@@ -320,8 +326,9 @@ TEST_F(HeldKeys, AKeyLetGoWhileTheKeyboardIsElsewhereEndsItsNoteAndThePageHasThe
                     cases[i].name, sounded * 1000.0, (sounded - *control) * 1000.0, m.keyboardBack ? "yes" : "no",
                     tap ? "yes" : "no");
         const double upUntilClosing = static_cast<double>(m.closing - m.up) * 1e-9;
-        if (cases[i].shown)
+        if (cases[i].shown) {
             EXPECT_LT(sounded, upUntilClosing) << "the note sounded on until the window closed";
+        }
         EXPECT_TRUE(m.keyboardBack) << "the page never took the keyboard back";
         EXPECT_TRUE(tap) << "the key tapped after the window had gone never reached the engine";
     }

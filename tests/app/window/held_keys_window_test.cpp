@@ -92,7 +92,7 @@ struct Case {
 
 // What happened when, on the monotonic clock the program's probe stamps.
 struct Moments {
-    std::int64_t down = 0, opened = 0, up = 0, closing = 0, closed = 0, end = 0;
+    std::int64_t down = 0, shown = 0, up = 0, closing = 0, closed = 0, end = 0;
     bool keyboardBack = false;
 };
 
@@ -203,11 +203,11 @@ struct HeldKeys : ::testing::Test {
         m.down = nowNanoseconds();
         EXPECT_TRUE(xdotool(kHoldDown));
         std::this_thread::sleep_for(std::chrono::milliseconds(c.shown ? kPressTakenMs : kRepeatedHoldMs));
-        m.opened = nowNanoseconds();
         if (c.shown) {
             EXPECT_TRUE(c.open());
             EXPECT_TRUE(waitFor([&] { return screen->shows(page, c.shown); }, kShownMs)) << "nothing opened";
         }
+        m.shown = nowNanoseconds();
         const juce::Rectangle<int> covered = coveredArea();
         m.up = nowNanoseconds();
         EXPECT_TRUE(xdotool(kLetGo));
@@ -298,7 +298,10 @@ TEST_F(HeldKeys, AKeyLetGoWhileTheKeyboardIsElsewhereEndsItsNoteAndThePageHasThe
         const std::int64_t until = i + 1 < moments.size() ? moments[i + 1].down : quit;
         const auto press = stampOf(presses, kHeldNote, m.down, until);
         const auto held = stampOf(applied, kHeldNote, m.down, until);
-        if (!press || !held || press->nanoseconds > m.opened) {
+        // The page takes the press before what opens the window, which the
+        // display sends it after the press; a page running behind takes both
+        // later than they were sent, but the press still before the window shows.
+        if (!press || !held || press->nanoseconds > m.shown) {
             ADD_FAILURE() << "the held key's note did not reach the engine before the window opened";
             continue;
         }

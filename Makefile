@@ -7,6 +7,12 @@ JOBS        ?= $(shell nproc)
 # than there are cores, so that the cores stay busy meanwhile.
 TEST_JOBS   ?= $(shell echo $$(( $(JOBS) + 2 )))
 CONFIGURE    = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# A tree's tests keep their home (the application-data folder), runtime folder
+# (both hold the program's one-copy lock, which the self-test takes) and
+# temporary files inside the tree: test runs of several clones at once on one
+# machine never meet there. $(call TESTS_IN,<tree>) makes them.
+TESTS_IN     = mkdir -p $(1)/test-home $(1)/test-tmp && mkdir -p -m 700 $(1)/test-runtime && \
+	HOME=$(abspath $(1))/test-home TMPDIR=$(abspath $(1))/test-tmp XDG_RUNTIME_DIR=$(abspath $(1))/test-runtime
 CTEST        = ctest --output-on-failure -j $(TEST_JOBS) --test-dir
 # The thread stress tests, whose threads' interplay is what they test, one a core.
 CTEST_THREADS = ctest --output-on-failure -j $(JOBS) --test-dir
@@ -22,7 +28,7 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	@$(CTEST) $(BUILD)
+	@$(call TESTS_IN,$(BUILD)) $(CTEST) $(BUILD)
 
 # Builds only the program (not the tests) and starts it; ARGS are passed on,
 # e.g. make run ARGS="--storage /tmp/s.json --null-audio".
@@ -99,7 +105,7 @@ ASAN_UBSAN = -DLR8_SANITIZE=address,undefined,float-cast-overflow -DLR8_BUILD_BE
 test-sanitize: deps
 	@$(CONFIGURE) -B $(BUILD_ASAN) $(ASAN_UBSAN) >/dev/null
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
-	@$(SANITIZE_ENV) $(CTEST) $(BUILD_ASAN)
+	@$(call TESTS_IN,$(BUILD_ASAN)) $(SANITIZE_ENV) $(CTEST) $(BUILD_ASAN)
 
 # The thread stress tests (tests/CMakeLists.txt lists their files) under ThreadSanitizer;
 # only their program is built.
@@ -108,7 +114,7 @@ TSAN_TESTS = RenderPool|ModelLock|CallbackPriority|RealtimeGrant|PriorityNotice|
 test-tsan: deps
 	@$(CONFIGURE) -B $(BUILD_TSAN) -DLR8_SANITIZE=thread -DLR8_HEADLESS_ONLY=ON -DLR8_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD_TSAN) -j $(JOBS) --target thread_tests
-	@$(CTEST_THREADS) $(BUILD_TSAN) -R '$(TSAN_TESTS)'
+	@$(call TESTS_IN,$(BUILD_TSAN)) $(CTEST_THREADS) $(BUILD_TSAN) -R '$(TSAN_TESTS)'
 
 # Every tracked source in the committed .clang-format style.
 format:

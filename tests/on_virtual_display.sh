@@ -8,7 +8,18 @@
 # window test's display.
 set -u
 ready=$(mktemp)
-trap 'rm -f "$ready"' EXIT
+server=
+# An interrupted run ends its server and removes its file as a finished one
+# does: the server, started in the background, ignores the terminal's
+# interrupt and would outlive the script.
+end_server() {
+    [ -z "$server" ] || kill "$server" 2>/dev/null
+    rm -f "$ready"
+}
+trap end_server EXIT
+trap 'end_server; trap - EXIT; exit 129' HUP
+trap 'end_server; trap - EXIT; exit 130' INT
+trap 'end_server; trap - EXIT; exit 143' TERM
 display=100
 while :; do
     : >"$ready"
@@ -23,6 +34,7 @@ while :; do
     done
     [ -s "$ready" ] && break
     kill "$server" 2>/dev/null
+    server=
     display=$((display + 1))
     if [ "$display" -ge 200 ] || [ "$tries" -ge 600 ]; then
         echo "on_virtual_display: no X server started" >&2
@@ -32,11 +44,15 @@ done
 export DISPLAY=":$display"
 # The command takes this process's place, so that it gets signals (a timeout's
 # kill) as it would unwrapped, and the shell's own background rules (SIGINT
-# ignored) never reach it; a watcher ends the server once it has gone.
+# ignored) never reach it; a watcher ends the server once it has gone, or
+# when a hang-up or termination meant for the whole run reaches the watcher
+# itself (a hang-up only resets an X server).
 command=$$
 (
+    trap 'kill "$server" 2>/dev/null; exit' HUP INT TERM
     while kill -0 "$command" 2>/dev/null; do sleep 0.2; done
     kill "$server"
 ) &
 rm -f "$ready"
+trap - EXIT HUP INT TERM
 exec "$@"

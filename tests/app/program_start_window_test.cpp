@@ -15,7 +15,7 @@
 namespace lr8::app {
 namespace {
 
-constexpr int kStartQuitMs = 15000;
+constexpr int kStartQuitMs = test::RunningProgram::kExitedMs;
 
 juce::File freshFolder(const juce::String& name) {
     const juce::File folder = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile(name);

@@ -10,7 +10,7 @@
 namespace lr8::app {
 namespace {
 
-constexpr int kExitMs = 15000;
+constexpr int kExitMs = test::RunningProgram::kExitedMs;
 
 // A fresh folder in the build tree for one run of the program.
 juce::File scratchFolder(const juce::String& name) {

@@ -48,6 +48,13 @@ class RunningProgram {
 public:
     static constexpr int kNudgeMs = 200;
     static constexpr int kConnectAttempts = 50;
+    // How long a window may take to show: the wait ends when it does, and a
+    // sanitizer build started beside others on two busy cores has taken more
+    // than 20 s to put its first window up.
+    static constexpr int kWindowShownMs = 120000;
+    // How long a quit may take, for the same reason: a sanitizer build keeps
+    // the session and checks its whole heap for leaks before it ends.
+    static constexpr int kExitedMs = 120000;
 
     // A variable of the program's environment: set to a value, or unset.
     using Variable = std::pair<std::string, std::optional<std::string>>;
@@ -124,7 +131,7 @@ public:
     Display* xDisplay() const { return display; }
 
     // The top-level window with this title, once it is mapped.
-    std::optional<Window> waitForWindow(const std::string& title, int timeoutMs = 20000) {
+    std::optional<Window> waitForWindow(const std::string& title, int timeoutMs = kWindowShownMs) {
         if (!started()) return std::nullopt;
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < until) {

@@ -36,7 +36,9 @@ constexpr int kInRow = 3;
 // The share of the uncovered area's pixels that may differ from before the
 // window opened (none does on a still page; a few for safety).
 constexpr double kMostChanged = 0.002;
-constexpr int kWindowMs = 20000;
+// Each wait ends as soon as the window shows or goes; a sanitizer build on two
+// busy cores has taken more than 20 s to open one.
+constexpr int kWindowMs = 60000;
 // A page that still draws what it restored takes long on a busy machine under
 // the sanitizers; a page that never rests fails.
 constexpr int kRestMs = 60000;
@@ -99,7 +101,7 @@ struct ClosedWindows : ::testing::Test {
             std::string(),
             std::vector<test::RunningProgram::Variable>{{"HOME", folder.getFullPathName().toStdString()}});
         ASSERT_TRUE(program->started());
-        const auto window = program->waitForWindow("Lyrane 8 - Untitled *", kWindowMs);
+        const auto window = program->waitForWindow("Lyrane 8 - Untitled *");
         ASSERT_TRUE(window) << "no window titled \"Lyrane 8 - Untitled *\": " << program->state();
         page = *window;
         screen = std::make_unique<Screen>(program->xDisplay());

@@ -41,8 +41,10 @@ using test::waitFor;
 using test::words;
 using test::xdotool;
 
-constexpr int kShownMs = 20000;
-constexpr int kQuitMs = 15000;
+// Each wait ends as soon as the window shows or goes; a sanitizer build on two
+// busy cores has taken more than 20 s to open one.
+constexpr int kShownMs = 60000;
+constexpr int kQuitMs = test::RunningProgram::kExitedMs;
 // How long a step of the window manager (a window placed, raised, focused)
 // may take on a busy machine.
 constexpr int kManagerMs = 5000;
@@ -87,7 +89,7 @@ struct UnderAWindowManager : ::testing::Test {
             std::string(),
             std::vector<test::RunningProgram::Variable>{{"HOME", folder.getFullPathName().toStdString()}});
         ASSERT_TRUE(program->started());
-        const auto window = program->waitForWindow(kMainTitle.toStdString(), kShownMs);
+        const auto window = program->waitForWindow(kMainTitle.toStdString());
         ASSERT_TRUE(window) << program->state();
         page = *window;
         display = program->xDisplay();

@@ -26,7 +26,9 @@
 namespace lr8::gui {
 namespace {
 
-constexpr int kOpenLimitMs = 20000;
+// Each wait ends as soon as the window shows or goes; a sanitizer build on two
+// busy cores has taken more than 20 s to open one.
+constexpr int kOpenLimitMs = 60000;
 
 ::Window windowOf(const juce::Component& component) {
     return reinterpret_cast<::Window>(component.getPeer()->getNativeHandle());

@@ -21,7 +21,9 @@
 namespace lr8::gui {
 namespace {
 
-constexpr int kOpenLimitMs = 20000;
+// Each wait ends as soon as the window shows or goes; a sanitizer build on two
+// busy cores has taken more than 20 s to open one.
+constexpr int kOpenLimitMs = 60000;
 
 TEST(FileDialogsWindow, OpeningAChooserStartsNoProgram) {
     if (desktopChooserInstalled()) GTEST_SKIP() << "a desktop chooser is installed: the framework starts it";

@@ -7,7 +7,7 @@
 #include "gui/dirty_hooks.h"
 #include "gui/project/project_files.h"
 #include "mix/audio_engine.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 #include "support/full_project.h"
 #include "support/temp_folder.h"
 

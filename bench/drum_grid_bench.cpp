@@ -5,7 +5,7 @@
 #include "gui/drums/drum_grid.h"
 #include "gui/look/lyrane_look.h"
 #include "mix/audio_engine.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 
 namespace lr8 {
 namespace {

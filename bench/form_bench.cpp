@@ -4,7 +4,7 @@
 
 #include "model/storage/key_value_storage.h"
 #include "session/lyrane.h"
-#include "session/timer_queue.h"
+#include "session/runtime/timer_queue.h"
 #include "mix/null_io.h"
 
 namespace {

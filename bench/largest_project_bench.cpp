@@ -9,7 +9,7 @@
 #include "gui/project/project_files.h"
 #include "mix/audio_engine.h"
 #include "project_open_bench_util.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 #include "support/headless_lyrane.h"
 #include "support/temp_folder.h"
 

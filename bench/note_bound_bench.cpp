@@ -25,7 +25,7 @@
 #include "model/note_room.h"
 #include "session/clock_io.h"
 #include "session/lyrane.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 
 // What a pattern holding the most notes a pattern takes costs the page, the
 // clock and the model lock: the roll's and the velocity lane's paint (a

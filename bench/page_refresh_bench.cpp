@@ -4,7 +4,7 @@
 
 #include "gui/page/lyrane_view.h"
 #include "mix/audio_engine.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 #include "support/full_project.h"
 
 namespace lr8 {

@@ -17,7 +17,7 @@
 #include "gui/dirty_hooks.h"
 #include "gui/project/project_files.h"
 #include "mix/audio_engine.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 #include "support/headless_lyrane.h"
 #include "support/largest_project.h"
 #include "support/temp_folder.h"

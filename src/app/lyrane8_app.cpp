@@ -12,7 +12,7 @@
 #include "gui/page/lyrane_view.h"
 #include "gui/page/x_waiting_events.h"
 #include "gui/project/keeping_notices.h"
-#include "session/standard_error.h"
+#include "session/runtime/standard_error.h"
 #include "synths/slot/note_stage_probe.h"
 
 namespace lr8::app {

@@ -16,9 +16,9 @@
 #include "app/timing/timing_monitor.h"
 #include "app/window/main_window.h"
 #include "gui/dirty_hooks.h"
-#include "session/priority_notice.h"
-#include "session/realtime_grant.h"
-#include "session/runtime_host.h"
+#include "session/runtime/priority_notice.h"
+#include "session/runtime/realtime_grant.h"
+#include "session/runtime/runtime_host.h"
 
 namespace lr8::gui {
 class BoxOwner;

@@ -10,7 +10,7 @@
 #include "selftest/steps/self_test_steps.h"
 #include "selftest/tools/snapshot.h"
 #include "session/lyrane.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 
 namespace lr8::gui {
 

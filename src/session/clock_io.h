@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mix/null_io.h"
-#include "session/timer_queue.h"
+#include "session/runtime/timer_queue.h"
 
 namespace lr8::app {
 

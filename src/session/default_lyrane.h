@@ -6,7 +6,7 @@
 #include "files/silent_io.h"
 #include "model/storage/key_value_storage.h"
 #include "session/lyrane.h"
-#include "session/timer_queue.h"
+#include "session/runtime/timer_queue.h"
 
 namespace lr8::app {
 

@@ -8,7 +8,7 @@
 #include "gui/support/view_fixture.h"
 #include "gui/support/x_errors.h"
 #include "mix/audio_engine.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 
 // The page in the program's own window on the virtual display, for window
 // tests: the window, its message loop and PNGs written into the build tree.

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "running_program.h"
-#include "session/session_saver.h"
+#include "session/runtime/session_saver.h"
 
 namespace lr8::app {
 namespace {

@@ -12,7 +12,7 @@
 #include "gui/support/message_loop.h"
 #include "gui/support/x_errors.h"
 #include "mix/audio_engine.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 
 // A quit takes down what is open beside the page before the framework shuts
 // down and closes the display: a window left for the framework to destroy

@@ -5,7 +5,7 @@
 
 #include "files/silent_io.h"
 #include "session/clock_io.h"
-#include "session/timer_queue.h"
+#include "session/runtime/timer_queue.h"
 
 // The two headless engines: a frozen one and one on a timer queue's clock.
 namespace lr8::app {

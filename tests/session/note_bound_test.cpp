@@ -14,7 +14,7 @@
 #include "model/storage/pattern_json.h"
 #include "support/clock_ticks.h"
 #include "support/generator_session.h"
-#include "session/standard_error.h"
+#include "session/runtime/standard_error.h"
 #include "support/headless_lyrane.h"
 
 namespace lr8::app {
@@ -414,7 +414,7 @@ TEST(NoteBound, TransformationsCutNoPatternPast64) {
 }
 
 // The notes of a pattern as "start+length:pitch", sorted.
-std::string notesText(const model::Pattern& pattern) {
+std::string sortedNotesText(const model::Pattern& pattern) {
     std::vector<std::string> notes;
     for (const model::NotePtr& n : pattern.part.notes) {
         notes.push_back(json::numberToString(n->s) + "+" + json::numberToString(n->l) + ":" +
@@ -434,14 +434,14 @@ TEST(NoteBound, A300NotePatternComesBackWholeFromMidiProjectAndSession) {
     drawn.draw(300);
     drawn.app->setRecording(false);
     ASSERT_EQ(noteCount(drawn.original(1)), 300u);
-    const std::string notes = notesText(drawn.original(1));
+    const std::string notes = sortedNotesText(drawn.original(1));
 
     Holding imported;
     files::MidiExportResult exported;
     const files::MidiImportResult result = imported.app->importMidiFile(drawn.app->renderMidiExport(&exported));
     ASSERT_TRUE(result.ok) << exported.error << result.error;
     EXPECT_EQ(result.lines.front(), "SLOT 1: \"SLOT 1 BASS\", 300 notes");
-    EXPECT_EQ(notesText(imported.original(1)), notes);
+    EXPECT_EQ(sortedNotesText(imported.original(1)), notes);
 
     Holding opened;
     const files::LoadReport report = opened.app->loadProjectText(drawn.app->projectText());

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "session/lyrane.h"
-#include "session/model_lock.h"
-#include "session/timer_queue.h"
+#include "session/runtime/model_lock.h"
+#include "session/runtime/timer_queue.h"
 
 namespace lr8::test {
 

@@ -11,7 +11,7 @@
 #include "support/recording_ui_hooks.h"
 #include "session/lyrane.h"
 #include "session/random.h"
-#include "session/timer_queue.h"
+#include "session/runtime/timer_queue.h"
 
 namespace lr8::test {
 

@@ -6,7 +6,7 @@
 
 #include "json/number_text.h"
 #include "mix/engine_io.h"
-#include "session/timer_queue.h"
+#include "session/runtime/timer_queue.h"
 
 namespace lr8::test {
 

@@ -15,7 +15,7 @@
 #include "model/pattern.h"
 #include "model/storage/key_value_storage.h"
 #include "session/lyrane.h"
-#include "session/timer_queue.h"
+#include "session/runtime/timer_queue.h"
 
 namespace {
 

@@ -36,9 +36,9 @@
 #include "app/timing/timing_figures.h"
 #include "app/timing/timing_monitor.h"
 #include "gui/dirty_hooks.h"
-#include "session/priority_notice.h"
-#include "session/realtime_grant.h"
-#include "session/runtime_host.h"
+#include "session/runtime/priority_notice.h"
+#include "session/runtime/realtime_grant.h"
+#include "session/runtime/runtime_host.h"
 
 namespace {
 

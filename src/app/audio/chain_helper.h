@@ -4,7 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "session/thread_priorities.h"
+#include "session/runtime/thread_priorities.h"
 
 namespace lr8::mix {
 class RenderPool;

@@ -11,8 +11,8 @@
 #include "app/audio/chain_helper.h"
 #include "app/audio/render_fifo.h"
 #include "mix/render_pool.h"
-#include "session/callback_priority.h"
-#include "session/realtime_grant.h"
+#include "session/runtime/callback_priority.h"
+#include "session/runtime/realtime_grant.h"
 
 namespace lr8::app {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "session/thread_priorities.h"
+#include "session/runtime/thread_priorities.h"
 
 namespace lr8::app {
 

@@ -1,7 +1,7 @@
 #include "app/timing/timing_figures.h"
 
 #include "mix/drums/drum_synth.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 
 namespace lr8::app {
 

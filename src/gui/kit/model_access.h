@@ -5,7 +5,7 @@
 
 #include "gui/view_context.h"
 #include "session/lyrane.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 
 namespace lr8::gui {
 

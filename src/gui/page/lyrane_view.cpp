@@ -7,8 +7,8 @@
 #include "gui/look/style_setters.h"
 #include "gui/page/true_key_repeats.h"
 #include "gui/project/file_dialogs.h"
-#include "session/runtime_host.h"
-#include "session/standard_error.h"
+#include "session/runtime/runtime_host.h"
+#include "session/runtime/standard_error.h"
 
 namespace lr8::gui {
 

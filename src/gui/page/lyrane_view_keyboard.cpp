@@ -5,7 +5,7 @@
 #include "gui/look/style_setters.h"
 #include "gui/page/computer_keys.h"
 #include "gui/page/keyboard_texts.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 #include "synths/slot/note_stage_probe.h"
 
 namespace lr8::gui {

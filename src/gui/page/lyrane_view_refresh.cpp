@@ -1,6 +1,6 @@
 #include "gui/page/lyrane_view.h"
 
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 
 namespace lr8::gui {
 

@@ -6,7 +6,7 @@
 #include "gui/project/file_report_texts.h"
 #include "gui/project/file_writes.h"
 #include "gui/project/recent_projects.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 
 namespace lr8::gui {
 

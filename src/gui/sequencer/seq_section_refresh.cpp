@@ -11,7 +11,7 @@
 #include "model/kinds.h"
 #include "model/player/step_player.h"
 #include "session/lyrane.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 
 // The refresh only compares and sets: a pass over an unchanged model writes
 // nothing that repaints, so it can run 30 times a second under the lock.

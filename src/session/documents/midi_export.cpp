@@ -6,7 +6,7 @@
 #include "session/clock_io.h"
 #include "session/lyrane.h"
 #include "session/documents/midi_export_sink.h"
-#include "session/timer_queue.h"
+#include "session/runtime/timer_queue.h"
 
 // The MIDI export plays the project once, offline, on an application object
 // of its own and writes down what the sequencer played, so the file holds

@@ -5,7 +5,7 @@
 #include "files/midi/midi_import_patterns.h"
 #include "files/midi/midi_import_plan.h"
 #include "session/lyrane.h"
-#include "session/standard_error.h"
+#include "session/runtime/standard_error.h"
 
 // A MIDI file read into the session as new material: melodic parts into the
 // slots' ORIGINAL patterns, percussion into the drum grid, the first tempo.

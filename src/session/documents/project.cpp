@@ -15,8 +15,8 @@
 #include "model/storage/form_segment_json.h"
 #include "session/drums/drum_settings.h"
 #include "session/lyrane.h"
-#include "session/standard_error.h"
-#include "session/unlocked_scope.h"
+#include "session/runtime/standard_error.h"
+#include "session/runtime/unlocked_scope.h"
 
 namespace lr8::app {
 

@@ -9,7 +9,7 @@
 #include "model/storage/json_members.h"
 #include "model/storage/pattern_json.h"
 #include "session/lyrane.h"
-#include "session/standard_error.h"
+#include "session/runtime/standard_error.h"
 
 namespace lr8::app {
 

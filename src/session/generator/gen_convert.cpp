@@ -1,6 +1,6 @@
 #include "model/note_room.h"
 #include "session/lyrane.h"
-#include "session/standard_error.h"
+#include "session/runtime/standard_error.h"
 
 // CONVERT writes a variation into the slots' ORIGINAL patterns and keeps one
 // level of undo; UNDO puts every ORIGINAL pattern and the sets' names back.

@@ -7,7 +7,7 @@
 #include "generator/part_switches.h"
 #include "generator/ladder/variation_ladder.h"
 #include "session/lyrane.h"
-#include "session/unlocked_scope.h"
+#include "session/runtime/unlocked_scope.h"
 
 // GENERATE: from what the slots and the drums play now to eight variations,
 // closest first.

@@ -1,7 +1,7 @@
 #include "model/kinds.h"
 #include "model/note_room.h"
 #include "session/lyrane.h"
-#include "session/standard_error.h"
+#include "session/runtime/standard_error.h"
 
 namespace lr8::app {
 namespace {

@@ -13,8 +13,8 @@
 #include "model/storage/json_members.h"
 #include "model/storage/pattern_json.h"
 #include "session/lyrane.h"
-#include "session/standard_error.h"
-#include "session/unlocked_scope.h"
+#include "session/runtime/standard_error.h"
+#include "session/runtime/unlocked_scope.h"
 
 namespace lr8::app {
 namespace {

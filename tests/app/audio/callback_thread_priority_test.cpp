@@ -20,10 +20,10 @@
 #include "app/audio/engine_host.h"
 #include "app/audio/null_audio_device.h"
 #include "app/timing/timing_monitor.h"
-#include "session/priority_notice.h"
-#include "session/realtime_grant.h"
-#include "session/runtime_host.h"
-#include "session/thread_priorities.h"
+#include "session/runtime/priority_notice.h"
+#include "session/runtime/realtime_grant.h"
+#include "session/runtime/runtime_host.h"
+#include "session/runtime/thread_priorities.h"
 #include "support/thread_scheduling.h"
 
 namespace lr8::app {

@@ -9,7 +9,7 @@
 
 #include "app/audio/engine_host.h"
 #include "app/audio/null_audio_device.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 #include "wa/gain_node.h"
 
 // The warm-up renders the engine the device will play, with the instruments

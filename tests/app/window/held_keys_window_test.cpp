@@ -15,7 +15,7 @@
 #include "files/silent_io.h"
 #include "model/storage/key_value_storage.h"
 #include "session/lyrane.h"
-#include "session/timer_queue.h"
+#include "session/runtime/timer_queue.h"
 // X's headers come with these: after the project's, whose names X's macros
 // (None, Status, KeyPress, ...) would spoil.
 #include "app/running_program.h"

@@ -22,7 +22,7 @@
 #include "mix/audio_engine.h"
 #include "selftest/tools/snapshot.h"
 #include "session/lyrane.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 
 namespace lr8::gui {
 namespace {

@@ -12,7 +12,7 @@
 #include "selftest/tools/finders.h"
 #include "selftest/tools/synthetic_input.h"
 #include "session/lyrane.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 #include "support/one_note.h"
 
 namespace lr8::gui {

@@ -10,7 +10,7 @@
 #include "gui/page/lyrane_view.h"
 #include "gui/support/juce_for_tests.h"
 #include "mix/audio_engine.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 
 // The whole page for headless tests of its keys, its refresh pass, layout and
 // paint.

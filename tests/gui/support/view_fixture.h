@@ -12,7 +12,7 @@
 #include "gui/kit/section.h"
 #include "gui/support/juce_for_tests.h"
 #include "gui/view_context.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 
 namespace lr8::gui {
 

@@ -5,7 +5,7 @@
 
 #include "json/value.h"
 #include "mix/audio_engine.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 #include "session/documents/session_document.h"
 #include "support/temp_folder.h"
 

@@ -15,7 +15,7 @@
 #include "model/storage/key_value_storage.h"
 #include "session/drums/builtin_library.h"
 #include "session/lyrane.h"
-#include "session/timer_queue.h"
+#include "session/runtime/timer_queue.h"
 #include "support/engine_render.h"
 #include "support/signal_checks.h"
 #include "support/wav_writer.h"

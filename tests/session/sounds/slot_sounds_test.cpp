@@ -13,7 +13,7 @@
 #include "files/sound/voice_settings.h"
 #include "model/storage/key_value_storage.h"
 #include "session/lyrane.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 #include "support/recording_engine_io.h"
 #include "support/recording_ui_hooks.h"
 #include "support/temp_folder.h"

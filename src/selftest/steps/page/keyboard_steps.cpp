@@ -4,7 +4,7 @@
 #include "gui/page/lyrane_view.h"
 #include "selftest/steps/step_support.h"
 #include "selftest/tools/synthetic_input.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 
 namespace lr8::gui::steps {
 

@@ -8,7 +8,7 @@
 #include "gui/page/lyrane_view.h"
 #include "gui/project/recovery_files.h"
 #include "selftest/steps/step_support.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 
 namespace lr8::gui::steps {
 

@@ -7,7 +7,7 @@
 #include "mix/audio_engine.h"
 #include "selftest/tools/finders.h"
 #include "selftest/tools/snapshot.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 
 // The top of the page on the virtual display: the dialogs CONNECT MIDI and
 // ABOUT open, the clear menu under CLEAR, and screenshots of all of them.

@@ -4,7 +4,7 @@
 
 #include "gui/page/computer_keys.h"
 #include "gui/support/step_stage.h"
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 
 namespace lr8::gui {
 namespace {

@@ -1,4 +1,4 @@
-#include "session/session_saver.h"
+#include "session/runtime/session_saver.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "session/callback_priority.h"
+#include "session/runtime/callback_priority.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "session/standard_error.h"
+#include "session/runtime/standard_error.h"
 
 #include <gtest/gtest.h>
 

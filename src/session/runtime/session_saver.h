@@ -9,7 +9,7 @@
 
 #include "json/value.h"
 #include "model/storage/key_value_storage.h"
-#include "session/standard_error.h"
+#include "session/runtime/standard_error.h"
 
 namespace lr8::app {
 

@@ -1,4 +1,4 @@
-#include "session/model_lock.h"
+#include "session/runtime/model_lock.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "session/thread_priorities.h"
+#include "session/runtime/thread_priorities.h"
 
 namespace lr8::app {
 

@@ -1,4 +1,4 @@
-#include "session/timer_queue.h"
+#include "session/runtime/timer_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "session/realtime_grant.h"
+#include "session/runtime/realtime_grant.h"
 
 #include <cstring>
 #include <future>

@@ -1,4 +1,4 @@
-#include "session/callback_priority.h"
+#include "session/runtime/callback_priority.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <future>
 
-#include "session/thread_priorities.h"
+#include "session/runtime/thread_priorities.h"
 #include "support/thread_scheduling.h"
 
 namespace lr8::app {

@@ -16,9 +16,9 @@
 #include "mix/engine_bridge.h"
 #include "model/storage/key_value_storage.h"
 #include "session/lyrane.h"
-#include "session/realtime_grant.h"
-#include "session/session_saver.h"
-#include "session/timer_queue.h"
+#include "session/runtime/realtime_grant.h"
+#include "session/runtime/session_saver.h"
+#include "session/runtime/timer_queue.h"
 #include "session/ui_hooks.h"
 
 namespace lr8::app {

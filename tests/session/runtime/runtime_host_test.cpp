@@ -1,4 +1,4 @@
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "model/storage/json_members.h"
-#include "session/standard_error.h"
+#include "session/runtime/standard_error.h"
 #include "support/fifo.h"
 #include "support/full_standard_error.h"
 #include "support/headless_lyrane.h"

@@ -1,4 +1,4 @@
-#include "session/priority_notice.h"
+#include "session/runtime/priority_notice.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "mix/audio_engine.h"
-#include "session/callback_priority.h"
-#include "session/runtime_host.h"
+#include "session/runtime/callback_priority.h"
+#include "session/runtime/runtime_host.h"
 #include "support/thread_scheduling.h"
 
 namespace lr8::app {

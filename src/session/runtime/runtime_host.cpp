@@ -1,10 +1,10 @@
-#include "session/runtime_host.h"
+#include "session/runtime/runtime_host.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
-#include "session/standard_error.h"
+#include "session/runtime/standard_error.h"
 
 namespace lr8::app {
 

@@ -5,7 +5,7 @@
 
 #include <sched.h>
 
-#include "session/thread_priorities.h"
+#include "session/runtime/thread_priorities.h"
 
 namespace lr8::app {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "session/realtime_grant.h"
+#include "session/runtime/realtime_grant.h"
 
 namespace lr8::app {
 

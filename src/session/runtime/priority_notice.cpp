@@ -1,4 +1,4 @@
-#include "session/priority_notice.h"
+#include "session/runtime/priority_notice.h"
 
 namespace lr8::app {
 

@@ -48,7 +48,7 @@
 // JSON's grammar is copied byte for byte, whitespace is dropped, and an
 // object's repeated key keeps its first place and takes its last value, as
 // the tree settles it. The planning pass marks each object's members and
-// keeps, for an object that repeats a key, how it settles, in one flat
+// keeps, for an object that repeats a key, how it settles, in one compact
 // record for the part (SettledObjects); the write pass writes such an
 // object by jumping to each value it takes, so every byte is written once at any depth. The tokens
 // outside JSON's grammar (a raw control byte in a string, a number that
@@ -401,14 +401,15 @@ private:
 
     // Writes an object that repeats a key as its tree keeps it: each kept key
     // with the value it takes, read where it stands.
-    bool carrySettled(const SettledObjects::Object& object, int depth) {
+    bool carrySettled(SettledObjects::Object& object, int depth) {
         carried_ += '{';
         for (std::size_t i = 0; i < object.count; ++i) {
             if (i != 0) carried_ += ',';
-            cursor_ = object.key(i);
+            const char* value = nullptr;
+            object.member(cursor_, value);
             if (!carryString()) return false;
             carried_ += ':';
-            cursor_ = object.value(i);
+            cursor_ = value;
             if (!parseValue(nullptr, depth + 1)) return false;
         }
         carried_ += '}';

@@ -38,10 +38,33 @@ bool SettledObjects::begin(const char* start, std::size_t size) {
 }
 
 void SettledObjects::clear() {
-    entries_ = {};
-    places_ = {};
-    next_ = 0;
+    bytes_ = {};
+    index_ = {};
+    lastEnd_ = 0;
+    lastOpen_ = 0;
+    nested_ = false;
+    nextAt_ = 0;
+    nextRead_ = false;
+    nextIndexed_ = 0;
 }
+
+void SettledObjects::put(std::uint32_t n) {
+    for (; n >= 0x80; n >>= 7) bytes_.push_back(static_cast<std::uint8_t>(n | 0x80));
+    bytes_.push_back(static_cast<std::uint8_t>(n));
+}
+
+namespace {
+
+std::uint32_t get(const std::uint8_t*& at) {
+    std::uint32_t n = 0;
+    for (int shift = 0;; shift += 7) {
+        const std::uint8_t byte = *at++;
+        n |= static_cast<std::uint32_t>(byte & 0x7f) << shift;
+        if ((byte & 0x80) == 0) return n;
+    }
+}
+
+}  // namespace
 
 void SettledObjects::settle(const MemberMarks& marks, const char* open, const char* end) {
     const std::vector<std::string_view>& names = marks.names;
@@ -49,6 +72,7 @@ void SettledObjects::settle(const MemberMarks& marks, const char* open, const ch
     // For each member, the member whose value it takes, or kDropped for a
     // later one of a name; empty while no name repeats.
     taken_.clear();
+    std::size_t kept = n;
     auto repeat = [&](std::size_t first, std::size_t later) {
         if (taken_.empty()) {
             taken_.resize(n);
@@ -56,6 +80,7 @@ void SettledObjects::settle(const MemberMarks& marks, const char* open, const ch
         }
         taken_[first] = later;
         taken_[later] = kDropped;
+        --kept;
     };
     if (n < kSortFrom) {
         for (std::size_t i = 0; i < n; ++i) {
@@ -77,40 +102,98 @@ void SettledObjects::settle(const MemberMarks& marks, const char* open, const ch
         }
     }
     if (taken_.empty()) return;
-    const auto first = static_cast<std::uint32_t>(places_.size() / 2);
+    // An object ends after the objects inside it, so it is recorded after
+    // them though it opens before them.
+    if (!bytes_.empty() && place(open) < lastOpen_) nested_ = true;
+    put(place(end) - lastEnd_);
+    put(place(end) - place(open));
+    put(static_cast<std::uint32_t>(kept));
+    const char* lastKey = open;
     for (std::size_t i = 0; i < n; ++i) {
         if (taken_[i] == kDropped) continue;
-        places_.push_back(place(marks.keys[i]));
-        places_.push_back(place(marks.values[taken_[i]]));
+        put(place(marks.keys[i]) - place(lastKey));
+        put(place(marks.values[taken_[i]]) - place(marks.keys[i]));
+        lastKey = marks.keys[i];
     }
-    const auto count = static_cast<std::uint32_t>(places_.size() / 2 - first);
-    entries_.push_back({place(open), place(end), first, count});
+    lastEnd_ = place(end);
+    lastOpen_ = place(open);
 }
 
 void SettledObjects::finish() {
-    // An object ends after the objects inside it: the check pass records an
-    // outer one after its inner ones, the write pass meets it before them.
-    const auto byOpen = [](const Entry& a, const Entry& b) { return a.open < b.open; };
-    if (!std::is_sorted(entries_.begin(), entries_.end(), byOpen)) std::sort(entries_.begin(), entries_.end(), byOpen);
-    next_ = 0;
+    lastEnd_ = 0;
+    if (nested_) {
+        // The write pass meets an outer object before those inside it, and
+        // where a repeated key takes a later value, that value's objects
+        // before the ones it passes over.
+        while (nextAt_ < bytes_.size()) {
+            readNextOpen();
+            index_.push_back({nextOpen_, static_cast<std::uint32_t>(nextAt_)});
+            nextAt_ = past(read(nextAt_, nextOpen_));
+        }
+        std::sort(index_.begin(), index_.end(), [](const Indexed& a, const Indexed& b) { return a.open < b.open; });
+    }
+    nextAt_ = 0;
+    nextRead_ = false;
+    nextIndexed_ = 0;
+}
+
+void SettledObjects::readNextOpen() {
+    const std::uint8_t* at = bytes_.data() + nextAt_;
+    lastEnd_ += get(at);
+    const std::uint8_t* length = at;
+    nextOpen_ = lastEnd_ - get(length);
+    nextAt_ = static_cast<std::size_t>(at - bytes_.data());
+    nextRead_ = true;
+}
+
+SettledObjects::Object SettledObjects::read(std::size_t at, std::uint32_t open) const {
+    Object object;
+    object.at_ = bytes_.data() + at;
+    object.end = start_ + open + get(object.at_);
+    object.count = get(object.at_);
+    object.key_ = start_ + open;
+    return object;
+}
+
+std::size_t SettledObjects::past(const Object& object) const {
+    const std::uint8_t* at = object.at_;
+    for (std::size_t i = 0; i < 2 * object.count; ++i) get(at);
+    return static_cast<std::size_t>(at - bytes_.data());
 }
 
 bool SettledObjects::find(const char* open, Object& object) {
     const std::uint32_t at = place(open);
-    // The write pass meets the objects in their order but where a repeated
-    // key takes a later value: the next one first, else a search.
-    if (next_ >= entries_.size() || entries_[next_].open != at) {
-        const auto found = std::lower_bound(entries_.begin(), entries_.end(), at,
-                                            [](const Entry& e, std::uint32_t place) { return e.open < place; });
-        if (found == entries_.end() || found->open != at) return false;
-        next_ = static_cast<std::size_t>(found - entries_.begin());
+    if (nested_) {
+        // The next one first, else a search.
+        if (nextIndexed_ >= index_.size() || index_[nextIndexed_].open != at) {
+            const auto found = std::lower_bound(index_.begin(), index_.end(), at,
+                                                [](const Indexed& e, std::uint32_t place) { return e.open < place; });
+            if (found == index_.end() || found->open != at) return false;
+            nextIndexed_ = static_cast<std::size_t>(found - index_.begin());
+        }
+        const Indexed& entry = index_[nextIndexed_++];
+        object = read(entry.at, entry.open);
+        return true;
     }
-    const Entry& entry = entries_[next_++];
-    object.base = start_;
-    object.members = places_.data() + 2 * std::size_t{entry.firstMember};
-    object.count = entry.count;
-    object.end = start_ + entry.end;
-    return true;
+    // Straight through: the objects come in the order they open.
+    while (nextRead_ || nextAt_ < bytes_.size()) {
+        if (!nextRead_) readNextOpen();
+        if (nextOpen_ > at) return false;
+        const Object next = read(nextAt_, nextOpen_);
+        nextAt_ = past(next);
+        nextRead_ = false;
+        if (nextOpen_ == at) {
+            object = next;
+            return true;
+        }
+    }
+    return false;
+}
+
+void SettledObjects::Object::member(const char*& key, const char*& value) {
+    key_ += get(at_);
+    key = key_;
+    value = key_ + get(at_);
 }
 
 }  // namespace lr8::json

@@ -27,9 +27,13 @@ struct MemberMarks {
 // How the objects of one carried part that repeat a key are written: each
 // object's members as the tree keeps them (a name given more than once keeps
 // its first place and takes its last value), and where the object ends. One
-// flat record for the whole part, its places counted from the part's start,
-// so an object costs some 16 bytes and 8 a member it keeps, however many
-// objects repeat a key; objects that do not repeat one cost nothing.
+// record for the whole part, a stream of small numbers in the order the
+// check pass ends the objects: each place counted from the one before it,
+// so `{"":0,"":0}` costs some 5 bytes; objects that do not repeat a name
+// cost nothing. Where no such object lies inside another, the write pass
+// meets them in that same order and reads the stream straight through;
+// where one does, an index by where each object begins (8 bytes an object)
+// finds them.
 class SettledObjects {
 public:
     // The check pass begins a part starting at `start`, of at most `size`
@@ -48,29 +52,49 @@ public:
 
     // The write pass: how the object beginning at `open` settles, or nothing
     // when no name repeats in it.
-    struct Object {
-        const std::uint32_t* members = nullptr;  // key, value, key, value, ...: places
-        std::size_t count = 0;                   // members kept
+    class Object {
+    public:
+        std::size_t count = 0;  // members kept
         const char* end = nullptr;
-        const char* key(std::size_t i) const { return base + members[2 * i]; }
-        const char* value(std::size_t i) const { return base + members[2 * i + 1]; }
-        const char* base = nullptr;
+        // The next kept member, in order: where its key and the value it takes begin.
+        void member(const char*& key, const char*& value);
+
+    private:
+        friend class SettledObjects;
+        const std::uint8_t* at_ = nullptr;
+        const char* key_ = nullptr;  // the last key read, or the object's opening brace
     };
     bool find(const char* open, Object& object);
 
 private:
-    struct Entry {
+    struct Indexed {
         std::uint32_t open;
-        std::uint32_t end;
-        std::uint32_t firstMember;  // into places_, two places a member
-        std::uint32_t count;
+        std::uint32_t at;  // into bytes_: the object's length
     };
     std::uint32_t place(const char* at) const { return static_cast<std::uint32_t>(at - start_); }
+    void put(std::uint32_t n);
+    // The object whose length is at `at` in the stream and which opens at
+    // `open`; and where the stream goes on past its members.
+    Object read(std::size_t at, std::uint32_t open) const;
+    std::size_t past(const Object& object) const;
+    // Steps the straight read past the next object's header.
+    void readNextOpen();
 
     const char* start_ = nullptr;
-    std::vector<Entry> entries_;        // by where the object begins, once finished
-    std::vector<std::uint32_t> places_;  // each kept member's key and value
-    std::size_t next_ = 0;               // the entry the write pass most likely meets next
+    // Per object, by where it ends: how far past the last object's end it
+    // ends, its length, the members kept, then per member its key past the
+    // last key (or the opening brace) and its value past its key.
+    std::vector<std::uint8_t> bytes_;
+    std::uint32_t lastEnd_ = 0;
+    std::uint32_t lastOpen_ = 0;
+    bool nested_ = false;          // an object recorded lies inside another
+    std::vector<Indexed> index_;   // nested only: by where each object opens
+    // The write pass's straight read: where the next object's length is and
+    // where that object opens, once read; the index's next entry where nested.
+    std::size_t nextAt_ = 0;
+    std::uint32_t nextOpen_ = 0;
+    bool nextRead_ = false;
+    std::size_t nextIndexed_ = 0;
     // The settling of one object, kept between objects.
     std::vector<std::size_t> order_;
     std::vector<std::size_t> taken_;

@@ -14,19 +14,22 @@
 
 // How the parser reads: what each mode reads, keeps and costs.
 //
-// One recursive descent reads every JSON text, in one of three modes chosen
-// by whether an output value is given and whether a carry is set:
+// One recursive descent reads every JSON text, in one mode at a time (Mode):
 //
-// - build (an output given): the value becomes a tree. Every value of the
-//   tree takes one from the budget; past it the parse fails with "too many
-//   values".
-// - check (no output, no carry): the text is read for its errors only.
-//   Nothing is kept and the budget is not touched.
-// - carry (no output, `carry_` set): checked, and its text written into
-//   *carry_ as a carried part is written back (below). Nothing is built.
+// - build: the value becomes a tree. Every value of the tree takes one from
+//   the budget; past it the parse fails with "too many values".
+// - check: the text is read for its errors only. Nothing is kept and the
+//   budget is not touched.
+// - plan: a carried part's check pass (below): checked, its objects marked
+//   and its growth counted.
+// - carry: a carried part's write pass: its text written into one string as
+//   a carried part is written back (below). Nothing is built.
 //
-// All three read the same grammar and fail with the same first error, so that
-// a text read in parts fails where and as it would have failed whole.
+// Reading starts in build mode (check, for the items a sink does not want);
+// a part kept as text is read in check, or plan then carry, and the parser
+// returns to build after it. Every mode reads the same grammar and fails with
+// the same first error, so that a text read in parts fails where and as it
+// would have failed whole.
 //
 // The list of parts (TextParts) is asked, while building only, what becomes
 // of each value about to be built, by the path of keys down to it:
@@ -45,9 +48,9 @@
 // JSON's grammar is copied byte for byte, whitespace is dropped, and an
 // object's repeated key keeps its first place and takes its last value, as
 // the tree settles it. The planning pass marks each object's members and
-// keeps, for an object that repeats a key, how it settles, in one flat
-// record for the part (SettledObjects); the write pass writes such an object by jumping to each
-// value it takes, so every byte is written once at any depth. The tokens
+// keeps, for an object that repeats a key, how it settles, in one compact
+// record for the part (SettledObjects); the write pass writes such an
+// object by jumping to each value it takes, so every byte is written once at any depth. The tokens
 // outside JSON's grammar (a raw control byte in a string, a number that
 // strtod reads but JSON does not: +1, .5, 1., 007, 0x10, nan, inf) are
 // written as the writer writes them: the planning pass counts what they add,
@@ -71,6 +74,11 @@ bool endsNumber(const char* p, const char* end) {
     return c == ',' || c == ']' || c == '}' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+bool isObject(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\n\r");
+    return first != std::string::npos && text[first] == '{';
+}
+
 // Recursive-descent reader (the modes above). Every step returns false at the
 // first error and only that first error's message is kept. The members and
 // items of a container are gathered in a buffer kept per depth and moved into
@@ -78,7 +86,11 @@ bool endsNumber(const char* p, const char* end) {
 class Parser {
 public:
     Parser(const std::string& text, const TextParts* parts, ValueBudget& budget)
-        : cursor_(text.data()), end_(text.data() + text.size()), parts_(parts), budget_(budget) {
+        : cursor_(text.data()),
+          end_(text.data() + text.size()),
+          parts_(parts),
+          budget_(budget),
+          topIsObject_(isObject(text)) {
         if (!parts_) return;
         for (const DeferredPaths* paths : {&parts_->deferred, &parts_->carried}) {
             for (const std::vector<std::string>& path : *paths) tracked_ = std::max(tracked_, path.size());
@@ -93,7 +105,7 @@ public:
 
     bool parseItems(ItemSink& sink) {
         skipWhitespace();
-        if (cursor_ == end_ || *cursor_ != '[') return parseValue(nullptr, 0) && atEnd();
+        if (cursor_ == end_ || *cursor_ != '[') return readAs(Mode::Check, 0) && atEnd();
         ++cursor_;
         skipWhitespace();
         if (!consume(']')) {
@@ -103,7 +115,7 @@ public:
                     Value item;
                     if (!parseValue(&item, 1)) return false;
                     sink.take(std::move(item));
-                } else if (!parseValue(nullptr, 1)) {
+                } else if (!readAs(Mode::Check, 1)) {
                     return false;
                 }
                 skipWhitespace();
@@ -118,6 +130,8 @@ public:
 
 private:
     enum class Part { Built, Deferred, Carried };
+    // What the parser is doing (the modes above).
+    enum class Mode { Build, Check, Plan, Carry };
 
     const char* cursor_;
     const char* end_;
@@ -125,13 +139,14 @@ private:
     const TextParts* parts_;
     ValueBudget& budget_;
     std::size_t tracked_ = 0;        // the longest path's length; 0: no path given
+    const bool topIsObject_;         // the text is an object: its members are the top-level members
     std::vector<std::string> path_;  // member keys and kAnyItem down to the value being read
-    std::string* carry_ = nullptr;   // where a carried part's text is being written
-    std::string scratch_;            // a carried string that is not JSON, decoded before it is written again
-    bool topLevelMember_ = false;    // the value about to be read is a member of a top-level object
-    bool planning_ = false;          // the check pass of a carried part: objects marked, growth counted
-    std::size_t growth_ = 0;         // what the carried part being checked grows by, at most, as written
-    std::string number_;             // a carried number that is not JSON, as the writer writes it
+    Mode mode_ = Mode::Build;
+    std::string carried_;            // carry: the carried part's text as it is written
+    std::size_t growth_ = 0;         // plan: what the carried part grows by, at most, as written
+    // A carried token that is not JSON as the writer writes it: a string
+    // decoded, or a number, before it is written again or measured.
+    std::string scratch_;
     // Per depth, made as a depth is first reached; deques, so a container's
     // frame holds on to its own while deeper ones are added and filled.
     std::deque<std::vector<Value>> items_;
@@ -186,7 +201,7 @@ private:
         if (tracked_ != 0 && onPaths(parts_->deferred, path_)) return Part::Deferred;
         if (tracked_ != 0 && onPaths(parts_->carried, path_)) return Part::Carried;
         const std::vector<std::string>& built = parts_->builtTopLevel;
-        if (depth == 1 && topLevelMember_ && !built.empty() &&
+        if (depth == 1 && topIsObject_ && !built.empty() &&
             std::find(built.begin(), built.end(), path_.back()) == built.end()) {
             return Part::Carried;
         }
@@ -210,12 +225,21 @@ private:
         return part == Part::Carried && !startsWith("true") && !startsWith("false") && !startsWith("null");
     }
 
+    // Reads the next value in `mode`, then goes back to building.
+    bool readAs(Mode mode, int depth) {
+        mode_ = mode;
+        const bool read = parseValue(nullptr, depth);
+        mode_ = Mode::Build;
+        return read;
+    }
+
+    // Into *out while building; out is null in every other mode.
     bool parseValue(Value* out, int depth) {
         if (depth > maxDepth) return fail("too deep");
-        if (out && !budget_.take()) return fail("too many values");
+        if (mode_ == Mode::Build && !budget_.take()) return fail("too many values");
         skipWhitespace();
         if (cursor_ == end_) return fail("unexpected end");
-        if (out) {
+        if (mode_ == Mode::Build) {
             const Part part = partHere(depth);
             if (keptAsText(part)) return part == Part::Deferred ? keepText(*out, depth) : carryText(*out, depth);
         }
@@ -223,18 +247,18 @@ private:
             case '{': return parseObject(out, depth);
             case '[': return parseArray(out, depth);
             case '"':
-                if (out) {
+                if (mode_ == Mode::Build) {
                     out->kind = Value::String;
                     return parseString(&out->text);
                 }
-                return carry_ ? carryString() : parseString(nullptr);
+                return mode_ == Mode::Carry ? carryString() : parseString(nullptr);
             default: break;
         }
         // "nan" starts as "null" does and is a number.
         const char* const word = *cursor_ == 't' ? "true" : *cursor_ == 'f' ? "false" : *cursor_ == 'n' ? "null" : "";
         if (*word == 0 || !consumeWord(word)) return parseNumber(out);
-        if (out) *out = *word == 'n' ? Value() : Value(*word == 't');
-        if (carry_) *carry_ += word;
+        if (mode_ == Mode::Build) *out = *word == 'n' ? Value() : Value(*word == 't');
+        if (mode_ == Mode::Carry) carried_ += word;
         return true;
     }
 
@@ -248,7 +272,7 @@ private:
     // A deferred object or array is read for its errors only and kept as its text.
     bool keepText(Value& out, int depth) {
         const char* const start = cursor_;
-        if (!parseValue(nullptr, depth)) return false;
+        if (!readAs(Mode::Check, depth)) return false;
         out = raw(std::string(start, cursor_));
         return true;
     }
@@ -259,24 +283,20 @@ private:
     // written, so that its text is made once, at its size.
     bool carryText(Value& out, int depth) {
         const char* const start = cursor_;
-        planning_ = true;
         growth_ = 0;
         bool checked = settled_.begin(start, remaining()) || fail("too large as written");
-        checked = checked && parseValue(nullptr, depth);
-        planning_ = false;
+        checked = checked && readAs(Mode::Plan, depth);
         if (checked && !budget_.grow(growth_)) checked = fail("too large as written");
         settled_.finish();
-        std::string text;
+        carried_.clear();
         if (checked) {
-            text.reserve(static_cast<std::size_t>(cursor_ - start) + growth_);
+            carried_.reserve(static_cast<std::size_t>(cursor_ - start) + growth_);
             cursor_ = start;
-            carry_ = &text;
         }
-        const bool written = checked && parseValue(nullptr, depth);
-        carry_ = nullptr;
+        const bool written = checked && readAs(Mode::Carry, depth);
         settled_.clear();
         if (!written) return false;
-        out = raw(std::move(text));
+        out = raw(std::move(carried_));
         return true;
     }
 
@@ -287,13 +307,13 @@ private:
         if (!parseString(nullptr)) return false;
         const std::string_view token(start, static_cast<std::size_t>(cursor_ - start));
         if (std::none_of(token.begin(), token.end(), isControlByte)) {
-            carry_->append(token);
+            carried_.append(token);
             return true;
         }
         cursor_ = start;
         scratch_.clear();
         parseString(&scratch_);
-        appendJsonString(*carry_, scratch_);
+        appendJsonString(carried_, scratch_);
         return true;
     }
 
@@ -314,31 +334,31 @@ private:
             if (stop == cursor_) return fail("bad value");
             cursor_ = stop;
         }
-        if (out) *out = Value(n);
-        if (!carry_ && !planning_) return true;
+        if (mode_ == Mode::Build) *out = Value(n);
+        if (mode_ != Mode::Carry && mode_ != Mode::Plan) return true;
         const std::string_view token(start, static_cast<std::size_t>(cursor_ - start));
         if (isJsonNumber(token)) {
-            if (carry_) carry_->append(token);
+            if (mode_ == Mode::Carry) carried_.append(token);
             return true;
         }
-        number_.clear();
-        appendJsonNumber(number_, n);
-        if (carry_) *carry_ += number_;
-        if (planning_ && number_.size() > token.size()) growth_ += number_.size() - token.size();
+        scratch_.clear();
+        appendJsonNumber(scratch_, n);
+        if (mode_ == Mode::Carry) carried_ += scratch_;
+        if (mode_ == Mode::Plan && scratch_.size() > token.size()) growth_ += scratch_.size() - token.size();
         return true;
     }
 
     bool parseObject(Value* out, int depth) {
         const char* const open = cursor_;
-        if (carry_) {
+        if (mode_ == Mode::Carry) {
             if (SettledObjects::Object settled; settled_.find(open, settled)) return carrySettled(settled, depth);
-            *carry_ += '{';
+            carried_ += '{';
         }
         ++cursor_;
         Value& gathered = atDepth(objects_, depth);
         gathered.members.clear();
         ObjectBuilder members(gathered);
-        MemberMarks* const marks = planning_ ? &atDepth(marks_, depth) : nullptr;
+        MemberMarks* const marks = mode_ == Mode::Plan ? &atDepth(marks_, depth) : nullptr;
         if (marks) marks->clear();
         skipWhitespace();
         if (!consume('}')) {
@@ -346,8 +366,8 @@ private:
             for (bool first = true;; first = false) {
                 skipWhitespace();
                 const char* const keyStart = cursor_;
-                if (carry_) {
-                    if (!first) *carry_ += ',';
+                if (mode_ == Mode::Carry) {
+                    if (!first) carried_ += ',';
                     if (!carryString()) return false;
                 } else {
                     key.clear();
@@ -356,23 +376,22 @@ private:
                 const char* const keyEnd = cursor_;
                 skipWhitespace();
                 if (!consume(':')) return fail("expected :");
-                if (carry_) *carry_ += ':';
+                if (mode_ == Mode::Carry) carried_ += ':';
                 if (marks) marks->add(keyStart, keyEnd, cursor_, key);
                 const bool entered = enter(key);
-                topLevelMember_ = depth == 0;
                 Value member;
-                const bool read = parseValue(out ? &member : nullptr, depth + 1);
+                const bool read = parseValue(mode_ == Mode::Build ? &member : nullptr, depth + 1);
                 if (entered) path_.pop_back();
                 if (!read) return false;
-                if (out) members.set(key, std::move(member));
+                if (mode_ == Mode::Build) members.set(key, std::move(member));
                 skipWhitespace();
                 if (consume('}')) break;
                 if (!consume(',')) return fail("expected , or }");
             }
         }
-        if (carry_) *carry_ += '}';
+        if (mode_ == Mode::Carry) carried_ += '}';
         if (marks) settled_.settle(*marks, open, cursor_);
-        if (!out) return true;
+        if (mode_ != Mode::Build) return true;
         *out = Value::object();
         out->members.reserve(gathered.members.size());
         for (Member& member : gathered.members) out->members.push_back(std::move(member));
@@ -382,44 +401,44 @@ private:
 
     // Writes an object that repeats a key as its tree keeps it: each kept key
     // with the value it takes, read where it stands.
-    bool carrySettled(const SettledObjects::Object& object, int depth) {
-        *carry_ += '{';
+    bool carrySettled(SettledObjects::Object& object, int depth) {
+        carried_ += '{';
         for (std::size_t i = 0; i < object.count; ++i) {
-            if (i != 0) *carry_ += ',';
-            cursor_ = object.key(i);
+            if (i != 0) carried_ += ',';
+            const char* value = nullptr;
+            object.member(cursor_, value);
             if (!carryString()) return false;
-            *carry_ += ':';
-            cursor_ = object.value(i);
+            carried_ += ':';
+            cursor_ = value;
             if (!parseValue(nullptr, depth + 1)) return false;
         }
-        *carry_ += '}';
+        carried_ += '}';
         cursor_ = object.end;
         return true;
     }
 
     bool parseArray(Value* out, int depth) {
         ++cursor_;
-        if (carry_) *carry_ += '[';
+        if (mode_ == Mode::Carry) carried_ += '[';
         std::vector<Value>& gathered = atDepth(items_, depth);
         gathered.clear();
         skipWhitespace();
         if (!consume(']')) {
             for (bool first = true;; first = false) {
-                if (carry_ && !first) *carry_ += ',';
+                if (mode_ == Mode::Carry && !first) carried_ += ',';
                 const bool entered = enter(kAnyItem);
-                topLevelMember_ = false;
                 Value item;
-                const bool read = parseValue(out ? &item : nullptr, depth + 1);
+                const bool read = parseValue(mode_ == Mode::Build ? &item : nullptr, depth + 1);
                 if (entered) path_.pop_back();
                 if (!read) return false;
-                if (out) gathered.push_back(std::move(item));
+                if (mode_ == Mode::Build) gathered.push_back(std::move(item));
                 skipWhitespace();
                 if (consume(']')) break;
                 if (!consume(',')) return fail("expected , or ]");
             }
         }
-        if (carry_) *carry_ += ']';
-        if (!out) return true;
+        if (mode_ == Mode::Carry) carried_ += ']';
+        if (mode_ != Mode::Build) return true;
         *out = Value();
         out->kind = Value::Array;
         out->items.reserve(gathered.size());
@@ -436,7 +455,7 @@ private:
             // The plain run up to the next quote or escape goes in at once.
             const char* run = cursor_;
             while (run != end_ && *run != '"' && *run != '\\') ++run;
-            if (planning_) growth_ += controlBytesGrowth(cursor_, run);
+            if (mode_ == Mode::Plan) growth_ += controlBytesGrowth(cursor_, run);
             if (s) s->append(cursor_, run);
             cursor_ = run;
             if (cursor_ == end_) return fail("unterminated string");

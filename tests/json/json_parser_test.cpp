@@ -304,6 +304,30 @@ TEST(ParseJsonCarrying, ReadsBackAsTheTreeWherever) {
     }
 }
 
+// How the objects that repeat a key settle is kept as places counted from
+// one another, each as many bytes as it needs: objects close together and far
+// apart, long and short, one after another and one inside another that
+// repeats a key too, settle as the tree does.
+TEST(ParseJsonCarrying, ObjectsThatRepeatAKeyFarApartAreWrittenAsTheTreeSettlesThem) {
+    const TextParts parts = {.carried = {{"x"}}};
+    for (const std::size_t gap : {std::size_t{0}, std::size_t{100}, std::size_t{20'000}, std::size_t{3'000'000}}) {
+        SCOPED_TRACE(gap);
+        const std::string filler(gap, 'f');
+        const std::string spaces(gap, ' ');
+        const std::string apart = R"([{"a":1,"a":2}, ")" + filler + R"(", {"o":{"i":1,"i":[2]}}, {"k":")" + filler +
+                                  R"(","k":3,"m":0}, {"n":0}, {"a":{"b":0},)" + spaces +
+                                  R"("a":{"b":1}}, {"z":1,"z":2}])";
+        for (const std::string& text : {apart, R"({"w":0,"w":)" + apart + R"(,"v":{"q":1,"q":2}})"}) {
+            // Every token here is written as the writer writes it, so the
+            // carried text is the tree's own, each repeat settled.
+            Value tree, carried;
+            ASSERT_TRUE(parseJson(text, tree));
+            ASSERT_TRUE(parseJson(R"({"x": )" + text + "}", carried, nullptr, parts));
+            EXPECT_TRUE(carried.find("x")->text == stringifyJson(tree, 0));
+        }
+    }
+}
+
 TEST(ParseJsonCarrying, MutatedTextsReadBackAsTheTree) {
     const std::string document =
         R"({"x": {"a": [1, 2.5, -0, "t\u00e9xt\n", {"b": null, "b": true}], "c": {"d": [[], {}], "e": 1e300},)"

@@ -201,10 +201,10 @@ TEST(ProjectReader, NoteListsPastTheBoundAreCutAsTheyAreRead) {
 }
 
 // A carried part whose objects each repeat a key costs about what one whose
-// objects do not costs: how each such object settles is kept flat, not a
-// record of its own per object. 127 MB, the largest project there is, of
-// `{"":0,"":0}` against `{"":0,"b":0}`: within 1 GB above the text and in
-// time of the control's order (the thread's own CPU time).
+// objects do not costs: how each such object settles is kept in one compact
+// record, not a record of its own per object. 127 MB, the largest project
+// there is, of `{"":0,"":0}` against `{"":0,"b":0}`: within 1 GB above the
+// text and within twice the control's time (the thread's own CPU time).
 TEST(ProjectReader, ObjectsThatRepeatAKeyReadWithinTheBoundNearTheControlsTime) {
     const ProjectDocument defaults = test::freshDocument();
     struct Case {
@@ -229,11 +229,10 @@ TEST(ProjectReader, ObjectsThatRepeatAKeyReadWithinTheBoundNearTheControlsTime) 
     RecordProperty("repeating_ms", static_cast<int>(repeating.ms));
     RecordProperty("repeating_peak_mb", static_cast<int>(repeating.read.peak / kMB));
     EXPECT_LT(repeating.read.peak, static_cast<long long>(1024 * kMB)) << repeating.read.peak / kMB << " MB";
-    // Before, 5.7 times the control's. The flat record keeps about 24 bytes
-    // an object, and on a busy machine its memory traffic costs the
-    // repeating file up to some 2.5 times the control's time (1 to 2 times
-    // on an idle one): bounded at 3, so a loaded run does not fail it.
-    EXPECT_LT(repeating.ms, 3 * control.ms) << repeating.ms << " ms against " << control.ms << " ms";
+    // A record of some 5 bytes an object keeps the repeating file near the
+    // control's time (0.9 to 1.2 times it with the machine loaded); one of
+    // 24 bytes an object took up to 2.7 times, a record per object 5.7.
+    EXPECT_LT(repeating.ms, 2 * control.ms) << repeating.ms << " ms against " << control.ms << " ms";
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ struct AutosaveStage {
             const std::lock_guard<app::ModelLock> lock(host->app->lock);
             test::fillFullProject(*host->app);
         }
-        files = std::make_unique<gui::ProjectFiles>(
-            &context, juce::File(juce::String((temp.path() / "Recovery").string())));
+        files = std::make_unique<gui::ProjectFiles>(&context,
+                                                    juce::File(juce::String((temp.path() / "Recovery").string())));
         files->quiet = true;
     }
     void change(double bpm) {

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "mix/null_io.h"
 #include "model/storage/key_value_storage.h"
 #include "session/lyrane.h"
 #include "session/runtime/timer_queue.h"
-#include "mix/null_io.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <cxxabi.h>
-#include <typeinfo>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <juce_events/juce_events.h>
@@ -195,8 +195,8 @@ BENCHMARK(BM_BoundPageFormStatesWhileTheCountStays)->Unit(benchmark::kMicrosecon
 struct PageAfterAFlood {
     PageAfterAFlood() {
         host = std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", &hooks);
-        view = std::make_unique<gui::LyraneView>(host.get(), &hooks, nullptr, [] { return 0.0; },
-                                                 [] { return 0.0f; }, [] { return juce::String(); });
+        view = std::make_unique<gui::LyraneView>(
+            host.get(), &hooks, nullptr, [] { return 0.0; }, [] { return 0.0f; }, [] { return juce::String(); });
         app::Lyrane& model = *host->app;
         const std::lock_guard<app::ModelLock> lock(model.lock);
         model.setKey(0, 1);
@@ -305,8 +305,10 @@ double longestHoldMs(app::Lyrane& lyrane, Call&& call) {
     double longest = 0;
     Clock::time_point held = Clock::now();
     lyrane.whileUnlocked = [&](bool released) {
-        if (released) longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - held).count());
-        else held = Clock::now();
+        if (released)
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - held).count());
+        else
+            held = Clock::now();
     };
     {
         std::lock_guard<app::ModelLock> model(lyrane.lock);
@@ -411,7 +413,8 @@ std::string floodFile(int notes) {
     constexpr int kTicks = 256 * 24;  // division 96 at clock division 6: 24 ticks a step
     std::string events;
     for (int i = 0; i < notes; ++i) {
-        const long delta = static_cast<long>(i) * kTicks / notes - (i == 0 ? 0 : static_cast<long>(i - 1) * kTicks / notes);
+        const long delta =
+            static_cast<long>(i) * kTicks / notes - (i == 0 ? 0 : static_cast<long>(i - 1) * kTicks / notes);
         events += static_cast<char>(delta);  // always below 128 here
         events += static_cast<char>(0x90);
         events += static_cast<char>(i % 128);
@@ -444,7 +447,8 @@ ImportCost importInChild(int notes) {
     }
     close(pipeEnds[1]);
     ImportCost cost;
-    if (read(pipeEnds[0], &cost.seconds, sizeof cost.seconds) != static_cast<ssize_t>(sizeof cost.seconds)) cost.seconds = -1;
+    if (read(pipeEnds[0], &cost.seconds, sizeof cost.seconds) != static_cast<ssize_t>(sizeof cost.seconds))
+        cost.seconds = -1;
     close(pipeEnds[0]);
     int status = 0;
     struct rusage usage {};

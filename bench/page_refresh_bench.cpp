@@ -16,8 +16,8 @@ namespace {
 struct Page {
     Page() {
         host = std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", &hooks);
-        view = std::make_unique<gui::LyraneView>(host.get(), &hooks, nullptr, [] { return 0.0; },
-                                                 [] { return 0.0f; }, [] { return juce::String(); });
+        view = std::make_unique<gui::LyraneView>(
+            host.get(), &hooks, nullptr, [] { return 0.0; }, [] { return 0.0f; }, [] { return juce::String(); });
         app::Lyrane& model = *host->app;
         {
             const std::lock_guard<app::ModelLock> lock(model.lock);

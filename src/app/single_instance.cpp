@@ -83,7 +83,8 @@ SingleInstance::SingleInstance(const Place& place)
 }
 
 bool SingleInstance::takeLock() {
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     return ::fstat(lockFd, &held) == 0 && ::stat(pathOf(lockFile).c_str(), &named) == 0 &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }

@@ -34,8 +34,7 @@ void WorkKeeping::sessionSetAside(const std::string& keptUnder) {
     add({News::Kind::SessionSetAside, Place::Storage, {}, {}, keptUnder});
 }
 
-void WorkKeeping::temporaryTaken(const std::string& temporary, const std::string& keptAs,
-                                 const std::string& trouble) {
+void WorkKeeping::temporaryTaken(const std::string& temporary, const std::string& keptAs, const std::string& trouble) {
     const std::lock_guard<std::mutex> lock(mutex);
     add({News::Kind::TemporaryTaken, Place::Storage, temporary, trouble, keptAs});
 }

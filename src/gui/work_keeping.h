@@ -22,9 +22,9 @@ public:
 
     struct News {
         enum class Kind {
-            Failed,          // path could not be written, for reason
-            Recovered,       // path is written again
-            FileSetAside,    // the storage file at path could not be read, for reason; its bytes go to keptAs
+            Failed,           // path could not be written, for reason
+            Recovered,        // path is written again
+            FileSetAside,     // the storage file at path could not be read, for reason; its bytes go to keptAs
             SessionSetAside,  // the stored session could not be read; it is kept under the store's key keptAs
             TemporaryTaken    // the newer work a save left in the temporary at path was taken; it went to keptAs
                               // (empty: onto the storage file), or reason says why it could not be kept aside

@@ -87,8 +87,8 @@ private:
     std::vector<std::uint8_t> bytes_;
     std::uint32_t lastEnd_ = 0;
     std::uint32_t lastOpen_ = 0;
-    bool nested_ = false;          // an object recorded lies inside another
-    std::vector<Indexed> index_;   // nested only: by where each object opens
+    bool nested_ = false;         // an object recorded lies inside another
+    std::vector<Indexed> index_;  // nested only: by where each object opens
     // The write pass's straight read: where the next object's length is and
     // where that object opens, once read; the index's next entry where nested.
     std::size_t nextAt_ = 0;

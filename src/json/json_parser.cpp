@@ -50,8 +50,8 @@
 // the tree settles it. The planning pass marks each object's members and
 // keeps, for an object that repeats a key, how it settles, in one compact
 // record for the part (SettledObjects); the write pass writes such an
-// object by jumping to each value it takes, so every byte is written once at any depth. The tokens
-// outside JSON's grammar (a raw control byte in a string, a number that
+// object by jumping to each value it takes, so every byte is written once at
+// any depth. The tokens outside JSON's grammar (a raw control byte in a string, a number that
 // strtod reads but JSON does not: +1, .5, 1., 007, 0x10, nan, inf) are
 // written as the writer writes them: the planning pass counts what they add,
 // at most, and draws it from the budget's growth allowance before a byte is
@@ -142,8 +142,8 @@ private:
     const bool topIsObject_;         // the text is an object: its members are the top-level members
     std::vector<std::string> path_;  // member keys and kAnyItem down to the value being read
     Mode mode_ = Mode::Build;
-    std::string carried_;            // carry: the carried part's text as it is written
-    std::size_t growth_ = 0;         // plan: what the carried part grows by, at most, as written
+    std::string carried_;     // carry: the carried part's text as it is written
+    std::size_t growth_ = 0;  // plan: what the carried part grows by, at most, as written
     // A carried token that is not JSON as the writer writes it: a string
     // decoded, or a number, before it is written again or measured.
     std::string scratch_;

@@ -21,7 +21,9 @@ void printLine(const juce::String& line) { std::cout << line << std::endl; }
 }  // namespace
 
 SelfTestClock frameworkClock() {
-    return {[](int milliseconds, std::function<void()> call) { juce::Timer::callAfterDelay(milliseconds, std::move(call)); },
+    return {[](int milliseconds, std::function<void()> call) {
+                juce::Timer::callAfterDelay(milliseconds, std::move(call));
+            },
             [] {
                 if (auto* application = juce::JUCEApplicationBase::getInstance()) application->systemRequestedQuit();
             }};
@@ -30,7 +32,8 @@ SelfTestClock frameworkClock() {
 StepVerdict judgeStep(const juce::String& title, const juce::String& result) {
     if (result.isEmpty()) return {StepVerdict::Kind::Passed, "PASS  " + title};
     if (result.startsWith(kDeferredPrefix))
-        return {StepVerdict::Kind::Deferred, "DEFR  " + title + "  -- " + result.fromFirstOccurrenceOf(": ", false, false)};
+        return {StepVerdict::Kind::Deferred,
+                "DEFR  " + title + "  -- " + result.fromFirstOccurrenceOf(": ", false, false)};
     return {StepVerdict::Kind::Failed, "FAIL  " + title + "  -- " + result};
 }
 

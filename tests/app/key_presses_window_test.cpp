@@ -124,8 +124,8 @@ TEST(KeyPressesWindow, EveryQuickPressReachesTheEngineAndIsHeard) {
         else if (!risesAt(output, frameOf(applied[i].engineTime) + lead))
             silent.push_back(static_cast<int>(i));
     }
-    std::printf("%zu presses judged; crowded by a starved program, not judged: %s\n",
-                applied.size() - crowded.size(), ::testing::PrintToString(crowded).c_str());
+    std::printf("%zu presses judged; crowded by a starved program, not judged: %s\n", applied.size() - crowded.size(),
+                ::testing::PrintToString(crowded).c_str());
     EXPECT_LT(crowded.size(), applied.size() / 2) << "too few presses reached the engine apart to judge";
     EXPECT_TRUE(silent.empty()) << "presses with no onset in the output: " << ::testing::PrintToString(silent);
 }

@@ -118,8 +118,8 @@ TEST(ProgramStart, TheLockFallsBackToTheApplicationDataAndSaysSoWhenNoFolderCanH
     ASSERT_TRUE(window) << alone.state();
     ASSERT_TRUE(waitForLine(said, "Lyrane 8 could not take its one-copy lock"));
     const juce::String line = linesOf(said)[0];
-    for (const juce::File& lock : {runtime.getChildFile("lyrane8.lock"),
-                                   home.getChildFile(".config/Lyrane8/lyrane8.lock"), besideLock})
+    for (const juce::File& lock :
+         {runtime.getChildFile("lyrane8.lock"), home.getChildFile(".config/Lyrane8/lyrane8.lock"), besideLock})
         EXPECT_TRUE(line.contains(lock.getFullPathName() + ": Is a directory")) << line;
     EXPECT_TRUE(line.endsWith("it runs, but it cannot tell whether another Lyrane 8 uses the same storage file"));
     ASSERT_TRUE(alone.closeAndWaitForExit(*window, kStartQuitMs));
@@ -264,7 +264,8 @@ TEST(ProgramStart, AStorageWriteThatNeverEndsHoldsTheQuitNoLongerThanItsBound) {
     const auto killed = std::chrono::steady_clock::now();
     program.signal(SIGTERM);
     ASSERT_TRUE(program.exited(kBoundAndSomeMs)) << "a kill does not end it";
-    EXPECT_LT(std::chrono::steady_clock::now() - killed, SessionSaver::kQuitWait / 2) << "the write was waited for twice";
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, SessionSaver::kQuitWait / 2)
+        << "the write was waited for twice";
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(
         linesOf(said).contains("Lyrane 8 ended on SIGTERM without keeping the work: could not write the "

@@ -36,8 +36,8 @@ constexpr int kPollMs = 10;
         gui::ignoreXErrors();
         gui::DirtyHooks hooks;
         RuntimeHost host(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", &hooks);
-        auto page = std::make_unique<gui::LyraneView>(&host, &hooks, nullptr, [] { return 0.0; },
-                                                      [] { return 0.0f; }, [] { return juce::String(); });
+        auto page = std::make_unique<gui::LyraneView>(
+            &host, &hooks, nullptr, [] { return 0.0; }, [] { return 0.0f; }, [] { return juce::String(); });
         gui::LyraneView& view = *page;
         auto window = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::move(page)));
         gui::runMessageLoop(300);

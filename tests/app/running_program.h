@@ -65,8 +65,8 @@ public:
     // its own runtime folder and home, which it may replace). `ignoredSignals`
     // start ignored, as nohup or a shell's `trap '' HUP` leaves them.
     explicit RunningProgram(const std::vector<std::string>& arguments, const std::string& standardError = {},
-                            const std::vector<Variable>& environment = {},
-                            const std::vector<int>& ignoredSignals = {}, int standardErrorFd = -1) {
+                            const std::vector<Variable>& environment = {}, const std::vector<int>& ignoredSignals = {},
+                            int standardErrorFd = -1) {
         // A window manager makes these atoms; a bare virtual display has none,
         // and the program only looks up atoms that already exist.
         // Windows of an earlier run may vanish while the tree is walked; the

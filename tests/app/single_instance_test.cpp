@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include <sys/stat.h>
@@ -89,7 +89,9 @@ TEST(SingleInstance, ALaterCopyWaitsForACopyThatIsQuittingAndThenTakesItsPlace) 
     using Answer = SingleInstance::Answer;
     constexpr int kNone = -1;
     std::atomic<int> answer{kNone};
-    const auto ask = [&] { answer = static_cast<int>(SingleInstance(place).askToFrontAndWait(std::chrono::seconds(20))); };
+    const auto ask = [&] {
+        answer = static_cast<int>(SingleInstance(place).askToFrontAndWait(std::chrono::seconds(20)));
+    };
     std::thread later(ask);
     EXPECT_TRUE(gui::runMessageLoopUntil([&] { return answer != kNone; }));
     later.join();
@@ -157,13 +159,18 @@ TEST(SingleInstance, TheLockIsTakenInTheRuntimeFolderTheApplicationDataAndBeside
     using Place = SingleInstance::Place;
     const Place besideTheStorage{elsewhere, ".s.json"};  // named for the file and hidden
     const Case cases[] = {
-        {"storage elsewhere", runtime, elsewhere.getChildFile("s.json"), {{runtime}, {applicationData}, besideTheStorage}},
+        {"storage elsewhere",
+         runtime,
+         elsewhere.getChildFile("s.json"),
+         {{runtime}, {applicationData}, besideTheStorage}},
         {"default storage", runtime, applicationData.getChildFile("storage.json"), {{runtime}, {applicationData}}},
         {"storage in the runtime folder, linked",
          runtime,
          linked.getChildFile("s.json"),
          {{runtime}, {applicationData}}},
-        {"no runtime folder", runtime.getChildFile("missing"), elsewhere.getChildFile("s.json"),
+        {"no runtime folder",
+         runtime.getChildFile("missing"),
+         elsewhere.getChildFile("s.json"),
          {{applicationData}, besideTheStorage}},
     };
     for (const Case& c : cases) {

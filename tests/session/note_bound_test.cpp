@@ -12,9 +12,9 @@
 #include "json/value.h"
 #include "model/kinds.h"
 #include "model/storage/pattern_json.h"
+#include "session/runtime/standard_error.h"
 #include "support/clock_ticks.h"
 #include "support/generator_session.h"
-#include "session/runtime/standard_error.h"
 #include "support/headless_lyrane.h"
 
 namespace lr8::app {
@@ -279,8 +279,9 @@ TEST(NoteBound, EveryPathKeepsEveryNoteUpToTheSafetyBound) {
                  standardErrorOf([&] { b = std::make_unique<Holding>(0, 0, 16, StoredSession{session}); });
              return Kept{noteCount(b->original(1)), said};
          },
-         {1024, "The stored session: music.slots[1] ORIGINAL P1: 76 notes past 1024, the most a pattern takes, left "
-                "out.\n"}},
+         {1024,
+          "The stored session: music.slots[1] ORIGINAL P1: 76 notes past 1024, the most a pattern takes, left "
+          "out.\n"}},
         {"FORM's render of a 100-note ORIGINAL",
          [] {
              Holding b(100);

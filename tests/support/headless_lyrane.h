@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "model/storage/key_value_storage.h"
-#include "support/recording_engine_io.h"
-#include "support/recording_ui_hooks.h"
 #include "session/lyrane.h"
 #include "session/random.h"
 #include "session/runtime/timer_queue.h"
+#include "support/recording_engine_io.h"
+#include "support/recording_ui_hooks.h"
 
 namespace lr8::test {
 
@@ -27,7 +27,7 @@ struct HeadlessLyrane {
     explicit HeadlessLyrane(std::initializer_list<std::pair<std::string, std::string>> settings = {}) {
         for (const auto& [key, text] : settings) storage.set(app::Lyrane::settingKey(key), text);
         app = std::make_unique<app::Lyrane>(&io, &queue, &storage, &hooks,
-                                           makeRandomFunction(std::make_shared<Random>(0, 0)));
+                                            makeRandomFunction(std::make_shared<Random>(0, 0)));
     }
 
     std::optional<std::string> stored(const std::string& key) const {

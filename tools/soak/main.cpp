@@ -206,8 +206,7 @@ int main(int argc, char** argv) {
         return got;
     });
     lr8::app::TimingMonitor monitor(
-        log, [&] { return lr8::app::takeTimingFigures(engineHost, core.get(), hooks); },
-        [&] { return notice.take(); });
+        log, [&] { return lr8::app::takeTimingFigures(engineHost, core.get(), hooks); }, [&] { return notice.take(); });
     {
         const std::lock_guard<lr8::app::ModelLock> model(core->app->lock);
         fillPatterns(*core->app);

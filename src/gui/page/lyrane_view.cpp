@@ -93,8 +93,8 @@ void LyraneView::buildPanels() {
 
 void LyraneView::placePanelsOnPage() {
     for (juce::Component* panel : std::initializer_list<juce::Component*>{
-             topSection.get(), playerSection.get(), soundBrowser.get(), padCard.get(), setsHost.get(),
-             seqSection.get(), drumSection.get(), twistHosts[kTwistHost].get(), twistHosts[kCauldronHost].get(),
+             topSection.get(), playerSection.get(), soundBrowser.get(), padCard.get(), setsHost.get(), seqSection.get(),
+             drumSection.get(), twistHosts[kTwistHost].get(), twistHosts[kCauldronHost].get(),
              twistHosts[kVoiceChipHost].get()})
         page.addAndMakeVisible(panel);
     page.addChildComponent(*autoSection);
@@ -145,9 +145,7 @@ void LyraneView::buildProjectFiles() {
         pushTitle();
     };
     globalControls->onFile = [this] { projectFiles->showFileMenu(&globalControls->file); };
-    topSection->onDragSlot = [this](int index, juce::Component& source) {
-        projectFiles->dragSlotMidi(index, &source);
-    };
+    topSection->onDragSlot = [this](int index, juce::Component& source) { projectFiles->dragSlotMidi(index, &source); };
     keepingNotices = std::make_unique<KeepingNotices>(
         context.hooks->keeping, utf8(context.core->storagePath),
         [](const juce::String& line) { app::tellStandardError(line.toStdString()); },

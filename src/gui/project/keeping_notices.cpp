@@ -35,8 +35,8 @@ juce::String sayLine(const WorkKeeping::News& news, const juce::String& storageP
             return "could not read the session stored in " + storagePath +
                    ": Lyrane 8 started without it; it is kept in that file under \"" + utf8(news.keptAs) + "\"";
         case Kind::TemporaryTaken:
-            return "found newer work in " + path + ", which the last save could not move into place: " +
-                   temporaryWent(news, storagePath);
+            return "found newer work in " + path +
+                   ", which the last save could not move into place: " + temporaryWent(news, storagePath);
     }
     return {};
 }

@@ -9,24 +9,24 @@
 
 #include "gui/kit/buttons/btn.h"
 #include "gui/kit/knobs/knob_view.h"
+#include "gui/kit/knobs/stepper.h"
 #include "gui/kit/label.h"
 #include "gui/kit/section.h"
 #include "gui/kit/select.h"
-#include "gui/kit/knobs/stepper.h"
 #include "gui/look/palette.h"
 #include "gui/look/view_colours.h"
 #include "gui/page/page_layout.h"
 #include "gui/panels/chip_panel.h"
 #include "gui/panels/voice_panel.h"
-#include "gui/sequencer/twist/cauldron_view.h"
 #include "gui/sequencer/editors/energy_editor.h"
-#include "gui/sequencer/sets/loop_bar.h"
 #include "gui/sequencer/editors/roll_view.h"
+#include "gui/sequencer/editors/vel_view.h"
 #include "gui/sequencer/ruler_hit.h"
+#include "gui/sequencer/sets/loop_bar.h"
 #include "gui/sequencer/sets/sets_grid.h"
 #include "gui/sequencer/sets/sets_host.h"
+#include "gui/sequencer/twist/cauldron_view.h"
 #include "gui/sequencer/twist/twist_fold_out.h"
-#include "gui/sequencer/editors/vel_view.h"
 
 namespace lr8::gui {
 

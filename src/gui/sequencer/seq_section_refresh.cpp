@@ -139,7 +139,8 @@ void SeqSection::refreshTempoAndEvolve(const app::Lyrane& model) {
     setText(tempoLabel, tempoKnob->valueText);
     clockDivision.syncSelectedId(static_cast<int>(model.clockDiv));
     if (!evolveAmount.isMouseButtonDown()) {
-        if (evolveAmount.getValue() != model.devAmount) evolveAmount.setValue(model.devAmount, juce::dontSendNotification);
+        if (evolveAmount.getValue() != model.devAmount)
+            evolveAmount.setValue(model.devAmount, juce::dontSendNotification);
         setText(evolveAmountLabel, juce::String(juce::roundToInt(model.devAmount)) + " %");
     }
     curvesShaped = gui::curvesShaped(model.loopLo, model.loopHi, model.devEnergy, model.devGroove);
@@ -178,7 +179,8 @@ void SeqSection::refreshEditors(const app::Lyrane& model, bool dirty, bool edite
     for (std::size_t i = 0; i < noteLengths.size(); ++i) setOn(noteLengths[i], model.rollSnap == kDrawLengths[i]);
     clearStep.setEnabled(true);
 
-    const ScaleButtonState scale = scaleButtonState(model.hasKeyScale(), model.countNotesOffKey(), model.canUndoScale());
+    const ScaleButtonState scale =
+        scaleButtonState(model.hasKeyScale(), model.countNotesOffKey(), model.canUndoScale());
     if (scaleToGrid.isVisible() != scale.visible) scaleToGrid.setVisible(scale.visible);
     setText(scaleToGrid, scale.text);
     scaleToGrid.setEnabled(scale.enabled);

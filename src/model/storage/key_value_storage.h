@@ -40,7 +40,7 @@ public:
     // ".newer.1", ...) before any save writes the temporary again.
     struct TemporaryTaken {
         std::string from;
-        std::string keptAs;  // empty: moved onto the path
+        std::string keptAs;   // empty: moved onto the path
         std::string trouble;  // why it could not be kept under a name of its own, when it could not
     };
 

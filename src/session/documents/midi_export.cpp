@@ -4,8 +4,8 @@
 #include "files/midi/midi_export_recorder.h"
 #include "model/storage/key_value_storage.h"
 #include "session/clock_io.h"
-#include "session/lyrane.h"
 #include "session/documents/midi_export_sink.h"
+#include "session/lyrane.h"
 #include "session/runtime/timer_queue.h"
 
 // The MIDI export plays the project once, offline, on an application object

@@ -63,7 +63,8 @@ std::vector<std::string> Lyrane::applyVariation(const GenVariation& variation) {
         if (!hasPosition(variation.drumPatterns, i) || !hasPosition(drumTarget, i)) continue;
         const model::Pattern& from = *variation.drumPatterns[static_cast<std::size_t>(i)];
         model::Pattern& target = *drumTarget[static_cast<std::size_t>(i)];
-        for (std::size_t lane = 0; lane < target.drums.size(); ++lane) convertDrumLane(target.drums[lane], from.drums[lane]);
+        for (std::size_t lane = 0; lane < target.drums.size(); ++lane)
+            convertDrumLane(target.drums[lane], from.drums[lane]);
     }
     gen->convertUndo = std::move(undo);
     viewList = &viewedSet(slots[static_cast<std::size_t>(activeSlot)]);

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <string>
 
-#include "generator/part_switches.h"
 #include "generator/ladder/variation_ladder.h"
+#include "generator/part_switches.h"
 #include "session/lyrane.h"
 #include "session/runtime/unlocked_scope.h"
 
@@ -15,8 +15,8 @@ namespace lr8::app {
 
 namespace {
 
-constexpr std::array<const char*, 12> kKeyNames = {"C",  "C\u266F", "D",  "E\u266D", "E",  "F",
-                                                   "F\u266F", "G",  "A\u266D", "A",  "B\u266D", "B"};
+constexpr std::array<const char*, 12> kKeyNames = {"C",       "C\u266F", "D",       "E\u266D", "E",       "F",
+                                                   "F\u266F", "G",       "A\u266D", "A",       "B\u266D", "B"};
 constexpr const char* kNothingToDevelop = "Nothing to develop yet \u2014 make an idea in Lyrane first.";
 constexpr const char* kLadderSentence =
     ". 1 stays closest to your idea, 8 goes furthest. Double-click a variation to play it.";

@@ -3,8 +3,8 @@
 #include "model/note_room.h"
 #include "model/player/step_player.h"
 #include "session/lyrane.h"
-#include "session/slot_sets.h"
 #include "session/runtime/standard_error.h"
+#include "session/slot_sets.h"
 
 // The note edits recording is made of: clearing a step, inserting a note and
 // switching a pattern from its step grid to its note list; and what a note

@@ -47,8 +47,8 @@ std::string refusal(int given, int got) { return given > 0 && got == 0 ? ", refu
 std::string callbackPart(const RealtimeGrant& grant, const PrioritiesGot& got) {
     const std::string callsBack = "calls back " + runsAt(got.audioCallback);
     if (got.callbackRefusal == 0) return "the audio device's thread " + callsBack;
-    return "the audio device's thread could not be raised to " + std::to_string(grant.priorities.audioCallback) +
-           " (" + std::strerror(got.callbackRefusal) + ") and " + callsBack;
+    return "the audio device's thread could not be raised to " + std::to_string(grant.priorities.audioCallback) + " (" +
+           std::strerror(got.callbackRefusal) + ") and " + callsBack;
 }
 
 std::string helpersPart(const RealtimeGrant& grant, const PrioritiesGot& got) {

@@ -144,7 +144,8 @@ bool Lyrane::acceptBuildSets(Slot& slot) {
         // A DIV baked into notes may pass the safety bound: said on the
         // sequencer panel's report line.
         if (const std::size_t dropped = model::dropNotesPastLimit(baked->part.notes)) {
-            const std::string line = "ACCEPT BUILD P" + std::to_string(i + 1) + ": " + model::notesLeftOutText(dropped) + ".";
+            const std::string line =
+                "ACCEPT BUILD P" + std::to_string(i + 1) + ": " + model::notesLeftOutText(dropped) + ".";
             leftOut += (leftOut.empty() ? "" : "  ") + line;
             tellStandardError(line);
         }

@@ -98,8 +98,8 @@ void Lyrane::evolveDrums(int first, int last) {
         const int pass = p - first;
         const std::size_t at = static_cast<std::size_t>(p - 1);
         walk = chaos::drumGridVariation(source, walk, devAmount, seed, pass);
-        const DrumLaneSet shaped = chaos::drumGridShape(walk, source, (devEnergy[at] - 50) / 50,
-                                                        (devGroove[at] - 50) / 50, seed, pass, total);
+        const DrumLaneSet shaped =
+            chaos::drumGridShape(walk, source, (devEnergy[at] - 50) / 50, (devGroove[at] - 50) / 50, seed, pass, total);
         for (std::size_t j = 0; j < shaped.size(); ++j) {
             model::DrumLaneSteps& lane = drums[at]->drums[j];
             if (shaped[j].used) {

@@ -302,8 +302,10 @@ std::array<int, Lyrane::kPositions> Lyrane::formStates() const {
     for (int i = 0; i < kPositions; ++i) {
         const model::Pattern* captured = sets.captured[i].get();
         if (sets.renderSig[i].empty() && !isPatternUsed(captured)) continue;
-        if (fingerprints[i] == sets.renderSig[i]) states[i] = 0;
-        else states[i] = chaos::isPatternTransformed(captured) ? 2 : 1;
+        if (fingerprints[i] == sets.renderSig[i])
+            states[i] = 0;
+        else
+            states[i] = chaos::isPatternTransformed(captured) ? 2 : 1;
     }
     return states;
 }

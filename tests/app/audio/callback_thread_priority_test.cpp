@@ -179,8 +179,8 @@ struct Observed {
 // starts ordinary, as JUCE's ALSA type starts a sound card's. The timing
 // monitor's thread is watched when asked (its first collection comes after a
 // second).
-Observed observeStartUp(const RealtimeGrant& grant, const std::function<void()>& between = [] {},
-                        bool watchMonitor = false) {
+Observed observeStartUp(
+    const RealtimeGrant& grant, const std::function<void()>& between = [] {}, bool watchMonitor = false) {
     Observed seen;
     RuntimeHost core(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", nullptr, grant);
     BasicEngineHost<SchedulingProbeEngine> host([](std::function<void()>) {}, grant);
@@ -284,9 +284,9 @@ TEST(GrantedPriorities, EachAllowanceKeepsTheCallbackAboveTheHelpersAboveTheCloc
         EXPECT_EQ(seen.midiAfter, kOrdinary);
         // Said where the callback is short of its place, naming what it got.
         if (row.callback.priority < thread_priority::kAudioCallback) {
-            EXPECT_NE(seen.said.find(row.allowance == 0 ? "not granted"
-                                                        : "calls back at " + std::to_string(row.allowance)),
-                      std::string::npos)
+            EXPECT_NE(
+                seen.said.find(row.allowance == 0 ? "not granted" : "calls back at " + std::to_string(row.allowance)),
+                std::string::npos)
                 << seen.said;
         } else {
             EXPECT_EQ(seen.said, "");
@@ -310,7 +310,8 @@ TEST(GrantedPriorities, AnAllowanceThatChangesAfterTheProbeChangesNoPlace) {
         test::realtimeAllowance.store(5);
         const RealtimeGrant grant = probeRealtimeGrant(test::grantUpToTheAllowance);
         test::realtimeAllowance.store(99);
-        const Observed seen = observeStartUp(grant, [] {}, true);
+        const Observed seen = observeStartUp(
+            grant, [] {}, true);
         EXPECT_EQ(seen.timer, (Scheduling{SCHED_FIFO, 3}));
         EXPECT_EQ(seen.holder, (Scheduling{SCHED_FIFO, 3}));
         EXPECT_EQ(seen.callback, (Scheduling{SCHED_RR, 5}));
@@ -319,15 +320,16 @@ TEST(GrantedPriorities, AnAllowanceThatChangesAfterTheProbeChangesNoPlace) {
         EXPECT_EQ(seen.midiHolding, (Scheduling{SCHED_FIFO, 3}));
         EXPECT_EQ(seen.midiAfter, kOrdinary);
         EXPECT_EQ(seen.monitor, kOrdinary);
-        for (const std::string part : {"granted up to 5 here", "calls back at 5", "clock runs at 3",
-                                       "run at 3 while they hold it"})
+        for (const std::string part :
+             {"granted up to 5 here", "calls back at 5", "clock runs at 3", "run at 3 while they hold it"})
             EXPECT_NE(seen.said.find(part), std::string::npos) << seen.said;
     }
     {
         SCOPED_TRACE("99 when asked and for the clock, 5 from the device's start on");
         test::realtimeAllowance.store(99);
         const RealtimeGrant grant = probeRealtimeGrant(test::grantUpToTheAllowance);
-        const Observed seen = observeStartUp(grant, [] { test::realtimeAllowance.store(5); }, true);
+        const Observed seen = observeStartUp(
+            grant, [] { test::realtimeAllowance.store(5); }, true);
         EXPECT_EQ(seen.timer, (Scheduling{SCHED_FIFO, 10}));
         EXPECT_EQ(seen.callback, kOrdinary) << "refused 79, it calls back as the device started it";
         EXPECT_TRUE(seen.helpers.empty()) << "refused 50, no helper starts below the callback";

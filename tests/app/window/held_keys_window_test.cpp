@@ -324,10 +324,11 @@ TEST_F(HeldKeys, AKeyLetGoWhileTheKeyboardIsElsewhereEndsItsNoteAndThePageHasThe
         const double sounded =
             output.soundsUntil(frameAt(up), frameAt(quietEnd) - output.frames(kTapMarginMs), kSilence);
         if (!control) control = sounded;
-        std::printf("%-32s sounded %6.0f ms after its key went up (%+5.0f ms on the control); keyboard back: %-3s; "
-                    "tap heard: %s\n",
-                    cases[i].name, sounded * 1000.0, (sounded - *control) * 1000.0, m.keyboardBack ? "yes" : "no",
-                    tap ? "yes" : "no");
+        std::printf(
+            "%-32s sounded %6.0f ms after its key went up (%+5.0f ms on the control); keyboard back: %-3s; "
+            "tap heard: %s\n",
+            cases[i].name, sounded * 1000.0, (sounded - *control) * 1000.0, m.keyboardBack ? "yes" : "no",
+            tap ? "yes" : "no");
         const double upUntilClosing = static_cast<double>(m.closing - m.up) * 1e-9;
         if (cases[i].shown) {
             EXPECT_LT(sounded, upUntilClosing) << "the note sounded on until the window closed";

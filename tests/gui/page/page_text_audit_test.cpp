@@ -12,8 +12,8 @@
 #include <memory>
 #include <typeinfo>
 
-#include "gui/page/keyboard_block_layout.h"
 #include "gui/drums/drum_section.h"
+#include "gui/page/keyboard_block_layout.h"
 #include "gui/page/lyrane_view.h"
 #include "gui/sequencer/twist/twist_host.h"
 #include "gui/support/glyph_check.h"
@@ -171,15 +171,16 @@ void writeAuditedPictures(FullPage& page) {
     juce::Rectangle<int> delay = areaOf(drums.echoSwitch);
     for (const auto& knob : drums.echoKnobs) delay = delay.getUnion(areaOf(*knob));
     const std::pair<const char*, juce::Rectangle<int>> parts[] = {
-        {"audited_keyboard_block", {page.view->keyboardBlockX(), page.view->keyboardBlockY(), keyboard_block::kWidth,
-                                    keyboard_block::kHeight}},
+        {"audited_keyboard_block",
+         {page.view->keyboardBlockX(), page.view->keyboardBlockY(), keyboard_block::kWidth, keyboard_block::kHeight}},
         {"audited_cauldron", areaOf(seq.cauldron()).withTrimmedTop(-20)},
         {"audited_chip_panel", areaOf(seq.chip())},
         {"audited_drum_delay", delay.expanded(12)},
         {"audited_note_offset", areaOf(seq.noteOffset).expanded(80, 30)},
     };
     for (const auto& [name, area] : parts)
-        writePng(shot.getClippedImage(area.getIntersection(shot.getBounds())), folder.getChildFile(juce::String(name) + ".png"));
+        writePng(shot.getClippedImage(area.getIntersection(shot.getBounds())),
+                 folder.getChildFile(juce::String(name) + ".png"));
 }
 
 TEST(PageTextAudit, EveryTextOfTheFullPageHasItsGlyphsRoomAndSize) {

@@ -104,7 +104,8 @@ struct Page {
     Shown modelShows() {
         const std::lock_guard<app::ModelLock> lock(f.model().lock);
         Shown shown{f.model().formStates(), {}};
-        for (const app::Lyrane::RollNote& n : f.model().rollNotes()) shown.notes.push_back({n.note.s, n.note.l, n.note.p, n.note.v, n.note.r});
+        for (const app::Lyrane::RollNote& n : f.model().rollNotes())
+            shown.notes.push_back({n.note.s, n.note.l, n.note.p, n.note.v, n.note.r});
         return shown;
     }
 
@@ -159,8 +160,7 @@ TEST(PageFollowsEdits, TheSetsGridAndTheRollFollowEveryWriterOfANote) {
          },
          actingUnlocked([&savedProject](app::Lyrane& m) { m.loadProjectText(savedProject); })},
         {"import a MIDI file", {}, actingUnlocked([](app::Lyrane& m) { m.importMidiFile(threeNoteFile()); })},
-        {"record from a MIDI keyboard",
-         acting([](app::Lyrane& m) {
+        {"record from a MIDI keyboard", acting([](app::Lyrane& m) {
              m.startPlayback();
              m.setRecording(true);
          }),
@@ -176,7 +176,8 @@ TEST(PageFollowsEdits, TheSetsGridAndTheRollFollowEveryWriterOfANote) {
         const Page::Shown before = page.modelShows();
         c.edit(page.f);
         page.f.view->refreshPass();
-        EXPECT_FALSE(page.modelShows() == before) << c.what << " changed nothing the page shows: the case proves nothing";
+        EXPECT_FALSE(page.modelShows() == before)
+            << c.what << " changed nothing the page shows: the case proves nothing";
         page.expectPageFollows(c.what);
     }
 }

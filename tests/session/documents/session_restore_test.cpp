@@ -5,8 +5,8 @@
 
 #include "json/value.h"
 #include "mix/audio_engine.h"
-#include "session/runtime/runtime_host.h"
 #include "session/documents/session_document.h"
+#include "session/runtime/runtime_host.h"
 #include "support/temp_folder.h"
 
 namespace lr8::app {

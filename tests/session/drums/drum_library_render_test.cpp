@@ -25,7 +25,7 @@ namespace {
 
 constexpr double kRate = 48000.0;
 constexpr double kStart = Lyrane::kEventLeadSeconds;  // the first step's time
-constexpr double kTail = 1.0;    // seconds of ring-out after the second bar
+constexpr double kTail = 1.0;                         // seconds of ring-out after the second bar
 
 // A file name from the beat's number, style and name: letters and digits kept.
 std::string wavName(std::size_t index, const json::Value& beat, const std::string& kit) {
@@ -69,7 +69,8 @@ void checkAndWrite(int index, int kit) {
     const json::Value& beat = builtinDrumBeats().items[static_cast<std::size_t>(index)];
     const std::string kitName = kit >= 0 ? builtinDrumKits().items[kit].find("name")->text : "";
     const test::StereoRender out = renderTwoBars(index, kit);
-    const std::string path = test::writeWav(wavName(index, beat, kitName), out.left, out.right, static_cast<int>(kRate));
+    const std::string path =
+        test::writeWav(wavName(index, beat, kitName), out.left, out.right, static_cast<int>(kRate));
     SCOPED_TRACE(path);
     EXPECT_FALSE(path.empty());
     for (std::size_t i = 0; i < out.left.size(); ++i) {

@@ -49,8 +49,8 @@ TEST(RealtimeGrant, WhatEveryThreadGotIsSaidWhereAnyPlaceIsShortOfItsOwn) {
          0,
          {0, 0, 0, 0, 0, 0},
          {"not granted here", "calls back as an ordinary thread", "no chain helper starts",
-          "clock runs as an ordinary thread", "holders (the message thread, the MIDI inputs, file work) run as ordinary",
-          "the timing monitor"},
+          "clock runs as an ordinary thread",
+          "holders (the message thread, the MIDI inputs, file work) run as ordinary", "the timing monitor"},
          {"refused"}},
         {"1 granted",
          1,
@@ -75,8 +75,7 @@ TEST(RealtimeGrant, WhatEveryThreadGotIsSaidWhereAnyPlaceIsShortOfItsOwn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string said =
-            prioritiesSentence({c.allowance, thread_priority::prioritiesFor(c.allowance)}, c.got);
+        const std::string said = prioritiesSentence({c.allowance, thread_priority::prioritiesFor(c.allowance)}, c.got);
         EXPECT_EQ(said.empty(), c.said.empty()) << said;
         for (const std::string& part : c.said) EXPECT_NE(said.find(part), std::string::npos) << said;
         for (const std::string& part : c.unsaid) EXPECT_EQ(said.find(part), std::string::npos) << said;

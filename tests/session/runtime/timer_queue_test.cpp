@@ -18,13 +18,10 @@ TEST(TimerQueue, DelaysThatAreNotPositiveAreDueAtOnce) {
         double secondDue;  // -1: a one-shot fires once
     };
     const Case cases[] = {
-        {10, false, 10, -1},
-        {0, false, 0, -1},
-        {-5, false, 0, -1},
-        {std::numeric_limits<double>::quiet_NaN(), false, 0, -1},
-        {0, true, 0, 1},     // re-armed 1 ms later
-        {-3, true, 0, 1},
-        {std::numeric_limits<double>::quiet_NaN(), true, 0, 1},
+        {10, false, 10, -1}, {0, false, 0, -1},
+        {-5, false, 0, -1},  {std::numeric_limits<double>::quiet_NaN(), false, 0, -1},
+        {0, true, 0, 1},  // re-armed 1 ms later
+        {-3, true, 0, 1},    {std::numeric_limits<double>::quiet_NaN(), true, 0, 1},
         {25, true, 25, 50},
     };
     for (const Case& c : cases) {
@@ -158,11 +155,8 @@ TEST(TimerQueue, BetweenPassesWorkCountsFromTheDriversClockButNeverPassesAnUnrun
 
     // Inside a pass the running timer's time holds, whatever the clock says.
     clock = 100;
-    queue.setTimeout(
-        [&] {
-            queue.setTimeout([&] { seen.push_back(queue.now); }, 10);
-        },
-        50);  // due at 150
+    queue.setTimeout([&] { queue.setTimeout([&] { seen.push_back(queue.now); }, 10); },
+                     50);  // due at 150
     clock = 170;
     queue.runUntil(170);
     EXPECT_EQ(seen.back(), 160);

@@ -143,10 +143,8 @@ struct UnlockedWorkCase {
 };
 
 constexpr UnlockedWorkCase kUnlockedWorkCases[] = {
-    {"GENERATE", 0x92318645642f19bfull},
-    {"FORM listening", 0x2b7e1917060c2f5full},
-    {"FORM removed", 0x8925a58dd466a542ull},
-    {"Open", 0x89ff23f789e07d51ull},
+    {"GENERATE", 0x92318645642f19bfull},     {"FORM listening", 0x2b7e1917060c2f5full},
+    {"FORM removed", 0x8925a58dd466a542ull}, {"Open", 0x89ff23f789e07d51ull},
     {"EVOLVE", 0x64d7e33b4b22e7c6ull},
 };
 

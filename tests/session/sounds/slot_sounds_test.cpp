@@ -53,7 +53,7 @@ protected:
     static files::Sound bobbySound(const std::string& name) {
         files::Sound sound;
         sound.name = name;
-        sound.params = {{"vcf_freq", 0.5}, {"env_r", 0.4}, {"unison", 0.0}, {"dly_on", 0.0},
+        sound.params = {{"vcf_freq", 0.5}, {"env_r", 0.4},  {"unison", 0.0},     {"dly_on", 0.0},
                         {"dly_time", 0.2}, {"dly_fb", 0.3}, {"dly_stereo", 0.4}, {"dly_mix", 0.5}};
         return sound;
     }
@@ -68,8 +68,7 @@ protected:
 
 TEST_F(SlotSoundsTest, ANewObjectHoldsTheDefaultSoundForEachRole) {
     // The first factory sound, in name order, tagged with the role's first word.
-    const std::array<const char*, Lyrane::kSlots> names = {"Amber Bassline", "Airy Flute", "Acid Hook",
-                                                           "Amber Drift"};
+    const std::array<const char*, Lyrane::kSlots> names = {"Amber Bassline", "Airy Flute", "Acid Hook", "Amber Drift"};
     for (int k = 0; k < Lyrane::kSlots; ++k) {
         EXPECT_EQ(app->slots[k].sound.name, names[k]);
         EXPECT_TRUE(app->slots[k].sound.fitsRole(app->slots[k].role));
@@ -275,8 +274,8 @@ TEST_F(SlotSoundsTest, KeepImportDeleteAndLoadGoThroughTheLibrary) {
     const files::KeepResult refused = app->importPreset("{}");
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.error, "not an Lyrane 8 sound preset");
-    const files::KeepResult imported = app->importPreset(
-        R"({"format": "lyrane8.sound", "version": 1, "name": "", "engine": "millie"})");
+    const files::KeepResult imported =
+        app->importPreset(R"({"format": "lyrane8.sound", "version": 1, "name": "", "engine": "millie"})");
     EXPECT_EQ(imported.name, "Imported");
     EXPECT_EQ(app->slots[0].sound.engine, "millie");
 
@@ -333,8 +332,8 @@ TEST(SlotSoundsHostTest, PresetsBesideTheStorageFileReachTheRealSlotHost) {
     glass.params = {{"vcf_cutoff", 0.25}};
     folder.write("presets/Keys/Glass.json", files::soundPresetText(glass));
     {
-        RuntimeHost host(std::make_shared<mix::AudioEngine>(48000.0, 120.0),
-                         (folder.path() / "storage.json").string(), nullptr);
+        RuntimeHost host(std::make_shared<mix::AudioEngine>(48000.0, 120.0), (folder.path() / "storage.json").string(),
+                         nullptr);
         host.start();
         std::lock_guard<ModelLock> model(host.app->lock);
         const files::SoundLibrary& library = files::SoundLibrary::instance();

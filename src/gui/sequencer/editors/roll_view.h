@@ -8,10 +8,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/sequencer/editors/drawn_note.h"
-#include "model/pattern.h"
 #include "gui/sequencer/editors/roll_geometry.h"
 #include "gui/sequencer/position_states.h"
 #include "gui/view_context.h"
+#include "model/pattern.h"
 
 namespace lr8::app {
 class Lyrane;

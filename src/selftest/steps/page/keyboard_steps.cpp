@@ -25,9 +25,8 @@ bool zHeld(SelfTestRunner& runner) {
 int zNote(SelfTestRunner& runner) {
     LyraneView& view = runner.getView();
     holdLetterKey(view, kZ);
-    const int note = withModel(runner, [](app::Lyrane& model) {
-        return model.heldNotes.empty() ? -1 : *model.heldNotes.begin();
-    });
+    const int note =
+        withModel(runner, [](app::Lyrane& model) { return model.heldNotes.empty() ? -1 : *model.heldNotes.begin(); });
     letGoOfKeys(view);
     return note;
 }
@@ -62,7 +61,8 @@ juce::String octaveButtons(SelfTestRunner& runner) {
     press(view.getOctUp());
     const int back = zNote(runner);
     if (up == kZOctaveUp && range && down == kZOctaveDown && floor && kept && back == kZNote &&
-        view.octaveRangeText() == juce::String::fromUTF8("C1\xe2\x80\x93" "C4"))
+        view.octaveRangeText() == juce::String::fromUTF8("C1\xe2\x80\x93"
+                                                         "C4"))
         return {};
     return "up " + juce::String(up) + " down " + juce::String(down) + " back " + juce::String(back) + " floor " +
            flagText(floor) + " kept " + flagText(kept);

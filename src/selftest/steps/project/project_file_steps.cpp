@@ -58,9 +58,7 @@ juce::File recoveryFolder(SelfTestRunner& runner) {
 
 }  // namespace
 
-bool titleNamesTestProject(const juce::String& title) {
-    return title.contains(kProjectStem) && !title.endsWith("*");
-}
+bool titleNamesTestProject(const juce::String& title) { return title.contains(kProjectStem) && !title.endsWith("*"); }
 
 bool midiHeaderRight(const juce::MemoryBlock& bytes) {
     const auto* data = static_cast<const unsigned char*>(bytes.getData());
@@ -99,7 +97,8 @@ juce::String fileChangeThenOpen(SelfTestRunner& runner) {
     if (dirty && opened && bpm == kSavedTempo && !files.isModified() &&
         files.loadRecentProjects().contains(file.getFullPathName()))
         return {};
-    return "dirty " + flagText(dirty) + " opened " + flagText(opened) + " bpm " + juce::String(bpm) + " " + files.status;
+    return "dirty " + flagText(dirty) + " opened " + flagText(opened) + " bpm " + juce::String(bpm) + " " +
+           files.status;
 }
 
 juce::String fileBrokenRefused(SelfTestRunner& runner) {
@@ -127,7 +126,8 @@ juce::String fileRecoveryCopy(SelfTestRunner& runner) {
 
     // The autosave is no save: the work still differs from the saved file.
     if (recovery && document.music.tempo == kRecoveredTempo && state && files.isModified()) return {};
-    return "recovery " + flagText(recovery) + " tempo " + juce::String(document.music.tempo) + " state " + flagText(state);
+    return "recovery " + flagText(recovery) + " tempo " + juce::String(document.music.tempo) + " state " +
+           flagText(state);
 }
 
 juce::String fileMidiRoundTrip(SelfTestRunner& runner) {

@@ -40,8 +40,8 @@ struct TopBandWindow : ::testing::Test {
         initialiseJuceForTests();
         ignoreXErrors();
         host = std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", &hooks);
-        view = std::make_unique<LyraneView>(host.get(), &hooks, &devices, [] { return 0.35; }, [] { return 0.6f; },
-                                            [] { return juce::String(); });
+        view = std::make_unique<LyraneView>(
+            host.get(), &hooks, &devices, [] { return 0.35; }, [] { return 0.6f; }, [] { return juce::String(); });
         window = std::make_unique<juce::DocumentWindow>("Lyrane 8", juce::Colours::black, 0);
         window->setUsingNativeTitleBar(true);
         window->setContentNonOwned(view.get(), true);

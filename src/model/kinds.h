@@ -16,9 +16,6 @@ inline constexpr const char* kSetBuild = "build";
 // The three sets in the order the page shows them.
 inline constexpr std::array<const char*, 3> kSetWords = {kSetOriginal, kSetCaptured, kSetBuild};
 
-// The same sets as the page titles them.
-inline constexpr std::array<const char*, 3> kSetTitles = {"ORIGINAL", "CAPTURED", "BUILD"};
-
 inline bool isSetName(const std::string& text) {
     return text == kSetOriginal || text == kSetCaptured || text == kSetBuild;
 }

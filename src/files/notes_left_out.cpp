@@ -1,5 +1,6 @@
 #include "files/notes_left_out.h"
 
+#include "model/kinds.h"
 #include "model/note_room.h"
 
 namespace lr8::files {
@@ -21,7 +22,7 @@ std::string documentPatternPlace(int slotNumber, std::size_t set, std::size_t pa
 }
 
 std::string PageSet::place(std::size_t patternNumber) const {
-    const std::string slot = role.empty() ? "SLOT " + std::to_string(slotNumber) : role;
+    const std::string slot = role.empty() ? "SLOT " + std::to_string(slotNumber) : model::roleCaption(role);
     return slot + " " + setAndPosition(set, patternNumber);
 }
 

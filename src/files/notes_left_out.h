@@ -20,11 +20,12 @@ std::string documentPatternPlace(int slotNumber, std::size_t set, std::size_t pa
 
 // A slot's set as the page names it, for the lines about its patterns.
 struct PageSet {
-    std::string role;  // as the slot shows it, e.g. "BASS"
+    std::string role;  // as the slot keeps it, e.g. "CHORDS"
     int slotNumber = 1;
     std::size_t set = 0;  // an index of kSetTitles
 
-    // "BASS CAPTURED P3" ("SLOT 2 CAPTURED P3" for a slot without a role).
+    // "KEYS CAPTURED P3": the role as the page names it (model::roleCaption),
+    // "SLOT 2 CAPTURED P3" for a slot without one.
     std::string place(std::size_t patternNumber) const;
 };
 

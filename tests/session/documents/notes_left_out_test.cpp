@@ -47,13 +47,13 @@ std::vector<Case> cases() {
              p.part.usesNotes = true;
              for (const model::Note& note : notes(1030)) p.part.notes.push_back(std::make_shared<model::Note>(note));
          },
-         {"CHORDS CAPTURED P3, the pattern: 6 notes" + past}},
+         {"KEYS CAPTURED P3, the pattern: 6 notes" + past}},
         {"its undo history, two steps and an edit under way", 1, true,
          [](model::Pattern& p) {
              p.xf().undo = {listOf(1030), listOf(1025)};
              p.xf().pending = listOf(1026);
          },
-         {"CHORDS CAPTURED P3, its undo history: 9 notes" + past}},
+         {"KEYS CAPTURED P3, its undo history: 9 notes" + past}},
         {"a memory", 2, false, [](model::Pattern& p) { p.xf().dumps[1] = listOf(1026); },
          {"LEAD ORIGINAL P3, its memories: 2 notes" + past}},
         {"the original before recording", 3, false, [](model::Pattern& p) { p.xf().orig = listOf(1025); },

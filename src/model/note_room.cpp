@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace lr8::model {
 
 bool isPatternFull(const Pattern& pattern) {

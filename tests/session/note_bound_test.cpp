@@ -12,9 +12,9 @@
 #include "json/value.h"
 #include "model/kinds.h"
 #include "model/storage/pattern_json.h"
+#include "session/standard_error.h"
 #include "support/clock_ticks.h"
 #include "support/generator_session.h"
-#include "session/standard_error.h"
 #include "support/headless_lyrane.h"
 #include "support/standard_error_capture.h"
 
@@ -272,8 +272,9 @@ TEST(NoteBound, EveryPathKeepsEveryNoteUpToTheSafetyBound) {
                  standardErrorOf([&] { b = std::make_unique<Holding>(0, 0, 16, StoredSession{session}); });
              return Kept{noteCount(b->original(1)), said};
          },
-         {1024, "The stored session: BASS ORIGINAL P1, the pattern: 76 notes past 1024, the most a pattern takes, "
-                "left out.\n"}},
+         {1024,
+          "The stored session: BASS ORIGINAL P1, the pattern: 76 notes past 1024, the most a pattern takes, "
+          "left out.\n"}},
         {"FORM's render of a 100-note ORIGINAL",
          [] {
              Holding b(100);

@@ -125,9 +125,7 @@ SessionPatternLists documentPatternLists(const json::Value& document, json::Valu
     for (std::size_t n = 0; n < lists.size() && n < stored->items.size(); ++n) {
         const json::Value& entry = stored->items[n];
         if (entry.kind != json::Value::Object) continue;
-        const auto shown = [&](std::size_t set) {
-            return files::PageSet{slots[n].role, static_cast<int>(n) + 1, set};
-        };
+        const auto shown = [&](std::size_t set) { return files::PageSet{slots[n].role, static_cast<int>(n) + 1, set}; };
         lists[n].original = readPatternList(entry.find("song"), reading, shown(0), notesLeftOut);
         const json::Value* sets = entry.find("sets");
         if (!sets || sets->kind != json::Value::Object) continue;

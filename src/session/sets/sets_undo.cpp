@@ -119,7 +119,8 @@ void Lyrane::migrateSets() {
     const auto bake = [this](const Slot& slot, std::size_t setIndex, model::PatternSet& set) {
         const files::PageSet shown{slot.role, slot.number, setIndex};
         for (std::size_t k = 0; k < set.size(); ++k) {
-            if (set[k]->bakeDivOnly()) migrationNotes.push_back(files::documentPatternPlace(slot.number, setIndex, k + 1));
+            if (set[k]->bakeDivOnly())
+                migrationNotes.push_back(files::documentPatternPlace(slot.number, setIndex, k + 1));
             // Every note stays up to the safety bound, a baked DIV's too.
             model::NotesLeftOut dropped;
             dropped.add(model::NoteListKind::Pattern, model::dropNotesPastLimit(set[k]->part.notes));

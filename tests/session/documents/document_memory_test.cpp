@@ -91,8 +91,8 @@ TEST(DocumentMemory, AStoredSessionOfSmallValuesIsSetAside) {
 // opened with every list cut to 1,024 notes as it is read, at about the cost
 // of the text, the notes left out said in the report.
 TEST(DocumentMemory, UndoListsPastTheBoundOpenCutAtAboutTheCostOfTheirText) {
-    for (const auto& [place, kind] : {std::pair{test::kXfUndo, "its undo history"},
-                                      std::pair{test::kChaosUndo, "its twist lines"}}) {
+    for (const auto& [place, kind] :
+         {std::pair{test::kXfUndo, "its undo history"}, std::pair{test::kChaosUndo, "its twist lines"}}) {
         SCOPED_TRACE(place.name);
         const std::string list = test::repeated(test::kEmptyNote, 8 * kMB / 20);
         const std::string text = test::projectWith(place, test::noteLists(place, test::kEmptyNote, 20, 8 * kMB));

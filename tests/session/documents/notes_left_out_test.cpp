@@ -29,10 +29,10 @@ model::NoteList listOf(int count) {
 
 struct Case {
     const char* name;
-    int slot;                                      // 0..3
-    bool captured;                                 // CAPTURED, else ORIGINAL
-    std::function<void(model::Pattern&)> overfill; // P3 of that set, past 1,024 notes
-    std::vector<std::string> said;                 // the lines, in order
+    int slot;                                       // 0..3
+    bool captured;                                  // CAPTURED, else ORIGINAL
+    std::function<void(model::Pattern&)> overfill;  // P3 of that set, past 1,024 notes
+    std::vector<std::string> said;                  // the lines, in order
 };
 
 // Each kind of list of a pattern just past the bound of 1,024 notes, cut as
@@ -42,23 +42,35 @@ struct Case {
 std::vector<Case> cases() {
     const std::string past = " past 1024, the most a pattern takes, left out";
     return {
-        {"the pattern", 1, true,
+        {"the pattern",
+         1,
+         true,
          [](model::Pattern& p) {
              p.part.usesNotes = true;
              for (const model::Note& note : notes(1030)) p.part.notes.push_back(std::make_shared<model::Note>(note));
          },
          {"KEYS CAPTURED P3, the pattern: 6 notes" + past}},
-        {"its undo history, two steps and an edit under way", 1, true,
+        {"its undo history, two steps and an edit under way",
+         1,
+         true,
          [](model::Pattern& p) {
              p.xf().undo = {listOf(1030), listOf(1025)};
              p.xf().pending = listOf(1026);
          },
          {"KEYS CAPTURED P3, its undo history: 9 notes" + past}},
-        {"a memory", 2, false, [](model::Pattern& p) { p.xf().dumps[1] = listOf(1026); },
+        {"a memory",
+         2,
+         false,
+         [](model::Pattern& p) { p.xf().dumps[1] = listOf(1026); },
          {"LEAD ORIGINAL P3, its memories: 2 notes" + past}},
-        {"the original before recording", 3, false, [](model::Pattern& p) { p.xf().orig = listOf(1025); },
+        {"the original before recording",
+         3,
+         false,
+         [](model::Pattern& p) { p.xf().orig = listOf(1025); },
          {"PAD ORIGINAL P3, its original before recording: 1 note" + past}},
-        {"the pattern and its undo history at once", 0, false,
+        {"the pattern and its undo history at once",
+         0,
+         false,
          [](model::Pattern& p) {
              p.part.usesNotes = true;
              for (const model::Note& note : notes(1025)) p.part.notes.push_back(std::make_shared<model::Note>(note));
@@ -104,7 +116,9 @@ TEST(NotesLeftOut, TheStoredSessionReadAtStartSaysEachListCutTheSameWay) {
         const std::string session = json::stringifyJson(written.app->sessionValue(), 0);
         std::string told;
         for (const std::string& line : c.said) told += "The stored session: " + line + ".\n";
-        EXPECT_EQ(test::standardErrorOf([&] { test::HeadlessLyrane started({{Lyrane::kSessionName, session}}); }),
+        EXPECT_EQ(test::standardErrorOf([&] {
+                      test::HeadlessLyrane started({{Lyrane::kSessionName, session}});
+                  }),
                   told);
     }
 }

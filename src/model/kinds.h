@@ -16,9 +16,6 @@ inline constexpr const char* kSetBuild = "build";
 // The three sets in the order the page shows them.
 inline constexpr std::array<const char*, 3> kSetWords = {kSetOriginal, kSetCaptured, kSetBuild};
 
-// The same sets as the page titles them.
-inline constexpr std::array<const char*, 3> kSetTitles = {"ORIGINAL", "CAPTURED", "BUILD"};
-
 inline bool isSetName(const std::string& text) {
     return text == kSetOriginal || text == kSetCaptured || text == kSetBuild;
 }
@@ -54,6 +51,16 @@ inline constexpr const char* kRoleMelody = "melody";
 inline constexpr const char* kRolePad = "pad";
 inline constexpr const char* kRolePerc = "perc";
 inline constexpr const char* kRoleDrums = "drums";
+
+// How the page names a slot's role: the chords slot is "KEYS", every other
+// role its text in capitals.
+inline std::string roleCaption(const std::string& role) {
+    std::string upper = role;
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper == "CHORDS" ? "KEYS" : upper;
+}
 
 // Every role word, in the order the generator panel lists the parts.
 inline constexpr std::array<const char*, 6> kRoleWords = {kRoleBass, kRoleChords, kRoleMelody,

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "model/kinds.h"
-
 namespace lr8::model {
 
 bool isPatternFull(const Pattern& pattern) {
@@ -29,14 +27,6 @@ std::size_t dropNotesPastLimit(SharedNotes& notes) {
 std::string notesLeftOutText(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " note" : " notes") + " past " + std::to_string(kPatternNoteLimit) +
            ", the most a pattern takes, left out";
-}
-
-std::string documentPatternPlace(int slotNumber, std::size_t set, std::size_t patternNumber) {
-    return "music.slots[" + std::to_string(slotNumber) + "] " + kSetTitles[set] + " P" + std::to_string(patternNumber);
-}
-
-std::string notesLeftOutLine(int slotNumber, std::size_t set, std::size_t patternNumber, std::size_t count) {
-    return documentPatternPlace(slotNumber, set, patternNumber) + ": " + notesLeftOutText(count);
 }
 
 }  // namespace lr8::model

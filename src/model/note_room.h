@@ -30,16 +30,6 @@ std::size_t dropNotesPastLimit(SharedNotes& notes);
 // of the notes it refused at the safety bound.
 std::string notesLeftOutText(std::size_t count);
 
-// "music.slots[1] CAPTURED P3": a pattern of a document, as the lines about
-// what reading it changed name it (slot and pattern numbered from 1, the set
-// by its index in kSetTitles).
-std::string documentPatternPlace(int slotNumber, std::size_t set, std::size_t patternNumber);
-
-// "music.slots[1] CAPTURED P3: 76 notes past 1024, the most a pattern takes,
-// left out": what a document's reader says of the notes it left out of a
-// pattern's note lists.
-std::string notesLeftOutLine(int slotNumber, std::size_t set, std::size_t patternNumber, std::size_t count);
-
 // Whether a transformation that turns `before` notes into `after` keeps the
 // transformations' rule: it never grows a pattern beyond kTransformNoteLimit
 // notes, and leaves one that holds more no fuller than it found it.

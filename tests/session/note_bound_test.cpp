@@ -16,6 +16,7 @@
 #include "support/clock_ticks.h"
 #include "support/generator_session.h"
 #include "support/headless_lyrane.h"
+#include "support/standard_error_capture.h"
 
 namespace lr8::app {
 namespace {
@@ -85,15 +86,7 @@ struct Holding : test::HeadlessLyrane {
 
 std::size_t noteCount(const model::Pattern& pattern) { return pattern.part.notes.size(); }
 
-// What the session says on standard error while `act` runs (its saver thread
-// writes the lines; here they are written at once).
-std::string standardErrorOf(const std::function<void()>& act) {
-    writeStandardErrorLines();  // what earlier cases left waiting
-    testing::internal::CaptureStderr();
-    act();
-    writeStandardErrorLines();
-    return testing::internal::GetCapturedStderr();
-}
+using test::standardErrorOf;
 
 // A MIDI file of one track named "SLOT 1" with `count` notes of distinct
 // starts and pitches in its first pattern (division 96, clock division 6).
@@ -261,7 +254,7 @@ TEST(NoteBound, EveryPathKeepsEveryNoteUpToTheSafetyBound) {
              const files::LoadReport report = b.app->loadProjectText(older.app->projectText());
              return Kept{noteCount(b.original(1)), report.warnings.empty() ? "" : report.warnings.back()};
          },
-         {1024, "music.slots[1] ORIGINAL P1: 76 notes past 1024, the most a pattern takes, left out"}},
+         {1024, "BASS ORIGINAL P1, the pattern: 76 notes past 1024, the most a pattern takes, left out"}},
         {"the stored session whose pattern holds 100 notes",
          [] {
              const std::string session = sessionHolding(100);
@@ -280,8 +273,8 @@ TEST(NoteBound, EveryPathKeepsEveryNoteUpToTheSafetyBound) {
              return Kept{noteCount(b->original(1)), said};
          },
          {1024,
-          "The stored session: music.slots[1] ORIGINAL P1: 76 notes past 1024, the most a pattern takes, left "
-          "out.\n"}},
+          "The stored session: BASS ORIGINAL P1, the pattern: 76 notes past 1024, the most a pattern takes, "
+          "left out.\n"}},
         {"FORM's render of a 100-note ORIGINAL",
          [] {
              Holding b(100);

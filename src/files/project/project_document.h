@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/notes_left_out.h"
 #include "files/project/project_meta.h"
 #include "json/shared_value.h"
 #include "json/value.h"
@@ -108,9 +109,9 @@ struct ProjectDocument {
     // kept as the text they are written as (Raw values).
     json::SharedValue extensions;
     // What reading a file left out of its patterns' note lists past their
-    // bound, a line a pattern (model/note_room.h, notesLeftOutLine): the
+    // bound, a record a pattern (files/notes_left_out.h): the
     // session says them as it says the notes it leaves out itself. Not written.
-    std::vector<std::string> notesLeftOut;
+    std::vector<PatternNotesLeftOut> notesLeftOut;
 
     // The compact project text (no blanks, no line breaks). A document done
     // with moves its extensions into the text's tree when nothing else shares

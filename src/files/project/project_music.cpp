@@ -6,7 +6,6 @@
 #include "files/project/project_fields.h"
 #include "files/sound/sound_preset.h"
 #include "model/kinds.h"
-#include "model/note_room.h"
 #include "model/storage/pattern_json.h"
 
 namespace lr8::files {
@@ -227,8 +226,9 @@ model::PatternSet patternListFromJson(const json::Value* list, const model::Patt
         if (list != nullptr && static_cast<std::size_t>(i) < list->items.size()) {
             model::PatternPtr pattern = model::makePattern(i);
             const bool read = model::patternFromJson(list->items[i], *pattern, reading.notes);
-            if (const std::size_t leftOut = reading.notes.takeLeftOut()) {
-                reading.notesLeftOut.push_back(model::notesLeftOutLine(slotNumber, set, i + 1, leftOut));
+            const model::NotesLeftOut leftOut = reading.notes.takeLeftOut();
+            if (leftOut.total() > 0) {
+                reading.notesLeftOut.push_back({slotNumber, set, static_cast<std::size_t>(i) + 1, leftOut});
             }
             if (read) {
                 out.push_back(std::move(pattern));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files/load_report.h"
+#include "files/notes_left_out.h"
 #include "files/project/project_document.h"
 #include "json/value.h"
 #include "model/storage/note_json.h"
@@ -35,13 +36,13 @@ json::Value renderSigToJson(const std::array<std::string, 16>& signatures);
 json::Value segmentsToJson(const json::Value& segments);
 
 // What the patterns of one project are read on: the document's value budget
-// and the bound of notes a list (model/storage/note_json.h), and the lines
-// said of the notes the lists left out, one a pattern (model/note_room.h).
+// and the bound of notes a list (model/storage/note_json.h), and what the
+// lists of each pattern left out (files/notes_left_out.h).
 struct PatternReading {
     explicit PatternReading(json::ValueBudget& budget) : notes(budget) {}
 
     model::NoteReading notes;
-    std::vector<std::string> notesLeftOut;
+    std::vector<PatternNotesLeftOut> notesLeftOut;
 };
 
 // Reads "music" (an object with four slots, as the refusals made sure) over
@@ -54,8 +55,8 @@ void projectSlotFromJson(const json::Value& slot, const ProjectDocument::Slot& d
                          LoadReport& report, int slotNumber, PatternReading& reading);
 // Always sixteen patterns, none shared with defaults: the list's readable
 // elements, else copies of the default entries (warned when a list was given).
-// Patterns kept as their text are parsed on the reading; `slotNumber` and
-// `set` (an index of model::kSetTitles) name them in its lines.
+// Patterns kept as their text are parsed on the reading; what they left out
+// is kept under slot `slotNumber` and set `set` (an index of kSetTitles).
 model::PatternSet patternListFromJson(const json::Value* list, const model::PatternSet& defaults, LoadReport& report,
                                       const std::string& path, PatternReading& reading, int slotNumber,
                                       std::size_t set);

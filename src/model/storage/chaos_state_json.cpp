@@ -143,6 +143,7 @@ bool chaosStateFromJson(const Value& value, ChaosState& state) {
 
 bool chaosStateFromJson(const Value& value, ChaosState& state, NoteReading& reading) {
     if (value.kind != Value::Object) return false;
+    reading.nowReading(NoteListKind::Twist);
     state.base = notesFromJson(value.find("base"), reading);
     state.committed = notesFromJson(value.find("committed"), reading);
     const Value* out = value.find("out");

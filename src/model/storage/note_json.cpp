@@ -77,6 +77,12 @@ private:
 
 }  // namespace
 
+std::size_t NotesLeftOut::total() const {
+    std::size_t sum = 0;
+    for (std::size_t count : byKind) sum += count;
+    return sum;
+}
+
 std::vector<Note> notesFromJson(const Value* value) {
     json::ValueBudget budget;
     NoteReading reading(budget);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -12,23 +13,46 @@
 // JSON form of notes, note lists and division velocities.
 namespace lr8::model {
 
+// The note lists of a pattern, told apart in what a reading left out: the
+// pattern's own notes, its undo history (the steps and the edit under way),
+// its memories, its original before recording, and its twist lines.
+enum class NoteListKind : std::size_t { Pattern, UndoHistory, Memory, Original, Twist };
+inline constexpr std::size_t kNoteListKinds = 5;
+
+// The notes left out past the bound, a count for each kind of list.
+struct NotesLeftOut {
+    std::array<std::size_t, kNoteListKinds> byKind{};
+
+    std::size_t of(NoteListKind kind) const { return byKind[static_cast<std::size_t>(kind)]; }
+    void add(NoteListKind kind, std::size_t notes) { byKind[static_cast<std::size_t>(kind)] += notes; }
+    std::size_t total() const;
+};
+
 // What the note lists of one document are read on: the document's value
 // budget, on which a list not as the writer writes it builds each note it
 // keeps as a tree (a list as the writer writes it builds none), and the bound
 // of kPatternNoteLimit notes a list (model/pattern.h), past which a list's
-// notes are read past and counted here, not kept.
+// notes are read past and counted here, not kept, under the kind of list
+// being read.
 class NoteReading {
 public:
     explicit NoteReading(json::ValueBudget& budget) : budget_(budget) {}
 
     json::ValueBudget& budget() { return budget_; }
-    void leaveOut(std::size_t notes) { leftOut_ += notes; }
-    // The notes left out since the last call.
-    std::size_t takeLeftOut() { return std::exchange(leftOut_, 0); }
+    // The kind of list the notes read from now on belong to.
+    void nowReading(NoteListKind kind) { kind_ = kind; }
+    void leaveOut(std::size_t notes) { leftOut_.add(kind_, notes); }
+    // The notes left out since the last call; the next list read is a
+    // pattern's own again.
+    NotesLeftOut takeLeftOut() {
+        kind_ = NoteListKind::Pattern;
+        return std::exchange(leftOut_, NotesLeftOut{});
+    }
 
 private:
     json::ValueBudget& budget_;
-    std::size_t leftOut_ = 0;
+    NoteListKind kind_ = NoteListKind::Pattern;
+    NotesLeftOut leftOut_;
 };
 
 json::Value noteToJson(const Note& note);

@@ -88,6 +88,7 @@ void readPart(const Value& object, PatternPart& part, NoteReading& reading) {
     const Value* notes = object.find("notes");
     part.usesNotes = notes && json::isArray(*notes);
     if (!part.usesNotes) return;
+    reading.nowReading(NoteListKind::Pattern);
     for (const Note& note : notesFromJson(notes, reading)) part.notes.push_back(std::make_shared<Note>(note));
 }
 
@@ -143,6 +144,7 @@ XfState xfFromJson(const Value& object, NoteReading& reading) {
     xf.seed = numberMember(object, "seed", 1);
     xf.div = numberMember(object, "div", 0);
     xf.divVel = divVelFromJson(object.find("divVel"));
+    reading.nowReading(NoteListKind::UndoHistory);
     if (const Value* undo = object.find("undo"); undo && undo->kind == Value::Array) {
         for (const Value& element : undo->items) {
             NoteList step;
@@ -153,11 +155,15 @@ XfState xfFromJson(const Value& object, NoteReading& reading) {
         NoteList list;
         if (value && noteListFromJson(*value, list, reading)) target = std::move(list);
     };
+    reading.nowReading(NoteListKind::Original);
     readOptional(object.find(kOriginalNotesMember), xf.orig);
+    reading.nowReading(NoteListKind::Memory);
     if (const Value* dumps = object.find("dumps"); dumps && dumps->kind == Value::Array) {
         const std::size_t count = std::min(dumps->items.size(), xf.dumps.size());
         for (std::size_t i = 0; i < count; ++i) readOptional(&dumps->items[i], xf.dumps[i]);
     }
+    // An edit under way keeps the notes before it, its undo step to be.
+    reading.nowReading(NoteListKind::UndoHistory);
     readOptional(object.find("pending"), xf.pending);
     return xf;
 }

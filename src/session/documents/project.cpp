@@ -4,6 +4,7 @@
 
 #include "files/clone_pattern_list.h"
 #include "files/json_fields.h"
+#include "files/notes_left_out.h"
 #include "files/project/project_drums.h"
 #include "files/project/project_fields.h"
 #include "files/project/project_json.h"
@@ -180,11 +181,17 @@ files::LoadReport Lyrane::putProjectInPlace(files::ProjectDocument& document, co
     updateSlotActivityIfLive();
     for (const std::string& note : migrationNotes)
         report.addWarning(note + ": DIV turned into its notes (it plays the same)");
-    for (const auto* lines : {&document.notesLeftOut, &notesLeftOutOnLoad}) {
-        for (const std::string& leftOut : *lines) {
-            report.addWarning(leftOut);
-            tellStandardError(leftOut);
-        }
+    // The reader knows the slots by the document's places; the page, by the
+    // roles the session gives them.
+    std::vector<std::string> notesLeftOut;
+    for (const files::PatternNotesLeftOut& cut : document.notesLeftOut) {
+        const files::PageSet shown{slots[cut.slotNumber - 1].role, cut.slotNumber, cut.set};
+        files::addNotesLeftOutLines(notesLeftOut, shown.place(cut.patternNumber), cut.counts);
+    }
+    notesLeftOut.insert(notesLeftOut.end(), notesLeftOutOnLoad.begin(), notesLeftOutOnLoad.end());
+    for (const std::string& leftOut : notesLeftOut) {
+        report.addWarning(leftOut);
+        tellStandardError(leftOut);
     }
     for (int n = 0; n < kSlots; ++n) {
         model::PatternSet& original = slots[n].original;

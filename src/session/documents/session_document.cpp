@@ -4,7 +4,6 @@
 
 #include "json/value_budget.h"
 #include "model/kinds.h"
-#include "model/note_room.h"
 #include "model/scale_snap.h"
 #include "model/storage/json_members.h"
 #include "model/storage/pattern_json.h"
@@ -21,8 +20,8 @@ std::string unreadableSessionKey(int copy) {
     return key;
 }
 
-std::optional<model::PatternSet> readPatternList(const json::Value* value, model::NoteReading& reading, int slotNumber,
-                                                 std::size_t set, std::vector<std::string>& notesLeftOut) {
+std::optional<model::PatternSet> readPatternList(const json::Value* value, model::NoteReading& reading,
+                                                 const files::PageSet& shown, std::vector<std::string>& notesLeftOut) {
     if (!value || value->kind != json::Value::Array || value->items.size() != model::kStepCount) return std::nullopt;
     model::PatternSet read;
     read.reserve(model::kStepCount);
@@ -30,9 +29,7 @@ std::optional<model::PatternSet> readPatternList(const json::Value* value, model
         const json::Value& entry = value->items[static_cast<std::size_t>(k)];
         model::PatternPtr pattern = model::makePattern(k);
         if (!json::isObject(entry) || !model::patternFromJson(entry, *pattern, reading)) return std::nullopt;
-        if (const std::size_t leftOut = reading.takeLeftOut()) {
-            notesLeftOut.push_back(model::notesLeftOutLine(slotNumber, set, static_cast<std::size_t>(k) + 1, leftOut));
-        }
+        files::addNotesLeftOutLines(notesLeftOut, shown.place(static_cast<std::size_t>(k) + 1), reading.takeLeftOut());
         read.push_back(std::move(pattern));
     }
     return read;
@@ -42,7 +39,7 @@ bool readPatternList(const json::Value* value, model::PatternSet& list) {
     json::ValueBudget budget;
     model::NoteReading reading(budget);
     std::vector<std::string> notesLeftOut;
-    std::optional<model::PatternSet> read = readPatternList(value, reading, 0, 0, notesLeftOut);
+    std::optional<model::PatternSet> read = readPatternList(value, reading, files::PageSet{}, notesLeftOut);
     if (!read) return false;
     list = std::move(*read);
     return true;
@@ -116,22 +113,24 @@ namespace {
 
 // The lists a session document's slots hold, read as readSession would read
 // them, each pattern parsed on the document's budget; the notes the lists
-// leave out past their bound are said in `notesLeftOut`.
+// leave out past their bound are said in `notesLeftOut`, each slot named by
+// its role in `slots` (the document keeps none the reader takes).
 SessionPatternLists documentPatternLists(const json::Value& document, json::ValueBudget& budget,
+                                         const std::array<Slot, Lyrane::kSlots>& slots,
                                          std::vector<std::string>& notesLeftOut) {
     SessionPatternLists lists;
-    const json::Value* slots = document.kind == json::Value::Object ? document.find("slots") : nullptr;
-    if (!slots || slots->kind != json::Value::Array) return lists;
+    const json::Value* stored = document.kind == json::Value::Object ? document.find("slots") : nullptr;
+    if (!stored || stored->kind != json::Value::Array) return lists;
     model::NoteReading reading(budget);
-    for (std::size_t n = 0; n < lists.size() && n < slots->items.size(); ++n) {
-        const json::Value& entry = slots->items[n];
+    for (std::size_t n = 0; n < lists.size() && n < stored->items.size(); ++n) {
+        const json::Value& entry = stored->items[n];
         if (entry.kind != json::Value::Object) continue;
-        const int slotNumber = static_cast<int>(n) + 1;
-        lists[n].original = readPatternList(entry.find("song"), reading, slotNumber, 0, notesLeftOut);
+        const auto shown = [&](std::size_t set) { return files::PageSet{slots[n].role, static_cast<int>(n) + 1, set}; };
+        lists[n].original = readPatternList(entry.find("song"), reading, shown(0), notesLeftOut);
         const json::Value* sets = entry.find("sets");
         if (!sets || sets->kind != json::Value::Object) continue;
-        lists[n].captured = readPatternList(sets->find("captured"), reading, slotNumber, 1, notesLeftOut);
-        lists[n].build = readPatternList(sets->find(model::kBuildListMember), reading, slotNumber, 2, notesLeftOut);
+        lists[n].captured = readPatternList(sets->find("captured"), reading, shown(1), notesLeftOut);
+        lists[n].build = readPatternList(sets->find(model::kBuildListMember), reading, shown(2), notesLeftOut);
     }
     return lists;
 }
@@ -152,7 +151,7 @@ bool Lyrane::loadSession() {
     json::ValueBudget budget;
     if (json::parseJson(*text, document, nullptr, patterns, budget)) {
         std::vector<std::string> notesLeftOut;
-        SessionPatternLists lists = documentPatternLists(document, budget, notesLeftOut);
+        SessionPatternLists lists = documentPatternLists(document, budget, slots, notesLeftOut);
         if (!budget.spent() && readSession(document, &lists)) {
             // The session reader keeps no report: this is said only here.
             notesLeftOut.insert(notesLeftOut.end(), notesLeftOutOnLoad.begin(), notesLeftOutOnLoad.end());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/notes_left_out.h"
 #include "json/value.h"
 #include "model/pattern.h"
 #include "model/storage/note_json.h"
@@ -26,10 +27,9 @@ std::string unreadableSessionKey(int copy);
 bool readPatternList(const json::Value* value, model::PatternSet& list);
 // The same sixteen patterns, or nothing, parsed on a document's reading. The
 // notes its lists leave out past their bound are said in `notesLeftOut`, a
-// line a pattern, naming slot `slotNumber` and set `set` (an index of
-// model::kSetTitles).
-std::optional<model::PatternSet> readPatternList(const json::Value* value, model::NoteReading& reading, int slotNumber,
-                                                 std::size_t set, std::vector<std::string>& notesLeftOut);
+// line a kind of list of a pattern, naming the set as the page shows it.
+std::optional<model::PatternSet> readPatternList(const json::Value* value, model::NoteReading& reading,
+                                                 const files::PageSet& shown, std::vector<std::string>& notesLeftOut);
 
 // The pattern lists of one slot handed to the session reader already read,
 // instead of in the document: what a project brings, without a second tree of

@@ -1,3 +1,4 @@
+#include "files/notes_left_out.h"
 #include "model/note_room.h"
 #include "session/lyrane.h"
 
@@ -115,22 +116,24 @@ bool Lyrane::canUndoTwist() const {
 void Lyrane::migrateSets() {
     migrationNotes.clear();
     notesLeftOutOnLoad.clear();
-    const auto bake = [this](int n, std::size_t setIndex, model::PatternSet& set) {
+    const auto bake = [this](const Slot& slot, std::size_t setIndex, model::PatternSet& set) {
+        const files::PageSet shown{slot.role, slot.number, setIndex};
         for (std::size_t k = 0; k < set.size(); ++k) {
-            const std::string where = model::documentPatternPlace(n, setIndex, k + 1);
-            if (set[k]->bakeDivOnly()) migrationNotes.push_back(where);
+            if (set[k]->bakeDivOnly())
+                migrationNotes.push_back(files::documentPatternPlace(slot.number, setIndex, k + 1));
             // Every note stays up to the safety bound, a baked DIV's too.
-            if (const std::size_t dropped = model::dropNotesPastLimit(set[k]->part.notes)) {
-                set[k]->divViewCache.reset();
-                notesLeftOutOnLoad.push_back(where + ": " + model::notesLeftOutText(dropped));
-            }
+            model::NotesLeftOut dropped;
+            dropped.add(model::NoteListKind::Pattern, model::dropNotesPastLimit(set[k]->part.notes));
+            if (dropped.total() == 0) continue;
+            set[k]->divViewCache.reset();
+            files::addNotesLeftOutLines(notesLeftOutOnLoad, shown.place(k + 1), dropped);
         }
     };
     for (Slot& slot : slots) {
-        bake(slot.number, 0, slot.original);
+        bake(slot, 0, slot.original);
         if (!slot.sets) continue;
-        bake(slot.number, 1, slot.sets->captured);
-        bake(slot.number, 2, slot.sets->build);
+        bake(slot, 1, slot.sets->captured);
+        bake(slot, 2, slot.sets->build);
     }
 }
 

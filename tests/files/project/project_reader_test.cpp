@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -161,18 +162,19 @@ TEST(ProjectReader, WhatIsCarriedIsWrittenBackWithinTheBound) {
 
 // Every note list stops at 1,024 notes as it is read, however many it holds
 // and in whatever form: a file of many undo lists costs about its text, and
-// the notes left out are said, a line a pattern.
+// the notes left out are counted for each pattern by its kind of list.
 TEST(ProjectReader, NoteListsPastTheBoundAreCutAsTheyAreRead) {
     const ProjectDocument defaults = test::freshDocument();
     struct Case {
         test::HostilePlace place;
         const char* note;
         int lists;
+        model::NoteListKind kind;
     };
     const Case cases[] = {
-        {test::kXfUndo, test::kEmptyNote, 20},
-        {test::kChaosUndo, test::kEmptyNote, 20},
-        {test::kPartNotes, test::kWrittenNote, 1},
+        {test::kXfUndo, test::kEmptyNote, 20, model::NoteListKind::UndoHistory},
+        {test::kChaosUndo, test::kEmptyNote, 20, model::NoteListKind::Twist},
+        {test::kPartNotes, test::kWrittenNote, 1, model::NoteListKind::Pattern},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.place.name);
@@ -194,9 +196,12 @@ TEST(ProjectReader, NoteListsPastTheBoundAreCutAsTheyAreRead) {
         }
         EXPECT_EQ(sizes, std::vector<std::size_t>(static_cast<std::size_t>(c.lists), model::kPatternNoteLimit));
         const std::size_t leftOut = static_cast<std::size_t>(c.lists) * (perList - model::kPatternNoteLimit);
-        EXPECT_EQ(document.notesLeftOut,
-                  std::vector<std::string>{"music.slots[1] ORIGINAL P1: " + std::to_string(leftOut) +
-                                           " notes past 1024, the most a pattern takes, left out"});
+        ASSERT_EQ(document.notesLeftOut.size(), 1u);
+        const PatternNotesLeftOut& cut = document.notesLeftOut[0];
+        EXPECT_EQ(std::tuple(cut.slotNumber, cut.set, cut.patternNumber), std::tuple(1, 0u, 1u));
+        model::NotesLeftOut expected;
+        expected.add(c.kind, leftOut);
+        EXPECT_EQ(cut.counts.byKind, expected.byKind);
     }
 }
 

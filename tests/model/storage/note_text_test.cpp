@@ -148,7 +148,7 @@ TEST(NoteListBound, AListKeepsItsFirst1024NotesInEveryForm) {
             const std::vector<Note> notes = notesFromJson(&list, reading);
             ASSERT_EQ(notes.size(), kPatternNoteLimit);
             EXPECT_EQ(notes.back().s, form.note == "{}" ? 0 : 3);
-            EXPECT_EQ(reading.takeLeftOut(), count - kPatternNoteLimit);
+            EXPECT_EQ(reading.takeLeftOut().of(NoteListKind::Pattern), count - kPatternNoteLimit);
             EXPECT_EQ(budget.taken(), kPatternNoteLimit * form.valuesPerNote);
         }
     }

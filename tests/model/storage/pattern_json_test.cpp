@@ -457,7 +457,8 @@ namespace {
 
 // Every note list a pattern holds stops at the bound, the pattern's own and
 // those of its undo steps, stored original, memories, edit in progress and
-// twist state alike, on the one reading: it counts what they left out.
+// twist state alike, on the one reading: it counts what they left out, each
+// under its kind of list.
 TEST(PatternJsonTest, EveryNoteListOfAPatternStopsAtTheBound) {
     std::string notes = "[";
     for (std::size_t i = 0; i <= kPatternNoteLimit; ++i) notes += std::string(i ? "," : "") + "{}";
@@ -479,8 +480,12 @@ TEST(PatternJsonTest, EveryNoteListOfAPatternStopsAtTheBound) {
         twist.committed.size(),    twist.out->size(),         twist.undo[0].size(),     twist.undo[1].size(),
         twist.res->notes.size()};
     EXPECT_EQ(sizes, std::vector<std::size_t>(13, kPatternNoteLimit));
-    EXPECT_EQ(reading.takeLeftOut(), 13u);
-    EXPECT_EQ(reading.takeLeftOut(), 0u);
+    // The pattern, undo (two steps and the edit under way), memories (two),
+    // the original, and the twist lines (base, committed, out, two undo lines
+    // and the report's).
+    const NotesLeftOut leftOut = reading.takeLeftOut();
+    EXPECT_EQ(leftOut.byKind, (std::array<std::size_t, kNoteListKinds>{1, 3, 2, 1, 6}));
+    EXPECT_EQ(reading.takeLeftOut().total(), 0u);
 }
 
 }  // namespace

@@ -91,7 +91,8 @@ TEST(DocumentMemory, AStoredSessionOfSmallValuesIsSetAside) {
 // opened with every list cut to 1,024 notes as it is read, at about the cost
 // of the text, the notes left out said in the report.
 TEST(DocumentMemory, UndoListsPastTheBoundOpenCutAtAboutTheCostOfTheirText) {
-    for (const test::HostilePlace& place : {test::kXfUndo, test::kChaosUndo}) {
+    for (const auto& [place, kind] :
+         {std::pair{test::kXfUndo, "its undo history"}, std::pair{test::kChaosUndo, "its twist lines"}}) {
         SCOPED_TRACE(place.name);
         const std::string list = test::repeated(test::kEmptyNote, 8 * kMB / 20);
         const std::string text = test::projectWith(place, test::noteLists(place, test::kEmptyNote, 20, 8 * kMB));
@@ -110,7 +111,7 @@ TEST(DocumentMemory, UndoListsPastTheBoundOpenCutAtAboutTheCostOfTheirText) {
         EXPECT_EQ(sizes, std::vector<std::size_t>(20, model::kPatternNoteLimit));
         const std::size_t leftOut = 20 * ((list.size() - 1) / 3 - model::kPatternNoteLimit);
         EXPECT_NE(std::find(report.warnings.begin(), report.warnings.end(),
-                            "music.slots[1] ORIGINAL P1: " + std::to_string(leftOut) +
+                            "BASS ORIGINAL P1, " + std::string(kind) + ": " + std::to_string(leftOut) +
                                 " notes past 1024, the most a pattern takes, left out"),
                   report.warnings.end());
     }

@@ -6,8 +6,7 @@
 
 namespace lr8::gui {
 
-// How the page names a slot's role: the chords slot is "KEYS", every other
-// role its text in capitals.
+// How the page names a slot's role (model::roleCaption).
 juce::String roleCaption(const std::string& role);
 
 // "SLOT n  ROLE" for slot index 0..3, as the clear menu's scope and the

@@ -22,7 +22,7 @@ std::string documentPatternPlace(int slotNumber, std::size_t set, std::size_t pa
 }
 
 std::string PageSet::place(std::size_t patternNumber) const {
-    const std::string slot = role.empty() ? "SLOT " + std::to_string(slotNumber) : model::roleCaption(role);
+    const std::string slot = model::slotCaption(slotNumber, role);
     return slot + " " + setAndPosition(set, patternNumber);
 }
 

@@ -62,6 +62,12 @@ inline std::string roleCaption(const std::string& role) {
     return upper == "CHORDS" ? "KEYS" : upper;
 }
 
+// How a line to the musician names a slot: by its role as the page does,
+// "SLOT n" for a slot without one.
+inline std::string slotCaption(int slotNumber, const std::string& role) {
+    return role.empty() ? "SLOT " + std::to_string(slotNumber) : roleCaption(role);
+}
+
 // Every role word, in the order the generator panel lists the parts.
 inline constexpr std::array<const char*, 6> kRoleWords = {kRoleBass, kRoleChords, kRoleMelody,
                                                           kRolePad,  kRolePerc,   kRoleDrums};

@@ -250,11 +250,13 @@ public:
     // The stored note, or null when the note would take the pattern past
     // the safety bound on a pattern's notes (model/note_room.h).
     model::NotePtr insertNote(model::Pattern& pattern, model::NotePtr note);
-    // A note refused at the safety bound, on standard error: "SLOT 1
-    // ORIGINAL P3 holds 1024 notes, the most a pattern takes: the note is not
-    // written." (`how`: "written" or "drawn"), once until a note goes in again.
+    // A note refused at the safety bound, on the TWIST IT line and on
+    // standard error: "BASS ORIGINAL P3 holds 1024 notes, the most a pattern
+    // takes: the note is not written." (`how`: "written" or "drawn"), once
+    // until a note goes in again.
     void sayPatternFull(const model::Pattern& pattern, const std::string& how);
-    // "SLOT 1 CAPTURED P3": where the pattern is, or "The pattern".
+    // "BASS CAPTURED P3" (the slot named as the page names it): where the
+    // pattern is, or "The pattern".
     std::string patternPlace(const model::Pattern& pattern) const;
     model::SharedNotes& enterNoteMode(model::Pattern& pattern);
     void addNote(int slot, int pattern, const model::Note& values);

@@ -156,7 +156,7 @@ TEST(NoteBound, EveryPathKeepsEveryNoteUpToTheSafetyBound) {
              const std::string said = standardErrorOf([&b] { b.key(100); });
              return Kept{noteCount(b.original(1)), said};
          },
-         {1024, "SLOT 1 ORIGINAL P1 holds 1024 notes, the most a pattern takes: the note is not written.\n"}},
+         {1024, "BASS ORIGINAL P1 holds 1024 notes, the most a pattern takes: the note is not written.\n"}},
         {"step recording, 100 keys",
          [] {
              Holding b;
@@ -173,7 +173,7 @@ TEST(NoteBound, EveryPathKeepsEveryNoteUpToTheSafetyBound) {
              EXPECT_EQ(b.app->twistMessage + "\n", said) << "the page does not say it";
              return Kept{noteCount(b.original(1)), said};
          },
-         {1024, "SLOT 1 ORIGINAL P1 holds 1024 notes, the most a pattern takes: the note is not written.\n"}},
+         {1024, "BASS ORIGINAL P1 holds 1024 notes, the most a pattern takes: the note is not written.\n"}},
         {"drawing 100 notes in the roll",
          [] {
              Holding b;
@@ -190,7 +190,7 @@ TEST(NoteBound, EveryPathKeepsEveryNoteUpToTheSafetyBound) {
              EXPECT_EQ(b.app->twistMessage + "\n", said) << "the page does not say it";
              return Kept{noteCount(b.captured(1)), said};
          },
-         {1024, "SLOT 1 CAPTURED P1 holds 1024 notes, the most a pattern takes: the note is not drawn.\n"}},
+         {1024, "BASS CAPTURED P1 holds 1024 notes, the most a pattern takes: the note is not drawn.\n"}},
         {"CONVERT of a variation of 100 notes in a pattern",
          [] {
              Holding b;

@@ -69,7 +69,7 @@ std::string Lyrane::patternPlace(const model::Pattern& pattern) const {
             if (!set) continue;
             for (std::size_t k = 0; k < set->size(); ++k) {
                 if ((*set)[k].get() != &pattern) continue;
-                return "SLOT " + std::to_string(slot.number) + " " + name + " P" + std::to_string(k + 1);
+                return model::slotCaption(slot.number, slot.role) + " " + name + " P" + std::to_string(k + 1);
             }
         }
     }

@@ -58,6 +58,29 @@ void playFromMidiKeyboard(PageFixture& f) {
     m.handleMidiMessage(off, 3);
 }
 
+// What FORM shows and the notes the roll would draw, as the model says.
+struct Shown {
+    std::array<int, 16> states;
+    std::vector<std::array<double, 5>> notes;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown shownBy(PageFixture& f) {
+    const std::lock_guard<app::ModelLock> lock(f.model().lock);
+    Shown shown{f.model().formStates(), {}};
+    for (const app::Lyrane::RollNote& n : f.model().rollNotes())
+        shown.notes.push_back({n.note.s, n.note.l, n.note.p, n.note.v, n.note.r});
+    return shown;
+}
+
+// TWIST IT draws a fresh seed each press, and on a few notes a draw can leave
+// them as they were: the musician presses again until they move.
+void twistUntilTheNotesMove(PageFixture& f) {
+    const Shown before = shownBy(f);
+    for (int press = 0; press < 100 && shownBy(f) == before; ++press)
+        act(f.view->getContext(), [](app::Lyrane& m) { m.surpriseMe(); });
+}
+
 struct Page {
     // Slot 1: ORIGINAL P1 and P2 with a few notes, a PLAYBACK of P1 over
     // every position (so an edit of ORIGINAL P1 turns every position's FORM
@@ -95,19 +118,7 @@ struct Page {
         }
     }
 
-    // What FORM shows and the notes the roll would draw, as the model says.
-    struct Shown {
-        std::array<int, 16> states;
-        std::vector<std::array<double, 5>> notes;
-        bool operator==(const Shown&) const = default;
-    };
-    Shown modelShows() {
-        const std::lock_guard<app::ModelLock> lock(f.model().lock);
-        Shown shown{f.model().formStates(), {}};
-        for (const app::Lyrane::RollNote& n : f.model().rollNotes())
-            shown.notes.push_back({n.note.s, n.note.l, n.note.p, n.note.v, n.note.r});
-        return shown;
-    }
+    Shown modelShows() { return shownBy(f); }
 
     PageFixture f;
 };
@@ -122,7 +133,7 @@ TEST(PageFollowsEdits, TheSetsGridAndTheRollFollowEveryWriterOfANote) {
     const Edit openTwist = acting([](app::Lyrane& m) { m.openTwistPanel(); });
     const Edit twist = [openTwist](PageFixture& f) {
         openTwist(f);
-        act(f.view->getContext(), [](app::Lyrane& m) { m.surpriseMe(); });
+        twistUntilTheNotesMove(f);
     };
     const Edit deleteFirst = acting([](app::Lyrane& m) { m.deleteNote(firstNote(m)); });
     std::string savedProject;
@@ -143,7 +154,7 @@ TEST(PageFollowsEdits, TheSetsGridAndTheRollFollowEveryWriterOfANote) {
              m.endVelocityEdit();
          })},
         {"REPEAT", openTwist, acting([](app::Lyrane& m) { m.setNoteRepeats(3); })},
-        {"TWIST IT", openTwist, acting([](app::Lyrane& m) { m.surpriseMe(); })},
+        {"TWIST IT", openTwist, twistUntilTheNotesMove},
         {"undo", twist, acting([](app::Lyrane& m) { m.pressUndo(); })},
         {"clear", {}, acting([](app::Lyrane& m) { m.clearPatternNotes(); })},
         {"paste", {}, acting([](app::Lyrane& m) { m.copyPattern("orig", 2, "orig", 1); })},
@@ -173,7 +184,7 @@ TEST(PageFollowsEdits, TheSetsGridAndTheRollFollowEveryWriterOfANote) {
             page.f.view->refreshPass();
         }
         page.expectPageFollows(std::string(c.what) + ", before");
-        const Page::Shown before = page.modelShows();
+        const Shown before = page.modelShows();
         c.edit(page.f);
         page.f.view->refreshPass();
         EXPECT_FALSE(page.modelShows() == before)

@@ -14,6 +14,7 @@
 #include "support/best_time.h"
 #include "support/hostile_projects.h"
 #include "support/project_documents.h"
+#include "support/sanitized_build.h"
 
 // What reading a project costs in memory, whatever the file holds, and the
 // parts it carries unread written back as the tree of them would be.
@@ -211,6 +212,9 @@ TEST(ProjectReader, NoteListsPastTheBoundAreCutAsTheyAreRead) {
 // there is, of `{"":0,"":0}` against `{"":0,"b":0}`: within 1 GB above the
 // text and within twice the control's time (the thread's own CPU time).
 TEST(ProjectReader, ObjectsThatRepeatAKeyReadWithinTheBoundNearTheControlsTime) {
+    // Two minutes under the sanitizer for figures that are its own; the
+    // record's paths are read under it at every size in the parser's tests.
+    if (test::kUnderAddressSanitizer) GTEST_SKIP() << "time and memory measured in the release build";
     const ProjectDocument defaults = test::freshDocument();
     struct Case {
         const char* object;

@@ -26,11 +26,6 @@ bool anySegmentVaries(const std::vector<model::FormSegment>& segments) {
                        [](const model::FormSegment& s) { return s.vary.has_value(); });
 }
 
-bool listensToOtherSlots(const std::vector<model::FormSegment>& segments) {
-    return std::any_of(segments.begin(), segments.end(),
-                       [](const model::FormSegment& s) { return s.vary && s.vary->set.listen; });
-}
-
 // What the armed lanes may write into CAPTURED while FORM renders with the
 // lock released: each position's pattern and its automation at the start.
 struct CapturedAtStart {
@@ -205,19 +200,18 @@ std::uint64_t Lyrane::formInputsDigest(const Slot& slot, const std::vector<model
     json::Digest digest;
     digestFormPatterns(digest, slot.original);
     digestFormSegments(digest, segments);
-    // A varied range twists in the KEY and by the slot's own role, listening or not.
-    if (anySegmentVaries(segments)) {
-        digest.plain(keyRoot);
-        digest.plain(keyScale);
-        digest.text(slot.role);
-    }
-    if (listensToOtherSlots(segments)) {
-        for (const Slot& other : slots) {
-            if (&other == &slot) continue;
-            digest.plain(other.off);
-            digest.text(other.role);
-            digestFormPatterns(digest, other.original);
-        }
+    // A varied range twists in the KEY and by the slot's own role. It hears
+    // the other slots when it listens, and, listening or not, weighs them in
+    // when it guesses the scale without a KEY.
+    if (!anySegmentVaries(segments)) return digest.result();
+    digest.plain(keyRoot);
+    digest.plain(keyScale);
+    digest.text(slot.role);
+    for (const Slot& other : slots) {
+        if (&other == &slot) continue;
+        digest.plain(other.off);
+        digest.text(other.role);
+        digestFormPatterns(digest, other.original);
     }
     return digest.result();
 }

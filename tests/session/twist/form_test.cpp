@@ -93,7 +93,9 @@ TEST(Form, UserWorkSurvivesAReRender) {
     EXPECT_EQ(f.app->formStates()[3], 0);
 }
 
-TEST(Form, OtherSlotsEnterTheRenderInputsOnlyWhenAVariationListens) {
+// Without a KEY a varied range guesses its scale weighing in what the other
+// slots play, listening or not.
+TEST(Form, OtherSlotsEnterTheRenderInputsOnlyWhenARangeVaries) {
     Form f;
     EXPECT_TRUE(f.app->setFormSegment(segment(3, "playback")));
     f.app->formStates();
@@ -104,12 +106,13 @@ TEST(Form, OtherSlotsEnterTheRenderInputsOnlyWhenAVariationListens) {
 
     model::FormSegment varied = segment(3, "playback");
     varied.vary = listeningVariation();
+    varied.vary->set.listen = false;
     EXPECT_TRUE(f.app->setFormSegment(varied));
     f.app->formStates();
-    const std::optional<std::uint64_t> listening = f.app->formCache[0].inputs;
+    const std::optional<std::uint64_t> varying = f.app->formCache[0].inputs;
     melody(*f.app->slots[1].original[1], 41);
     f.app->formStates();
-    EXPECT_NE(f.app->formCache[0].inputs, listening);
+    EXPECT_NE(f.app->formCache[0].inputs, varying);
 }
 
 // A varied range twists in the KEY and by the slot's role: after either

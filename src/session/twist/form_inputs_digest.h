@@ -10,8 +10,9 @@ namespace lr8::app {
 
 // Feed a digest with what FORM's render reads of patterns and segments,
 // streamed field by field: no copy, no JSON text. Two inputs that render
-// differently feed differently; what the render never reads is left out, so
-// that it does not make the render run again for nothing.
+// differently feed differently. A pattern's undo steps, memory places, chain
+// and draws, which the render never reads, are left out, so that an edit's
+// history or the transport's draws do not make it render again for nothing.
 void digestFormPatterns(json::Digest& digest, const model::PatternSet& patterns);
 void digestFormSegments(json::Digest& digest, const std::vector<model::FormSegment>& segments);
 

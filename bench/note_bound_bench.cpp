@@ -235,9 +235,10 @@ void BM_BoundPageRefreshPassNothingChanged(benchmark::State& state) {
 BENCHMARK(BM_BoundPageRefreshPassNothingChanged)->Unit(benchmark::kMillisecond);
 
 // The pass after an edit (a write through the page's road raises the flag
-// and the edit count): the FORM states are worked out again from every note
-// of the sixteen patterns and the roll copies its 1024 notes. Once per edit,
-// never while the transport only plays.
+// and the edit count): the FORM states are asked again, which hashes every
+// note of the sixteen patterns (the render itself runs only when they moved),
+// and the roll copies its 1024 notes. Once per edit, never while the
+// transport only plays.
 void BM_BoundPageRefreshPassAfterAnEdit(benchmark::State& state) {
     PageAfterAFlood page;
     page.view->refreshPass();

@@ -493,9 +493,9 @@ public:
     bool applyForm(Slot& slot, std::vector<model::FormSegment> segments);
     FormRenderInputs formRenderInputs(const Slot& slot, std::vector<model::FormSegment> segments) const;
     static FormRender renderForm(const FormRenderInputs& inputs);
-    // What the render cache compares: the slot's ORIGINAL, the segments, when
-    // a segment varies the KEY and the slot's role and, when one listens, what
-    // the other slots play.
+    // What the render cache compares: what the render reads of the slot's
+    // ORIGINAL and the segments and, when a segment varies, the KEY, the
+    // slot's role and what the other slots play.
     std::uint64_t formInputsDigest(const Slot& slot, const std::vector<model::FormSegment>& segments) const;
     std::array<std::string, kPositions> formFingerprints(const Slot& slot) const;
     bool writeFormIntoCaptured(Slot& slot, bool snapshot, int lo, int hi);

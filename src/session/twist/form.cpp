@@ -8,13 +8,11 @@
 #include "chaos/form/form_segments.h"
 #include "chaos/form/pass_variation.h"
 #include "chaos/twist/twist_pass.h"
-#include "json/value_digest.h"
-#include "model/storage/form_segment_json.h"
-#include "model/storage/json_members.h"
-#include "model/storage/pattern_json.h"
+#include "json/digest.h"
 #include "session/lyrane.h"
 #include "session/runtime/standard_error.h"
 #include "session/runtime/unlocked_scope.h"
+#include "session/twist/form_inputs_digest.h"
 
 namespace lr8::app {
 namespace {
@@ -26,11 +24,6 @@ bool sameForm(const std::vector<model::FormSegment>& a, const std::vector<model:
 bool anySegmentVaries(const std::vector<model::FormSegment>& segments) {
     return std::any_of(segments.begin(), segments.end(),
                        [](const model::FormSegment& s) { return s.vary.has_value(); });
-}
-
-bool listensToOtherSlots(const std::vector<model::FormSegment>& segments) {
-    return std::any_of(segments.begin(), segments.end(),
-                       [](const model::FormSegment& s) { return s.vary && s.vary->set.listen; });
 }
 
 // What the armed lanes may write into CAPTURED while FORM renders with the
@@ -96,12 +89,6 @@ std::string fitReport(const char* pressed, const std::array<chaos::PassFit, Lyra
         told += (told.empty() ? "" : "  ") + sentence;
     }
     return told;
-}
-
-json::Value patternsJson(const model::PatternSet& patterns, bool compact) {
-    json::Value list = model::jsonArray();
-    for (const model::PatternPtr& pattern : patterns) list.push(model::patternToJson(*pattern, compact));
-    return list;
 }
 
 }  // namespace
@@ -210,30 +197,23 @@ Lyrane::FormRender Lyrane::renderForm(const FormRenderInputs& inputs) {
 }
 
 std::uint64_t Lyrane::formInputsDigest(const Slot& slot, const std::vector<model::FormSegment>& segments) const {
-    json::Value inputs = model::jsonArray();
-    for (const model::PatternPtr& pattern : slot.original) inputs.push(model::patternToJson(*pattern, false));
-    json::Value form = model::jsonArray();
-    for (const model::FormSegment& segment : segments) form.push(model::formEntryToJson(segment));
-    inputs.push(std::move(form));
-    // A varied range twists in the KEY and by the slot's own role, listening or not.
-    if (anySegmentVaries(segments)) {
-        json::Value heard = model::jsonArray();
-        heard.push(json::Value(keyRoot));
-        heard.push(json::Value(keyScale));
-        heard.push(json::Value(slot.role));
-        inputs.push(std::move(heard));
+    json::Digest digest;
+    digestFormPatterns(digest, slot.original);
+    digestFormSegments(digest, segments);
+    // A varied range twists in the KEY and by the slot's own role. It hears
+    // the other slots when it listens, and, listening or not, weighs them in
+    // when it guesses the scale without a KEY.
+    if (!anySegmentVaries(segments)) return digest.result();
+    digest.plain(keyRoot);
+    digest.plain(keyScale);
+    digest.text(slot.role);
+    for (const Slot& other : slots) {
+        if (&other == &slot) continue;
+        digest.plain(other.off);
+        digest.text(other.role);
+        digestFormPatterns(digest, other.original);
     }
-    if (listensToOtherSlots(segments)) {
-        for (const Slot& other : slots) {
-            if (&other == &slot) continue;
-            json::Value heard = model::jsonArray();
-            heard.push(json::Value(other.off));
-            heard.push(json::Value(other.role));
-            heard.push(patternsJson(other.original, other.number != 1));
-            inputs.push(std::move(heard));
-        }
-    }
-    return json::digestOf(inputs);
+    return digest.result();
 }
 
 std::array<std::string, Lyrane::kPositions> Lyrane::formFingerprints(const Slot& slot) const {

@@ -93,7 +93,9 @@ TEST(Form, UserWorkSurvivesAReRender) {
     EXPECT_EQ(f.app->formStates()[3], 0);
 }
 
-TEST(Form, OtherSlotsEnterTheRenderInputsOnlyWhenAVariationListens) {
+// Without a KEY a varied range guesses its scale weighing in what the other
+// slots play, listening or not.
+TEST(Form, OtherSlotsEnterTheRenderInputsOnlyWhenARangeVaries) {
     Form f;
     EXPECT_TRUE(f.app->setFormSegment(segment(3, "playback")));
     f.app->formStates();
@@ -104,12 +106,13 @@ TEST(Form, OtherSlotsEnterTheRenderInputsOnlyWhenAVariationListens) {
 
     model::FormSegment varied = segment(3, "playback");
     varied.vary = listeningVariation();
+    varied.vary->set.listen = false;
     EXPECT_TRUE(f.app->setFormSegment(varied));
     f.app->formStates();
-    const std::optional<std::uint64_t> listening = f.app->formCache[0].inputs;
+    const std::optional<std::uint64_t> varying = f.app->formCache[0].inputs;
     melody(*f.app->slots[1].original[1], 41);
     f.app->formStates();
-    EXPECT_NE(f.app->formCache[0].inputs, listening);
+    EXPECT_NE(f.app->formCache[0].inputs, varying);
 }
 
 // A varied range twists in the KEY and by the slot's role: after either
@@ -144,6 +147,104 @@ TEST(Form, StatesFollowTheKeyAndTheRoleOfAVariedRange) {
             moved += same ? 0 : 1;
         }
         EXPECT_GT(moved, 0) << "the change moves the render";
+    }
+}
+
+// A render cache over a varied listening range and a playback range, its
+// inputs changed behind its back (no write road that renders again).
+struct CachedForm : Form {
+    CachedForm() {
+        app->setKey(0, 1);
+        for (int i = 0; i < 16; ++i) melody(*app->slots[1].original[i], 36 + i);
+        model::FormSegment varied = segment(1, "plain");
+        varied.vary = listeningVariation();
+        EXPECT_TRUE(app->setFormSegment(varied));
+        EXPECT_TRUE(app->setFormSegment(segment(9, "playback", 3)));
+        app->formStates();
+    }
+    std::uint64_t digest() const { return app->formInputsDigest(app->slots[0], app->formSegments()); }
+    model::Pattern& p1() { return *app->slots[0].original[0]; }
+    model::Note& firstNote() { return *p1().part.notes[0]; }
+};
+
+// Each input the render reads: the digest moves, and the fingerprints the
+// model answers (what the FORM states compare) are those of a render made now.
+TEST(Form, TheRenderCacheFollowsEveryInputTheRenderReads) {
+    struct Case {
+        const char* change;
+        std::function<void(CachedForm&)> apply;
+    };
+    const Case cases[] = {
+        {"note start", [](CachedForm& f) { f.firstNote().s += 0.5; }},
+        {"note length", [](CachedForm& f) { f.firstNote().l = 2; }},
+        {"note pitch", [](CachedForm& f) { f.firstNote().p += 1; }},
+        {"note velocity", [](CachedForm& f) { f.firstNote().v = 0.3; }},
+        {"note repeats", [](CachedForm& f) { f.firstNote().r = 3; }},
+        {"note recorded", [](CachedForm& f) { f.firstNote().rec = true; }},
+        {"note added", [](CachedForm& f) { f.p1().part.notes.push_back(std::make_shared<model::Note>()); }},
+        {"note deleted", [](CachedForm& f) { f.p1().part.notes.pop_back(); }},
+        {"loop start", [](CachedForm& f) { f.p1().start = 3; }},
+        {"loop length", [](CachedForm& f) { f.p1().length = 8; }},
+        {"loop passes", [](CachedForm& f) { f.p1().loop = 1; }},
+        {"direction", [](CachedForm& f) { f.p1().direction = 4; }},
+        {"step length", [](CachedForm& f) { f.p1().stepLength[0] = 12; }},
+        {"transpose", [](CachedForm& f) { f.p1().part.noteOffset = 2; }},
+        {"pattern scale", [](CachedForm& f) { f.p1().part.scale = 2; }},
+        {"gate", [](CachedForm& f) { f.p1().part.gateLength = 3; }},
+        {"step grid", [](CachedForm& f) { f.p1().part.steps[0] = 2; }},
+        {"accent", [](CachedForm& f) { f.p1().part.accents[0] = true; }},
+        {"step velocity", [](CachedForm& f) { f.p1().part.velocities[0] = 0.5; }},
+        {"automation", [](CachedForm& f) { f.p1().automationLane("cutoff")[0] = {0.5, true}; }},
+        {"density", [](CachedForm& f) { f.p1().xf().density = 50; }},
+        {"probability", [](CachedForm& f) { f.p1().xf().prob = 50; }},
+        {"seed", [](CachedForm& f) { f.p1().xf().seed = 9; }},
+        {"division", [](CachedForm& f) { f.p1().xf().div = 2; }},
+        {"twist state", [](CachedForm& f) { f.app->twistStateOf(f.p1()).seed = 5; }},
+        {"kick lane", [](CachedForm& f) { f.p1().drums[0] = {{true}, {1}, true}; }},
+        {"varied segment", [](CachedForm& f) { f.sets().segments[0].vary->seed += 1; }},
+        {"playback source", [](CachedForm& f) { f.sets().segments[1].src = 5; }},
+        {"playback override", [](CachedForm& f) { f.sets().segments[1].prob = 50; }},
+        {"KEY root", [](CachedForm& f) { f.app->setKey(2, 1); }},
+        {"KEY scale", [](CachedForm& f) { f.app->setKey(0, 2); }},
+        {"role", [](CachedForm& f) { f.app->slots[0].role = "PAD"; }},
+        {"other slot off", [](CachedForm& f) { f.app->slots[1].off = true; }},
+        {"other slot role", [](CachedForm& f) { f.app->slots[1].role = "LEAD"; }},
+        {"other slot's note", [](CachedForm& f) { f.app->slots[1].original[0]->part.notes[0]->p += 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        CachedForm f;
+        const std::optional<std::uint64_t> cached = f.app->formCache[0].inputs;
+        ASSERT_EQ(f.digest(), cached) << "an unchanged model digests the same";
+        c.apply(f);
+        EXPECT_NE(f.digest(), cached);
+        const Lyrane::FormRender fresh = Lyrane::renderForm(f.app->formRenderInputs(f.app->slots[0], f.app->formSegments()));
+        EXPECT_EQ(f.app->formFingerprints(f.app->slots[0]), fresh.fingerprints);
+    }
+}
+
+// What the render never reads leaves the digest as it was, so an edit's undo
+// step or PLAY's draws do not make the page's pass render FORM again.
+TEST(Form, TheRenderDigestLeavesOutWhatTheRenderNeverReads) {
+    struct Case {
+        const char* change;
+        std::function<void(model::Pattern&)> apply;
+    };
+    const Case cases[] = {
+        {"chain", [](model::Pattern& p) { p.next = 5; }},
+        {"draws", [](model::Pattern& p) { p.draws = 7; }},
+        {"undo step", [](model::Pattern& p) { p.xf().undo.emplace_back(); }},
+        {"stored original", [](model::Pattern& p) { p.xf().orig.emplace(); }},
+        {"memory place", [](model::Pattern& p) { p.xf().dumps[0].emplace(); }},
+        {"edit under way", [](model::Pattern& p) { p.xf().pending.emplace(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        CachedForm f;
+        f.p1().xf();
+        const std::uint64_t before = f.digest();
+        c.apply(f.p1());
+        EXPECT_EQ(f.digest(), before);
     }
 }
 

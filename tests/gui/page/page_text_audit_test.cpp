@@ -17,6 +17,7 @@
 #include "gui/page/lyrane_view.h"
 #include "gui/sequencer/twist/twist_host.h"
 #include "gui/support/glyph_check.h"
+#include "gui/support/program_look.h"
 #include "gui/support/text_recorder.h"
 #include "gui/support/view_fixture.h"
 #include "mix/audio_engine.h"
@@ -108,6 +109,9 @@ struct FullPage {
         return {"page", page.getLocalBounds()};
     }
 
+    // The program's fonts, and no typeface an earlier test of the same
+    // process cached in others: the audit measures what the program draws.
+    const ProgramLook look;
     DirtyHooks hooks;
     std::unique_ptr<app::RuntimeHost> host;
     std::unique_ptr<LyraneView> view;

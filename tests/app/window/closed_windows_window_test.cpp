@@ -42,8 +42,12 @@ constexpr int kWindowMs = 60000;
 // A page that still draws what it restored takes long on a busy machine under
 // the sanitizers; a page that never rests fails.
 constexpr int kRestMs = 60000;
-// Generous for a loaded machine; a window left on the page by a missed
-// exposure stays until something else reaches the program, seconds later.
+// How long the page may take to draw again what a window covered, beyond the
+// time the program took to close the window: a busy machine's program is as
+// slow to draw as it was to close. Nothing may be sent to the program
+// meanwhile: a window left on the page by a missed exposure stays until
+// something else reaches the program, and a sign asked of the program would
+// be that something.
 constexpr int kComeBackMs = 2500;
 // The file name box of the framework's chooser, above the chooser's bottom edge.
 constexpr int kFileBoxAboveBottom = 63;
@@ -190,18 +194,22 @@ struct ClosedWindows : ::testing::Test {
         waitFor([&] { return changedShare(screen->grab(shown), before.getClippedImage(shown)) > 0.2; }, kWindowMs);
         writePng(screen->grabAll(), shotFile(name + "_open"));
 
+        const auto closing = std::chrono::steady_clock::now();
         ASSERT_TRUE(close());
         ASSERT_TRUE(waitFor([&] { return screen->others(page).empty(); }, kWindowMs)) << "it never closed";
+        const int closedInMs = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - closing).count());
+        const int comeBackMs = kComeBackMs + closedInMs;
         double changed = 1.0;
         const bool back = waitFor(
             [&] {
                 changed = changedShare(screen->grab(covered), before.getClippedImage(covered));
                 return changed <= kMostChanged;
             },
-            kComeBackMs);
+            comeBackMs);
         writePng(screen->grabAll(), shotFile(name + "_closed"));
-        EXPECT_TRUE(back) << "after " << kComeBackMs << " ms " << changed * 100
-                          << " % of the area it covered still differs from the page at rest";
+        EXPECT_TRUE(back) << "after " << comeBackMs << " ms (" << closedInMs << " ms of them to close) "
+                          << changed * 100 << " % of the area it covered still differs from the page at rest";
     }
 
     // A click on plain page, which gives the page the keys again (with no

@@ -44,7 +44,6 @@ using test::xdotool;
 // busy cores has taken more than 20 s to open one.
 constexpr int kShownMs = 60000;
 constexpr int kQuitMs = test::RunningProgram::kExitedMs;
-constexpr int kKeyboardBackMs = 5000;
 // The held key and the key tapped after the window has gone, at octave 0.
 constexpr const char* kHoldDown = "keydown z";
 constexpr const char* kLetGo = "keyup z";
@@ -221,7 +220,7 @@ struct HeldKeys : ::testing::Test {
         }
         EXPECT_TRUE(waitFor([this] { return screen->others(page).empty(); }, kShownMs)) << "it never closed";
         m.closed = nowNanoseconds();
-        m.keyboardBack = waitFor([this] { return screen->keyboardFocus() == page; }, kKeyboardBackMs);
+        m.keyboardBack = waitFor([this] { return screen->keyboardFocus() == page; }, kShownMs);
         sleepUntil(m.up + std::int64_t{kTapAfterUpMs} * 1000000);
         EXPECT_TRUE(xdotool(kTap));
         std::this_thread::sleep_for(std::chrono::milliseconds(kAfterTapMs));

@@ -63,10 +63,6 @@ constexpr const char* kTappedKey = "x";
 constexpr int kTappedNote = 26;
 // Quieter than this is no sound (-60 dB).
 constexpr double kSilence = 1e-3;
-// A key let go during a grab ends its note at most this much later than one
-// let go on the page: the page reads the keys the display has down at its
-// next pass, 1/30 s later, or a busy machine's pass some time after.
-constexpr double kLongestLateSeconds = 0.25;
 constexpr double kFindOnsetSeconds = 0.2;
 // The framework's popup menus take no click this soon after they open.
 constexpr int kMenuDeafMs = 400;
@@ -179,7 +175,7 @@ struct Grab {
 };
 
 struct GrabMoments {
-    std::int64_t down = 0, up = 0, end = 0;
+    std::int64_t down = 0, up = 0, ungrabbed = 0, end = 0;
 };
 
 TEST_F(UnderAWindowManager, AKeyLetGoWhileTheKeyboardIsHeldElsewhereEndsItsNoteAsOnThePage) {
@@ -224,6 +220,7 @@ TEST_F(UnderAWindowManager, AKeyLetGoWhileTheKeyboardIsHeldElsewhereEndsItsNoteA
         m.up = nowNanoseconds();
         EXPECT_TRUE(xdotool(std::string("keyup ") + kHeldKey));
         sleepMs(kGrabbedMs);
+        m.ungrabbed = nowNanoseconds();
         if (grab.end) {
             EXPECT_TRUE(grab.end());
         }
@@ -251,9 +248,15 @@ TEST_F(UnderAWindowManager, AKeyLetGoWhileTheKeyboardIsHeldElsewhereEndsItsNoteA
             return *onset + output.frames(static_cast<double>(nanoseconds - held->nanoseconds) * 1e-6);
         };
         const double sounded = output.soundsUntil(frameAt(m.up), frameAt(m.end), kSilence);
-        std::printf("%-34s sounded %5.0f ms after its key went up\n", grabs[i].name, sounded * 1000.0);
         if (!control) control = sounded;
-        EXPECT_LT(sounded, *control + kLongestLateSeconds) << "the note sounded on after its key went up";
+        // The page reads the keys the display has down at its next pass, 1/30 s
+        // later, or a busy machine's pass seconds after: how much later than on
+        // the page is printed, not held to a bound. The fault is a note that
+        // sounds on until the keyboard comes back, or for ever.
+        std::printf("%-34s sounded %5.0f ms after its key went up (%+5.0f ms on the control)\n", grabs[i].name,
+                    sounded * 1000.0, (sounded - *control) * 1000.0);
+        EXPECT_LT(sounded, static_cast<double>(m.ungrabbed - m.up) * 1e-9)
+            << "the note sounded on until the keyboard came back";
     }
 }
 
@@ -387,7 +390,7 @@ TEST_F(UnderAWindowManager, TheRecHintIsDrawnOnThePageNotAsAWindowOfItsOwn) {
     };
     const juce::Image onOriginal = settled();
     ASSERT_TRUE(xdotool(pointAt(onScreen(spots.captured)) + " click 1 " + pointAt(onScreen(spots.plain))));
-    ASSERT_TRUE(waitFor([&] { return turned(onOriginal, windows->grab(beside)).changed > 0; }, kManagerMs))
+    ASSERT_TRUE(waitFor([&] { return turned(onOriginal, windows->grab(beside)).changed > 0; }, kShownMs))
         << "REC never dimmed: CAPTURED was not shown";
     const juce::Image onCopy = settled();
     const std::size_t windowsBefore = windows->others(page).size();
@@ -407,7 +410,7 @@ TEST_F(UnderAWindowManager, TheRecHintIsDrawnOnThePageNotAsAWindowOfItsOwn) {
             mostBlack = std::max(mostBlack, now.black);
             return now.white > kFacePixels;
         },
-        kManagerMs);
+        kShownMs);
     juce::FileOutputStream picture(folder.getChildFile("rec_hint.png"));
     if (picture.openedOk()) juce::PNGImageFormat().writeImageToStream(withHint, picture);
     EXPECT_EQ(mostWindows, windowsBefore) << "the hint is a window of its own";

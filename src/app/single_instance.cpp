@@ -123,14 +123,6 @@ void SingleInstance::listen(std::function<void()> toFront) {
     });
 }
 
-bool SingleInstance::askToFront() const {
-    const int fd = openToAsk(pipeFile);
-    if (fd < 0) return false;
-    const bool sent = ::write(fd, "!", 1) == 1;
-    ::close(fd);
-    return sent;
-}
-
 SingleInstance::Answer SingleInstance::askToFrontAndWait(std::chrono::milliseconds bound) const {
     const auto until = std::chrono::steady_clock::now() + bound;
     int fd = -1;

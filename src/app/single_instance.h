@@ -61,13 +61,10 @@ public:
     // in the pipe until the copy has gone, which its asker then sees.
     void stopListening();
 
-    // A later copy: asks the copy holding the lock to come to the front.
-    // False when there is no copy listening.
-    bool askToFront() const;
-
-    // A later copy: asks, then waits at most `bound` for the answer, looking
-    // every kAnswerPollMs (nothing else runs meanwhile: a start that found
-    // another copy costs a look at a pipe and a lock ten times a second).
+    // A later copy: asks the copy holding the lock to come to the front, then
+    // waits at most `bound` for the answer, looking every kAnswerPollMs
+    // (nothing else runs meanwhile: a start that found another copy costs a
+    // look at a pipe and a lock ten times a second).
     static constexpr int kAnswerPollMs = 100;
     Answer askToFrontAndWait(std::chrono::milliseconds bound) const;
 

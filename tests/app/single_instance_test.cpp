@@ -17,6 +17,23 @@ namespace {
 
 juce::File folderOf(const test::TempFolder& temp) { return juce::File(juce::String(temp.path().string())); }
 
+using Answer = SingleInstance::Answer;
+
+// A later copy's start asks on a thread of its own and waits for the answer,
+// while this thread's message loop lets the copy holding the lock answer.
+Answer askWhileTheHolderListens(const SingleInstance::Place& place) {
+    constexpr int kBoundMs = 20000;
+    std::atomic<bool> done{false};
+    Answer answer = Answer::NoAnswer;
+    std::thread later([&] {
+        answer = SingleInstance(place).askToFrontAndWait(std::chrono::milliseconds(kBoundMs));
+        done = true;
+    });
+    gui::runMessageLoopUntil([&done] { return done.load(); }, 2 * kBoundMs);
+    later.join();
+    return answer;
+}
+
 bool isPipe(const juce::File& file) {
     struct stat found {};
     return ::lstat(file.getFullPathName().toRawUTF8(), &found) == 0 && S_ISFIFO(found.st_mode);
@@ -30,21 +47,16 @@ TEST(SingleInstance, ALaterCopyFindsTheLockHeldAndAsksTheFirstToTheFront) {
     ASSERT_EQ(first.claim(), SingleInstance::Claim::Held);
     int asked = 0;
     first.listen([&asked] { ++asked; });
-    {
-        const SingleInstance later(folder);
-        EXPECT_EQ(later.claim(), SingleInstance::Claim::HeldElsewhere);
-        EXPECT_TRUE(later.askToFront());
-        EXPECT_TRUE(later.askToFront());
-    }
-    EXPECT_TRUE(gui::runMessageLoopUntil([&asked] { return asked > 0; }));
+    EXPECT_EQ(SingleInstance(folder).claim(), SingleInstance::Claim::HeldElsewhere);
+    EXPECT_EQ(askWhileTheHolderListens({folder}), Answer::ToFront);
+    EXPECT_EQ(asked, 1);
     // Once read, the pipe stays quiet: no wake-up over and over while idle.
     gui::runMessageLoop(200);
-    EXPECT_LE(asked, 2);
+    EXPECT_EQ(asked, 1);
 
     // Asked again later, it answers again.
-    const int before = asked;
-    EXPECT_TRUE(SingleInstance(folder).askToFront());
-    EXPECT_TRUE(gui::runMessageLoopUntil([&] { return asked > before; }));
+    EXPECT_EQ(askWhileTheHolderListens({folder}), Answer::ToFront);
+    EXPECT_EQ(asked, 2);
 }
 
 TEST(SingleInstance, TheLockGoesWithItsCopyAndWhatACrashLeavesIsTakenOver) {
@@ -59,7 +71,8 @@ TEST(SingleInstance, TheLockGoesWithItsCopyAndWhatACrashLeavesIsTakenOver) {
     {
         SingleInstance next(folder);
         EXPECT_EQ(next.claim(), SingleInstance::Claim::Held) << "free again once the first has gone";
-        EXPECT_FALSE(next.askToFront()) << "nobody listens yet: no wait, no request";
+        EXPECT_EQ(next.askToFrontAndWait(std::chrono::milliseconds(300)), Answer::NoAnswer)
+            << "nobody listens yet, and the lock is held: no answer";
     }
     // A copy that crashed left its lock file and a plain file where the pipe goes.
     const juce::File strayPipe = folder.getChildFile("lyrane8-to-front.pipe");
@@ -69,8 +82,8 @@ TEST(SingleInstance, TheLockGoesWithItsCopyAndWhatACrashLeavesIsTakenOver) {
     bool asked = false;
     next.listen([&asked] { asked = true; });
     EXPECT_TRUE(isPipe(strayPipe));
-    EXPECT_TRUE(SingleInstance(folder).askToFront());
-    EXPECT_TRUE(gui::runMessageLoopUntil([&asked] { return asked; }));
+    EXPECT_EQ(askWhileTheHolderListens({folder}), Answer::ToFront);
+    EXPECT_TRUE(asked);
 }
 
 // A later start asks and waits for the answer: a copy that runs takes the
@@ -86,24 +99,17 @@ TEST(SingleInstance, ALaterCopyWaitsForACopyThatIsQuittingAndThenTakesItsPlace) 
     ASSERT_EQ(first->claim(), SingleInstance::Claim::Held);
     EXPECT_TRUE(lockFile.existsAsFile());
     first->listen([] {});
-    using Answer = SingleInstance::Answer;
-    constexpr int kNone = -1;
-    std::atomic<int> answer{kNone};
-    const auto ask = [&] {
-        answer = static_cast<int>(SingleInstance(place).askToFrontAndWait(std::chrono::seconds(20)));
-    };
-    std::thread later(ask);
-    EXPECT_TRUE(gui::runMessageLoopUntil([&] { return answer != kNone; }));
-    later.join();
-    EXPECT_EQ(answer, static_cast<int>(Answer::ToFront));
+    EXPECT_EQ(askWhileTheHolderListens(place), Answer::ToFront);
 
     first->stopListening();
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_EQ(SingleInstance(place).askToFrontAndWait(std::chrono::milliseconds(500)), Answer::NoAnswer);
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
 
-    answer = kNone;
-    later = std::thread(ask);
+    constexpr int kNone = -1;
+    std::atomic<int> answer{kNone};
+    std::thread later(
+        [&] { answer = static_cast<int>(SingleInstance(place).askToFrontAndWait(std::chrono::seconds(20))); });
     gui::runMessageLoop(300);  // the request waits: nobody takes it
     EXPECT_EQ(answer, kNone);
     first.reset();  // the quit ends

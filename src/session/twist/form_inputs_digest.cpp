@@ -72,18 +72,24 @@ void addAll(Digest& d, const T&... values) {
 }
 
 // Every field: a twist's note lines go into the passes whole.
-void add(Digest& d, const model::Note& note) { addAll(d, note.s, note.l, note.p, note.v, note.r, note.rec, note._fresh); }
+void add(Digest& d, const model::Note& note) {
+    addAll(d, note.s, note.l, note.p, note.v, note.r, note.rec, note._fresh);
+}
 void add(Digest& d, const model::NotePtr& note) { add(d, *note); }
 void add(Digest& d, const model::DrumLaneSteps& lane) { addAll(d, lane.on, lane.velocity, lane.used); }
 void add(Digest& d, const model::AutomationPoint& point) { addAll(d, point.value, point.set); }
 void add(Digest& d, const model::AutomationLane& lane) { addAll(d, lane.param, lane.points, lane.extra); }
-void add(Digest& d, const model::ChaosSettings& set) { addAll(d, set.groups, set.algo, set.amount, set.keep, set.listen); }
+void add(Digest& d, const model::ChaosSettings& set) {
+    addAll(d, set.groups, set.algo, set.amount, set.keep, set.listen);
+}
 void add(Digest& d, const model::TwistVariation& variation) { addAll(d, variation.set, variation.seed, variation.key); }
 void add(Digest& d, const model::TwistReport& report) {
     addAll(d, report.same, report.hasError, report.hasNotes, report.hasDesc, report.error, report.desc, report.notes,
            report.identity, report.used);
 }
-void add(Digest& d, const model::FormVary& vary) { addAll(d, vary.set, vary.seed, vary.walk, vary.energy, vary.groove); }
+void add(Digest& d, const model::FormVary& vary) {
+    addAll(d, vary.set, vary.seed, vary.walk, vary.energy, vary.groove);
+}
 void add(Digest& d, const model::FormSegment& segment) {
     addAll(d, segment.at, segment.kind, segment.src, segment.seed, segment.prob, segment.dir, segment.vary);
 }
@@ -104,8 +110,8 @@ void addPlaying(Digest& d, const std::optional<model::XfState>& xf) {
 void addChaos(Digest& d, const std::optional<model::ChaosState>& chaos) {
     d.plain(chaos.has_value());
     if (!chaos) return;
-    addAll(d, chaos->base, chaos->committed, chaos->out, chaos->live, chaos->set, chaos->seed, chaos->vars,
-           chaos->undo, chaos->res);
+    addAll(d, chaos->base, chaos->committed, chaos->out, chaos->live, chaos->set, chaos->seed, chaos->vars, chaos->undo,
+           chaos->res);
 }
 
 // A pass keeps its own chain (`next`) and draws, so those are left out; the

@@ -194,13 +194,19 @@ TEST(Form, TheRenderCacheFollowsEveryInputTheRenderReads) {
         {"step grid", [](CachedForm& f) { f.p1().part.steps[0] = 2; }},
         {"accent", [](CachedForm& f) { f.p1().part.accents[0] = true; }},
         {"step velocity", [](CachedForm& f) { f.p1().part.velocities[0] = 0.5; }},
-        {"automation", [](CachedForm& f) { f.p1().automationLane("cutoff")[0] = {0.5, true}; }},
+        {"automation",
+         [](CachedForm& f) {
+             f.p1().automationLane("cutoff")[0] = {0.5, true};
+         }},
         {"density", [](CachedForm& f) { f.p1().xf().density = 50; }},
         {"probability", [](CachedForm& f) { f.p1().xf().prob = 50; }},
         {"seed", [](CachedForm& f) { f.p1().xf().seed = 9; }},
         {"division", [](CachedForm& f) { f.p1().xf().div = 2; }},
         {"twist state", [](CachedForm& f) { f.app->twistStateOf(f.p1()).seed = 5; }},
-        {"kick lane", [](CachedForm& f) { f.p1().drums[0] = {{true}, {1}, true}; }},
+        {"kick lane",
+         [](CachedForm& f) {
+             f.p1().drums[0] = {{true}, {1}, true};
+         }},
         {"varied segment", [](CachedForm& f) { f.sets().segments[0].vary->seed += 1; }},
         {"playback source", [](CachedForm& f) { f.sets().segments[1].src = 5; }},
         {"playback override", [](CachedForm& f) { f.sets().segments[1].prob = 50; }},
@@ -218,7 +224,8 @@ TEST(Form, TheRenderCacheFollowsEveryInputTheRenderReads) {
         ASSERT_EQ(f.digest(), cached) << "an unchanged model digests the same";
         c.apply(f);
         EXPECT_NE(f.digest(), cached);
-        const Lyrane::FormRender fresh = Lyrane::renderForm(f.app->formRenderInputs(f.app->slots[0], f.app->formSegments()));
+        const Lyrane::FormRender fresh =
+            Lyrane::renderForm(f.app->formRenderInputs(f.app->slots[0], f.app->formSegments()));
         EXPECT_EQ(f.app->formFingerprints(f.app->slots[0]), fresh.fingerprints);
     }
 }
@@ -259,8 +266,8 @@ TEST(Form, RandomFormsRenderRepeatablyAndKeepUserWork) {
             model::Pattern& p = *f.app->slots[0].original[i];
             p.part.notes.clear();
             for (int k = pick(0, 40); k > 0; --k) {
-                p.part.notes.push_back(std::make_shared<model::Note>(
-                    model::Note{double(pick(0, 63)) / 4, double(pick(1, 8)) / 4, double(pick(36, 84)), 0.7, double(pick(0, 3))}));
+                p.part.notes.push_back(std::make_shared<model::Note>(model::Note{
+                    double(pick(0, 63)) / 4, double(pick(1, 8)) / 4, double(pick(36, 84)), 0.7, double(pick(0, 3))}));
             }
             p.direction = pick(0, 6);
             p.start = pick(1, 16);

@@ -260,11 +260,13 @@ TEST(ProgramStart, AStorageWriteThatNeverEndsHoldsTheQuitNoLongerThanItsBound) {
     EXPECT_FALSE(program.exited(0)) << "quit without asking";
 
     // The quit goes on as Quit Anyway's does: the write already waited for
-    // is not waited for again (it was, for a bound of its own).
+    // is not waited for again (it was, for a bound of its own). A second wait
+    // alone would take the saver's whole bound; the rest of an exit, the
+    // sanitizer's leak check on a busy machine among it, has taken 6.5 s.
     const auto killed = std::chrono::steady_clock::now();
     program.signal(SIGTERM);
     ASSERT_TRUE(program.exited(kBoundAndSomeMs)) << "a kill does not end it";
-    EXPECT_LT(std::chrono::steady_clock::now() - killed, SessionSaver::kQuitWait / 2)
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, SessionSaver::kSaverQuitWait)
         << "the write was waited for twice";
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(

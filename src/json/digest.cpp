@@ -1,6 +1,6 @@
-#include "json/value_digest.h"
-
 #include "json/digest.h"
+
+#include "json/value.h"
 
 namespace lr8::json {
 
@@ -24,12 +24,6 @@ void Digest::value(const Value& v) {
             break;
         default: break;
     }
-}
-
-std::uint64_t digestOf(const Value& value) {
-    Digest digest;
-    digest.value(value);
-    return digest.result();
 }
 
 }  // namespace lr8::json

@@ -1,13 +1,24 @@
-#include "json/value_digest.h"
+#include "json/digest.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "json/value.h"
+
 namespace lr8::json {
 namespace {
+
+// A value's whole content, fed as a cache of values would feed it.
+std::uint64_t digestOf(const Value& value) {
+    Digest digest;
+    digest.value(value);
+    return digest.result();
+}
 
 Value parsed(const std::string& text) {
     Value v;

@@ -98,10 +98,10 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp
 ASAN_UBSAN = -DLR8_SANITIZE=address,undefined,float-cast-overflow -DLR8_BUILD_BENCH=OFF
 
-# Every layer, the program and all tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer (with the float-to-integer overflow check, which
-# catches a NaN turned into an index): the window tests and the program's
-# self-test run on Xvfb as in make test.
+# Every layer's tests and the program's own self-test (on Xvfb) under
+# AddressSanitizer and UndefinedBehaviorSanitizer (with the float-to-integer
+# overflow check, which catches a NaN turned into an index). The window tests
+# run in make test only (tests/CMakeLists.txt says why).
 test-sanitize: deps
 	@$(CONFIGURE) -B $(BUILD_ASAN) $(ASAN_UBSAN) >/dev/null
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)

@@ -274,7 +274,8 @@ TEST(ProgramWindow, ItsWindowFirstShowsWhereItStays) {
     ASSERT_TRUE(window) << program.state();
     Display* display = program.xDisplay();
     // It paints once the program is past making it.
-    ASSERT_TRUE(waitForDisplay(display, [&] { return showsItself(display, *window); }, kExitMs));
+    ASSERT_TRUE(waitForDisplay(
+        display, [&] { return showsItself(display, *window); }, kExitMs));
     XWindowAttributes now;
     ASSERT_NE(XGetWindowAttributes(display, *window, &now), 0);
     const auto first = shown.of(*window);

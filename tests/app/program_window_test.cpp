@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <map>
 #include <optional>
 
@@ -263,26 +264,37 @@ private:
     std::map<Window, juce::Rectangle<int>> firstShown;
 };
 
-// The window shows only once it is where it stays: a click aimed at the
-// page as it first showed lands on it.
-TEST(ProgramWindow, ItsWindowFirstShowsWhereItStays) {
+// The window, and the chooser box it opens, show only once they are where
+// they stay: a click aimed at one as it first showed lands on it.
+TEST(ProgramWindow, ItsWindowAndItsChooserFirstShowWhereTheyStay) {
     const juce::File folder = scratchFolder("first_shown");
     FirstShownPlaces shown;
     ASSERT_TRUE(shown.listening());
     test::RunningProgram program(programArguments(folder));
-    const auto window = program.waitForWindow("Lyrane 8 - Untitled");
-    ASSERT_TRUE(window) << program.state();
     Display* display = program.xDisplay();
-    // It paints once the program is past making it.
+    const auto expectShownWhereItStays = [&](const char* title) {
+        SCOPED_TRACE(title);
+        const auto window = program.waitForWindow(title);
+        ASSERT_TRUE(window) << program.state();
+        // It paints once the program is past making and placing it.
+        ASSERT_TRUE(waitForDisplay(
+            display, [&] { return showsItself(display, *window); }, kExitMs));
+        XWindowAttributes now;
+        ASSERT_NE(XGetWindowAttributes(display, *window, &now), 0);
+        const auto first = shown.of(*window);
+        ASSERT_TRUE(first) << "its showing was not seen";
+        EXPECT_EQ(*first, juce::Rectangle<int>(now.x, now.y, now.width, now.height))
+            << "first shown at " << first->toString() << ", it stays at " << now.x << " " << now.y;
+    };
+    expectShownWhereItStays("Lyrane 8 - Untitled");
+    const auto page = program.waitForWindow("Lyrane 8 - Untitled");
+    ASSERT_TRUE(page);
     ASSERT_TRUE(waitForDisplay(
-        display, [&] { return showsItself(display, *window); }, kExitMs));
-    XWindowAttributes now;
-    ASSERT_NE(XGetWindowAttributes(display, *window, &now), 0);
-    const auto first = shown.of(*window);
-    ASSERT_TRUE(first) << "its showing was not seen";
-    EXPECT_EQ(*first, juce::Rectangle<int>(now.x, now.y, now.width, now.height))
-        << "first shown at " << first->toString() << ", it stays at " << now.x << " " << now.y;
-    ASSERT_TRUE(program.closeAndWaitForExit(*window, kExitMs));
+        display, [&] { return hasKeyboard(display, *page); }, kExitMs));
+    ASSERT_EQ(std::system("xdotool key ctrl+shift+s"), 0);
+    expectShownWhereItStays("Save the project as");
+    ASSERT_EQ(std::system("xdotool key Escape"), 0);
+    ASSERT_TRUE(program.closeAndWaitForExit(*page, kExitMs));
 }
 
 // RMS of both channels over [fromMs, toMs) of a WAV file.

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
+#include <map>
+#include <optional>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -214,6 +217,84 @@ TEST(ProgramWindow, ASecondStartSaysSoOnceAndBringsTheFirstWindowToTheFront) {
     XSync(display, False);
     ASSERT_TRUE(first.closeAndWaitForExit(*window, kExitMs));
     EXPECT_EQ(first.exitCode(), 0);
+}
+
+// Where each window on the display's root was when it was first shown, read
+// from the display's own notices of windows made, moved and shown: they come
+// in the order it handled them, however late the program or the test runs,
+// so a window shown before it was placed is seen where it was shown.
+class FirstShownPlaces {
+public:
+    FirstShownPlaces() : display(XOpenDisplay(nullptr)) {
+        if (display == nullptr) return;
+        XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+        XSync(display, False);
+    }
+    ~FirstShownPlaces() {
+        if (display != nullptr) XCloseDisplay(display);
+    }
+    FirstShownPlaces(const FirstShownPlaces&) = delete;
+    FirstShownPlaces& operator=(const FirstShownPlaces&) = delete;
+
+    bool listening() const { return display != nullptr; }
+
+    std::optional<juce::Rectangle<int>> of(Window window) {
+        XSync(display, False);
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == CreateNotify) {
+                const XCreateWindowEvent& e = event.xcreatewindow;
+                places[e.window] = {e.x, e.y, e.width, e.height};
+            } else if (event.type == ConfigureNotify) {
+                const XConfigureEvent& e = event.xconfigure;
+                places[e.window] = {e.x, e.y, e.width, e.height};
+            } else if (event.type == MapNotify) {
+                firstShown.try_emplace(event.xmap.window, places[event.xmap.window]);
+            }
+        }
+        const auto found = firstShown.find(window);
+        if (found == firstShown.end()) return std::nullopt;
+        return found->second;
+    }
+
+private:
+    Display* display;
+    std::map<Window, juce::Rectangle<int>> places;
+    std::map<Window, juce::Rectangle<int>> firstShown;
+};
+
+// The window, and the chooser box it opens, show only once they are where
+// they stay: a click aimed at one as it first showed lands on it.
+TEST(ProgramWindow, ItsWindowAndItsChooserFirstShowWhereTheyStay) {
+    const juce::File folder = scratchFolder("first_shown");
+    FirstShownPlaces shown;
+    ASSERT_TRUE(shown.listening());
+    test::RunningProgram program(programArguments(folder));
+    Display* display = program.xDisplay();
+    const auto expectShownWhereItStays = [&](const char* title) {
+        SCOPED_TRACE(title);
+        const auto window = program.waitForWindow(title);
+        ASSERT_TRUE(window) << program.state();
+        // It paints once the program is past making and placing it.
+        ASSERT_TRUE(waitForDisplay(
+            display, [&] { return showsItself(display, *window); }, kExitMs));
+        XWindowAttributes now;
+        ASSERT_NE(XGetWindowAttributes(display, *window, &now), 0);
+        const auto first = shown.of(*window);
+        ASSERT_TRUE(first) << "its showing was not seen";
+        EXPECT_EQ(*first, juce::Rectangle<int>(now.x, now.y, now.width, now.height))
+            << "first shown at " << first->toString() << ", it stays at " << now.x << " " << now.y;
+    };
+    expectShownWhereItStays("Lyrane 8 - Untitled");
+    const auto page = program.waitForWindow("Lyrane 8 - Untitled");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitForDisplay(
+        display, [&] { return hasKeyboard(display, *page); }, kExitMs));
+    ASSERT_EQ(std::system("xdotool key ctrl+shift+s"), 0);
+    expectShownWhereItStays("Save the project as");
+    ASSERT_EQ(std::system("xdotool key Escape"), 0);
+    ASSERT_TRUE(program.closeAndWaitForExit(*page, kExitMs));
 }
 
 // RMS of both channels over [fromMs, toMs) of a WAV file.

@@ -4,7 +4,7 @@ namespace lr8::app {
 
 MainWindow::MainWindow(std::unique_ptr<ScaleHost> content)
     : juce::DocumentWindow("Lyrane 8", juce::Colour(kBackground),
-                           juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true),
+                           juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false),
       host(content.get()) {
     setUsingNativeTitleBar(true);
     // The page takes the keys. When the desktop gives the window its focus
@@ -15,6 +15,12 @@ MainWindow::MainWindow(std::unique_ptr<ScaleHost> content)
     setContentOwned(content.release(), true);
     setResizable(false, false);
     centreWithSize(getWidth(), getHeight());
+    // Put on the desktop only once placed: a window already there is made
+    // again for the native title bar and brought to the front, which shows
+    // it where it was made, at the display's corner, until it is centred; a
+    // busy machine left it there long enough for a click meant for the
+    // centred page to land beside it.
+    addToDesktop();
     setVisible(true);
     host->fitToDisplay();
 }

@@ -32,7 +32,12 @@ public:
           browser(request.flags, request.start, &filter, nullptr),
           box(request.title, {}, browser, (request.flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0,
               browser.findColour(juce::AlertWindow::backgroundColourId)) {
-        // The frame and title every other box of ours has.
+        // The frame and title every other box of ours has. The framework
+        // puts the box on the desktop as it makes it; one there would be made
+        // again for the title bar and shown at the display's corner until
+        // placed, where a click aimed at it would miss: it goes on the
+        // desktop once placed.
+        box.removeFromDesktop();
         box.setUsingNativeTitleBar(true);
     }
 
@@ -40,6 +45,7 @@ public:
     // chosen (none when cancelled or closed).
     void launch(std::function<void(const juce::Array<juce::File>&)> done) {
         box.centreWithDefaultSize(nullptr);
+        box.addToDesktop();
         box.enterModalState(true, juce::ModalCallbackFunction::create([self = shared_from_this(), done](int result) {
                                 juce::Array<juce::File> chosen;
                                 for (int i = 0; result != 0 && i < self->browser.getNumSelectedFiles(); ++i)

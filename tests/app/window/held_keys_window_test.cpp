@@ -300,7 +300,9 @@ TEST_F(HeldKeys, AKeyLetGoWhileTheKeyboardIsElsewhereEndsItsNoteAndThePageHasThe
         // The page takes the press before what opens the window, which the
         // display sends it after the press; a page running behind takes both
         // later than they were sent, but the press still before the window shows.
-        if (!press || !held || press->nanoseconds > m.shown) {
+        // The control opens nothing: its press only has to come, however late
+        // a starved page takes it (on busy cores, once after the 2 s it is held).
+        if (!press || !held || (cases[i].shown && press->nanoseconds > m.shown)) {
             ADD_FAILURE() << "the held key's note did not reach the engine before the window opened";
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/audio/thread_end.h"
 #include "app/midi/midi_packing.h"
 
 namespace lr8::app {
@@ -56,7 +57,7 @@ void EngineHostCore::prepareForDevice(juce::AudioIODevice* device, double sample
         if (helper->startAtItsPriority()) {
             workers.push_back(std::move(helper));
         } else {
-            helper->stopThread(kHelperStopMs);
+            endAfterItsBlock(*helper);
         }
     }
     // Started before wanted, so that a reader that sees the count wanted
@@ -67,7 +68,7 @@ void EngineHostCore::prepareForDevice(juce::AudioIODevice* device, double sample
 
 void EngineHostCore::stopChainHelpers() {
     pool.stop();
-    for (auto& worker : workers) worker->stopThread(kHelperStopMs);
+    for (auto& worker : workers) endAfterItsBlock(*worker);
     workers.clear();
 }
 

@@ -25,7 +25,6 @@ public:
     // A callback longer than this share of its block's duration overran.
     static constexpr double kOverrunShare = 0.8;
     static constexpr double kLoadSmoothing = 0.1;
-    static constexpr int kHelperStopMs = 2000;
 
     // The callback's thread and the chain helpers take their place in
     // thread_priorities.h from the program's one real-time grant.

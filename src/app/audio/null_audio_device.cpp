@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/audio/thread_end.h"
 #include "session/runtime/thread_priorities.h"
 
 namespace lr8::app {
@@ -12,7 +13,6 @@ namespace {
 // calling back in a burst to catch up.
 constexpr auto kMaxLag = std::chrono::milliseconds(500);
 constexpr int kWavBits = 32;
-constexpr int kStopTimeoutMs = 4000;
 }  // namespace
 
 NullAudioDevice::NullAudioDevice(const juce::String& deviceName, const juce::String& typeName, juce::File wav,
@@ -71,7 +71,7 @@ void NullAudioDevice::start(juce::AudioIODeviceCallback* newCallback) {
 void NullAudioDevice::stop() {
     juce::AudioIODeviceCallback* running = callback.load();
     if (running == nullptr) return;
-    stopThread(kStopTimeoutMs);
+    endAfterItsBlock(*this);
     callback.store(nullptr);
     running->audioDeviceStopped();
 }

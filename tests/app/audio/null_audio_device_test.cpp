@@ -68,6 +68,39 @@ TEST(NullAudioDevice, CallsBackAtRealTimePaceAndKeepsTheOutputInAWav) {
     EXPECT_EQ(read.getSample(1, 100), -0.5f);
 }
 
+// A block that takes longer than the framework gives a thread to end before
+// killing it: what a starved machine does to the callback while it quits.
+struct SlowBlockCallback : juce::AudioIODeviceCallback {
+    static constexpr auto kSlowBlock = std::chrono::seconds(5);
+    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const*, int, int,
+                                          const juce::AudioIODeviceCallbackContext&) override {
+        inside.store(true);
+        if (slow.load()) std::this_thread::sleep_for(kSlowBlock);
+        inside.store(false);
+    }
+    void audioDeviceAboutToStart(juce::AudioIODevice*) override {}
+    void audioDeviceStopped() override {}
+
+    std::atomic<bool> slow{false}, inside{false};
+};
+
+TEST(NullAudioDevice, AStopReturnsOnlyOnceTheBlockInHandHasEndedHoweverLongItTakes) {
+    NullAudioDeviceType type;
+    std::unique_ptr<juce::AudioIODevice> device(type.createDevice(NullAudioDeviceType::kDeviceName, {}));
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->open({}, juce::BigInteger(3), 48000.0, 480), "");
+    SlowBlockCallback callback;
+    callback.slow.store(true);
+    device->start(&callback);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!callback.inside.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(callback.inside.load()) << "no block began";
+    device->stop();
+    EXPECT_FALSE(callback.inside.load()) << "the stop returned while the callback still ran";
+    device->close();
+}
+
 TEST(NullAudioDevice, TheTypeListsOneOutputDeviceOnly) {
     NullAudioDeviceType type;
     EXPECT_EQ(type.getDeviceNames(false), juce::StringArray(NullAudioDeviceType::kDeviceName));

@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "gui/support/message_loop.h"
 #include "gui/support/view_fixture.h"
@@ -108,12 +111,23 @@ TEST(SingleInstance, ALaterCopyWaitsForACopyThatIsQuittingAndThenTakesItsPlace) 
 
     constexpr int kNone = -1;
     std::atomic<int> answer{kNone};
-    std::thread later(
-        [&] { answer = static_cast<int>(SingleInstance(place).askToFrontAndWait(std::chrono::seconds(20))); });
-    gui::runMessageLoop(300);  // the request waits: nobody takes it
+    // Made here, as a start makes it before it asks: made on the thread after
+    // the first had gone, it would hold the lock itself.
+    const SingleInstance later(place);
+    ASSERT_EQ(later.claim(), SingleInstance::Claim::HeldElsewhere);
+    std::thread asking([&] { answer = static_cast<int>(later.askToFrontAndWait(std::chrono::seconds(20))); });
+    // The request waits in the pipe, however late the thread wrote it: nobody takes it.
+    const int unread = ::open(place.folder.getChildFile(".s.json-to-front.pipe").getFullPathName().toRawUTF8(),
+                              O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(unread, 0);
+    int waiting = 0;
+    gui::runMessageLoopUntil([&] { return ::ioctl(unread, FIONREAD, &waiting) == 0 && waiting > 0; }, 60000);
+    EXPECT_EQ(waiting, 1) << "the request never came";
+    gui::runMessageLoop(300);
     EXPECT_EQ(answer, kNone);
     first.reset();  // the quit ends
-    later.join();
+    asking.join();
+    ::close(unread);
     EXPECT_EQ(answer, static_cast<int>(Answer::Gone));
     EXPECT_FALSE(lockFile.exists()) << "the lock file stayed behind";
     SingleInstance next(place);

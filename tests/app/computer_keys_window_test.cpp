@@ -16,6 +16,8 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
+#include "app/test_display.h"
+
 // A computer key held on a real display with X auto-repeat on, as on every
 // desktop: one press, one note, one step in step recording.
 
@@ -38,7 +40,7 @@ void computerKeysProgramLoop(int ms) {
 
 // The display's keyboard repeats held keys at the usual desktop rate.
 void switchAutoRepeatOn() {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = test::connectToTestDisplay();
     ASSERT_NE(display, nullptr);
     XKeyboardControl control{};
     control.auto_repeat_mode = AutoRepeatModeOn;

@@ -225,7 +225,7 @@ TEST(ProgramWindow, ASecondStartSaysSoOnceAndBringsTheFirstWindowToTheFront) {
 // so a window shown before it was placed is seen where it was shown.
 class FirstShownPlaces {
 public:
-    FirstShownPlaces() : display(XOpenDisplay(nullptr)) {
+    FirstShownPlaces() : display(test::connectToTestDisplay()) {
         if (display == nullptr) return;
         XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
         XSync(display, False);

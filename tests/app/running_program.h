@@ -24,6 +24,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "app/test_display.h"
 #include "app/x_image.h"
 
 extern char** environ;
@@ -47,7 +48,6 @@ inline std::string testHomeFolder() { return testOwnFolder("home"); }
 class RunningProgram {
 public:
     static constexpr int kNudgeMs = 200;
-    static constexpr int kConnectAttempts = 50;
     // How long a window may take to show: the wait ends when it does, and a
     // sanitizer build started beside others on two busy cores has taken more
     // than 20 s to put its first window up.
@@ -72,11 +72,7 @@ public:
         // Windows of an earlier run may vanish while the tree is walked; the
         // default handler would end the test on the first BadWindow.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        // A busy virtual display now and then refuses a connection at once.
-        for (int attempt = 0; attempt < kConnectAttempts && display == nullptr; ++attempt) {
-            display = XOpenDisplay(nullptr);
-            if (display == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        display = connectToTestDisplay();
         if (display == nullptr) return;
         closeProtocol = XInternAtom(display, "WM_PROTOCOLS", False);
         deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);

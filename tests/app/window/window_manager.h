@@ -22,6 +22,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "app/test_display.h"
 #include "app/window/desktop_windows.h"
 
 extern char** environ;
@@ -34,7 +35,7 @@ public:
 
     // Starts it with its settings looked for in `scratch` (where there are
     // none: it takes its defaults) and waits until it manages the screen.
-    explicit WindowManager(const juce::File& scratch) : display(XOpenDisplay(nullptr)) {
+    explicit WindowManager(const juce::File& scratch) : display(connectToTestDisplay()) {
         if (display == nullptr) return;
         std::vector<std::string> environment{"XDG_CONFIG_HOME=" + scratch.getFullPathName().toStdString()};
         for (char** variable = environ; *variable != nullptr; ++variable)

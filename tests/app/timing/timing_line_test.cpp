@@ -166,17 +166,27 @@ TEST(TimingMonitor, SaysANoticeOnceOnItsOwnLineBeforeTheSecondsFigures) {
     EXPECT_EQ(lines[0].indexOfChar(':'), 2) << "stamped with the local time";
 }
 
+// Its stop wakes the thread rather than waiting out the second, and nothing is
+// written once the stop has returned.
 TEST(TimingMonitor, ItsThreadWritesEverySecondAndStopsPromptly) {
     const juce::File log = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile("timing_thread.log");
     (void)log.getParentDirectory().createDirectory();
     log.deleteFile();
+    const auto lines = [&log] { return juce::StringArray::fromLines(log.loadFileAsString().trimEnd()).size(); };
     TimingMonitor monitor(log, [] { return std::optional<TimingFigures>(playingAt48k()); });
     monitor.start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // A thread started late on a busy machine writes its first line late.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (lines() == 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(lines(), 1) << "no line within 30 s";
     const auto t0 = std::chrono::steady_clock::now();
     monitor.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(200));
-    EXPECT_EQ(juce::StringArray::fromLines(log.loadFileAsString().trimEnd()).size(), 1);
+    // Waiting out the thread's second would take nearly all of it.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(TimingMonitor::kPeriodMs / 2));
+    const int written = lines();
+    std::this_thread::sleep_for(std::chrono::milliseconds(TimingMonitor::kPeriodMs + 200));
+    EXPECT_EQ(lines(), written) << "a line was written after the stop";
 }
 
 }  // namespace

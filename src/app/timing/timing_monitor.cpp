@@ -1,13 +1,16 @@
 #include "app/timing/timing_monitor.h"
 
-#include <chrono>
 #include <ctime>
 #include <iostream>
 
 namespace lr8::app {
 
-TimingMonitor::TimingMonitor(juce::File logFile, Collect collectFigures, TakeNotice notices)
-    : log(std::move(logFile)), collect(std::move(collectFigures)), takeNotice(std::move(notices)) {}
+TimingMonitor::TimingMonitor(juce::File logFile, Collect collectFigures, TakeNotice notices,
+                             std::chrono::milliseconds periodBetweenLines)
+    : log(std::move(logFile)),
+      collect(std::move(collectFigures)),
+      takeNotice(std::move(notices)),
+      period(periodBetweenLines) {}
 
 TimingMonitor::~TimingMonitor() { stop(); }
 
@@ -29,7 +32,7 @@ void TimingMonitor::stop() {
 void TimingMonitor::loop() {
     std::unique_lock<std::mutex> lock(wakeMutex);
     while (!stopping) {
-        wake.wait_for(lock, std::chrono::milliseconds(kPeriodMs), [this] { return stopping; });
+        wake.wait_for(lock, period, [this] { return stopping; });
         if (stopping) break;
         lock.unlock();
         writeTimingLine();

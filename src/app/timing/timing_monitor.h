@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -12,19 +13,21 @@
 
 namespace lr8::app {
 
-// Once a second, on its own thread, takes the timing figures of the second
-// just past (collect resets them) and appends a line to the log when the
-// second is worth one. collect returns nothing while there is no engine or
-// runtime host. Before that, whatever takeNotice returns (a sentence to be
-// said once, such as a refused priority) goes to the log and to standard
-// error. The thread takes no lock the audio or model side holds.
+// Once a second (tests may give it another period), on its own thread, takes
+// the timing figures of the second just past (collect resets them) and appends
+// a line to the log when the second is worth one. collect returns nothing
+// while there is no engine or runtime host. Before that, whatever takeNotice
+// returns (a sentence to be said once, such as a refused priority) goes to the
+// log and to standard error. The thread takes no lock the audio or model side
+// holds.
 class TimingMonitor {
 public:
     using Collect = std::function<std::optional<TimingFigures>()>;
     using TakeNotice = std::function<std::string()>;
-    static constexpr int kPeriodMs = 1000;
+    static constexpr std::chrono::milliseconds kPeriod{1000};
 
-    TimingMonitor(juce::File logFile, Collect collect, TakeNotice takeNotice = {});
+    TimingMonitor(juce::File logFile, Collect collect, TakeNotice takeNotice = {},
+                  std::chrono::milliseconds period = kPeriod);
     ~TimingMonitor();
     TimingMonitor(const TimingMonitor&) = delete;
     TimingMonitor& operator=(const TimingMonitor&) = delete;
@@ -43,6 +46,7 @@ private:
     juce::File log;
     Collect collect;
     TakeNotice takeNotice;
+    std::chrono::milliseconds period;
     std::thread thread;
     std::mutex wakeMutex;
     std::condition_variable wake;

@@ -166,27 +166,37 @@ TEST(TimingMonitor, SaysANoticeOnceOnItsOwnLineBeforeTheSecondsFigures) {
     EXPECT_EQ(lines[0].indexOfChar(':'), 2) << "stamped with the local time";
 }
 
-// Its stop wakes the thread rather than waiting out the second, and nothing is
-// written once the stop has returned.
-TEST(TimingMonitor, ItsThreadWritesEverySecondAndStopsPromptly) {
+// A thread started late on a busy machine writes its first line late; once its
+// stop has returned, nothing more is written.
+TEST(TimingMonitor, ItsThreadWritesEverySecondAndNothingAfterItsStop) {
     const juce::File log = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile("timing_thread.log");
     (void)log.getParentDirectory().createDirectory();
     log.deleteFile();
     const auto lines = [&log] { return juce::StringArray::fromLines(log.loadFileAsString().trimEnd()).size(); };
     TimingMonitor monitor(log, [] { return std::optional<TimingFigures>(playingAt48k()); });
     monitor.start();
-    // A thread started late on a busy machine writes its first line late.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (lines() == 0 && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_GE(lines(), 1) << "no line within 30 s";
+    monitor.stop();
+    const int written = lines();
+    std::this_thread::sleep_for(TimingMonitor::kPeriod + std::chrono::milliseconds(200));
+    EXPECT_EQ(lines(), written) << "a line was written after the stop";
+}
+
+// Its stop wakes the thread rather than waiting out the period. With a period of
+// a minute, a stop that waited would take most of it, and no busy machine takes
+// half of it to wake a thread.
+TEST(TimingMonitor, ItsStopWakesTheThreadRatherThanWaitingOutThePeriod) {
+    TimingMonitor monitor(
+        juce::File(), [] { return std::optional<TimingFigures>(); }, {}, std::chrono::minutes(1));
+    monitor.start();
+    // A thread not yet waiting when the stop comes would pass without its wake-up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto t0 = std::chrono::steady_clock::now();
     monitor.stop();
-    // Waiting out the thread's second would take nearly all of it.
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(TimingMonitor::kPeriodMs / 2));
-    const int written = lines();
-    std::this_thread::sleep_for(std::chrono::milliseconds(TimingMonitor::kPeriodMs + 200));
-    EXPECT_EQ(lines(), written) << "a line was written after the stop";
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
-#include "app/test_display.h"
+#include "gui/support/test_display.h"
 
 // A computer key held on a real display with X auto-repeat on, as on every
 // desktop: one press, one note, one step in step recording.

@@ -24,7 +24,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "app/test_display.h"
+#include "gui/support/test_display.h"
 #include "app/x_image.h"
 
 extern char** environ;

@@ -22,7 +22,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "app/test_display.h"
+#include "gui/support/test_display.h"
 #include "app/window/desktop_windows.h"
 
 extern char** environ;

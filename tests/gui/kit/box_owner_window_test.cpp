@@ -17,6 +17,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "gui/support/test_display.h"
+
 // Every box and chooser of ours says, before it first shows, that it belongs
 // to the main window: a window manager then keeps it above the main window
 // and raises them together. Each kind of box is opened the way the program
@@ -36,7 +38,7 @@ constexpr int kOpenLimitMs = 60000;
 
 // The test's own view of the display, as a window manager has it.
 struct SeenDesktop {
-    SeenDesktop() : x(XOpenDisplay(nullptr)) {}
+    SeenDesktop() : x(test::connectToTestDisplay()) {}
     ~SeenDesktop() {
         if (x != nullptr) XCloseDisplay(x);
     }

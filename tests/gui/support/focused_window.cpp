@@ -11,6 +11,8 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include "gui/support/test_display.h"
+
 namespace lr8::gui {
 
 namespace {
@@ -49,7 +51,7 @@ unsigned long FocusedWindow::window() const {
 int FocusedWindow::presses() const { return counter->presses; }
 
 void pressFromAnotherConnection(unsigned long window) {
-    Display* other = XOpenDisplay(nullptr);
+    Display* other = test::connectToTestDisplay();
     if (other == nullptr) return;
     XEvent press{};
     press.xkey.type = KeyPress;

@@ -24,8 +24,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "gui/support/test_display.h"
 #include "app/x_image.h"
+#include "gui/support/test_display.h"
 
 extern char** environ;
 

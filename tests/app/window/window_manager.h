@@ -22,8 +22,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "gui/support/test_display.h"
 #include "app/window/desktop_windows.h"
+#include "gui/support/test_display.h"
 
 extern char** environ;
 

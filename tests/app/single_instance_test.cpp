@@ -116,13 +116,14 @@ TEST(SingleInstance, ALaterCopyWaitsForACopyThatIsQuittingAndThenTakesItsPlace) 
     const SingleInstance later(place);
     ASSERT_EQ(later.claim(), SingleInstance::Claim::HeldElsewhere);
     std::thread asking([&] { answer = static_cast<int>(later.askToFrontAndWait(std::chrono::seconds(20))); });
-    // The request waits in the pipe, however late the thread wrote it: nobody takes it.
+    // The request waits in the pipe beside the one that had no answer above,
+    // however late the thread wrote it: nobody takes them.
     const int unread = ::open(place.folder.getChildFile(".s.json-to-front.pipe").getFullPathName().toRawUTF8(),
                               O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(unread, 0);
     int waiting = 0;
-    gui::runMessageLoopUntil([&] { return ::ioctl(unread, FIONREAD, &waiting) == 0 && waiting > 0; }, 60000);
-    EXPECT_EQ(waiting, 1) << "the request never came";
+    gui::runMessageLoopUntil([&] { return ::ioctl(unread, FIONREAD, &waiting) == 0 && waiting == 2; }, 60000);
+    EXPECT_EQ(waiting, 2) << "the request never came";
     gui::runMessageLoop(300);
     EXPECT_EQ(answer, kNone);
     first.reset();  // the quit ends

@@ -197,24 +197,18 @@ bool Lyrane8App::claimTheOnlyCopy(const juce::File& storageFile) {
     // Every copy takes the places in one order, so of two starting together
     // one goes.
     for (const SingleInstance::Place& place : SingleInstance::places(storageFile)) {
-        auto instance = std::make_unique<SingleInstance>(place);
-        if (instance->claim() == SingleInstance::Claim::HeldElsewhere) {
-            // A copy that is quitting answers by going: then this one starts.
-            const SingleInstance::Answer answer = instance->askToFrontAndWait(kEarlierCopyWait);
-            if (answer == SingleInstance::Answer::Gone) instance = std::make_unique<SingleInstance>(place);
-            if (answer != SingleInstance::Answer::Gone || instance->claim() == SingleInstance::Claim::HeldElsewhere) {
-                const bool toFront = answer == SingleInstance::Answer::ToFront;
+        SingleInstance::Found found = SingleInstance::takeOrAsk(place, kEarlierCopyWait);
+        switch (found.instance->claim()) {
+            case SingleInstance::Claim::Held: instances.push_back(std::move(found.instance)); break;
+            case SingleInstance::Claim::Unavailable: troubles.add(found.instance->trouble()); break;
+            case SingleInstance::Claim::HeldElsewhere: {
+                const bool toFront = found.answer == SingleInstance::Answer::ToFront;
                 std::cerr << (toFront ? SingleInstance::alreadyRunningLine(true) : SingleInstance::stillEndingLine())
                           << std::endl;
                 if (!toFront) setApplicationReturnValue(1);
                 instances.clear();
                 return false;
             }
-        }
-        switch (instance->claim()) {
-            case SingleInstance::Claim::Held: instances.push_back(std::move(instance)); break;
-            case SingleInstance::Claim::HeldElsewhere: break;  // answered above
-            case SingleInstance::Claim::Unavailable: troubles.add(instance->trouble()); break;
         }
     }
     if (instances.empty()) std::cerr << SingleInstance::noLockLine(troubles) << std::endl;

@@ -71,7 +71,8 @@ private:
     // Takes the lock of one copy per user in every place that can hold it,
     // the storage file's folder among them. When another copy holds one, it
     // is asked to come to the front: one that is quitting goes within its
-    // quit's bound, and this copy then takes its place. False when it came
+    // quit's bound, and this copy then takes its place (or asks the start
+    // that took it first to the front, as any later start). False when it came
     // to the front (status 0) or did not answer in time (status 1), each
     // said in one line. When no place can hold it, a line says so and the
     // program runs.

@@ -37,14 +37,23 @@ bool sameFolder(const juce::File& a, const juce::File& b) {
 // copy that crashed): the open fails at once.
 int openToAsk(const juce::File& pipe) { return ::open(pathOf(pipe).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); }
 
-// Whether nobody holds the lock file now (or there is none): the copy that
-// held it has gone.
-bool lockIsFree(const juce::File& lock) {
-    const int fd = ::open(pathOf(lock).c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT;
-    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return free;
+// Whether the open file is the one at the path now.
+bool isAtPath(int fd, const juce::File& file) {
+    struct stat opened {
+    }, named{};
+    return ::fstat(fd, &opened) == 0 && ::stat(pathOf(file).c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+// Whether the copy that held the lock file, open here, has let it go: nobody
+// holds it now, or it is no longer the file at the path (a copy that ends
+// removes its own, and another start may have made and taken a new one
+// there since). Kept open, the file cannot hand its inode on to a new one.
+bool lockLetGo(int held, const juce::File& lock) {
+    if (!isAtPath(held, lock)) return true;
+    if (::flock(held, LOCK_EX | LOCK_NB) != 0) return false;
+    ::flock(held, LOCK_UN);
+    return true;
 }
 
 // A named pipe at the path, made anew when something else is there.
@@ -82,12 +91,7 @@ SingleInstance::SingleInstance(const Place& place)
     lockFd = -1;
 }
 
-bool SingleInstance::takeLock() {
-    struct stat held {
-    }, named{};
-    return ::fstat(lockFd, &held) == 0 && ::stat(pathOf(lockFile).c_str(), &named) == 0 &&
-           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-}
+bool SingleInstance::takeLock() { return isAtPath(lockFd, lockFile); }
 
 SingleInstance::~SingleInstance() {
     stopListening();
@@ -125,6 +129,9 @@ void SingleInstance::listen(std::function<void()> toFront) {
 
 SingleInstance::Answer SingleInstance::askToFrontAndWait(std::chrono::milliseconds bound) const {
     const auto until = std::chrono::steady_clock::now() + bound;
+    // The lock file of the copy asked; none there, that copy has gone.
+    const int held = ::open(pathOf(lockFile).c_str(), O_RDWR | O_CLOEXEC);
+    const bool gone = held < 0 && errno == ENOENT;
     int fd = -1;
     bool sent = false;
     Answer answer = Answer::NoAnswer;
@@ -137,14 +144,28 @@ SingleInstance::Answer SingleInstance::askToFrontAndWait(std::chrono::millisecon
             answer = Answer::ToFront;
             break;
         }
-        if (lockIsFree(lockFile)) {
+        if (gone || (held >= 0 && lockLetGo(held, lockFile))) {
             answer = Answer::Gone;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kAnswerPollMs));
     }
     if (fd >= 0) ::close(fd);
+    if (held >= 0) ::close(held);
     return answer;
+}
+
+SingleInstance::Found SingleInstance::takeOrAsk(const Place& place, std::chrono::milliseconds bound) {
+    auto instance = std::make_unique<SingleInstance>(place);
+    Answer answer = Answer::Gone;
+    // A copy that is quitting answers by going: then this start takes its
+    // place, unless another start waiting on it took the place first, which
+    // this one then asks as it would any copy that runs.
+    while (instance->claim() == Claim::HeldElsewhere && answer == Answer::Gone) {
+        answer = instance->askToFrontAndWait(bound);
+        if (answer == Answer::Gone) instance = std::make_unique<SingleInstance>(place);
+    }
+    return {std::move(instance), answer};
 }
 
 std::vector<SingleInstance::Place> SingleInstance::places(const juce::File& storageFile) {

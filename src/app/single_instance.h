@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <juce_core/juce_core.h>
@@ -13,7 +14,8 @@ namespace lr8::app {
 // pipe beside each; a later copy that finds one of them taken writes a byte
 // into the pipe there, which asks the first copy to bring its window to the
 // front, and waits for the answer: the byte taken, or the first copy gone
-// (it was quitting), when the later copy takes its place. The lock goes with
+// (it was quitting), when the later copy takes its place, or asks the start
+// that took it first, as it would any copy that runs. The lock goes with
 // the process, however it ends, so a crash never keeps the next start out;
 // a copy that ends as it should also removes its lock file, which a copy
 // waiting on it then finds gone and makes anew. One SingleInstance is one
@@ -39,7 +41,7 @@ public:
     // What a later copy hears when it asks the holder to come to the front.
     enum class Answer {
         ToFront,   // the holder took the request: its window comes to the front
-        Gone,      // the holder let the lock go (its quit ended): take its place
+        Gone,      // the holder let the lock go (its quit ended): look again
         NoAnswer,  // neither within the bound: it is still ending, or hangs
     };
 
@@ -67,6 +69,19 @@ public:
     // look at a pipe and a lock ten times a second).
     static constexpr int kAnswerPollMs = 100;
     Answer askToFrontAndWait(std::chrono::milliseconds bound) const;
+
+    // What a start finds in a place: the lock its own (Held), none to take
+    // there (Unavailable), or another copy holding it (HeldElsewhere), with
+    // that copy's answer.
+    struct Found {
+        std::unique_ptr<SingleInstance> instance;
+        Answer answer = Answer::Gone;
+    };
+    // A start in a place: takes the lock, or asks the copy holding it to come
+    // to the front and waits at most `bound` for its answer. A copy that goes
+    // leaves the place to the first start that takes it; each copy met so is
+    // asked in turn, for a bound of its own.
+    static Found takeOrAsk(const Place& place, std::chrono::milliseconds bound);
 
     // The places of the lock, in the order every copy takes them: the user's
     // runtime folder ($XDG_RUNTIME_DIR) when there is one, "Lyrane8" in the

@@ -4,13 +4,17 @@
 // the work is never lost without one.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "running_program.h"
 #include "session/runtime/session_saver.h"
+#include "window/desktop_windows.h"
 
 namespace lr8::app {
 namespace {
@@ -296,6 +300,56 @@ TEST(ProgramStart, AStartDuringAQuitOnAStuckWriteGetsItsWindowOnceTheQuitEnds) {
     EXPECT_TRUE(second.waitForWindow("Lyrane 8 - Untitled", kStartQuitMs))
         << second.state() << ": " << said.loadFileAsString();
     EXPECT_TRUE(folder.getChildFile(".s.json.lock").existsAsFile()) << "the second holds the lock";
+}
+
+// Two starts made while a copy quits both wait for it to go: one opens its
+// window, and the other brings that one to the front and ends with status 0,
+// as any second start does (it said the earlier copy was still ending and
+// ended with status 1 while the other ran).
+TEST(ProgramStart, OfTwoStartsDuringAQuitOneOpensItsWindowAndTheOtherBringsItToTheFront) {
+    const juce::File folder = freshFolder("two_starts_during_a_quit");
+    const juce::File storage = folder.getChildFile("s.json");
+    // A write that never ends holds the quit once the window has gone.
+    ASSERT_EQ(::mkfifo((fullPath(storage) + ".tmp").c_str(), 0600), 0);
+    const std::vector<std::string> arguments{"--storage", fullPath(storage), "--null-audio"};
+    test::RunningProgram first(arguments);
+    const auto window = first.waitForWindow("Lyrane 8 - Untitled");
+    ASSERT_TRUE(window) << first.state();
+    first.signal(SIGTERM);
+    // Its window gone, it takes no request; it is stopped there until both
+    // starts have asked, however long a busy machine takes to start them.
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            XWindowAttributes attributes;
+            return XGetWindowAttributes(first.xDisplay(), *window, &attributes) == 0 ||
+                   attributes.map_state != IsViewable;
+        },
+        kStartQuitMs))
+        << first.state();
+    first.signal(SIGSTOP);
+    const int unread =
+        ::open((test::testRuntimeFolder() + "/lyrane8-to-front.pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const std::array<juce::File, 2> said{folder.getChildFile("start-1.txt"), folder.getChildFile("start-2.txt")};
+    test::RunningProgram start1(arguments, fullPath(said[0]));
+    test::RunningProgram start2(arguments, fullPath(said[1]));
+    int waiting = 0;
+    const bool bothAsked =
+        unread >= 0 && test::waitFor([&] { return ::ioctl(unread, FIONREAD, &waiting) == 0 && waiting == 2; },
+                                     test::RunningProgram::kWindowShownMs);
+    if (unread >= 0) ::close(unread);
+    first.signal(SIGCONT);
+    ASSERT_TRUE(bothAsked) << "requests in the quitting copy's pipe: " << waiting;
+    ASSERT_TRUE(first.exited(kStartQuitMs)) << first.state();
+
+    const std::array<test::RunningProgram*, 2> starts{&start1, &start2};
+    ASSERT_TRUE(test::waitFor([&] { return start1.exited(0) || start2.exited(0); }, kStartQuitMs))
+        << "neither start ended";
+    const std::size_t ended = start1.exited(0) ? 0 : 1;
+    EXPECT_EQ(starts[ended]->exitCode(), 0) << said[ended].loadFileAsString();
+    EXPECT_EQ(said[ended].loadFileAsString(),
+              "Lyrane 8 is already running for this user: its window comes to the front\n");
+    EXPECT_TRUE(starts[1 - ended]->waitForWindow("Lyrane 8 - Untitled", kStartQuitMs))
+        << starts[1 - ended]->state() << ": " << said[1 - ended].loadFileAsString();
 }
 
 // A storage file that does not load: the program starts without it, says so

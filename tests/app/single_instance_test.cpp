@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -116,13 +118,14 @@ TEST(SingleInstance, ALaterCopyWaitsForACopyThatIsQuittingAndThenTakesItsPlace) 
     const SingleInstance later(place);
     ASSERT_EQ(later.claim(), SingleInstance::Claim::HeldElsewhere);
     std::thread asking([&] { answer = static_cast<int>(later.askToFrontAndWait(std::chrono::seconds(20))); });
-    // The request waits in the pipe, however late the thread wrote it: nobody takes it.
+    // The request waits in the pipe beside the one that had no answer above,
+    // however late the thread wrote it: nobody takes them.
     const int unread = ::open(place.folder.getChildFile(".s.json-to-front.pipe").getFullPathName().toRawUTF8(),
                               O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(unread, 0);
     int waiting = 0;
-    gui::runMessageLoopUntil([&] { return ::ioctl(unread, FIONREAD, &waiting) == 0 && waiting > 0; }, 60000);
-    EXPECT_EQ(waiting, 1) << "the request never came";
+    gui::runMessageLoopUntil([&] { return ::ioctl(unread, FIONREAD, &waiting) == 0 && waiting == 2; }, 60000);
+    EXPECT_EQ(waiting, 2) << "the request never came";
     gui::runMessageLoop(300);
     EXPECT_EQ(answer, kNone);
     first.reset();  // the quit ends
@@ -132,6 +135,71 @@ TEST(SingleInstance, ALaterCopyWaitsForACopyThatIsQuittingAndThenTakesItsPlace) 
     EXPECT_FALSE(lockFile.exists()) << "the lock file stayed behind";
     SingleInstance next(place);
     EXPECT_EQ(next.claim(), SingleInstance::Claim::Held);
+}
+
+// Two starts meet a copy that is quitting and wait for it to go. One takes its
+// place; the other, as any later start, asks that one to the front and hears
+// it took the request (it used to say the earlier copy was still ending, and
+// its request went with the copy that ended). Should the one that took the
+// place go as well before it listens, the other takes it in turn.
+TEST(SingleInstance, OfTwoStartsThatMeetAQuittingCopyTheOneThatLosesAsksTheOtherToTheFront) {
+    gui::initialiseJuceForTests();
+    constexpr int kBoundMs = 20000;
+    for (const bool takerQuits : {false, true}) {
+        SCOPED_TRACE(takerQuits ? "the start that took the place quits" : "the start that took the place runs");
+        const test::TempFolder temp;
+        const SingleInstance::Place place{folderOf(temp), ".s.json"};
+        auto first = std::make_unique<SingleInstance>(place);
+        ASSERT_EQ(first->claim(), SingleInstance::Claim::Held);
+        first->listen([] {});
+        first->stopListening();  // it quits
+
+        std::array<SingleInstance::Found, 2> found;
+        std::array<std::atomic<bool>, 2> done{};
+        std::vector<std::thread> starts;
+        for (std::size_t i = 0; i < 2; ++i)
+            starts.emplace_back([&, i] {
+                found[i] = SingleInstance::takeOrAsk(place, std::chrono::milliseconds(kBoundMs));
+                done[i] = true;
+            });
+        // Both requests wait in the quitting copy's pipe, however late a busy
+        // machine ran the threads: both starts met it.
+        const int unread = ::open(place.folder.getChildFile(".s.json-to-front.pipe").getFullPathName().toRawUTF8(),
+                                  O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_GE(unread, 0);
+        int waiting = 0;
+        gui::runMessageLoopUntil([&] { return ::ioctl(unread, FIONREAD, &waiting) == 0 && waiting == 2; }, 60000);
+        EXPECT_EQ(waiting, 2) << "a start never asked";
+        ::close(unread);
+        first.reset();  // the quit ends
+
+        // The start that took the place listens once it is up, or goes.
+        int asked = 0;
+        std::size_t taker = found.size();
+        gui::runMessageLoopUntil(
+            [&] {
+                for (std::size_t i = 0; i < found.size() && taker == found.size(); ++i)
+                    if (done[i] && found[i].instance->claim() == SingleInstance::Claim::Held) {
+                        taker = i;
+                        if (takerQuits)
+                            found[i].instance.reset();
+                        else
+                            found[i].instance->listen([&asked] { ++asked; });
+                    }
+                return done[0] && done[1];
+            },
+            4 * kBoundMs);
+        for (std::thread& start : starts) start.join();
+        ASSERT_LT(taker, found.size()) << "neither took the place";
+        const SingleInstance::Found& other = found[1 - taker];
+        if (takerQuits) {
+            EXPECT_EQ(other.instance->claim(), SingleInstance::Claim::Held);
+        } else {
+            EXPECT_EQ(other.instance->claim(), SingleInstance::Claim::HeldElsewhere);
+            EXPECT_EQ(other.answer, Answer::ToFront);
+            EXPECT_EQ(asked, 1) << "the request never came to the copy that runs";
+        }
+    }
 }
 
 // A folder that cannot hold the lock (a file where the folder should be, a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "json/value.h"
@@ -13,6 +14,12 @@ struct AutomationPoint {
 };
 
 using AutomationPoints = std::array<AutomationPoint, 16>;
+
+// Whether two points hold the same: a recorded NaN is kept as it came, so two
+// NaNs count as the same value.
+inline bool samePoint(const AutomationPoint& a, const AutomationPoint& b) {
+    return a.set == b.set && (a.value == b.value || (std::isnan(a.value) && std::isnan(b.value)));
+}
 
 // The recorded values of one parameter over the sixteen steps.
 struct AutomationLane {

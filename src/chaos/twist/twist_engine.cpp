@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chaos/twist/fit_to_slots.h"
 #include "chaos/key_fit.h"
 #include "chaos/note_list_functions.h"
 #include "chaos/recipes/recipe_choice.h"
 #include "chaos/recipes/recipe_tables.h"
 #include "chaos/similarity.h"
+#include "chaos/twist/fit_to_slots.h"
 #include "json/ascii_case.h"
 #include "json/ecma_math.h"
 #include "json/number_text.h"
@@ -28,18 +28,19 @@ bool holds(const RecipePairs& recipes, const char* family, const char* id) {
 
 std::string notesWord(int n) { return n < 2 ? " note" : " notes"; }
 
-std::string failureSentence(const std::string& family, const PickResult& r) {
-    std::string why;
-    if (r.keepBlocked) {
-        why = "KEEP holds it back.";
-    } else if (r.blocked) {
-        why = "no room for it here.";
-    } else if (!r.recipeId.empty()) {
-        why = recipeLabel(family, r.recipeId) + " has nothing to do here.";
-    } else {
-        why = "nothing to do here.";
-    }
+std::string familySentence(const std::string& family, const std::string& why) {
     return json::toUpperCase(family) + ": " + why;
+}
+
+std::string nothingToDo(const std::string& family, const std::string& recipeId) {
+    return familySentence(family, recipeLabel(family, recipeId) + " has nothing to do here.");
+}
+
+std::string failureSentence(const std::string& family, const PickResult& r) {
+    if (r.keepBlocked) return familySentence(family, "KEEP holds it back.");
+    if (r.blocked) return familySentence(family, "no room for it here.");
+    if (!r.recipeId.empty()) return nothingToDo(family, r.recipeId);
+    return familySentence(family, "nothing to do here.");
 }
 
 std::string joined(const std::vector<std::string>& sentences) {
@@ -57,7 +58,8 @@ std::vector<bool> changedFlags(const Analysis& before, const std::vector<LineNot
         const bool moved = static_cast<int>(m) >= before.count || events[m].pitch != before.events[m].pitch;
         for (const Tone& t : events[m].tones) {
             const double pitch = events[m].pitch + t.offset;
-            const bool ownPitch = std::any_of(line.begin(), line.end(), [pitch](const LineNote& n) { return n.pitch == pitch; });
+            const bool ownPitch =
+                std::any_of(line.begin(), line.end(), [pitch](const LineNote& n) { return n.pitch == pitch; });
             flags.push_back(moved && !(reordered && ownPitch));
         }
     }
@@ -101,8 +103,8 @@ std::string backIntoRegister(std::vector<LineNote>& notes, const std::vector<Lin
     return shift > 0 ? " The line moved back up into its register." : " The line moved back down into its register.";
 }
 
-std::string intoRoleRegister(std::vector<LineNote>& notes, const std::vector<LineNote>& before,
-                             const std::string& role, const Keep& keep) {
+std::string intoRoleRegister(std::vector<LineNote>& notes, const std::vector<LineNote>& before, const std::string& role,
+                             const Keep& keep) {
     if (keep.contour) return "";
     double lowest = 1e9, highest = -1e9;
     for (const LineNote& n : before) {
@@ -123,6 +125,12 @@ std::string intoRoleRegister(std::vector<LineNote>& notes, const std::vector<Lin
 }
 
 }  // namespace
+
+std::string nothingChangedSentence(const std::vector<std::pair<std::string, std::string>>& recipes) {
+    std::vector<std::string> sentences;
+    for (const auto& [family, id] : recipes) sentences.push_back(nothingToDo(family, id));
+    return joined(sentences);
+}
 
 std::pair<double, double> roleRegister(const std::string& role, double lowest, double highest) {
     const std::string upper = json::toUpperCase(role);

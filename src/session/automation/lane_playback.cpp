@@ -48,8 +48,19 @@ void Lyrane::recordParamMove(const std::string& id, Param* param, double value) 
     model::AutomationPoints& points = pattern->automationLane(id);
     const bool wasEmpty = !anySet(points);
     // A NaN value stays NaN through the clamp.
-    points[*index] = {mathMin(mathMax((value - param->min) / (param->max - param->min), 0), 1), true};
-    if (n == lanePatternNumber()) hooks->laneValuesChanged(id, wasEmpty);
+    const model::AutomationPoint written{mathMin(mathMax((value - param->min) / (param->max - param->min), 0), 1),
+                                         true};
+    const bool moved = !model::samePoint(points[*index], written);
+    points[*index] = written;
+    if (n == lanePatternNumber()) {
+        hooks->laneValuesChanged(id, wasEmpty);
+    } else if (moved) {
+        // No panel shows this pattern's lanes, but FORM renders them into
+        // CAPTURED: the page works its FORM states out again only when told.
+        // A held knob that writes what is there already tells nothing, so a
+        // pass while it plays stays cheap.
+        hooks->changed();
+    }
 }
 
 void Lyrane::playLanes(double n, double step) {

@@ -49,10 +49,6 @@ const model::AutomationPoints* lanePoints(const std::vector<model::AutomationLan
     return nullptr;
 }
 
-bool samePoint(const model::AutomationPoint& a, const model::AutomationPoint& b) {
-    return a.set == b.set && (a.value == b.value || (std::isnan(a.value) && std::isnan(b.value)));
-}
-
 // A value an armed lane wrote into a CAPTURED pattern that FORM has just
 // replaced goes into the pattern that replaced it, as if it had come after
 // FORM: held the lock throughout, FORM would have made it wait for that.
@@ -71,7 +67,8 @@ void carryLaneWrites(const CapturedAtStart& start, model::Pattern& fresh) {
         const model::AutomationPoints* before = lanePoints(start.automation, lane.param);
         for (std::size_t k = 0; k < lane.points.size(); ++k) {
             const model::AutomationPoint& now = lane.points[k];
-            if (now.set && !samePoint(now, before ? (*before)[k] : unset)) fresh.automationLane(lane.param)[k] = now;
+            if (now.set && !model::samePoint(now, before ? (*before)[k] : unset))
+                fresh.automationLane(lane.param)[k] = now;
         }
     }
 }

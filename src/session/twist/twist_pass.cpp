@@ -72,6 +72,12 @@ void Lyrane::runTwist(model::Pattern& pattern) {
     twistMessage = twist.result.tooFew ? twist.result.message : std::string();
 
     const bool changed = twist.result.changed && !chaos::sameNotes(report.notes, state.committed);
+    // The recipes moved the line, but tidied it is the line it was: the
+    // report says so, not what the recipes would have done.
+    if (twist.result.changed && !changed) {
+        report.desc = chaos::nothingChangedSentence(report.used);
+        report.hasDesc = !report.desc.empty();
+    }
     const std::vector<model::Note> played = chaos::plainNoteCopy(changed ? report.notes : state.committed);
     state.res = std::move(report);
     state.live = changed;

@@ -81,6 +81,23 @@ void twistUntilTheNotesMove(PageFixture& f) {
         act(f.view->getContext(), [](app::Lyrane& m) { m.surpriseMe(); });
 }
 
+// The clock's ticks on the timer thread, which takes the lock itself, until
+// the playhead reaches the next step: there a held (armed) knob is written.
+void clockToTheNextStep(PageFixture& f) {
+    app::Lyrane& m = f.model();
+    const std::lock_guard<app::ModelLock> lock(m.lock);
+    const double step = m.play->cursor.step;
+    for (int tick = 0; tick < 100 && m.play->cursor.step == step; ++tick) m.clockTick(0.05 * tick);
+}
+
+// The MOD WHEEL turned on a MIDI keyboard, on its input thread.
+void turnTheModWheel(PageFixture& f) {
+    app::Lyrane& m = f.model();
+    const std::lock_guard<app::ModelLock> lock(m.lock);
+    const unsigned char wheel[] = {0xB0, 1, 100};
+    m.handleMidiMessage(wheel, 3);
+}
+
 struct Page {
     // Slot 1: ORIGINAL P1 and P2 with a few notes, a PLAYBACK of P1 over
     // every position (so an edit of ORIGINAL P1 turns every position's FORM
@@ -212,6 +229,56 @@ TEST(PageFollowsEdits, TheTransportsStepsWorkNothingOutAgain) {
     page.f.hooks.notesChanged();
     page.f.view->refreshPass();
     EXPECT_EQ(page.f.view->getSeqSection().setsGrid().formStateAt(0), 1);
+}
+
+// A lane value written into the playing pattern reaches FORM's render of it
+// as a note does. With SYNC off the lane panel shows the edited pattern, so
+// the write lands in a pattern whose lanes nobody shows: the sets grid must
+// follow it all the same.
+TEST(PageFollowsEdits, TheSetsGridFollowsLaneValuesWrittenWhereTheLanesAreNotShown) {
+    // Playing ORIGINAL P1, whose PLAYBACK fills every position, with P2
+    // edited (cued for the end of the pass) and a MOD WHEEL lane; `first`
+    // runs before the transport starts.
+    const auto playOneShowTwo = [](std::function<void(app::Lyrane&)> first) {
+        return acting([first](app::Lyrane& m) {
+            m.addLane("knobModWheel");
+            m.toggleFollowPlayback();
+            first(m);
+            m.startPlayback();
+            m.chooseOriginalPattern(2, true);
+        });
+    };
+    struct Case {
+        const char* what;
+        Edit prepare;  // a pass follows it
+        Edit edit;
+    };
+    const Case cases[] = {
+        {"a held knob written by the clock",
+         playOneShowTwo([](app::Lyrane& m) { m.setParamArmed("knobModWheel", true); }), clockToTheNextStep},
+        {"a MIDI knob recorded",
+         [playOneShowTwo](PageFixture& f) {
+             playOneShowTwo([](app::Lyrane& m) { m.setRecording(true); })(f);
+             clockToTheNextStep(f);
+         },
+         turnTheModWheel},
+    };
+    for (const Case& c : cases) {
+        Page page;
+        c.prepare(page.f);
+        page.f.view->refreshPass();
+        {
+            const std::lock_guard<app::ModelLock> lock(page.f.model().lock);
+            ASSERT_NE(page.f.model().lanePatternNumber(), page.f.model().play->cursor.pattern) << c.what;
+        }
+        page.expectPageFollows(std::string(c.what) + ", before");
+        const Shown before = page.modelShows();
+        c.edit(page.f);
+        page.f.view->refreshPass();
+        EXPECT_FALSE(page.modelShows() == before)
+            << c.what << " changed nothing the page shows: the case proves nothing";
+        page.expectPageFollows(c.what);
+    }
 }
 
 }  // namespace

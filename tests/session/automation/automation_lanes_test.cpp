@@ -82,7 +82,7 @@ TEST(AutomationLanes, NewLanesTakeAHueAwayFromTheOthers) {
         {{}, 10, 10},
         {{0}, 10, 57},  // within 40 degrees of 0: moved on by 47
         {{0, 57}, 10, 104},
-        {{350}, 20, 67},  // the circle wraps
+        {{350}, 20, 67},                                      // the circle wraps
         {{0, 40, 80, 120, 160, 200, 240, 280, 320}, 10, 58},  // no room: 24 moves, then taken as it is
     };
     for (const Case& c : cases) {
@@ -245,6 +245,31 @@ TEST(AutomationLanes, AnArmedKnobIsRecordedAtEveryStepAndNotPlayedBack) {
     l.ticks(6);
     EXPECT_EQ(l.automationEvents().size(), 1u);
     EXPECT_FALSE(points[4].set);  // disarmed: no longer written
+}
+
+// With SYNC off the panel shows the edited pattern's lanes; a held knob
+// writing into the playing one tells the page of each new value there (the
+// sets grid's FORM states read it), and of nothing when it writes what is
+// there already, so a pass while the knob stays put works nothing out again.
+TEST(AutomationLanes, AWriteWhereTheLanesAreNotShownTellsOfNewValuesOnly) {
+    Lanes l;
+    l.app->addLane("knobModWheel");
+    l.app->toggleFollowPlayback();
+    l.app->startPlayback();
+    l.ticks(1);
+    l.app->chooseOriginalPattern(2, true);  // cued: pattern 1 plays on
+    l.app->setParamArmed("knobModWheel", true);
+    ASSERT_EQ(l.app->play->cursor.pattern, 1);
+    ASSERT_EQ(l.app->lanePatternNumber(), 2);
+    ASSERT_NE(l.points(0, 1, "knobModWheel"), nullptr);
+
+    l.hooks.log.clear();
+    l.app->recordArmedParams();  // the same value on the same step
+    EXPECT_TRUE(l.hooks.log.empty());
+    l.app->setParam("knobModWheel", 0.7);
+    EXPECT_EQ(l.hooks.calls("changed"), std::vector<std::string>{"changed"});
+    EXPECT_TRUE(l.hooks.calls("laneValuesChanged").empty()) << "the panel shows another pattern";
+    EXPECT_EQ((*l.points(0, 1, "knobModWheel"))[0].value, 0.7);
 }
 
 TEST(AutomationLanes, LanesPlayOnTheTickWithItsTimeAndStoreNoSetting) {

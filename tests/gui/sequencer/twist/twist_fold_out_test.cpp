@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "chaos/recipes/recipe_tables.h"
 #include "gui/look/pictures/picture_table.h"
 #include "gui/support/editor_material.h"
@@ -10,6 +12,7 @@
 #include "gui/support/view_fixture.h"
 #include "selftest/tools/synthetic_input.h"
 #include "session/lyrane.h"
+#include "session/random.h"
 
 namespace lr8::gui {
 namespace {
@@ -169,6 +172,57 @@ TEST_F(TwistFoldOutTest, APresetChangesTheNotesAndUndoBringsThemBack) {
     ASSERT_TRUE(fold.undoButton().isEnabled());
     click(fold.undoButton());
     EXPECT_EQ(notes(), before);
+}
+
+// SURPRISE ME on a CAPTURED pattern full to the safety bound: whatever a
+// press does, UNDO lights exactly when the notes moved, and a press that moved
+// nothing says why on the TWIST IT line (its recipes had nothing to do, found
+// no room, or KEEP held them back), never what its recipes would have done.
+TEST_F(TwistFoldOutTest, SurpriseMeOnAFullPatternSaysWhyWhenItChangesNothing) {
+    struct Fill {
+        const char* what;
+        int perStep;    // notes on each position, pitches a semitone apart
+        double step;    // distance between positions, and each note's length
+        double lowest;  // the lowest pitch
+    };
+    const Fill fills[] = {
+        {"a chord of 64 on each step", 64, 1, 36},
+        {"a note every 64th of the bar", 1, 1.0 / 64, 30},
+    };
+    capture();
+    for (const Fill& fill : fills) {
+        SCOPED_TRACE(fill.what);
+        fixture.read([&](app::Lyrane& m) {
+            // The same presses on every run.
+            m.random = makeRandomFunction(std::make_shared<Random>(11, 7));
+            model::Pattern& full = pattern();
+            full.chaos.reset();
+            full.part.notes.clear();
+            for (int k = 0; full.part.notes.size() < model::kPatternNoteLimit; ++k) {
+                const double start = (k / fill.perStep) * fill.step;
+                full.part.notes.push_back(
+                    std::make_shared<model::Note>(model::Note{start, fill.step, fill.lowest + k % 64, 0.8}));
+            }
+        });
+        const auto committed = notes();
+        int stayed = 0;
+        for (int press = 0; press < 40; ++press) {
+            click(fold.surpriseButton());
+            refresh();
+            const bool moved = notes() != committed;
+            const juce::String line = fold.surpriseButton().getTooltip();
+            EXPECT_EQ(fold.undoButton().isEnabled(), moved) << "press " << press << ": " << line;
+            if (moved) {
+                EXPECT_TRUE(line.contains("identity")) << "press " << press << ": " << line;
+                continue;
+            }
+            ++stayed;
+            EXPECT_TRUE(line.contains("nothing to do here.") || line.contains("no room for it here.") ||
+                        line.contains("KEEP holds it back."))
+                << "press " << press << " changed nothing and says: " << line;
+        }
+        EXPECT_GT(stayed, 0) << "every press moved the notes: the case proves nothing";
+    }
 }
 
 TEST_F(TwistFoldOutTest, TheBodyShowsOnlyWhileOpenInItsPlaces) {

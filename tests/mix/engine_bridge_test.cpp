@@ -38,9 +38,10 @@ SlotEvent noteOn(int key, double time, double velocity = 0.8) {
 }
 
 // Fills the host's ring to the brim; returns how many events still fitted.
+// (A note off of no key: one the ring drops when full, as it owes any other.)
 int fillRing(synths::SlotSynth& host) {
     int accepted = 0;
-    while (host.queueEvent({synths::SlotEventType::NoteOff, 1, 0.0, 0.0})) ++accepted;
+    while (host.queueEvent({synths::SlotEventType::NoteOff, -1, 0.0, 0.0})) ++accepted;
     return accepted;
 }
 
@@ -186,19 +187,21 @@ TEST(EngineBridge, GarbageEventTypePlaysNoNote) {
     EXPECT_EQ(test::signal::peak(out.left), 0.0f);
 }
 
-// The ring holds one event less than its entries; the bridge counts every
-// event it drops for the timing monitor.
+// The ring holds one event less than its entries; a note off past that is
+// owed, not dropped, and the note on that finds no room is dropped, counted
+// for the timing monitor.
 TEST(EngineBridge, RingHoldsOneEventLessThanItsEntriesAndCountsWhatItDrops) {
     constexpr int kHolds = synths::SlotEventRing::kCapacity - 1;
     struct Case {
         int sent;
         int stillFitting;
-        std::uint64_t dropped;
     };
-    for (const Case c : {Case{kHolds - 1, 1, 0}, Case{kHolds, 0, 0}, Case{kHolds + 1, 0, 1}}) {
+    for (const Case c : {Case{kHolds - 1, 1}, Case{kHolds, 0}, Case{kHolds + 1, 0}}) {
         Fixture f;
         for (int i = 0; i < c.sent; ++i) f.bridge.sendEvent(3, {synths::SlotEventType::NoteOff, 60, 0.0, 5.0});
-        EXPECT_EQ(f.bridge.takeDroppedEvents(), c.dropped) << c.sent << " sent";
+        EXPECT_EQ(f.bridge.takeDroppedEvents(), 0u) << c.sent << " sent";
+        f.bridge.sendEvent(3, noteOn(61, 5.0));
+        EXPECT_EQ(f.bridge.takeDroppedEvents(), 1u) << c.sent << " sent";
         EXPECT_EQ(fillRing(*f.bridge.slotSynth(3)), c.stillFitting) << c.sent << " sent";
     }
 }
@@ -555,8 +558,8 @@ TEST(EngineBridgeStress, ControlCallsWhileTheAudioThreadRenders) {
             // More than the ring and the pending list hold together, none due yet.
             constexpr int kFlood =
                 static_cast<int>(synths::PendingEvents::kCapacity) + synths::SlotEventRing::kCapacity;
-            for (int i = 0; i < kFlood; ++i)
-                bridge.sendEvent(slot, {synths::SlotEventType::NoteOff, 1, 0.0, now + 1.0});
+            for (int i = 0; i < kFlood; ++i) bridge.sendEvent(slot, noteOn(1, now + 1.0));
+            bridge.sendEvent(slot, {synths::SlotEventType::NoteOff, 1, 0.0, now + 1.1});
         }
         if (step % 15 == 0) {
             bridge.setDrumLane(step % mix::kDrumLanes, {0.8, 1.0, 0.6, 0.5, 0.5});

@@ -56,20 +56,20 @@ SlotEvent* mergeSort(SlotEvent* events, SlotEvent* spare, std::size_t count) {
 
 PendingEvents::PendingEvents() : scratch_(kMostAddedPerSort) { events_.reserve(kCapacity); }
 
-bool PendingEvents::add(const SlotEvent& event) {
+PendingEvents::Added PendingEvents::add(const SlotEvent& event) {
     const bool noteOn = event.type == SlotEventType::NoteOn;
-    if (noteOn && size() + kReleaseRoom >= kCapacity) return false;
+    if (noteOn && size() + kReleaseRoom >= kCapacity) return Added::Refused;
     // The sort's room for new events: a drain of the ring fits in it.
     if (events_.size() - sorted_ >= kMostAddedPerSort) sort();
-    bool nothingLost = true;
+    Added added = Added::Taken;
     if (size() >= kCapacity) {
-        if (!cutLatestNoteOn()) return false;
-        nothingLost = false;
+        if (!cutLatestNoteOn()) return Added::Refused;
+        added = Added::TakenForANoteOn;
     }
     if (events_.size() == events_.capacity()) compact();
     LR8_ASSERT(events_.size() < events_.capacity());  // reserved: no allocation here
     events_.push_back(event);
-    return nothingLost;
+    return added;
 }
 
 bool PendingEvents::cutLatestNoteOn() {

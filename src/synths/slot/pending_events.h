@@ -17,8 +17,16 @@ namespace lr8::synths {
 // Should it still run short, a note on gives way: note ons stop being taken
 // while the last kReleaseRoom places are left, and a release or a control
 // that finds the list full takes the place of the latest note on waiting.
+// With no note on waiting, it is refused, and its taker applies it at once:
+// then nothing it could end too soon waits to start.
 class PendingEvents {
 public:
+    enum class Added {
+        Taken,
+        TakenForANoteOn,  // the latest note on waiting gave its place
+        Refused,
+    };
+
     static constexpr std::size_t kCapacity = kMostEventsPending;
     // What one drain of the ring adds at most; more between two sorts are
     // put in order as they come.
@@ -27,10 +35,9 @@ public:
 
     PendingEvents();
 
-    // Takes an event; false when something was lost for it: the event itself
-    // (a note on with no room left for it, or nothing to give way), or a note
-    // on waiting that gave its place.
-    bool add(const SlotEvent& event);
+    // Takes an event, or refuses it: a note on with no room left for it, or
+    // any other event with no note on waiting to give way.
+    Added add(const SlotEvent& event);
     // Puts the events added since the last call into their places: a stable
     // merge sort of them, merged with those already in order. Costs about
     // n log n for n new events, however many wait already.

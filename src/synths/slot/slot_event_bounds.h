@@ -6,8 +6,11 @@ namespace lr8::synths {
 
 // How many events a slot's event ring and its pending list hold, worked out
 // from what the sequencer can have sent a slot and not yet seen played, so
-// that no note off and no pedal up is ever lost (a lost one leaves its note
-// ringing).
+// that every event keeps its own frame while the audio device keeps pace.
+// What finds no room past that (a stalled device, a tempo raised while
+// passes wait) is owed by the ring's release ledger, or by the pending list
+// in place of a note on: no note off and no pedal up is ever lost (a lost one
+// leaves its note ringing).
 
 // REPEAT strikes a note at most this many times; playback strikes a note
 // whose division count says more (from a file) this many times.

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
+#include "synths/slot/release_ledger.h"
 #include "synths/slot/slot_event.h"
 #include "synths/slot/slot_event_bounds.h"
 
@@ -14,17 +16,22 @@ namespace lr8::synths {
 // all one pass of a pattern at the note bound sends a slot, and the live
 // input beside it (slot_event_bounds.h). Should it still run short, note ons
 // give way: they are refused while the last kReleaseRoom places are left,
-// so a note off or a pedal up finds room after them.
+// so a note off or a pedal up finds room after them. Past that (a reader
+// stalled for long, bookings past the bound), every event but a note on is
+// owed in the ring's release ledger and handed over after what the ring held:
+// only note ons are ever refused.
 class SlotEventRing {
 public:
     static constexpr int kCapacity = kMostEventsQueued + 1;
     static constexpr int kReleaseRoom = kLiveEventRoom;
 
-    // Writer side: false (event dropped) when the ring is full, or for a note
-    // on when only the room kept for releases is left.
+    // Writer side: false (event dropped) only for a note on that finds no
+    // room, or finds something owed, and for an event of no known type, or
+    // of a value that is not finite, that finds the ring full.
     bool push(const SlotEvent& event);
 
-    // Reader side: the oldest event into `out`; false when the ring is empty.
+    // Reader side: the next event into `out`, in the order sent, and then
+    // what the ledger owes; false when nothing is left.
     bool pop(SlotEvent& out);
 
 private:
@@ -32,6 +39,9 @@ private:
     std::atomic<int> writeIndex_{0};
     std::atomic<int> readIndex_{0};
     std::mutex writerMutex_;
+    ReleaseLedger ledger_;
+    std::uint64_t sent_ = 0;        // events the ring took (writers, under the mutex)
+    std::uint64_t handedOver_ = 0;  // of those, how many the reader took
 };
 
 }  // namespace lr8::synths

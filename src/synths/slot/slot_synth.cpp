@@ -173,10 +173,26 @@ void SlotSynth::drainRing(double now) {
             engine().allNotesOff();
             arpeggiator_.clear();
             liveGate_.clear();
-        } else if (!pending_.add(event)) {
-            droppedEvents_.fetch_add(1, std::memory_order_relaxed);
+        } else {
+            addPending(event);
         }
     }
+}
+
+void SlotSynth::addPending(const SlotEvent& event) {
+    switch (pending_.add(event)) {
+        case PendingEvents::Added::Taken: return;
+        case PendingEvents::Added::TakenForANoteOn: break;
+        case PendingEvents::Added::Refused:
+            // No note on waits that it could end before it starts: a release
+            // sounds too soon rather than never.
+            if (event.type != SlotEventType::NoteOn) {
+                applyEvent(event);
+                return;
+            }
+            break;
+    }
+    droppedEvents_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void SlotSynth::renderEvents(double now) {

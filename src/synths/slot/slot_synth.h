@@ -42,10 +42,12 @@ public:
     // outputs[0] (left) and outputs[1] (right), as many as `channels` allows.
     void render(float* const* outputs, int channels, double now);
 
-    // Writers (any thread): false when the ring is full and the event dropped.
+    // Writers (any thread): false when the event was dropped: only a note on
+    // is, for a full ring or a release still owed (slot_event_ring.h).
     bool queueEvent(const SlotEvent& event);
-    // Any thread: the events dropped since the last call, for a full ring or
-    // a full pending list (a note on cut to make room for a release counts).
+    // Any thread: the note ons dropped since the last call, for a full ring
+    // or a full pending list (one cut to make room for a release counts).
+    // Nothing else is dropped but events of no known type or no finite value.
     std::uint64_t takeDroppedEvents() { return droppedEvents_.exchange(0, std::memory_order_relaxed); }
 
     // Switches engines at the next quantum; out-of-range indexes are ignored.
@@ -78,6 +80,8 @@ private:
     void applyChipTransitions();
     void giveTempo();
     void drainRing(double now);
+    // Into the pending list; a note on dropped for it, or refused, is counted.
+    void addPending(const SlotEvent& event);
     void renderEvents(double now);
     void renderSegment(int from, int to);
     void addFadingEngine();

@@ -8,11 +8,7 @@
 #include <vector>
 
 #include "model/pattern.h"
-#include "support/clock_ticks.h"
-#include "support/headless_lyrane.h"
-#include "support/logging_engine.h"
-#include "synths/slot/slot_synth.h"
-#include "wa/render_quantum.h"
+#include "support/hosted_slot_session.h"
 
 // A pattern holding the most notes a pattern takes, all in one step, played
 // by the sequencer through slot 1's instrument host as the audio thread
@@ -21,67 +17,9 @@
 namespace lr8::app {
 namespace {
 
-constexpr double kBoundRate = 48000.0;
 constexpr int kNoteBound = static_cast<int>(model::kPatternNoteLimit);
 
-// The recording engine of the session tests, whose slot 1 events also go
-// into an instrument host playing a logging engine.
-struct HostedIo : test::RecordingEngineIo {
-    explicit HostedIo(const TimerQueue* clock) : test::RecordingEngineIo(clock), host(kBoundRate, engines()) {}
-    static std::vector<std::unique_ptr<synths::SynthEngine>> engines() {
-        std::vector<std::unique_ptr<synths::SynthEngine>> list;
-        list.push_back(std::make_unique<test::LoggingEngine>());
-        return list;
-    }
-    test::LoggingEngine& engine() { return static_cast<test::LoggingEngine&>(*host.engines()[0]); }
-
-    void sendEvent(int slot, const SlotEvent& e) override {
-        test::RecordingEngineIo::sendEvent(slot, e);
-        if (slot != 0) return;
-        const bool release =
-            e.type == synths::SlotEventType::NoteOff || (e.type == synths::SlotEventType::Sustain && e.value == 0);
-        if (e.type == synths::SlotEventType::NoteOff) offTimes.push_back(e.time);
-        if (!host.queueEvent(e)) {
-            ++refused;
-            if (release) ++refusedReleases;
-        }
-    }
-    // The audio thread's quanta up to the engine time.
-    void renderToNow() {
-        std::array<float, wa::kQuantumFrames> left{}, right{};
-        float* outputs[] = {left.data(), right.data()};
-        while (hostTime + wa::kQuantumFrames / kBoundRate <= currentTime()) {
-            host.render(outputs, 2, hostTime);
-            hostTime += wa::kQuantumFrames / kBoundRate;
-        }
-    }
-
-    synths::SlotSynth host;
-    double hostTime = 0;
-    int refused = 0;
-    int refusedReleases = 0;
-    std::vector<double> offTimes;  // of every note off sent, 0 for "at once"
-};
-
-struct BoundSession : test::HeadlessLyrane {
-    BoundSession() : hosted(&queue) {
-        queue.advance(10000);
-        hosted.hostTime = hosted.currentTime();
-        app->io = &hosted;
-        app->ensureEngine();
-    }
-    model::Pattern& first() { return *app->slots[0].original[0]; }
-    // Plays `ticks` clock ticks, the host rendering along.
-    void play(double ticks) {
-        const double target = app->tickCount + ticks;
-        while (app->tickCount < target) {
-            queue.advance(1);
-            hosted.renderToNow();
-        }
-    }
-
-    HostedIo hosted;
-};
+using BoundSession = test::HostedSession;
 
 // Every note the engine starts it also ends, however many events one step of
 // a pattern at the bound sends at once: 1024 notes each starting at its own

@@ -51,7 +51,7 @@ TEST(PendingEvents, StaysInDueOrderWithEqualTimesInTheOrderTheyCame) {
                 const int slot = std::uniform_int_distribution<int>(0, 40)(random);
                 const double time = slot == 0 ? std::nan("") : now + slot * 0.01;
                 const SlotEvent event{NoteOn, key++, 1.0, time};
-                ASSERT_TRUE(pending.add(event));
+                ASSERT_EQ(pending.add(event), PendingEvents::Added::Taken);
                 kept.push_back(event);
             }
             pending.sort();
@@ -91,12 +91,14 @@ TEST(PendingEvents, DropsLaterEventsBeforeAndAfterTheyAreSorted) {
 }
 
 TEST(PendingEvents, TakesNoEventPastItsCapacity) {
+    using enum PendingEvents::Added;
     PendingEvents pending;
-    for (std::size_t i = 0; i < PendingEvents::kCapacity; ++i) ASSERT_TRUE(pending.add({NoteOff, 1, 0.0, 1.0}));
-    EXPECT_FALSE(pending.add({NoteOff, 1, 0.0, 1.0}));
+    for (std::size_t i = 0; i < PendingEvents::kCapacity; ++i) ASSERT_EQ(pending.add({NoteOff, 1, 0.0, 1.0}), Taken);
+    EXPECT_EQ(pending.add({NoteOff, 1, 0.0, 1.0}), Refused) << "no note on waits to give way";
+    EXPECT_EQ(pending.add({NoteOn, 1, 1.0, 0.2}), Refused);
     pending.sort();
     pending.removeFront(1);
-    EXPECT_TRUE(pending.add({NoteOff, 1, 0.0, 0.5}));
+    EXPECT_EQ(pending.add({NoteOff, 1, 0.0, 0.5}), Taken);
     pending.sort();
     EXPECT_EQ(pending[0].time, 0.5);
 }

@@ -289,6 +289,26 @@ TEST_F(SlotSynthTest, WhenRoomRunsShortNoteOnsGiveWayToReleasesAndTheLossIsCount
     EXPECT_EQ(host.takeDroppedEvents(), 0u);
 }
 
+// With the pending list full of releases (no note on waits to give way), one
+// more is applied at once rather than lost: nothing waits that it could end
+// before it starts.
+TEST_F(SlotSynthTest, AReleaseThatFindsThePendingListFullOfReleasesIsAppliedAtOnce) {
+    send(NoteOn, 60, 1.0, 0.0);
+    render();
+    const double later = now + 10.0;
+    for (int waiting = static_cast<int>(PendingEvents::kCapacity); waiting > 0;) {
+        const int batch = std::min(waiting, SlotEventRing::kCapacity - 1);
+        for (int i = 0; i < batch; ++i) send(NoteOff, 5, 0.0, later);
+        waiting -= batch;
+        render();
+    }
+    send(NoteOff, 60, 0.0, later + 1.0);
+    render();
+    ASSERT_LT(now, later);
+    EXPECT_EQ(logOf(0, "noteOff 60").size(), 1u);
+    EXPECT_EQ(host.takeDroppedEvents(), 0u);
+}
+
 TEST_F(SlotSynthTest, OutputGuardPasses32AndSilencesAnythingAbove) {
     engines[0]->level = 32.0f;
     render();

@@ -197,12 +197,16 @@ void LyraneView::syncKeyboard(const app::Lyrane& model) {
     }
 }
 
-void LyraneView::refreshWheelValues() {
+void LyraneView::refreshWheelValues(const app::Lyrane& model) {
     const double mod = globalControls->modWheel.getValue();
     const double bend = globalControls->pitchBend.getValue();
-    if (mod == lastModValue && bend == lastBendValue) return;
+    // Another sound or slot may bend further with the wheel where it stands.
+    const synths::BendRange range = model.activeBendRange();
+    if (mod == lastModValue && bend == lastBendValue && range.down == bendRange.down && range.up == bendRange.up)
+        return;
     lastModValue = mod;
     lastBendValue = bend;
+    bendRange = range;
     page.repaint(block.modValue.getUnion(block.bendValue));
 }
 

@@ -181,7 +181,8 @@ private:
         return releaseHeldKeys([this](int keyCode) { return !isKeyDown(keyCode); });
     }
 
-    void refreshWheelValues(const app::Lyrane& model);
+    // `dirty`: the model changed since the last pass (the active sound may have).
+    void refreshWheelValues(const app::Lyrane& model, bool dirty);
     void updateNotice();
     void refreshStatusLine(const app::Lyrane& model);
     void syncKeyboard(const app::Lyrane& model);

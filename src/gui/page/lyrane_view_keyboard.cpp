@@ -197,11 +197,12 @@ void LyraneView::syncKeyboard(const app::Lyrane& model) {
     }
 }
 
-void LyraneView::refreshWheelValues(const app::Lyrane& model) {
+void LyraneView::refreshWheelValues(const app::Lyrane& model, bool dirty) {
     const double mod = globalControls->modWheel.getValue();
     const double bend = globalControls->pitchBend.getValue();
-    // Another sound or slot may bend further with the wheel where it stands.
-    const synths::BendRange range = model.activeBendRange();
+    // Another sound or slot may bend further with the wheel where it stands;
+    // an idle pass asks nothing of the model.
+    const synths::BendRange range = dirty ? model.activeBendRange() : bendRange;
     if (mod == lastModValue && bend == lastBendValue && range.down == bendRange.down && range.up == bendRange.up)
         return;
     lastModValue = mod;

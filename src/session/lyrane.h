@@ -49,6 +49,7 @@
 #include "session/slot.h"
 #include "session/transport/live_holds.h"
 #include "session/ui_hooks.h"
+#include "synths/bend_range.h"
 
 namespace lr8::app {
 
@@ -133,6 +134,14 @@ public:
     void sendPitchBend();
     void setInstrumentMaster(double percent);
     void resetPitchBend();
+    // resetPitchBend, and every other set-up slot centred too: a slot made
+    // active without setActiveSlot (a project's open) may be left bent.
+    void resetEveryPitchBend();
+    // The slot's engine at the wheel's centre.
+    void centrePitchBend(int slot);
+    // How far the active slot's sound bends at the wheel's ends, as its
+    // engine plays it (chip mode and voice settings folded in).
+    synths::BendRange activeBendRange() const;
 
     // ---- drum machine (drums/drum_steps.cpp, drums/drums.cpp, drums/drum_storage.cpp, drums/drum_library.cpp)
     // Lanes are 0..10 (BD .. RD), pattern numbers 1..16 of slot 1's ORIGINAL

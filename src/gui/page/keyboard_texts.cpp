@@ -67,6 +67,8 @@ juce::String keyboardStatusText(const RecordingFacts& f) {
 
 juce::String modWheelText(double value) { return evenRoundedText(value * 100) + " %"; }
 
-juce::String pitchBendText(double value) { return evenRoundedText(value * 200) + " ct"; }
+juce::String pitchBendText(double value, const synths::BendRange& range) {
+    return evenRoundedText(range.centsAt(value)) + " ct";
+}
 
 }  // namespace lr8::gui

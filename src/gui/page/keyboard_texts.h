@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "synths/bend_range.h"
+
 namespace lr8::app {
 class Lyrane;
 }
@@ -36,6 +38,8 @@ juce::String keyboardStatusText(const RecordingFacts& facts);
 
 // The wheel values as the block shows them, rounded half to even.
 juce::String modWheelText(double value);  // 0..1 -> "12 %"
-juce::String pitchBendText(double value);  // -1..1 -> "100 ct"
+// -1..1 -> the cents the sound bends there: "100 ct" for a range of 2
+// semitones at 0.5, "250 ct" for one of 5.
+juce::String pitchBendText(double value, const synths::BendRange& range);
 
 }  // namespace lr8::gui

@@ -34,6 +34,7 @@
 #include "gui/project/keeping_notices.h"
 #include "gui/project/project_files.h"
 #include "gui/view_context.h"
+#include "synths/bend_range.h"
 
 namespace lr8::app {
 class RuntimeHost;
@@ -180,7 +181,8 @@ private:
         return releaseHeldKeys([this](int keyCode) { return !isKeyDown(keyCode); });
     }
 
-    void refreshWheelValues();
+    // `dirty`: the model changed since the last pass (the active sound may have).
+    void refreshWheelValues(const app::Lyrane& model, bool dirty);
     void updateNotice();
     void refreshStatusLine(const app::Lyrane& model);
     void syncKeyboard(const app::Lyrane& model);
@@ -233,6 +235,8 @@ private:
     KeyboardBlockLayout block;
     double lastModValue = -9.0;
     double lastBendValue = -9.0;
+    // The active sound's, for the wheel's read-out.
+    synths::BendRange bendRange;
     PageScroller pageScroller{viewport};
     // What the page's keys hold: the note each started and the count of the
     // model's key clears it was pressed under.

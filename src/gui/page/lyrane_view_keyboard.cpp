@@ -197,12 +197,17 @@ void LyraneView::syncKeyboard(const app::Lyrane& model) {
     }
 }
 
-void LyraneView::refreshWheelValues() {
+void LyraneView::refreshWheelValues(const app::Lyrane& model, bool dirty) {
     const double mod = globalControls->modWheel.getValue();
     const double bend = globalControls->pitchBend.getValue();
-    if (mod == lastModValue && bend == lastBendValue) return;
+    // Another sound or slot may bend further with the wheel where it stands;
+    // an idle pass asks nothing of the model.
+    const synths::BendRange range = dirty ? model.activeBendRange() : bendRange;
+    if (mod == lastModValue && bend == lastBendValue && range.down == bendRange.down && range.up == bendRange.up)
+        return;
     lastModValue = mod;
     lastBendValue = bend;
+    bendRange = range;
     page.repaint(block.modValue.getUnion(block.bendValue));
 }
 

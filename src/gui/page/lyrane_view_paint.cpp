@@ -71,8 +71,8 @@ void LyraneView::paintKeyboardBlock(juce::Graphics& g) {
     g.setColour(kDarkText);
     g.drawText(modWheelText(globalControls->modWheel.getValue()), block.modValue, juce::Justification::centredLeft,
                true);
-    g.drawText(pitchBendText(globalControls->pitchBend.getValue()), block.bendValue, juce::Justification::centredLeft,
-               true);
+    g.drawText(pitchBendText(globalControls->pitchBend.getValue(), bendRange), block.bendValue,
+               juce::Justification::centredLeft, true);
 }
 
 }  // namespace lr8::gui

@@ -22,7 +22,7 @@ bool LyraneView::refreshPass() {
     // cauldron drops its ingredients once nothing of them is left to cook.
     if (model.cauldronOpen) model.syncCauldron();
     topSection->refresh(model, dirty);
-    refreshWheelValues();
+    refreshWheelValues(model, dirty);
     for (Section* section : sections) section->refresh(model, dirty);
     if (armMode && dirty) armLayer->rebuild(model);
     refreshStatusLine(model);

@@ -87,6 +87,8 @@ void Lyrane::newSession() {
     updateSlotActivityIfLive();
     for (int i = 0; i < kSlots; ++i) sendSlotLevel(i);
     saveSlotMix();
+    // The factory set-up has no slot bent, whichever one the wheel last reached.
+    resetEveryPitchBend();
 }
 
 }  // namespace lr8::app

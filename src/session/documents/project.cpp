@@ -207,7 +207,7 @@ files::LoadReport Lyrane::putProjectInPlace(files::ProjectDocument& document, co
 
     files::ProjectDocument::Music& music = document.music;
     setInstrumentMaster(music.master);
-    resetPitchBend();
+    resetEveryPitchBend();
     setModWheel(0, false);
     setSustainPedal(false, false);
     setTempo(music.tempo);

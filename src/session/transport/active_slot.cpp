@@ -12,6 +12,9 @@ void Lyrane::setActiveSlot(int slot) {
         hooks->allKeysReleased();
     }
     if (sustain && engineLive) io->sendEvent(activeSlot, {synths::SlotEventType::Sustain, 0, 0, 0});
+    // The wheel reaches only the active slot: the one left would hold its
+    // bend until made active again, so it is centred as its pedal is lifted.
+    if (pitchBend != 0) centrePitchBend(activeSlot);
     activeSlot = slot;
     setSlotAwake(slot, true);
     viewList = &viewedSet(slots[slot]);

@@ -48,7 +48,8 @@ void Lyrane::restoreLiveSettings() {
     sustain = storage->get(settingKey("sustainPedal")) == std::optional<std::string>("1");
 
     addParam(
-        "knobPitchBend", -1, 1, 0, 0, [](double v) { return numberToString(mathRound(v * 200)) + " ct"; },
+        "knobPitchBend", -1, 1, 0, 0,
+        [this](double v) { return numberToString(mathRound(activeBendRange().centsAt(v))) + " ct"; },
         [this](double v) {
             pitchBend = v * 100;
             sendPitchBend();
@@ -133,6 +134,21 @@ void Lyrane::resetPitchBend() {
         bend->set(0);
         hooks->paramChanged(bend);
     }
+}
+
+void Lyrane::resetEveryPitchBend() {
+    resetPitchBend();
+    for (int i = 0; i < kSlots; ++i) {
+        if (i != activeSlot) centrePitchBend(i);
+    }
+}
+
+void Lyrane::centrePitchBend(int slot) {
+    if (engineLive && slots[slot].setUp) io->sendEvent(slot, {synths::SlotEventType::PitchBend, 0, 0, 0});
+}
+
+synths::BendRange Lyrane::activeBendRange() const {
+    return synths::bendRangeOf(slots[activeSlot].sound.engine, files::pushedParams(slotSoundRecords(activeSlot)));
 }
 
 }  // namespace lr8::app

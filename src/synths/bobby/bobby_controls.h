@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace lr8::synths {
 
 // The bobby core's control slots (values 0..1) and the knob each one carries.
@@ -43,5 +45,9 @@ enum : int {
     BendVcf = 65,
 };
 }  // namespace bobby_slot
+
+// The bend range in semitones that a "bend_dco" value gives, the same up and
+// down: whole semitones.
+inline double bobbyBendRange(double bendDco) { return std::round(bendDco * 12.0); }
 
 }  // namespace lr8::synths

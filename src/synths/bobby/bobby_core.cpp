@@ -133,7 +133,7 @@ void BobbyCore::computeBlockValues() {
 
     b.lfoDelayStart = curves_.lfoDelayStart.at(c[slot::LfoDelay]);
     b.lfoFadeTime = std::max(curves_.lfoFadeTime.at(c[slot::LfoDelay]), 0.0001);
-    b.bendRange = std::round(c[slot::BendDco] * 12.0);
+    b.bendRange = bobbyBendRange(c[slot::BendDco]);
     b.lfoPitchDepth = curves_.lfoToPitchCents.at(c[slot::DcoLfo]) * 0.5;
 
     b.subLevel = c[slot::DcoSub] * c[slot::DcoSub] * 1.083;

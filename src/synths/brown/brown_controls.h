@@ -70,4 +70,8 @@ BrownControls brownResetControls();
 // Switches count as on above 0.5.
 inline bool brownSwitchOn(double value) { return value > 0.5; }
 
+// The bend range in semitones that a "bend_dco" value gives, the same up and
+// down.
+inline double brownBendRange(double bendDco) { return 12.0 * bendDco; }
+
 }  // namespace lr8::synths

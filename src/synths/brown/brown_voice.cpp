@@ -91,7 +91,7 @@ BrownVoiceBlock BrownVoiceBlock::make(const BrownControls& c, double sampleRate)
     b.fineTune = c[s::FineTune] - 0.5;
     b.lfoCents = curves.dcoLfoDepth.at(c[s::DcoLfo]) * kLfoDepthScale;
     b.snap = brownSwitchOn(c[s::DcoSnap]);
-    b.bendSemitones = 12.0 * c[s::BendDco];
+    b.bendSemitones = brownBendRange(c[s::BendDco]);
 
     b.trackingPerSemitone = c[s::VcfKeyboard] / 12.0 * kTrackingScale;
     b.envDepth =

@@ -61,6 +61,7 @@ void MillieVoice::silence() {
     MillieVoice next(sampleRate_);
     next.slots_ = slots_;
     next.bend_ = bend_;
+    next.bendValue_ = bendValue_;
     next.aftertouch_ = aftertouch_;
     next.tempo_ = tempo_;
     next.pitch_ = pitch_;
@@ -81,7 +82,13 @@ void MillieVoice::silence() {
 void MillieVoice::setControl(int id, double value) {
     if (id < 0 || id >= kMillieVoiceSlotCount) return;
     // A NaN would pass a clamp and later index the bend and sync tables; it reads as 0.
-    slots_[static_cast<std::size_t>(id)] = value > 0.0 ? std::min(value, 1.0) : 0.0;
+    double& held = slots_[static_cast<std::size_t>(id)];
+    const double before = held;
+    held = value > 0.0 ? std::min(value, 1.0) : 0.0;
+    // A wheel held while another range arrives (a new sound, this engine
+    // taking over the slot) bends by the new range at once, not only once
+    // the wheel moves again.
+    if (id == BendRange && held != before) bendBy(held);
 }
 
 int MillieVoice::pickKey() const {
@@ -178,10 +185,14 @@ void MillieVoice::startNote(int key, int newVelocity, bool retrigger) {
 }
 
 void MillieVoice::pitchBend(int value) {
-    const double d = value >= 8192 ? 8191.0 : 8192.0;
-    const auto index = static_cast<std::size_t>(std::round(20.0 * slot(BendRange)));
-    const double range = millie_tables::kBendRangeSemitones[index];
-    bend_ = std::min(36.0, (value - 8192) / d * range);
+    bendValue_ = value;
+    bendBy(slot(BendRange));
+}
+
+void MillieVoice::bendBy(double bendRange) {
+    const double d = bendValue_ >= 8192 ? 8191.0 : 8192.0;
+    bend_ =
+        std::min(millie_tables::kMaxBendUpSemitones, (bendValue_ - 8192) / d * millie_tables::bendRangeOf(bendRange));
 }
 
 void MillieVoice::render(float* left, float* right, int frames) {

@@ -106,6 +106,8 @@ private:
     void removeKey(int key);
     void startNote(int key, int newVelocity, bool retrigger);
     void releaseEnvelopes(double hold);
+    // The bend in semitones of the value last received, at this range.
+    void bendBy(double bendRange);
 
     // A three-way switch: below kFirstChoice, below kLastChoice, or above.
     enum class Choice : int { First, Middle, Last };
@@ -226,8 +228,9 @@ private:
     double glideStartRatio_ = 1.0;
     double glideEndRatio_ = 1.0;
 
-    double bend_ = 0.0;   // semitones
-    int aftertouch_ = 0;  // nothing in the system sends aftertouch
+    double bend_ = 0.0;     // semitones
+    int bendValue_ = 8192;  // the 14-bit bend last received
+    int aftertouch_ = 0;    // nothing in the system sends aftertouch
     double tempo_ = 120.0;
 
     std::array<Envelope, 2> envelopes_{};

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstddef>
 
 #include "synths/dsp/curve_table.h"
 
@@ -142,6 +144,13 @@ inline constexpr std::array<double, 21> kSyncCycleWholeNotes = {
 // Pitch-bend ranges in semitones, by round(20 x "bend_range").
 inline constexpr std::array<double, 21> kBendRangeSemitones = {0,  2,  5,  7,  10, 12, 14, 17, 19, 22, 24,
                                                                26, 29, 31, 34, 36, 38, 41, 43, 46, 48};
+// An upward bend stops here however wide the range.
+inline constexpr double kMaxBendUpSemitones = 36.0;
+
+// The range of a "bend_range" value (0..1).
+inline double bendRangeOf(double bendRange) {
+    return kBendRangeSemitones[static_cast<std::size_t>(std::round(20.0 * bendRange))];
+}
 
 }  // namespace lr8::synths::millie_tables
 

@@ -69,7 +69,7 @@ TEST(KeyboardTexts, WheelValuesRoundHalfToEven) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(modWheelText(c.value), c.mod) << c.value;
-        EXPECT_EQ(pitchBendText(c.value), c.bend) << c.value;
+        EXPECT_EQ(pitchBendText(c.value, synths::BendRange{}), c.bend) << c.value;
     }
 }
 

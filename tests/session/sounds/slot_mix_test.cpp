@@ -178,9 +178,10 @@ TEST(SlotMix, SwitchingTheActiveSlotMovesHeldNotesAndControls) {
     h.app->editingSeq = 5;
     h.clearLogs();
     h.app->setActiveSlot(2);
-    // The new slot hears the pedal, the mod wheel and the pitch wheel where they stand.
-    EXPECT_EQ(h.io.log, (Lines{"sendEvent 0 2 0 0 0", "sendEvent 0 7 0 0 0", "sendEvent 2 7 0 1 0",
-                               "sendEvent 2 6 0 0.4 0", "sendEvent 2 5 0 -0.5 0"}));
+    // The slot left lets go of the notes, the pedal and the bend; the new
+    // slot hears the pedal, the mod wheel and the pitch wheel where they stand.
+    EXPECT_EQ(h.io.log, (Lines{"sendEvent 0 2 0 0 0", "sendEvent 0 7 0 0 0", "sendEvent 0 5 0 0 0",
+                               "sendEvent 2 7 0 1 0", "sendEvent 2 6 0 0.4 0", "sendEvent 2 5 0 -0.5 0"}));
     EXPECT_EQ(h.hooks.log,
               (Lines{"allKeysReleased", "selectionChanged", "selectionChanged", "changed", "paramChanged knobPadToneX",
                      "paramChanged knobPadToneY", "paramChanged knobPadSpaceX", "paramChanged knobPadSpaceY",

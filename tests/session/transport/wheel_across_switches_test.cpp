@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "files/project/project_document.h"
 #include "files/sound/sound.h"
 #include "support/headless_lyrane.h"
 #include "synths/bobby/bobby.h"
@@ -63,9 +64,10 @@ struct WheelSession : test::HeadlessLyrane {
         app->io = &hosted;
         app->ensureEngine();
     }
-    void pick(int slot, const std::string& engine) {
+    void pick(int slot, const std::string& engine, const synths::ParamValues& params = {}) {
         files::Sound sound;
         sound.engine = engine;
+        sound.params = params;
         app->loadSoundIntoSlot(slot, sound, false);
         settle();
     }
@@ -82,8 +84,12 @@ struct WheelSession : test::HeadlessLyrane {
     double bendAtFirstNote() {
         app->noteOn(60, 100);
         hosted.renderQuantum();
-        synths::SlotSynth& host = *hosted.hosts[static_cast<std::size_t>(app->activeSlot)];
-        const std::string id = app->slots[app->activeSlot].sound.engine;
+        return bendOf(app->activeSlot);
+    }
+    // The bend held by the engine the slot plays.
+    double bendOf(int slot) {
+        synths::SlotSynth& host = *hosted.hosts[static_cast<std::size_t>(slot)];
+        const std::string id = app->slots[slot].sound.engine;
         for (auto& engine : host.engines()) {
             if (engine->id() == id) return heldBend(*engine);
         }
@@ -146,6 +152,92 @@ TEST(WheelAcrossSwitches, TheEngineTakingOverPlaysAtTheWheelsPositionFromItsFirs
             } else {
                 EXPECT_EQ(bend, 0.0);
             }
+        }
+    }
+}
+
+// Wheel up on a slot, another slot made active, the wheel let go: the wheel
+// now reaches only the new slot, so the one left must not keep the bend for
+// its sequencer part to play.
+TEST(WheelAcrossSwitches, TheSlotLeftHoldsNoBendOnceTheWheelIsLetGo) {
+    for (const std::string engine : {"bobby", "brown", "millie"}) {
+        for (int left = 0; left < 4; ++left) {
+            for (const double wheel : {1.0, -0.5}) {
+                SCOPED_TRACE(engine + ", slot " + std::to_string(left + 1) + " left, wheel at " +
+                             std::to_string(wheel));
+                WheelSession s;
+                const int next = (left + 1) % 4;
+                s.pick(left, engine);
+                s.makeActive(left);
+                s.wheel(wheel);
+                ASSERT_NE(s.bendOf(left), 0.0);
+                s.makeActive(next);
+                EXPECT_NE(s.bendOf(next), 0.0) << "the slot made active meets the wheel where it stands";
+                s.wheel(0);
+                EXPECT_EQ(s.bendOf(left), 0.0);
+                EXPECT_EQ(s.bendOf(next), 0.0);
+            }
+        }
+    }
+}
+
+// Millie keeps its bend in semitones: a range that arrives after the wheel
+// (the sound's own, delivered with the switch or a new sound on the same
+// engine) must bend by that range at once, not once the wheel moves again.
+TEST(WheelAcrossSwitches, MilliePickedWithTheWheelUpBendsByItsOwnSoundsRange) {
+    struct Case {
+        const char* before;
+        synths::ParamValues beforeParams;
+        double wheel;
+        double semitones;  // millie's "bend_range" 0.25 is 12 semitones each way
+    };
+    const Case cases[] = {
+        {"bobby", {}, 1.0, 12.0},
+        {"brown", {}, 1.0, 12.0},
+        {"millie", {}, 1.0, 12.0},  // from its factory range of 5 semitones
+        {"millie", {{"bend_range", 0.5}}, 1.0, 12.0},
+        {"bobby", {}, -1.0, -8191.0 / 8192.0 * 12.0},  // the wheel's lowest is 1 of 16383
+        {"brown", {}, 0.5, 4096.0 / 8191.0 * 12.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " before, wheel at " + std::to_string(c.wheel));
+        WheelSession s;
+        s.pick(kBass, c.before, c.beforeParams);
+        s.wheel(c.wheel);
+        s.pick(kBass, "millie", {{"bend_range", 0.25}});
+        EXPECT_NEAR(s.bendAtFirstNote(), c.semitones, 1e-9);
+    }
+}
+
+// The wheel may stand anywhere when the project changes (a controller's wheel
+// held): New and a project's open leave every slot centred, the one the
+// wheel reached included, whichever slot the project makes active.
+TEST(WheelAcrossSwitches, NewAndAProjectsOpenLeaveNoSlotBent) {
+    enum class Change { New, OpenWithLeadActive, OpenWithBassActive };
+    const std::pair<Change, const char*> changes[] = {
+        {Change::New, "New"},
+        {Change::OpenWithLeadActive, "open, LEAD active"},
+        {Change::OpenWithBassActive, "open, BASS active"},
+    };
+    for (const std::string engine : {"bobby", "brown", "millie"}) {
+        for (const auto& [change, what] : changes) {
+            SCOPED_TRACE(engine + ": " + what);
+            WheelSession s;
+            for (int slot = 0; slot < 4; ++slot) s.pick(slot, engine);
+            s.makeActive(kChords);
+            s.wheel(1);
+            if (change == Change::New) {
+                s.app->newSession();
+            } else {
+                // The project as it stands: every slot plays the engine that was bent.
+                files::ProjectDocument document;
+                s.app->captureProject(document);
+                document.editor.activeSlot = change == Change::OpenWithLeadActive ? test::kLead : kBass;
+                s.app->applyProject(document);
+            }
+            s.settle();
+            for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(s.bendOf(slot), 0.0) << "slot " << slot + 1;
+            EXPECT_EQ(s.app->findParam("knobPitchBend")->value, 0.0);
         }
     }
 }

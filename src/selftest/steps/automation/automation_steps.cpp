@@ -18,7 +18,6 @@ constexpr double kFarDown = 100000;
 constexpr double kBendDefault = 0.5;
 constexpr double kDefaultTolerance = 1e-9;
 constexpr int kReadoutRoom = 24;
-const juce::String kFullBendText = "200 ct";
 const juce::String kCentreBendText = "0 ct";
 
 // A press on the arm layer at the centre of `control`; the component it
@@ -97,7 +96,11 @@ juce::String laneShowsValue(SelfTestRunner& runner) {
     runner.snapshot("lane_value.png", rows,
                     {row.getX(), row.getY() - kReadoutRoom, row.getWidth(), row.getHeight() + kReadoutRoom});
     rows.mouseUp(syntheticMouseEvent(rows, at, juce::ModifierKeys(), at, now, 1, false));
-    if (shown != kFullBendText) return "shown " + shown;
+    // Full bend reads as far as the active sound bends: 200 ct on 2 semitones, 500 ct on 5.
+    const juce::String fullBend = withModel(runner, [](app::Lyrane& model) {
+        return juce::String(juce::roundToInt(model.activeBendRange().centsAt(1.0))) + " ct";
+    });
+    if (shown != fullBend) return "shown " + shown + ", not " + fullBend;
 
     rows.mouseDoubleClick(syntheticMouseEvent(rows, at, juce::ModifierKeys::leftButtonModifier, at, now, 2, false));
     const double value = withModel(runner, [](app::Lyrane& model) {

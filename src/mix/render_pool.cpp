@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <numeric>
 #include <thread>
 
@@ -44,7 +45,7 @@ void RenderPool::runJob(wa::Node* job, std::int64_t* nanoseconds) {
 void RenderPool::dispatch(wa::Node* const* jobList, int count, std::int64_t* nanoseconds) {
     count = std::min(count, kMaxJobs);
     const bool worthIt = nanoseconds == nullptr || worthHandingOut_;
-    if (workers_.load(std::memory_order_acquire) == 0 || count < 2 || !worthIt) {
+    if (workers_.load(std::memory_order_acquire) == 0 || count < 2 || !worthIt || lateRunning_) {
         runHere(jobList, count, nanoseconds);
     } else {
         handOut(jobList, count, nanoseconds);
@@ -65,8 +66,11 @@ void RenderPool::handOut(wa::Node* const* jobList, int count, std::int64_t* nano
     }
     lastDispatch_.store(now, std::memory_order_relaxed);
 
+    // No helper is inside a job of an earlier dispatch here: those left late
+    // have ended, so nothing else writes what follows.
     std::copy(jobList, jobList + count, jobs_.begin());
-    nanoseconds_ = nanoseconds;
+    timed_ = nanoseconds != nullptr;
+    for (int i = 0; i < count; ++i) finished_[i].store(false, std::memory_order_relaxed);
     jobCount_.store(count, std::memory_order_relaxed);
     done_.store(0, std::memory_order_relaxed);
     const std::uint32_t generation = generationOf(word_.load(std::memory_order_relaxed)) + 1;
@@ -76,24 +80,64 @@ void RenderPool::handOut(wa::Node* const* jobList, int count, std::int64_t* nano
     if (sleepers_.load(std::memory_order_seq_cst) > 0) wakeSleepers();
 
     claimJobs(generation);
-    waitForClaimedJobs(count);
+    waitForClaimedJobs(count, now);
+    if (nanoseconds != nullptr) reportTimes(count, now, nanoseconds);
 }
 
-void RenderPool::waitForClaimedJobs(int count) {
+void RenderPool::waitForClaimedJobs(int count, std::int64_t dispatchStart) {
     if (done_.load(std::memory_order_acquire) >= count) return;
-    // A claimed job cannot be taken back: the helper is inside the node,
-    // and the node's output is what the rest of the quantum reads.
+    // A claimed job cannot be taken back: the helper is inside the node. A
+    // helper held there (a thread of higher priority on its CPU) would hold
+    // the audio thread as long, so the wait ends at the limit.
     const std::int64_t start = monotonicNanoseconds();
-    while (done_.load(std::memory_order_acquire) < count) cpuPause();
+    const std::int64_t deadline =
+        waitLimit_ > 0 ? dispatchStart + waitLimit_ : std::numeric_limits<std::int64_t>::max();
+    for (int spins = 0; done_.load(std::memory_order_acquire) < count; ++spins) {
+        if (spins % kSpinsPerClockRead == kSpinsPerClockRead - 1 && monotonicNanoseconds() >= deadline) break;
+        cpuPause();
+    }
     const std::int64_t waited = monotonicNanoseconds() - start;
     if (waited >= kLongWaitNanoseconds) longWaits_.fetch_add(1, std::memory_order_relaxed);
     if (waited > longestWait_.load(std::memory_order_relaxed)) longestWait_.store(waited, std::memory_order_relaxed);
+    if (done_.load(std::memory_order_acquire) < count) leaveLate(count);
+}
+
+void RenderPool::leaveLate(int count) {
+    lateCount_ = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!finished_[i].load(std::memory_order_acquire)) late_[lateCount_++] = jobs_[i];
+    }
+    // Every job may have ended since the last look: then none is late.
+    lateRunning_ = lateCount_ > 0;
+    lateDispatchCount_ = count;
+    if (lateRunning_) lateDispatches_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void RenderPool::reportTimes(int count, std::int64_t dispatchStart, std::int64_t* nanoseconds) const {
+    const std::int64_t now = monotonicNanoseconds();
+    for (int i = 0; i < count; ++i) {
+        // A late job's time is its helper's to write until it ends.
+        nanoseconds[i] = finished_[i].load(std::memory_order_acquire) ? jobNanoseconds_[i] : now - dispatchStart;
+    }
+}
+
+void RenderPool::startQuantum() {
+    if (lateCount_ == 0) return;
+    if (lateRunning_) {
+        // The helper may have read this quantum's frame before it ended, and
+        // stamped the branch's nodes with it: the branch stays out one more
+        // quantum.
+        if (done_.load(std::memory_order_acquire) >= lateDispatchCount_) lateRunning_ = false;
+        return;
+    }
+    lateCount_ = 0;
 }
 
 RenderPool::Waits RenderPool::takeWaits() {
     Waits waits;
     waits.longOnes = longWaits_.exchange(0, std::memory_order_relaxed);
     waits.longestNanoseconds = longestWait_.exchange(0, std::memory_order_relaxed);
+    waits.lateOnes = lateDispatches_.exchange(0, std::memory_order_relaxed);
     return waits;
 }
 
@@ -120,7 +164,8 @@ void RenderPool::claimJobs(std::uint32_t generation) {
            indexOf(w) < static_cast<std::uint32_t>(jobCount_.load(std::memory_order_relaxed))) {
         if (word_.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
             const std::uint32_t index = indexOf(w);
-            runJob(jobs_[index], nanoseconds_ != nullptr ? nanoseconds_ + index : nullptr);
+            runJob(jobs_[index], timed_ ? &jobNanoseconds_[index] : nullptr);
+            finished_[index].store(true, std::memory_order_release);
             done_.fetch_add(1, std::memory_order_release);
             w = word_.load(std::memory_order_acquire);
         }

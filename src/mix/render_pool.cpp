@@ -71,12 +71,12 @@ void RenderPool::handOut(wa::Node* const* jobList, int count, std::int64_t* nano
     std::copy(jobList, jobList + count, jobs_.begin());
     timed_ = nanoseconds != nullptr;
     for (int i = 0; i < count; ++i) finished_[i].store(false, std::memory_order_relaxed);
-    jobCount_.store(count, std::memory_order_relaxed);
     done_.store(0, std::memory_order_relaxed);
     const std::uint32_t generation = generationOf(word_.load(std::memory_order_relaxed)) + 1;
     // Sequentially consistent with the look at sleepers_: a worker either
     // counts itself asleep before this look or sees this generation.
-    word_.store(static_cast<std::uint64_t>(generation) << 32, std::memory_order_seq_cst);
+    word_.store(static_cast<std::uint64_t>(generation) << 32 | static_cast<std::uint64_t>(count) << 16,
+                std::memory_order_seq_cst);
     if (sleepers_.load(std::memory_order_seq_cst) > 0) wakeSleepers();
 
     claimJobs(generation);
@@ -107,10 +107,13 @@ void RenderPool::leaveLate(int count) {
     for (int i = 0; i < count; ++i) {
         if (!finished_[i].load(std::memory_order_acquire)) late_[lateCount_++] = jobs_[i];
     }
-    // Every job may have ended since the last look: then none is late.
-    lateRunning_ = lateCount_ > 0;
+    // A job may have ended since the last look without having counted itself
+    // in done_ yet: no dispatch may reset done_ before it has, so the pool
+    // counts as running a late job until done_ reaches the count, even when
+    // no job is left late.
+    lateRunning_ = true;
     lateDispatchCount_ = count;
-    if (lateRunning_) lateDispatches_.fetch_add(1, std::memory_order_relaxed);
+    if (lateCount_ > 0) lateDispatches_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void RenderPool::reportTimes(int count, std::int64_t dispatchStart, std::int64_t* nanoseconds) const {
@@ -122,7 +125,6 @@ void RenderPool::reportTimes(int count, std::int64_t dispatchStart, std::int64_t
 }
 
 void RenderPool::startQuantum() {
-    if (lateCount_ == 0) return;
     if (lateRunning_) {
         // The helper may have read this quantum's frame before it ended, and
         // stamped the branch's nodes with it: the branch stays out one more
@@ -160,8 +162,10 @@ void RenderPool::judgeWorth(const std::int64_t* nanoseconds, int count) {
 
 void RenderPool::claimJobs(std::uint32_t generation) {
     std::uint64_t w = word_.load(std::memory_order_acquire);
-    while (generationOf(w) == generation &&
-           indexOf(w) < static_cast<std::uint32_t>(jobCount_.load(std::memory_order_relaxed))) {
+    // The count travels in the word: read apart from it, a helper done with
+    // its job could see the next dispatch's count while the word still
+    // holds this generation, and claim past its end a job of that one.
+    while (generationOf(w) == generation && indexOf(w) < countOf(w)) {
         if (word_.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
             const std::uint32_t index = indexOf(w);
             runJob(jobs_[index], timed_ ? &jobNanoseconds_[index] : nullptr);

@@ -17,8 +17,9 @@ namespace lr8::mix {
 // The audio thread publishes a short list of nodes with dispatch(), claims
 // jobs itself and spins until every job is done. Claims are exclusive by a
 // compare-and-swap on one 64-bit word: the dispatch generation in the high
-// half, the index of the next job in the low half, so a worker can never take
-// a job of an older dispatch, and a job starts the moment it is claimed:
+// half, the job count and the index of the next job in the two quarters of
+// the low half, so a worker can never take a job of another dispatch, and a
+// job starts the moment it is claimed:
 // whatever no worker has taken by the time the audio thread is free, the
 // audio thread runs itself.
 //
@@ -111,9 +112,10 @@ public:
     // Audio thread, at the start of every quantum before anything else of
     // it: takes note of late jobs that have ended.
     void startQuantum();
-    // Audio thread: a helper is still inside a late job, so the graph must
-    // keep its rendering state this quantum (no pre-render), as a helper of
-    // that job reads it.
+    // Audio thread: a helper may still be inside a late job (or not have
+    // counted its end yet), so the graph must keep its rendering state this
+    // quantum (no pre-render), as a helper of that job reads it, and
+    // nothing is handed out.
     bool lateJobRunning() const { return lateRunning_; }
     // Audio thread: the node is a late job that is still running or ended
     // only in this quantum. This quantum must neither dispatch nor process it
@@ -159,7 +161,8 @@ public:
 
 private:
     static std::uint32_t generationOf(std::uint64_t w) { return static_cast<std::uint32_t>(w >> 32); }
-    static std::uint32_t indexOf(std::uint64_t w) { return static_cast<std::uint32_t>(w); }
+    static std::uint32_t countOf(std::uint64_t w) { return static_cast<std::uint32_t>(w >> 16) & 0xFFFFu; }
+    static std::uint32_t indexOf(std::uint64_t w) { return static_cast<std::uint32_t>(w) & 0xFFFFu; }
 
     void runHere(wa::Node* const* jobList, int count, std::int64_t* nanoseconds);
     void handOut(wa::Node* const* jobList, int count, std::int64_t* nanoseconds);
@@ -188,7 +191,6 @@ private:
     }
 
     std::atomic<std::uint64_t> word_{0};
-    std::atomic<int> jobCount_{0};
     std::atomic<int> done_{0};
     // Written by the dispatcher before it publishes a generation; read by a
     // claimer only after its compare-and-swap succeeded.
@@ -205,7 +207,8 @@ private:
     std::int64_t quantumPeriod_ = 0;
     std::int64_t waitLimit_ = 0;
     // Audio thread only: the jobs of the last handed-out dispatch left late
-    // (until the quantum after their end), and whether one still runs.
+    // (until the quantum after their end), and whether a job of it may still
+    // run.
     std::array<const wa::Node*, kMaxJobs> late_{};
     int lateCount_ = 0;
     bool lateRunning_ = false;

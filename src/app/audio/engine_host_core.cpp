@@ -19,7 +19,9 @@ std::int64_t helperWaitLimit(std::int64_t quantumPeriod) {
     // rate a host's first engine runs at.
     const std::int64_t quantum =
         quantumPeriod > 0 ? quantumPeriod : nanosecondsOf(RenderFifo::kQuantum, EngineHostCore::kFirstSampleRate);
-    return static_cast<std::int64_t>(mix::RenderPool::kWaitShareOfQuantum * static_cast<double>(quantum));
+    // At least a nanosecond: the pool reads 0 as no limit.
+    return std::max<std::int64_t>(
+        1, static_cast<std::int64_t>(mix::RenderPool::kWaitShareOfQuantum * static_cast<double>(quantum)));
 }
 
 EngineHostCore::EngineHostCore(RealtimeGrant grant)

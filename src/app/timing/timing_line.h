@@ -23,16 +23,17 @@ struct TimingFigures {
     // was inside, and the longest wait for one at all.
     int longHelperWaits = 0;
     double longestHelperWaitMs = 0.0;
-    // Quanta whose wait ended at its limit: the branches the helpers were
-    // still inside are silent until they end.
+    // Quanta whose wait for helpers ended at its limit: the branches the
+    // helpers were still inside are silent until they are out of them.
     int lateHelperJobs = 0;
     // Slot events and drum hits the engine's queues were too full to take.
     std::uint64_t droppedEvents = 0;
 };
 
 // A second is worth a line while the transport runs, when a callback overran,
-// waited long on a helper or left a job to a late one, when the sequencer's timer loop or the user
-// interface stalled, or when the engine dropped an event.
+// waited long on a helper or left a job to a late one, when the sequencer's
+// timer loop or the user interface stalled, or when the engine dropped an
+// event.
 bool worthATimingLine(const TimingFigures& figures);
 
 // One line of timing.log for the local time, ending in "\r\n". Numbers are

@@ -32,6 +32,7 @@ std::int64_t nanosecondsOfFrames(int frames) { return static_cast<std::int64_t>(
 void renderBlock(AudioEngine& engine, RenderPool& pool, int quanta) {
     float left[lr8::wa::kQuantumFrames];
     float right[lr8::wa::kQuantumFrames];
+    pool.startBlock();
     for (int q = 0; q < quanta; ++q) engine.render(left, right, &pool);
 }
 
@@ -45,6 +46,8 @@ void BM_HeldHelper(benchmark::State& state) {
     pool.setBlockPeriod(quantum * quantaPerBlock);
     pool.setQuantumPeriod(quantum);
     pool.setWaitLimit(static_cast<std::int64_t>(RenderPool::kWaitShareOfQuantum * static_cast<double>(quantum)));
+    pool.setBlockWait(
+        static_cast<std::int64_t>(RenderPool::kWaitShareOfBlock * static_cast<double>(quantum * quantaPerBlock)));
     lr8::test::PoolWorkers workers(pool);
     workers.start(2);
     renderBlock(engine, pool, kWarmUpQuanta);

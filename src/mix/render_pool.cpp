@@ -90,8 +90,8 @@ void RenderPool::waitForClaimedJobs(int count, std::int64_t dispatchStart) {
     // helper held there (a thread of higher priority on its CPU) would hold
     // the audio thread as long, so the wait ends at the limit.
     const std::int64_t start = monotonicNanoseconds();
-    const std::int64_t deadline =
-        waitLimit_ > 0 ? dispatchStart + waitLimit_ : std::numeric_limits<std::int64_t>::max();
+    const std::int64_t deadline = waitLimit_ > 0 ? std::max(dispatchStart + waitLimit_, blockDeadline_)
+                                                 : std::numeric_limits<std::int64_t>::max();
     for (int spins = 0; done_.load(std::memory_order_acquire) < count; ++spins) {
         if (spins % kSpinsPerClockRead == kSpinsPerClockRead - 1 && monotonicNanoseconds() >= deadline) break;
         cpuPause();
@@ -134,6 +134,8 @@ void RenderPool::startQuantum() {
     }
     lateCount_ = 0;
 }
+
+void RenderPool::startBlock() { blockDeadline_ = blockWait_ > 0 ? monotonicNanoseconds() + blockWait_ : 0; }
 
 RenderPool::Waits RenderPool::takeWaits() {
     Waits waits;

@@ -91,9 +91,15 @@ public:
     // long from this duration on.
     static constexpr std::int64_t kLongWaitNanoseconds = 1000000;
     // The share of the quantum's duration after its dispatch the audio
-    // device host lets the audio thread wait for claimed jobs: the quantum
-    // then still ends within its time, the device's overrun line.
+    // device host lets the audio thread wait for claimed jobs at least: the
+    // quantum then still ends within its time, the device's overrun line.
     static constexpr double kWaitShareOfQuantum = 0.75;
+    // The share of the device block's duration from its start the audio
+    // device host lets the audio thread wait for claimed jobs, where that is
+    // longer: a helper that stalls a few milliseconds in a block of several
+    // quanta costs nothing, and the quanta after a job left late still have
+    // the rest of the block to run on the audio thread.
+    static constexpr double kWaitShareOfBlock = 0.5;
 
     RenderPool() = default;
     RenderPool(const RenderPool&) = delete;
@@ -136,6 +142,12 @@ public:
     // waits for the jobs helpers claimed before it leaves them late. 0 (the
     // default) waits however long they take.
     void setWaitLimit(std::int64_t nanoseconds) { waitLimit_ = nanoseconds; }
+    // Before dispatches: how long after a device block's start (startBlock)
+    // the audio thread may wait for claimed jobs, where that ends later than
+    // the wait limit after their dispatch. 0 (the default): the limit alone.
+    void setBlockWait(std::int64_t nanoseconds) { blockWait_ = nanoseconds; }
+    // Audio thread, at the start of each device block.
+    void startBlock();
 
     // Body of each worker thread; returns once stop() is seen.
     void workerLoop();
@@ -206,6 +218,9 @@ private:
     std::int64_t blockPeriod_ = 0;
     std::int64_t quantumPeriod_ = 0;
     std::int64_t waitLimit_ = 0;
+    std::int64_t blockWait_ = 0;
+    // Audio thread only: until when the current block lets it wait.
+    std::int64_t blockDeadline_ = 0;
     // Audio thread only: the jobs of the last handed-out dispatch left late
     // (until the quantum after their end), and whether a job of it may still
     // run.

@@ -580,6 +580,38 @@ TEST(RenderPool, AJobAHelperIsHeldInIsLeftLateUntilTheQuantumAfterItEnds) {
     EXPECT_GT(quantaUntilSeen, 0);
 }
 
+// Within a device block that has room, the audio thread waits for a held
+// helper past the quantum's limit: a stall shorter than the block's share
+// costs no branch.
+TEST(RenderPool, AHelperHeldWithinTheBlocksWaitIsWaitedFor) {
+    RenderPool pool;
+    pool.setWaitLimit(1);  // a nanosecond: alone, any hold would leave the job late
+    pool.setBlockWait(std::chrono::nanoseconds(std::chrono::seconds(60)).count());
+    test::PoolWorkers workers(pool);
+    workers.start(2);
+    HeldJobs jobs(3);
+    jobs.hold();
+    std::thread releaser([&jobs] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!jobs.holding.load() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // Held for a while, as a thread of higher priority would hold it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        jobs.released.store(true);
+    });
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (jobs.held.load() < 0 && std::chrono::steady_clock::now() < giveUp) {
+        pool.startBlock();
+        jobs.renderQuantum(pool, jobs.nodes);
+    }
+    releaser.join();
+    ASSERT_GE(jobs.held.load(), 0) << "no helper took a job";
+    EXPECT_FALSE(pool.lateJobRunning());
+    EXPECT_FALSE(pool.holds(jobs.nodes[static_cast<std::size_t>(jobs.held.load())]));
+    EXPECT_EQ(pool.takeWaits().lateOnes, 0);
+}
+
 // Thousands of quanta while workers come and go; run under ThreadSanitizer
 // by `make test-tsan`.
 TEST(RenderPoolStress, QuantaWhileWorkersStartAndStop) {

@@ -63,6 +63,7 @@ void EngineHostCore::prepareForDevice(juce::AudioIODevice* device, double sample
     const std::int64_t quantumPeriod = nanosecondsOf(RenderFifo::kQuantum, sampleRate);
     pool.setQuantumPeriod(quantumPeriod);
     pool.setWaitLimit(helperWaitLimit(quantumPeriod));
+    pool.setBlockWait(static_cast<std::int64_t>(mix::RenderPool::kWaitShareOfBlock * static_cast<double>(blockPeriod)));
     for (int i = 0; i < count; ++i) {
         auto helper = std::make_unique<ChainHelper>(pool, granted.chainHelper, grant_.setter);
         // A helper the system refuses its priority is simply left out.

@@ -16,10 +16,12 @@
 
 namespace lr8::app {
 
-// How long the callback waits for the slot chains and drum branch that chain
-// helpers took, after the quantum's dispatch (quantumPeriod: a quantum's
-// duration at the device's rate, 0 when the rate is not known): a helper
-// held inside one costs that quantum the branch, never the device's block.
+// How long the callback waits at least for the slot chains and drum branch
+// that chain helpers took, after the quantum's dispatch (quantumPeriod: a
+// quantum's duration at the device's rate, 0 when the rate is not known): a
+// helper held inside one costs that quantum the branch, never the device's
+// block. Where the block has room for more (kWaitShareOfBlock of it from its
+// start), the callback waits that long.
 std::int64_t helperWaitLimit(std::int64_t quantumPeriod);
 
 // The engine-independent half of the audio device host: the FIFO between the
@@ -87,6 +89,7 @@ protected:
         if (static_cast<int>(scratch.size()) < frames) scratch.resize(static_cast<std::size_t>(frames), 0.0f);
         float* left = outputs[0];
         float* right = numOutputs >= 2 ? outputs[1] : scratch.data();
+        pool.startBlock();
         fifo.read(left, right, frames, renderQuantum);
         for (int channel = 2; channel < numOutputs; ++channel) clearChannel(outputs[channel], frames);
         notePeak(left, right, frames);

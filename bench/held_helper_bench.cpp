@@ -2,7 +2,7 @@
 // helper is held inside a slot's job (as when a thread of higher priority
 // takes the helper's CPU), at 48 kHz with the render pool set up as the audio
 // device host sets it: blocks of 1 and 8 quanta, holds of 20 and 200 ms, two
-// helpers, four slot sources of 100 us each. "held_block_ms" is the longest
+// helpers, four slot sources of 400 us each. "held_block_ms" is the longest
 // such block, "longest_wait_ms" the callback's longest wait on a helper,
 // "block_ms" the block's own duration.
 #include <benchmark/benchmark.h>
@@ -25,7 +25,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kRate = 48000.0;
 constexpr int kWarmUpQuanta = 64;
-constexpr auto kSourceWork = std::chrono::microseconds(100);
+// Heavy enough (three fifths of a quantum in all) that the pool hands the
+// slots out on a quiet machine too.
+constexpr auto kSourceWork = std::chrono::microseconds(400);
 
 std::int64_t nanosecondsOfFrames(int frames) { return static_cast<std::int64_t>(frames / kRate * 1e9); }
 

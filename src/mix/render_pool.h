@@ -97,9 +97,9 @@ public:
     // The share of the device block's duration from its start the audio
     // device host lets the audio thread wait for claimed jobs, where that is
     // longer: a helper that stalls a few milliseconds in a block of several
-    // quanta costs nothing, and the quanta after a job left late still have
-    // the rest of the block to run on the audio thread.
-    static constexpr double kWaitShareOfBlock = 0.5;
+    // quanta costs nothing, and the quanta after a job left late, which run
+    // on the audio thread alone, still have most of the block.
+    static constexpr double kWaitShareOfBlock = 0.25;
 
     RenderPool() = default;
     RenderPool(const RenderPool&) = delete;

@@ -113,19 +113,44 @@ void AudioEngine::applyEchoDefaults() {
 
 void AudioEngine::render(float* left, float* right, RenderPool* pool) {
     DenormalsOff denormalsOff;
-    graph.preRender();
+    if (takesChanges(pool)) graph.preRender();
     renderQuantum(left, right, pool);
 }
 
 void AudioEngine::renderWaiting(float* left, float* right, RenderPool* pool) {
     DenormalsOff denormalsOff;
-    graph.preRenderWaiting();
+    if (takesChanges(pool)) graph.preRenderWaiting();
     renderQuantum(left, right, pool);
 }
 
+bool AudioEngine::takesChanges(RenderPool* pool) {
+    if (pool == nullptr) return true;
+    pool->startQuantum();
+    // A helper still inside a branch left late reads the rendering state a
+    // pre-render changes (and may delete): keep it, as when a writer holds
+    // the mutex.
+    return !pool->lateJobRunning();
+}
+
 void AudioEngine::renderQuantum(float* left, float* right, RenderPool* pool) {
-    if (pool != nullptr && pool->workerCount() > 0) dispatchBranches(*pool);
+    markBranchesRenderedElsewhere(pool);
+    if (pool != nullptr && pool->workerCount() > 0) {
+        dispatchBranches(*pool);
+        // What this dispatch left late is not this quantum's to read either.
+        markBranchesRenderedElsewhere(pool);
+    }
     graph.pullDestination(left, right);
+}
+
+wa::Node* AudioEngine::branchEnd(int branch) const {
+    return branch == kDrumBranch ? static_cast<wa::Node*>(drumLimiter) : slots[branch].out;
+}
+
+void AudioEngine::markBranchesRenderedElsewhere(const RenderPool* pool) {
+    for (int branch = 0; branch < kBranches; ++branch) {
+        wa::Node* end = branchEnd(branch);
+        end->setRenderedElsewhere(pool != nullptr && pool->holds(end));
+    }
 }
 
 void AudioEngine::dispatchBranches(RenderPool& pool) {
@@ -134,10 +159,11 @@ void AudioEngine::dispatchBranches(RenderPool& pool) {
     // that it starts at once and the short ones fill in around it.
     std::array<int, kBranches> order{};
     int count = 0;
+    // A branch a helper still renders for an earlier quantum is left out.
     for (int slot = 0; slot < kSlots; ++slot) {
-        if (slots[slot].out->output(0).isConnected()) order[count++] = slot;
+        if (slots[slot].out->output(0).isConnected() && !slots[slot].out->isRenderedElsewhere()) order[count++] = slot;
     }
-    order[count++] = kDrumBranch;
+    if (!drumLimiter->isRenderedElsewhere()) order[count++] = kDrumBranch;
     // Insertion sort: stable, and unlike std::stable_sort it never allocates.
     for (int i = 1; i < count; ++i) {
         for (int j = i; j > 0 && branchNanoseconds_[order[j]] > branchNanoseconds_[order[j - 1]]; --j) {
@@ -146,9 +172,7 @@ void AudioEngine::dispatchBranches(RenderPool& pool) {
     }
     std::array<wa::Node*, kBranches> jobs{};
     std::array<std::int64_t, kBranches> nanoseconds{};
-    for (int i = 0; i < count; ++i) {
-        jobs[i] = order[i] == kDrumBranch ? static_cast<wa::Node*>(drumLimiter) : slots[order[i]].out;
-    }
+    for (int i = 0; i < count; ++i) jobs[i] = branchEnd(order[i]);
     pool.dispatch(jobs.data(), count, nanoseconds.data());
     for (int i = 0; i < count; ++i) branchNanoseconds_[order[i]] = nanoseconds[i];
 }

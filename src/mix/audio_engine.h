@@ -57,7 +57,9 @@ public:
 
     // Audio thread: renders one quantum of 128 frames into left and right,
     // handing the awake slot chains and the drum branch to the pool's workers
-    // when it has any running. Never waits for the graph mutex.
+    // when it has any running. Never waits for the graph mutex. A branch a
+    // worker was late with is silent until the pool lets it go. Every call
+    // gets the same pool, or none.
     void render(float* left, float* right, RenderPool* pool);
     // Before the device calls back, on the thread that opens it (the engine
     // host's warm-up): as render, but what a writer is changing in the graph
@@ -93,8 +95,15 @@ private:
     static constexpr int kDrumBranch = kSlots;
     static constexpr int kBranches = kSlots + 1;
 
+    // Before the pre-render: notes the pool's late jobs that ended; false
+    // while a helper still renders one, when the graph must not change.
+    static bool takesChanges(RenderPool* pool);
     // After the pre-render: the branches, then the Destination.
     void renderQuantum(float* left, float* right, RenderPool* pool);
+    // The last node of a slot chain or of the drum branch.
+    wa::Node* branchEnd(int branch) const;
+    // The branches the pool holds as late jobs are heard as silence.
+    void markBranchesRenderedElsewhere(const RenderPool* pool);
     void dispatchBranches(RenderPool& pool);
     void buildDrumBranch();
     void buildSlot(int slot);

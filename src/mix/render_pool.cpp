@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <numeric>
 #include <thread>
 
@@ -44,7 +45,7 @@ void RenderPool::runJob(wa::Node* job, std::int64_t* nanoseconds) {
 void RenderPool::dispatch(wa::Node* const* jobList, int count, std::int64_t* nanoseconds) {
     count = std::min(count, kMaxJobs);
     const bool worthIt = nanoseconds == nullptr || worthHandingOut_;
-    if (workers_.load(std::memory_order_acquire) == 0 || count < 2 || !worthIt) {
+    if (workers_.load(std::memory_order_acquire) == 0 || count < 2 || !worthIt || lateRunning_) {
         runHere(jobList, count, nanoseconds);
     } else {
         handOut(jobList, count, nanoseconds);
@@ -65,35 +66,82 @@ void RenderPool::handOut(wa::Node* const* jobList, int count, std::int64_t* nano
     }
     lastDispatch_.store(now, std::memory_order_relaxed);
 
+    // No helper is inside a job of an earlier dispatch here: those left late
+    // have ended, so nothing else writes what follows.
     std::copy(jobList, jobList + count, jobs_.begin());
-    nanoseconds_ = nanoseconds;
-    jobCount_.store(count, std::memory_order_relaxed);
+    timed_ = nanoseconds != nullptr;
+    for (int i = 0; i < count; ++i) finished_[i].store(false, std::memory_order_relaxed);
     done_.store(0, std::memory_order_relaxed);
     const std::uint32_t generation = generationOf(word_.load(std::memory_order_relaxed)) + 1;
     // Sequentially consistent with the look at sleepers_: a worker either
     // counts itself asleep before this look or sees this generation.
-    word_.store(static_cast<std::uint64_t>(generation) << 32, std::memory_order_seq_cst);
+    word_.store(static_cast<std::uint64_t>(generation) << 32 | static_cast<std::uint64_t>(count) << 16,
+                std::memory_order_seq_cst);
     if (sleepers_.load(std::memory_order_seq_cst) > 0) wakeSleepers();
 
     claimJobs(generation);
-    waitForClaimedJobs(count);
+    waitForClaimedJobs(count, now);
+    if (nanoseconds != nullptr) reportTimes(count, now, nanoseconds);
 }
 
-void RenderPool::waitForClaimedJobs(int count) {
+void RenderPool::waitForClaimedJobs(int count, std::int64_t dispatchStart) {
     if (done_.load(std::memory_order_acquire) >= count) return;
-    // A claimed job cannot be taken back: the helper is inside the node,
-    // and the node's output is what the rest of the quantum reads.
+    // A claimed job cannot be taken back: the helper is inside the node. A
+    // helper held there (a thread of higher priority on its CPU) would hold
+    // the audio thread as long, so the wait ends at the limit.
     const std::int64_t start = monotonicNanoseconds();
-    while (done_.load(std::memory_order_acquire) < count) cpuPause();
+    const std::int64_t deadline = waitLimit_ > 0 ? std::max(dispatchStart + waitLimit_, blockDeadline_)
+                                                 : std::numeric_limits<std::int64_t>::max();
+    for (int spins = 0; done_.load(std::memory_order_acquire) < count; ++spins) {
+        if (spins % kSpinsPerClockRead == kSpinsPerClockRead - 1 && monotonicNanoseconds() >= deadline) break;
+        cpuPause();
+    }
     const std::int64_t waited = monotonicNanoseconds() - start;
     if (waited >= kLongWaitNanoseconds) longWaits_.fetch_add(1, std::memory_order_relaxed);
     if (waited > longestWait_.load(std::memory_order_relaxed)) longestWait_.store(waited, std::memory_order_relaxed);
+    if (done_.load(std::memory_order_acquire) < count) leaveLate(count);
 }
+
+void RenderPool::leaveLate(int count) {
+    lateCount_ = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!finished_[i].load(std::memory_order_acquire)) late_[lateCount_++] = jobs_[i];
+    }
+    // A job may have ended since the last look without having counted itself
+    // in done_ yet: no dispatch may reset done_ before it has, so the pool
+    // counts as running a late job until done_ reaches the count, even when
+    // no job is left late.
+    lateRunning_ = true;
+    lateDispatchCount_ = count;
+    if (lateCount_ > 0) lateDispatches_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void RenderPool::reportTimes(int count, std::int64_t dispatchStart, std::int64_t* nanoseconds) const {
+    const std::int64_t now = monotonicNanoseconds();
+    for (int i = 0; i < count; ++i) {
+        // A late job's time is its helper's to write until it ends.
+        nanoseconds[i] = finished_[i].load(std::memory_order_acquire) ? jobNanoseconds_[i] : now - dispatchStart;
+    }
+}
+
+void RenderPool::startQuantum() {
+    if (lateRunning_) {
+        // The helper may have read this quantum's frame before it ended, and
+        // stamped the branch's nodes with it: the branch stays out one more
+        // quantum.
+        if (done_.load(std::memory_order_acquire) >= lateDispatchCount_) lateRunning_ = false;
+        return;
+    }
+    lateCount_ = 0;
+}
+
+void RenderPool::startBlock() { blockDeadline_ = blockWait_ > 0 ? monotonicNanoseconds() + blockWait_ : 0; }
 
 RenderPool::Waits RenderPool::takeWaits() {
     Waits waits;
     waits.longOnes = longWaits_.exchange(0, std::memory_order_relaxed);
     waits.longestNanoseconds = longestWait_.exchange(0, std::memory_order_relaxed);
+    waits.lateOnes = lateDispatches_.exchange(0, std::memory_order_relaxed);
     return waits;
 }
 
@@ -116,11 +164,14 @@ void RenderPool::judgeWorth(const std::int64_t* nanoseconds, int count) {
 
 void RenderPool::claimJobs(std::uint32_t generation) {
     std::uint64_t w = word_.load(std::memory_order_acquire);
-    while (generationOf(w) == generation &&
-           indexOf(w) < static_cast<std::uint32_t>(jobCount_.load(std::memory_order_relaxed))) {
+    // The count travels in the word: read apart from it, a helper done with
+    // its job could see the next dispatch's count while the word still
+    // holds this generation, and claim past its end a job of that one.
+    while (generationOf(w) == generation && indexOf(w) < countOf(w)) {
         if (word_.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
             const std::uint32_t index = indexOf(w);
-            runJob(jobs_[index], nanoseconds_ != nullptr ? nanoseconds_ + index : nullptr);
+            runJob(jobs_[index], timed_ ? &jobNanoseconds_[index] : nullptr);
+            finished_[index].store(true, std::memory_order_release);
             done_.fetch_add(1, std::memory_order_release);
             w = word_.load(std::memory_order_acquire);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -16,8 +17,9 @@ namespace lr8::mix {
 // The audio thread publishes a short list of nodes with dispatch(), claims
 // jobs itself and spins until every job is done. Claims are exclusive by a
 // compare-and-swap on one 64-bit word: the dispatch generation in the high
-// half, the index of the next job in the low half, so a worker can never take
-// a job of an older dispatch, and a job starts the moment it is claimed:
+// half, the job count and the index of the next job in the two quarters of
+// the low half, so a worker can never take a job of another dispatch, and a
+// job starts the moment it is claimed:
 // whatever no worker has taken by the time the audio thread is free, the
 // audio thread runs itself.
 //
@@ -48,6 +50,16 @@ namespace lr8::mix {
 //
 // The jobs of one dispatch must be disjoint branches of the graph, since node
 // processing takes no lock.
+//
+// A claimed job cannot be taken back, and a helper can be held inside one (a
+// thread of higher priority takes its CPU). So the audio thread waits for
+// claimed jobs only up to a limit after the dispatch; a job still running
+// then is late, and its branch is the helper's until it ends: the quantum goes
+// on without it (its consumers hear silence), later quanta neither dispatch
+// nor render it nor take graph changes, and nothing is handed out. The quantum
+// in which the audio thread sees it ended still leaves it out, since the
+// helper may have stamped its nodes with that quantum; the one after renders
+// it again. What the late job rendered is never heard.
 class RenderPool {
 public:
     static constexpr int kMaxJobs = 16;
@@ -78,18 +90,45 @@ public:
     // A wait of the audio thread for jobs that helpers claimed counts as
     // long from this duration on.
     static constexpr std::int64_t kLongWaitNanoseconds = 1000000;
+    // The share of the quantum's duration after its dispatch the audio
+    // device host lets the audio thread wait for claimed jobs at least: the
+    // quantum then still ends within its time, the device's overrun line.
+    static constexpr double kWaitShareOfQuantum = 0.75;
+    // The share of the device block's duration from its start the audio
+    // device host lets the audio thread wait for claimed jobs, where that is
+    // longer: a helper that stalls a few milliseconds in a block of several
+    // quanta costs nothing, and the quanta after a job left late, which run
+    // on the audio thread alone, still have most of the block.
+    static constexpr double kWaitShareOfBlock = 0.25;
 
     RenderPool() = default;
     RenderPool(const RenderPool&) = delete;
     RenderPool& operator=(const RenderPool&) = delete;
 
     // Audio thread, once per quantum: returns when every job has been
-    // processed. Only the first kMaxJobs are handed out, in list order (put
-    // the longest first: the last one claimed ends the quantum). Without a
-    // running worker, with fewer than two jobs, or when the timed dispatches
-    // have been too light to be worth it, the jobs run here, in order.
-    // When nanoseconds is given, nanoseconds[i] receives how long job i took.
+    // processed or is late (see holds()). Only the first kMaxJobs are handed
+    // out, in list order (put the longest first: the last one claimed ends
+    // the quantum). Without a running worker, with fewer than two jobs, while
+    // a late job runs, or when the timed dispatches have been too light to be
+    // worth it, the jobs run here, in order. A job holds() names must not be
+    // in the list. When nanoseconds is given, nanoseconds[i] receives how
+    // long job i took (a late one: how long it had run when left).
     void dispatch(wa::Node* const* jobs, int count, std::int64_t* nanoseconds = nullptr);
+
+    // Audio thread, at the start of every quantum before anything else of
+    // it: takes note of late jobs that have ended.
+    void startQuantum();
+    // Audio thread: a helper may still be inside a late job (or not have
+    // counted its end yet), so the graph must keep its rendering state this
+    // quantum (no pre-render), as a helper of that job reads it, and
+    // nothing is handed out.
+    bool lateJobRunning() const { return lateRunning_; }
+    // Audio thread: the node is a late job that is still running or ended
+    // only in this quantum. This quantum must neither dispatch nor process it
+    // nor read its outputs.
+    bool holds(const wa::Node* node) const {
+        return std::find(late_.begin(), late_.begin() + lateCount_, node) != late_.begin() + lateCount_;
+    }
 
     // Before workers start: the audio device's block duration, which lets
     // workers nap between blocks. 0 (the default) keeps them asleep between
@@ -99,6 +138,16 @@ public:
     // the deadline timed dispatches are weighed against. 0 (the default)
     // weighs only the work beyond the longest job.
     void setQuantumPeriod(std::int64_t nanoseconds) { quantumPeriod_ = nanoseconds; }
+    // Before dispatches: how long after a dispatch began the audio thread
+    // waits for the jobs helpers claimed before it leaves them late. 0 (the
+    // default) waits however long they take.
+    void setWaitLimit(std::int64_t nanoseconds) { waitLimit_ = nanoseconds; }
+    // Before dispatches: how long after a device block's start (startBlock)
+    // the audio thread may wait for claimed jobs, where that ends later than
+    // the wait limit after their dispatch. 0 (the default): the limit alone.
+    void setBlockWait(std::int64_t nanoseconds) { blockWait_ = nanoseconds; }
+    // Audio thread, at the start of each device block.
+    void startBlock();
 
     // Body of each worker thread; returns once stop() is seen.
     void workerLoop();
@@ -112,26 +161,33 @@ public:
     int workerCount() const { return workers_.load(std::memory_order_acquire); }
 
     // Any thread: the audio thread's waits for claimed jobs that lasted
-    // kLongWaitNanoseconds or longer, and the longest wait of all, since the
-    // last call (which resets both).
+    // kLongWaitNanoseconds or longer, the longest wait of all, and the
+    // dispatches that left jobs late, since the last call (which resets
+    // them).
     struct Waits {
         int longOnes = 0;
         std::int64_t longestNanoseconds = 0;
+        int lateOnes = 0;
     };
     Waits takeWaits();
 
 private:
     static std::uint32_t generationOf(std::uint64_t w) { return static_cast<std::uint32_t>(w >> 32); }
-    static std::uint32_t indexOf(std::uint64_t w) { return static_cast<std::uint32_t>(w); }
+    static std::uint32_t countOf(std::uint64_t w) { return static_cast<std::uint32_t>(w >> 16) & 0xFFFFu; }
+    static std::uint32_t indexOf(std::uint64_t w) { return static_cast<std::uint32_t>(w) & 0xFFFFu; }
 
     void runHere(wa::Node* const* jobList, int count, std::int64_t* nanoseconds);
     void handOut(wa::Node* const* jobList, int count, std::int64_t* nanoseconds);
     // Whether the timed jobs of this dispatch make the next worth handing out.
     void judgeWorth(const std::int64_t* nanoseconds, int count);
     void claimJobs(std::uint32_t generation);
-    // Audio thread: spins until every job of the dispatch is done, timing
-    // the wait for what helpers still run.
-    void waitForClaimedJobs(int count);
+    // Audio thread: spins until every job of the dispatch is done or the
+    // wait limit after dispatchStart has passed, timing the wait for what
+    // helpers still run; what is not done then is left late.
+    void waitForClaimedJobs(int count, std::int64_t dispatchStart);
+    void leaveLate(int count);
+    // Gives the caller the times of the jobs that are done.
+    void reportTimes(int count, std::int64_t dispatchStart, std::int64_t* nanoseconds) const;
     void runJob(wa::Node* job, std::int64_t* nanoseconds);
     // Returns once a dispatch after generation seen is published, or stop().
     void waitForNewGeneration(std::uint32_t seen);
@@ -147,16 +203,33 @@ private:
     }
 
     std::atomic<std::uint64_t> word_{0};
-    std::atomic<int> jobCount_{0};
     std::atomic<int> done_{0};
     // Written by the dispatcher before it publishes a generation; read by a
     // claimer only after its compare-and-swap succeeded.
     std::array<wa::Node*, kMaxJobs> jobs_{};
-    std::int64_t* nanoseconds_ = nullptr;
+    // Whether the claimers time the jobs, and their times: the pool's own,
+    // since a late job's helper writes it after the dispatch returned.
+    bool timed_ = false;
+    std::array<std::int64_t, kMaxJobs> jobNanoseconds_{};
+    // Raised by the claimer as each job of the dispatch ends.
+    std::array<std::atomic<bool>, kMaxJobs> finished_{};
     std::atomic<bool> stopping_{false};
     std::atomic<int> workers_{0};
     std::int64_t blockPeriod_ = 0;
     std::int64_t quantumPeriod_ = 0;
+    std::int64_t waitLimit_ = 0;
+    std::int64_t blockWait_ = 0;
+    // Audio thread only: until when the current block lets it wait.
+    std::int64_t blockDeadline_ = 0;
+    // Audio thread only: the jobs of the last handed-out dispatch left late
+    // (until the quantum after their end), and whether a job of it may still
+    // run.
+    std::array<const wa::Node*, kMaxJobs> late_{};
+    int lateCount_ = 0;
+    bool lateRunning_ = false;
+    // The job count of the dispatch that left them: done_ reaches it when
+    // the last late job ends.
+    int lateDispatchCount_ = 0;
     // Audio thread only: whether timed dispatches are handed out. Untimed
     // ones always are, and leave both as they are.
     bool worthHandingOut_ = false;
@@ -173,6 +246,7 @@ private:
     // Written by the audio thread, taken by takeWaits().
     std::atomic<int> longWaits_{0};
     std::atomic<std::int64_t> longestWait_{0};
+    std::atomic<int> lateDispatches_{0};
 };
 
 }  // namespace lr8::mix

@@ -15,7 +15,8 @@ int clampChannels(int n) { return std::clamp(n, 1, AudioBus::kMaxChannels); }
 NodeInput::NodeInput(Node& owner) : owner_(owner) {}
 
 bool NodeInput::readsSourceDirectly() const {
-    return renderingConnections_.items().size() == 1 && owner_.channelCountMode() == ChannelCountMode::Max;
+    return renderingConnections_.items().size() == 1 && owner_.channelCountMode() == ChannelCountMode::Max &&
+           !renderingConnections_.items().front()->owner().isRenderedElsewhere();
 }
 
 AudioBus& NodeInput::pull() {
@@ -30,9 +31,10 @@ AudioBus& NodeInput::pull() {
     // sleep flags at once rather than waiting for each in turn.
     for (NodeOutput* source : sources) source->owner().prefetchSleepState();
     for (NodeOutput* source : sources) {
-        // A sleeping source's bus holds silence, which adds nothing.
+        // A sleeping source's bus holds silence, which adds nothing; one
+        // rendered elsewhere is not this thread's to read.
         Node& node = source->owner();
-        if (node.isAsleep()) continue;
+        if (node.isRenderedElsewhere() || node.isAsleep()) continue;
         node.processIfNecessary();
         bus_.sumFrom(source->bus(), interpretation);
     }
@@ -41,7 +43,8 @@ AudioBus& NodeInput::pull() {
 
 bool NodeInput::sourcesAreAsleep() const {
     for (const NodeOutput* source : renderingConnections_.items()) {
-        if (!source->owner().isAsleep()) return false;
+        const Node& node = source->owner();
+        if (node.isRenderedElsewhere() || !node.isAsleep()) return false;
     }
     return true;
 }

@@ -144,6 +144,12 @@ public:
     bool isAsleep() const { return asleep_ && wakes_.load(std::memory_order_acquire) == asleepAt_; }
     // Asks the cache for what isAsleep() reads, ahead of the call.
     void prefetchSleepState() const { __builtin_prefetch(&asleep_); }
+    // Audio thread: while set, another thread may still be inside the node,
+    // rendering an earlier quantum. Its consumers neither process it nor
+    // read its outputs or its sleep state: they hear silence from it, and
+    // do not fall asleep on it, so that they pull it again once it is clear.
+    bool isRenderedElsewhere() const { return renderedElsewhere_; }
+    void setRenderedElsewhere(bool elsewhere) { renderedElsewhere_ = elsewhere; }
     // Graph mutex held: something that may end the node's silence changed
     // (a schedule, a start, a new connection). Wakes the node and every node
     // downstream of it, since those stopped pulling it while it slept.
@@ -203,6 +209,7 @@ private:
     std::atomic<std::uint32_t> wakes_{0};
     std::uint32_t asleepAt_ = 0;
     bool asleep_ = false;
+    bool renderedElsewhere_ = false;
     // Control side: the wake walk that last visited the node.
     std::uint64_t wakeWalk_ = 0;
     double lastNonSilentTime_ = -1.0;

@@ -454,6 +454,164 @@ TEST(RenderPool, TimedDispatchesHandOutOnlyWhenTheQuantumsEndComesNear) {
     EXPECT_TRUE(handedOut) << "the peaks never reached a worker";
 }
 
+// Jobs of which the first one a helper runs after hold() stops inside until
+// released, as a helper does when a thread of higher priority takes its CPU.
+class HeldJobs {
+public:
+    static constexpr auto kWork = std::chrono::microseconds(300);
+
+    explicit HeldJobs(int count) : graph(48000.0), runs(count) {
+        std::lock_guard<std::mutex> lock(graph.mutex());
+        for (int i = 0; i < count; ++i) {
+            nodes.push_back(graph.createNode<wa::ProcessorNode>(1, [this, i](float* const*, int) {
+                runs[i].fetch_add(1);
+                const auto end = std::chrono::steady_clock::now() + kWork;
+                while (std::chrono::steady_clock::now() < end) {
+                }
+                if (std::this_thread::get_id() == dispatcher || !armed.exchange(false)) return;
+                held.store(i);
+                holding.store(true);
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!released.load() && std::chrono::steady_clock::now() < limit) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                holding.store(false);
+            }));
+        }
+    }
+
+    void hold() {
+        dispatcher = std::this_thread::get_id();
+        armed.store(true);
+    }
+
+    // One quantum of the listed jobs, as the engine renders it.
+    void renderQuantum(RenderPool& pool, const std::vector<wa::Node*>& list) {
+        pool.startQuantum();
+        if (!pool.lateJobRunning()) graph.preRender();
+        pool.dispatch(list.data(), static_cast<int>(list.size()));
+        float left[128];
+        float right[128];
+        graph.pullDestination(left, right);
+    }
+
+    std::vector<wa::Node*> allBut(int skipped) const {
+        std::vector<wa::Node*> list;
+        for (int i = 0; i < static_cast<int>(nodes.size()); ++i) {
+            if (i != skipped) list.push_back(nodes[i]);
+        }
+        return list;
+    }
+
+    wa::AudioGraph graph;
+    std::vector<wa::Node*> nodes;
+    std::vector<std::atomic<int>> runs;
+    std::thread::id dispatcher;
+    std::atomic<bool> armed{false};
+    std::atomic<bool> released{false};
+    std::atomic<bool> holding{false};
+    std::atomic<int> held{-1};
+};
+
+// The audio thread waits for a claimed job only up to the limit after its
+// dispatch. A helper held inside one for seconds costs the quantum no more:
+// the job is left late, later quanta run the other jobs on the audio thread
+// and hand nothing out, and the late job stays the helper's until the quantum
+// after the one that sees it ended; the one after that dispatches it again.
+TEST(RenderPool, AJobAHelperIsHeldInIsLeftLateUntilTheQuantumAfterItEnds) {
+    constexpr auto kWaitLimit = std::chrono::milliseconds(100);
+    RenderPool pool;
+    pool.setWaitLimit(std::chrono::nanoseconds(kWaitLimit).count());
+    test::PoolWorkers workers(pool);
+    workers.start(2);
+    HeldJobs jobs(3);
+    jobs.hold();
+    // Until a helper takes a job: the audio thread takes the first itself.
+    auto longestQuantum = std::chrono::steady_clock::duration::zero();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (jobs.held.load() < 0 && std::chrono::steady_clock::now() < giveUp) {
+        const auto start = std::chrono::steady_clock::now();
+        jobs.renderQuantum(pool, jobs.nodes);
+        longestQuantum = std::max(longestQuantum, std::chrono::steady_clock::now() - start);
+    }
+    const int held = jobs.held.load();
+    ASSERT_GE(held, 0) << "no helper took a job";
+    EXPECT_TRUE(jobs.holding.load()) << "the quantum waited for the held helper";
+    EXPECT_LT(longestQuantum, std::chrono::seconds(10));
+    wa::Node* heldNode = jobs.nodes[held];
+    EXPECT_TRUE(pool.lateJobRunning());
+    EXPECT_TRUE(pool.holds(heldNode));
+    for (int i = 0; i < 3; ++i) {
+        if (i != held) {
+            EXPECT_FALSE(pool.holds(jobs.nodes[i])) << "job " << i << " ended in time";
+        }
+    }
+    const RenderPool::Waits waits = pool.takeWaits();
+    EXPECT_EQ(waits.lateOnes, 1);
+    EXPECT_GE(waits.longestNanoseconds, std::chrono::nanoseconds(kWaitLimit).count() / 2);
+
+    // While it is held the other jobs run once a quantum, all here.
+    const int heldRuns = jobs.runs[held].load();
+    for (int q = 0; q < 5; ++q) {
+        const std::vector<int> before{jobs.runs[0].load(), jobs.runs[1].load(), jobs.runs[2].load()};
+        const auto start = std::chrono::steady_clock::now();
+        jobs.renderQuantum(pool, jobs.allBut(held));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "a quantum waited";
+        EXPECT_TRUE(jobs.holding.load());
+        EXPECT_TRUE(pool.lateJobRunning());
+        EXPECT_TRUE(pool.holds(heldNode));
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(jobs.runs[i].load(), before[i] + (i == held ? 0 : 1)) << "job " << i;
+    }
+    EXPECT_EQ(pool.takeWaits().longOnes, 0) << "nothing handed out beside a late job";
+
+    jobs.released.store(true);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int quantaUntilSeen = 0;
+    while (pool.lateJobRunning() && std::chrono::steady_clock::now() < limit) {
+        jobs.renderQuantum(pool, jobs.allBut(held));
+        ++quantaUntilSeen;
+    }
+    ASSERT_FALSE(pool.lateJobRunning()) << "the end of the held job was never seen";
+    EXPECT_TRUE(pool.holds(heldNode)) << "the quantum that sees the end still leaves the job out";
+    EXPECT_EQ(jobs.runs[held].load(), heldRuns);
+    jobs.renderQuantum(pool, jobs.nodes);
+    EXPECT_FALSE(pool.holds(heldNode));
+    EXPECT_EQ(jobs.runs[held].load(), heldRuns + 1) << "dispatched again the quantum after";
+    EXPECT_GT(quantaUntilSeen, 0);
+}
+
+// Within a device block that has room, the audio thread waits for a held
+// helper past the quantum's limit: a stall shorter than the block's share
+// costs no branch.
+TEST(RenderPool, AHelperHeldWithinTheBlocksWaitIsWaitedFor) {
+    RenderPool pool;
+    pool.setWaitLimit(1);  // a nanosecond: alone, any hold would leave the job late
+    pool.setBlockWait(std::chrono::nanoseconds(std::chrono::seconds(60)).count());
+    test::PoolWorkers workers(pool);
+    workers.start(2);
+    HeldJobs jobs(3);
+    jobs.hold();
+    std::thread releaser([&jobs] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!jobs.holding.load() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // Held for a while, as a thread of higher priority would hold it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        jobs.released.store(true);
+    });
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (jobs.held.load() < 0 && std::chrono::steady_clock::now() < giveUp) {
+        pool.startBlock();
+        jobs.renderQuantum(pool, jobs.nodes);
+    }
+    releaser.join();
+    ASSERT_GE(jobs.held.load(), 0) << "no helper took a job";
+    EXPECT_FALSE(pool.lateJobRunning());
+    EXPECT_FALSE(pool.holds(jobs.nodes[static_cast<std::size_t>(jobs.held.load())]));
+    EXPECT_EQ(pool.takeWaits().lateOnes, 0);
+}
+
 // Thousands of quanta while workers come and go; run under ThreadSanitizer
 // by `make test-tsan`.
 TEST(RenderPoolStress, QuantaWhileWorkersStartAndStop) {

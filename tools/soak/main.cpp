@@ -80,6 +80,7 @@ struct LogSummary {
     double worstCallbackMs = 0.0;
     int longHelperWaits = 0;
     double longestHelperWaitMs = 0.0;
+    int lateHelperJobs = 0;
 };
 
 // The figures of the lines from the given one on.
@@ -94,6 +95,7 @@ LogSummary summarise(const juce::StringArray& lines, int from) {
         summary.longHelperWaits += waits.getIntValue();
         summary.longestHelperWaitMs = std::max(summary.longestHelperWaitMs,
                                                waits.fromFirstOccurrenceOf("longest ", false, false).getDoubleValue());
+        summary.lateHelperJobs += line.fromFirstOccurrenceOf("helper jobs left late ", false, false).getIntValue();
     }
     return summary;
 }
@@ -252,9 +254,10 @@ int main(int argc, char** argv) {
     for (int i = std::max(0, lines.size() - 3); i < lines.size(); ++i) std::printf("  %s\n", lines[i].toRawUTF8());
     std::printf(
         "soak: warm-up %d overruns; then %d timing lines, %d overruns, worst callback %.2f ms of %.2f ms, "
-        "%d waits on helpers over 1 ms (longest %.2f ms)\n",
+        "%d waits on helpers over 1 ms (longest %.2f ms), %d helper jobs left late (a branch silent)\n",
         warmUp.overruns, lines.size() - firstCountedLine, summary.overruns, summary.worstCallbackMs,
-        options.block / kSampleRate * 1000.0, summary.longHelperWaits, summary.longestHelperWaitMs);
+        options.block / kSampleRate * 1000.0, summary.longHelperWaits, summary.longestHelperWaitMs,
+        summary.lateHelperJobs);
     if (!controlled) return summary.overruns == 0 ? 0 : 1;
     const juce::String controlLine = control.readAllProcessOutput().trim();
     (void)control.waitForProcessToFinish(kControlFinishMs);

@@ -27,7 +27,6 @@ class BasicEngineHost : public EngineHostCore {
 public:
     using EnginePtr = std::shared_ptr<Engine>;
     using Post = std::function<void(std::function<void()>)>;
-    static constexpr double kFirstSampleRate = 48000.0;
     static constexpr double kTempo = 120.0;
     // Quanta a new engine renders before its device's first callback.
     static constexpr int kWarmUpQuanta = 16;

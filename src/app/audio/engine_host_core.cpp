@@ -14,6 +14,16 @@ std::int64_t nanosecondsOf(int frames, double sampleRate) {
 }
 }  // namespace
 
+std::int64_t helperWaitLimit(std::int64_t quantumPeriod) {
+    // A device that gives no rate still gets a bound: a quantum at the
+    // rate a host's first engine runs at.
+    const std::int64_t quantum =
+        quantumPeriod > 0 ? quantumPeriod : nanosecondsOf(RenderFifo::kQuantum, EngineHostCore::kFirstSampleRate);
+    // At least a nanosecond: the pool reads 0 as no limit.
+    return std::max<std::int64_t>(
+        1, static_cast<std::int64_t>(mix::RenderPool::kWaitShareOfQuantum * static_cast<double>(quantum)));
+}
+
 EngineHostCore::EngineHostCore(RealtimeGrant grant)
     : callbackPriority(grant.setter), grant_(grant), scratch(kInitialScratchFrames, 0.0f) {}
 
@@ -50,7 +60,10 @@ void EngineHostCore::prepareForDevice(juce::AudioIODevice* device, double sample
     pool.clearStop();
     const std::int64_t blockPeriod = nanosecondsOf(block, sampleRate);
     pool.setBlockPeriod(blockPeriod);
-    pool.setQuantumPeriod(nanosecondsOf(RenderFifo::kQuantum, sampleRate));
+    const std::int64_t quantumPeriod = nanosecondsOf(RenderFifo::kQuantum, sampleRate);
+    pool.setQuantumPeriod(quantumPeriod);
+    pool.setWaitLimit(helperWaitLimit(quantumPeriod));
+    pool.setBlockWait(static_cast<std::int64_t>(mix::RenderPool::kWaitShareOfBlock * static_cast<double>(blockPeriod)));
     for (int i = 0; i < count; ++i) {
         auto helper = std::make_unique<ChainHelper>(pool, granted.chainHelper, grant_.setter);
         // A helper the system refuses its priority is simply left out.

@@ -16,11 +16,21 @@
 
 namespace lr8::app {
 
+// How long the callback waits at least for the slot chains and drum branch
+// that chain helpers took, after the quantum's dispatch (quantumPeriod: a
+// quantum's duration at the device's rate, 0 when the rate is not known): a
+// helper held inside one costs that quantum the branch, never the device's
+// block. Where the block has room for more (kWaitShareOfBlock of it from its
+// start), the callback waits that long.
+std::int64_t helperWaitLimit(std::int64_t quantumPeriod);
+
 // The engine-independent half of the audio device host: the FIFO between the
 // device's blocks and the engine's quanta, the chain helper threads, the
 // statistics the view and the timing monitor read, and MIDI input filtering.
 class EngineHostCore : public juce::AudioIODeviceCallback, public juce::MidiInputCallback {
 public:
+    // The rate of a host's first engine, before any device gave one.
+    static constexpr double kFirstSampleRate = 48000.0;
     static constexpr int kInitialScratchFrames = 4096;
     // A callback longer than this share of its block's duration overran.
     static constexpr double kOverrunShare = 0.8;
@@ -79,6 +89,7 @@ protected:
         if (static_cast<int>(scratch.size()) < frames) scratch.resize(static_cast<std::size_t>(frames), 0.0f);
         float* left = outputs[0];
         float* right = numOutputs >= 2 ? outputs[1] : scratch.data();
+        pool.startBlock();
         fifo.read(left, right, frames, renderQuantum);
         for (int channel = 2; channel < numOutputs; ++channel) clearChannel(outputs[channel], frames);
         notePeak(left, right, frames);

@@ -24,6 +24,7 @@ std::optional<TimingFigures> takeTimingFigures(EngineHost& engineHost, RuntimeHo
     const mix::RenderPool::Waits waits = engineHost.takeHelperWaits();
     f.longHelperWaits = waits.longOnes;
     f.longestHelperWaitMs = static_cast<double>(waits.longestNanoseconds) / 1e6;
+    f.lateHelperJobs = waits.lateOnes;
     f.droppedEvents = core->bridge->takeDroppedEvents() + (engine->drums ? engine->drums->takeDroppedHits() : 0);
     return f;
 }

@@ -11,8 +11,8 @@ constexpr double kStallMs = 50.0;
 }
 
 bool worthATimingLine(const TimingFigures& f) {
-    return f.playing || f.overruns != 0 || f.longHelperWaits != 0 || f.sequencerGapMs >= kStallMs ||
-           f.guiHoldMs >= kStallMs || f.droppedEvents != 0;
+    return f.playing || f.overruns != 0 || f.longHelperWaits != 0 || f.lateHelperJobs != 0 ||
+           f.sequencerGapMs >= kStallMs || f.guiHoldMs >= kStallMs || f.droppedEvents != 0;
 }
 
 std::string formatTimingLine(const TimingFigures& f, const std::tm& localTime) {
@@ -42,6 +42,7 @@ std::string formatTimingLine(const TimingFigures& f, const std::tm& localTime) {
         out << "  | waits on helpers " << f.longHelperWaits << " over 1 ms, longest ";
         fixed(1, f.longestHelperWaitMs) << " ms";
     }
+    if (f.lateHelperJobs != 0) out << "  | helper jobs left late " << f.lateHelperJobs;
     if (f.droppedEvents != 0) out << "  | events dropped " << f.droppedEvents;
     out << "\r\n";
     return out.str();

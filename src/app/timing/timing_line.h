@@ -23,20 +23,25 @@ struct TimingFigures {
     // was inside, and the longest wait for one at all.
     int longHelperWaits = 0;
     double longestHelperWaitMs = 0.0;
+    // Quanta whose wait for helpers ended at its limit: the branches the
+    // helpers were still inside are silent until they are out of them.
+    int lateHelperJobs = 0;
     // Slot events and drum hits the engine's queues were too full to take.
     std::uint64_t droppedEvents = 0;
 };
 
-// A second is worth a line while the transport runs, when a callback overran
-// or waited long on a helper, when the sequencer's timer loop or the user
-// interface stalled, or when the engine dropped an event.
+// A second is worth a line while the transport runs, when a callback overran,
+// waited long on a helper or left a job to a late one, when the sequencer's
+// timer loop or the user interface stalled, or when the engine dropped an
+// event.
 bool worthATimingLine(const TimingFigures& figures);
 
 // One line of timing.log for the local time, ending in "\r\n". Numbers are
 // always written with "." whatever the process locale says. A second in which
 // the callback waited long on a helper ends in "  | waits on helpers N over
-// 1 ms, longest X ms", and one in which the engine dropped events in
-// "  | events dropped N".
+// 1 ms, longest X ms", one in which it left jobs to late helpers (their
+// branches silent) in "  | helper jobs left late N", and one in which the
+// engine dropped events in "  | events dropped N".
 std::string formatTimingLine(const TimingFigures& figures, const std::tm& localTime);
 
 // A line that says something once ("HH:MM:SS text\r\n").

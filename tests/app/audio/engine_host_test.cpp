@@ -5,7 +5,9 @@
 #include <sched.h>
 
 #include <chrono>
+#include <cstdint>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/audio/null_audio_device.h"
@@ -243,6 +245,17 @@ TEST_F(EngineHostTest, MidiIsFilteredPackedCountedAndPassedOn) {
 TEST(ChainHelpers, OneCpuStaysWithTheAudioThreadAndAtMostThreeHelp) {
     const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 1}, {4, 3}, {8, 3}, {64, 3}};
     for (const auto& [cpus, helpers] : cases) EXPECT_EQ(chainHelpersFor(cpus), helpers) << cpus;
+}
+
+// The callback waits for helpers three quarters of a quantum at the
+// device's rate; a device that gives no rate (0, or less) gets the wait of
+// a quantum at 48 kHz rather than no bound at all, and the shortest
+// quantum still a bound (a limit of 0 would wait without one).
+TEST(ChainHelpers, TheCallbackWaitsForThemThreeQuartersOfAQuantum) {
+    const std::int64_t at48k = 2666666;  // 128 frames at 48 kHz
+    const std::pair<std::int64_t, std::int64_t> cases[] = {
+        {at48k, 1999999}, {2902494, 2176870}, {1, 1}, {0, 1999999}, {-1, 1999999}};
+    for (const auto& [quantum, limit] : cases) EXPECT_EQ(helperWaitLimit(quantum), limit) << quantum;
 }
 
 TEST(ChainHelpers, OnlyTheCpusTheProgramMayUseCount) {

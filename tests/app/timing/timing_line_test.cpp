@@ -45,6 +45,7 @@ TEST(TimingLine, ShowsEveryFigureInItsPlace) {
     waited.longHelperWaits = 3;
     waited.longestHelperWaitMs = 4.26;
     TimingFigures dropped = waited;
+    dropped.lateHelperJobs = 2;
     dropped.droppedEvents = 3;
     TimingFigures stoppedNoBlock;
     stoppedNoBlock.sampleRate = 44100.7;
@@ -64,7 +65,7 @@ TEST(TimingLine, ShowsEveryFigureInItsPlace) {
         {dropped,
          "09:05:03 PLAY  sr 48000 block 480  callback max 0.00 / 10.00 ms, overruns 0  load 0%  notes 0 least lead -"
          "  | sequencer gap 0.0 ms, lock wait 0.0 ms, GUI holds lock 0.0 ms  | waits on helpers 3 over 1 ms, "
-         "longest 4.3 ms  | events dropped 3\r\n"},
+         "longest 4.3 ms  | helper jobs left late 2  | events dropped 3\r\n"},
         {stoppedNoBlock,
          "09:05:03 stop  sr 44100 block 0  callback max 0.00 / 0.00 ms, overruns 1  load 1e-06%  notes 0 least lead -"
          "  | sequencer gap 0.0 ms, lock wait 0.0 ms, GUI holds lock 0.0 ms\r\n"},
@@ -110,6 +111,8 @@ TEST(TimingLine, OnlyNotableSecondsAreWorthALine) {
     waited.longHelperWaits = 1;
     TimingFigures shortWait = idle;
     shortWait.longestHelperWaitMs = 0.9;
+    TimingFigures late = idle;
+    late.lateHelperJobs = 1;
     TimingFigures dropped = idle;
     dropped.droppedEvents = 1;
     const Case cases[] = {{"idle", idle, false},
@@ -120,6 +123,7 @@ TEST(TimingLine, OnlyNotableSecondsAreWorthALine) {
                           {"gui hold", gui, true},
                           {"long wait on a helper", waited, true},
                           {"short wait", shortWait, false},
+                          {"a job left to a late helper", late, true},
                           {"an event dropped", dropped, true}};
     for (const Case& c : cases) EXPECT_EQ(worthATimingLine(c.figures), c.worth) << c.what;
 }

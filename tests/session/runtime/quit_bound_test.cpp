@@ -16,6 +16,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include "model/storage/json_members.h"
 #include "support/recording_ui_hooks.h"
 
 // A disk seen through the storage's calls to fsync and rename. Defined in
@@ -80,7 +81,9 @@ extern "C" int rename(const char* from, const char* to) noexcept {
     return real(from, to);
 }
 
-namespace lr8::app {
+// A namespace of its own: the runtime host's tests share a unity file with
+// these in some builds.
+namespace lr8::app::quit_bound {
 namespace {
 
 namespace fs = std::filesystem;
@@ -128,6 +131,22 @@ struct SlowDisk {
     fs::path folder;
 };
 
+std::shared_ptr<mix::AudioEngine> newEngine() { return std::make_shared<mix::AudioEngine>(48000.0, 120.0); }
+
+int flushesSoFar() {
+    std::lock_guard<std::mutex> lock(diskMutex);
+    return flushesBegun;
+}
+
+// What the storage file holds: the session's tempo and a setting.
+std::pair<double, std::optional<std::string>> stored(const std::string& storage) {
+    model::KeyValueStorage store(storage);
+    const auto text = store.get(Lyrane::settingKey(Lyrane::kSessionName));
+    json::Value session;
+    const double bpm = text && json::parseJson(*text, session) ? model::numberMember(session, "bpm", -1) : -1;
+    return {bpm, store.get(Lyrane::settingKey("probe"))};
+}
+
 enum class QuitPath { Signal, WindowClose };
 enum class Disk { SlowAndNotReplaceable, HangsAfterAFailedRound };
 
@@ -164,10 +183,7 @@ TEST(QuitBound, EveryQuitPathEndsWithinTheBoundOnASlowOrHungDisk) {
                 flushesHang = disk == Disk::HangsAfterAFailedRound;
             });
             // The quit begins as a round begins its flush.
-            const int begun = [] {
-                std::lock_guard<std::mutex> lock(diskMutex);
-                return flushesBegun;
-            }();
+            const int begun = flushesSoFar();
             ASSERT_TRUE(slow.waitFor([begun] { return flushesBegun > begun; })) << "no round began";
             const auto began = Clock::now();
             host->quitBegins();
@@ -183,5 +199,82 @@ TEST(QuitBound, EveryQuitPathEndsWithinTheBoundOnASlowOrHungDisk) {
     }
 }
 
+// The shut-down's last write is the saver thread's: while it waits on the
+// disk the model lock is free (for whatever still takes it, as the MIDI input
+// did until the program let it go), and what it writes is the newest session
+// and settings, handed over when the host went.
+TEST(QuitBound, TheLastWriteIsTheSaversAndHoldsNoModelLock) {
+    SlowDisk slow;
+    const std::string storage = (slow.folder / "store.json").string();
+    auto host = std::make_unique<RuntimeHost>(newEngine(), storage, nullptr);
+    host->start();
+    ASSERT_EQ(host->keepNow(), std::nullopt);
+    // No timer hands the session over from here on: the shut-down's is the
+    // first flush after this.
+    host->stopTimerThread();
+    {
+        std::lock_guard<ModelLock> model(host->app->lock);
+        host->app->bpm = 133;
+        host->app->saveSetting("probe", "last");
+    }
+    slow.change([] { flushesHang = true; });
+    ModelLock& lock = host->app->lock;
+    const int begun = flushesSoFar();
+    std::atomic<bool> lockFree{false};
+    std::thread probe([&] {
+        EXPECT_TRUE(slow.waitFor([begun] { return flushesBegun > begun; })) << "no last write";
+        const auto until = Clock::now() + 5s;
+        while (!lockFree && Clock::now() < until) {
+            if (lock.try_lock()) {
+                lockFree = true;
+                lock.unlock();
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        slow.change([] { flushesHang = false; });
+    });
+    host.reset();
+    probe.join();
+    EXPECT_TRUE(lockFree) << "the model lock was held across the last write";
+    EXPECT_EQ(stored(storage), std::make_pair(133.0, std::optional<std::string>("last")));
+}
+
+// Quits beside a MIDI input that takes the model lock and writes settings
+// until the moment the host goes, as the program's input does until its
+// shut-down lets it go (run under ThreadSanitizer by make test-tsan): every
+// last write holds the last setting.
+TEST(QuitBound, QuitsBesideAMidiInputStress) {
+    SlowDisk slow;
+    const std::string storage = (slow.folder / "store.json").string();
+    for (int quit = 0; quit < 8; ++quit) {
+        SCOPED_TRACE(quit);
+        auto host = std::make_unique<RuntimeHost>(newEngine(), storage, nullptr);
+        host->start();
+        std::atomic<bool> stop{false};
+        std::thread midi([&] {
+            for (int i = 0; !stop; ++i) {
+                {
+                    std::lock_guard<ModelLock> model(host->app->lock);
+                    const std::uint8_t bytes[3] = {0xB0, 1, static_cast<std::uint8_t>(i % 128)};
+                    host->app->handleMidiMessage(bytes, 3);
+                    host->app->saveSetting("probe", std::to_string(i));
+                }
+                std::this_thread::sleep_for(200us);
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 * quit));
+        host->quitBegins();
+        EXPECT_EQ(host->keepNow(), std::nullopt);
+        stop = true;
+        midi.join();
+        {
+            std::lock_guard<ModelLock> model(host->app->lock);
+            host->app->saveSetting("probe", "quit " + std::to_string(quit));
+        }
+        host.reset();
+        EXPECT_EQ(stored(storage).second, "quit " + std::to_string(quit));
+    }
+}
+
 }  // namespace
-}  // namespace lr8::app
+}  // namespace lr8::app::quit_bound

@@ -179,6 +179,9 @@ void Lyrane8App::systemRequestedQuit() {
 
 void Lyrane8App::quitOnSignal(int signal) {
     quitSignal = signal;
+    // The shut-down that follows, its last write included, is held to the
+    // quit's bound from now.
+    if (core) core->quitBegins();
     quitNow();
 }
 

@@ -26,8 +26,9 @@ public:
             Recovered,        // path is written again
             FileSetAside,     // the storage file at path could not be read, for reason; its bytes go to keptAs
             SessionSetAside,  // the stored session could not be read; it is kept under the store's key keptAs
-            TemporaryTaken    // the newer work a save left in the temporary at path was taken; it went to keptAs
-                              // (empty: onto the storage file), or reason says why it could not be kept aside
+            TemporaryTaken    // the newer work a save left in the temporary, or a copy set aside, at path was
+                              // taken; it is kept as keptAs (empty: onto the storage file) until the storage
+                              // file is written, or reason says why it could not be set aside
         };
         Kind kind = Kind::Failed;
         Place place = Place::Storage;

@@ -183,6 +183,8 @@ void ProjectFiles::saveAs(std::function<void()> afterSaving) {
 
 void ProjectFiles::confirmQuit(std::function<void()> quit) {
     if (quitQuestionOpen) return;
+    // The keep below and the shut-down after it share the quit's bound.
+    context->core->quitBegins();
     autosave(true);
     juce::StringArray notKept;
     if (const std::optional<std::string> why = context->core->keepNow())
@@ -196,11 +198,16 @@ void ProjectFiles::confirmQuit(std::function<void()> quit) {
         return;
     }
     quitQuestionOpen = true;
+    context->core->quitWaitsForAnswer();
+    std::function<void()> quitAfterTheAnswer = [this, quit = std::move(quit)] {
+        context->core->quitBegins();
+        quit();
+    };
     askFileQuestion(juce::MessageBoxIconType::WarningIcon, "Your work could not be kept",
                     "Lyrane 8 could not write\n" + notKept.joinIntoString("\n") +
                         "\n\nIf you quit now, the work since it was last kept is lost. Save the project somewhere "
                         "else first, or quit anyway.",
-                    {"Save As...", "Quit Anyway", "Cancel"}, [this, quit = std::move(quit)](int answer) {
+                    {"Save As...", "Quit Anyway", "Cancel"}, [this, quit = std::move(quitAfterTheAnswer)](int answer) {
                         quitQuestionOpen = false;
                         if (answer == 1) saveAs(quit);
                         if (answer == 2) quit();

@@ -50,9 +50,10 @@ public:
     // "Unsaved changes", or never.
     void confirmDiscard(std::function<void()> then);
     // Before the program quits: writes the recovery copy and the storage file
-    // now. When both are written `quit` runs at once; otherwise a box says
-    // what could not be written and offers Save As (then `quit`), quitting
-    // anyway, or staying.
+    // now, the quit's bound beginning. When both are written `quit` runs at
+    // once; otherwise a box says what could not be written and offers Save
+    // As (then `quit`), quitting anyway, or staying; the bound begins again
+    // at a quit answered.
     void confirmQuit(std::function<void()> quit);
     bool isModified();
     juce::String projectName() const;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -65,17 +66,58 @@ bool readWithin(const std::string& path, std::uintmax_t limit, std::string& text
     return reason.empty();
 }
 
-// The string members of a JSON object, in file order; false when the text
-// is no object. Any other value is checked but never built, whatever its size.
-bool readEntries(const std::string& text, std::vector<std::pair<std::string, std::string>>& entries) {
+// How many saves wrote a file, kept in it under a key of its own: of two
+// whole copies of the store the one with more holds the newer work, however
+// coarse the file system's times. A program of an older version, which did
+// not count, reads it as one more setting and writes it back unchanged.
+constexpr const char* kSavesKey = "v3-bench:storageSaves";
+
+std::uint64_t savesFrom(const std::string& text) {
+    std::uint64_t saves = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), saves);
+    return error == std::errc() && end == text.data() + text.size() ? saves : 0;
+}
+
+// The string members of a JSON object, in file order, and its count of saves
+// (0 when it has none: a file of an older version); false when the text is no
+// object. Any other value is checked but never built, whatever its size.
+bool readEntries(const std::string& text, std::vector<std::pair<std::string, std::string>>& entries,
+                 std::uint64_t& saves) {
     static const json::TextParts others = {.deferred = {{"*"}}};
     json::Value document;
     if (!json::parseJson(text, document, nullptr, others) || document.kind != json::Value::Object) return false;
+    saves = 0;
     for (json::Member& member : document.members) {
-        if (member.value.kind == json::Value::String)
+        if (member.value.kind != json::Value::String) continue;
+        if (member.key == kSavesKey) {
+            saves = savesFrom(member.value.text);
+        } else {
             entries.emplace_back(std::move(member.key), std::move(member.value.text));
+        }
     }
     return true;
+}
+
+// What a regular file within `limit` holds, when it reads whole as the store's
+// object. Only a file: opening a FIFO there would wait for ever.
+bool readStoredFile(const std::string& path, std::uintmax_t limit,
+                    std::vector<std::pair<std::string, std::string>>& entries, std::uint64_t& saves) {
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(path, error))) return false;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error || size > limit) return false;
+    std::string text, reason;
+    return readWithin(path, limit, text, reason) && readEntries(text, entries, saves);
+}
+
+// The bytes of `from` kept as `name`, over what was there: one copy, never a
+// pile. A hard link keeps them without reading them.
+bool keepAs(const std::string& from, const std::string& name, std::string* why) {
+    std::remove(name.c_str());
+    if (::link(from.c_str(), name.c_str()) == 0) return true;
+    std::error_code error;
+    if (fs::copy_file(from, name, fs::copy_options::overwrite_existing, error)) return true;
+    return failed(why, error.message());
 }
 
 // The bytes of `from` kept as `base`, else "<base>.1", ".2", ... the first
@@ -105,7 +147,7 @@ KeyValueStorage::KeyValueStorage(std::string path, std::uintmax_t maxFileBytes)
 
 void KeyValueStorage::load() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (takeNewerTemporary()) return;
+    if (takeNewerWork()) return;
     std::error_code error;
     const fs::file_status found = fs::status(path_, error);
     if (found.type() == fs::file_type::not_found) return;  // a first start: nothing to read
@@ -119,34 +161,73 @@ void KeyValueStorage::load() {
     std::string text, reason;
     if (!error) text.reserve(size);
     if (!readWithin(path_, maxFileBytes_, text, reason)) return noteUnreadable(reason);
-    if (!readEntries(text, entries_)) return noteUnreadable("it does not hold settings in Lyrane 8's format");
+    if (!readEntries(text, entries_, saves_)) return noteUnreadable("it does not hold settings in Lyrane 8's format");
 }
 
-bool KeyValueStorage::takeNewerTemporary() {
-    const std::string temporary = temporaryPath();
+bool KeyValueStorage::newerThanThePath(const std::string& copy, std::uint64_t copySaves,
+                                       std::uint64_t pathSaves) const {
+    if (copySaves != 0 || pathSaves != 0) return copySaves > pathSaves;
+    // Files of an older version count no saves: its temporary is judged by
+    // time, as that version judged it.
     std::error_code error;
-    // Only a file: opening a FIFO there would wait for ever.
-    if (!fs::is_regular_file(fs::symlink_status(temporary, error))) return false;
-    const std::uintmax_t size = fs::file_size(temporary, error);
-    if (error || size > maxFileBytes_) return false;
-    if (fs::exists(fs::symlink_status(path_, error)) &&
-        fs::last_write_time(temporary, error) <= fs::last_write_time(path_, error))
-        return false;
-    std::string text, reason;
+    if (copy != temporaryPath()) return false;
+    if (!fs::exists(fs::symlink_status(path_, error))) return true;
+    return fs::last_write_time(copy, error) > fs::last_write_time(path_, error) && !error;
+}
+
+bool KeyValueStorage::takeNewerWork() {
+    std::error_code error;
+    const auto isFile = [&error](const std::string& name) {
+        return fs::is_regular_file(fs::symlink_status(name, error));
+    };
+    if (!isFile(temporaryPath()) && !isFile(newerPath())) return false;  // as nearly always
     std::vector<std::pair<std::string, std::string>> entries;
-    if (error || !readWithin(temporary, maxFileBytes_, text, reason) || !readEntries(text, entries)) return false;
-    temporaryTaken_ = TemporaryTaken{temporary, {}, {}};
-    // What the save that wrote it could not do; the file there then reads as ever.
-    if (std::rename(temporary.c_str(), path_.c_str()) == 0) return false;
-    // Still not: the entries are the temporary's, and the next save tries to
-    // move them into place. That save truncates and writes the temporary
-    // anew, so its bytes first move to a name of their own.
+    std::uint64_t pathSaves = 0;
+    if (!readStoredFile(path_, maxFileBytes_, entries, pathSaves)) pathSaves = 0;
+
+    std::string from;
+    std::uint64_t saves = 0;
+    bool olderCopyAside = false;
+    for (const std::string& copy : {temporaryPath(), newerPath()}) {
+        std::vector<std::pair<std::string, std::string>> held;
+        std::uint64_t heldSaves = 0;
+        if (!readStoredFile(copy, maxFileBytes_, held, heldSaves)) continue;
+        if (!newerThanThePath(copy, heldSaves, pathSaves)) {
+            olderCopyAside = olderCopyAside || (copy == newerPath() && heldSaves != 0);
+            continue;
+        }
+        if (!from.empty() && heldSaves <= saves) continue;
+        from = copy;
+        entries = std::move(held);
+        saves = heldSaves;
+    }
+    if (from.empty()) {
+        // The file at the path holds the work set aside, or newer work.
+        if (olderCopyAside) std::remove(newerPath().c_str());
+        return false;
+    }
+    temporaryTaken_ = TemporaryTaken{from, {}, {}};
+    if (std::rename(from.c_str(), path_.c_str()) == 0) {
+        // What the save that wrote it could not do; the file there then reads
+        // as ever, and holds newer work than any copy set aside before.
+        std::remove(newerPath().c_str());
+        return false;
+    }
+    // Still not: the entries are the copy's, and the next save tries to move
+    // them into place. That save truncates and writes the temporary anew, so
+    // its bytes first go to the one copy set aside, which goes once a save
+    // writes the file at the path.
     entries_ = std::move(entries);
+    saves_ = saves;
     dirty_ = true;
     ++changeCount_;
-    if (std::optional<std::string> kept = keepUnderFreeName(temporary, path_ + ".newer", &reason)) {
-        std::remove(temporary.c_str());
-        temporaryTaken_->keptAs = std::move(*kept);
+    newerAside_ = true;
+    std::string reason;
+    if (from == newerPath()) {
+        temporaryTaken_->keptAs = from;
+    } else if (keepAs(from, newerPath(), &reason)) {
+        std::remove(from.c_str());
+        temporaryTaken_->keptAs = newerPath();
     } else {
         temporaryTaken_->trouble = std::move(reason);
     }
@@ -216,9 +297,13 @@ bool KeyValueStorage::save(std::string* why) {
         savedChangeCount = changeCount_;
     }
 
+    // Counted on from what the temporary or the file holds, whether or not
+    // this save gets as far as either.
+    const std::uint64_t saves = saves_ + 1;
     json::Value document = json::Value::object();
     json::ObjectBuilder members(document);
     for (auto& [key, value] : snapshot) members.set(key, json::Value(std::move(value)));
+    members.set(kSavesKey, json::Value(std::to_string(saves)));
     const std::string text = json::stringifyJson(document, 1);
     // What could not be read back is not written over what can.
     if (text.size() > maxFileBytes_)
@@ -227,12 +312,15 @@ bool KeyValueStorage::save(std::string* why) {
 
     const std::string temporary = temporaryPath();
     if (!writeFileDurably(temporary, text)) return failedRemoving(temporary, why);
+    saves_ = saves;
     // Written whole, the temporary is the one copy of the newest settings and
     // session on the disk: a failure from here on keeps it, and the next save
     // writes over it.
     if (unreadableFileAtPath_ && !keepUnreadableFileAside(why)) return false;
     if (std::rename(temporary.c_str(), path_.c_str()) != 0) return failed(why, systemReason(errno));
     unreadableFileAtPath_ = false;
+    // The file holds the work set aside at start, and newer.
+    if (newerAside_ && (std::remove(newerPath().c_str()) == 0 || errno == ENOENT)) newerAside_ = false;
 
     std::lock_guard<std::mutex> lock(mutex_);
     if (changeCount_ == savedChangeCount) dirty_ = false;

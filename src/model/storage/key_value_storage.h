@@ -33,15 +33,21 @@ public:
     };
 
     // A temporary file that a save wrote whole but could not move onto the
-    // path (the file or its folder read-only), found newer than the file at
-    // the next start: it holds the newest work. It is moved onto the path and
-    // read; where the move still fails, its entries are read from it and it
-    // is kept under a name of its own (keptAs, "<path>.newer", then
-    // ".newer.1", ...) before any save writes the temporary again.
+    // path (the file read-only, immutable or mounted over), found newer than
+    // the file at the next start: it holds the newest work. It is moved onto
+    // the path and read; where the move still fails, its entries are read
+    // from it and it is kept as "<path>.newer" (keptAs), over any older copy
+    // there, before any save writes the temporary again. That one copy set
+    // aside is taken the same way at the following start when it is the
+    // newest, and goes once a save writes the file at the path. Newer means
+    // written by more saves: each save counts itself inside the file, so
+    // that the file system's times, as coarse as two seconds on some, do
+    // not decide; files of older versions, which count none, are older
+    // than any that does, and among themselves judged by time.
     struct TemporaryTaken {
-        std::string from;
+        std::string from;     // the temporary, or the copy set aside
         std::string keptAs;   // empty: moved onto the path
-        std::string trouble;  // why it could not be kept under a name of its own, when it could not
+        std::string trouble;  // why it could not be set aside, when it could not
     };
 
     // Loads the file when it holds a JSON object (its string members, in file
@@ -70,8 +76,13 @@ public:
 
 private:
     void load();
-    // True when the entries were taken from a newer temporary file.
-    bool takeNewerTemporary();
+    // True when the entries were taken from a newer temporary file or copy
+    // set aside.
+    bool takeNewerWork();
+    // Whether a copy, written by `copySaves` saves, holds newer work than the
+    // file at the path, written by `pathSaves`.
+    bool newerThanThePath(const std::string& copy, std::uint64_t copySaves, std::uint64_t pathSaves) const;
+    std::string newerPath() const { return path_ + ".newer"; }
     void noteUnreadable(std::string reason);
     std::string temporaryPath() const { return path_ + ".tmp"; }
     // Where the unreadable file's bytes go: "<path>.unreadable", then
@@ -89,6 +100,11 @@ private:
     // kept next to it before the first save replaces it. Touched only by the
     // constructor and save, never concurrently.
     bool unreadableFileAtPath_ = false;
+    // Saves counted in the file or temporary last read or written, and
+    // whether a copy set aside waits to go. As above, the constructor's and
+    // save's only.
+    std::uint64_t saves_ = 0;
+    bool newerAside_ = false;
     std::optional<LoadTrouble> loadTrouble_;        // written by the constructor only
     std::optional<TemporaryTaken> temporaryTaken_;  // written by the constructor only
 };

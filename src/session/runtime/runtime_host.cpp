@@ -40,21 +40,24 @@ RuntimeHost::RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string p
 }
 
 RuntimeHost::~RuntimeHost() {
+    quitBegins();
     stopTimerThread();
-    const bool saverEnded = saver->stop(SessionSaver::kSaverQuitWait);
+    {
+        std::lock_guard<ModelLock> model(app->lock);
+        app->saveSession();
+        app->sessionSink = nullptr;
+    }
+    const bool saverEnded = saver->stop(SessionSaver::kSaverQuitWait, *quitStopsWaiting);
     writeLastStandardErrorLines();
     {
         std::lock_guard<ModelLock> model(app->lock);
-        app->sessionSink = nullptr;
-        if (saverEnded) {
-            app->saveSession();
-            saver->saveHere(
-                [this](const std::optional<std::string>& failure) { tellStorageSave(*app->hooks, failure); });
-        } else {
-            // The store is still the stuck thread's: a save here would write
-            // its temporary file beside it, or get stuck the same way.
+        // What the saver's rounds found, its last one's included, waits on
+        // the queue of the timer thread, which has stopped.
+        timers.runPosted();
+        // The store is still the stuck thread's: a save here would write its
+        // temporary file beside it, or get stuck the same way.
+        if (!saverEnded)
             app->hooks->storageSaveFailed(storagePath, SessionSaver::stuckReason(SessionSaver::kSaverQuitWait));
-        }
     }
     saver.reset();
     app.reset();
@@ -107,8 +110,14 @@ std::optional<std::string> RuntimeHost::keepNow(std::chrono::milliseconds bound)
         std::lock_guard<ModelLock> model(app->lock);
         app->saveSession();
     }
-    return saver->keepNow(bound);
+    return saver->keepNow(bound, quitStopsWaiting.value_or(SessionSaver::Clock::time_point::max()));
 }
+
+void RuntimeHost::quitBegins() {
+    if (!quitStopsWaiting) quitStopsWaiting = SessionSaver::Clock::now() + SessionSaver::kSaverQuitWait;
+}
+
+void RuntimeHost::quitWaitsForAnswer() { quitStopsWaiting.reset(); }
 
 void RuntimeHost::tellStorageSave(UiHooks& hooks, const std::optional<std::string>& failure) const {
     if (failure) {

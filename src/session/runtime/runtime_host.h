@@ -38,12 +38,13 @@ public:
     // thread_priorities.h from the program's one real-time grant.
     RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string storagePath, UiHooks* hooks,
                 RealtimeGrant grant = {});
-    // Message thread. Stops both threads, saves the session and the storage a
-    // last time under the model lock, then deletes the objects. A saver whose
-    // round does not end within SessionSaver::kSaverQuitWait of its start (a
-    // round keepNow already waited that long for is not waited for again) is
-    // left behind with the store: the last save is not made, and the hooks
-    // hear that the storage file was not written.
+    // Message thread. Stops the timer thread, hands the session over a last
+    // time under the model lock and stops the saver, which writes it in its
+    // last round, then deletes the objects. A quit begins here unless one
+    // began earlier (quitBegins): a saver that has not ended by its bound,
+    // nor within SessionSaver::kSaverQuitWait of the start of its round
+    // under way, is left behind with the store, and the hooks hear that the
+    // storage file was not written.
     ~RuntimeHost();
     RuntimeHost(const RuntimeHost&) = delete;
     RuntimeHost& operator=(const RuntimeHost&) = delete;
@@ -61,12 +62,24 @@ public:
     // joining.
     void stopTimerThread();
 
-    // Message thread, before a quit: hands the session over and waits, at
-    // most `bound`, for the saver thread's next round to write the storage
-    // file. Nothing when it was written, else the system's reason or that the
-    // round did not end in time. The model lock is held only while the
-    // session is taken, never while waiting.
+    // Message thread, before a quit: hands the session over and waits for
+    // the saver thread's next round to write the storage file, until the
+    // round under way, or the next, has run `bound`, and, once a quit began,
+    // no later than its bound. Nothing when it was written, else the
+    // system's reason or that the round did not end in time. The model lock
+    // is held only while the session is taken, never while waiting.
     std::optional<std::string> keepNow(std::chrono::milliseconds bound = SessionSaver::kSaverQuitWait);
+
+    // Message thread: a quit begins now, unless one is under way. From here
+    // on the saver is waited for (keepNow, then the shut-down, its last
+    // write included) SessionSaver::kSaverQuitWait in all, whatever the disk
+    // does, so that the quit ends within SessionSaver::kQuitWait.
+    void quitBegins();
+    // Message thread: the quit under way waits for the musician's answer,
+    // which is theirs to take time over; a quit they then ask for begins
+    // anew, where a write already waited for its whole bound is not waited
+    // for again.
+    void quitWaitsForAnswer();
 
     // Any thread: what the sequencer's clock and the model lock's holders got
     // of the grant, into `got`.
@@ -113,6 +126,9 @@ private:
 
     // Made last, so its thread starts on a finished host.
     std::unique_ptr<SessionSaver> saver;
+    // When the quit under way stops waiting for the saver; none while no
+    // quit is under way. Message thread.
+    std::optional<SessionSaver::Clock::time_point> quitStopsWaiting;
 
     const RealtimeGrant grant;
     // What the timer thread runs at once it raised itself (0: ordinary; -1

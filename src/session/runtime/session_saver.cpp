@@ -1,5 +1,6 @@
 #include "session/runtime/session_saver.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -19,6 +20,7 @@ struct SessionSaver::Shared {
     Report report;                      // emptied when the owner stops waiting
     std::optional<json::Value> pending;
     bool stopping = false;
+    std::uint64_t lastRound = 0;  // once stopping: the round after which the thread ends
     bool ended = false;
     // A round asked for by keepNow, and the rounds' count and last outcome.
     bool roundWanted = false;
@@ -26,8 +28,7 @@ struct SessionSaver::Shared {
     std::uint64_t roundsDone = 0;
     std::chrono::steady_clock::time_point roundBegan;  // of the round under way, while roundsStarted > roundsDone
     std::optional<std::string> lastTrouble;
-    // Whether the last save failed: the thread's, then saveHere's.
-    bool failing = false;
+    bool failing = false;  // whether the thread's last save failed
 };
 
 namespace {
@@ -58,14 +59,15 @@ SessionSaver::~SessionSaver() {
 }
 
 template <typename Done>
-bool SessionSaver::waitForRounds(std::unique_lock<std::mutex>& guard, std::chrono::milliseconds bound, Done done) {
-    const auto asked = std::chrono::steady_clock::now();
+bool SessionSaver::waitForRounds(std::unique_lock<std::mutex>& guard, std::chrono::milliseconds bound,
+                                 Clock::time_point until, Done done) {
+    const auto asked = Clock::now();
     for (;;) {
         if (done()) return true;
         const bool roundUnderWay = shared->roundsStarted > shared->roundsDone;
-        const auto until = (roundUnderWay ? shared->roundBegan : asked) + bound;
-        if (std::chrono::steady_clock::now() >= until) return false;
-        shared->roundDone.wait_until(guard, until);
+        const auto end = std::min(until, (roundUnderWay ? shared->roundBegan : asked) + bound);
+        if (Clock::now() >= end) return false;
+        shared->roundDone.wait_until(guard, end);
     }
 }
 
@@ -77,22 +79,23 @@ void SessionSaver::handOver(json::Value session) {
     shared->wake.notify_one();
 }
 
-std::optional<std::string> SessionSaver::keepNow(std::chrono::milliseconds bound) {
+std::optional<std::string> SessionSaver::keepNow(std::chrono::milliseconds bound, Clock::time_point until) {
     std::unique_lock<std::mutex> guard(shared->mutex);
     // A round under way may have taken its session before this one came.
     const std::uint64_t wanted = shared->roundsStarted + 1;
     shared->roundWanted = true;
     shared->wake.notify_one();
-    if (!waitForRounds(guard, bound, [&] { return shared->roundsDone >= wanted || shared->ended; }))
+    if (!waitForRounds(guard, bound, until, [&] { return shared->roundsDone >= wanted || shared->ended; }))
         return stuckReason(bound);
     return shared->lastTrouble;
 }
 
-bool SessionSaver::stop(std::chrono::milliseconds bound) {
+bool SessionSaver::stop(std::chrono::milliseconds bound, Clock::time_point until) {
     std::unique_lock<std::mutex> guard(shared->mutex);
     shared->stopping = true;
+    shared->lastRound = shared->roundsStarted + 1;
     shared->wake.notify_one();
-    if (waitForRounds(guard, bound, [this] { return shared->ended; })) {
+    if (waitForRounds(guard, bound, until, [this] { return shared->ended; })) {
         guard.unlock();
         thread.join();
         return true;
@@ -104,12 +107,6 @@ bool SessionSaver::stop(std::chrono::milliseconds bound) {
     return false;
 }
 
-std::optional<std::string> SessionSaver::saveHere(const Report& report) {
-    std::optional<std::string> trouble;
-    if (saveChanged(*shared->storage, shared->failing, trouble) && report) report(trouble);
-    return trouble;
-}
-
 std::string SessionSaver::stuckReason(std::chrono::milliseconds bound) {
     return "the write did not finish within " + json::numberToString(static_cast<double>(bound.count()) / 1000) + " s";
 }
@@ -117,7 +114,7 @@ std::string SessionSaver::stuckReason(std::chrono::milliseconds bound) {
 void SessionSaver::run(const std::shared_ptr<Shared>& shared) {
     Shared& s = *shared;
     std::unique_lock<std::mutex> guard(s.mutex);
-    while (!s.stopping) {
+    for (;;) {
         s.wake.wait_for(guard, kRoundEvery, [&s] { return s.stopping || s.roundWanted || s.pending.has_value(); });
         s.roundWanted = false;
         const std::uint64_t round = ++s.roundsStarted;
@@ -137,6 +134,7 @@ void SessionSaver::run(const std::shared_ptr<Shared>& shared) {
         s.roundsDone = round;
         s.lastTrouble = std::move(trouble);
         s.roundDone.notify_all();
+        if (s.stopping && round >= s.lastRound) break;
     }
     s.ended = true;
     s.roundDone.notify_all();

@@ -21,6 +21,7 @@ namespace lr8::app {
 // its owner but the store and its own hand-over.
 class SessionSaver {
 public:
+    using Clock = std::chrono::steady_clock;
     // A round at least this often, so a session handed over is written soon.
     static constexpr std::chrono::milliseconds kRoundEvery{1000};
     // How long a quit, however it came (the window, a signal), waits in all:
@@ -33,10 +34,12 @@ public:
     // (90 s where systemd stops the session). The window does not redraw
     // while the close waits.
     static constexpr std::chrono::milliseconds kQuitWait{10000};
-    // Of that, what the saver is given: no round is waited for longer than
-    // this after it began, however many wait for it in turn (the close's
-    // keep, then the shut-down's stop), so a write found stuck at the close
-    // holds the quit no longer when the program goes.
+    // Of that, what the saver is given: in all, from the quit's start, for
+    // the close's keep, the shut-down's stop and the last write, which the
+    // thread makes, so that a disk slow at each of them is waited for once.
+    // Nor is a round waited for longer than this after it began, however
+    // many wait for it in turn, so a write found stuck before a question to
+    // the musician holds the quit no longer after the answer.
     static constexpr std::chrono::milliseconds kSaverQuitWait = kQuitWait - kLastLinesPatience;
 
     // A change in whether the file is written: the system's reason at the
@@ -57,21 +60,18 @@ public:
     void handOver(json::Value session);
 
     // Message thread: waits for the next round to save the file, no longer
-    // than until the round under way, or the next, has run `bound`. Nothing
-    // when it was written, else the system's reason or, when the round did
-    // not end in time, stuckReason(bound).
-    std::optional<std::string> keepNow(std::chrono::milliseconds bound);
+    // than until the round under way, or the next, has run `bound`, nor past
+    // `until` (a quit's end). Nothing when it was written, else the system's
+    // reason or, when the round did not end in time, stuckReason(bound).
+    std::optional<std::string> keepNow(std::chrono::milliseconds bound,
+                                       Clock::time_point until = Clock::time_point::max());
 
-    // Message thread, once: the thread writes what is pending and ends.
-    // False when it did not end before its round under way, or its last, had
-    // run `bound`: it is left behind, still holding the store, and the store
-    // must not be saved by anyone else.
-    bool stop(std::chrono::milliseconds bound);
-
-    // After stop() returned true: saves the store on the calling thread, a
-    // change in whether the file is written going to `report`. Nothing when
-    // it was written, else the system's reason.
-    std::optional<std::string> saveHere(const Report& report);
+    // Message thread, once: the thread makes one more round, begun after
+    // this call, so that what was handed over before it is written, and
+    // ends. False when it did not end before its round under way, or its
+    // last, had run `bound`, or by `until`: it is left behind, still holding
+    // the store, and the store must not be saved by anyone else.
+    bool stop(std::chrono::milliseconds bound, Clock::time_point until = Clock::time_point::max());
 
     // Why work was not kept when a round did not end within `bound`.
     static std::string stuckReason(std::chrono::milliseconds bound);
@@ -80,9 +80,11 @@ private:
     struct Shared;
     static void run(const std::shared_ptr<Shared>& shared);
     // With the guard held: waits until `done` holds (true) or the round under
-    // way, else the one the wait began before, has run `bound` (false).
+    // way, else the one the wait began before, has run `bound`, or `until`
+    // came (false).
     template <typename Done>
-    bool waitForRounds(std::unique_lock<std::mutex>& guard, std::chrono::milliseconds bound, Done done);
+    bool waitForRounds(std::unique_lock<std::mutex>& guard, std::chrono::milliseconds bound, Clock::time_point until,
+                       Done done);
 
     std::shared_ptr<Shared> shared;
     std::thread thread;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -108,6 +109,11 @@ protected:
     static void writeFile(const std::string& p, const std::string& bytes) {
         std::ofstream(p, std::ios::binary) << bytes;
     }
+    // What a save writes: the members' lines, then the count of saves.
+    static std::string savedText(const std::string& members, int saves) {
+        return "{\n" + members + (members.empty() ? "" : ",\n") + " \"v3-bench:storageSaves\": \"" +
+               std::to_string(saves) + "\"\n}";
+    }
     std::set<std::string> filesInDir() const {
         std::set<std::string> names;
         for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
@@ -133,8 +139,9 @@ TEST_F(KeyValueStorageTest, WritesTheExactBytesInInsertionOrder) {
         store.set("v3-bench:zeta", "2");
         EXPECT_TRUE(store.save());
     }
-    EXPECT_EQ(readFile(path),
-              "{\n \"v3-bench:zeta\": \"2\",\n \"v3-bench:alpha\": \"line\\nbreak \\\"quoted\\\" caf\xC3\xA9\"\n}");
+    EXPECT_EQ(
+        readFile(path),
+        savedText(" \"v3-bench:zeta\": \"2\",\n \"v3-bench:alpha\": \"line\\nbreak \\\"quoted\\\" caf\xC3\xA9\"", 1));
     EXPECT_EQ(filesInDir(), std::set<std::string>{"storage.json"});
 }
 
@@ -148,7 +155,7 @@ TEST_F(KeyValueStorageTest, LoadsOnlyStringMembersInFileOrder) {
         store.set("d", "4");
         EXPECT_TRUE(store.save());
     }
-    EXPECT_EQ(readFile(path), "{\n \"a\": \"5\",\n \"c\": \"3\",\n \"d\": \"4\"\n}");
+    EXPECT_EQ(readFile(path), savedText(" \"a\": \"5\",\n \"c\": \"3\",\n \"d\": \"4\"", 1));
 }
 
 // A member that is no string is never an entry, however large: it is checked
@@ -177,7 +184,7 @@ TEST_F(KeyValueStorageTest, SettingTheSameValueLeavesTheStoreClean) {
 
     store.set("a", "changed");
     EXPECT_TRUE(store.save());
-    EXPECT_EQ(readFile(path), "{\n \"a\": \"changed\",\n \"b\": \"2\"\n}");
+    EXPECT_EQ(readFile(path), savedText(" \"a\": \"changed\",\n \"b\": \"2\"", 1));
 }
 
 TEST_F(KeyValueStorageTest, ValuesComeBackUnchangedAfterSaveAndLoad) {
@@ -219,7 +226,7 @@ TEST_F(KeyValueStorageTest, FailedSaveStaysDirtyAndTheNextSaveWrites) {
     EXPECT_FALSE(store.save());
     fs::create_directories(dir / "later");
     EXPECT_TRUE(store.save());
-    EXPECT_EQ(readFile(inMissingDir), "{\n \"a\": \"1\"\n}");
+    EXPECT_EQ(readFile(inMissingDir), savedText(" \"a\": \"1\"", 1)) << "the failed save wrote nothing to count";
 }
 
 // The temporary file is a FIFO here, so the save blocks in its write until the
@@ -269,7 +276,7 @@ TEST_F(KeyValueStorageTest, UnreadableFileIsKeptAsideBeforeItIsReplaced) {
 
         store.set("a", "1");
         EXPECT_TRUE(store.save());
-        EXPECT_EQ(readFile(path), "{\n \"a\": \"1\"\n}");
+        EXPECT_EQ(readFile(path), savedText(" \"a\": \"1\"", 1));
         EXPECT_EQ(readFile(path + ".unreadable"), broken);
 
         store.set("a", "2");  // later saves replace only our own file
@@ -312,7 +319,7 @@ TEST_F(KeyValueStorageTest, AFifoAtThePathIsUnreadableWithoutBlocking) {
     store->set("a", "1");
     EXPECT_TRUE(store->save());
     EXPECT_TRUE(fs::is_fifo(path + ".unreadable"));
-    EXPECT_EQ(readFile(path), "{\n \"a\": \"1\"\n}");
+    EXPECT_EQ(readFile(path), savedText(" \"a\": \"1\"", 1));
 }
 
 TEST_F(KeyValueStorageTest, EarlierKeptCopiesAreNeverOverwritten) {
@@ -346,7 +353,7 @@ TEST_F(KeyValueStorageTest, FlushesTheTemporaryFileBeforeItReplacesTheFile) {
     EXPECT_EQ(recordedCalls[0], "fsync " + temporary);
     EXPECT_EQ(recordedCalls[1].rfind("rename ", 0), 0u) << recordedCalls[1];
     EXPECT_NE(recordedCalls[1].find("storage.json.tmp -> "), std::string::npos) << recordedCalls[1];
-    EXPECT_EQ(readFile(path), "{\n \"a\": \"2\"\n}");
+    EXPECT_EQ(readFile(path), savedText(" \"a\": \"2\"", 1));
 }
 
 // Where hard links are refused the bytes are copied aside instead, still
@@ -358,7 +365,7 @@ TEST_F(KeyValueStorageTest, KeepsUnreadableFilesAsideByCopyWithoutHardLinks) {
         KeyValueStorage store(path);
         store.set("a", "1");
         EXPECT_TRUE(store.save());
-        EXPECT_EQ(readFile(path), "{\n \"a\": \"1\"\n}");
+        EXPECT_EQ(readFile(path), savedText(" \"a\": \"1\"", 1));
     }
     hardLinksFail = false;
     EXPECT_EQ(readFile(path + ".unreadable"), "first broken");
@@ -446,15 +453,17 @@ TEST_F(KeyValueStorageTest, TheBoundsEdgesHoldForReadingAndWriting) {
 
     fs::remove(path);
     KeyValueStorage store(path, bound);
-    store.set("a", std::string(100, 'x'));  // "{\n \"a\": \"x...\"\n}": four bytes more than the file above
+    // "{\n \"a\": \"x...\",\n \"v3-bench:storageSaves\": \"1\"\n}": 43 bytes and the value's
+    store.set("a", std::string(bound - 42, 'x'));
     std::string why;
     EXPECT_FALSE(store.save(&why));
     EXPECT_EQ(why, "the settings and the session are larger than " + std::to_string(bound) +
                        " bytes, too large to be read back");
     EXPECT_FALSE(fs::exists(path));
-    store.set("a", std::string(96, 'x'));
+    store.set("a", std::string(bound - 43, 'x'));
     EXPECT_TRUE(store.save(&why));
-    EXPECT_EQ(KeyValueStorage(path, bound).get("a"), std::string(96, 'x'));
+    EXPECT_EQ(fs::file_size(path), bound);
+    EXPECT_EQ(KeyValueStorage(path, bound).get("a"), std::string(bound - 43, 'x'));
 }
 
 // A save that fails hands on the system's reason: the owner shows it. A
@@ -514,6 +523,7 @@ TEST_F(KeyValueStorageTest, AMoveThatFailsKeepsTheNewestWorkInTheTemporaryUntilO
     writeFile(path, old);
     KeyValueStorage store(path);
     renamesFail = true;
+    int saves = 1;
     for (const char* value : {"first", "second"}) {
         SCOPED_TRACE(value);
         store.set("a", value);
@@ -521,12 +531,12 @@ TEST_F(KeyValueStorageTest, AMoveThatFailsKeepsTheNewestWorkInTheTemporaryUntilO
         EXPECT_FALSE(store.save(&why));
         EXPECT_EQ(why, "Operation not permitted");
         EXPECT_EQ(readFile(path), old) << "the file at the path is untouched";
-        EXPECT_EQ(readFile(path + ".tmp"), std::string("{\n \"a\": \"") + value + "\"\n}");
+        EXPECT_EQ(readFile(path + ".tmp"), savedText(std::string(" \"a\": \"") + value + "\"", saves++));
         EXPECT_EQ(filesInDir(), (std::set<std::string>{"storage.json", "storage.json.tmp"}));
     }
     renamesFail = false;
     EXPECT_TRUE(store.save()) << "the failed saves left the store dirty";
-    EXPECT_EQ(readFile(path), "{\n \"a\": \"second\"\n}");
+    EXPECT_EQ(readFile(path), savedText(" \"a\": \"second\"", 3));
     EXPECT_EQ(filesInDir(), std::set<std::string>{"storage.json"});
 }
 
@@ -582,6 +592,93 @@ TEST_F(KeyValueStorageTest, ANewerWholeTemporaryIsTakenAtStartNeverWrittenOver) 
             EXPECT_EQ(KeyValueStorage(path).get("a"), "131");
         }
     }
+}
+
+// Which of the file and a whole temporary holds the newer work is read from
+// the count of saves each holds, not from their times, which a file system
+// of one or two seconds gives alike to a save and the next. Files of an
+// older version count none: they are older than any that does.
+TEST_F(KeyValueStorageTest, NewerWorkIsToldByTheSavesCountedInsideEvenAtEqualTimes) {
+    const auto text = [](const char* value, const char* saves) {
+        std::string members = std::string("{\"a\":\"") + value + "\"";
+        if (saves != nullptr) members += std::string(",\"v3-bench:storageSaves\":\"") + saves + "\"";
+        return members + "}";
+    };
+    struct Case {
+        const char* fileSaves;       // null: a file of an older version
+        const char* temporarySaves;  // the same
+        const char* read;
+    };
+    const Case cases[] = {
+        {"7", "8", "temporary"}, {"7", "7", "file"},          {"7", "6", "file"},
+        {"7", nullptr, "file"},  {nullptr, "1", "temporary"}, {"7", "x", "file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fileSaves ? c.fileSaves : "none") + " / " +
+                     (c.temporarySaves ? c.temporarySaves : "none"));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        writeFile(path, text("file", c.fileSaves));
+        writeFile(path + ".tmp", text("temporary", c.temporarySaves));
+        fs::last_write_time(path + ".tmp", fs::last_write_time(path));
+        KeyValueStorage store(path);
+        EXPECT_EQ(store.get("a"), c.read);
+        EXPECT_EQ(store.get("v3-bench:storageSaves"), std::nullopt) << "the count is the store's own";
+        store.set("b", "later");
+        ASSERT_TRUE(store.save());
+        const int counted = std::atoi(std::string(c.read) == "file" ? c.fileSaves : c.temporarySaves);
+        EXPECT_EQ(readFile(path),
+                  savedText(std::string(" \"a\": \"") + c.read + "\",\n \"b\": \"later\"", counted + 1));
+    }
+}
+
+// A storage file that can never be replaced (immutable, or mounted over):
+// every start takes the newest work, which the run before could only leave
+// in the temporary, and keeps one copy of it aside, never a pile; once a
+// save writes the file again, the copy goes.
+TEST_F(KeyValueStorageTest, EightStartsOnAFileThatCannotBeReplacedKeepOneCopyAside) {
+    writeFile(path, "{\"work\":\"0\"}");
+    renamesFail = true;
+    for (int start = 1; start <= 8; ++start) {
+        SCOPED_TRACE(start);
+        KeyValueStorage store(path);
+        EXPECT_EQ(store.get("work"), std::to_string(start - 1)) << "not the newest work";
+        if (start > 1) {
+            ASSERT_TRUE(store.temporaryTaken());
+            EXPECT_EQ(store.temporaryTaken()->keptAs, path + ".newer");
+        }
+        store.set("work", std::to_string(start));
+        EXPECT_FALSE(store.save());
+        std::set<std::string> expected{"storage.json", "storage.json.tmp"};
+        if (start > 1) expected.insert("storage.json.newer");
+        EXPECT_EQ(filesInDir(), expected);
+    }
+    KeyValueStorage store(path);
+    EXPECT_EQ(store.get("work"), "8");
+    renamesFail = false;
+    store.set("work", "9");
+    EXPECT_TRUE(store.save());
+    EXPECT_EQ(filesInDir(), std::set<std::string>{"storage.json"}) << "the copy aside outlived its use";
+    EXPECT_EQ(KeyValueStorage(path).get("work"), "9");
+}
+
+// Started again before any save wrote the temporary, the copy aside is the
+// newest work: it is taken, and it goes when the move onto the file works.
+TEST_F(KeyValueStorageTest, TheCopyAsideIsTakenWhenItIsTheNewestWork) {
+    writeFile(path, "{\"work\":\"old\",\"v3-bench:storageSaves\":\"3\"}");
+    writeFile(path + ".newer", "{\"work\":\"newest\",\"v3-bench:storageSaves\":\"5\"}");
+    renamesFail = true;
+    {
+        KeyValueStorage store(path);
+        EXPECT_EQ(store.get("work"), "newest");
+        ASSERT_TRUE(store.temporaryTaken());
+        EXPECT_EQ(store.temporaryTaken()->from, path + ".newer");
+        EXPECT_EQ(store.temporaryTaken()->keptAs, path + ".newer");
+    }
+    renamesFail = false;
+    KeyValueStorage store(path);
+    EXPECT_EQ(store.get("work"), "newest");
+    EXPECT_EQ(filesInDir(), std::set<std::string>{"storage.json"});
 }
 
 TEST_F(KeyValueStorageTest, ReadableFileIsNotKeptAside) {

@@ -91,11 +91,15 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // The folder whose files the disk above serves; the disk is a fast, working
-// one again when it goes, and any flush held is let go.
+// one again when it goes, and any flush held is let go. Each disk has a
+// folder of its own: a saver left behind by an earlier one, let go as that
+// disk went, may still write there and must not meet this one's files.
 struct SlowDisk {
     SlowDisk() {
-        folder = fs::temp_directory_path() / ("lr8_quit_" + std::to_string(::getpid()) + "_" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        static int made = 0;
+        folder = fs::temp_directory_path() /
+                 ("lr8_quit_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(++made));
         fs::remove_all(folder);
         fs::create_directories(folder);
         folder = fs::canonical(folder);  // as the descriptors name it

@@ -12,6 +12,7 @@
 #include "gui/page/lyrane_view.h"
 #include "gui/page/x_waiting_events.h"
 #include "gui/project/keeping_notices.h"
+#include "session/runtime/quit_deadline.h"
 #include "session/runtime/standard_error.h"
 #include "synths/slot/note_stage_probe.h"
 
@@ -167,6 +168,9 @@ void Lyrane8App::shutdown() {
     sayWhatWasNotKept();
     quitSignals.reset();
     instances.clear();
+    // What the quit waits for is done; the framework's teardown is left (a
+    // sanitizer build's leak check after it takes seconds on a busy machine).
+    quit_deadline::disarm();
 }
 
 void Lyrane8App::systemRequestedQuit() {

@@ -5,6 +5,7 @@
 #include "app/pipe_signal.h"
 #include "app/quit_signals.h"
 #include "selftest/self_test_runner.h"
+#include "session/runtime/quit_deadline.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ juce::JUCEApplicationBase* createProgram() { return new Program(); }
 int main(int argc, char* argv[]) {
     lr8::app::QuitSignals::noteIgnoredAtStart();
     lr8::app::survivePipesWithoutReader();
+    lr8::app::quit_deadline::enable();
     if (const std::optional<std::string> line = lr8::app::missingDisplayLine()) {
         std::cerr << *line << std::endl;
         return 1;

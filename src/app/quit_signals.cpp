@@ -7,6 +7,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include "session/runtime/quit_deadline.h"
+
 namespace lr8::app {
 
 namespace {
@@ -23,6 +25,9 @@ extern "C" void requestQuit(int signal) {
         const char byte = static_cast<char>(signal);
         // A full pipe already holds a request; nothing else can be done here.
         [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+        // The message loop may be held in a write that does not end: the
+        // quit's bound runs from the signal all the same.
+        quit_deadline::arm();
     }
     errno = interruptedErrno;
 }

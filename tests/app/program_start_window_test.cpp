@@ -6,6 +6,7 @@
 
 #include <array>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "running_program.h"
+#include "session/runtime/quit_deadline.h"
 #include "session/runtime/session_saver.h"
 #include "window/desktop_windows.h"
 
@@ -278,6 +280,43 @@ TEST(ProgramStart, AStorageWriteThatNeverEndsHoldsTheQuitNoLongerThanItsBound) {
                                "storage file " +
                                storage.getFullPathName() + " (the write did not finish within 9 s)"))
         << said.loadFileAsString();
+}
+
+// The recovery copy is written on the message thread; a disk that does not
+// answer there (a FIFO where its temporary file goes, which nobody reads)
+// holds the thread itself, where neither the window's close nor a signal is
+// heard. A quit still ends at its bound and says that the work was not kept.
+TEST(ProgramStart, AQuitEndsAtItsBoundWhileTheRecoveryCopysWriteNeverEnds) {
+    enum class Quit { Signal, WindowClose };
+    for (const Quit quit : {Quit::Signal, Quit::WindowClose}) {
+        const bool bySignal = quit == Quit::Signal;
+        SCOPED_TRACE(bySignal ? "a signal" : "the window's close");
+        const juce::File folder = freshFolder(bySignal ? "recovery_stuck_signal" : "recovery_stuck_close");
+        const juce::File storage = folder.getChildFile("s.json");
+        const juce::File recovery = folder.getChildFile("s.recovery");
+        ASSERT_TRUE(recovery.createDirectory());
+        ASSERT_EQ(::mkfifo((fullPath(recovery.getChildFile("current.lyrane")) + ".tmp").c_str(), 0600), 0);
+        const juce::File said = folder.getChildFile("stderr.txt");
+        test::RunningProgram program({"--storage", fullPath(storage), "--null-audio"}, fullPath(said));
+        const auto window = program.waitForWindow("Lyrane 8 - Untitled");
+        ASSERT_TRUE(window) << program.state();
+
+        // Either quit makes a last recovery copy, and is held there.
+        const auto began = std::chrono::steady_clock::now();
+        if (bySignal) {
+            program.signal(SIGTERM);
+        } else {
+            program.closeWindow(*window);
+        }
+        ASSERT_TRUE(program.exited(static_cast<int>(SessionSaver::kQuitWait.count()) + kStartQuitMs))
+            << "the quit waits on: " << program.state();
+        std::printf("quit by %s on a recovery copy that never ends: %.1f s\n",
+                    bySignal ? "a signal" : "the window's close",
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+        EXPECT_EQ(program.exitCode(), 1);
+        EXPECT_TRUE(linesOf(said).contains(juce::String(quit_deadline::kEndedLine).trimEnd()))
+            << said.loadFileAsString();
+    }
 }
 
 // A kill on a stuck write: the quit ends within its one bound, and a start

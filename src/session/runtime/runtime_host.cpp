@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "session/runtime/quit_deadline.h"
 #include "session/runtime/standard_error.h"
 
 namespace lr8::app {
@@ -115,9 +116,13 @@ std::optional<std::string> RuntimeHost::keepNow(std::chrono::milliseconds bound)
 
 void RuntimeHost::quitBegins() {
     if (!quitStopsWaiting) quitStopsWaiting = SessionSaver::Clock::now() + SessionSaver::kSaverQuitWait;
+    quit_deadline::arm();
 }
 
-void RuntimeHost::quitWaitsForAnswer() { quitStopsWaiting.reset(); }
+void RuntimeHost::quitWaitsForAnswer() {
+    quitStopsWaiting.reset();
+    quit_deadline::disarm();
+}
 
 void RuntimeHost::tellStorageSave(UiHooks& hooks, const std::optional<std::string>& failure) const {
     if (failure) {

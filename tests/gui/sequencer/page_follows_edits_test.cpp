@@ -137,6 +137,17 @@ struct Page {
 
     Shown modelShows() { return shownBy(f); }
 
+    // The edit, then a pass: the page follows it, and it changed what the
+    // page shows (else the case proves nothing).
+    void expectFollows(const std::string& what, const Edit& edit) {
+        expectPageFollows(what + ", before");
+        const Shown before = modelShows();
+        edit(f);
+        f.view->refreshPass();
+        EXPECT_FALSE(modelShows() == before) << what << " changed nothing the page shows: the case proves nothing";
+        expectPageFollows(what);
+    }
+
     PageFixture f;
 };
 
@@ -200,13 +211,7 @@ TEST(PageFollowsEdits, TheSetsGridAndTheRollFollowEveryWriterOfANote) {
             c.prepare(page.f);
             page.f.view->refreshPass();
         }
-        page.expectPageFollows(std::string(c.what) + ", before");
-        const Shown before = page.modelShows();
-        c.edit(page.f);
-        page.f.view->refreshPass();
-        EXPECT_FALSE(page.modelShows() == before)
-            << c.what << " changed nothing the page shows: the case proves nothing";
-        page.expectPageFollows(c.what);
+        page.expectFollows(c.what, c.edit);
     }
 }
 
@@ -271,13 +276,7 @@ TEST(PageFollowsEdits, TheSetsGridFollowsLaneValuesWrittenWhereTheLanesAreNotSho
             const std::lock_guard<app::ModelLock> lock(page.f.model().lock);
             ASSERT_NE(page.f.model().lanePatternNumber(), page.f.model().play->cursor.pattern) << c.what;
         }
-        page.expectPageFollows(std::string(c.what) + ", before");
-        const Shown before = page.modelShows();
-        c.edit(page.f);
-        page.f.view->refreshPass();
-        EXPECT_FALSE(page.modelShows() == before)
-            << c.what << " changed nothing the page shows: the case proves nothing";
-        page.expectPageFollows(c.what);
+        page.expectFollows(c.what, c.edit);
     }
 }
 

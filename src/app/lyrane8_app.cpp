@@ -86,6 +86,8 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
         dirtyHooks.keeping.fileSetAside(core->storagePath, trouble->reason, trouble->keptAs);
     if (const auto& taken = core->storage->temporaryTaken())
         dirtyHooks.keeping.temporaryTaken(taken->from, taken->keptAs, taken->trouble);
+    for (const auto& copy : core->storage->copiesSetAside())
+        if (!copy.keptAs.empty()) dirtyHooks.keeping.fileSetAside(copy.from, copy.reason, copy.keptAs);
     engineHost.onEngine = [this](std::shared_ptr<mix::AudioEngine> engine) {
         if (core) core->replaceEngine(std::move(engine));
     };

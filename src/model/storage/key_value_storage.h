@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/storage/stored_copy.h"
+
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -25,8 +27,10 @@ public:
     static constexpr std::uintmax_t kMaxFileBytes = 256u * 1024u * 1024u;
 
     // What kept a file at the path from loading: why, in words, and where its
-    // bytes go before the first save writes over them (empty when nothing of
-    // it is kept: a folder at the path).
+    // bytes go before anything replaces them (empty when nothing of it is
+    // kept: a folder at the path). A file that read whole is also set aside
+    // when newer work left beside it is taken in its place: it may be a
+    // backup put back by hand.
     struct LoadTrouble {
         std::string reason;
         std::string keptAs;
@@ -36,7 +40,7 @@ public:
     // path (the file read-only, immutable or mounted over), found newer than
     // the file at the next start: it holds the newest work. It is moved onto
     // the path and read; where the move still fails, its entries are read
-    // from it and it is kept as "<path>.newer" (keptAs), over any older copy
+    // from it and it is kept as "<path>.newer" (keptAs), over an older copy
     // there, before any save writes the temporary again. That one copy set
     // aside is taken the same way at the following start when it is the
     // newest, and goes once a save writes the file at the path. Newer means
@@ -48,6 +52,17 @@ public:
         std::string from;     // the temporary, or the copy set aside
         std::string keptAs;   // empty: moved onto the path
         std::string trouble;  // why it could not be set aside, when it could not
+    };
+
+    // The temporary or the copy set aside, found at start but not read whole
+    // (its size, an I/O error, or not the store's object where only the store
+    // writes): it may hold the newest work, so it is never removed or written
+    // over but moved out of the store's way to "<from>.unreadable" (keptAs),
+    // or the first free ".1", ".2", ...; keptAs is empty where that failed.
+    struct CopySetAside {
+        std::string from;
+        std::string reason;
+        std::string keptAs;
     };
 
     // Loads the file when it holds a JSON object (its string members, in file
@@ -73,22 +88,27 @@ public:
     const std::optional<LoadTrouble>& loadTrouble() const { return loadTrouble_; }
     // Set by the constructor when it took a newer temporary file. Any thread.
     const std::optional<TemporaryTaken>& temporaryTaken() const { return temporaryTaken_; }
+    // Set by the constructor for each copy beside the file it could not read.
+    // Any thread.
+    const std::vector<CopySetAside>& copiesSetAside() const { return copiesSetAside_; }
 
 private:
     void load();
-    // True when the entries were taken from a newer temporary file or copy
-    // set aside.
-    bool takeNewerWork();
-    // Whether a copy, written by `copySaves` saves, holds newer work than the
-    // file at the path, written by `pathSaves`.
-    bool newerThanThePath(const std::string& copy, std::uint64_t copySaves, std::uint64_t pathSaves) const;
-    std::string newerPath() const { return path_ + ".newer"; }
+    // The steps of taking newer work left beside the file at start; true
+    // when the entries were taken from a copy.
+    bool takeNewerWork(const StoredCopy& file);
+    void setUnreadCopyAside(StoredCopy& copy);
+    StoredCopy* newestCopy(const StoredCopy& file, StoredCopy& temporary, StoredCopy& newer) const;
+    bool newerThan(const StoredCopy& copy, const StoredCopy& file) const;
+    void keepFileBeforeItIsReplaced(const StoredCopy& file, const StoredCopy& taken);
+    void setTemporaryAside(const StoredCopy& taken, const StoredCopy& newer);
+
     void noteUnreadable(std::string reason);
+    // Moves `from` onto the path, the bytes there kept first when the store
+    // did not load them; false with the system's reason.
+    bool replaceFileAtPath(const std::string& from, std::string* why);
     std::string temporaryPath() const { return path_ + ".tmp"; }
-    // Where the unreadable file's bytes go: "<path>.unreadable", then
-    // ".unreadable.1", ".2", ... the first name that is free.
-    std::string asideName(int copy) const;
-    bool keepUnreadableFileAside(std::string* why) const;
+    std::string newerPath() const { return path_ + ".newer"; }
 
     const std::string path_;
     const std::uintmax_t maxFileBytes_;
@@ -96,17 +116,23 @@ private:
     mutable std::mutex mutex_;
     bool dirty_ = false;
     std::uint64_t changeCount_ = 0;
-    // A file was at the path but did not load as an object. Its bytes are
-    // kept next to it before the first save replaces it. Touched only by the
-    // constructor and save, never concurrently.
-    bool unreadableFileAtPath_ = false;
-    // Saves counted in the file or temporary last read or written, and
-    // whether a copy set aside waits to go. As above, the constructor's and
-    // save's only.
+    // Where the bytes at the path go before the first move onto it: empty
+    // when the store loaded them, else "<path>.unreadable" (they did not
+    // load) or "<path>.older" (newer work was taken in their place), or the
+    // first free ".1", ".2", ... Touched only by the constructor and save,
+    // never concurrently; so are the three below.
+    std::string fileAside_;
+    // Saves counted in the copy last read or written.
     std::uint64_t saves_ = 0;
+    // "<path>.newer" holds the copy taken at start, which goes once a save
+    // writes the file at the path.
     bool newerAside_ = false;
-    std::optional<LoadTrouble> loadTrouble_;        // written by the constructor only
-    std::optional<TemporaryTaken> temporaryTaken_;  // written by the constructor only
+    // An unread temporary that could not be moved aside: a save moves it
+    // first, and refuses to write over it.
+    bool unreadTemporary_ = false;
+    std::optional<LoadTrouble> loadTrouble_;         // written by the constructor only
+    std::optional<TemporaryTaken> temporaryTaken_;   // written by the constructor only
+    std::vector<CopySetAside> copiesSetAside_;       // written by the constructor only
 };
 
 }  // namespace lr8::model

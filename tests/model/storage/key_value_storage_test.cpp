@@ -4,6 +4,7 @@
 #include "support/allocation_counter.h"  // the one source file of model_tests that replaces operator new
 #include "support/fifo.h"
 #include "support/peak_memory.h"
+#include "support/storage_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -28,17 +27,18 @@
 #include <unistd.h>
 
 // The storage's calls to fsync, rename and link, seen from the test. Defined
-// in this program, these take the place of the C library's and forward to it;
-// they record only while a test asks for it, link can be made to fail as it
-// does on file systems without hard links, and rename as it does when the
-// file at the path may not be replaced.
+// in this program, these take the place of the C library's and forward to it,
+// for every test file of the program; they record only while a test asks for
+// it, link can be made to fail as it does on file systems without hard links,
+// and rename as it does when the file at the path may not be replaced.
 namespace {
+
+using lr8::test::hardLinksFail;
+using lr8::test::renamesFail;
 
 std::mutex recordedMutex;
 std::vector<std::string> recordedCalls;
 std::atomic<bool> recording{false};
-std::atomic<bool> hardLinksFail{false};
-std::atomic<bool> renamesFail{false};
 
 void record(std::string call) {
     if (!recording) return;
@@ -89,40 +89,8 @@ namespace lr8::model {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
-class KeyValueStorageTest : public testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(testing::TempDir()) / ("kv-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        path = (dir / "storage.json").string();
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    static std::string readFile(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static void writeFile(const std::string& p, const std::string& bytes) {
-        std::ofstream(p, std::ios::binary) << bytes;
-    }
-    // What a save writes: the members' lines, then the count of saves.
-    static std::string savedText(const std::string& members, int saves) {
-        return "{\n" + members + (members.empty() ? "" : ",\n") + " \"v3-bench:storageSaves\": \"" +
-               std::to_string(saves) + "\"\n}";
-    }
-    std::set<std::string> filesInDir() const {
-        std::set<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-        return names;
-    }
-
-    fs::path dir;
-    std::string path;
-};
+using KeyValueStorageTest = lr8::test::StorageFolderTest;
 
 TEST_F(KeyValueStorageTest, MissingFileGivesACleanEmptyStoreThatWritesNothing) {
     KeyValueStorage store(path);
@@ -537,147 +505,6 @@ TEST_F(KeyValueStorageTest, AMoveThatFailsKeepsTheNewestWorkInTheTemporaryUntilO
     renamesFail = false;
     EXPECT_TRUE(store.save()) << "the failed saves left the store dirty";
     EXPECT_EQ(readFile(path), savedText(" \"a\": \"second\"", 3));
-    EXPECT_EQ(filesInDir(), std::set<std::string>{"storage.json"});
-}
-
-// A save that wrote the temporary but could not move it (the file was
-// read-only) left the newest work there: the next start takes it when it
-// reads whole and is newer than the file, moving it into place; where the
-// move still fails, the store reads it and first moves it to a name of its
-// own, which the next save's write of the temporary does not touch.
-TEST_F(KeyValueStorageTest, ANewerWholeTemporaryIsTakenAtStartNeverWrittenOver) {
-    const std::string older = "{\n \"a\": \"old\"\n}";
-    const std::string newer = "{\n \"a\": \"131\"\n}";
-    struct Case {
-        const char* name;
-        std::string temporary;
-        bool temporaryIsNewer;
-        bool movesFail;
-        const char* read;    // what the store holds under "a"
-        const char* keptAs;  // where the temporary went: "" moved onto the file, null not taken
-    };
-    const Case cases[] = {
-        {"the move works now", newer, true, false, "131", ""},
-        {"the move still fails", newer, true, true, "131", "storage.json.newer"},
-        {"older than the file", newer, false, false, "old", nullptr},
-        {"not whole", newer.substr(0, newer.size() - 2), true, false, "old", nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        writeFile(path, older);
-        writeFile(path + ".tmp", c.temporary);
-        const auto fileTime = fs::last_write_time(path);
-        fs::last_write_time(path + ".tmp", fileTime + (c.temporaryIsNewer ? 1s : -1s));
-        renamesFail = c.movesFail;
-        KeyValueStorage store(path);
-        EXPECT_EQ(store.get("a"), c.read);
-        if (c.keptAs == nullptr) {
-            EXPECT_FALSE(store.temporaryTaken());
-            continue;
-        }
-        ASSERT_TRUE(store.temporaryTaken());
-        EXPECT_EQ(store.temporaryTaken()->from, path + ".tmp");
-        const std::string keptAs = *c.keptAs ? (dir / c.keptAs).string() : "";
-        EXPECT_EQ(store.temporaryTaken()->keptAs, keptAs);
-        store.set("b", "later");
-        const bool saved = store.save();
-        renamesFail = false;
-        EXPECT_EQ(saved, !c.movesFail);
-        if (!keptAs.empty()) {
-            EXPECT_EQ(readFile(keptAs), newer) << "the next save wrote over it";
-        }
-        if (saved) {
-            EXPECT_EQ(KeyValueStorage(path).get("a"), "131");
-        }
-    }
-}
-
-// Which of the file and a whole temporary holds the newer work is read from
-// the count of saves each holds, not from their times, which a file system
-// of one or two seconds gives alike to a save and the next. Files of an
-// older version count none: they are older than any that does.
-TEST_F(KeyValueStorageTest, NewerWorkIsToldByTheSavesCountedInsideEvenAtEqualTimes) {
-    const auto text = [](const char* value, const char* saves) {
-        std::string members = std::string("{\"a\":\"") + value + "\"";
-        if (saves != nullptr) members += std::string(",\"v3-bench:storageSaves\":\"") + saves + "\"";
-        return members + "}";
-    };
-    struct Case {
-        const char* fileSaves;       // null: a file of an older version
-        const char* temporarySaves;  // the same
-        const char* read;
-    };
-    const Case cases[] = {
-        {"7", "8", "temporary"}, {"7", "7", "file"},          {"7", "6", "file"},
-        {"7", nullptr, "file"},  {nullptr, "1", "temporary"}, {"7", "x", "file"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.fileSaves ? c.fileSaves : "none") + " / " +
-                     (c.temporarySaves ? c.temporarySaves : "none"));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        writeFile(path, text("file", c.fileSaves));
-        writeFile(path + ".tmp", text("temporary", c.temporarySaves));
-        fs::last_write_time(path + ".tmp", fs::last_write_time(path));
-        KeyValueStorage store(path);
-        EXPECT_EQ(store.get("a"), c.read);
-        EXPECT_EQ(store.get("v3-bench:storageSaves"), std::nullopt) << "the count is the store's own";
-        store.set("b", "later");
-        ASSERT_TRUE(store.save());
-        const int counted = std::atoi(std::string(c.read) == "file" ? c.fileSaves : c.temporarySaves);
-        EXPECT_EQ(readFile(path),
-                  savedText(std::string(" \"a\": \"") + c.read + "\",\n \"b\": \"later\"", counted + 1));
-    }
-}
-
-// A storage file that can never be replaced (immutable, or mounted over):
-// every start takes the newest work, which the run before could only leave
-// in the temporary, and keeps one copy of it aside, never a pile; once a
-// save writes the file again, the copy goes.
-TEST_F(KeyValueStorageTest, EightStartsOnAFileThatCannotBeReplacedKeepOneCopyAside) {
-    writeFile(path, "{\"work\":\"0\"}");
-    renamesFail = true;
-    for (int start = 1; start <= 8; ++start) {
-        SCOPED_TRACE(start);
-        KeyValueStorage store(path);
-        EXPECT_EQ(store.get("work"), std::to_string(start - 1)) << "not the newest work";
-        if (start > 1) {
-            ASSERT_TRUE(store.temporaryTaken());
-            EXPECT_EQ(store.temporaryTaken()->keptAs, path + ".newer");
-        }
-        store.set("work", std::to_string(start));
-        EXPECT_FALSE(store.save());
-        std::set<std::string> expected{"storage.json", "storage.json.tmp"};
-        if (start > 1) expected.insert("storage.json.newer");
-        EXPECT_EQ(filesInDir(), expected);
-    }
-    KeyValueStorage store(path);
-    EXPECT_EQ(store.get("work"), "8");
-    renamesFail = false;
-    store.set("work", "9");
-    EXPECT_TRUE(store.save());
-    EXPECT_EQ(filesInDir(), std::set<std::string>{"storage.json"}) << "the copy aside outlived its use";
-    EXPECT_EQ(KeyValueStorage(path).get("work"), "9");
-}
-
-// Started again before any save wrote the temporary, the copy aside is the
-// newest work: it is taken, and it goes when the move onto the file works.
-TEST_F(KeyValueStorageTest, TheCopyAsideIsTakenWhenItIsTheNewestWork) {
-    writeFile(path, "{\"work\":\"old\",\"v3-bench:storageSaves\":\"3\"}");
-    writeFile(path + ".newer", "{\"work\":\"newest\",\"v3-bench:storageSaves\":\"5\"}");
-    renamesFail = true;
-    {
-        KeyValueStorage store(path);
-        EXPECT_EQ(store.get("work"), "newest");
-        ASSERT_TRUE(store.temporaryTaken());
-        EXPECT_EQ(store.temporaryTaken()->from, path + ".newer");
-        EXPECT_EQ(store.temporaryTaken()->keptAs, path + ".newer");
-    }
-    renamesFail = false;
-    KeyValueStorage store(path);
-    EXPECT_EQ(store.get("work"), "newest");
     EXPECT_EQ(filesInDir(), std::set<std::string>{"storage.json"});
 }
 

@@ -113,24 +113,24 @@ void AudioEngine::applyEchoDefaults() {
 
 void AudioEngine::render(float* left, float* right, RenderPool* pool) {
     DenormalsOff denormalsOff;
-    if (takesChanges(pool)) graph.preRender();
+    startPoolQuantum(pool);
+    if (graphMayChange(pool)) graph.preRender();
     renderQuantum(left, right, pool);
 }
 
 void AudioEngine::renderWaiting(float* left, float* right, RenderPool* pool) {
     DenormalsOff denormalsOff;
-    if (takesChanges(pool)) graph.preRenderWaiting();
+    startPoolQuantum(pool);
+    if (graphMayChange(pool)) graph.preRenderWaiting();
     renderQuantum(left, right, pool);
 }
 
-bool AudioEngine::takesChanges(RenderPool* pool) {
-    if (pool == nullptr) return true;
-    pool->startQuantum();
-    // A helper still inside a branch left late reads the rendering state a
-    // pre-render changes (and may delete): keep it, as when a writer holds
-    // the mutex.
-    return !pool->lateJobRunning();
+void AudioEngine::startPoolQuantum(RenderPool* pool) {
+    if (pool != nullptr) pool->startQuantum();
 }
+
+// Otherwise the rendering state is kept, as when a writer holds the mutex.
+bool AudioEngine::graphMayChange(const RenderPool* pool) { return pool == nullptr || !pool->lateJobRunning(); }
 
 void AudioEngine::renderQuantum(float* left, float* right, RenderPool* pool) {
     markBranchesRenderedElsewhere(pool);

@@ -95,9 +95,13 @@ private:
     static constexpr int kDrumBranch = kSlots;
     static constexpr int kBranches = kSlots + 1;
 
-    // Before the pre-render: notes the pool's late jobs that ended; false
-    // while a helper still renders one, when the graph must not change.
-    static bool takesChanges(RenderPool* pool);
+    // First of every quantum: lets the pool take note of its late jobs that
+    // ended.
+    static void startPoolQuantum(RenderPool* pool);
+    // After that: whether the pre-render may change the graph's rendering
+    // state; not while a helper may still be inside a branch left late,
+    // which reads that state (and may be inside a node a change deletes).
+    static bool graphMayChange(const RenderPool* pool);
     // After the pre-render: the branches, then the Destination.
     void renderQuantum(float* left, float* right, RenderPool* pool);
     // The last node of a slot chain or of the drum branch.

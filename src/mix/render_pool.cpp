@@ -45,7 +45,7 @@ void RenderPool::runJob(wa::Node* job, std::int64_t* nanoseconds) {
 void RenderPool::dispatch(wa::Node* const* jobList, int count, std::int64_t* nanoseconds) {
     count = std::min(count, kMaxJobs);
     const bool worthIt = nanoseconds == nullptr || worthHandingOut_;
-    if (workers_.load(std::memory_order_acquire) == 0 || count < 2 || !worthIt || lateRunning_) {
+    if (workers_.load(std::memory_order_acquire) == 0 || count < 2 || !worthIt || late_.running()) {
         runHere(jobList, count, nanoseconds);
     } else {
         handOut(jobList, count, nanoseconds);
@@ -99,21 +99,9 @@ void RenderPool::waitForClaimedJobs(int count, std::int64_t dispatchStart) {
     const std::int64_t waited = monotonicNanoseconds() - start;
     if (waited >= kLongWaitNanoseconds) longWaits_.fetch_add(1, std::memory_order_relaxed);
     if (waited > longestWait_.load(std::memory_order_relaxed)) longestWait_.store(waited, std::memory_order_relaxed);
-    if (done_.load(std::memory_order_acquire) < count) leaveLate(count);
-}
-
-void RenderPool::leaveLate(int count) {
-    lateCount_ = 0;
-    for (int i = 0; i < count; ++i) {
-        if (!finished_[i].load(std::memory_order_acquire)) late_[lateCount_++] = jobs_[i];
+    if (done_.load(std::memory_order_acquire) < count && late_.leave(jobs_.data(), finished_.data(), count) > 0) {
+        lateDispatches_.fetch_add(1, std::memory_order_relaxed);
     }
-    // A job may have ended since the last look without having counted itself
-    // in done_ yet: no dispatch may reset done_ before it has, so the pool
-    // counts as running a late job until done_ reaches the count, even when
-    // no job is left late.
-    lateRunning_ = true;
-    lateDispatchCount_ = count;
-    if (lateCount_ > 0) lateDispatches_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void RenderPool::reportTimes(int count, std::int64_t dispatchStart, std::int64_t* nanoseconds) const {
@@ -122,17 +110,6 @@ void RenderPool::reportTimes(int count, std::int64_t dispatchStart, std::int64_t
         // A late job's time is its helper's to write until it ends.
         nanoseconds[i] = finished_[i].load(std::memory_order_acquire) ? jobNanoseconds_[i] : now - dispatchStart;
     }
-}
-
-void RenderPool::startQuantum() {
-    if (lateRunning_) {
-        // The helper may have read this quantum's frame before it ended, and
-        // stamped the branch's nodes with it: the branch stays out one more
-        // quantum.
-        if (done_.load(std::memory_order_acquire) >= lateDispatchCount_) lateRunning_ = false;
-        return;
-    }
-    lateCount_ = 0;
 }
 
 void RenderPool::startBlock() { blockDeadline_ = blockWait_ > 0 ? monotonicNanoseconds() + blockWait_ : 0; }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
+
+#include "mix/late_jobs.h"
 
 namespace lr8::wa {
 class Node;
@@ -11,55 +12,41 @@ class Node;
 
 namespace lr8::mix {
 
-// Lets up to a few worker threads process independent branches of the node
-// graph in parallel with the audio thread during one quantum.
+// Lets worker threads process disjoint branches of the node graph in
+// parallel with the audio thread during one quantum.
 //
-// The audio thread publishes a short list of nodes with dispatch(), claims
-// jobs itself and spins until every job is done. Claims are exclusive by a
-// compare-and-swap on one 64-bit word: the dispatch generation in the high
-// half, the job count and the index of the next job in the two quarters of
-// the low half, so a worker can never take a job of another dispatch, and a
-// job starts the moment it is claimed:
-// whatever no worker has taken by the time the audio thread is free, the
-// audio thread runs itself.
+// The audio thread, every quantum, in this order: startQuantum(); the graph's
+// pre-render only when lateJobRunning() is false (a helper inside a late job
+// reads the rendering state it changes); dispatch() of the branch ends, none
+// of which holds() names; then the rest of the graph, which reads no output
+// of a node holds() names, as of after the dispatch. At the start of each
+// device block it calls startBlock(). The jobs of one dispatch must share no
+// node, since node processing takes no lock.
 //
-// The audio thread does not wake the workers. Waking a sleeping thread is a
-// system call that sends an interrupt to another CPU, and now and then it
-// holds the caller for milliseconds; a callback that made that call every
-// quantum overran where it never did alone. Instead, once the device's block
-// period is known, a worker out of work spins briefly (long enough for the
-// next quantum of the same block), then naps until just before the next block
-// is due and spins again for its first dispatch. A worker that wakes late
-// finds the jobs already taken and costs the callback nothing. Without a
-// dispatch for kIdleNanoseconds (every slot asleep) workers sleep on a futex
-// word without time-out, costing nothing; the first dispatch after that wakes
-// them, the only system call the audio thread makes here.
-//
-// Handing out pays only when the audio thread alone would come near the end
-// of its quantum, and the jobs besides the longest take a while: timed
-// dispatches tell whether the next ones are worth it (see the constants
-// below). Below that, workers make the callback no safer: each is one more
-// CPU whose stall (the system or, in a virtual machine, the host preempting
-// it for milliseconds) holds the callback, and their spinning and napping
-// between blocks costs a CPU's time; a scene that needs a quarter of each
-// quantum on one thread overran no more often on the audio thread alone and
-// the program used 39 % of a core instead of 55 %. So a scene whose quanta
-// all stay well inside their time (a lighter one, one quiet slot and idle
-// drums) runs every job on the audio thread, and workers see no dispatch and
-// fall asleep; a scene whose peaks come near the end of the quantum hands out.
-//
-// The jobs of one dispatch must be disjoint branches of the graph, since node
-// processing takes no lock.
-//
+// Each job of a dispatch is processed once, by the audio thread or by one
+// worker, and no worker takes a job of another dispatch: claims are a
+// compare-and-swap on one word holding the dispatch's generation, its job
+// count and the index of the next job. The audio thread claims jobs too.
 // A claimed job cannot be taken back, and a helper can be held inside one (a
-// thread of higher priority takes its CPU). So the audio thread waits for
-// claimed jobs only up to a limit after the dispatch; a job still running
-// then is late, and its branch is the helper's until it ends: the quantum goes
-// on without it (its consumers hear silence), later quanta neither dispatch
-// nor render it nor take graph changes, and nothing is handed out. The quantum
-// in which the audio thread sees it ended still leaves it out, since the
-// helper may have stamped its nodes with that quantum; the one after renders
-// it again. What the late job rendered is never heard.
+// thread of higher priority on its CPU), so the audio thread waits for the
+// jobs helpers claimed only up to the wait limit after the dispatch, or the
+// block's wait where that is later; what is not done then is left late and
+// held as LateJobs states, and the quantum goes on without it. While a late
+// job may run, dispatches run on the audio thread.
+//
+// Untimed dispatches are handed out whenever there are workers and two jobs
+// or more. Timed ones are handed out only while recent dispatches came near
+// the end of the quantum with work to spare beyond the longest job (the
+// constants below), since each worker taking part is one more CPU whose
+// stall holds the callback.
+//
+// A worker out of work spins for kSpinNanoseconds. With a block period it
+// then naps until just before the next block is due and spins for that
+// block's first dispatch; the audio thread never wakes a napping worker (a
+// wake-up is a system call that can hold it for milliseconds), and a worker
+// that comes late finds the jobs taken. Without a block period, or without a
+// dispatch for kIdleNanoseconds, workers sleep until the next dispatch wakes
+// them, the only system call the audio thread makes here.
 class RenderPool {
 public:
     static constexpr int kMaxJobs = 16;
@@ -116,19 +103,15 @@ public:
     void dispatch(wa::Node* const* jobs, int count, std::int64_t* nanoseconds = nullptr);
 
     // Audio thread, at the start of every quantum before anything else of
-    // it: takes note of late jobs that have ended.
-    void startQuantum();
+    // it: takes note of late jobs that have ended (see LateJobs).
+    void startQuantum() { late_.startQuantum(done_.load(std::memory_order_acquire)); }
     // Audio thread: a helper may still be inside a late job (or not have
     // counted its end yet), so the graph must keep its rendering state this
-    // quantum (no pre-render), as a helper of that job reads it, and
-    // nothing is handed out.
-    bool lateJobRunning() const { return lateRunning_; }
-    // Audio thread: the node is a late job that is still running or ended
-    // only in this quantum. This quantum must neither dispatch nor process it
-    // nor read its outputs.
-    bool holds(const wa::Node* node) const {
-        return std::find(late_.begin(), late_.begin() + lateCount_, node) != late_.begin() + lateCount_;
-    }
+    // quantum (no pre-render), and nothing is handed out.
+    bool lateJobRunning() const { return late_.running(); }
+    // Audio thread: the node is a late job this quantum must neither
+    // dispatch nor process nor read the outputs of.
+    bool holds(const wa::Node* node) const { return late_.holds(node); }
 
     // Before workers start: the audio device's block duration, which lets
     // workers nap between blocks. 0 (the default) keeps them asleep between
@@ -185,7 +168,6 @@ private:
     // wait limit after dispatchStart has passed, timing the wait for what
     // helpers still run; what is not done then is left late.
     void waitForClaimedJobs(int count, std::int64_t dispatchStart);
-    void leaveLate(int count);
     // Gives the caller the times of the jobs that are done.
     void reportTimes(int count, std::int64_t dispatchStart, std::int64_t* nanoseconds) const;
     void runJob(wa::Node* job, std::int64_t* nanoseconds);
@@ -221,15 +203,8 @@ private:
     std::int64_t blockWait_ = 0;
     // Audio thread only: until when the current block lets it wait.
     std::int64_t blockDeadline_ = 0;
-    // Audio thread only: the jobs of the last handed-out dispatch left late
-    // (until the quantum after their end), and whether a job of it may still
-    // run.
-    std::array<const wa::Node*, kMaxJobs> late_{};
-    int lateCount_ = 0;
-    bool lateRunning_ = false;
-    // The job count of the dispatch that left them: done_ reaches it when
-    // the last late job ends.
-    int lateDispatchCount_ = 0;
+    // Audio thread only: the jobs helpers are late with.
+    LateJobs<kMaxJobs> late_;
     // Audio thread only: whether timed dispatches are handed out. Untimed
     // ones always are, and leave both as they are.
     bool worthHandingOut_ = false;

@@ -455,7 +455,7 @@ TEST(RenderPool, TimedDispatchesHandOutOnlyWhenTheQuantumsEndComesNear) {
 }
 
 // Jobs of which the first one a helper runs after hold() stops inside until
-// released, as a helper does when a thread of higher priority takes its CPU.
+// release(), as a helper does when a thread of higher priority takes its CPU.
 class HeldJobs {
 public:
     static constexpr auto kWork = std::chrono::microseconds(300);
@@ -468,7 +468,11 @@ public:
                 const auto end = std::chrono::steady_clock::now() + kWork;
                 while (std::chrono::steady_clock::now() < end) {
                 }
-                if (std::this_thread::get_id() == dispatcher || !armed.exchange(false)) return;
+                if (std::this_thread::get_id() == dispatcher) {
+                    if (dispatcherAwaitsHold.exchange(false)) waitUntilHolding();
+                    return;
+                }
+                if (!armed.exchange(false)) return;
                 held.store(i);
                 holding.store(true);
                 const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -480,9 +484,27 @@ public:
         }
     }
 
-    void hold() {
+    // Arms the next job a helper runs to hold it. With dispatcherWaits, the
+    // dispatcher's own job of the next dispatch waits until a helper is
+    // held, so that this dispatch leaves a job late.
+    void hold(bool dispatcherWaits = false) {
         dispatcher = std::this_thread::get_id();
+        held.store(-1);
+        released.store(false);
+        dispatcherAwaitsHold.store(dispatcherWaits);
         armed.store(true);
+    }
+
+    // Lets the held helper go and returns once it is out of the job.
+    void release() {
+        released.store(true);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (holding.load() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    }
+
+    void waitUntilHolding() const {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!holding.load() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
     }
 
     // One quantum of the listed jobs, as the engine renders it.
@@ -508,6 +530,7 @@ public:
     std::vector<std::atomic<int>> runs;
     std::thread::id dispatcher;
     std::atomic<bool> armed{false};
+    std::atomic<bool> dispatcherAwaitsHold{false};
     std::atomic<bool> released{false};
     std::atomic<bool> holding{false};
     std::atomic<int> held{-1};
@@ -564,7 +587,7 @@ TEST(RenderPool, AJobAHelperIsHeldInIsLeftLateUntilTheQuantumAfterItEnds) {
     }
     EXPECT_EQ(pool.takeWaits().longOnes, 0) << "nothing handed out beside a late job";
 
-    jobs.released.store(true);
+    jobs.release();
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int quantaUntilSeen = 0;
     while (pool.lateJobRunning() && std::chrono::steady_clock::now() < limit) {
@@ -578,6 +601,73 @@ TEST(RenderPool, AJobAHelperIsHeldInIsLeftLateUntilTheQuantumAfterItEnds) {
     EXPECT_FALSE(pool.holds(heldNode));
     EXPECT_EQ(jobs.runs[held].load(), heldRuns + 1) << "dispatched again the quantum after";
     EXPECT_GT(quantaUntilSeen, 0);
+}
+
+// The quantum that sees a late job end still leaves that job out, and may
+// hand out work again. When that dispatch leaves another job late, the first
+// job stays out of this quantum all the same (a helper may have stamped its
+// nodes with this quantum's frame) and comes back in the next, while the
+// second stays out until the quantum after its own end.
+TEST(RenderPool, AJobThatEndedStaysOutOfItsQuantumWhenThatQuantumLeavesAnotherLate) {
+    RenderPool pool;
+    pool.setWaitLimit(std::chrono::nanoseconds(std::chrono::milliseconds(250)).count());
+    test::PoolWorkers workers(pool);
+    workers.start(2);
+    HeldJobs jobs(3);
+    jobs.hold(true);
+    jobs.renderQuantum(pool, jobs.nodes);
+    const int first = jobs.held.load();
+    ASSERT_GE(first, 0) << "no helper took a job";
+    ASSERT_TRUE(pool.holds(jobs.nodes[first]));
+    jobs.release();
+
+    // Quanta until one sees the first job's end; that one hands out the
+    // others again, and a helper is held in one of them.
+    const std::vector<wa::Node*> others = jobs.allBut(first);
+    bool endSeen = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!endSeen && std::chrono::steady_clock::now() < giveUp) {
+        pool.startQuantum();
+        endSeen = !pool.lateJobRunning();
+        if (endSeen) {
+            jobs.graph.preRender();
+            jobs.hold(true);
+        }
+        pool.dispatch(others.data(), static_cast<int>(others.size()));
+        if (!endSeen) {
+            float left[128];
+            float right[128];
+            jobs.graph.pullDestination(left, right);
+        }
+    }
+    ASSERT_TRUE(endSeen) << "the end of the first held job was never seen";
+    const int second = jobs.held.load();
+    ASSERT_GE(second, 0) << "no helper took a job of the second dispatch";
+    ASSERT_NE(second, first);
+    EXPECT_TRUE(pool.lateJobRunning());
+    EXPECT_TRUE(pool.holds(jobs.nodes[second]));
+    EXPECT_TRUE(pool.holds(jobs.nodes[first])) << "the quantum that sees the first job end still leaves it out";
+    float left[128];
+    float right[128];
+    jobs.graph.pullDestination(left, right);
+
+    const int firstRuns = jobs.runs[first].load();
+    jobs.renderQuantum(pool, jobs.allBut(second));
+    EXPECT_FALSE(pool.holds(jobs.nodes[first]));
+    EXPECT_EQ(jobs.runs[first].load(), firstRuns + 1) << "the first job runs again the quantum after";
+    EXPECT_TRUE(pool.holds(jobs.nodes[second]));
+
+    jobs.release();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (pool.lateJobRunning() && std::chrono::steady_clock::now() < limit) {
+        jobs.renderQuantum(pool, jobs.allBut(second));
+    }
+    ASSERT_FALSE(pool.lateJobRunning()) << "the end of the second held job was never seen";
+    EXPECT_TRUE(pool.holds(jobs.nodes[second]));
+    EXPECT_FALSE(pool.holds(jobs.nodes[first]));
+    jobs.renderQuantum(pool, jobs.nodes);
+    EXPECT_FALSE(pool.holds(jobs.nodes[second]));
+    EXPECT_EQ(pool.takeWaits().lateOnes, 2);
 }
 
 // Within a device block that has room, the audio thread waits for a held
@@ -645,6 +735,99 @@ TEST(RenderPoolStress, WorkersJoiningMidStreamWaitForTheNextDispatch) {
     pool.stop();
     for (std::thread& thread : late) thread.join();
     EXPECT_EQ(pool.workerCount(), 0);
+}
+
+// Jobs of which two in three that a helper runs end only after the quantum
+// that handed them out has ended, so that a dispatch a helper takes part in
+// is mostly left late, and the quantum that sees its end, handing out again,
+// often leaves another late. Each run notes the frame it rendered.
+class LateOnHelpers {
+public:
+    explicit LateOnHelpers(int count) : graph(48000.0), frames(count) {
+        std::lock_guard<std::mutex> lock(graph.mutex());
+        for (int i = 0; i < count; ++i) {
+            nodes.push_back(graph.createNode<wa::ProcessorNode>(1, [this, i](float* const*, int) {
+                const std::uint64_t frame = graph.currentFrame();
+                const bool onHelper = std::this_thread::get_id() != dispatcher;
+                // The audio thread's own job lasts long enough for the
+                // helpers to come and take the others.
+                const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(onHelper ? 30 : 200);
+                while (std::chrono::steady_clock::now() < end) {
+                }
+                if (onHelper && helperJobs.fetch_add(1) % 3 != 2) {
+                    helpersInside.fetch_add(1);
+                    const int seen = quantaEnded.load();
+                    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                    while (quantaEnded.load() == seen && std::chrono::steady_clock::now() < giveUp) {
+                        std::this_thread::yield();
+                    }
+                    std::this_thread::sleep_for(std::chrono::microseconds(100 * (frame / 128 % 3)));
+                    lateRuns.fetch_add(1);
+                    helpersInside.fetch_sub(1);
+                }
+                // A plain field: the pool must order it before the audio
+                // thread's read once the job is no longer held.
+                frames[i] = frame;
+            }));
+        }
+    }
+
+    // Until no helper is inside a late job, so that the next quantum most
+    // likely sees its end.
+    void waitForHelpersToLeave() const {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (helpersInside.load() > 0 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    }
+
+    wa::AudioGraph graph;
+    std::vector<wa::Node*> nodes;
+    std::vector<std::uint64_t> frames;
+    std::thread::id dispatcher = std::this_thread::get_id();
+    std::atomic<int> quantaEnded{0};
+    std::atomic<int> helperJobs{0};
+    std::atomic<int> helpersInside{0};
+    std::atomic<int> lateRuns{0};
+};
+
+// Thousands of quanta as the engine renders them, with jobs left late in many
+// quanta and in quanta in a row: at the end of each dispatch every job is
+// rendered for that quantum or held, never left out and let go. Run under
+// ThreadSanitizer by `make test-tsan`.
+TEST(RenderPoolStress, JobsLeftLateInQuantaInARowAreEachRenderedOrHeld) {
+    RenderPool pool;
+    pool.setWaitLimit(std::chrono::nanoseconds(std::chrono::milliseconds(1)).count());
+    test::PoolWorkers workers(pool);
+    workers.start(2);
+    LateOnHelpers jobs(3);
+    int lateInARow = 0;
+    bool lateBefore = false;
+    for (int q = 0; q < 2000; ++q) {
+        pool.startQuantum();
+        if (!pool.lateJobRunning()) jobs.graph.preRender();
+        std::vector<wa::Node*> list;
+        for (wa::Node* node : jobs.nodes) {
+            if (!pool.holds(node)) list.push_back(node);
+        }
+        pool.dispatch(list.data(), static_cast<int>(list.size()));
+        const std::uint64_t frame = jobs.graph.currentFrame();
+        for (std::size_t i = 0; i < jobs.nodes.size(); ++i) {
+            if (!pool.holds(jobs.nodes[i])) {
+                ASSERT_EQ(jobs.frames[i], frame) << "job " << i << " neither rendered nor held in quantum " << q;
+            }
+        }
+        const bool late = pool.takeWaits().lateOnes > 0;
+        if (late && lateBefore) ++lateInARow;
+        lateBefore = late;
+        float left[128];
+        float right[128];
+        jobs.graph.pullDestination(left, right);
+        jobs.quantaEnded.fetch_add(1);
+        if (q % 2 == 0) jobs.waitForHelpersToLeave();
+    }
+    jobs.waitForHelpersToLeave();
+    workers.stop();
+    EXPECT_GT(jobs.lateRuns.load(), 0);
+    EXPECT_GT(lateInARow, 0) << "no quantum that saw a late job end left another late";
 }
 
 }  // namespace

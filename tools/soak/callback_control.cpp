@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
         sleepUntil(due);
     }
     for (std::size_t i = 0; i < windows.size(); ++i) {
-        std::printf("window %lld %lld %d\n", static_cast<long long>(begin + static_cast<std::int64_t>(i) * kWindowNanoseconds),
+        const std::int64_t windowStart = begin + static_cast<std::int64_t>(i) * kWindowNanoseconds;
+        std::printf("window %lld %lld %d\n", static_cast<long long>(windowStart),
                     static_cast<long long>(windows[i].worst), windows[i].overruns);
     }
     std::printf("control: %d overruns in %d s, worst %.2f ms of %.2f ms (work %.2f ms, load %.0f%%)\n", overruns,

@@ -38,8 +38,8 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include "app/audio/audio_device_setup.h"
-#include "control_process.h"
 #include "app/audio/engine_host.h"
+#include "control_process.h"
 #include "files/midi/midi_export_result.h"
 #include "files/style/style_list.h"
 #include "gui/dirty_hooks.h"
@@ -317,10 +317,11 @@ int main(int argc, char** argv) {
     ProbedCallback probe(engineHost);
     devices.addAudioCallback(&probe);
     const double blockMs = options.block / kSampleRate * 1000.0;
-    std::printf("open-soak: %d opens of %zu and %zu bytes, %d imports of %zu bytes, %d chain helpers, %d-frame "
-                "blocks (%.2f ms), sequencer stopped\n",
-                options.opens, projects[0].size(), projects[1].size(), options.imports, midi.size(),
-                engineHost.runningChainHelpers(), options.block, blockMs);
+    std::printf(
+        "open-soak: %d opens of %zu and %zu bytes, %d imports of %zu bytes, %d chain helpers, %d-frame "
+        "blocks (%.2f ms), sequencer stopped\n",
+        options.opens, projects[0].size(), projects[1].size(), options.imports, midi.size(),
+        engineHost.runningChainHelpers(), options.block, blockMs);
     std::fflush(stdout);
 
     const double warmUpLoad = meanLoadOver(kWarmUpSeconds, engineHost);
@@ -368,21 +369,22 @@ int main(int argc, char** argv) {
         for (const juce::String& line : juce::StringArray::fromLines(output))
             if (line.startsWith("control: ")) std::printf("%s\n", line.toRawUTF8());
     }
-    std::printf("  #  action  model ms | callback max ms (overruns): quiet, action | control: quiet, action"
-                " | slowest callback of the action: waits, preempted, page faults; faults in the action;"
-                " longest wait on helpers ms, late jobs\n");
+    std::printf(
+        "  #  action  model ms | callback max ms (overruns): quiet, action | control: quiet, action"
+        " | slowest callback of the action: waits, preempted, page faults; faults in the action;"
+        " longest wait on helpers ms, late jobs\n");
     for (std::size_t i = 0; i < actions.size(); ++i) {
         Action& action = actions[i];
         action.controlQuiet = controlOver(windows, action.quietFrom, action.from);
         action.controlDuring = controlOver(windows, action.from, action.to);
         const ThreadCounts& counts = action.duringCounts;
-        std::printf("%3zu  %-6s %8.1f | %6.2f (%d)  %6.2f (%d) | %6.2f (%d)  %6.2f (%d) | %ld %ld %ld; %ld (quiet %ld);"
-                    " %.2f, %d\n",
-                    i + 1, action.kind.c_str(), action.actionMs, action.quiet.maxMs, action.quiet.overruns,
-                    action.during.maxMs, action.during.overruns, action.controlQuiet.maxMs,
-                    action.controlQuiet.overruns, action.controlDuring.maxMs, action.controlDuring.overruns,
-                    counts.slowestWaits, counts.slowestPreempted, counts.slowestFaults, counts.faults,
-                    action.quietCounts.faults, counts.helperWaitMs, counts.lateJobs);
+        std::printf(
+            "%3zu  %-6s %8.1f | %6.2f (%d)  %6.2f (%d) | %6.2f (%d)  %6.2f (%d) | %ld %ld %ld; %ld (quiet %ld);"
+            " %.2f, %d\n",
+            i + 1, action.kind.c_str(), action.actionMs, action.quiet.maxMs, action.quiet.overruns, action.during.maxMs,
+            action.during.overruns, action.controlQuiet.maxMs, action.controlQuiet.overruns, action.controlDuring.maxMs,
+            action.controlDuring.overruns, counts.slowestWaits, counts.slowestPreempted, counts.slowestFaults,
+            counts.faults, action.quietCounts.faults, counts.helperWaitMs, counts.lateJobs);
     }
     std::printf("open-soak: the callback ran on thread %ld\n", probe.thread());
     printSummary("open", actions, blockMs);

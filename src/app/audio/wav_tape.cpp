@@ -114,8 +114,7 @@ void WavTape::playAt(double sampleRate) {
         std::fprintf(stderr,
                      "null audio: the device now runs at %.0f Hz; %s keeps the output at %.0f Hz, %s what "
                      "plays from here on\n",
-                     sampleRate, previous.getFullPathName().toRawUTF8(), fileRate,
-                     next.getFullPathName().toRawUTF8());
+                     sampleRate, previous.getFullPathName().toRawUTF8(), fileRate, next.getFullPathName().toRawUTF8());
     }
     openFile(next, sampleRate);
 }

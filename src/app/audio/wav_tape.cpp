@@ -106,6 +106,13 @@ bool WavTape::takeMarkDueNow(RateMark& mark, std::int64_t& framesUntilNextMark) 
 
 void WavTape::playAt(double sampleRate) {
     if (writer != nullptr && sampleRate == fileRate) return;
+    // A file that kept nothing but silence (the program opens its device at
+    // the default rate before the one asked for) starts again at this rate.
+    if (writer != nullptr && !soundKept) {
+        writer.reset();
+        openFile(currentFile(), sampleRate);
+        return;
+    }
     ++rateCount;
     const juce::File previous = currentFile();
     const juce::File next = fileForRate(rateCount);
@@ -126,6 +133,7 @@ void WavTape::openFile(const juce::File& file, double sampleRate) {
     }
     fileRate = sampleRate;
     writeFailed = false;
+    soundKept = false;
     (void)file.getParentDirectory().createDirectory();
     (void)file.deleteFile();
     if (auto stream = file.createOutputStream()) {
@@ -144,6 +152,8 @@ void WavTape::writeFromQueue(int frames) {
     if (writer != nullptr && !writeFailed) {
         const auto writeRange = [this](int start, int size) {
             const float* from[kChannels] = {queuedChannels[0] + start, queuedChannels[1] + start};
+            for (int c = 0; c < kChannels && !soundKept && size > 0; ++c)
+                soundKept = juce::FloatVectorOperations::findMinAndMax(from[c], size) != juce::Range<float>();
             return size <= 0 || writer->writeFromFloatArrays(from, kChannels, size);
         };
         const bool written = writeRange(start1, size1) && writeRange(start2, size2);

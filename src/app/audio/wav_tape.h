@@ -20,7 +20,8 @@ namespace lr8::app {
 //
 // A file has one sample rate: when the device opens again at another rate
 // the file is closed whole and what plays from then on goes into a second
-// file beside it (name-2.wav, then name-3.wav ...), said on standard error.
+// file beside it (name-2.wav, then name-3.wav ...), said on standard error;
+// a file that has kept only silence so far starts again at the new rate.
 // Frames the queue has no room for (the disk fell more than kQueueSeconds
 // behind) are said on standard error with their count.
 //
@@ -90,6 +91,7 @@ private:
     std::int64_t framesTaken = 0;
     bool unflushed = false;
     bool writeFailed = false;
+    bool soundKept = false;  // a sample other than 0 reached the current file
     juce::uint32 lastHeaderMs = 0;
 };
 

@@ -209,6 +209,47 @@ TEST(NullAudioDevice, ARestartAtAnotherRateKeepsTheFirstFileWholeAndGoesOnInASec
     EXPECT_EQ(rest.sampleRate, 44100.0);
 }
 
+// Leaves the device's outputs silent and counts its blocks.
+struct CountingSilence : juce::AudioIODeviceCallback {
+    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const*, int, int,
+                                          const juce::AudioIODeviceCallbackContext&) override {
+        blocks.fetch_add(1);
+    }
+    void audioDeviceAboutToStart(juce::AudioIODevice*) override {}
+    void audioDeviceStopped() override {}
+
+    std::atomic<int> blocks{0};
+};
+
+// What the program does as it starts: the device opens at its default rate,
+// plays a few blocks of silence, and opens again at the rate asked for.
+TEST(NullAudioDevice, ARateChangeBeforeAnySoundStartsTheFileAgainAtTheNewRate) {
+    const juce::File wav = scratchFile("null_device_start.wav");
+    (void)wav.getParentDirectory().createDirectory();
+    NullAudioDeviceType type(wav);
+    const juce::File second = type.wavTape()->fileForRate(2);
+    (void)second.deleteFile();
+    std::unique_ptr<juce::AudioIODevice> device(type.createDevice(NullAudioDeviceType::kDeviceName, {}));
+    CountingSilence silent;
+    ASSERT_EQ(device->open({}, juce::BigInteger(3), 48000.0, 480), "");
+    device->start(&silent);
+    ASSERT_TRUE(waitFor([&] { return silent.blocks.load() >= 5; }));
+    device->stop();
+
+    RampCallback ramp;
+    ASSERT_EQ(device->open({}, juce::BigInteger(3), 44100.0, 441), "");
+    device->start(&ramp);
+    ASSERT_TRUE(waitFor([&] { return ramp.frames.load() >= 20 * 441; }));
+    device->close();
+
+    const int played = ramp.frames.load();
+    const WavContents contents = waitForWav(wav, played);
+    EXPECT_EQ(contents.sampleRate, 44100.0);
+    EXPECT_EQ(contents.frames, played) << "the silence at the first rate stayed";
+    EXPECT_EQ(rampFramesIn(contents, played), played);
+    EXPECT_FALSE(second.existsAsFile());
+}
+
 // A block that takes longer than the framework gives a thread to end before
 // killing it: what a starved machine does to the callback while it quits.
 struct SlowBlockCallback : juce::AudioIODeviceCallback {

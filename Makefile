@@ -18,7 +18,7 @@ CTEST        = ctest --output-on-failure -j $(TEST_JOBS) --test-dir
 CTEST_THREADS = ctest --output-on-failure -j $(JOBS) --test-dir
 PROGRAM      = $(BUILD)/src/app/lyrane8
 
-.PHONY: deps build test run soak page-soak page-soak-bound key-presses bench test-sanitize test-tsan format clean
+.PHONY: deps build test run soak open-soak page-soak page-soak-bound key-presses bench test-sanitize test-tsan format clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -56,6 +56,16 @@ soak: deps
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8_soak lyrane8_callback_control
 	@$(if $(SOAK_CPUS),taskset -c $(SOAK_CPUS)) $(BUILD)/tools/lyrane8_soak --block $(SOAK_BLOCK) \
 		--device $(SOAK_DEVICE) $(SOAK_SECONDS)
+
+# The audio side, sequencer stopped, through 20 project opens and 20 MIDI
+# imports of large projects (tools/soak/open_soak.cpp): the callback's longest
+# time and overruns per action beside the callback control's over the same
+# moments. Measured, never failed. OPEN_SOAK_BLOCK sets the block in frames.
+OPEN_SOAK_BLOCK ?= 480
+open-soak: deps
+	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8_open_soak lyrane8_callback_control
+	@$(BUILD)/tools/lyrane8_open_soak --block $(OPEN_SOAK_BLOCK)
 
 # The same with the whole program and its page under Xvfb while a script
 # presses TWIST IT, UNDO, EVOLVE and switches sounds (tools/soak/page_soak.py

@@ -6,8 +6,12 @@
 // Run beside a soak with the soak's mean load, its count is what this machine
 // forces on any callback in the same minutes: the soak should overrun no more.
 //
-// Usage: lyrane8_callback_control [--block frames = 480] [--load share = 0.2] [seconds = 600]
+// Usage: lyrane8_callback_control [--block frames = 480] [--load share = 0.2] [--windows] [seconds = 600]
 // Prints one line at the end: "control: N overruns in S s, worst W ms of B ms (work X ms)".
+// With --windows it first prints, per tenth of a second of the run, a line
+// "window T W N": T the window's start on the monotonic clock in ns, W its
+// longest block in ns, N its overruns, so that a run beside it can take the
+// control's figures over the same moments.
 
 #include <pthread.h>
 #include <sched.h>
@@ -20,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,11 +37,19 @@ constexpr int kPriority = 79;
 constexpr std::int64_t kMaxLagNanoseconds = 500000000;
 constexpr std::int64_t kCalibrationSteps = 2000000;
 constexpr int kCalibrationRounds = 20;
+constexpr std::int64_t kWindowNanoseconds = 100000000;
 
 struct Options {
     int block = 480;
     double load = 0.2;
     int seconds = 600;
+    bool windows = false;
+};
+
+// The longest block and the overruns of one tenth of a second.
+struct Window {
+    std::int64_t worst = 0;
+    int overruns = 0;
 };
 
 Options readOptions(int argc, char** argv) {
@@ -47,6 +60,8 @@ Options readOptions(int argc, char** argv) {
             options.block = std::max(1, std::atoi(argv[++i]));
         } else if (argument == "--load" && i + 1 < argc) {
             options.load = std::clamp(std::atof(argv[++i]), 0.0, 1.0);
+        } else if (argument == "--windows") {
+            options.windows = true;
         } else {
             options.seconds = std::max(1, std::atoi(argv[i]));
         }
@@ -105,7 +120,10 @@ int main(int argc, char** argv) {
 
     int overruns = 0;
     std::int64_t worst = 0;
-    const std::int64_t end = now() + std::int64_t{options.seconds} * 1000000000;
+    const std::int64_t begin = now();
+    const std::int64_t end = begin + std::int64_t{options.seconds} * 1000000000;
+    // Made before the first block, so the loop never allocates.
+    std::vector<Window> windows(options.windows ? static_cast<std::size_t>(options.seconds) * 10 + 20 : 0);
     std::int64_t due = now();
     while (due < end) {
         const std::int64_t start = now();
@@ -113,9 +131,18 @@ int main(int argc, char** argv) {
         const std::int64_t took = now() - start;
         worst = std::max(worst, took);
         if (took > overrunAfter) ++overruns;
+        if (const auto at = static_cast<std::size_t>((start - begin) / kWindowNanoseconds); at < windows.size()) {
+            windows[at].worst = std::max(windows[at].worst, took);
+            if (took > overrunAfter) ++windows[at].overruns;
+        }
         due += period;
         if (now() - due > kMaxLagNanoseconds) due = now();
         sleepUntil(due);
+    }
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const std::int64_t windowStart = begin + static_cast<std::int64_t>(i) * kWindowNanoseconds;
+        std::printf("window %lld %lld %d\n", static_cast<long long>(windowStart),
+                    static_cast<long long>(windows[i].worst), windows[i].overruns);
     }
     std::printf("control: %d overruns in %d s, worst %.2f ms of %.2f ms (work %.2f ms, load %.0f%%)\n", overruns,
                 options.seconds, worst / 1e6, period / 1e6, work / 1e6, options.load * 100.0);

@@ -35,6 +35,7 @@
 #include "app/audio/engine_host.h"
 #include "app/timing/timing_figures.h"
 #include "app/timing/timing_monitor.h"
+#include "control_process.h"
 #include "gui/dirty_hooks.h"
 #include "session/runtime/priority_notice.h"
 #include "session/runtime/realtime_grant.h"
@@ -51,7 +52,6 @@ constexpr double kSampleRate = 48000.0;
 constexpr int kDefaultBlock = 480;
 constexpr int kWarmUpSeconds = 10;
 constexpr int kLoadSamplesPerSecond = 20;
-constexpr int kControlFinishMs = 30000;
 constexpr const char* kControlName = "lyrane8_callback_control";
 
 // Sixteenth notes on every slot's first pattern, each slot its own rhythm
@@ -229,11 +229,11 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     const double warmUpLoad = meanLoadOver(kWarmUpSeconds, engineHost);
     const int firstCountedLine = linesOf(log).size();
-    juce::ChildProcess control;
-    const bool controlled =
-        options.control.existsAsFile() &&
-        control.start(juce::StringArray{options.control.getFullPathName(), "--block", juce::String(options.block),
-                                        "--load", juce::String(warmUpLoad, 3), juce::String(options.seconds)});
+    lr8::soak::ControlProcess control;
+    const bool controlled = options.control.existsAsFile() &&
+                            control.start(options.control, folder.getChildFile("control.txt"),
+                                          {"--block", std::to_string(options.block), "--load",
+                                           juce::String(warmUpLoad, 3).toStdString(), std::to_string(options.seconds)});
     std::printf("soak: mean load %.1f %% over the warm-up; %s\n", warmUpLoad * 100.0,
                 controlled ? "the control runs beside with that load" : "no control");
     std::fflush(stdout);
@@ -259,8 +259,7 @@ int main(int argc, char** argv) {
         options.block / kSampleRate * 1000.0, summary.longHelperWaits, summary.longestHelperWaitMs,
         summary.lateHelperJobs);
     if (!controlled) return summary.overruns == 0 ? 0 : 1;
-    const juce::String controlLine = control.readAllProcessOutput().trim();
-    (void)control.waitForProcessToFinish(kControlFinishMs);
+    const juce::String controlLine = control.finish().trim();
     std::printf("%s\n", controlLine.toRawUTF8());
     const int controlOverruns = controlLine.fromFirstOccurrenceOf("control: ", false, false).getIntValue();
     std::printf("soak: %d overruns against the control's %d\n", summary.overruns, controlOverruns);

@@ -12,14 +12,13 @@ namespace {
 // After a stall longer than this the pace restarts from now instead of
 // calling back in a burst to catch up.
 constexpr auto kMaxLag = std::chrono::milliseconds(500);
-constexpr int kWavBits = 32;
 }  // namespace
 
-NullAudioDevice::NullAudioDevice(const juce::String& deviceName, const juce::String& typeName, juce::File wav,
-                                 bool ordinary)
+NullAudioDevice::NullAudioDevice(const juce::String& deviceName, const juce::String& typeName,
+                                 std::shared_ptr<WavTape> wavTape, bool ordinary)
     : juce::AudioIODevice(deviceName, typeName),
       juce::Thread("Null audio output"),
-      wavFile(std::move(wav)),
+      tape(std::move(wavTape)),
       ordinaryThread(ordinary) {}
 
 NullAudioDevice::~NullAudioDevice() { close(); }
@@ -33,21 +32,14 @@ juce::String NullAudioDevice::open(const juce::BigInteger&, const juce::BigInteg
     activeOutputs.setRange(kChannels, activeOutputs.getHighestBit() + 1, false);
     buffer.setSize(kChannels, blockSize);
     buffer.clear();
-    if (wavFile != juce::File()) {
-        wavFile.deleteFile();
-        if (auto stream = wavFile.createOutputStream()) {
-            juce::WavAudioFormat format;
-            writer.reset(format.createWriterFor(stream.get(), sampleRate, kChannels, kWavBits, {}, 0));
-            if (writer) stream.release();
-        }
-    }
+    if (tape) tape->begin(sampleRate);
     opened = true;
     return {};
 }
 
 void NullAudioDevice::close() {
     stop();
-    writer.reset();
+    if (opened && tape) tape->end();
     opened = false;
 }
 
@@ -95,11 +87,13 @@ void NullAudioDevice::renderOneBlock() {
     const int numOutputs = juce::jmin(kChannels, activeOutputs.countNumberOfSetBits());
     buffer.clear();
     callback.load()->audioDeviceIOCallbackWithContext(nullptr, 0, outputs, numOutputs, blockSize, {});
-    if (writer) writer->writeFromAudioSampleBuffer(buffer, 0, blockSize);
+    if (tape) tape->push(buffer.getArrayOfReadPointers(), blockSize);
 }
 
 NullAudioDeviceType::NullAudioDeviceType(juce::File wav, bool ordinary)
-    : juce::AudioIODeviceType(kTypeName), wavFile(std::move(wav)), ordinaryThread(ordinary) {}
+    : juce::AudioIODeviceType(kTypeName),
+      tape(wav == juce::File() ? nullptr : std::make_shared<WavTape>(std::move(wav))),
+      ordinaryThread(ordinary) {}
 
 juce::StringArray NullAudioDeviceType::getDeviceNames(bool wantInputNames) const {
     if (wantInputNames) return {};
@@ -112,7 +106,7 @@ int NullAudioDeviceType::getIndexOfDevice(juce::AudioIODevice* device, bool asIn
 
 juce::AudioIODevice* NullAudioDeviceType::createDevice(const juce::String& outputDeviceName, const juce::String&) {
     if (outputDeviceName != kDeviceName) return nullptr;
-    return new NullAudioDevice(kDeviceName, kTypeName, wavFile, ordinaryThread);
+    return new NullAudioDevice(kDeviceName, kTypeName, tape, ordinaryThread);
 }
 
 }  // namespace lr8::app

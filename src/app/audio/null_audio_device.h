@@ -4,13 +4,15 @@
 #include <memory>
 
 #include <juce_audio_devices/juce_audio_devices.h>
-#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "app/audio/wav_tape.h"
 
 namespace lr8::app {
 
 // A stereo output device that needs no sound card: its own thread calls the
 // audio callback block after block at the pace of real time, and it can
-// keep what it receives in a WAV file. The program falls back to it when no
+// keep what it receives on a WAV tape that its type holds for the whole run,
+// so a restart appends instead of starting the file again. The program falls back to it when no
 // real device opens; tests and soak runs choose it on the command line.
 // Its thread starts real-time at the audio callback's priority, or, asked
 // for, as an ordinary thread, as JUCE's ALSA type starts a sound card's, so
@@ -21,8 +23,8 @@ public:
     static constexpr int kDefaultBlock = 480;
     static constexpr int kChannels = 2;
 
-    // wavFile may be a default (empty) file: then nothing is written.
-    NullAudioDevice(const juce::String& deviceName, const juce::String& typeName, juce::File wavFile,
+    // tape may be empty: then nothing is kept.
+    NullAudioDevice(const juce::String& deviceName, const juce::String& typeName, std::shared_ptr<WavTape> tape,
                     bool ordinaryThread = false);
     ~NullAudioDevice() override;
 
@@ -53,14 +55,13 @@ private:
     void run() override;
     void renderOneBlock();
 
-    juce::File wavFile;
+    const std::shared_ptr<WavTape> tape;
     const bool ordinaryThread;
     bool opened = false;
     double sampleRate = kDefaultSampleRate;
     int blockSize = kDefaultBlock;
     juce::BigInteger activeOutputs;
     juce::AudioBuffer<float> buffer;
-    std::unique_ptr<juce::AudioFormatWriter> writer;
     std::atomic<juce::AudioIODeviceCallback*> callback{nullptr};
 };
 
@@ -70,6 +71,7 @@ public:
     static constexpr const char* kTypeName = "Null output";
     static constexpr const char* kDeviceName = "Null output (no sound card)";
 
+    // wavFile may be a default (empty) file: then nothing is kept.
     explicit NullAudioDeviceType(juce::File wavFile = {}, bool ordinaryThread = false);
 
     void scanForDevices() override {}
@@ -80,8 +82,11 @@ public:
     juce::AudioIODevice* createDevice(const juce::String& outputDeviceName,
                                       const juce::String& inputDeviceName) override;
 
+    // The tape every device of this type plays onto; empty without a file.
+    const std::shared_ptr<WavTape>& wavTape() const { return tape; }
+
 private:
-    juce::File wavFile;
+    std::shared_ptr<WavTape> tape;
     bool ordinaryThread;
 };
 

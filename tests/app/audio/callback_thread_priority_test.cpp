@@ -206,7 +206,7 @@ Observed observeStartUp(
     seen.timer = timer.get_future().get();
     between();
 
-    NullAudioDevice device("test", "test", juce::File(), true);
+    NullAudioDevice device("test", "test", nullptr, true);
     juce::BigInteger outputs;
     outputs.setRange(0, 2, true);
     device.open({}, outputs, 48000.0, 480);

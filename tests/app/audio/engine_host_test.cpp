@@ -57,7 +57,7 @@ protected:
     // A device of the given shape, opened but not started (the tests call
     // the host's callbacks themselves).
     static std::unique_ptr<NullAudioDevice> device(double rate, int block, int channels) {
-        auto d = std::make_unique<NullAudioDevice>("test", "test", juce::File());
+        auto d = std::make_unique<NullAudioDevice>("test", "test", nullptr);
         juce::BigInteger outputs;
         outputs.setRange(0, channels, true);
         d->open({}, outputs, rate, block);

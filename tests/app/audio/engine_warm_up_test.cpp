@@ -31,7 +31,7 @@ TEST(EngineWarmUp, RendersTheBoundInstrumentsOfTheEngineTheDevicePlaysAtEitherRa
         int handedOver = 0;
         EngineHost host([&handedOver](std::function<void()>) { ++handedOver; });
         // Opened, not started: no callback renders before the warm-up.
-        NullAudioDevice device("test", "test", juce::File());
+        NullAudioDevice device("test", "test", nullptr);
         juce::BigInteger outputs;
         outputs.setRange(0, 2, true);
         device.open({}, outputs, rate, NullAudioDevice::kDefaultBlock);

@@ -7,19 +7,28 @@ namespace lr8::synths {
 
 namespace {
 
+using enum SlotEventType;
+
 // Booked for a time to come; "at once" otherwise, as the keyboards send.
-bool timed(const SlotEvent& event) { return std::isfinite(event.time) && event.time > 0.0; }
+bool booked(const SlotEvent& event) { return std::isfinite(event.time) && event.time > 0.0; }
+
+bool isBarrier(SlotEventType type) { return type == DropPending || type == AllNotesOffNow; }
+
+// Hand-over places of one Owed after the note offs.
+constexpr int kAllOffAtOnce = 2 * ReleaseLedger::kKeys;
+constexpr int kAllOffBooked = kAllOffAtOnce + 1;
+constexpr int kSustain = kAllOffBooked + 1;
+constexpr int kPitchBend = kSustain + 1;
+constexpr int kModWheel = kPitchBend + 1;
 
 }  // namespace
 
 bool ReleaseLedger::owable(const SlotEvent& event) {
-    using enum SlotEventType;
-    if (!std::isfinite(event.value)) return false;  // it would have no effect when its time came
+    if (isBarrier(event.type)) return true;  // it acts when taken, whatever its value
+    if (!std::isfinite(event.value)) return false;
     switch (event.type) {
         case NoteOff: return event.key >= 0 && event.key < kKeys;
         case AllNotesOff:
-        case DropPending:
-        case AllNotesOffNow:
         case PitchBend:
         case ModWheel:
         case Sustain: return true;
@@ -27,89 +36,152 @@ bool ReleaseLedger::owable(const SlotEvent& event) {
     }
 }
 
-int ReleaseLedger::entryOf(const SlotEvent& event) {
-    using enum SlotEventType;
+void ReleaseLedger::Owed::add(const SlotEvent& event) {
+    const auto bookLater = [&event](bool& owed, double& at) {
+        at = owed ? std::max(at, event.time) : event.time;
+        owed = true;
+    };
+    const auto keepLatest = [&event](Control& control) { control = {true, event.value, event.time}; };
+    const auto key = static_cast<std::size_t>(event.key);
     switch (event.type) {
-        case NoteOff: return timed(event) ? kTimedOffs + event.key : event.key;
-        case AllNotesOff: return timed(event) ? kAllOffTimed : kAllOffAtOnce;
-        case Sustain: return kSustain;
-        case PitchBend: return kPitchBend;
-        case ModWheel: return kModWheel;
-        default: return -1;
+        case NoteOff:
+            if (booked(event)) {
+                bookLater(offBooked[key], offBookedAt[key]);
+            } else {
+                offAtOnce[key] = true;
+            }
+            break;
+        case AllNotesOff:
+            if (booked(event)) {
+                bookLater(allOffBooked, allOffBookedAt);
+            } else {
+                allOffAtOnce = true;
+            }
+            break;
+        case Sustain: keepLatest(sustain); break;
+        case PitchBend: keepLatest(pitchBend); break;
+        case ModWheel: keepLatest(modWheel); break;
+        default: break;
     }
 }
 
-SlotEvent ReleaseLedger::eventOf(int entry, double value, double time) {
-    using enum SlotEventType;
-    if (entry < kTimedOffs) return {NoteOff, entry, 0.0, 0.0};
-    if (entry < kAllOffAtOnce) return {NoteOff, entry - kTimedOffs, 0.0, time};
-    if (entry == kAllOffAtOnce) return {AllNotesOff, 0, 0.0, 0.0};
-    if (entry == kAllOffTimed) return {AllNotesOff, 0, 0.0, time};
-    const SlotEventType control = entry == kSustain ? Sustain : entry == kPitchBend ? PitchBend : ModWheel;
-    return {control, 0, value, time};
+void ReleaseLedger::Owed::absorb(const Owed& later) {
+    SlotEvent owed;
+    for (int place = 0; place < kPlaces; ++place) {
+        if (later.eventAt(place, owed)) add(owed);
+    }
 }
 
-bool ReleaseLedger::keepsAfter(const SlotEvent& event) const {
-    using enum SlotEventType;
-    const bool control = event.type == Sustain || event.type == PitchBend || event.type == ModWheel;
-    return control && owable(event) && entries_[static_cast<std::size_t>(entryOf(event))].owed.load();
+bool ReleaseLedger::Owed::eventAt(int place, SlotEvent& out) const {
+    const auto control = [&out](const Control& owed, SlotEventType type) {
+        if (owed.owed) out = {type, 0, owed.value, owed.time};
+        return owed.owed;
+    };
+    if (place < kKeys) {
+        if (offAtOnce[static_cast<std::size_t>(place)]) out = {NoteOff, place, 0.0, 0.0};
+        return offAtOnce[static_cast<std::size_t>(place)];
+    }
+    if (place < 2 * kKeys) {
+        const auto key = static_cast<std::size_t>(place - kKeys);
+        if (offBooked[key]) out = {NoteOff, place - kKeys, 0.0, offBookedAt[key]};
+        return offBooked[key];
+    }
+    switch (place) {
+        case kAllOffAtOnce:
+            if (allOffAtOnce) out = {AllNotesOff, 0, 0.0, 0.0};
+            return allOffAtOnce;
+        case kAllOffBooked:
+            if (allOffBooked) out = {AllNotesOff, 0, 0.0, allOffBookedAt};
+            return allOffBooked;
+        case kSustain: return control(sustain, Sustain);
+        case kPitchBend: return control(pitchBend, PitchBend);
+        case kModWheel: return control(modWheel, ModWheel);
+        default: return false;
+    }
 }
 
-void ReleaseLedger::owe(const SlotEvent& event, std::uint64_t sent) {
-    using enum SlotEventType;
-    if (event.type == DropPending || event.type == AllNotesOffNow) {
-        // One owed already acts on all this one would: only releases and
-        // controls came between them.
-        std::atomic<std::uint64_t>& place = event.type == DropPending ? dropPendingAt_ : allOffNowAt_;
-        if (place.load() == kNoPlace) place.store(sent);
+void ReleaseLedger::Page::owe(const SlotEvent& event) {
+    if (event.type == AllNotesOffNow) {
+        // It drops all that came before it from the pending list.
+        *this = Page{};
+        silenceFirst = true;
+    } else if (event.type == DropPending) {
+        // Two drops act on what came before the second as one drop there.
+        if (drop) {
+            beforeDrop.absorb(afterDrop);
+            afterDrop = Owed{};
+        }
+        drop = true;
     } else {
-        Entry& entry = entries_[static_cast<std::size_t>(entryOf(event))];
-        const bool release = event.type == NoteOff || event.type == AllNotesOff;
-        double time = event.time;
-        // Of two releases of a key the later time ends no note too soon.
-        if (release && timed(event) && entry.owed.load()) time = std::max(time, entry.time.load());
-        entry.value.store(event.value);
-        entry.time.store(time);
-        entry.owed.store(true);
+        (drop ? afterDrop : beforeDrop).add(event);
     }
-    owed_.store(true);
 }
 
-bool ReleaseLedger::takeDueBarrier(std::uint64_t handedOver, SlotEvent& out) {
-    // Both owed at one place: DropPending was sent first.
-    for (auto type : {SlotEventType::DropPending, SlotEventType::AllNotesOffNow}) {
-        std::atomic<std::uint64_t>& place = type == SlotEventType::DropPending ? dropPendingAt_ : allOffNowAt_;
-        if (place.load() > handedOver) continue;
-        place.store(kNoPlace);
-        out = {type, 0, 0.0, 0.0};
-        return true;
+bool ReleaseLedger::Page::eventAt(int place, SlotEvent& out) const {
+    if (place == 0) {
+        if (silenceFirst) out = {AllNotesOffNow, 0, 0.0, 0.0};
+        return silenceFirst;
     }
-    return false;
+    if (place <= Owed::kPlaces) return beforeDrop.eventAt(place - 1, out);
+    if (place == Owed::kPlaces + 1) {
+        if (drop) out = {DropPending, 0, 0.0, 0.0};
+        return drop;
+    }
+    return afterDrop.eventAt(place - Owed::kPlaces - 2, out);
 }
 
-bool ReleaseLedger::takeNextOwed(SlotEvent& out) {
-    if (cursor_ >= kEntries) return false;
-    while (cursor_ < kEntries) {
-        Entry& entry = entries_[static_cast<std::size_t>(cursor_)];
-        const int index = cursor_++;
-        if (!entry.owed.exchange(false)) continue;
-        // Read after the flag: a writer stores the value first.
-        out = eventOf(index, entry.value.load(), entry.time.load());
-        if (cursor_ == kEntries) scanning_.store(false);
-        return true;
+bool ReleaseLedger::holdsEvents() const {
+    // The open page first: a page closed after that was read is still being
+    // handed over when handingOver_ is read (startHandOver sets it first).
+    if (pageOwes_[static_cast<std::size_t>(openPage_.load())].load()) return true;
+    return handingOver_.load();
+}
+
+void ReleaseLedger::owe(const SlotEvent& event) {
+    // Say which page is being written before writing it, and write the page
+    // still open after saying so: the reader closes a page and then looks
+    // whether a writer is in it.
+    int page = openPage_.load();
+    for (;;) {
+        writerIn_.store(page);
+        const int open = openPage_.load();
+        if (open == page) break;
+        page = open;
     }
-    scanning_.store(false);
-    return false;
+    pages_[static_cast<std::size_t>(page)].owe(event);
+    pageOwes_[static_cast<std::size_t>(page)].store(true);
+    writerIn_.store(kNoPage);
 }
 
 bool ReleaseLedger::startHandOver() {
-    if (!owed_.load()) return false;
-    // Note ons stay refused until the whole hand-over is done: one let in
-    // before would be applied after the releases sent before it, as it must.
-    scanning_.store(true);
-    owed_.store(false);
-    cursor_ = 0;
+    if (closedPage_ != kNoPage) return false;
+    const int open = openPage_.load();
+    if (!pageOwes_[static_cast<std::size_t>(open)].load()) return false;
+    // Before the page turns: a writer that finds the other page open and
+    // empty must still owe, or its event would overtake the closed page.
+    handingOver_.store(true);
+    openPage_.store(1 - open);
+    closedPage_ = open;
+    closedPageFree_ = false;
+    nextPlace_ = 0;
     return true;
+}
+
+bool ReleaseLedger::takeNextOwed(SlotEvent& out) {
+    if (closedPage_ == kNoPage) return false;
+    if (!closedPageFree_) {
+        if (writerIn_.load() == closedPage_) return false;
+        closedPageFree_ = true;
+    }
+    Page& page = pages_[static_cast<std::size_t>(closedPage_)];
+    while (nextPlace_ < Page::kPlaces) {
+        if (page.eventAt(nextPlace_++, out)) return true;
+    }
+    page = Page{};
+    pageOwes_[static_cast<std::size_t>(closedPage_)].store(false);
+    closedPage_ = kNoPage;
+    handingOver_.store(false);
+    return false;
 }
 
 }  // namespace lr8::synths

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <atomic>
-#include <cstdint>
 
 #include "synths/slot/slot_event.h"
 
@@ -13,70 +12,114 @@ namespace lr8::synths {
 // device stops emptying the ring while the clock thread goes on booking
 // passes; a note off or a pedal up refused then would leave its note ringing.
 //
-// Releases are kept per key, one for "at once" (a key let go) and one timed
-// (the latest time booked): ending a key twice, or at the later of two
-// times, ends no note that was to sound on. The wheels and the pedal keep
-// their latest value. DropPending and AllNotesOffNow keep the place in the
-// ring's stream where they were sent, as they act on what came before them.
+// What the ledger holds always comes after all the ring holds: once it holds
+// anything, every later event but a note on joins it, room in the ring or
+// not, and note ons are refused, until all of it has been handed over, which
+// begins when the ring is empty. So the reader meets the stream in the order
+// it was sent, but for the collapsing below, and no note on comes between.
 //
-// While anything is owed, the ring refuses note ons: everything owed is
-// handed over after what the ring held, so a note on let in meanwhile could
-// be ended by a release sent before it.
+// In its room the ledger keeps, per key, one note off "at once" (a key let
+// go) and one booked ahead (at the latest time booked), and AllNotesOff the
+// same way: ending a key later ends no note that was to sound on. The pedal
+// and the wheels keep their latest value and time.
 //
-// Writers call under the ring's mutex; the reader (the audio thread) takes no
-// lock and allocates nothing.
+// A barrier keeps its place among what the ledger holds, as it acts on what
+// came before it:
+// - AllNotesOffNow empties what was owed before it (the reader would drop it
+//   all from the pending list) and is handed over first, after what the ring
+//   held.
+// - DropPending is handed over between what was owed before it and what was
+//   owed after, so what was booked ahead before it is discarded as it would
+//   be from the ring, and what came after it is kept. A second DropPending
+//   joins what came between the two to what came before the first, as if
+//   all had been owed before it.
+// Where releases were collapsed in front of a drop, the drop sees only the
+// latest time: of a key's two booked releases of which only the earlier has
+// come due when the drop is applied, both are discarded. (Stop and PANIC
+// follow their drop with releases of their own.)
+//
+// Writers call under the ring's mutex. The reader (the audio thread) takes no
+// lock and allocates nothing: writers owe into one of two pages while the
+// reader hands over the other; a page a writer is still in when the reader
+// closes it is handed over at the reader's next try.
 class ReleaseLedger {
 public:
     static constexpr int kKeys = 128;
 
-    // Writer side: whether `event` can be owed (any known type but a note
-    // on, with a finite value, and a key in range for a note off).
+    // Whether `event` can be owed: any known type but a note on; besides a
+    // barrier, with a finite value (it would have no effect when its time
+    // came), and a key in range for a note off.
     static bool owable(const SlotEvent& event);
-    // Writer side: whether a note on must be refused now.
-    bool owing() const { return owed_.load() || scanning_.load(); }
-    // Writer side: whether `event` must join what is owed although the ring
-    // has room: a wheel or the pedal whose earlier value is still owed.
-    bool keepsAfter(const SlotEvent& event) const;
-    // Writer side: owes an owable event; `sent` is the count of events the
-    // ring has taken so far (where a DropPending or AllNotesOffNow belongs).
-    void owe(const SlotEvent& event, std::uint64_t sent);
 
-    // Reader side, with the count of ring events handed over so far: a
-    // DropPending or AllNotesOffNow whose place has come, into `out`.
-    bool takeDueBarrier(std::uint64_t handedOver, SlotEvent& out);
-    // Reader side: the next owed event of the hand-over in progress, if one is.
+    // Writer side: whether anything is owed or being handed over; then every
+    // event must be owed (or refused), not put in the ring.
+    bool holdsEvents() const;
+    // Writer side: owes an owable event after all owed so far.
+    void owe(const SlotEvent& event);
+
+    // Reader side: the next event of the hand-over under way, into `out`;
+    // false when none is under way or the page is still being written.
     bool takeNextOwed(SlotEvent& out);
-    // Reader side, once the ring is empty: starts handing over what is owed;
-    // false when nothing is.
+    // Reader side, only once the ring is empty: closes the page writers owe
+    // into and starts handing it over; false when nothing is owed.
     bool startHandOver();
 
 private:
-    struct Entry {
-        std::atomic<bool> owed{false};
-        std::atomic<double> value{0.0};
-        std::atomic<double> time{0.0};
+    // What was owed between two barriers, collapsed. Plain data: one page is
+    // written only by writers, or read only by the reader.
+    struct Owed {
+        struct Control {
+            bool owed = false;
+            double value = 0.0;
+            double time = 0.0;
+        };
+        std::array<bool, kKeys> offAtOnce{};
+        std::array<bool, kKeys> offBooked{};
+        std::array<double, kKeys> offBookedAt{};
+        bool allOffAtOnce = false;
+        bool allOffBooked = false;
+        double allOffBookedAt = 0.0;
+        Control sustain, pitchBend, modWheel;
+
+        // The order of the hand-over: note offs at once by key, booked ones
+        // by key, AllNotesOff at once and booked, Sustain, PitchBend, ModWheel.
+        static constexpr int kPlaces = 2 * kKeys + 5;
+
+        void add(const SlotEvent& event);
+        // Takes in what was owed after this, as if owed here.
+        void absorb(const Owed& later);
+        // The event at hand-over place `place`, if one is owed there.
+        bool eventAt(int place, SlotEvent& out) const;
     };
-    static constexpr std::uint64_t kNoPlace = UINT64_MAX;
-    // Entries: note offs at once, timed note offs, AllNotesOff at once and
-    // timed, then Sustain, PitchBend and ModWheel.
-    static constexpr int kTimedOffs = kKeys;
-    static constexpr int kAllOffAtOnce = 2 * kKeys;
-    static constexpr int kAllOffTimed = kAllOffAtOnce + 1;
-    static constexpr int kSustain = kAllOffTimed + 1;
-    static constexpr int kPitchBend = kSustain + 1;
-    static constexpr int kModWheel = kPitchBend + 1;
-    static constexpr int kEntries = kModWheel + 1;
+    // One page of the ledger: [AllNotesOffNow] beforeDrop [DropPending] afterDrop.
+    struct Page {
+        bool silenceFirst = false;
+        Owed beforeDrop;
+        bool drop = false;
+        Owed afterDrop;
 
-    static int entryOf(const SlotEvent& event);
-    static SlotEvent eventOf(int entry, double value, double time);
+        static constexpr int kPlaces = 2 * Owed::kPlaces + 2;
 
-    std::array<Entry, kEntries> entries_{};
-    std::atomic<std::uint64_t> dropPendingAt_{kNoPlace};
-    std::atomic<std::uint64_t> allOffNowAt_{kNoPlace};
-    std::atomic<bool> owed_{false};
-    std::atomic<bool> scanning_{false};
-    // Reader only: the next entry of the hand-over in progress (kEntries: none).
-    int cursor_ = kEntries;
+        void owe(const SlotEvent& event);
+        bool eventAt(int place, SlotEvent& out) const;
+    };
+    static constexpr int kNoPage = -1;
+
+    std::array<Page, 2> pages_{};
+    // Set by the writer owing into a page, cleared by the reader once it has
+    // handed that page over.
+    std::array<std::atomic<bool>, 2> pageOwes_{};
+    // The page writers owe into; the reader turns it over to close the other.
+    std::atomic<int> openPage_{0};
+    // The page a writer is writing now (kNoPage: none).
+    std::atomic<int> writerIn_{kNoPage};
+    // The reader has closed a page and not yet handed all of it over.
+    std::atomic<bool> handingOver_{false};
+    // Reader only: the page closed, whether it is free of writers, the next
+    // hand-over place.
+    int closedPage_ = kNoPage;
+    bool closedPageFree_ = false;
+    int nextPlace_ = 0;
 };
 
 }  // namespace lr8::synths

@@ -7,27 +7,26 @@ namespace lr8::synths {
 bool SlotEventRing::push(const SlotEvent& event) {
     std::lock_guard<std::mutex> lock(writerMutex_);
     const bool noteOn = event.type == SlotEventType::NoteOn;
-    if (noteOn && ledger_.owing()) return false;
     const int write = writeIndex_.load(std::memory_order_relaxed);
     const int read = readIndex_.load(std::memory_order_acquire);
     const int held = (write - read + kCapacity) % kCapacity;
     const int room = noteOn ? kCapacity - 1 - kReleaseRoom : kCapacity - 1;
-    if (held >= room || ledger_.keepsAfter(event)) {
+    // Behind what is owed, an event joins it: the ring would hand it over first.
+    if (held >= room || ledger_.holdsEvents()) {
         if (noteOn || !ReleaseLedger::owable(event)) return false;
-        ledger_.owe(event, sent_);
+        ledger_.owe(event);
         return true;
     }
     const int next = (write + 1) % kCapacity;
     LR8_ASSERT(write >= 0 && write < kCapacity);
     entries_[write] = event;
     writeIndex_.store(next, std::memory_order_release);
-    ++sent_;
     return true;
 }
 
 bool SlotEventRing::pop(SlotEvent& out) {
-    if (ledger_.takeDueBarrier(handedOver_, out)) return true;
-    // A hand-over once begun ends before the ring is read again.
+    // Nothing enters the ring while the ledger holds events: a hand-over
+    // under way goes on before the ring is read again.
     if (ledger_.takeNextOwed(out)) return true;
     const int read = readIndex_.load(std::memory_order_relaxed);
     if (read == writeIndex_.load(std::memory_order_acquire))
@@ -35,7 +34,6 @@ bool SlotEventRing::pop(SlotEvent& out) {
     LR8_ASSERT(read >= 0 && read < kCapacity);
     out = entries_[read];
     readIndex_.store((read + 1) % kCapacity, std::memory_order_release);
-    ++handedOver_;
     return true;
 }
 

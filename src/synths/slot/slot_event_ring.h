@@ -2,7 +2,6 @@
 
 #include <array>
 #include <atomic>
-#include <cstdint>
 #include <mutex>
 
 #include "synths/slot/release_ledger.h"
@@ -18,20 +17,22 @@ namespace lr8::synths {
 // give way: they are refused while the last kReleaseRoom places are left,
 // so a note off or a pedal up finds room after them. Past that (a reader
 // stalled for long, bookings past the bound), every event but a note on is
-// owed in the ring's release ledger and handed over after what the ring held:
-// only note ons are ever refused.
+// owed in the ring's release ledger, and so is every one after it until the
+// ledger has handed all over, after what the ring held: only note ons are
+// ever refused, and a stop or PANIC owed acts on all sent before it.
 class SlotEventRing {
 public:
     static constexpr int kCapacity = kMostEventsQueued + 1;
     static constexpr int kReleaseRoom = kLiveEventRoom;
 
     // Writer side: false (event dropped) only for a note on that finds no
-    // room, or finds something owed, and for an event of no known type, or
-    // of a value that is not finite, that finds the ring full.
+    // room or finds something owed, and for an event the ledger cannot owe
+    // (ReleaseLedger::owable) that finds the ring full or something owed.
     bool push(const SlotEvent& event);
 
-    // Reader side: the next event into `out`, in the order sent, and then
-    // what the ledger owes; false when nothing is left.
+    // Reader side: the next event into `out`, in the order sent: what the
+    // ring holds, then what the ledger owes; false when nothing is left (or
+    // the ledger's next page is still being written: it comes at the next call).
     bool pop(SlotEvent& out);
 
 private:
@@ -40,8 +41,6 @@ private:
     std::atomic<int> readIndex_{0};
     std::mutex writerMutex_;
     ReleaseLedger ledger_;
-    std::uint64_t sent_ = 0;        // events the ring took (writers, under the mutex)
-    std::uint64_t handedOver_ = 0;  // of those, how many the reader took
 };
 
 }  // namespace lr8::synths

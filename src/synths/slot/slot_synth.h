@@ -43,7 +43,7 @@ public:
     void render(float* const* outputs, int channels, double now);
 
     // Writers (any thread): false when the event was dropped: only a note on
-    // is, for a full ring or a release still owed (slot_event_ring.h).
+    // is, for a full ring or anything still owed (slot_event_ring.h).
     bool queueEvent(const SlotEvent& event);
     // Any thread: the note ons dropped since the last call, for a full ring
     // or a full pending list (one cut to make room for a release counts).

@@ -1,8 +1,10 @@
 #include "selftest/steps/automation/automation_steps.h"
 
 #include <cmath>
+#include <optional>
 
 #include "files/sound/pad_params.h"
+#include "files/sound/sound_library.h"
 #include "gui/page/lyrane_view.h"
 #include "selftest/steps/automation/automation_step_support.h"
 #include "selftest/steps/step_support.h"
@@ -19,6 +21,12 @@ constexpr double kBendDefault = 0.5;
 constexpr double kDefaultTolerance = 1e-9;
 constexpr int kReadoutRoom = 24;
 const juce::String kCentreBendText = "0 ct";
+// The sound the lane's step bends: a factory bass whose "bend_dco" is
+// 0.166666672; `bobby` bends round(12 x 0.166666672) = 2 semitones each way,
+// so full bend reads 200 ct.
+constexpr const char* kBentSoundEngine = "bobby";
+constexpr const char* kBentSoundName = "Clean Bass";
+const juce::String kFullBendText = "200 ct";
 
 // A press on the arm layer at the centre of `control`; the component it
 // picked up, or null.
@@ -88,6 +96,17 @@ juce::String laneShowsValue(SelfTestRunner& runner) {
     const juce::Rectangle<int> row = panel.laneRowBounds(lane, rowInRange);
     if (row.isEmpty()) return "no row";
 
+    // The active slot plays the bent sound while the lane is dragged, then
+    // its own again.
+    const std::optional<files::Sound> own = withModel(runner, [](app::Lyrane& model) -> std::optional<files::Sound> {
+        const int sound = files::indexOfSound(files::SoundLibrary::instance().all(), kBentSoundEngine, kBentSoundName);
+        if (sound < 0) return std::nullopt;
+        files::Sound held = model.captureSlotSound(model.activeSlot);
+        model.loadLibrarySound(sound);
+        return held;
+    });
+    if (!own) return "no sound " + juce::String(kBentSoundName);
+
     // The middle of the third step column, near the row's top: full bend.
     const juce::Point<float> at(laneColumnX(width, kThirdStep), static_cast<float>(row.getY() + lanes::kRowInset));
     const juce::Time now = juce::Time::getCurrentTime();
@@ -96,11 +115,8 @@ juce::String laneShowsValue(SelfTestRunner& runner) {
     runner.snapshot("lane_value.png", rows,
                     {row.getX(), row.getY() - kReadoutRoom, row.getWidth(), row.getHeight() + kReadoutRoom});
     rows.mouseUp(syntheticMouseEvent(rows, at, juce::ModifierKeys(), at, now, 1, false));
-    // Full bend reads as far as the active sound bends: 200 ct on 2 semitones, 500 ct on 5.
-    const juce::String fullBend = withModel(runner, [](app::Lyrane& model) {
-        return juce::String(juce::roundToInt(model.activeBendRange().centsAt(1.0))) + " ct";
-    });
-    if (shown != fullBend) return "shown " + shown + ", not " + fullBend;
+    withModel(runner, [&own](app::Lyrane& model) { model.loadSoundIntoSlot(model.activeSlot, *own, true); });
+    if (shown != kFullBendText) return "shown " + shown;
 
     rows.mouseDoubleClick(syntheticMouseEvent(rows, at, juce::ModifierKeys::leftButtonModifier, at, now, 2, false));
     const double value = withModel(runner, [](app::Lyrane& model) {

@@ -81,6 +81,8 @@ struct LogSummary {
     int longHelperWaits = 0;
     double longestHelperWaitMs = 0.0;
     int lateHelperJobs = 0;
+    int deviceStalls = 0;
+    double longestDeviceStallMs = 0.0;
 };
 
 // The figures of the lines from the given one on.
@@ -96,6 +98,10 @@ LogSummary summarise(const juce::StringArray& lines, int from) {
         summary.longestHelperWaitMs = std::max(summary.longestHelperWaitMs,
                                                waits.fromFirstOccurrenceOf("longest ", false, false).getDoubleValue());
         summary.lateHelperJobs += line.fromFirstOccurrenceOf("helper jobs left late ", false, false).getIntValue();
+        const juce::String stalls = line.fromFirstOccurrenceOf("device stalls ", false, false);
+        summary.deviceStalls += stalls.getIntValue();
+        summary.longestDeviceStallMs = std::max(
+            summary.longestDeviceStallMs, stalls.fromFirstOccurrenceOf("longest ", false, false).getDoubleValue());
     }
     return summary;
 }
@@ -254,10 +260,11 @@ int main(int argc, char** argv) {
     for (int i = std::max(0, lines.size() - 3); i < lines.size(); ++i) std::printf("  %s\n", lines[i].toRawUTF8());
     std::printf(
         "soak: warm-up %d overruns; then %d timing lines, %d overruns, worst callback %.2f ms of %.2f ms, "
-        "%d waits on helpers over 1 ms (longest %.2f ms), %d helper jobs left late (a branch silent)\n",
+        "%d waits on helpers over 1 ms (longest %.2f ms), %d helper jobs left late (a branch silent), "
+        "%d device stalls (longest %.1f ms)\n",
         warmUp.overruns, lines.size() - firstCountedLine, summary.overruns, summary.worstCallbackMs,
         options.block / kSampleRate * 1000.0, summary.longHelperWaits, summary.longestHelperWaitMs,
-        summary.lateHelperJobs);
+        summary.lateHelperJobs, summary.deviceStalls, summary.longestDeviceStallMs);
     if (!controlled) return summary.overruns == 0 ? 0 : 1;
     const juce::String controlLine = control.finish().trim();
     std::printf("%s\n", controlLine.toRawUTF8());

@@ -96,6 +96,7 @@ TIMING_FIELDS = {
     "wait": re.compile(r"lock wait ([\d.]+) ms"),
     "hold": re.compile(r"GUI holds lock ([\d.]+) ms"),
     "helper_waits": re.compile(r"waits on helpers (\d+) over 1 ms"),
+    "stalls": re.compile(r"device stalls (\d+), longest ([\d.]+) ms"),
 }
 
 
@@ -313,7 +314,7 @@ def summarise(timing_path, since="", hold_limit=HOLD_LIMIT_MS, wait_limit=None):
     given) in the clock's lock wait, counts as one over."""
     s = {"lines": 0, "play": 0, "overruns": 0, "callback": 0.0, "budget": 0.0, "gap": 0.0, "wait": 0.0,
          "hold": 0.0, "holds_over": 0, "hold_lines": [], "overrun_lines": [], "helper_waits": 0,
-         "limit": hold_limit}
+         "stalls": 0, "longest_stall": 0.0, "limit": hold_limit}
     if not os.path.exists(timing_path):
         return s
     for line in open(timing_path, errors="replace"):
@@ -331,6 +332,9 @@ def summarise(timing_path, since="", hold_limit=HOLD_LIMIT_MS, wait_limit=None):
             s["overrun_lines"].append(line)
         if found["helper_waits"]:
             s["helper_waits"] += int(found["helper_waits"].group(1))
+        if found["stalls"]:
+            s["stalls"] += int(found["stalls"].group(1))
+            s["longest_stall"] = max(s["longest_stall"], float(found["stalls"].group(2)))
         for k in ("gap", "wait", "hold"):
             if found[k]:
                 s[k] = max(s[k], float(found[k].group(1)))
@@ -349,6 +353,8 @@ def print_summary(title, s, actions):
         s["hold"], s["gap"], s["wait"]))
     print("    lines over %g ms: %d; the callback's waits over 1 ms on helpers: %d" % (
         s["limit"], s["holds_over"], s["helper_waits"]))
+    print("    device stalls (no callback for several blocks): %d, longest %.1f ms" % (
+        s["stalls"], s["longest_stall"]))
     print_lines("over %g ms" % s["limit"], s["hold_lines"], actions)
     print_lines("with an overrun", s["overrun_lines"], actions)
 

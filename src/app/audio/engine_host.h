@@ -60,8 +60,10 @@ public:
         const std::int64_t start = juce::Time::getHighResolutionTicks();
         synths::NoteStageProbe::global().blockStarted();
         const EnginePtr current = engine.load();
+        noteCallbackStart(start, frames, current ? current->sampleRate() : 0.0);
         if (!current || numOutputs < 1) {
             clearOutputs(outputs, numOutputs, frames);
+            noteCallbackEnd();
             return;
         }
         Engine* quantumSource = current.get();

@@ -4,6 +4,7 @@
 
 #include "app/audio/thread_end.h"
 #include "app/midi/midi_packing.h"
+#include "app/timing/device_stall.h"
 
 namespace lr8::app {
 
@@ -12,6 +13,8 @@ namespace {
 std::int64_t nanosecondsOf(int frames, double sampleRate) {
     return sampleRate > 0.0 ? static_cast<std::int64_t>(frames / sampleRate * 1e9) : 0;
 }
+
+double ticksToMs(std::int64_t ticks) { return juce::Time::highResolutionTicksToSeconds(ticks) * 1000.0; }
 }  // namespace
 
 std::int64_t helperWaitLimit(std::int64_t quantumPeriod) {
@@ -53,6 +56,7 @@ void EngineHostCore::prepareForDevice(juce::AudioIODevice* device, double sample
     const thread_priority::Priorities& granted = grant_.priorities;
     callbackPriority.rearm(granted.audioCallback);
     fifo.reset();
+    forgetCallbacks();
     stopChainHelpers();
     // With no room below the callback, the callback renders every job itself.
     const int count = granted.chainHelper > 0 ? chainHelpersFor(usableLogicalCpus()) : 0;
@@ -83,6 +87,36 @@ void EngineHostCore::stopChainHelpers() {
     pool.stop();
     for (auto& worker : workers) endAfterItsBlock(*worker);
     workers.clear();
+}
+
+void EngineHostCore::noteCallbackStart(std::int64_t startTicks, int frames, double sampleRate) {
+    callbackStartTicks.store(startTicks);
+    const std::int64_t lastEnd = callbackEndTicks.load();
+    if (lastEnd == 0) return;
+    const double gapMs = ticksToMs(startTicks - lastEnd);
+    if (!DeviceStallRule::isStall(gapMs, frames, sampleRate)) return;
+    stalls.fetch_add(1);
+    if (gapMs > longestStallMs.load()) longestStallMs.store(gapMs);
+}
+
+EngineHostCore::DeviceStalls EngineHostCore::takeDeviceStalls(double sampleRate) {
+    DeviceStalls taken;
+    // The start first: a callback that starts and ends between the two reads
+    // then shows as a recent end, never as one still running from long ago.
+    const std::int64_t start = callbackStartTicks.load();
+    const std::int64_t end = callbackEndTicks.load();
+    if (end != 0 && start <= end) {
+        const double sinceMs = ticksToMs(juce::Time::getHighResolutionTicks() - end);
+        if (DeviceStallRule::isStall(sinceMs, lastBlock.load(), sampleRate)) taken.runningMs = sinceMs;
+    }
+    taken.ended = stalls.exchange(0);
+    taken.longestMs = longestStallMs.exchange(0.0);
+    return taken;
+}
+
+void EngineHostCore::forgetCallbacks() {
+    callbackStartTicks.store(0);
+    callbackEndTicks.store(0);
 }
 
 void EngineHostCore::clearOutputs(float* const* outputs, int numOutputs, int frames) {

@@ -51,12 +51,27 @@ public:
     // The same road for bytes that come from no device (tests, tools).
     void injectMidi(const std::uint8_t* bytes, int count);
 
-    void audioDeviceStopped() override { stopChainHelpers(); }
+    void audioDeviceStopped() override {
+        stopChainHelpers();
+        forgetCallbacks();
+    }
 
     int runningChainHelpers() const { return static_cast<int>(workers.size()); }
 
     // Any thread: the callback's long waits on helpers since the last call.
     mix::RenderPool::Waits takeHelperWaits() { return pool.takeWaits(); }
+    // Gaps between callbacks that DeviceStallRule calls stalls: those that
+    // ended since the last call, the longest of them, and the one running
+    // now (0 when the device is not stalled, is in a callback, or is stopped).
+    struct DeviceStalls {
+        int ended = 0;
+        double longestMs = 0.0;
+        double runningMs = 0.0;
+    };
+    // Any thread (the timing monitor): `sampleRate` is the engine's, as the
+    // callback's blocks are timed by it.
+    DeviceStalls takeDeviceStalls(double sampleRate);
+
     // Any thread: what the callback's thread and the chain helpers got of
     // the grant, into `got`.
     void fillPrioritiesGot(PrioritiesGot& got) const;
@@ -81,6 +96,11 @@ protected:
     void prepareForDevice(juce::AudioIODevice* device, double sampleRate);
     void stopChainHelpers();
 
+    // Audio thread, first and last in every callback: stamps its start and
+    // end and counts the gap since the last one's end when it was a stall.
+    void noteCallbackStart(std::int64_t startTicks, int frames, double sampleRate);
+    void noteCallbackEnd() { callbackEndTicks.store(juce::Time::getHighResolutionTicks()); }
+
     // Audio thread: fills the device's outputs from the FIFO, calling
     // renderQuantum(left, right) per quantum, and updates the statistics.
     template <class RenderQuantum>
@@ -94,6 +114,7 @@ protected:
         for (int channel = 2; channel < numOutputs; ++channel) clearChannel(outputs[channel], frames);
         notePeak(left, right, frames);
         noteTiming(startTicks, frames, sampleRate);
+        noteCallbackEnd();
     }
 
     static void clearOutputs(float* const* outputs, int numOutputs, int frames);
@@ -106,6 +127,8 @@ private:
     static void clearChannel(float* channel, int frames);
     void notePeak(const float* left, const float* right, int frames);
     void noteTiming(std::int64_t startTicks, int frames, double sampleRate);
+    // The device stopped or starts: the gap until its next callback is no stall.
+    void forgetCallbacks();
 
     const RealtimeGrant grant_;
     // How many chain helpers the last start wanted (-1 before any) and how
@@ -113,6 +136,12 @@ private:
     std::atomic<int> helpersWanted_{-1};
     std::atomic<int> helpersStarted_{0};
     RenderFifo fifo;
+    // High-resolution ticks of the last callback's start and end; 0 when
+    // none came since the device started.
+    std::atomic<std::int64_t> callbackStartTicks{0};
+    std::atomic<std::int64_t> callbackEndTicks{0};
+    std::atomic<int> stalls{0};
+    std::atomic<double> longestStallMs{0.0};
     std::vector<std::unique_ptr<ChainHelper>> workers;
     std::vector<float> scratch;
 };

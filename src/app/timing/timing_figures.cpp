@@ -26,6 +26,10 @@ std::optional<TimingFigures> takeTimingFigures(EngineHost& engineHost, RuntimeHo
     f.longestHelperWaitMs = static_cast<double>(waits.longestNanoseconds) / 1e6;
     f.lateHelperJobs = waits.lateOnes;
     f.droppedEvents = core->bridge->takeDroppedEvents() + (engine->drums ? engine->drums->takeDroppedHits() : 0);
+    const EngineHost::DeviceStalls stalls = engineHost.takeDeviceStalls(f.sampleRate);
+    f.deviceStalls = stalls.ended;
+    f.longestDeviceStallMs = stalls.longestMs;
+    f.deviceStalledForMs = stalls.runningMs;
     return f;
 }
 

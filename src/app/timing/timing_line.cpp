@@ -12,7 +12,8 @@ constexpr double kStallMs = 50.0;
 
 bool worthATimingLine(const TimingFigures& f) {
     return f.playing || f.overruns != 0 || f.longHelperWaits != 0 || f.lateHelperJobs != 0 ||
-           f.sequencerGapMs >= kStallMs || f.guiHoldMs >= kStallMs || f.droppedEvents != 0;
+           f.sequencerGapMs >= kStallMs || f.guiHoldMs >= kStallMs || f.droppedEvents != 0 || f.deviceStalls != 0 ||
+           f.deviceStalledForMs > 0.0;
 }
 
 std::string formatTimingLine(const TimingFigures& f, const std::tm& localTime) {
@@ -44,6 +45,14 @@ std::string formatTimingLine(const TimingFigures& f, const std::tm& localTime) {
     }
     if (f.lateHelperJobs != 0) out << "  | helper jobs left late " << f.lateHelperJobs;
     if (f.droppedEvents != 0) out << "  | events dropped " << f.droppedEvents;
+    if (f.deviceStalls != 0) {
+        out << "  | device stalls " << f.deviceStalls << ", longest ";
+        fixed(1, f.longestDeviceStallMs) << " ms";
+    }
+    if (f.deviceStalledForMs > 0.0) {
+        out << "  | device stalled, no callback for ";
+        fixed(1, f.deviceStalledForMs) << " ms";
+    }
     out << "\r\n";
     return out.str();
 }

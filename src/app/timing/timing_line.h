@@ -28,12 +28,18 @@ struct TimingFigures {
     int lateHelperJobs = 0;
     // Slot events and drum hits the engine's queues were too full to take.
     std::uint64_t droppedEvents = 0;
+    // The audio device's stalls (DeviceStallRule) that ended, the longest of
+    // them, and how long the one still running at the look has lasted (0:
+    // none runs).
+    int deviceStalls = 0;
+    double longestDeviceStallMs = 0.0;
+    double deviceStalledForMs = 0.0;
 };
 
 // A second is worth a line while the transport runs, when a callback overran,
 // waited long on a helper or left a job to a late one, when the sequencer's
-// timer loop or the user interface stalled, or when the engine dropped an
-// event.
+// timer loop, the user interface or the audio device stalled, or when the
+// engine dropped an event.
 bool worthATimingLine(const TimingFigures& figures);
 
 // One line of timing.log for the local time, ending in "\r\n". Numbers are
@@ -41,7 +47,9 @@ bool worthATimingLine(const TimingFigures& figures);
 // the callback waited long on a helper ends in "  | waits on helpers N over
 // 1 ms, longest X ms", one in which it left jobs to late helpers (their
 // branches silent) in "  | helper jobs left late N", and one in which the
-// engine dropped events in "  | events dropped N".
+// engine dropped events in "  | events dropped N". A second in which device
+// stalls ended ends in "  | device stalls N, longest X ms", and one whose look
+// found the device stalled in "  | device stalled, no callback for X ms".
 std::string formatTimingLine(const TimingFigures& figures, const std::tm& localTime);
 
 // A line that says something once ("HH:MM:SS text\r\n").

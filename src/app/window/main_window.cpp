@@ -1,9 +1,11 @@
 #include "app/window/main_window.h"
 
+#include "gui/look/palette.h"
+
 namespace lr8::app {
 
 MainWindow::MainWindow(std::unique_ptr<ScaleHost> content)
-    : juce::DocumentWindow("Lyrane 8", juce::Colour(kBackground),
+    : juce::DocumentWindow("Lyrane 8", gui::Palette::bg,
                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false),
       host(content.get()) {
     setUsingNativeTitleBar(true);

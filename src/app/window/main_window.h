@@ -12,8 +12,6 @@ namespace lr8::app {
 // by its ScaleHost content. Closing it asks the application to quit.
 class MainWindow : public juce::DocumentWindow {
 public:
-    static constexpr juce::uint32 kBackground = 0xff1c1a17;
-
     explicit MainWindow(std::unique_ptr<ScaleHost> content);
 
     void closeButtonPressed() override;

@@ -14,6 +14,18 @@ struct ScaleFit {
 
 ScaleFit fitViewToArea(juce::Rectangle<int> userArea, juce::BorderSize<int> frame, int viewWidth);
 
+// Where the scaled view sits in the window's content area: at the scale the
+// fit chose where it fits whole, else at the largest scale at which it does,
+// centred. The window manager may give the window a size the fit did not ask
+// for (a tiling manager always does). `offset` is the view's top-left corner
+// in the area, after scaling.
+struct ViewPlace {
+    double scale = 1.0;
+    juce::Point<int> offset;
+};
+
+ViewPlace placeViewInArea(juce::Point<int> areaSize, juce::Point<int> viewSize, double chosenScale);
+
 // The window's bounds moved (and, when larger, cut) so that it lies inside
 // the display's user area.
 juce::Rectangle<int> keepInside(juce::Rectangle<int> window, juce::Rectangle<int> userArea);

@@ -47,6 +47,13 @@ TEST(TimingLine, ShowsEveryFigureInItsPlace) {
     TimingFigures dropped = waited;
     dropped.lateHelperJobs = 2;
     dropped.droppedEvents = 3;
+    // The device stalled 2.5 s between two callbacks, then again at the look.
+    TimingFigures stalled;
+    stalled.sampleRate = 48000.0;
+    stalled.lastBlock = 480;
+    stalled.deviceStalls = 1;
+    stalled.longestDeviceStallMs = 2512.34;
+    stalled.deviceStalledForMs = 730.06;
     TimingFigures stoppedNoBlock;
     stoppedNoBlock.sampleRate = 44100.7;
     stoppedNoBlock.overruns = 1;
@@ -66,6 +73,10 @@ TEST(TimingLine, ShowsEveryFigureInItsPlace) {
          "09:05:03 PLAY  sr 48000 block 480  callback max 0.00 / 10.00 ms, overruns 0  load 0%  notes 0 least lead -"
          "  | sequencer gap 0.0 ms, lock wait 0.0 ms, GUI holds lock 0.0 ms  | waits on helpers 3 over 1 ms, "
          "longest 4.3 ms  | helper jobs left late 2  | events dropped 3\r\n"},
+        {stalled,
+         "09:05:03 stop  sr 48000 block 480  callback max 0.00 / 10.00 ms, overruns 0  load 0%  notes 0 least lead -"
+         "  | sequencer gap 0.0 ms, lock wait 0.0 ms, GUI holds lock 0.0 ms  | device stalls 1, longest 2512.3 ms"
+         "  | device stalled, no callback for 730.1 ms\r\n"},
         {stoppedNoBlock,
          "09:05:03 stop  sr 44100 block 0  callback max 0.00 / 0.00 ms, overruns 1  load 1e-06%  notes 0 least lead -"
          "  | sequencer gap 0.0 ms, lock wait 0.0 ms, GUI holds lock 0.0 ms\r\n"},
@@ -115,6 +126,10 @@ TEST(TimingLine, OnlyNotableSecondsAreWorthALine) {
     late.lateHelperJobs = 1;
     TimingFigures dropped = idle;
     dropped.droppedEvents = 1;
+    TimingFigures stallEnded = idle;
+    stallEnded.deviceStalls = 1;
+    TimingFigures stalledNow = idle;
+    stalledNow.deviceStalledForMs = 51.0;
     const Case cases[] = {{"idle", idle, false},
                           {"playing", playingAt48k(), true},
                           {"overrun", overrun, true},
@@ -124,7 +139,9 @@ TEST(TimingLine, OnlyNotableSecondsAreWorthALine) {
                           {"long wait on a helper", waited, true},
                           {"short wait", shortWait, false},
                           {"a job left to a late helper", late, true},
-                          {"an event dropped", dropped, true}};
+                          {"an event dropped", dropped, true},
+                          {"a device stall ended", stallEnded, true},
+                          {"the device stalled at the look", stalledNow, true}};
     for (const Case& c : cases) EXPECT_EQ(worthATimingLine(c.figures), c.worth) << c.what;
 }
 

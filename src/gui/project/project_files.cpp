@@ -28,6 +28,11 @@ std::string applicationText() {
 
 ProjectFiles::ProjectFiles(ViewContext* viewContext, juce::File folder)
     : context(viewContext), recoveryFolder(std::move(folder)), chooseFile(nativeChooser(chooser)) {
+    recovery = std::make_unique<RecoveryWriter>(recoveryFolder, [this, alive = std::weak_ptr<const bool>(lifetime)] {
+        juce::MessageManager::callAsync([this, alive] {
+            if (!alive.expired()) takeRecoveryOutcomes();
+        });
+    });
     baselineText = freshProjectText();
     startTimer(kAutosavePeriodMs);
 }
@@ -35,6 +40,16 @@ ProjectFiles::ProjectFiles(ViewContext* viewContext, juce::File folder)
 ProjectFiles::~ProjectFiles() {
     stopTimer();
     chooser.reset();
+    // What was handed last (the page's last autosave) is written before the
+    // page goes, within the quit's bound; a write stuck on the disk is left
+    // behind, and the work said not kept.
+    if (recovery->stop(app::SessionSaver::kSaverQuitWait, context->core->quitEnds())) {
+        takeRecoveryOutcomes(false);
+    } else {
+        context->hooks->keeping.failed(WorkKeeping::Place::Recovery,
+                                       recovery->copyFile().getFullPathName().toStdString(),
+                                       app::HandOverThread::stuckReason(app::SessionSaver::kSaverQuitWait));
+    }
 }
 
 app::Lyrane& ProjectFiles::application() const { return *context->core->app; }
@@ -186,6 +201,7 @@ void ProjectFiles::confirmQuit(std::function<void()> quit) {
     // The keep below and the shut-down after it share the quit's bound.
     context->core->quitBegins();
     autosave(true);
+    keepRecoveryNow(app::SessionSaver::kSaverQuitWait, context->core->quitEnds());
     juce::StringArray notKept;
     if (const std::optional<std::string> why = context->core->keepNow())
         notKept.add(utf8(context->core->storagePath) + " (" + utf8(*why) + ")");
@@ -256,7 +272,11 @@ juce::String ProjectFiles::projectName() const {
 
 void ProjectFiles::updateWindowTitle() { titleFor(snapshotProject()); }
 
-void ProjectFiles::titleFor(const std::string& text) {
+// A snapshot made now: newer than every one handed over.
+void ProjectFiles::titleFor(const std::string& text) { titleFrom(text, lastHanded); }
+
+void ProjectFiles::titleFrom(const std::string& text, std::uint64_t snapshot) {
+    titleSnapshot = snapshot;
     shownModified = differsFromBaseline(text);
     if (onTitle) onTitle(kTitlePrefix + projectName() + (shownModified ? " *" : ""));
     context->hooks->dirty.exchange(true);

@@ -80,6 +80,11 @@ public:
     // anew, where a write already waited for its whole bound is not waited
     // for again.
     void quitWaitsForAnswer();
+    // Message thread: when the quit under way stops waiting for writes (the
+    // recovery copy's among them); the end of time while none is under way.
+    SessionSaver::Clock::time_point quitEnds() const {
+        return quitStopsWaiting.value_or(SessionSaver::Clock::time_point::max());
+    }
 
     // Any thread: what the sequencer's clock and the model lock's holders got
     // of the grant, into `got`.

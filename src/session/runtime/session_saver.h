@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "json/value.h"
 #include "model/storage/key_value_storage.h"
+#include "session/runtime/hand_over_thread.h"
 #include "session/runtime/standard_error.h"
 
 namespace lr8::app {
@@ -21,7 +21,7 @@ namespace lr8::app {
 // its owner but the store and its own hand-over.
 class SessionSaver {
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = HandOverThread::Clock;
     // A round at least this often, so a session handed over is written soon.
     static constexpr std::chrono::milliseconds kRoundEvery{1000};
     // How long a quit, however it came (the window, a signal), waits in all:
@@ -74,20 +74,11 @@ public:
     bool stop(std::chrono::milliseconds bound, Clock::time_point until = Clock::time_point::max());
 
     // Why work was not kept when a round did not end within `bound`.
-    static std::string stuckReason(std::chrono::milliseconds bound);
+    static std::string stuckReason(std::chrono::milliseconds bound) { return HandOverThread::stuckReason(bound); }
 
 private:
-    struct Shared;
-    static void run(const std::shared_ptr<Shared>& shared);
-    // With the guard held: waits until `done` holds (true) or the round under
-    // way, else the one the wait began before, has run `bound`, or `until`
-    // came (false).
-    template <typename Done>
-    bool waitForRounds(std::unique_lock<std::mutex>& guard, std::chrono::milliseconds bound, Clock::time_point until,
-                       Done done);
-
-    std::shared_ptr<Shared> shared;
-    std::thread thread;
+    const std::shared_ptr<model::KeyValueStorage> storage;
+    HandOverThread thread;
 };
 
 }  // namespace lr8::app

@@ -55,6 +55,7 @@ TEST(ProjectFiles, SaveWritesCompactTextNamesTheTitleAndAChangeMarksItModified) 
 
     stage.setTempo(99);
     files.timerCallback();
+    files.keepRecoveryNow();
     EXPECT_EQ(stage.title, "Lyrane 8 - song *") << "the next tick shows the change";
 }
 

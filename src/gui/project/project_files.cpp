@@ -5,6 +5,7 @@
 #include "gui/kit/utf8.h"
 #include "gui/project/file_report_texts.h"
 #include "gui/project/file_writes.h"
+#include "gui/project/recovery_files.h"
 #include "gui/project/recent_projects.h"
 #include "session/runtime/runtime_host.h"
 
@@ -197,17 +198,33 @@ void ProjectFiles::saveAs(std::function<void()> afterSaving) {
 // ---- quitting
 
 void ProjectFiles::confirmQuit(std::function<void()> quit) {
-    if (quitQuestionOpen) return;
+    if (quitQuestionOpen || (quitKeeping && quitKeeping->running())) return;
     // The keep below and the shut-down after it share the quit's bound.
     context->core->quitBegins();
-    autosave(true);
-    keepRecoveryNow(app::SessionSaver::kSaverQuitWait, context->core->quitEnds());
-    juce::StringArray notKept;
-    if (const std::optional<std::string> why = context->core->keepNow())
-        notKept.add(utf8(context->core->storagePath) + " (" + utf8(*why) + ")");
-    for (const WorkKeeping::Trouble& trouble : context->hooks->keeping.failing())
-        if (trouble.place == WorkKeeping::Place::Recovery)
-            notKept.add(utf8(trouble.path) + " (" + utf8(trouble.reason) + ")");
+    handOverBeforeQuit();
+    app::RuntimeHost& core = *context->core;
+    quitKeeping = std::make_unique<QuitKeeping>(
+        core.storagePath, [&core] { return core.keeping(); }, recovery->copyFile().getFullPathName().toStdString(),
+        [this] { return recoveryKept(); },
+        [this, quit = std::move(quit)](const juce::StringArray& notKept) mutable { quitOrAsk(notKept, std::move(quit)); });
+}
+
+void ProjectFiles::handOverBeforeQuit() {
+    context->core->keepSoon();
+    // Not forced: the work the recovery copy holds already is not written
+    // again, where a slow disk would spend the quit's bound on it.
+    autosave(false);
+}
+
+QuitKeeping::End ProjectFiles::recoveryKept() {
+    const app::HandOverThread::Progress progress =
+        recovery->progressWithin(app::SessionSaver::kSaverQuitWait, context->core->quitEnds());
+    // The page's notice and the title hear the outcomes as well.
+    if (progress.written) takeRecoveryOutcomes();
+    return progress;
+}
+
+void ProjectFiles::quitOrAsk(const juce::StringArray& notKept, std::function<void()> quit) {
     // Quiet: nobody to ask; what could not be written is said at the end.
     if (notKept.isEmpty() || quiet) {
         quit();

@@ -16,6 +16,7 @@
 #include "files/style/style.h"
 #include "gui/project/file_dialogs.h"
 #include "gui/project/folder_opener.h"
+#include "gui/project/quit_keeping.h"
 #include "gui/project/recovery_writer.h"
 #include "gui/view_context.h"
 #include "session/lyrane.h"
@@ -59,12 +60,18 @@ public:
     // Runs `then` at once when nothing is unsaved, after the user's answer to
     // "Unsaved changes", or never.
     void confirmDiscard(std::function<void()> then);
-    // Before the program quits: writes the recovery copy and the storage file
-    // now, the quit's bound beginning. When both are written `quit` runs at
-    // once; otherwise a box says what could not be written and offers Save
-    // As (then `quit`), quitting anyway, or staying; the bound begins again
-    // at a quit answered.
+    // Before the program quits (the window's close): the quit's bound
+    // begins, and the recovery copy and the storage file are written side by
+    // side (handOverBeforeQuit) while the window goes on answering. Once both
+    // are written `quit` runs; when one failed or did not finish within the
+    // bound, a box says what could not be written and offers Save As (then
+    // `quit`), quitting anyway, or staying; the bound begins again at a quit
+    // answered. A close while a quit is under way does nothing.
     void confirmQuit(std::function<void()> quit);
+    // Before the program quits, without waiting: the recovery copy and the
+    // storage file are handed the work as it is now, each to be written on
+    // its own thread. (A signal's quit, whose shut-down then waits for both.)
+    void handOverBeforeQuit();
     bool isModified();
     juce::String projectName() const;
     void updateWindowTitle();
@@ -157,6 +164,8 @@ public:
     bool shownModified = false;
     bool busy = false;
     bool quitQuestionOpen = false;
+    // The keep of the window's quit under way, or the last one.
+    std::unique_ptr<QuitKeeping> quitKeeping;
     // The largest project text Save and the autosave write: what opens again.
     std::uintmax_t largestProjectBytes = files::kMaxProjectFileBytes;
     // Shows the styles folder; watches the program it starts until it ends.
@@ -167,6 +176,11 @@ private:
     // Where a chooser starts: the open project's folder, else the user's documents.
     juce::File chooserFolder() const;
     void saveThenContinue(int answer, std::function<void()> then);
+    // The window's quit once its keep ended: on at once when all was written
+    // (or nobody may be asked), else the question.
+    void quitOrAsk(const juce::StringArray& notKept, std::function<void()> quit);
+    // How the recovery copy's write for the quit ended, as far as is known now.
+    QuitKeeping::End recoveryKept();
     void chooseSaveFile(const juce::String& title, std::function<void(const juce::File&)> chosen);
     void tell(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
     void restoreFactoryStyle(const files::Style& entry);

@@ -80,6 +80,10 @@ public:
     std::vector<Outcome> takeOutcomes();
     // Any thread, never waits on the disk.
     app::HandOverThread::Progress progress() const { return thread.progress(); }
+    app::HandOverThread::Progress progressWithin(std::chrono::milliseconds bound,
+                                                 app::HandOverThread::Clock::time_point until) const {
+        return thread.progressWithin(bound, until);
+    }
     // Message thread: waits until what was handed before the call is written,
     // until the write under way, or the next, has run `bound`, and no later
     // than `until`. Nothing when it was written (or needed no write), else

@@ -95,6 +95,16 @@ HandOverThread::Progress HandOverThread::progress() const {
     return {true, shared->jobTrouble};
 }
 
+HandOverThread::Progress HandOverThread::progressWithin(std::chrono::milliseconds bound,
+                                                        Clock::time_point until) const {
+    const std::lock_guard<std::mutex> guard(shared->mutex);
+    if (shared->written >= shared->handed) return {true, shared->jobTrouble};
+    const bool roundUnderWay = shared->roundsStarted > shared->roundsDone;
+    const Clock::time_point now = Clock::now();
+    if (now >= until || (roundUnderWay && now >= shared->roundBegan + bound)) return {true, stuckReason(bound)};
+    return {false, std::nullopt};
+}
+
 bool HandOverThread::stop(std::chrono::milliseconds bound, Clock::time_point until) {
     std::unique_lock<std::mutex> guard(shared->mutex);
     if (!thread.joinable()) return shared->ended;  // stopped before

@@ -72,6 +72,10 @@ public:
         std::optional<std::string> trouble;  // of the last job's round, once written
     };
     Progress progress() const;
+    // The same, for a wait that ends at a bound: work whose round (or the
+    // round under way before it) has run `bound`, or is not written by
+    // `until`, counts as done and not written, for stuckReason(bound).
+    Progress progressWithin(std::chrono::milliseconds bound, Clock::time_point until) const;
 
     // The thread makes one more round, begun after this call, so that what
     // was handed over before it is written, and ends. False when it did not

@@ -34,13 +34,17 @@ public:
     // (90 s where systemd stops the session). The window does not redraw
     // while the close waits.
     static constexpr std::chrono::milliseconds kQuitWait{10000};
-    // Of that, what the saver is given: in all, from the quit's start, for
+    // What the quit's own path keeps of its bound after the last lines: the
+    // shut-down's last steps, so that it has ended (or asked) before the
+    // bound's last guard, which ends the process at kQuitWait, could.
+    static constexpr std::chrono::milliseconds kQuitEndMargin{500};
+    // Of that, what the writes are given: in all, from the quit's start, for
     // the close's keep, the shut-down's stop and the last write, which the
     // thread makes, so that a disk slow at each of them is waited for once.
     // Nor is a round waited for longer than this after it began, however
     // many wait for it in turn, so a write found stuck before a question to
     // the musician holds the quit no longer after the answer.
-    static constexpr std::chrono::milliseconds kSaverQuitWait = kQuitWait - kLastLinesPatience;
+    static constexpr std::chrono::milliseconds kSaverQuitWait = kQuitWait - kLastLinesPatience - kQuitEndMargin;
 
     // A change in whether the file is written: the system's reason at the
     // first failed save of a streak, nothing at the first save that works
@@ -58,6 +62,11 @@ public:
     // Any thread (the session sink runs under the model lock): a newer value
     // replaces one not yet written.
     void handOver(json::Value session);
+
+    // Any thread, never waits on the disk: HandOverThread::progressWithin.
+    HandOverThread::Progress progressWithin(std::chrono::milliseconds bound, Clock::time_point until) const {
+        return thread.progressWithin(bound, until);
+    }
 
     // Message thread: waits for the next round to save the file, no longer
     // than until the round under way, or the next, has run `bound`, nor past

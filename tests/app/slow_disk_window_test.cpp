@@ -305,7 +305,8 @@ TEST_F(OnASlowDisk, AClosedWindowKeepsTheWorkWithinTheBoundOnADiskThatFinishesIn
 
 // The same on a disk that takes 6 s a flush and a rename, where neither file
 // can be written within the bound: the window asks within it; quitting
-// anyway ends the program at once with status 1 and a line saying so.
+// anyway ends the program within the bound begun again at the answer, with
+// status 1 and a line saying so.
 TEST_F(OnASlowDisk, AClosedWindowAsksWithinTheBoundOnADiskThatCannotFinishInIt) {
     start("close_asks", {6000, false});
     ASSERT_LT(clickPill(2), kClickShows);

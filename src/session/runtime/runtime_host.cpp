@@ -47,7 +47,12 @@ RuntimeHost::~RuntimeHost() {
         app->saveSession();
         app->sessionSink = nullptr;
     }
-    const bool saverEnded = saver->stop(SessionSaver::kSaverQuitWait, *quitStopsWaiting);
+    // The last round, asked for only now, may come after the wait for the
+    // recovery copy took the whole bound: it is given a moment past it, which
+    // a round with nothing new to write needs and a stuck disk cannot stretch.
+    const bool saverEnded = saver->stop(
+        SessionSaver::kSaverQuitWait,
+        std::max(*quitStopsWaiting, SessionSaver::Clock::now() + SessionSaver::kLastRoundGrace));
     writeLastStandardErrorLines();
     {
         std::lock_guard<ModelLock> model(app->lock);

@@ -45,6 +45,9 @@ public:
     // many wait for it in turn, so a write found stuck before a question to
     // the musician holds the quit no longer after the answer.
     static constexpr std::chrono::milliseconds kSaverQuitWait = kQuitWait - kLastLinesPatience - kQuitEndMargin;
+    // What the shut-down's last round is given past that, when it is asked
+    // for only then.
+    static constexpr std::chrono::milliseconds kLastRoundGrace{200};
 
     // A change in whether the file is written: the system's reason at the
     // first failed save of a streak, nothing at the first save that works

@@ -17,7 +17,9 @@ namespace {
 // holds with it, as any other end does, but none it no longer holds (a later
 // copy's may be at those paths by then).
 TEST(QuitDeadline, AtTheBoundTheProcessEndsAndRemovesTheLockFilesItHolds) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Forked as it is: the child removes the files this test made (a child
+    // started afresh would make a folder of its own).
+    GTEST_FLAG_SET(death_test_style, "fast");
     const lr8::test::TempFolder folder;
     const std::string given = (folder.path() / "given.lock").string();
     const std::string held = (folder.path() / "held.lock").string();

@@ -13,8 +13,9 @@
 
 // The autosave tick on a full project (four slots, three sets of sixteen
 // patterns each): the time the model lock is held (the capture, which the
-// sequencer's timer thread waits for) and the whole tick with the text made
-// and, after a change, written. Measured, not asserted: the lock should stay
+// sequencer's timer thread waits for) and the whole tick, the message
+// thread's time; the text is made and, after a change, written on the
+// recovery copy's writer thread. Measured, not asserted: the lock should stay
 // under 5 ms.
 namespace lr8 {
 namespace {
@@ -59,13 +60,18 @@ void tick(benchmark::State& state, bool changeEachTime) {
         stage.host->maxUiLockHold.exchange(0.0);
         stage.files->timerCallback();
         const double held = stage.host->maxUiLockHold.exchange(0.0);
+        // The write itself is the writer thread's: waited for outside the tick.
+        state.PauseTiming();
+        stage.files->keepRecoveryNow();
+        state.ResumeTiming();
         heldMs += held;
         longestHeldMs = std::max(longestHeldMs, held);
         ++ticks;
     }
     state.counters["lock_ms"] = heldMs / ticks;
     state.counters["lock_max_ms"] = longestHeldMs;
-    state.counters["bytes"] = static_cast<double>(stage.files->lastAutosavedText.size());
+    state.counters["bytes"] =
+        static_cast<double>(stage.files->lastAutosavedText ? stage.files->lastAutosavedText->size() : 0);
 }
 
 // A change since the last tick: capture, text, comparison, both files written.

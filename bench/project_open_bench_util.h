@@ -185,8 +185,9 @@ inline void openInTheFileMenu(benchmark::State& state, const std::string& text) 
 }
 
 // The autosave tick after a change, as every five seconds while one works on
-// the opened project: the capture (the model lock held) and the text made on
-// the message thread, compared and written to the recovery folder.
+// the opened project: what the message thread spends, the capture with the
+// model lock held; the text is made, compared and written to the recovery
+// folder on the recovery copy's writer thread, waited for outside the tick.
 inline void autosaveTicks(benchmark::State& state, const std::string& text) {
     const juce::ScopedJuceInitialiser_GUI juce;
     test::TempFolder temp;
@@ -213,6 +214,10 @@ inline void autosaveTicks(benchmark::State& state, const std::string& text) {
         state.ResumeTiming();
         files.timerCallback();
         heldMs += host->maxUiLockHold.exchange(0.0);
+        // The text and the write are the writer thread's, waited for outside the tick.
+        state.PauseTiming();
+        files.keepRecoveryNow();
+        state.ResumeTiming();
         ++ticks;
     }
     state.counters["lock_ms"] = heldMs / ticks;

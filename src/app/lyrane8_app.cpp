@@ -12,7 +12,7 @@
 #include "gui/page/lyrane_view.h"
 #include "gui/page/x_waiting_events.h"
 #include "gui/project/keeping_notices.h"
-#include "session/runtime/quit_deadline.h"
+#include "app/quit_deadline.h"
 #include "session/runtime/standard_error.h"
 #include "synths/slot/note_stage_probe.h"
 
@@ -88,6 +88,8 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
         dirtyHooks.keeping.temporaryTaken(taken->from, taken->keptAs, taken->trouble);
     for (const auto& copy : core->storage->copiesSetAside())
         if (!copy.keptAs.empty()) dirtyHooks.keeping.fileSetAside(copy.from, copy.reason, copy.keptAs);
+    // The process's last guard follows the quit's bound.
+    core->quitBoundRuns = [](bool runs) { runs ? quit_deadline::arm() : quit_deadline::disarm(); };
     engineHost.onEngine = [this](std::shared_ptr<mix::AudioEngine> engine) {
         if (core) core->replaceEngine(std::move(engine));
     };
@@ -167,11 +169,18 @@ void Lyrane8App::shutdown() {
     deviceManager.closeAudioDevice();
     if (noteProbeFile != juce::File()) noteProbeFile.replaceWithText(synths::NoteStageProbe::global().text());
     core.reset();
+    // Every write is done or given up: kept, the guard has nothing left to
+    // say, and what is left of the quit is bounded of its own.
+    const bool kept = dirtyHooks.keeping.failing().empty();
+    if (kept) quit_deadline::disarm();
+    if (!kept) setApplicationReturnValue(1);
     sayWhatWasNotKept();
     quitSignals.reset();
+    // Their owners remove them now; a later copy may make its own there.
+    quit_deadline::forgetFiles();
     instances.clear();
-    // What the quit waits for is done; the framework's teardown is left (a
-    // sanitizer build's leak check after it takes seconds on a busy machine).
+    // The framework's teardown is left (a sanitizer build's leak check after
+    // it takes seconds on a busy machine).
     quit_deadline::disarm();
 }
 
@@ -185,9 +194,12 @@ void Lyrane8App::systemRequestedQuit() {
 
 void Lyrane8App::quitOnSignal(int signal) {
     quitSignal = signal;
-    // The shut-down that follows, its last write included, is held to the
-    // quit's bound from now.
-    if (core) core->quitBegins();
+    // The shut-down that follows, its last writes included, is held to the
+    // quit's bound, which runs from the signal.
+    if (core) core->quitBegins(quit_deadline::began());
+    // Both files' newest work goes to its thread now, to be written side by
+    // side while the shut-down runs up to its wait for them.
+    if (page != nullptr) page->getProjectFiles().handOverBeforeQuit();
     quitNow();
 }
 
@@ -208,13 +220,18 @@ bool Lyrane8App::claimTheOnlyCopy(const juce::File& storageFile) {
     for (const SingleInstance::Place& place : SingleInstance::places(storageFile)) {
         SingleInstance::Found found = SingleInstance::takeOrAsk(place, kEarlierCopyWait);
         switch (found.instance->claim()) {
-            case SingleInstance::Claim::Held: instances.push_back(std::move(found.instance)); break;
+            case SingleInstance::Claim::Held:
+                // Prepared now, so that an end at the quit's bound removes them too.
+                for (const std::string& file : found.instance->files()) quit_deadline::removeAtTheEnd(file);
+                instances.push_back(std::move(found.instance));
+                break;
             case SingleInstance::Claim::Unavailable: troubles.add(found.instance->trouble()); break;
             case SingleInstance::Claim::HeldElsewhere: {
                 const bool toFront = found.answer == SingleInstance::Answer::ToFront;
                 std::cerr << (toFront ? SingleInstance::alreadyRunningLine(true) : SingleInstance::stillEndingLine())
                           << std::endl;
                 if (!toFront) setApplicationReturnValue(1);
+                quit_deadline::forgetFiles();
                 instances.clear();
                 return false;
             }

@@ -5,7 +5,7 @@
 #include "app/pipe_signal.h"
 #include "app/quit_signals.h"
 #include "selftest/self_test_runner.h"
-#include "session/runtime/quit_deadline.h"
+#include "app/quit_deadline.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "session/runtime/quit_deadline.h"
+#include "app/quit_deadline.h"
 
 namespace lr8::app {
 
@@ -22,12 +22,12 @@ extern "C" void requestQuit(int signal) {
     // The thread the signal interrupted may be about to read errno.
     const int interruptedErrno = errno;
     if (const int fd = signalWriteFd; fd >= 0) {
+        // The quit's bound runs from the signal, whatever holds the message
+        // loop; armed first, so that the loop reads when it began.
+        quit_deadline::arm();
         const char byte = static_cast<char>(signal);
         // A full pipe already holds a request; nothing else can be done here.
         [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
-        // The message loop may be held in a write that does not end: the
-        // quit's bound runs from the signal all the same.
-        quit_deadline::arm();
     }
     errno = interruptedErrno;
 }

@@ -93,6 +93,8 @@ SingleInstance::SingleInstance(const Place& place)
 
 bool SingleInstance::takeLock() { return isAtPath(lockFd, lockFile); }
 
+std::array<std::string, 2> SingleInstance::files() const { return {pathOf(pipeFile), pathOf(lockFile)}; }
+
 SingleInstance::~SingleInstance() {
     stopListening();
     if (pipeFd >= 0) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <juce_core/juce_core.h>
@@ -53,6 +55,9 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     Claim claim() const { return result; }
+    // The lock file and the pipe beside it, in the order an end removes them
+    // (the pipe first), whether or not they are there.
+    std::array<std::string, 2> files() const;
     // Unavailable: the folder and the system's reason, as one text.
     const juce::String& trouble() const { return why; }
 

@@ -13,8 +13,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "app/window/page_spots.h"
 #include "running_program.h"
-#include "session/runtime/quit_deadline.h"
 #include "session/runtime/session_saver.h"
 #include "window/desktop_windows.h"
 
@@ -236,7 +236,7 @@ TEST(ProgramStart, StorageThatCannotBeWrittenIsSaidAndAQuitAsksFirst) {
 
     program.signal(SIGTERM);
     ASSERT_TRUE(program.exited(kStartQuitMs));
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.exitCode(), 1) << "the work was not kept";
     EXPECT_TRUE(
         linesOf(said).contains("Lyrane 8 ended on SIGTERM without keeping the work: could not write the "
                                "storage file " +
@@ -274,7 +274,7 @@ TEST(ProgramStart, AStorageWriteThatNeverEndsHoldsTheQuitNoLongerThanItsBound) {
     ASSERT_TRUE(program.exited(kBoundAndSomeMs)) << "a kill does not end it";
     EXPECT_LT(std::chrono::steady_clock::now() - killed, SessionSaver::kSaverQuitWait)
         << "the write was waited for twice";
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.exitCode(), 1) << "the work was not kept";
     EXPECT_TRUE(
         linesOf(said).contains("Lyrane 8 ended on SIGTERM without keeping the work: could not write the "
                                "storage file " +
@@ -282,12 +282,15 @@ TEST(ProgramStart, AStorageWriteThatNeverEndsHoldsTheQuitNoLongerThanItsBound) {
         << said.loadFileAsString();
 }
 
-// The recovery copy is written on the message thread; a disk that does not
-// answer there (a FIFO where its temporary file goes, which nobody reads)
-// holds the thread itself, where neither the window's close nor a signal is
-// heard. A quit still ends at its bound and says that the work was not kept.
-TEST(ProgramStart, AQuitEndsAtItsBoundWhileTheRecoveryCopysWriteNeverEnds) {
+// A write of the recovery copy that never ends (a FIFO where its temporary
+// file goes, which nobody reads, as a hung mount would hold it) holds only
+// its writer's thread: the window's close asks within the quit's bound, and
+// a signal's quit ends within it, says what it could not keep and ends with
+// status 1. (Held on the message thread, neither was heard: the bound's last
+// guard ended the program, saying that a write did not end.)
+TEST(ProgramStart, AQuitEndsWithinItsBoundWhileTheRecoveryCopysWriteNeverEnds) {
     enum class Quit { Signal, WindowClose };
+    const test::PageSpots spots = test::pageSpots();
     for (const Quit quit : {Quit::Signal, Quit::WindowClose}) {
         const bool bySignal = quit == Quit::Signal;
         SCOPED_TRACE(bySignal ? "a signal" : "the window's close");
@@ -300,22 +303,38 @@ TEST(ProgramStart, AQuitEndsAtItsBoundWhileTheRecoveryCopysWriteNeverEnds) {
         test::RunningProgram program({"--storage", fullPath(storage), "--null-audio"}, fullPath(said));
         const auto window = program.waitForWindow("Lyrane 8 - Untitled");
         ASSERT_TRUE(window) << program.state();
+        // A change, which either quit hands to the recovery copy's writer.
+        const juce::Point<int> pill =
+            test::Screen(program.xDisplay()).bounds(*window).getPosition() + spots.slotPills[2].getCentre();
+        ASSERT_TRUE(test::xdotool("mousemove " + std::to_string(pill.x) + " " + std::to_string(pill.y) + " click 1"));
 
-        // Either quit makes a last recovery copy, and is held there.
         const auto began = std::chrono::steady_clock::now();
+        const auto took = [&began] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        };
+        // The bound, and half a second for the box to come up on a busy machine.
+        const double bound = std::chrono::duration<double>(SessionSaver::kQuitWait).count() + 0.5;
         if (bySignal) {
             program.signal(SIGTERM);
+            ASSERT_TRUE(program.exited(static_cast<int>(SessionSaver::kQuitWait.count()) + kStartQuitMs))
+                << "the quit waits on: " << program.state();
+            std::printf("quit by a signal on a recovery copy that never ends: %.1f s\n", took());
+            EXPECT_EQ(program.exitCode(), 1);
+            EXPECT_FALSE(linesOf(said).contains("Lyrane 8 ended on SIGTERM without keeping the work: could not write "
+                                                "the storage file " +
+                                                storage.getFullPathName() + " (the write did not finish within 9 s)"))
+                << "the storage file, written at once, was not waited for";
+            EXPECT_TRUE(linesOf(said).contains(
+                "Lyrane 8 ended on SIGTERM without keeping the work: could not write the recovery copy " +
+                recovery.getChildFile("current.lyrane").getFullPathName() +
+                " (the write did not finish within 9 s)"))
+                << said.loadFileAsString();
         } else {
             program.closeWindow(*window);
+            EXPECT_TRUE(program.waitForWindow("Your work could not be kept", kStartQuitMs)) << program.state();
+            std::printf("the window's close on a recovery copy that never ends: asked after %.1f s\n", took());
+            EXPECT_LT(took(), bound);
         }
-        ASSERT_TRUE(program.exited(static_cast<int>(SessionSaver::kQuitWait.count()) + kStartQuitMs))
-            << "the quit waits on: " << program.state();
-        std::printf("quit by %s on a recovery copy that never ends: %.1f s\n",
-                    bySignal ? "a signal" : "the window's close",
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
-        EXPECT_EQ(program.exitCode(), 1);
-        EXPECT_TRUE(linesOf(said).contains(juce::String(quit_deadline::kEndedLine).trimEnd()))
-            << said.loadFileAsString();
     }
 }
 

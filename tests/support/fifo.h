@@ -3,6 +3,8 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <string>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -34,6 +36,24 @@ template <typename Call> bool returnsWithoutBlocking(const std::filesystem::path
     }
     if (reader >= 0) ::close(reader);
     return false;
+}
+
+// Reads what is written into the FIFO, without waiting, until `done` holds,
+// for 20 s at most (a disk that answers again); true when it came to hold.
+template <typename Done> bool drainUntil(const std::string& fifo, Done done) {
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    if (reader < 0) return false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool held = false;
+    while (!held && std::chrono::steady_clock::now() < end) {
+        char bytes[4096];
+        while (::read(reader, bytes, sizeof bytes) > 0) {
+        }
+        held = done();
+        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::close(reader);
+    return held;
 }
 
 }  // namespace lr8::test

@@ -5,6 +5,7 @@
 #include "gui/kit/utf8.h"
 #include "gui/project/file_report_texts.h"
 #include "gui/project/file_writes.h"
+#include "gui/project/recovery_files.h"
 #include "gui/project/recent_projects.h"
 #include "session/runtime/runtime_host.h"
 
@@ -28,6 +29,11 @@ std::string applicationText() {
 
 ProjectFiles::ProjectFiles(ViewContext* viewContext, juce::File folder)
     : context(viewContext), recoveryFolder(std::move(folder)), chooseFile(nativeChooser(chooser)) {
+    recovery = std::make_unique<RecoveryWriter>(recoveryFolder, [this, alive = std::weak_ptr<const bool>(lifetime)] {
+        juce::MessageManager::callAsync([this, alive] {
+            if (!alive.expired()) takeRecoveryOutcomes();
+        });
+    });
     baselineText = freshProjectText();
     startTimer(kAutosavePeriodMs);
 }
@@ -35,6 +41,16 @@ ProjectFiles::ProjectFiles(ViewContext* viewContext, juce::File folder)
 ProjectFiles::~ProjectFiles() {
     stopTimer();
     chooser.reset();
+    // What was handed last (the page's last autosave) is written before the
+    // page goes, within the quit's bound; a write stuck on the disk is left
+    // behind, and the work said not kept.
+    if (recovery->stop(app::SessionSaver::kSaverQuitWait, context->core->quitEnds())) {
+        takeRecoveryOutcomes(false);
+    } else {
+        context->hooks->keeping.failed(WorkKeeping::Place::Recovery,
+                                       recovery->copyFile().getFullPathName().toStdString(),
+                                       app::HandOverThread::stuckReason(app::SessionSaver::kSaverQuitWait));
+    }
 }
 
 app::Lyrane& ProjectFiles::application() const { return *context->core->app; }
@@ -182,16 +198,33 @@ void ProjectFiles::saveAs(std::function<void()> afterSaving) {
 // ---- quitting
 
 void ProjectFiles::confirmQuit(std::function<void()> quit) {
-    if (quitQuestionOpen) return;
+    if (quitQuestionOpen || (quitKeeping && quitKeeping->running())) return;
     // The keep below and the shut-down after it share the quit's bound.
     context->core->quitBegins();
-    autosave(true);
-    juce::StringArray notKept;
-    if (const std::optional<std::string> why = context->core->keepNow())
-        notKept.add(utf8(context->core->storagePath) + " (" + utf8(*why) + ")");
-    for (const WorkKeeping::Trouble& trouble : context->hooks->keeping.failing())
-        if (trouble.place == WorkKeeping::Place::Recovery)
-            notKept.add(utf8(trouble.path) + " (" + utf8(trouble.reason) + ")");
+    handOverBeforeQuit();
+    app::RuntimeHost& core = *context->core;
+    quitKeeping = std::make_unique<QuitKeeping>(
+        core.storagePath, [&core] { return core.keeping(); }, recovery->copyFile().getFullPathName().toStdString(),
+        [this] { return recoveryKept(); },
+        [this, quit = std::move(quit)](const juce::StringArray& notKept) mutable { quitOrAsk(notKept, std::move(quit)); });
+}
+
+void ProjectFiles::handOverBeforeQuit() {
+    context->core->keepSoon();
+    // Not forced: the work the recovery copy holds already is not written
+    // again, where a slow disk would spend the quit's bound on it.
+    autosave(false);
+}
+
+QuitKeeping::End ProjectFiles::recoveryKept() {
+    const app::HandOverThread::Progress progress =
+        recovery->progressWithin(app::SessionSaver::kSaverQuitWait, context->core->quitEnds());
+    // The page's notice and the title hear the outcomes as well.
+    if (progress.written) takeRecoveryOutcomes();
+    return progress;
+}
+
+void ProjectFiles::quitOrAsk(const juce::StringArray& notKept, std::function<void()> quit) {
     // Quiet: nobody to ask; what could not be written is said at the end.
     if (notKept.isEmpty() || quiet) {
         quit();
@@ -256,7 +289,11 @@ juce::String ProjectFiles::projectName() const {
 
 void ProjectFiles::updateWindowTitle() { titleFor(snapshotProject()); }
 
-void ProjectFiles::titleFor(const std::string& text) {
+// A snapshot made now: newer than every one handed over.
+void ProjectFiles::titleFor(const std::string& text) { titleFrom(text, lastHanded); }
+
+void ProjectFiles::titleFrom(const std::string& text, std::uint64_t snapshot) {
+    titleSnapshot = snapshot;
     shownModified = differsFromBaseline(text);
     if (onTitle) onTitle(kTitlePrefix + projectName() + (shownModified ? " *" : ""));
     context->hooks->dirty.exchange(true);

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,8 +16,11 @@
 #include "files/style/style.h"
 #include "gui/project/file_dialogs.h"
 #include "gui/project/folder_opener.h"
+#include "gui/project/quit_keeping.h"
+#include "gui/project/recovery_writer.h"
 #include "gui/view_context.h"
 #include "session/lyrane.h"
+#include "session/runtime/session_saver.h"
 
 namespace lr8::gui {
 
@@ -24,7 +31,11 @@ namespace lr8::gui {
 // and the styles. Message thread only.
 //
 // The model lock is held only while the application object is read or
-// changed: texts are made and files written after it is released.
+// changed: texts are made and files written after it is released. The
+// recovery copy is written by its own thread (RecoveryWriter): the message
+// thread hands it snapshots and takes its outcomes, and never waits on the
+// disk for it but at the end, within the quit's bound. Save, Save As and the
+// exports write their own file here and report its outcome.
 class ProjectFiles : public juce::Timer, public juce::MenuBarModel {
 public:
     static constexpr int kAutosavePeriodMs = 5000;
@@ -49,21 +60,27 @@ public:
     // Runs `then` at once when nothing is unsaved, after the user's answer to
     // "Unsaved changes", or never.
     void confirmDiscard(std::function<void()> then);
-    // Before the program quits: writes the recovery copy and the storage file
-    // now, the quit's bound beginning. When both are written `quit` runs at
-    // once; otherwise a box says what could not be written and offers Save
-    // As (then `quit`), quitting anyway, or staying; the bound begins again
-    // at a quit answered.
+    // Before the program quits (the window's close): the quit's bound
+    // begins, and the recovery copy and the storage file are written side by
+    // side (handOverBeforeQuit) while the window goes on answering. Once both
+    // are written `quit` runs; when one failed or did not finish within the
+    // bound, a box says what could not be written and offers Save As (then
+    // `quit`), quitting anyway, or staying; the bound begins again at a quit
+    // answered. A close while a quit is under way does nothing.
     void confirmQuit(std::function<void()> quit);
+    // Before the program quits, without waiting: the recovery copy and the
+    // storage file are handed the work as it is now, each to be written on
+    // its own thread. (A signal's quit, whose shut-down then waits for both.)
+    void handOverBeforeQuit();
     bool isModified();
     juce::String projectName() const;
     void updateWindowTitle();
     // The title for a snapshot of the work just made (the project text a
     // capture gives): modified when it differs from the baseline.
     void titleFor(const std::string& text);
-    // After New, Open and Save: the work, as the snapshot just made, goes to
-    // the recovery folder at once and the title says whether it is saved. One
-    // snapshot serves both; a large project takes a while to write.
+    // After New, Open and Save: the work, as the snapshot just made, is
+    // handed to the recovery copy's writer at once and the title says whether
+    // it is saved. One snapshot serves both; neither waits for the write.
     void showWork(const std::string& text);
     void showReport(const juce::String& title, const files::LoadReport& report);
     juce::StringArray loadRecentProjects() const;
@@ -77,11 +94,35 @@ public:
     std::string snapshotProject();
     bool differsFromBaseline(const std::string& text);
     std::string freshProjectText();
+    // Hand the work's text (made already) to the recovery copy's writer.
     void writeAutosave(const std::string& text, bool force);
+    // Captures the work and hands it to the writer, whose thread makes its text.
     void autosave(bool force);
     void autosaveNow();
+    // Every 5 s: the work is handed over; the writer writes it when it
+    // changed, and its outcome sets the title's mark.
     void timerCallback() override;
     void restoreLastWork();
+
+    // The recovery copy's writer, for a quit and the tests. Message thread.
+    // Never waits: whether every snapshot handed so far is written, and what
+    // the last write found (nothing when it was written or needed no write).
+    app::HandOverThread::Progress recoveryProgress() const;
+    // Runs `then` once every snapshot handed so far is written, with why not
+    // when it was not: at once when it is, else as its outcome comes; never
+    // while the writer is stuck.
+    void whenRecoveryKept(std::function<void(const std::optional<std::string>& trouble)> then);
+    // Waits for that until the write under way, or the next, has run `bound`,
+    // and no later than `until` (the quit's end, RuntimeHost::quitEnds):
+    // nothing when written, else why not. Its outcomes are taken before it
+    // returns.
+    std::optional<std::string> keepRecoveryNow(
+        std::chrono::milliseconds bound = app::SessionSaver::kSaverQuitWait,
+        app::HandOverThread::Clock::time_point until = app::HandOverThread::Clock::time_point::max());
+    // Takes the writer's outcomes: the page's notice of the recovery copy,
+    // the last-autosaved text and the title. Posted by the writer as each
+    // comes.
+    void takeRecoveryOutcomes();
 
     // ---- MIDI files (project_files_midi.cpp)
     void exportMidiDialog();
@@ -114,7 +155,8 @@ public:
     const juce::File recoveryFolder;
     juce::File currentFile;  // empty: untitled
     std::string baselineText;
-    std::string lastAutosavedText;
+    // The text the recovery copy last got, as its writer reported it.
+    std::shared_ptr<const std::string> lastAutosavedText;
     std::unique_ptr<juce::FileChooser> chooser;
     // Where the dialogs choose their files; the native chooser unless a test
     // scripts one.
@@ -122,6 +164,8 @@ public:
     bool shownModified = false;
     bool busy = false;
     bool quitQuestionOpen = false;
+    // The keep of the window's quit under way, or the last one.
+    std::unique_ptr<QuitKeeping> quitKeeping;
     // The largest project text Save and the autosave write: what opens again.
     std::uintmax_t largestProjectBytes = files::kMaxProjectFileBytes;
     // Shows the styles folder; watches the program it starts until it ends.
@@ -132,10 +176,28 @@ private:
     // Where a chooser starts: the open project's folder, else the user's documents.
     juce::File chooserFolder() const;
     void saveThenContinue(int answer, std::function<void()> then);
+    // The window's quit once its keep ended: on at once when all was written
+    // (or nobody may be asked), else the question.
+    void quitOrAsk(const juce::StringArray& notKept, std::function<void()> quit);
+    // How the recovery copy's write for the quit ended, as far as is known now.
+    QuitKeeping::End recoveryKept();
     void chooseSaveFile(const juce::String& title, std::function<void(const juce::File&)> chosen);
     void tell(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
     void restoreFactoryStyle(const files::Style& entry);
     void showStylesFolder();
+    void handToRecovery(RecoveryWriter::Snapshot snapshot);
+    void takeRecoveryOutcomes(bool withTitle);
+    // The title for the text of the numbered snapshot.
+    void titleFrom(const std::string& text, std::uint64_t snapshot);
+
+    using RecoveryWaiter = std::pair<std::uint64_t, std::function<void(const std::optional<std::string>&)>>;
+    std::vector<RecoveryWaiter> recoveryWaiters;  // by the snapshot each waits for
+    std::uint64_t lastHanded = 0;                 // the number of the last snapshot handed over
+    std::uint64_t titleSnapshot = 0;              // the snapshot the title was judged by
+    // Gone with this object, so that an outcome posted after it finds it gone.
+    const std::shared_ptr<const bool> lifetime = std::make_shared<const bool>(true);
+    // Made last and stopped first: its outcomes reach the members above.
+    std::unique_ptr<RecoveryWriter> recovery;
 };
 
 // Where autosave keeps its copies: "Recovery" beside the default storage

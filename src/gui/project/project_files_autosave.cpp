@@ -3,11 +3,15 @@
 #include "gui/kit/model_access.h"
 #include "gui/project/project_files.h"
 #include "gui/project/recovery_files.h"
+#include "session/runtime/runtime_host.h"
 
-// The work is never lost between runs: every five seconds the project text is
-// made and, when it changed, written to the recovery folder; the next start
+// The work is never lost between runs: every five seconds the work is
+// captured and handed to the recovery copy's writer, whose thread makes its
+// text and, when it changed, writes it to the recovery folder; the next start
 // loads it back. The lock is held only for the capture, so the sequencer's
-// timer thread waits no longer than that.
+// timer thread waits no longer than that, and the message thread never waits
+// on the disk: what the writer found comes back to it as the outcome of each
+// snapshot, for the page's notice and the title.
 namespace lr8::gui {
 
 std::string ProjectFiles::snapshotProject() {
@@ -30,40 +34,96 @@ bool ProjectFiles::differsFromBaseline(const std::string& text) {
     return text != baselineText;
 }
 
-void ProjectFiles::writeAutosave(const std::string& text, bool force) {
-    // No recovery folder (a store that never writes): nothing is kept.
-    if (recoveryFolder == juce::File()) return;
-    if (!force && text == lastAutosavedText) return;
-    const juce::File copy = recoveryFolder.getChildFile(kRecoveryProjectName);
-    WorkKeeping& keeping = context->hooks->keeping;
-    // Work that could not be restored is not written over the last that can.
-    if (text.size() > largestProjectBytes) {
-        const juce::String why = "the work is " + files::projectSizeLimitText() + ", too large to be restored";
-        status = "not autosaved: " + why;
-        keeping.failed(WorkKeeping::Place::Recovery, copy.getFullPathName().toStdString(), why.toStdString());
-        return;
-    }
-    // A failed write leaves the last-autosaved text, so the next tick tries
-    // again; the page says meanwhile that the work is not kept.
-    juce::String why;
-    if (!writeRecoveryFiles(recoveryFolder, text, currentFile == juce::File() ? "" : currentFile.getFullPathName(),
-                            why)) {
-        keeping.failed(WorkKeeping::Place::Recovery, copy.getFullPathName().toStdString(), why.toStdString());
-        return;
-    }
-    lastAutosavedText = text;
-    keeping.worked(WorkKeeping::Place::Recovery);
+void ProjectFiles::handToRecovery(RecoveryWriter::Snapshot snapshot) {
+    snapshot.projectPath = currentFile == juce::File() ? juce::String() : currentFile.getFullPathName();
+    snapshot.largestBytes = largestProjectBytes;
+    lastHanded = recovery->hand(std::move(snapshot));
 }
 
-void ProjectFiles::autosave(bool force) { writeAutosave(snapshotProject(), force); }
+void ProjectFiles::writeAutosave(const std::string& text, bool force) {
+    RecoveryWriter::Snapshot snapshot;
+    snapshot.text = std::make_shared<const std::string>(text);
+    snapshot.force = force;
+    handToRecovery(std::move(snapshot));
+}
+
+void ProjectFiles::autosave(bool force) {
+    RecoveryWriter::Snapshot snapshot;
+    snapshot.document = std::make_shared<files::ProjectDocument>();
+    read(*context, [&snapshot](const app::Lyrane& model) { model.captureProject(*snapshot.document); });
+    snapshot.force = force;
+    handToRecovery(std::move(snapshot));
+}
 
 void ProjectFiles::autosaveNow() { autosave(true); }
 
 void ProjectFiles::timerCallback() {
     if (busy) return;
-    const std::string text = snapshotProject();
-    writeAutosave(text, false);
-    if (shownModified != differsFromBaseline(text)) titleFor(text);
+    autosave(false);
+}
+
+app::HandOverThread::Progress ProjectFiles::recoveryProgress() const { return recovery->progress(); }
+
+void ProjectFiles::whenRecoveryKept(std::function<void(const std::optional<std::string>&)> then) {
+    const app::HandOverThread::Progress progress = recovery->progress();
+    if (!progress.written) {
+        recoveryWaiters.emplace_back(lastHanded, std::move(then));
+        return;
+    }
+    takeRecoveryOutcomes();
+    then(progress.trouble);
+}
+
+std::optional<std::string> ProjectFiles::keepRecoveryNow(std::chrono::milliseconds bound,
+                                                         app::HandOverThread::Clock::time_point until) {
+    std::optional<std::string> trouble = recovery->keepNow(bound, until);
+    takeRecoveryOutcomes();
+    return trouble;
+}
+
+void ProjectFiles::takeRecoveryOutcomes() { takeRecoveryOutcomes(true); }
+
+void ProjectFiles::takeRecoveryOutcomes(bool withTitle) {
+    using Kind = RecoveryWriter::Outcome::Kind;
+    WorkKeeping& keeping = context->hooks->keeping;
+    std::uint64_t newest = 0;
+    std::optional<std::string> trouble;
+    for (const RecoveryWriter::Outcome& outcome : recovery->takeOutcomes()) {
+        newest = outcome.snapshot;
+        trouble = outcome.reason.empty() ? std::nullopt : std::optional<std::string>(outcome.reason);
+        switch (outcome.kind) {
+            case Kind::Written:
+                lastAutosavedText = outcome.text;
+                keeping.worked(WorkKeeping::Place::Recovery);
+                break;
+            case Kind::TooLarge:
+                status = "not autosaved: " + juce::String::fromUTF8(outcome.reason.c_str());
+                [[fallthrough]];
+            case Kind::Failed:
+                // The page says meanwhile that the work is not kept; the next
+                // snapshot is written again.
+                keeping.failed(WorkKeeping::Place::Recovery, recovery->copyFile().getFullPathName().toStdString(),
+                               outcome.reason);
+                break;
+            case Kind::Same:
+            case Kind::Unkept: break;
+        }
+        // A text the same as the last written was judged already; a title
+        // set from a later snapshot is not taken back.
+        if (withTitle && outcome.kind != Kind::Same && outcome.snapshot > titleSnapshot &&
+            shownModified != differsFromBaseline(*outcome.text))
+            titleFrom(*outcome.text, outcome.snapshot);
+    }
+    if (newest == 0) return;
+    std::vector<RecoveryWaiter> waiting;
+    for (RecoveryWaiter& waiter : std::exchange(recoveryWaiters, {})) {
+        if (waiter.first <= newest) {
+            waiting.push_back(std::move(waiter));
+        } else {
+            recoveryWaiters.push_back(std::move(waiter));
+        }
+    }
+    for (RecoveryWaiter& waiter : waiting) waiter.second(trouble);
 }
 
 void ProjectFiles::restoreLastWork() {
@@ -93,8 +153,14 @@ void ProjectFiles::restoreLastWork() {
             }
         }
     }
-    lastAutosavedText = snapshotProject();
-    titleFor(lastAutosavedText);
+    // At start, before the window shows: the work as restored is what the
+    // recovery copy holds, so the first tick writes only a change.
+    RecoveryWriter::Snapshot restored;
+    restored.text = std::make_shared<const std::string>(snapshotProject());
+    restored.onDisk = true;
+    lastAutosavedText = restored.text;
+    handToRecovery(restored);
+    titleFor(*restored.text);
 }
 
 }  // namespace lr8::gui

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "session/runtime/quit_deadline.h"
 #include "session/runtime/standard_error.h"
 
 namespace lr8::app {
@@ -48,7 +47,12 @@ RuntimeHost::~RuntimeHost() {
         app->saveSession();
         app->sessionSink = nullptr;
     }
-    const bool saverEnded = saver->stop(SessionSaver::kSaverQuitWait, *quitStopsWaiting);
+    // The last round, asked for only now, may come after the wait for the
+    // recovery copy took the whole bound: it is given a moment past it, which
+    // a round with nothing new to write needs and a stuck disk cannot stretch.
+    const bool saverEnded = saver->stop(
+        SessionSaver::kSaverQuitWait,
+        std::max(*quitStopsWaiting, SessionSaver::Clock::now() + SessionSaver::kLastRoundGrace));
     writeLastStandardErrorLines();
     {
         std::lock_guard<ModelLock> model(app->lock);
@@ -114,14 +118,24 @@ std::optional<std::string> RuntimeHost::keepNow(std::chrono::milliseconds bound)
     return saver->keepNow(bound, quitStopsWaiting.value_or(SessionSaver::Clock::time_point::max()));
 }
 
-void RuntimeHost::quitBegins() {
-    if (!quitStopsWaiting) quitStopsWaiting = SessionSaver::Clock::now() + SessionSaver::kSaverQuitWait;
-    quit_deadline::arm();
+void RuntimeHost::keepSoon() {
+    std::lock_guard<ModelLock> model(app->lock);
+    app->saveSession();
+}
+
+HandOverThread::Progress RuntimeHost::keeping() const {
+    return saver->progressWithin(SessionSaver::kSaverQuitWait, quitEnds());
+}
+
+void RuntimeHost::quitBegins(std::optional<SessionSaver::Clock::time_point> began) {
+    if (!quitStopsWaiting)
+        quitStopsWaiting = began.value_or(SessionSaver::Clock::now()) + SessionSaver::kSaverQuitWait;
+    if (quitBoundRuns) quitBoundRuns(true);
 }
 
 void RuntimeHost::quitWaitsForAnswer() {
     quitStopsWaiting.reset();
-    quit_deadline::disarm();
+    if (quitBoundRuns) quitBoundRuns(false);
 }
 
 void RuntimeHost::tellStorageSave(UiHooks& hooks, const std::optional<std::string>& failure) const {

@@ -70,16 +70,36 @@ public:
     // is held only while the session is taken, never while waiting.
     std::optional<std::string> keepNow(std::chrono::milliseconds bound = SessionSaver::kSaverQuitWait);
 
-    // Message thread: a quit begins now, unless one is under way. From here
-    // on the saver is waited for (keepNow, then the shut-down, its last
-    // write included) SessionSaver::kSaverQuitWait in all, whatever the disk
-    // does, so that the quit ends within SessionSaver::kQuitWait.
-    void quitBegins();
+    // Message thread, before a quit, without waiting: hands the session
+    // over, for the saver to write it with the settings; keeping() tells how
+    // that went. The model lock is held only while the session is taken.
+    void keepSoon();
+    // Message thread, without waiting: whether what was handed over is
+    // written, and what its round found. A round still under way when the
+    // quit under way stops waiting, or past SessionSaver::kSaverQuitWait,
+    // counts as done and not written: it did not finish in time.
+    HandOverThread::Progress keeping() const;
+
+    // Message thread: a quit begins now (or at `began`, when a signal's
+    // handler saw it first), unless one is under way. From here on the saver
+    // is waited for (the keep, then the shut-down, its last write included)
+    // SessionSaver::kSaverQuitWait in all, whatever the disk does, so that
+    // the quit ends within SessionSaver::kQuitWait.
+    void quitBegins(std::optional<SessionSaver::Clock::time_point> began = std::nullopt);
     // Message thread: the quit under way waits for the musician's answer,
     // which is theirs to take time over; a quit they then ask for begins
     // anew, where a write already waited for its whole bound is not waited
     // for again.
     void quitWaitsForAnswer();
+    // Message thread: when the quit under way stops waiting for writes (the
+    // recovery copy's among them); the end of time while none is under way.
+    SessionSaver::Clock::time_point quitEnds() const {
+        return quitStopsWaiting.value_or(SessionSaver::Clock::time_point::max());
+    }
+    // Told on the message thread when a quit's bound begins to run (true)
+    // and when it stops for the musician's answer (false): the program's last
+    // guard of the bound follows it. May be empty.
+    std::function<void(bool runs)> quitBoundRuns;
 
     // Any thread: what the sequencer's clock and the model lock's holders got
     // of the grant, into `got`.

@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "json/value.h"
 #include "model/storage/key_value_storage.h"
+#include "session/runtime/hand_over_thread.h"
 #include "session/runtime/standard_error.h"
 
 namespace lr8::app {
@@ -21,7 +21,7 @@ namespace lr8::app {
 // its owner but the store and its own hand-over.
 class SessionSaver {
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = HandOverThread::Clock;
     // A round at least this often, so a session handed over is written soon.
     static constexpr std::chrono::milliseconds kRoundEvery{1000};
     // How long a quit, however it came (the window, a signal), waits in all:
@@ -34,13 +34,20 @@ public:
     // (90 s where systemd stops the session). The window does not redraw
     // while the close waits.
     static constexpr std::chrono::milliseconds kQuitWait{10000};
-    // Of that, what the saver is given: in all, from the quit's start, for
+    // What the quit's own path keeps of its bound after the last lines: the
+    // shut-down's last steps, so that it has ended (or asked) before the
+    // bound's last guard, which ends the process at kQuitWait, could.
+    static constexpr std::chrono::milliseconds kQuitEndMargin{500};
+    // Of that, what the writes are given: in all, from the quit's start, for
     // the close's keep, the shut-down's stop and the last write, which the
     // thread makes, so that a disk slow at each of them is waited for once.
     // Nor is a round waited for longer than this after it began, however
     // many wait for it in turn, so a write found stuck before a question to
     // the musician holds the quit no longer after the answer.
-    static constexpr std::chrono::milliseconds kSaverQuitWait = kQuitWait - kLastLinesPatience;
+    static constexpr std::chrono::milliseconds kSaverQuitWait = kQuitWait - kLastLinesPatience - kQuitEndMargin;
+    // What the shut-down's last round is given past that, when it is asked
+    // for only then.
+    static constexpr std::chrono::milliseconds kLastRoundGrace{200};
 
     // A change in whether the file is written: the system's reason at the
     // first failed save of a streak, nothing at the first save that works
@@ -59,6 +66,11 @@ public:
     // replaces one not yet written.
     void handOver(json::Value session);
 
+    // Any thread, never waits on the disk: HandOverThread::progressWithin.
+    HandOverThread::Progress progressWithin(std::chrono::milliseconds bound, Clock::time_point until) const {
+        return thread.progressWithin(bound, until);
+    }
+
     // Message thread: waits for the next round to save the file, no longer
     // than until the round under way, or the next, has run `bound`, nor past
     // `until` (a quit's end). Nothing when it was written, else the system's
@@ -74,20 +86,11 @@ public:
     bool stop(std::chrono::milliseconds bound, Clock::time_point until = Clock::time_point::max());
 
     // Why work was not kept when a round did not end within `bound`.
-    static std::string stuckReason(std::chrono::milliseconds bound);
+    static std::string stuckReason(std::chrono::milliseconds bound) { return HandOverThread::stuckReason(bound); }
 
 private:
-    struct Shared;
-    static void run(const std::shared_ptr<Shared>& shared);
-    // With the guard held: waits until `done` holds (true) or the round under
-    // way, else the one the wait began before, has run `bound`, or `until`
-    // came (false).
-    template <typename Done>
-    bool waitForRounds(std::unique_lock<std::mutex>& guard, std::chrono::milliseconds bound, Clock::time_point until,
-                       Done done);
-
-    std::shared_ptr<Shared> shared;
-    std::thread thread;
+    const std::shared_ptr<model::KeyValueStorage> storage;
+    HandOverThread thread;
 };
 
 }  // namespace lr8::app

@@ -23,7 +23,7 @@ std::size_t standardErrorLinesWaiting();
 // How long the program's last lines wait for standard error to take them: a
 // pipe nobody reads would otherwise keep a quit from ever ending. A reader
 // that reads at all takes a line in microseconds.
-inline constexpr std::chrono::milliseconds kLastLinesPatience{1000};
+inline constexpr std::chrono::milliseconds kLastLinesPatience{500};
 
 // Writes the waiting lines and empties the queue, waiting at most `patience`
 // for standard error to take each line: a pipe nobody reads, or a terminal

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/page/lyrane_view.h"
@@ -20,6 +22,7 @@ struct PageSpots {
     juce::Point<int> captured;  // the sequencer's CAPTURED set
     juce::Point<int> rec;       // the sequencer's REC
     juce::Point<int> panic;
+    std::array<juce::Rectangle<int>, 4> slotPills;  // the whole of each
 };
 
 inline PageSpots pageSpots() {
@@ -27,12 +30,15 @@ inline PageSpots pageSpots() {
     gui::LyraneView view(
         fixture.host.get(), &fixture.hooks, nullptr, [] { return 0.0; }, [] { return 0.0f; },
         [] { return juce::String(); });
-    const auto centre = [&view](juce::Component& c) { return view.getLocalArea(&c, c.getLocalBounds()).getCentre(); };
+    const auto area = [&view](juce::Component& c) { return view.getLocalArea(&c, c.getLocalBounds()); };
+    const auto centre = [&area](juce::Component& c) { return area(c).getCentre(); };
+    std::array<juce::Rectangle<int>, 4> slotPills;
+    for (std::size_t i = 0; i < slotPills.size(); ++i) slotPills[i] = area(view.getTopSection().slotPills[i]);
     return {centre(view.getGlobalControls().file),      centre(view.getGlobalControls().connectMidi),
             centre(view.getTopSection().about),         centre(view.getSeqSection().evolveMenu),
             centre(view.getSeqSection().clockDivision), {view.getColumn().getX() / 2, 600},
             centre(view.getSeqSection().setButtons[1]), centre(view.getSeqSection().rec),
-            centre(view.getTopSection().panic)};
+            centre(view.getTopSection().panic),         slotPills};
 }
 
 }  // namespace lr8::test

@@ -35,6 +35,7 @@ TEST(LargestProject, WhatIsSavedAndAutosavedOpensAgainWhole) {
     const std::string saved = song.loadFileAsString().toStdString();
     EXPECT_GT(saved.size(), 16u * 1024u * 1024u);
     first.files->autosaveNow();
+    ASSERT_EQ(first.files->keepRecoveryNow(), std::nullopt);
     const juce::File work = first.files->recoveryFolder.getChildFile(kRecoveryProjectName);
     const std::string autosaved = work.loadFileAsString().toStdString();
     ASSERT_EQ(musicOf(autosaved), musicOf(saved));
@@ -46,7 +47,7 @@ TEST(LargestProject, WhatIsSavedAndAutosavedOpensAgainWhole) {
     ProjectFilesStage restored(first.files->recoveryFolder);
     restored.files->restoreLastWork();
     EXPECT_EQ(restored.files->status, "") << "the last work was restored";
-    EXPECT_EQ(musicOf(restored.files->lastAutosavedText), musicOf(autosaved)) << "the work as restored";
+    EXPECT_EQ(musicOf(*restored.files->lastAutosavedText), musicOf(autosaved)) << "the work as restored";
 }
 
 // A project that could not be opened again (past the bound, here by what a
@@ -62,6 +63,7 @@ TEST(LargestProject, PastTheBoundNothingIsSavedOrAutosaved) {
     const juce::File work = files.recoveryFolder.getChildFile(kRecoveryProjectName);
     ASSERT_TRUE(files.saveProject(song));
     files.autosaveNow();
+    ASSERT_EQ(files.keepRecoveryNow(), std::nullopt);
     const juce::String savedBefore = song.loadFileAsString();
     const juce::String autosavedBefore = work.loadFileAsString();
 
@@ -80,11 +82,13 @@ TEST(LargestProject, PastTheBoundNothingIsSavedOrAutosaved) {
         << files.status;
     EXPECT_EQ(song.loadFileAsString(), savedBefore);
     files.autosaveNow();
+    EXPECT_EQ(files.keepRecoveryNow(), "the work is larger than 128 MB, too large to be restored");
     EXPECT_EQ(files.status, "not autosaved: the work is larger than 128 MB, too large to be restored");
     EXPECT_EQ(work.loadFileAsString(), autosavedBefore);
 
     ASSERT_EQ(padTo(files.largestProjectBytes), files.largestProjectBytes);
     EXPECT_TRUE(files.saveProject(song)) << files.status;
+    EXPECT_EQ(files.keepRecoveryNow(), std::nullopt);
     EXPECT_EQ(static_cast<std::uintmax_t>(song.getSize()), files.largestProjectBytes);
     EXPECT_EQ(static_cast<std::uintmax_t>(work.getSize()), files.largestProjectBytes);
 }
@@ -117,6 +121,7 @@ TEST(LargestProject, WhatWouldBeWrittenPastTheBoundIsToldAtOpen) {
             "the project is larger than 128 MB as this program writes it, too large to be saved "
             "or autosaved";
         EXPECT_EQ(stage.files->status.contains(told), past) << stage.files->status;
+        stage.files->keepRecoveryNow();
         EXPECT_EQ(stage.files->recoveryFolder.getChildFile(kRecoveryProjectName).existsAsFile(), !past);
     }
 }

@@ -5,6 +5,7 @@
 #include "files/project/project_file.h"
 #include "files/project/project_json.h"
 #include "gui/project/recovery_files.h"
+#include "gui/support/message_loop.h"
 #include "gui/support/project_files_stage.h"
 #include "json/value.h"
 #include "support/peak_memory.h"
@@ -21,13 +22,16 @@ TEST(ProjectFilesAutosave, ATickWritesTheChangedWorkAndAnIdleTickWritesNothing) 
     const juce::File work = recovery.getChildFile(kRecoveryProjectName);
 
     files.timerCallback();
+    EXPECT_EQ(files.keepRecoveryNow(), std::nullopt);
     EXPECT_TRUE(work.existsAsFile()) << "the first tick writes the work once";
     ASSERT_TRUE(work.deleteFile());
     files.timerCallback();
+    EXPECT_EQ(files.keepRecoveryNow(), std::nullopt);
     EXPECT_FALSE(work.exists()) << "nothing changed: nothing written";
 
     stage.setTempo(121);
     files.timerCallback();
+    EXPECT_EQ(files.keepRecoveryNow(), std::nullopt);
     ASSERT_TRUE(work.existsAsFile());
     EXPECT_EQ(work.loadFileAsString().toStdString(), files.snapshotProject());
     json::Value state;
@@ -42,6 +46,7 @@ TEST(ProjectFilesAutosave, ATickWritesTheChangedWorkAndAnIdleTickWritesNothing) 
     files.busy = true;
     stage.setTempo(122);
     files.timerCallback();
+    files.keepRecoveryNow();
     EXPECT_EQ(work.loadFileAsString().toStdString().find("122"), std::string::npos) << "busy: the tick waits";
 }
 
@@ -53,6 +58,7 @@ TEST(ProjectFilesAutosave, TheForcedAutosaveKeepsTheModifiedMarkAndNamesTheFile)
     ASSERT_TRUE(files.saveProject(song));
     stage.setTempo(121);
     files.autosaveNow();
+    EXPECT_EQ(files.keepRecoveryNow(), std::nullopt);
 
     files::ProjectDocument defaults, document;
     const std::string text = files.recoveryFolder.getChildFile(kRecoveryProjectName).loadFileAsString().toStdString();
@@ -77,6 +83,7 @@ TEST(ProjectFilesAutosave, ARestartRestoresTheWorkAndTheTitle) {
         ASSERT_TRUE(first.files->saveProject(song));
         first.setTempo(121);
         first.files->autosaveNow();
+        ASSERT_EQ(first.files->keepRecoveryNow(), std::nullopt);
         if (!c.keepState) first.files->recoveryFolder.getChildFile(kRecoveryStateName).deleteFile();
 
         ProjectFilesStage second(first.files->recoveryFolder);
@@ -114,7 +121,8 @@ TEST(ProjectFilesAutosave, WithoutReadableRecoveredWorkNothingIsRestored) {
 }
 
 // An autosave that cannot be written is no longer silent: the page hears
-// where and why, and hears again once a tick writes it.
+// where and why, and hears again once a tick writes it. The writer's outcome
+// reaches the message thread as a message of its own, without a wait.
 TEST(ProjectFilesAutosave, AnAutosaveThatFailsSaysWhereAndWhyAndSaysWhenItWorksAgain) {
     ProjectFilesStage probe;
     const juce::File blocker = probe.folder("later-a-folder");
@@ -123,6 +131,8 @@ TEST(ProjectFilesAutosave, AnAutosaveThatFailsSaysWhereAndWhyAndSaysWhenItWorksA
     WorkKeeping& keeping = stage.view.hooks.keeping;
     stage.setTempo(121);
     stage.files->timerCallback();
+    ASSERT_TRUE(runMessageLoopUntil([&] { return !keeping.failing().empty(); })) << "no outcome came";
+    EXPECT_EQ(stage.title, "Lyrane 8 - Untitled *") << "the failed write's outcome still judges the title";
     const std::vector<WorkKeeping::Trouble> failing = keeping.failing();
     ASSERT_EQ(failing.size(), 1u);
     EXPECT_EQ(failing[0].place, WorkKeeping::Place::Recovery);
@@ -132,7 +142,7 @@ TEST(ProjectFilesAutosave, AnAutosaveThatFailsSaysWhereAndWhyAndSaysWhenItWorksA
 
     ASSERT_TRUE(blocker.deleteFile());
     stage.files->timerCallback();
-    EXPECT_TRUE(keeping.failing().empty());
+    ASSERT_TRUE(runMessageLoopUntil([&] { return keeping.failing().empty(); })) << "no outcome came";
     const std::vector<WorkKeeping::News> news = keeping.takeNews();
     ASSERT_EQ(news.size(), 2u);
     EXPECT_EQ(news[1].kind, WorkKeeping::News::Kind::Recovered);
@@ -147,6 +157,7 @@ TEST(ProjectFilesAutosave, AStateFileOverItsBoundIsNotRead) {
     ASSERT_TRUE(first.files->saveProject(song));
     first.setTempo(121);
     first.files->autosaveNow();
+    ASSERT_EQ(first.files->keepRecoveryNow(), std::nullopt);
     const juce::File state = first.files->recoveryFolder.getChildFile(kRecoveryStateName);
     const juce::String named = state.loadFileAsString();
     ASSERT_TRUE(named.contains("song.lyrane"));
@@ -166,6 +177,7 @@ TEST(ProjectFilesAutosave, TheNamedProjectIsNotReadPastItsBound) {
     const juce::File song = first.folder("song.lyrane");
     ASSERT_TRUE(first.files->saveProject(song));
     first.files->autosaveNow();
+    ASSERT_EQ(first.files->keepRecoveryNow(), std::nullopt);
     ASSERT_TRUE(song.replaceWithText(""));
     std::filesystem::resize_file(song.getFullPathName().toStdString(), files::kMaxProjectFileBytes + 1);
 

@@ -4,6 +4,7 @@
 
 #include "files/project/project_json.h"
 #include "files/sound/pad_params.h"
+#include "gui/support/message_loop.h"
 #include "gui/support/project_files_stage.h"
 #include "json/value.h"
 #include "model/storage/key_value_storage.h"
@@ -55,6 +56,7 @@ TEST(ProjectFiles, SaveWritesCompactTextNamesTheTitleAndAChangeMarksItModified) 
 
     stage.setTempo(99);
     files.timerCallback();
+    files.keepRecoveryNow();
     EXPECT_EQ(stage.title, "Lyrane 8 - song *") << "the next tick shows the change";
 }
 
@@ -202,9 +204,9 @@ TEST(ProjectFiles, WithoutARecoveryFolderNothingIsKeptOnTheDisk) {
     EXPECT_TRUE(files.buildFileMenu().containsAnyActiveItems()) << "the factory styles are still offered";
 }
 
-// Before a quit the recovery copy and the storage file are written at once;
-// when both are, the quit goes on without a question.
-TEST(ProjectFiles, AQuitWithTheWorkWrittenGoesOnAtOnce) {
+// Before a quit the recovery copy and the storage file are written side by
+// side; once both are, the quit goes on without a question.
+TEST(ProjectFiles, AQuitGoesOnOnceTheWorkIsWritten) {
     const lr8::test::TempFolder storage;
     const std::string storageFile = (storage.path() / "s.json").string();
     ProjectFilesStage stage({}, storageFile);
@@ -212,7 +214,7 @@ TEST(ProjectFiles, AQuitWithTheWorkWrittenGoesOnAtOnce) {
     stage.setTempo(121);
     bool quit = false;
     stage.files->confirmQuit([&quit] { quit = true; });
-    EXPECT_TRUE(quit);
+    EXPECT_TRUE(runMessageLoopUntil([&quit] { return quit; }));
 
     files::ProjectDocument defaults, document;
     const juce::File copy = stage.files->recoveryFolder.getChildFile("current.lyrane");
@@ -233,7 +235,7 @@ TEST(ProjectFiles, AQuietQuitGoesOnWhenTheWorkCannotBeWritten) {
                             (blocked.path() / "blocker" / "s.json").string());
     bool quit = false;
     stage.files->confirmQuit([&quit] { quit = true; });
-    EXPECT_TRUE(quit);
+    EXPECT_TRUE(runMessageLoopUntil([&quit] { return quit; }));
     EXPECT_EQ(stage.view.hooks.keeping.failing().size(), 1u) << "the recovery copy, heard at once";
 }
 

@@ -78,7 +78,7 @@ TEST_F(ProjectFilesWindowTest, FileOpensTheMenuUnderTheButtonAndSaveAsTakesTheSc
 
     stage.setTempo(99);
     stage.files->timerCallback();
-    EXPECT_EQ(stage.title, "Lyrane 8 - song *");
+    EXPECT_TRUE(runMessageLoopUntil([&] { return stage.title == "Lyrane 8 - song *"; })) << stage.title;
 }
 
 TEST_F(ProjectFilesWindowTest, NewAfterAChangeAsksFirstAndDontSaveGoesOn) {

@@ -162,9 +162,11 @@ const char* name(Disk disk) {
 
 // A quit, however it came, ends within its bound whatever the disk does,
 // counted from the moment it began, with the saver's round under way caught
-// at its worst: just begun. A signal's quit is the shut-down alone; the
-// window's close keeps first, then shuts down without waiting again for the
-// write it waited for. What was not written, the hooks hear.
+// at its worst: just begun. Either hands the session over at once; a
+// signal's quit then shuts down, the window's close looks at the round
+// without waiting (the window answers meanwhile) until it ended or ran out
+// of time, then shuts down without waiting again for the write it waited
+// for. What was not written, the hooks hear.
 TEST(QuitBound, EveryQuitPathEndsWithinTheBoundOnASlowOrHungDisk) {
     for (const Disk disk : {Disk::SlowAndNotReplaceable, Disk::HangsAfterAFailedRound}) {
         for (const QuitPath path : {QuitPath::Signal, QuitPath::WindowClose}) {
@@ -191,8 +193,11 @@ TEST(QuitBound, EveryQuitPathEndsWithinTheBoundOnASlowOrHungDisk) {
             ASSERT_TRUE(slow.waitFor([begun] { return flushesBegun > begun; })) << "no round began";
             const auto began = Clock::now();
             host->quitBegins();
+            host->keepSoon();
             if (path == QuitPath::WindowClose) {
-                EXPECT_NE(host->keepNow(), std::nullopt);
+                HandOverThread::Progress kept;
+                while (!(kept = host->keeping()).written) std::this_thread::sleep_for(50ms);
+                EXPECT_NE(kept.trouble, std::nullopt);
             }
             host.reset();
             const double took = std::chrono::duration<double>(Clock::now() - began).count();

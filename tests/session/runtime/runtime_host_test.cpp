@@ -299,23 +299,6 @@ TEST(RuntimeHost, WhileKeepNowWaitsForTheDiskTheClockRunsAndTheModelLockIsFree) 
     probe.join();
 }
 
-// Reads what is written into the FIFO, without waiting, until `done` holds.
-template <typename Done>
-bool drainUntil(const std::string& fifo, Done done) {
-    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    if (reader < 0) return false;
-    const bool held = waitFor(
-        [&] {
-            char bytes[4096];
-            while (::read(reader, bytes, sizeof bytes) > 0) {
-            }
-            return done();
-        },
-        20s);
-    ::close(reader);
-    return held;
-}
-
 // The saver stuck on a write that never ends (a FIFO where the temporary
 // file goes, which nobody reads, as a hung mount would hold it): a quit's
 // keep waits no longer than its bound, and says why; asked again (a quit
@@ -344,7 +327,7 @@ TEST(RuntimeHost, KeepNowWaitsForAStuckSaverNoLongerThanItsBound) {
     }
     std::optional<std::string> kept = "not asked";
     std::thread quit([&] { kept = host.keepNow(1min); });
-    EXPECT_TRUE(drainUntil(path + ".tmp", [&] { return !fs::exists(path + ".tmp"); }));
+    EXPECT_TRUE(test::drainUntil(path + ".tmp", [&] { return !fs::exists(path + ".tmp"); }));
     quit.join();
     EXPECT_EQ(kept, std::nullopt);
     EXPECT_EQ(storedBpm(path), 134);
@@ -402,7 +385,7 @@ TEST(RuntimeHost, AHostWhoseSaverIsStuckGoesWithinTheBoundAndLeavesItBehind) {
     EXPECT_EQ(hooks.calls("storageSaveFailed"), told);
     EXPECT_FALSE(store.expired()) << "the saver left behind still holds the store";
 
-    EXPECT_TRUE(drainUntil(fifo, [&] { return store.expired(); })) << "the saver never ended";
+    EXPECT_TRUE(test::drainUntil(fifo, [&] { return store.expired(); })) << "the saver never ended";
     EXPECT_EQ(hooks.calls("storageSaveFailed"), told);
     EXPECT_TRUE(hooks.calls("storageSaveRecovered").empty());
 }
@@ -446,7 +429,7 @@ TEST(RuntimeHost, AQuitThatFoundTheWriteStuckWaitsForItOnceInAll) {
     host.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - asked, SessionSaver::kSaverQuitWait / 2)
         << "the stuck round was waited for twice";
-    EXPECT_TRUE(drainUntil(fifo, [&] { return store.expired(); })) << "the saver never ended";
+    EXPECT_TRUE(test::drainUntil(fifo, [&] { return store.expired(); })) << "the saver never ended";
 }
 
 // Quits asked for while the clock, a MIDI input and the saver all work on

@@ -118,6 +118,7 @@ juce::String fileRecoveryCopy(SelfTestRunner& runner) {
     ProjectFiles& files = projectFiles(runner);
     setTempo(runner, kRecoveredTempo);
     files.autosaveNow();
+    files.keepRecoveryNow();
 
     const juce::File folder = recoveryFolder(runner);
     files::ProjectDocument document;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <juce_events/juce_events.h>
+
+#include "session/runtime/hand_over_thread.h"
+
+namespace lr8::gui {
+
+// The work kept before a quit without holding the message thread: the
+// storage file and the recovery copy, handed their newest work on threads of
+// their own, are written side by side, and looked at every kLookEveryMs
+// until both are written, or one failed, or did not finish within the quit's
+// bound; the window answers meanwhile. Idle cost: nothing while no quit
+// runs; while one does, 20 looks a second for at most the bound. Message
+// thread.
+class QuitKeeping : private juce::Timer {
+public:
+    static constexpr int kLookEveryMs = 50;
+
+    // How a file's write went, as far as is known now
+    // (HandOverThread::progressWithin): one that runs past the quit's bound
+    // counts as done, not finished in time.
+    using End = app::HandOverThread::Progress;
+    using Look = std::function<End()>;
+    // One line for each file that was not written, "<path> (<reason>)";
+    // none when the work is kept.
+    using Done = std::function<void(const juce::StringArray& notKept)>;
+
+    // Looks every kLookEveryMs from now; `done` runs once, from a look.
+    QuitKeeping(std::string storagePath, Look storage, std::string recoveryPath, Look recovery, Done done);
+    ~QuitKeeping() override;
+
+    // Whether it still looks.
+    bool running() const { return isTimerRunning(); }
+
+private:
+    void timerCallback() override;
+
+    const std::string storagePath;
+    const Look storage;
+    const std::string recoveryPath;
+    const Look recovery;
+    Done done;
+};
+
+}  // namespace lr8::gui

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+#include "files/project/project_document.h"
+#include "files/project/project_file.h"
+#include "session/runtime/hand_over_thread.h"
+
+namespace lr8::gui {
+
+// The recovery copy's own thread, so that the message thread never waits on
+// the disk for it, nor on the text of a large project. The snapshot is still
+// captured on the message thread under the model lock; its text is made here,
+// compared with the last written and, when it changed, written with
+// "state.json" into the recovery folder. What it offers its owner:
+//  - hand(): message thread, returns at once whatever the disk does. A later
+//    snapshot replaces one still waiting, and one write runs at a time, so
+//    the recovery files are never written by two writes at once.
+//  - each snapshot's outcome waits in takeOutcomes(); `outcomeWaiting` runs
+//    on the writer's thread as one comes, to post its taking to the message
+//    thread (never once stop() has returned).
+//  - progress(): without waiting, whether everything handed so far has been
+//    written, and what its write found.
+//  - keepNow(bound, until): waits for that, within its bounds.
+//  - stop(bound, until): writes what was handed last and ends; a writer
+//    stuck on the disk is left behind, holding only its own snapshot.
+// Its folder and its last written text are its thread's alone.
+class RecoveryWriter {
+public:
+    struct Snapshot {
+        // The captured work, whose text is made on the writer's thread; when
+        // empty, `text` is the work's text, made already (Save's, Open's).
+        std::shared_ptr<files::ProjectDocument> document;
+        std::shared_ptr<const std::string> text;
+        juce::String projectPath;  // the project file the work belongs to; empty: untitled
+        bool force = false;       // written even when its text is the one last written
+        // The recovery copy holds this work already (the work restored from
+        // it): remembered as the last written, not written.
+        bool onDisk = false;
+        // A larger text could not be restored: it is not written over the last that can.
+        std::uintmax_t largestBytes = files::kMaxProjectFileBytes;
+    };
+
+    struct Outcome {
+        enum class Kind {
+            Written,   // the recovery copy holds the work now
+            Same,      // the work's text is the one last written (or remembered): nothing to write
+            Unkept,    // no recovery folder to keep it in
+            TooLarge,  // not written: `reason` says why
+            Failed     // not written: `reason` is the system's
+        };
+        std::uint64_t snapshot = 0;  // the number hand() gave it
+        Kind kind = Kind::Same;
+        std::shared_ptr<const std::string> text;  // the work's text
+        std::string reason;
+    };
+
+    // How a write is made: writeRecoveryFiles, unless a test holds the disk.
+    using Write = std::function<bool(const juce::File& folder, const std::string& text,
+                                     const juce::String& projectPath, juce::String& why)>;
+
+    // An empty folder keeps nothing: the texts are still made, for the title.
+    RecoveryWriter(juce::File folder, std::function<void()> outcomeWaiting, Write write = {});
+    // stop(SessionSaver::kSaverQuitWait) unless it was stopped.
+    ~RecoveryWriter();
+    RecoveryWriter(const RecoveryWriter&) = delete;
+    RecoveryWriter& operator=(const RecoveryWriter&) = delete;
+
+    // Message thread. Returns the snapshot's number, counting from 1.
+    std::uint64_t hand(Snapshot snapshot);
+    // Message thread: the outcomes since the last call, oldest first.
+    std::vector<Outcome> takeOutcomes();
+    // Any thread, never waits on the disk.
+    app::HandOverThread::Progress progress() const { return thread.progress(); }
+    app::HandOverThread::Progress progressWithin(std::chrono::milliseconds bound,
+                                                 app::HandOverThread::Clock::time_point until) const {
+        return thread.progressWithin(bound, until);
+    }
+    // Message thread: waits until what was handed before the call is written,
+    // until the write under way, or the next, has run `bound`, and no later
+    // than `until`. Nothing when it was written (or needed no write), else
+    // why not.
+    std::optional<std::string> keepNow(std::chrono::milliseconds bound,
+                                       app::HandOverThread::Clock::time_point until =
+                                           app::HandOverThread::Clock::time_point::max());
+    // Message thread, once. False when it was left behind.
+    bool stop(std::chrono::milliseconds bound,
+              app::HandOverThread::Clock::time_point until = app::HandOverThread::Clock::time_point::max());
+
+    // "current.lyrane" in the folder, where the work is kept.
+    juce::File copyFile() const;
+
+private:
+    struct Work;
+    const std::shared_ptr<Work> work;
+    std::uint64_t handed = 0;
+    app::HandOverThread thread;
+};
+
+}  // namespace lr8::gui

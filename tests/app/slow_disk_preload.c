@@ -1,0 +1,135 @@
+// A slow disk for the real program, loaded before the C library
+// (LD_PRELOAD): in the folder LR8_SLOW_DISK_FOLDER names, every flush
+// (fsync, fdatasync) and every rename takes LR8_SLOW_DISK_MS milliseconds
+// and then does what it would have done, as a disk that is slow but answers;
+// with LR8_SLOW_DISK_REFUSE_RENAMES=1 a rename there fails with EACCES, as a
+// file that may not be replaced does. Everything outside the folder (the X
+// connection, the lock files' folder if elsewhere, standard error) goes at
+// full speed.
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+static char folder[PATH_MAX];  // resolved; empty: nothing is slowed
+static size_t folderLength;
+static long delayMs;
+static int refuseRenames;
+static pthread_once_t readOnce = PTHREAD_ONCE_INIT;
+
+static void readSettings(void) {
+    const char* named = getenv("LR8_SLOW_DISK_FOLDER");
+    if (named == NULL || realpath(named, folder) == NULL) folder[0] = '\0';
+    folderLength = strlen(folder);
+    const char* ms = getenv("LR8_SLOW_DISK_MS");
+    delayMs = ms != NULL ? strtol(ms, NULL, 10) : 0;
+    const char* refuse = getenv("LR8_SLOW_DISK_REFUSE_RENAMES");
+    refuseRenames = refuse != NULL && strcmp(refuse, "1") == 0;
+}
+
+static int inFolder(const char* path) {
+    pthread_once(&readOnce, readSettings);
+    return folderLength > 0 && strncmp(path, folder, folderLength) == 0 &&
+           (path[folderLength] == '/' || path[folderLength] == '\0');
+}
+
+// The path a descriptor (or a folder's descriptor and a name in it) stands for.
+static int pathOfDescriptor(int fd, const char* name, char* path) {
+    if (name != NULL && name[0] == '/') return snprintf(path, PATH_MAX, "%s", name) < PATH_MAX;
+    char link[64];
+    ssize_t n = 0;
+    if (fd == AT_FDCWD) {
+        if (getcwd(path, PATH_MAX) == NULL) return 0;
+        n = (ssize_t)strlen(path);
+    } else {
+        snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        n = readlink(link, path, PATH_MAX - 1);
+        if (n <= 0) return 0;
+        path[n] = '\0';
+    }
+    if (name != NULL) return snprintf(path + n, (size_t)(PATH_MAX - n), "/%s", name) < PATH_MAX - n;
+    return 1;
+}
+
+// The whole delay, whatever signals come meanwhile (the errno the caller sees
+// is the call's own).
+static void takeTheDelay(void) {
+    const int saved = errno;
+    struct timespec until;
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += delayMs / 1000;
+    until.tv_nsec += (delayMs % 1000) * 1000000L;
+    if (until.tv_nsec >= 1000000000L) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1000000000L;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, NULL) == EINTR) {
+    }
+    errno = saved;
+}
+
+static void slowFlush(int fd) {
+    char path[PATH_MAX];
+    if (pathOfDescriptor(fd, NULL, path) && inFolder(path)) takeTheDelay();
+}
+
+// True when the rename must fail.
+static int slowRename(int fromFd, const char* from, int toFd, const char* to) {
+    char fromPath[PATH_MAX], toPath[PATH_MAX];
+    const int slowed = (pathOfDescriptor(fromFd, from, fromPath) && inFolder(fromPath)) ||
+                       (pathOfDescriptor(toFd, to, toPath) && inFolder(toPath));
+    if (!slowed) return 0;
+    takeTheDelay();
+    return refuseRenames;
+}
+
+int fsync(int fd) {
+    static int (*real)(int);
+    if (real == NULL) real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+    slowFlush(fd);
+    return real(fd);
+}
+
+int fdatasync(int fd) {
+    static int (*real)(int);
+    if (real == NULL) real = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
+    slowFlush(fd);
+    return real(fd);
+}
+
+int rename(const char* from, const char* to) {
+    static int (*real)(const char*, const char*);
+    if (real == NULL) real = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
+    if (slowRename(AT_FDCWD, from, AT_FDCWD, to)) {
+        errno = EACCES;
+        return -1;
+    }
+    return real(from, to);
+}
+
+int renameat(int fromFd, const char* from, int toFd, const char* to) {
+    static int (*real)(int, const char*, int, const char*);
+    if (real == NULL) real = (int (*)(int, const char*, int, const char*))dlsym(RTLD_NEXT, "renameat");
+    if (slowRename(fromFd, from, toFd, to)) {
+        errno = EACCES;
+        return -1;
+    }
+    return real(fromFd, from, toFd, to);
+}
+
+int renameat2(int fromFd, const char* from, int toFd, const char* to, unsigned int flags) {
+    static int (*real)(int, const char*, int, const char*, unsigned int);
+    if (real == NULL) real = (int (*)(int, const char*, int, const char*, unsigned int))dlsym(RTLD_NEXT, "renameat2");
+    if (slowRename(fromFd, from, toFd, to)) {
+        errno = EACCES;
+        return -1;
+    }
+    return real(fromFd, from, toFd, to, flags);
+}

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/window/page_spots.h"
+#include "gui/project/project_files.h"
+#include "session/runtime/session_saver.h"
+// X's headers come with these: after the project's, whose names X's macros
+// (None, Status, KeyPress, ...) would spoil.
+#include "app/running_program.h"
+#include "app/window/desktop_windows.h"
+#include "app/window/window_manager.h"
+// It calls the X library itself: compiled on its own, not batched with the
+// other window tests.
+#include <X11/Xlib.h>
+
+// The real program on a disk that is slow but answers (every flush and rename
+// in the storage file's folder takes seconds), or that refuses every rename,
+// under a window manager, played as a musician would: the page answers its
+// clicks whatever the disk does; a close is handled at once and, within the
+// quit's bound, either keeps the work (status 0) or asks; a signal's quit
+// says what it could not keep (status 1); and no lock file is left after any
+// end. Every file of the program but its lock files and standard error is on
+// that disk.
+
+namespace lr8::app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using test::waitFor;
+using test::xdotool;
+
+// Each wait for a window ends as soon as it shows; a busy machine has taken
+// more than 20 s to open one.
+constexpr int kShownMs = 60000;
+// A quit that does not end in a minute never will; the bound is checked apart.
+constexpr int kEndedMs = 60000;
+// The quit's bound, and the half second past it a quit may take to be over.
+constexpr auto kQuitEnds = SessionSaver::kQuitWait + std::chrono::milliseconds(500);
+// A click the page takes at once shows in a frame or two, on a loaded
+// machine well within this; one that waits for a flush to end shows seconds
+// later.
+constexpr auto kClickShows = std::chrono::seconds(3);
+// Past this a click is not waited for longer: the next one comes.
+constexpr auto kClickGivenUp = std::chrono::seconds(8);
+constexpr int kClicks = 16;
+constexpr auto kClickEvery = std::chrono::seconds(1);
+// The musician closes the window this long after the last click.
+constexpr auto kCloseAfter = std::chrono::seconds(3);
+// The disk is at rest once nothing on it changed for an autosave period and
+// a second: no write waits or runs.
+constexpr auto kRestFor = std::chrono::milliseconds(gui::ProjectFiles::kAutosavePeriodMs + 1000);
+constexpr int kRestWithinMs = 120000;
+// A box's buttons sit in a row whose bottom is at 95 % of its height.
+constexpr double kButtonRowBottom = 0.95;
+constexpr int kButtonHalfHeight = 14;
+const juce::String kMainTitle = "Lyrane 8 - Untitled";
+const juce::String kQuestion = "Your work could not be kept";
+const juce::String kNotKept = "Your work is not being kept";
+
+double secondsOf(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+bool samePixels(const juce::Image& a, const juce::Image& b) {
+    if (a.getBounds() != b.getBounds()) return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y)) return false;
+    return true;
+}
+
+juce::StringArray linesOf(const juce::File& file) {
+    juce::StringArray lines;
+    lines.addLines(file.loadFileAsString());
+    lines.removeEmptyStrings();
+    return lines;
+}
+
+bool hasLineStarting(const juce::File& file, const juce::String& start, const juce::String& holding = {}) {
+    const juce::StringArray lines = linesOf(file);
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const juce::String& line) { return line.startsWith(start) && line.contains(holding); });
+}
+
+// What the disk does: how long each flush and rename takes, and whether a
+// rename is refused.
+struct Disk {
+    int flushMs = 0;
+    bool refusesRenames = false;
+};
+
+struct OnASlowDisk : ::testing::Test {
+    // Starts the program with its storage file on the disk, under a window
+    // manager, with the page's window shown and still.
+    void start(const std::string& name, Disk disk) {
+        const juce::File made = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile("slow_disk_" + name);
+        made.deleteRecursively();
+        ASSERT_TRUE(made.getChildFile("disk").createDirectory());
+        // The slow disk knows its folder by its real path.
+        folder = juce::File(std::filesystem::canonical(made.getFullPathName().toStdString()).string());
+        const juce::File diskFolder = folder.getChildFile("disk");
+        storage = diskFolder.getChildFile("s.json");
+        said = folder.getChildFile("stderr.txt");
+        const std::vector<test::RunningProgram::Variable> environment{
+            {"XDG_RUNTIME_DIR", folder.getChildFile("runtime").getFullPathName().toStdString()},
+            {"HOME", folder.getChildFile("home").getFullPathName().toStdString()},
+            {"LD_PRELOAD", std::string(LR8_SLOW_DISK)},
+            {"LR8_SLOW_DISK_FOLDER", diskFolder.getFullPathName().toStdString()},
+            {"LR8_SLOW_DISK_MS", std::to_string(disk.flushMs)},
+            {"LR8_SLOW_DISK_REFUSE_RENAMES", disk.refusesRenames ? "1" : "0"}};
+        ASSERT_TRUE(folder.getChildFile("runtime").createDirectory());
+        program = std::make_unique<test::RunningProgram>(
+            std::vector<std::string>{"--storage", storage.getFullPathName().toStdString(), "--null-audio"},
+            said.getFullPathName().toStdString(), environment);
+        ASSERT_TRUE(program->started());
+        const auto window = program->waitForWindow(kMainTitle.toStdString(), kShownMs);
+        ASSERT_TRUE(window) << program->state() << ": " << said.loadFileAsString();
+        page = *window;
+        windows = std::make_unique<test::ManagedWindows>(program->xDisplay());
+        ASSERT_TRUE(staysPut()) << "the window never stayed put";
+        manager = std::make_unique<test::WindowManager>(folder);
+        ASSERT_TRUE(manager->managing()) << "the window manager did not start";
+        ASSERT_TRUE(waitFor([this] { return windows->frameOf(page) != page; }, kShownMs))
+            << "the window manager never framed the window";
+        ASSERT_TRUE(staysPut()) << "the framed window never stayed put";
+    }
+
+    void TearDown() override {
+        program.reset();
+        manager.reset();
+    }
+
+    bool staysPut() const {
+        juce::Rectangle<int> last;
+        int still = 0;
+        return waitFor(
+            [&] {
+                const juce::Rectangle<int> now = windows->bounds(page);
+                still = now == last ? still + 1 : 0;
+                last = now;
+                return still >= 6;
+            },
+            kShownMs);
+    }
+
+    juce::Point<int> onScreen(juce::Point<int> inPage) const { return windows->bounds(page).getPosition() + inPage; }
+
+    // Clicks slot `slot`'s pill and moves the pointer off it at once (no tip
+    // comes up over the pills); the time until the pills show the change,
+    // or kClickGivenUp when they did not.
+    Clock::duration clickPill(int slot) const {
+        juce::Rectangle<int> pills = spots.slotPills[0];
+        for (const juce::Rectangle<int>& pill : spots.slotPills) pills = pills.getUnion(pill);
+        const juce::Rectangle<int> area = pills + onScreen({});
+        const juce::Image before = windows->grab(area);
+        const juce::Point<int> at = onScreen(spots.slotPills[static_cast<std::size_t>(slot)].getCentre());
+        const juce::Point<int> off = onScreen(spots.plain);
+        const auto clicked = Clock::now();
+        xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1 mousemove " +
+                std::to_string(off.x) + " " + std::to_string(off.y));
+        if (!waitFor([&] { return !samePixels(windows->grab(area), before); },
+                     static_cast<int>(std::chrono::milliseconds(kClickGivenUp).count())))
+            return kClickGivenUp;
+        return Clock::now() - clicked;
+    }
+
+    // No file on the disk changed for kRestFor: the program's writes at its
+    // start are over.
+    bool diskAtRest() const {
+        const auto listing = [this] {
+            juce::String seen;
+            for (const juce::File& f : folder.getChildFile("disk").findChildFiles(
+                     juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, true))
+                seen << f.getFullPathName() << " " << f.getSize() << " " << f.getLastModificationTime().toMilliseconds()
+                     << "\n";
+            return seen;
+        };
+        juce::String last = listing();
+        auto since = Clock::now();
+        return waitFor(
+            [&] {
+                const juce::String now = listing();
+                if (now != last || !storage.existsAsFile()) {
+                    last = now;
+                    since = Clock::now();
+                }
+                return Clock::now() - since >= kRestFor;
+            },
+            kRestWithinMs);
+    }
+
+    // Clicks the middle button of the box with this title (of one, its only
+    // button; of three, the second).
+    bool clickMiddleButton(const juce::String& title) const {
+        const auto shown = windows->titled(title);
+        if (!shown) return false;
+        const juce::Rectangle<int> box = windows->bounds(*shown);
+        const int row = box.getY() + static_cast<int>(box.getHeight() * kButtonRowBottom) - kButtonHalfHeight;
+        return xdotool("mousemove " + std::to_string(box.getCentreX()) + " " + std::to_string(row) + " click 1");
+    }
+
+    // The window closed as a musician closes it: Alt+F4 to the window manager.
+    void closeWithKeys() const { xdotool("key alt+F4"); }
+
+    // How long after `from` the program ended.
+    Clock::duration endedAfter(Clock::time_point from) {
+        waitFor([this] { return program->exited(0); }, kEndedMs);
+        return Clock::now() - from;
+    }
+
+    // Lock files and pipes of the one-copy rule left anywhere in the folder
+    // (the runtime folder, the application-data folder, beside the storage file).
+    juce::StringArray locksLeft() const {
+        juce::StringArray left;
+        for (const juce::File& f : folder.findChildFiles(juce::File::findFiles, true, "*"))
+            if (f.getFileName().endsWith(".lock") || f.getFileName().endsWith("-to-front.pipe"))
+                left.add(f.getFullPathName());
+        return left;
+    }
+
+    // The active slot the storage file's session holds, or -1.
+    int storedActiveSlot() const {
+        const juce::var stored = juce::JSON::parse(storage);
+        const juce::var session = juce::JSON::parse(stored.getProperty("v3-bench:lyrane8.session", {}).toString());
+        return session.getProperty("activeSlot", -1);
+    }
+
+    // The active slot the recovery copy holds, or -1.
+    int recoveredActiveSlot() const {
+        const juce::var copy = juce::JSON::parse(folder.getChildFile("disk/s.recovery/current.lyrane"));
+        return copy.getProperty("editor", {}).getProperty("activeSlot", -1);
+    }
+
+    void screenshot(const juce::String& name) const {
+        program->screenshot(juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app/slow_disk_" + name + ".png"));
+    }
+
+    test::PageSpots spots = test::pageSpots();
+    juce::File folder, storage, said;
+    std::unique_ptr<test::RunningProgram> program;
+    std::unique_ptr<test::WindowManager> manager;
+    std::unique_ptr<test::ManagedWindows> windows;
+    Window page = 0;
+};
+
+// The slot pills clicked in turn once a second while every flush takes 6 s:
+// each click shows at once (the page used to freeze from the first autosave
+// on, until its write ended). A signal's quit on that disk then ends within
+// the bound, says what it could not keep and ends with status 1.
+TEST_F(OnASlowDisk, ClicksShowAtOnceAndASignalsQuitSaysWhatItCouldNotKeep) {
+    start("clicks", {6000, false});
+    Clock::duration slowest{};
+    int late = 0, withinAFrame = 0;
+    const auto began = Clock::now();
+    for (int click = 0; click < kClicks; ++click) {
+        std::this_thread::sleep_until(began + click * kClickEvery);
+        const Clock::duration took = clickPill((click + 1) % 4);
+        slowest = std::max(slowest, took);
+        late += took >= kClickShows;
+        withinAFrame += took < std::chrono::milliseconds(600);
+    }
+    std::printf("%d clicks on a disk taking 6 s a flush and a rename: %d showed within 0.6 s, the slowest after %.2f s\n",
+                kClicks, withinAFrame, secondsOf(slowest));
+    EXPECT_EQ(late, 0) << "clicks shown " << secondsOf(kClickShows) << " s or more late; the slowest after "
+                       << secondsOf(slowest) << " s";
+
+    const auto signalled = Clock::now();
+    program->signal(SIGTERM);
+    const Clock::duration ended = endedAfter(signalled);
+    std::printf("SIGTERM on that disk: ended after %.1f s, %s\n", secondsOf(ended), program->state().c_str());
+    EXPECT_LT(ended, kQuitEnds);
+    EXPECT_EQ(program->exitCode(), 1) << program->state();
+    EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 ended on SIGTERM without keeping the work: could not write ",
+                                "did not finish"))
+        << said.loadFileAsString();
+    EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
+}
+
+// A click, and 3 s later the window closed, on a disk that takes 2 s a flush
+// and a rename: both files are written within the bound, the program ends
+// with status 0 and both hold the click.
+TEST_F(OnASlowDisk, AClosedWindowKeepsTheWorkWithinTheBoundOnADiskThatFinishesInIt) {
+    start("close_kept", {2000, false});
+    ASSERT_TRUE(diskAtRest()) << "the disk never came to rest";
+    ASSERT_LT(clickPill(2), kClickShows);
+    std::this_thread::sleep_for(kCloseAfter);
+    const auto closed = Clock::now();
+    closeWithKeys();
+    const Clock::duration ended = endedAfter(closed);
+    std::printf("closed on a disk taking 2 s a flush and a rename: ended after %.1f s, %s\n", secondsOf(ended),
+                program->state().c_str());
+    EXPECT_LT(ended, kQuitEnds);
+    EXPECT_EQ(program->exitCode(), 0) << program->state() << ": " << said.loadFileAsString();
+    EXPECT_EQ(storedActiveSlot(), 2) << "the storage file lost the click";
+    EXPECT_EQ(recoveredActiveSlot(), 2) << "the recovery copy lost the click";
+    EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
+}
+
+// The same on a disk that takes 6 s a flush and a rename, where neither file
+// can be written within the bound: the window asks within it; quitting
+// anyway ends the program within the bound begun again at the answer, with
+// status 1 and a line saying so.
+TEST_F(OnASlowDisk, AClosedWindowAsksWithinTheBoundOnADiskThatCannotFinishInIt) {
+    start("close_asks", {6000, false});
+    ASSERT_LT(clickPill(2), kClickShows);
+    std::this_thread::sleep_for(kCloseAfter);
+    const auto closed = Clock::now();
+    closeWithKeys();
+    ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs))
+        << "neither asked nor ended: " << program->state();
+    const Clock::duration asked = Clock::now() - closed;
+    std::printf("closed on a disk taking 6 s a flush and a rename: %s after %.1f s\n",
+                program->exited(0) ? program->state().c_str() : "asked", secondsOf(asked));
+    ASSERT_FALSE(program->exited(0)) << "ended without asking: " << said.loadFileAsString();
+    EXPECT_LT(asked, kQuitEnds);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it paint
+    screenshot("question");
+
+    const auto answered = Clock::now();
+    ASSERT_TRUE(clickMiddleButton(kQuestion)) << "Quit Anyway";
+    const Clock::duration ended = endedAfter(answered);
+    std::printf("Quit Anyway: ended after %.1f s, %s\n", secondsOf(ended), program->state().c_str());
+    EXPECT_LT(ended, kQuitEnds);
+    EXPECT_EQ(program->exitCode(), 1) << program->state();
+    EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 ended without keeping the work: could not write "))
+        << said.loadFileAsString();
+    EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
+}
+
+// Every rename refused, as for a file that may not be replaced: a signal's
+// quit says it could not keep the work, and the status says so too.
+TEST_F(OnASlowDisk, ASignalsQuitOnADiskThatRefusesRenamesEndsWithStatusOne) {
+    start("renames_refused", {0, true});
+    // The first failed save says so in a box, which the musician closes.
+    ASSERT_TRUE(waitFor([this] { return windows->titled(kNotKept).has_value(); }, kShownMs)) << "no box";
+    screenshot("not_kept");
+    ASSERT_TRUE(clickMiddleButton(kNotKept)) << "OK";
+    ASSERT_TRUE(waitFor([this] { return !windows->titled(kNotKept).has_value(); }, kShownMs)) << "the box stays";
+    ASSERT_LT(clickPill(2), kClickShows);
+    const auto signalled = Clock::now();
+    program->signal(SIGTERM);
+    const Clock::duration ended = endedAfter(signalled);
+    std::printf("SIGTERM with renames refused: ended after %.1f s, %s\n", secondsOf(ended), program->state().c_str());
+    EXPECT_LT(ended, kQuitEnds);
+    EXPECT_EQ(program->exitCode(), 1) << program->state();
+    EXPECT_TRUE(hasLineStarting(said,
+                                "Lyrane 8 ended on SIGTERM without keeping the work: could not write the storage file " +
+                                    storage.getFullPathName() + " (Permission denied)"))
+        << said.loadFileAsString();
+    EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
+}
+
+}  // namespace
+}  // namespace lr8::app

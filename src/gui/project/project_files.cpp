@@ -200,14 +200,14 @@ void ProjectFiles::confirmQuit(std::function<void()> quit) {
     if (quitQuestionOpen) return;
     // The keep below and the shut-down after it share the quit's bound.
     context->core->quitBegins();
+    // Both writers work at once; each is waited for within the quit's bound.
     autosave(true);
-    keepRecoveryNow(app::SessionSaver::kSaverQuitWait, context->core->quitEnds());
     juce::StringArray notKept;
     if (const std::optional<std::string> why = context->core->keepNow())
         notKept.add(utf8(context->core->storagePath) + " (" + utf8(*why) + ")");
-    for (const WorkKeeping::Trouble& trouble : context->hooks->keeping.failing())
-        if (trouble.place == WorkKeeping::Place::Recovery)
-            notKept.add(utf8(trouble.path) + " (" + utf8(trouble.reason) + ")");
+    if (const std::optional<std::string> why =
+            keepRecoveryNow(app::SessionSaver::kSaverQuitWait, context->core->quitEnds()))
+        notKept.add(recovery->copyFile().getFullPathName() + " (" + utf8(*why) + ")");
     // Quiet: nobody to ask; what could not be written is said at the end.
     if (notKept.isEmpty() || quiet) {
         quit();

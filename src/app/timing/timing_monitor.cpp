@@ -1,22 +1,54 @@
 #include "app/timing/timing_monitor.h"
 
 #include <ctime>
-#include <iostream>
+#include <utility>
+
+#include "session/runtime/standard_error.h"
 
 namespace lr8::app {
 
+// The lines on their way to the log, and the log; each round of the log's
+// writer appends all that wait.
+struct TimingMonitor::Lines {
+    juce::File log;
+    std::mutex mutex;
+    std::string waiting;  // guarded by mutex
+
+    std::optional<std::string> appendWaiting() {
+        std::string text;
+        {
+            const std::lock_guard<std::mutex> guard(mutex);
+            text.swap(waiting);
+        }
+        if (text.empty()) return std::nullopt;
+        // Opened, appended to and closed per round; a failed write is ignored.
+        juce::FileOutputStream out(log);
+        if (out.openedOk()) out.write(text.data(), text.size());
+        return std::nullopt;
+    }
+};
+
 TimingMonitor::TimingMonitor(juce::File logFile, Collect collectFigures, TakeNotice notices,
                              std::chrono::milliseconds periodBetweenLines)
-    : log(std::move(logFile)),
+    : lines(std::make_shared<Lines>()),
+      writer(logWriter()),
       collect(std::move(collectFigures)),
       takeNotice(std::move(notices)),
-      period(periodBetweenLines) {}
+      period(periodBetweenLines) {
+    lines->log = std::move(logFile);
+}
 
 TimingMonitor::~TimingMonitor() { stop(); }
+
+std::unique_ptr<HandOverThread> TimingMonitor::logWriter() {
+    return std::make_unique<HandOverThread>(
+        [](HandOverThread::Job job) -> std::optional<std::string> { return job ? job() : std::nullopt; }, nullptr);
+}
 
 void TimingMonitor::start() {
     stop();
     stopping = false;
+    writer = logWriter();
     thread = std::thread([this] { loop(); });
 }
 
@@ -27,6 +59,7 @@ void TimingMonitor::stop() {
     }
     wake.notify_all();
     if (thread.joinable()) thread.join();
+    writer->stop(kLastLinesWait);
 }
 
 void TimingMonitor::loop() {
@@ -46,7 +79,8 @@ void TimingMonitor::writeTimingLine() {
     localtime_r(&now, &local);
     const std::string notice = takeNotice ? takeNotice() : std::string();
     if (!notice.empty()) {
-        std::cerr << notice << std::endl;
+        // Standard error may be a pipe nobody reads: the line waits in its queue.
+        tellStandardError(notice);
         append(formatNoticeLine(notice, local));
     }
     const std::optional<TimingFigures> figures = collect();
@@ -54,9 +88,11 @@ void TimingMonitor::writeTimingLine() {
 }
 
 void TimingMonitor::append(const std::string& line) {
-    // Opened, appended to and closed per line; a failed write is ignored.
-    juce::FileOutputStream out(log);
-    if (out.openedOk()) out.write(line.data(), line.size());
+    {
+        const std::lock_guard<std::mutex> guard(lines->mutex);
+        lines->waiting += line;
+    }
+    writer->handOver([waiting = lines] { return waiting->appendWaiting(); });
 }
 
 }  // namespace lr8::app

@@ -161,6 +161,7 @@ TEST(TimingMonitor, AppendsOneCrLfLinePerNotableSecondAndNothingWhenIdle) {
     EXPECT_FALSE(log.exists());
     monitor.writeTimingLine();
     monitor.writeTimingLine();
+    monitor.stop();  // the lines reach the log
     const juce::String text = log.loadFileAsString();
     const juce::StringArray lines = juce::StringArray::fromLines(text.trimEnd());
     EXPECT_EQ(lines.size(), 2);
@@ -181,6 +182,7 @@ TEST(TimingMonitor, SaysANoticeOnceOnItsOwnLineBeforeTheSecondsFigures) {
             return next;
         });
     for (int second = 0; second < 3; ++second) monitor.writeTimingLine();
+    monitor.stop();  // the lines reach the log
     const juce::StringArray lines = juce::StringArray::fromLines(log.loadFileAsString().trimEnd());
     ASSERT_EQ(lines.size(), 1) << "an idle second writes no figures";
     EXPECT_TRUE(lines[0].endsWith(" the device's thread stays ordinary")) << lines[0];

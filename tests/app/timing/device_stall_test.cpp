@@ -86,7 +86,7 @@ protected:
     static std::string lineOf(const TimingFigures& f) { return formatTimingLine(f, std::tm{}); }
     static void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-    NullAudioDevice device{"test", "test", juce::File()};
+    NullAudioDevice device{"test", "test", nullptr};
     EngineHost host{[](std::function<void()>) {}};
     gui::DirtyHooks hooks;
     RuntimeHost core{host.currentEngine(), "", &hooks};

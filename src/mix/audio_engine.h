@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -54,6 +55,11 @@ public:
     AudioEngine& operator=(const AudioEngine&) = delete;
 
     double sampleRate() const { return graph.sampleRate(); }
+    // Seconds from rendering a frame to the device playing it, as the device
+    // that plays this engine reports it. Any thread; the audio device host
+    // sets it as the device starts.
+    double outputLatency() const { return outputLatency_.load(std::memory_order_relaxed); }
+    void setOutputLatency(double seconds) { outputLatency_.store(seconds, std::memory_order_relaxed); }
 
     // Audio thread: renders one quantum of 128 frames into left and right,
     // handing the awake slot chains and the drum branch to the pool's workers
@@ -116,6 +122,7 @@ private:
 
     // Audio thread: how long each branch took in the last quantum.
     std::array<std::int64_t, kBranches> branchNanoseconds_{};
+    std::atomic<double> outputLatency_{0.0};
 };
 
 }  // namespace lr8::mix

@@ -220,4 +220,9 @@ void EngineBridge::update(double now) {
 
 double EngineBridge::lastEventTime(int slot) { return isSlot(slot) ? lastEventTimes_[slot] : 0.0; }
 
+double EngineBridge::outputLatency() {
+    const std::shared_ptr<mix::AudioEngine> engine = engine_.load();
+    return engine ? engine->outputLatency() : 0.0;
+}
+
 }  // namespace lr8::app

@@ -60,6 +60,8 @@ public:
     void update(double now) override;
     bool isLive() override { return true; }
     double lastEventTime(int slot) override;
+    // The current engine's output latency; 0 without an engine.
+    double outputLatency() override;
 
     // Timing figures of timed note-ons since the timing monitor last took
     // them (it exchanges them with kNoLead and 0 from its own thread).

@@ -75,6 +75,9 @@ public:
     virtual bool isLive() = 0;
     // Engine time of the last event sent to the slot.
     virtual double lastEventTime(int slot) = 0;
+    // Seconds from the moment the engine time passes a frame to the moment
+    // the output device plays it, as the device reports it; 0 when unknown.
+    virtual double outputLatency() = 0;
 
     // Installed by the application object; called with the slot index, on the
     // caller's thread and before the event is queued, when an event reaches a

@@ -25,6 +25,7 @@ public:
     void update(double) override {}
     bool isLive() override { return false; }
     double lastEventTime(int) override { return kNoEventTime; }
+    double outputLatency() override { return 0.0; }
 };
 
 }  // namespace lr8::app

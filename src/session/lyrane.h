@@ -48,6 +48,7 @@
 #include "session/sets/captured_tools.h"
 #include "session/slot.h"
 #include "session/transport/live_holds.h"
+#include "session/transport/tick_history.h"
 #include "session/ui_hooks.h"
 #include "synths/bend_range.h"
 
@@ -250,8 +251,9 @@ public:
     void recordLiveNote(int note, bool sound, double velocity);
     void beginLiveNote(int note, double velocity);
     void endLiveNote(int note);
-    // The step (1..16) a live note goes in at; NaN when nothing plays.
-    double recordStep(model::Pattern& pattern);
+    // The step (1..16) a live note heard at `heard` goes in at in the
+    // pattern: the recording rule applied at the position heard.
+    double recordStep(const model::Pattern& pattern, const TickMark& heard) const;
     void recordStepNote(int note, bool sound, double velocity);
     void releaseStepChordKey(int note);
     void advanceRecordStep();
@@ -533,6 +535,9 @@ public:
     static constexpr double kBookingPeriodMs = 25;
     static constexpr double kLookAheadSeconds = 0.1;
     static constexpr double kEventLeadSeconds = 0.03;
+    // An output latency reported beyond this is taken as this; one that is
+    // no number or below 0, as 0.
+    static constexpr double kLongestOutputLatency = 0.5;
     void startPlayback();
     void stopPlayback();
     void togglePlay();
@@ -914,6 +919,7 @@ public:
     double nextTickTime = 0;   // engine seconds
     double tickTime = 0;       // event time of the tick being processed
     double lastTickDueMs = 0;  // queue time at which the last booked tick is due
+    TickHistory tickHistory;   // the run's latest ticks, for what is heard now
     bool engineLive = false;
     int noteDisplayTimer = 0;
     // 19. the model lock
@@ -935,6 +941,11 @@ private:
     // ---- (transport/transport.cpp)
     // The step slot 1..3 is at in the pattern for the master position.
     double slotStepIn(int slot, const model::Pattern& pattern) const;
+    // The step a slot 1..3 is at in the pattern at the master's play count,
+    // given the slot's own step (which only the random directions use).
+    static double slotStepAt(const model::Pattern& pattern, double count, double ownStep);
+    // The position the players stand at now, marked with a tick time.
+    TickMark markNow(double time) const;
     // ---- (transport/live_input.cpp)
     void clearNoteDisplayTimer();
     void restartNoteDisplayTimer();
@@ -951,6 +962,9 @@ private:
     // ---- (recording/recording.cpp)
     // A recorded note heard on the active slot for kRecordedNoteSoundMs.
     void soundRecordedNote(int note);
+    // Where the players stood when what is heard now was played: the clock's
+    // mark at the engine time less the event lead and the output latency.
+    TickMark heardMark() const;
     // ---- (documents/clear_parts.cpp, documents/new_session.cpp)
     void clearSlotParts(int slot, const ClearScope& scope, const json::Value* factorySlots);
     void dropEditState();

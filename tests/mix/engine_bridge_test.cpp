@@ -139,6 +139,7 @@ TEST(EngineBridge, WithoutAnEngineEveryOperationDoesNothing) {
     bridge.setSlotActive(0, false);
     bridge.update(1.0);
     EXPECT_EQ(bridge.lastEventTime(0), 0.0);
+    EXPECT_EQ(bridge.outputLatency(), 0.0);
     EXPECT_EQ(bridge.leadCount.load(), 0);
     EXPECT_EQ(wakes, 0);
 }
@@ -381,6 +382,10 @@ TEST(EngineBridge, TimesFollowTheGraphClock) {
     EXPECT_EQ(f.bridge.lastEventTime(1), 0.0);
     EXPECT_EQ(f.bridge.slotSynth(4), nullptr);
     EXPECT_EQ(f.bridge.slotSynth(-1), nullptr);
+    // How late the device plays what the engine renders, as its host set it.
+    EXPECT_EQ(f.bridge.outputLatency(), 0.0);
+    f.engine->setOutputLatency(0.01);
+    EXPECT_EQ(f.bridge.outputLatency(), 0.01);
 }
 
 TEST(EngineBridge, SetEngineBindsFourNewHostsToTheNewEngine) {

@@ -24,6 +24,7 @@ TEST(NullIo, IsASilentEngineWhoseClockStandsAtZero) {
     EXPECT_FALSE(engine.isLive());
     EXPECT_EQ(engine.currentTime(), 0.0);
     EXPECT_EQ(engine.sampleRate(), 48000.0);
+    EXPECT_EQ(engine.outputLatency(), 0.0);
     for (int slot = 0; slot < 4; ++slot) {
         EXPECT_EQ(engine.slotSynth(slot), nullptr);
         EXPECT_EQ(engine.lastEventTime(slot), -1e9);

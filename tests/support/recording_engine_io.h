@@ -58,6 +58,7 @@ public:
     double lastEventTime(int slot) override {
         return slot >= 0 && slot < 4 ? lastEvent[static_cast<std::size_t>(slot)] : -1e9;
     }
+    double outputLatency() override { return latency; }
 
     // Log lines that start with `prefix`, in order.
     std::vector<std::string> calls(const std::string& prefix = "") const {
@@ -70,6 +71,7 @@ public:
 
     const app::TimerQueue* clock = nullptr;
     double time = 0;  // seconds, used when there is no clock
+    double latency = 0;  // the output latency reported, seconds
     bool live = true;
     std::array<bool, 4> asleep{};
     std::array<double, 4> lastEvent{-1e9, -1e9, -1e9, -1e9};

@@ -21,7 +21,8 @@ void postToMessageThread(std::function<void()> function);
 //
 // Engine is lr8::mix::AudioEngine in the program; tests use small fakes with
 // the same members: a (sample rate, tempo) constructor, sampleRate(),
-// render(left, right, pool) and renderWaiting(left, right, pool).
+// setOutputLatency(seconds), render(left, right, pool) and
+// renderWaiting(left, right, pool).
 template <class Engine>
 class BasicEngineHost : public EngineHostCore {
 public:
@@ -83,6 +84,9 @@ public:
                 if (!hostAlive.expired() && onEngine) onEngine(fresh);
             });
         }
+        // The session finds the moment a sound was heard with it.
+        const int latency = device->getOutputLatencyInSamples();
+        engine.load()->setOutputLatency(rate > 0.0 && latency > 0 ? latency / rate : 0.0);
         // Before the chain helpers start, so the pool runs it here.
         warmUp(engine.load());
         prepareForDevice(device, rate);

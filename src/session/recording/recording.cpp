@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "json/ecma_math.h"
@@ -7,8 +8,9 @@
 #include "session/lyrane.h"
 
 // Keyboard routing and live recording: while the transport runs a played
-// note goes in at the step the active slot is at and gets its length, in
-// clock ticks, when its key comes up.
+// note goes in at the step the active slot was at when the musician heard
+// what they played against, and gets its length, in clock ticks heard, when
+// its key comes up.
 namespace lr8::app {
 
 using json::mathMax;
@@ -57,9 +59,10 @@ void Lyrane::soundRecordedNote(int note) {
 
 void Lyrane::beginLiveNote(int note, double velocity) {
     if (!isNote(note) || !play) return;
-    model::Pattern* pattern = model::patternAt(*viewList, play->cursor.pattern);
+    const TickMark heard = heardMark();
+    model::Pattern* pattern = model::patternAt(*viewList, heard.state.cursor.pattern);
     if (!pattern) return;
-    const double step = recordStep(*pattern);
+    const double step = recordStep(*pattern, heard);
     if (!model::stepIndex(step)) return;
     // A take of the pitch still open (another key or input holds the pitch,
     // or a key held across a clear) ends here, as its key-up would end it:
@@ -76,7 +79,7 @@ void Lyrane::beginLiveNote(int note, double velocity) {
         // Notes put on this step within one step's ticks form a chord with it.
         model::SharedNotes keep;
         for (const RecentTake& recent : recentTakes) {
-            if (recent.note->s == take->s && clockDiv > tickCount - recent.tick) keep.push_back(recent.note);
+            if (recent.note->s == take->s && clockDiv > heard.ticks - recent.tick) keep.push_back(recent.note);
         }
         if (keep.empty()) recentTakes.clear();
         removeNotesAtStep(*pattern, take->s, keep);
@@ -86,8 +89,8 @@ void Lyrane::beginLiveNote(int note, double velocity) {
         sayPatternFull(*pattern, "written");
         return;
     }
-    if (replace) recentTakes.push_back({take, tickCount});
-    liveTakes[note] = {take, tickCount};
+    if (replace) recentTakes.push_back({take, heard.ticks});
+    liveTakes[note] = {take, heard.ticks};
     hooks->notesChanged();
 }
 
@@ -96,7 +99,7 @@ void Lyrane::endLiveNote(int note) {
     if (it == liveTakes.end()) return;
     const LiveTake take = it->second;
     liveTakes.erase(it);
-    const double steps = mathRound((tickCount - take.startTick) / clockDiv);
+    const double steps = mathRound((heardMark().ticks - take.startTick) / clockDiv);
     const double length = mathMax(1, steps);
     // A note never reaches past step 16.
     take.note->l = mathMax(1, mathMin(length, 16 - take.note->s));
@@ -104,16 +107,27 @@ void Lyrane::endLiveNote(int note) {
     hooks->notesChanged();
 }
 
-double Lyrane::recordStep(model::Pattern& pattern) {
-    if (!play) return NAN;
-    const model::PlayCursor& cursor = play->cursor;
-    const double base = playheadStep(pattern);
+TickMark Lyrane::heardMark() const {
+    const double latency = io->outputLatency();
+    const double known = latency >= 0 ? std::min(latency, kLongestOutputLatency) : 0;  // NaN: 0
+    const double heard = io->currentTime() - kEventLeadSeconds - known;
+    // Before any run there is only the position where the player stands.
+    return tickHistory.empty() ? markNow(heard) : tickHistory.at(heard);
+}
+
+double Lyrane::recordStep(const model::Pattern& pattern, const TickMark& heard) const {
+    const model::PlayState& state = heard.state;
+    const model::PlayCursor& cursor = state.cursor;
+    const double ownStep = heard.slotSteps[static_cast<std::size_t>(activeSlot)];
+    // Played before the run's first tick was heard: the run's first step.
+    if (cursor.count < 0) return activeSlot == 0 ? cursor.step : slotStepAt(pattern, 0, NAN);
+    const double base = activeSlot == 0 ? cursor.step : slotStepAt(pattern, cursor.count, ownStep);
     if (!recQuantize || model::isRandomDirection(pattern.direction)) return base;
     const auto index = model::stepIndex(base);
     const double stepTicks = index ? pattern.stepLength[*index] : 0;
     const double ticks = stepTicks != 0 ? stepTicks : clockDiv;
-    const double c = play->tickInStep;
-    // tickInStep 0: the tick just played was the last of its step.
+    const double c = state.tickInStep;
+    // tickInStep 0: the tick heard was the last of its step.
     if (c != 0 && c / ticks < 0.5) return base;
     return model::computePlayStep(pattern.direction, pattern.start, pattern.length, cursor.count + 1,
                                   [](double) { return 0.0; }, std::nullopt);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "model/player/play_direction.h"
 #include "model/player/step_player.h"
@@ -27,6 +28,7 @@ void Lyrane::startPlayback() {
     play = model::makePlayState(playedSet(slots[0]), start, true);
     updateSlotActivity();
     resetSlotPlayers();
+    tickHistory.restart(markNow(-std::numeric_limits<double>::infinity()));
     drumsPlaying = true;
     nextTickTime = io->currentTime();
     lastTickDueMs = timers->present();
@@ -189,6 +191,7 @@ void Lyrane::clockTick(double t) {
         advanceSlotPlayer(i, atStep);
         tickSlot(i, atStep, slots[i].player.step, state.cursor.pattern, time);
     }
+    tickHistory.add(markNow(t));
 
     if (drumsPlaying && atStep) {
         const model::Pattern* pattern = model::patternAt(drumPatterns(), state.cursor.pattern);
@@ -243,13 +246,25 @@ double Lyrane::playheadStep(const model::Pattern& pattern) const {
 }
 
 double Lyrane::slotStepIn(int slot, const model::Pattern& pattern) const {
-    if (model::isRandomDirection(pattern.direction)) {
-        const double own = slots[slot].player.step;
-        return own != 0 && !std::isnan(own) ? own : pattern.start;
-    }
+    return slotStepAt(pattern, play->cursor.count, slots[slot].player.step);
+}
+
+double Lyrane::slotStepAt(const model::Pattern& pattern, double count, double ownStep) {
+    if (model::isRandomDirection(pattern.direction)) return ownStep != 0 && !std::isnan(ownStep) ? ownStep : pattern.start;
     // The other directions draw nothing.
-    return model::computePlayStep(pattern.direction, pattern.start, pattern.length, play->cursor.count,
-                                  [](double) { return 0.0; }, std::nullopt);
+    return model::computePlayStep(pattern.direction, pattern.start, pattern.length, count, [](double) { return 0.0; },
+                                  std::nullopt);
+}
+
+static_assert(TickMark::kSlots == Lyrane::kSlots);
+
+TickMark Lyrane::markNow(double time) const {
+    TickMark mark;
+    mark.time = time;
+    if (play) mark.state = *play;
+    for (int i = 0; i < kSlots; ++i) mark.slotSteps[static_cast<std::size_t>(i)] = slots[i].player.step;
+    mark.ticks = tickCount;
+    return mark;
 }
 
 model::PlayCursor Lyrane::playCursorAt(double pattern) { return model::makePlayCursor(playedSet(slots[0]), pattern); }

@@ -37,6 +37,7 @@ using test::schedulingOf;
 struct SchedulingProbeEngine {
     SchedulingProbeEngine(double sampleRate, double) : rate(sampleRate) {}
     double sampleRate() const { return rate; }
+    void setOutputLatency(double) {}
     void render(float* left, float* right, mix::RenderPool*) {
         std::fill_n(left, RenderFifo::kQuantum, 0.0f);
         std::fill_n(right, RenderFifo::kQuantum, 0.0f);

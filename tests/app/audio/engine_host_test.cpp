@@ -23,6 +23,7 @@ struct FakeEngine {
 
     FakeEngine(double sampleRate, double) : rate(sampleRate) { ++made; }
     double sampleRate() const { return rate; }
+    void setOutputLatency(double seconds) { latency = seconds; }
     void render(float* left, float* right, mix::RenderPool*) {
         if (renderSleepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(renderSleepMs));
         for (int i = 0; i < RenderFifo::kQuantum; ++i, ++next) {
@@ -34,6 +35,7 @@ struct FakeEngine {
     void renderWaiting(float* left, float* right, mix::RenderPool* pool) { render(left, right, pool); }
 
     double rate;
+    double latency = -1;
     int next = 0;
     int quanta = 0;
 };
@@ -184,6 +186,34 @@ TEST_F(EngineHostTest, EachNewEngineWarmsUpOnceBeforeItsDeviceCallsBack) {
     EXPECT_EQ(startAndCount(at48.get()), FakeHost::kWarmUpQuanta) << "the same engine again";
     auto at44 = device(44100.0, 128, 2);
     EXPECT_EQ(startAndCount(at44.get()), FakeHost::kWarmUpQuanta) << "a new engine";
+}
+
+// The engine learns how late its device plays what it renders, at every
+// start and for a new engine too, so the session can tell when a sound was
+// heard; a device that reports nothing usable leaves 0.
+TEST_F(EngineHostTest, EachStartTellsTheEngineItsDeviceOutputLatency) {
+    struct LatentDevice : NullAudioDevice {
+        explicit LatentDevice(int frames) : NullAudioDevice("test", "test", juce::File()), frames(frames) {}
+        int getOutputLatencyInSamples() override { return frames; }
+        int frames;
+    };
+    struct Case {
+        double rate;
+        int frames;
+        double seconds;
+    };
+    const Case cases[] = {{48000.0, 480, 0.01}, {48000.0, 0, 0.0}, {44100.0, 2205, 0.05}, {44100.0, -64, 0.0}};
+    auto host = makeHost();
+    for (const Case& c : cases) {
+        LatentDevice dev(c.frames);
+        juce::BigInteger outputs;
+        outputs.setRange(0, 2, true);
+        dev.open({}, outputs, c.rate, 128);
+        host->audioDeviceAboutToStart(&dev);
+        EXPECT_EQ(host->currentEngine()->sampleRate(), c.rate);
+        EXPECT_DOUBLE_EQ(host->currentEngine()->latency, c.seconds) << c.rate << " " << c.frames;
+        host->audioDeviceStopped();
+    }
 }
 
 TEST_F(EngineHostTest, AHandOverArrivingAfterTheHostIsGoneDoesNothing) {

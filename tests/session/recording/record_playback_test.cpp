@@ -12,8 +12,8 @@ namespace {
 using Event = Lyrane::PlayedEvent;
 constexpr double kStepSeconds = 6.0 / 48;  // division 6 at 120 BPM
 
-// One key of the phrase: when it goes down (clock ticks since the start),
-// how long it is held, and where QUANT must put it.
+// One key of the phrase: when it goes down (as the run's tick of that number
+// is heard), how long it is held, and where QUANT must put it.
 struct Take {
     double pressTick;
     int pitch;
@@ -41,14 +41,17 @@ TEST(RecordThenPlay, APhraseRecordedLiveWithQuantPlaysBackAsRecorded) {
         h.app->handleMidiMessage(bytes, 3);
     };
     auto runToTick = [&](double tick) { test::runTicks(*h.app, h.queue, tick - h.app->tickCount); };
+    // Keys are played against what is heard.
+    const double recordStart = h.io.currentTime();
+    auto hearTick = [&](double tick) { test::runToHeardTick(h.queue, recordStart, kStepSeconds / 6, tick); };
 
     ASSERT_TRUE(h.app->recQuantize);
     h.app->startPlayback();
     h.app->setRecording(true);
     for (const Take& take : kPhrase) {
-        runToTick(take.pressTick);
+        hearTick(take.pressTick);
         midi(0x90, take.pitch, take.velocity);
-        runToTick(take.pressTick + take.held);
+        hearTick(take.pressTick + take.held);
         midi(0x80, take.pitch, 0);
     }
     h.app->stopPlayback();

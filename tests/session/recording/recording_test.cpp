@@ -24,11 +24,18 @@ struct Recorder : test::HeadlessLyrane {
         app->ensureEngine();
     }
     model::Pattern& pattern(int n) { return *app->slots[0].original[static_cast<std::size_t>(n - 1)]; }
-    void ticks(double n) { test::runTicks(*app, queue, n); }
-    // Playing and recording; the first tick has not played yet.
+    // On until n more of the run's ticks have been heard: what a key played
+    // then is played against.
+    void ticks(double n) {
+        heardTicks += n;
+        test::runToHeardTick(queue, runStart, 60 / app->bpm / 24, heardTicks);
+    }
+    // Playing and recording; the first tick has not been heard yet.
     void startRecording(const std::string& mode = "overdub", bool quantize = true) {
         app->recMode = mode;
         app->recQuantize = quantize;
+        runStart = io.currentTime();
+        heardTicks = 0;
         app->startPlayback();
         app->setRecording(true);
     }
@@ -52,6 +59,8 @@ struct Recorder : test::HeadlessLyrane {
         }
         return pitches;
     }
+    double runStart = 0;
+    double heardTicks = 0;
     // Every slot's patterns as text, to show that nothing changed.
     std::string allPatterns() const {
         std::string text;
@@ -139,15 +148,15 @@ TEST(LiveRecording, LengthIsTheHeldTicksInStepsRoundedAndAtLeastOne) {
 
 TEST(LiveRecording, QuantRoundsToTheNearestStepExceptForRandomDirections) {
     struct Case {
-        double ticksBefore;  // ticks played before the key goes down
+        double ticksBefore;  // ticks heard before the key goes down
         bool quantize;
         double stepTicks;    // the first step's own length; 0: the division
         double start;
     };
-    // After k ticks the player is at tick-in-step k mod 6 of step (k - 1) / 6 + 1.
+    // After k ticks heard the player was at tick-in-step k mod 6 of step (k - 1) / 6 + 1.
     const Case cases[] = {
         {1, true, 0, 0}, {2, true, 0, 0}, {3, true, 0, 1}, {4, true, 0, 1}, {5, true, 0, 1},
-        {6, true, 0, 1},  // tick-in-step 0: the last tick of step 1 was played
+        {6, true, 0, 1},  // tick-in-step 0: the last tick of step 1 was heard
         {7, true, 0, 1}, {3, false, 0, 0}, {6, false, 0, 0},
         {5, true, 12, 0},  // 5 of 12 ticks: still the first half of a long step
         {0, true, 0, 0},   // before the first tick the next step is step 1

@@ -193,7 +193,7 @@ TEST_F(EngineHostTest, EachNewEngineWarmsUpOnceBeforeItsDeviceCallsBack) {
 // heard; a device that reports nothing usable leaves 0.
 TEST_F(EngineHostTest, EachStartTellsTheEngineItsDeviceOutputLatency) {
     struct LatentDevice : NullAudioDevice {
-        explicit LatentDevice(int frames) : NullAudioDevice("test", "test", juce::File()), frames(frames) {}
+        explicit LatentDevice(int frames) : NullAudioDevice("test", "test", nullptr), frames(frames) {}
         int getOutputLatencyInSamples() override { return frames; }
         int frames;
     };

@@ -124,12 +124,12 @@ struct OnASlowDisk : ::testing::Test {
         ASSERT_TRUE(window) << program->state() << ": " << said.loadFileAsString();
         page = *window;
         windows = std::make_unique<test::ManagedWindows>(program->xDisplay());
-        ASSERT_TRUE(staysPut()) << "the window never stayed put";
+        ASSERT_TRUE(windows->staysPut(page, kShownMs)) << "the window never stayed put";
         manager = std::make_unique<test::WindowManager>(folder);
         ASSERT_TRUE(manager->managing()) << "the window manager did not start";
         ASSERT_TRUE(waitFor([this] { return windows->frameOf(page) != page; }, kShownMs))
             << "the window manager never framed the window";
-        ASSERT_TRUE(staysPut()) << "the framed window never stayed put";
+        ASSERT_TRUE(windows->staysPut(page, kShownMs)) << "the framed window never stayed put";
     }
 
     void TearDown() override {
@@ -137,18 +137,6 @@ struct OnASlowDisk : ::testing::Test {
         manager.reset();
     }
 
-    bool staysPut() const {
-        juce::Rectangle<int> last;
-        int still = 0;
-        return waitFor(
-            [&] {
-                const juce::Rectangle<int> now = windows->bounds(page);
-                still = now == last ? still + 1 : 0;
-                last = now;
-                return still >= 6;
-            },
-            kShownMs);
-    }
 
     juce::Point<int> onScreen(juce::Point<int> inPage) const { return windows->bounds(page).getPosition() + inPage; }
 

@@ -116,6 +116,21 @@ public:
         return XGetTransientForHint(display, window, &owner) != 0 ? owner : None;
     }
 
+    // Whether `window` stops moving within `limitMs`: unchanged bounds at
+    // `stillPolls` looks in a row. The tests click on it then.
+    bool staysPut(Window window, int limitMs, int stillPolls = 6) const {
+        juce::Rectangle<int> last;
+        int still = 0;
+        return waitFor(
+            [&] {
+                const juce::Rectangle<int> now = bounds(window);
+                still = now == last ? still + 1 : 0;
+                last = now;
+                return still >= stillPolls;
+            },
+            limitMs);
+    }
+
     // Whether the keyboard goes to `window` or a window inside it.
     bool hasKeyboard(Window window) const {
         for (Window focus = keyboardFocus(); focus != None && focus != PointerRoot; focus = parentOf(focus))

@@ -90,7 +90,7 @@ struct UnderAWindowManager : ::testing::Test {
         page = *window;
         display = program->xDisplay();
         windows = std::make_unique<test::ManagedWindows>(display);
-        ASSERT_TRUE(staysPut()) << "the window never stayed put";
+        ASSERT_TRUE(windows->staysPut(page, kShownMs, kStillPolls)) << "the window never stayed put";
         // The manager comes once the window has its size, and takes it as it
         // is. (Taking a window that was still being sized, it now and then
         // handed back the size the window had before the page filled it.)
@@ -98,7 +98,7 @@ struct UnderAWindowManager : ::testing::Test {
         ASSERT_TRUE(manager->managing()) << "the window manager did not start";
         ASSERT_TRUE(waitFor([this] { return windows->frameOf(page) != page; }, kShownMs))
             << "the window manager never framed the window";
-        ASSERT_TRUE(staysPut()) << "the framed window never stayed put";
+        ASSERT_TRUE(windows->staysPut(page, kShownMs, kStillPolls)) << "the framed window never stayed put";
         // The display repeats held keys, as every desktop does.
         XKeyboardControl control{};
         control.auto_repeat_mode = AutoRepeatModeOn;
@@ -107,19 +107,6 @@ struct UnderAWindowManager : ::testing::Test {
         ASSERT_TRUE(pageFocused()) << "the page never had the keyboard";
     }
 
-    // Whether the page's window stops moving: the tests click on it then.
-    bool staysPut() const {
-        juce::Rectangle<int> last;
-        int still = 0;
-        return waitFor(
-            [&] {
-                const juce::Rectangle<int> now = windows->bounds(page);
-                still = now == last ? still + 1 : 0;
-                last = now;
-                return still >= kStillPolls;
-            },
-            kShownMs);
-    }
 
     void TearDown() override {
         if (program && page != 0 && !program->exited(0)) program->closeAndWaitForExit(page, kQuitMs);

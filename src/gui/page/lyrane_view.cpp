@@ -68,9 +68,7 @@ LyraneView::LyraneView(app::RuntimeHost* core, DirtyHooks* hooks, juce::AudioDev
 LyraneView::~LyraneView() {
     stopTimer();
     focusWatch.reset();
-    // The last autosave: what the recovery copy holds already is not written
-    // again, where a slow disk would spend the quit's bound on it.
-    projectFiles->autosave(false);
+    projectFiles->autosaveAtTheEnd();
     projectFiles.reset();
     keyboardState.removeListener(this);
     page.removeMouseListener(&pageScroller);

@@ -99,6 +99,11 @@ public:
     // Captures the work and hands it to the writer, whose thread makes its text.
     void autosave(bool force);
     void autosaveNow();
+    // The page's last autosave: the work goes to the recovery folder once, a
+    // copy held there already (written in this run, or found at start and
+    // restored) is not written again unchanged, where a slow disk would spend
+    // the quit's bound on it.
+    void autosaveAtTheEnd();
     // Every 5 s: the work is handed over; the writer writes it when it
     // changed, and its outcome sets the title's mark.
     void timerCallback() override;
@@ -157,6 +162,9 @@ public:
     std::string baselineText;
     // The text the recovery copy last got, as its writer reported it.
     std::shared_ptr<const std::string> lastAutosavedText;
+    // Whether the recovery folder holds a copy of the work: one found at
+    // start, or one written since.
+    bool recoveryCopyHeld = false;
     std::unique_ptr<juce::FileChooser> chooser;
     // Where the dialogs choose their files; the native chooser unless a test
     // scripts one.

@@ -57,6 +57,8 @@ void ProjectFiles::autosave(bool force) {
 
 void ProjectFiles::autosaveNow() { autosave(true); }
 
+void ProjectFiles::autosaveAtTheEnd() { autosave(!recoveryCopyHeld); }
+
 void ProjectFiles::timerCallback() {
     if (busy) return;
     autosave(false);
@@ -94,6 +96,7 @@ void ProjectFiles::takeRecoveryOutcomes(bool withTitle) {
         switch (outcome.kind) {
             case Kind::Written:
                 lastAutosavedText = outcome.text;
+                recoveryCopyHeld = true;
                 keeping.worked(WorkKeeping::Place::Recovery);
                 break;
             case Kind::TooLarge:
@@ -129,6 +132,7 @@ void ProjectFiles::takeRecoveryOutcomes(bool withTitle) {
 void ProjectFiles::restoreLastWork() {
     const juce::File work = recoveryFolder.getChildFile(kRecoveryProjectName);
     if (recoveryFolder != juce::File() && work.existsAsFile()) {
+        recoveryCopyHeld = true;
         std::string text, unreadable;
         files::LoadReport report;
         if (files::readProjectFileText(work.getFullPathName().toStdString(), text, unreadable)) {

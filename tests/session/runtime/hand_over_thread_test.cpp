@@ -118,12 +118,13 @@ TEST(HandOverThread, AStopWritesWhatWasHandedOrLeavesTheThreadBehindAtItsBound) 
     HeldDisk disk;
     std::atomic<int> reports{0};
     auto thread = std::make_unique<HandOverThread>(runJob(), [&reports](const HandOverThread::RoundEnd&) { ++reports; });
+    // The bound runs from the start of the round under way, which began after this.
+    const auto handed = HandOverThread::Clock::now();
     thread->handOver(disk.job(1));
     ASSERT_TRUE(disk.cameToTheGate(1));
     thread->handOver(disk.job(2));
-    const auto asked = HandOverThread::Clock::now();
     EXPECT_FALSE(thread->stop(200ms));
-    EXPECT_GE(HandOverThread::Clock::now() - asked, 200ms);
+    EXPECT_GE(HandOverThread::Clock::now() - handed, 200ms);
     EXPECT_FALSE(thread->stop(1min)) << "asked again: still not ended, and not waited for";
     thread.reset();
     const int reportsWhenLeft = reports.load();

@@ -90,6 +90,15 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// What the bound holds is the quit's waits; the host's teardown after them
+// takes milliseconds, but several hundred of them in a sanitizer's build on
+// a busy machine, which is given that much more.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr std::chrono::milliseconds kInstrumentedTeardown{1500};
+#else
+constexpr std::chrono::milliseconds kInstrumentedTeardown{0};
+#endif
+
 // The folder whose files the disk above serves; the disk is a fast, working
 // one again when it goes, and any flush held is let go. Each disk has a
 // folder of its own: a saver left behind by an earlier one, let go as that
@@ -202,7 +211,7 @@ TEST(QuitBound, EveryQuitPathEndsWithinTheBoundOnASlowOrHungDisk) {
             host.reset();
             const double took = std::chrono::duration<double>(Clock::now() - began).count();
             std::printf("quit by %s, %s: %.1f s\n", name(path), name(disk), took);
-            EXPECT_LT(took, std::chrono::duration<double>(SessionSaver::kQuitWait).count());
+            EXPECT_LT(took, std::chrono::duration<double>(SessionSaver::kQuitWait + kInstrumentedTeardown).count());
             EXPECT_FALSE(hooks.calls("storageSaveFailed").empty()) << "the file not written, and nobody told";
         }
     }

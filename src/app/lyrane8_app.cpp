@@ -4,6 +4,7 @@
 
 #include "app/audio/audio_device_setup.h"
 #include "app/midi/midi_input_scan.h"
+#include "app/quit_deadline.h"
 #include "app/storage_choice.h"
 #include "app/timing/timing_figures.h"
 #include "app/window/window_front.h"
@@ -12,7 +13,6 @@
 #include "gui/page/lyrane_view.h"
 #include "gui/page/x_waiting_events.h"
 #include "gui/project/keeping_notices.h"
-#include "app/quit_deadline.h"
 #include "session/runtime/standard_error.h"
 #include "synths/slot/note_stage_probe.h"
 

@@ -3,9 +3,9 @@
 #include "app/display_check.h"
 #include "app/lyrane8_app.h"
 #include "app/pipe_signal.h"
+#include "app/quit_deadline.h"
 #include "app/quit_signals.h"
 #include "selftest/self_test_runner.h"
-#include "app/quit_deadline.h"
 
 namespace {
 

@@ -28,7 +28,8 @@ std::atomic<int> fileCount{0};
 
 constexpr unsigned kBoundSeconds =
     static_cast<unsigned>(std::chrono::ceil<std::chrono::seconds>(SessionSaver::kQuitWait).count());
-static_assert(SessionSaver::kSaverQuitWait + SessionSaver::kLastRoundGrace + kLastLinesPatience < SessionSaver::kQuitWait,
+static_assert(SessionSaver::kSaverQuitWait + SessionSaver::kLastRoundGrace + kLastLinesPatience <
+                  SessionSaver::kQuitWait,
               "the quit's own path ends before its last guard");
 
 std::int64_t monotonicNs() {

@@ -320,14 +320,14 @@ TEST(ProgramStart, AQuitEndsWithinItsBoundWhileTheRecoveryCopysWriteNeverEnds) {
                 << "the quit waits on: " << program.state();
             std::printf("quit by a signal on a recovery copy that never ends: %.1f s\n", took());
             EXPECT_EQ(program.exitCode(), 1);
-            EXPECT_FALSE(linesOf(said).contains("Lyrane 8 ended on SIGTERM without keeping the work: could not write "
-                                                "the storage file " +
-                                                storage.getFullPathName() + " (the write did not finish within 9 s)"))
+            EXPECT_FALSE(
+                linesOf(said).contains("Lyrane 8 ended on SIGTERM without keeping the work: could not write "
+                                       "the storage file " +
+                                       storage.getFullPathName() + " (the write did not finish within 9 s)"))
                 << "the storage file, written at once, was not waited for";
             EXPECT_TRUE(linesOf(said).contains(
                 "Lyrane 8 ended on SIGTERM without keeping the work: could not write the recovery copy " +
-                recovery.getChildFile("current.lyrane").getFullPathName() +
-                " (the write did not finish within 9 s)"))
+                recovery.getChildFile("current.lyrane").getFullPathName() + " (the write did not finish within 9 s)"))
                 << said.loadFileAsString();
         } else {
             program.closeWindow(*window);

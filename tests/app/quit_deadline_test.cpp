@@ -24,7 +24,8 @@ TEST(QuitDeadline, AtTheBoundTheProcessEndsAndRemovesTheLockFilesItHolds) {
     const std::string given = (folder.path() / "given.lock").string();
     const std::string held = (folder.path() / "held.lock").string();
     const std::string heldPipe = (folder.path() / "held-to-front.pipe").string();
-    for (const std::string& path : {given, held, heldPipe}) folder.write(std::filesystem::path(path).filename().string(), "");
+    for (const std::string& path : {given, held, heldPipe})
+        folder.write(std::filesystem::path(path).filename().string(), "");
     EXPECT_EXIT(
         {
             quit_deadline::enable();

@@ -137,7 +137,6 @@ struct OnASlowDisk : ::testing::Test {
         manager.reset();
     }
 
-
     juce::Point<int> onScreen(juce::Point<int> inPage) const { return windows->bounds(page).getPosition() + inPage; }
 
     // Clicks slot `slot`'s pill and moves the pointer off it at once (no tip
@@ -254,8 +253,9 @@ TEST_F(OnASlowDisk, ClicksShowAtOnceAndASignalsQuitSaysWhatItCouldNotKeep) {
         late += took >= kClickShows;
         withinAFrame += took < std::chrono::milliseconds(600);
     }
-    std::printf("%d clicks on a disk taking 6 s a flush and a rename: %d showed within 0.6 s, the slowest after %.2f s\n",
-                kClicks, withinAFrame, secondsOf(slowest));
+    std::printf(
+        "%d clicks on a disk taking 6 s a flush and a rename: %d showed within 0.6 s, the slowest after %.2f s\n",
+        kClicks, withinAFrame, secondsOf(slowest));
     EXPECT_EQ(late, 0) << "clicks shown " << secondsOf(kClickShows) << " s or more late; the slowest after "
                        << secondsOf(slowest) << " s";
 
@@ -265,8 +265,8 @@ TEST_F(OnASlowDisk, ClicksShowAtOnceAndASignalsQuitSaysWhatItCouldNotKeep) {
     std::printf("SIGTERM on that disk: ended after %.1f s, %s\n", secondsOf(ended), program->state().c_str());
     EXPECT_LT(ended, kQuitEnds);
     EXPECT_EQ(program->exitCode(), 1) << program->state();
-    EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 ended on SIGTERM without keeping the work: could not write ",
-                                "did not finish"))
+    EXPECT_TRUE(
+        hasLineStarting(said, "Lyrane 8 ended on SIGTERM without keeping the work: could not write ", "did not finish"))
         << said.loadFileAsString();
     EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
 }
@@ -338,9 +338,9 @@ TEST_F(OnASlowDisk, ASignalsQuitOnADiskThatRefusesRenamesEndsWithStatusOne) {
     std::printf("SIGTERM with renames refused: ended after %.1f s, %s\n", secondsOf(ended), program->state().c_str());
     EXPECT_LT(ended, kQuitEnds);
     EXPECT_EQ(program->exitCode(), 1) << program->state();
-    EXPECT_TRUE(hasLineStarting(said,
-                                "Lyrane 8 ended on SIGTERM without keeping the work: could not write the storage file " +
-                                    storage.getFullPathName() + " (Permission denied)"))
+    EXPECT_TRUE(
+        hasLineStarting(said, "Lyrane 8 ended on SIGTERM without keeping the work: could not write the storage file " +
+                                  storage.getFullPathName() + " (Permission denied)"))
         << said.loadFileAsString();
     EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
 }

@@ -70,7 +70,7 @@ public:
     }
 
     const app::TimerQueue* clock = nullptr;
-    double time = 0;  // seconds, used when there is no clock
+    double time = 0;     // seconds, used when there is no clock
     double latency = 0;  // the output latency reported, seconds
     bool live = true;
     std::array<bool, 4> asleep{};

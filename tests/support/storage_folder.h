@@ -26,8 +26,7 @@ class StorageFolderTest : public testing::Test {
 protected:
     void SetUp() override {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::path(testing::TempDir()) /
-              ("kv-" + std::to_string(::getpid()) + "-" + info->name());
+        dir = std::filesystem::path(testing::TempDir()) / ("kv-" + std::to_string(::getpid()) + "-" + info->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         path = (dir / "storage.json").string();

@@ -69,23 +69,19 @@ app::HandOverThread::Round runTheJob() {
 
 RecoveryWriter::RecoveryWriter(juce::File folder, std::function<void()> outcomeWaiting, Write write)
     : work(std::make_shared<Work>()),
-      thread(runTheJob(),
-             [waiting = std::move(outcomeWaiting)](const app::HandOverThread::RoundEnd& end) {
-                 if (end.job != 0 && waiting) waiting();
-             }) {
+      thread(runTheJob(), [waiting = std::move(outcomeWaiting)](const app::HandOverThread::RoundEnd& end) {
+          if (end.job != 0 && waiting) waiting();
+      }) {
     work->folder = std::move(folder);
     work->write = write ? std::move(write) : Write(writeRecoveryFiles);
 }
 
-RecoveryWriter::~RecoveryWriter() {
-    stop(app::SessionSaver::kSaverQuitWait);
-}
+RecoveryWriter::~RecoveryWriter() { stop(app::SessionSaver::kSaverQuitWait); }
 
 std::uint64_t RecoveryWriter::hand(Snapshot snapshot) {
     const std::uint64_t number = ++handed;
-    thread.handOver([work = work, snapshot = std::move(snapshot), number]() mutable {
-        return work->keep(snapshot, number);
-    });
+    thread.handOver(
+        [work = work, snapshot = std::move(snapshot), number]() mutable { return work->keep(snapshot, number); });
     return number;
 }
 

@@ -41,7 +41,7 @@ public:
         std::shared_ptr<files::ProjectDocument> document;
         std::shared_ptr<const std::string> text;
         juce::String projectPath;  // the project file the work belongs to; empty: untitled
-        bool force = false;       // written even when its text is the one last written
+        bool force = false;        // written even when its text is the one last written
         // The recovery copy holds this work already (the work restored from
         // it): remembered as the last written, not written.
         bool onDisk = false;
@@ -64,8 +64,8 @@ public:
     };
 
     // How a write is made: writeRecoveryFiles, unless a test holds the disk.
-    using Write = std::function<bool(const juce::File& folder, const std::string& text,
-                                     const juce::String& projectPath, juce::String& why)>;
+    using Write = std::function<bool(const juce::File& folder, const std::string& text, const juce::String& projectPath,
+                                     juce::String& why)>;
 
     // An empty folder keeps nothing: the texts are still made, for the title.
     RecoveryWriter(juce::File folder, std::function<void()> outcomeWaiting, Write write = {});
@@ -88,9 +88,9 @@ public:
     // until the write under way, or the next, has run `bound`, and no later
     // than `until`. Nothing when it was written (or needed no write), else
     // why not.
-    std::optional<std::string> keepNow(std::chrono::milliseconds bound,
-                                       app::HandOverThread::Clock::time_point until =
-                                           app::HandOverThread::Clock::time_point::max());
+    std::optional<std::string> keepNow(
+        std::chrono::milliseconds bound,
+        app::HandOverThread::Clock::time_point until = app::HandOverThread::Clock::time_point::max());
     // Message thread, once. False when it was left behind.
     bool stop(std::chrono::milliseconds bound,
               app::HandOverThread::Clock::time_point until = app::HandOverThread::Clock::time_point::max());

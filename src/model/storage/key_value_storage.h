@@ -130,9 +130,9 @@ private:
     // An unread temporary that could not be moved aside: a save moves it
     // first, and refuses to write over it.
     bool unreadTemporary_ = false;
-    std::optional<LoadTrouble> loadTrouble_;         // written by the constructor only
-    std::optional<TemporaryTaken> temporaryTaken_;   // written by the constructor only
-    std::vector<CopySetAside> copiesSetAside_;       // written by the constructor only
+    std::optional<LoadTrouble> loadTrouble_;        // written by the constructor only
+    std::optional<TemporaryTaken> temporaryTaken_;  // written by the constructor only
+    std::vector<CopySetAside> copiesSetAside_;      // written by the constructor only
 };
 
 }  // namespace lr8::model

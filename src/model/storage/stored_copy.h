@@ -30,7 +30,7 @@ struct StoredCopy {
     };
     std::string name;
     Found found = Found::Nothing;
-    std::string reason;  // why it is not whole, in words
+    std::string reason;                                        // why it is not whole, in words
     std::vector<std::pair<std::string, std::string>> entries;  // its string members, in file order
     std::uint64_t saves = 0;                                   // 0: a copy of an older version, which counts none
 

@@ -18,9 +18,9 @@ struct HandOverThread::Shared {
     std::condition_variable roundDone;  // a round began or ended, or the thread did
     Report report;                      // emptied when the owner stops waiting
     Job pending;
-    std::uint64_t pendingJob = 0;  // the number of `pending`
-    std::uint64_t handed = 0;      // jobs handed over so far
-    std::uint64_t written = 0;     // the number of the last job whose round ended
+    std::uint64_t pendingJob = 0;           // the number of `pending`
+    std::uint64_t handed = 0;               // jobs handed over so far
+    std::uint64_t written = 0;              // the number of the last job whose round ended
     std::optional<std::string> jobTrouble;  // of that round
     bool stopping = false;
     std::uint64_t lastRound = 0;  // once stopping: the round after which the thread ends

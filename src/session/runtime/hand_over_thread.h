@@ -68,7 +68,7 @@ public:
     // Any thread, never waits on the disk: whether every job handed over has
     // had its round, and what the last one's round found.
     struct Progress {
-        bool written = true;  // no job waits or is being written
+        bool written = true;                 // no job waits or is being written
         std::optional<std::string> trouble;  // of the last job's round, once written
     };
     Progress progress() const;

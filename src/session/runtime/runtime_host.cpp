@@ -50,9 +50,9 @@ RuntimeHost::~RuntimeHost() {
     // The last round, asked for only now, may come after the wait for the
     // recovery copy took the whole bound: it is given a moment past it, which
     // a round with nothing new to write needs and a stuck disk cannot stretch.
-    const bool saverEnded = saver->stop(
-        SessionSaver::kSaverQuitWait,
-        std::max(*quitStopsWaiting, SessionSaver::Clock::now() + SessionSaver::kLastRoundGrace));
+    const bool saverEnded =
+        saver->stop(SessionSaver::kSaverQuitWait,
+                    std::max(*quitStopsWaiting, SessionSaver::Clock::now() + SessionSaver::kLastRoundGrace));
     writeLastStandardErrorLines();
     {
         std::lock_guard<ModelLock> model(app->lock);
@@ -128,8 +128,7 @@ HandOverThread::Progress RuntimeHost::keeping() const {
 }
 
 void RuntimeHost::quitBegins(std::optional<SessionSaver::Clock::time_point> began) {
-    if (!quitStopsWaiting)
-        quitStopsWaiting = began.value_or(SessionSaver::Clock::now()) + SessionSaver::kSaverQuitWait;
+    if (!quitStopsWaiting) quitStopsWaiting = began.value_or(SessionSaver::Clock::now()) + SessionSaver::kSaverQuitWait;
     if (quitBoundRuns) quitBoundRuns(true);
 }
 

@@ -33,9 +33,7 @@ HandOverThread::Report tellChanges(SessionSaver::Report report) {
 SessionSaver::SessionSaver(std::shared_ptr<model::KeyValueStorage> store, Report report)
     : storage(std::move(store)), thread(saveEveryRound(storage), tellChanges(std::move(report)), kRoundEvery) {}
 
-SessionSaver::~SessionSaver() {
-    stop(kSaverQuitWait);
-}
+SessionSaver::~SessionSaver() { stop(kSaverQuitWait); }
 
 void SessionSaver::handOver(json::Value session) {
     // Spent as it is written: its pattern texts go as the session's grows.
@@ -49,8 +47,6 @@ std::optional<std::string> SessionSaver::keepNow(std::chrono::milliseconds bound
     return thread.keepNow(bound, until);
 }
 
-bool SessionSaver::stop(std::chrono::milliseconds bound, Clock::time_point until) {
-    return thread.stop(bound, until);
-}
+bool SessionSaver::stop(std::chrono::milliseconds bound, Clock::time_point until) { return thread.stop(bound, until); }
 
 }  // namespace lr8::app

@@ -15,9 +15,9 @@ struct TickMark {
     // The tick's time on the clock (engine seconds, before the event lead);
     // minus infinity for the position a run starts from, before any tick.
     double time = -std::numeric_limits<double>::infinity();
-    model::PlayState state;                 // the master player after the tick
+    model::PlayState state;                  // the master player after the tick
     std::array<double, kSlots> slotSteps{};  // each slot player's own step after the tick
-    double ticks = 0;                       // tickCount after the tick
+    double ticks = 0;                        // tickCount after the tick
 };
 
 // The clock's latest ticks. Everything a tick plays is heard well after the

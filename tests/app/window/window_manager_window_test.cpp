@@ -107,7 +107,6 @@ struct UnderAWindowManager : ::testing::Test {
         ASSERT_TRUE(pageFocused()) << "the page never had the keyboard";
     }
 
-
     void TearDown() override {
         if (program && page != 0 && !program->exited(0)) program->closeAndWaitForExit(page, kQuitMs);
         program.reset();

@@ -33,8 +33,8 @@ TEST(RecoveryWriter, WhileTheCopyWaitsOnTheDiskTheMessageThreadGoesOn) {
     ProjectFilesStage stage;
     ProjectFiles& files = *stage.files;
     ASSERT_TRUE(files.recoveryFolder.createDirectory());
-    const std::string fifo = files.recoveryFolder.getChildFile(kRecoveryProjectName).getFullPathName().toStdString() +
-                             ".tmp";
+    const std::string fifo =
+        files.recoveryFolder.getChildFile(kRecoveryProjectName).getFullPathName().toStdString() + ".tmp";
     ASSERT_TRUE(test::makeFifo(fifo));
 
     stage.setTempo(121);

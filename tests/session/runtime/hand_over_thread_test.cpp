@@ -117,7 +117,8 @@ TEST(HandOverThread, TheLastJobsTroubleIsToldUntilALaterJobWrites) {
 TEST(HandOverThread, AStopWritesWhatWasHandedOrLeavesTheThreadBehindAtItsBound) {
     HeldDisk disk;
     std::atomic<int> reports{0};
-    auto thread = std::make_unique<HandOverThread>(runJob(), [&reports](const HandOverThread::RoundEnd&) { ++reports; });
+    auto thread =
+        std::make_unique<HandOverThread>(runJob(), [&reports](const HandOverThread::RoundEnd&) { ++reports; });
     // The bound runs from the start of the round under way, which began after this.
     const auto handed = HandOverThread::Clock::now();
     thread->handOver(disk.job(1));

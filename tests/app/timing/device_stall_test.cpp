@@ -1,6 +1,8 @@
 #include "app/timing/device_stall.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <chrono>
 #include <cmath>
@@ -66,12 +68,19 @@ protected:
     static constexpr int kStallMs = 300;
 
     void SetUp() override {
+        // The host raises the thread it is first called back on, here the
+        // test's own: it goes back to its scheduling at the end, so that the
+        // threads later tests of this program start do not inherit the raise.
+        pthread_getschedparam(pthread_self(), &policy, &param);
         juce::BigInteger outputs;
         outputs.setRange(0, 2, true);
         device.open({}, outputs, kRate, kBlock);
         host.audioDeviceAboutToStart(&device);
     }
-    void TearDown() override { host.audioDeviceStopped(); }
+    void TearDown() override {
+        host.audioDeviceStopped();
+        pthread_setschedparam(pthread_self(), policy, &param);
+    }
 
     void callback() {
         std::vector<float> left(kBlock), right(kBlock);
@@ -86,6 +95,8 @@ protected:
     static std::string lineOf(const TimingFigures& f) { return formatTimingLine(f, std::tm{}); }
     static void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+    int policy = SCHED_OTHER;
+    sched_param param{};
     NullAudioDevice device{"test", "test", nullptr};
     EngineHost host{[](std::function<void()>) {}};
     gui::DirtyHooks hooks;

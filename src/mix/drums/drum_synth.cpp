@@ -168,8 +168,9 @@ void DrumSynth::trigger(int lane, double time, double velocity) {
     triggerFm(lane, time, velocity, fmGain);
 }
 
-// Chokes move with the hits: everything the lanes do for a moment happens
-// the look-ahead before it is heard. A time already past stays as it was.
+// Where a hit heard at `time` starts in the lanes: the look-ahead earlier,
+// but not before now (a hit due sooner than that starts at once), and a time
+// already past stays as it was. Chokes move with their hits.
 double DrumSynth::laneStart(double time) const {
     return std::max(time - lookAhead_, std::min(time, graph_.currentTime()));
 }

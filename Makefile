@@ -18,7 +18,7 @@ CTEST        = ctest --output-on-failure -j $(TEST_JOBS) --test-dir
 CTEST_THREADS = ctest --output-on-failure -j $(JOBS) --test-dir
 PROGRAM      = $(BUILD)/src/app/lyrane8
 
-.PHONY: deps build test run soak open-soak page-soak page-soak-bound key-presses bench test-sanitize test-tsan format clean
+.PHONY: deps build test run soak open-soak page-soak page-soak-bound key-presses drum-onsets bench test-sanitize test-tsan format clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -97,6 +97,17 @@ key-presses: deps
 	@$(CONFIGURE) -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8
 	@tools/key_presses/key_presses.py --program $(PROGRAM) $(KEY_PRESSES_ARGS)
+
+# A slot note and a kick on one step, played by the whole program under Xvfb
+# and read from its output WAV (tools/drum_onsets/drum_onsets.py says how);
+# fails when they are heard more than 1 ms apart. DRUM_ONSETS_ARGS passes
+# options, e.g. "--rate 96000 --block 128".
+DRUM_ONSETS_ARGS ?=
+drum-onsets: deps
+	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8 lyrane8_onset_session
+	@tools/drum_onsets/drum_onsets.py --program $(PROGRAM) --session-tool $(BUILD)/tools/lyrane8_onset_session \
+		$(DRUM_ONSETS_ARGS)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done

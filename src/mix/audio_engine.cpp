@@ -79,7 +79,11 @@ void AudioEngine::buildDrumBranch() {
     graph.connect(drumLimiter, instrumentMaster);
     echo = std::make_unique<EchoEffect>(graph, tempo);
     graph.connect(echo->out, drumBus);
-    drums = std::make_unique<DrumSynth>(graph, *drumBus, *echo->in);
+    // The limiter delays the drums (the echo too) by its look-ahead, which
+    // the slots do not pass through: hits start that much earlier.
+    const double lookAhead =
+        wa::CompressorKernel::lookAheadFrames(static_cast<float>(graph.sampleRate())) / graph.sampleRate();
+    drums = std::make_unique<DrumSynth>(graph, *drumBus, *echo->in, lookAhead);
 }
 
 void AudioEngine::buildSlot(int slot) {

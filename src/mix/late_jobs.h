@@ -37,7 +37,9 @@ public:
     // dispatch running late is done, holds its late ones for this quantum
     // only.
     void startQuantum(int jobsDone) {
-        std::copy(held_.begin() + endedCount_, held_.begin() + heldCount_, held_.begin());
+        // The rest move to the front; shifting by none moves nothing, where
+        // a copy of the range onto itself would be undefined.
+        std::shift_left(held_.begin(), held_.begin() + heldCount_, endedCount_);
         heldCount_ -= endedCount_;
         endedCount_ = 0;
         if (running_ && jobsDone >= runningJobCount_) {

@@ -92,11 +92,12 @@ TEST(EngineBridge, PlayedNoteAndDrumHitSoundOnTheirFrames) {
     constexpr int kNoteFrame = 4800;   // 0.1 s
     constexpr int kDrumFrame = 24000;  // 0.5 s
     // Both start on their own frame, not at a quantum boundary: 4800 lies in
-    // the middle of a quantum.
+    // the middle of a quantum. The hit starts in its lane the drum limiter's
+    // look-ahead early, so that it is heard on its frame.
     const int noteStart = firstNonZero(run.slotSource);
     EXPECT_GE(noteStart, kNoteFrame);
     EXPECT_LT(noteStart, kNoteFrame + 8);
-    const int drumStart = firstNonZero(run.drumLane);
+    const int drumStart = firstNonZero(run.drumLane) + run.drumLatency;
     EXPECT_GE(drumStart, kDrumFrame);
     EXPECT_LT(drumStart, kDrumFrame + 8);
     EXPECT_GT(test::signal::peak(run.drumLane), 0.1f);

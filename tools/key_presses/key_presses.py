@@ -33,7 +33,6 @@ import itertools
 import json
 import os
 import random
-import signal
 import statistics
 import struct
 import subprocess
@@ -44,7 +43,7 @@ from array import array
 
 sys.dont_write_bytecode = True   # no __pycache__ in the checkout
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "soak"))
-from page_soak import Desktop, log, wait_for  # noqa: E402
+from page_soak import Desktop, end_program, log  # noqa: E402
 
 # The key table of the keyboard block (src/gui/page/computer_keys.cpp) at
 # keyboard octave 0; xdotool's key names.
@@ -293,27 +292,14 @@ def main():
     program = subprocess.Popen(command, env=dict(desktop.env, XDG_RUNTIME_DIR=runtime_dir),
                                stdout=open(os.path.join(out_dir, "program.log"), "w"), stderr=subprocess.STDOUT)
     try:
-        window = wait_for("the program's window", lambda: program.poll() is not None or desktop.windows("^Lyrane 8"),
-                          120)
-        if program.poll() is not None:
-            raise RuntimeError("the program exited early with %s" % program.returncode)
-        # No window manager: the keys go to the window under the pointer,
-        # where the page holds the keyboard focus from its start.
-        x, y, w, h = desktop.settled_geometry(window[0])
-        desktop.xdotool("mousemove", str(x + w // 2), str(y + h // 2))
-        desktop.xdotool("windowfocus", window[0])
+        desktop.focus_program_window(program)
         time.sleep(1.0)
         presses = plan_presses(random.Random(args.seed), args.presses, args.short_only)
         log("%d presses (%s)" % (len(presses), args.sender))
         sent = press_keys(desktop, presses, XTest(desktop.display) if args.sender == "xtest" else None)
         time.sleep(1.0)
     finally:
-        if program.poll() is None:
-            program.send_signal(signal.SIGTERM)
-        try:
-            program.wait(timeout=60)
-        except subprocess.TimeoutExpired:
-            program.kill()
+        end_program(program)
         desktop.stop_xvfb()
     json.dump({"presses": presses, "sent": sent}, open(os.path.join(out_dir, "presses.json"), "w"))
     if program.returncode != 0:

@@ -5,17 +5,12 @@
 //     lyrane8_full_session <storage.json>
 //
 // tools/soak/page_soak.py --session full starts the program on it.
-#include <cmath>
 #include <cstdio>
 #include <memory>
-#include <string>
 
-#include "files/silent_io.h"
-#include "json/value.h"
 #include "model/pattern.h"
-#include "model/storage/key_value_storage.h"
 #include "session/lyrane.h"
-#include "session/runtime/timer_queue.h"
+#include "tools/session_file/session_file.h"
 
 namespace {
 
@@ -40,27 +35,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <storage.json>\n", argv[0]);
         return 2;
     }
-    lr8::model::KeyValueStorage storage(argv[1]);
-    lr8::app::SilentIo io;
-    lr8::app::TimerQueue timers;
-    lr8::app::Lyrane lyrane(&io, &timers, &storage, nullptr, [step = 0.0]() mutable {
-        step = std::fmod(step + 0.6180339887, 1.0);
-        return step;
-    });
-    {
-        const std::lock_guard<lr8::app::ModelLock> lock(lyrane.lock);
+    std::size_t capturedNotes = 0;
+    const int status = lr8::tools::writeSessionFile(argv[1], [&capturedNotes](lr8::app::Lyrane& lyrane) {
         for (int i = 0; i < lr8::app::Lyrane::kPositions; ++i) fillToTheBound(*lyrane.slots[0].original[i], i);
         lyrane.workOnCaptured();
-        storage.set(lr8::app::Lyrane::settingKey(lr8::app::Lyrane::kSessionName),
-                    lr8::json::stringifyJson(lyrane.sessionValue(), 0));
+        capturedNotes = lyrane.slots[0].sets->captured[0]->part.notes.size();
+    });
+    if (status == 0) {
+        std::printf("%s: slot 1, sixteen ORIGINAL patterns of %d notes, CAPTURED P1 %zu notes, shown\n", argv[1],
+                    kBound, capturedNotes);
     }
-    std::string why;
-    if (!storage.save(&why)) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], why.c_str());
-        return 1;
-    }
-    const auto& captured = lyrane.slots[0].sets->captured;
-    std::printf("%s: slot 1, sixteen ORIGINAL patterns of %d notes, CAPTURED P1 %zu notes, shown\n", argv[1], kBound,
-                captured[0]->part.notes.size());
-    return 0;
+    return status;
 }

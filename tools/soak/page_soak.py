@@ -115,6 +115,18 @@ def wait_for(what, condition, limit_s, step_s=0.25):
     raise RuntimeError("gave up waiting for " + what)
 
 
+def end_program(program, limit_s=60):
+    """Asks a program still running to quit as a signal from the user does
+    (SIGTERM) and waits for it; one still running after limit_s is killed."""
+    if program.poll() is None:
+        program.send_signal(signal.SIGTERM)
+    try:
+        program.wait(timeout=limit_s)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        program.wait()
+
+
 class Desktop:
     """The X display: Xvfb when we start one, xdotool for the user's hands."""
 
@@ -169,6 +181,20 @@ class Desktop:
         if not pos or not size:
             return None
         return tuple(int(v) for v in pos.groups() + size.groups())
+
+    def focus_program_window(self, program):
+        """Waits for the started program's window and puts the pointer on it:
+        with no window manager the keys go to the window under the pointer,
+        where the page holds the keyboard focus from its start. Raises when
+        the program exits first."""
+        window = wait_for("the program's window", lambda: program.poll() is not None or self.windows("^Lyrane 8"),
+                          120)
+        if program.poll() is not None:
+            raise RuntimeError("the program exited early with %s" % program.returncode)
+        x, y, w, h = self.settled_geometry(window[0])
+        self.xdotool("mousemove", str(x + w // 2), str(y + h // 2))
+        self.xdotool("windowfocus", window[0])
+        return window[0]
 
     def click(self, x, y):
         self.xdotool("mousemove", str(int(round(x))), str(int(round(y))))

@@ -44,7 +44,8 @@ ClassicHit hitFactors(const DrumLaneMix& mix, double time, double velocity) {
 
 }  // namespace
 
-DrumSynth::DrumSynth(wa::AudioGraph& graph, wa::Node& drumBus, wa::Node& echoInput) : graph_(graph) {
+DrumSynth::DrumSynth(wa::AudioGraph& graph, wa::Node& drumBus, wa::Node& echoInput, double lookAhead)
+    : graph_(graph), lookAhead_(lookAhead) {
     auto noise = std::make_shared<std::vector<float>>(json::toUint32(2.0 * graph.sampleRate()));
     fillNoise(*noise);
     noise_ = std::move(noise);
@@ -127,6 +128,7 @@ void DrumSynth::trigger(int lane, double time, double velocity) {
     LR8_ASSERT(isLane(lane));
     if (!std::isfinite(velocity)) return;
     velocity = std::clamp(velocity, 0.0, 1.0);
+    time = laneStart(time);
     const int partner = chokePartner(lane);
     if (chipSettings_.on) {
         if (partner >= 0) chip_[partner]->push(ChipDrumHit{DrumHitKind::Choke, time, 0, 0.0, 1.0, 1.0, 0.0});
@@ -164,6 +166,13 @@ void DrumSynth::trigger(int lane, double time, double velocity) {
         releaseClassicHat(time);
     }
     triggerFm(lane, time, velocity, fmGain);
+}
+
+// Where a hit heard at `time` starts in the lanes: the look-ahead earlier,
+// but not before now (a hit due sooner than that starts at once), and a time
+// already past stays as it was. Chokes move with their hits.
+double DrumSynth::laneStart(double time) const {
+    return std::max(time - lookAhead_, std::min(time, graph_.currentTime()));
 }
 
 void DrumSynth::playClassic(int lane, const DrumLaneMix& mix, double time, double velocity) {

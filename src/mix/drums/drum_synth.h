@@ -28,13 +28,16 @@ namespace lr8::mix {
 // caller. The graph must not render after the drum machine is destroyed.
 class DrumSynth {
 public:
-    DrumSynth(wa::AudioGraph& graph, wa::Node& drumBus, wa::Node& echoInput);
+    // lookAhead: seconds that what comes after the lanes (the drum limiter)
+    // delays every hit; the slots have no such delay.
+    DrumSynth(wa::AudioGraph& graph, wa::Node& drumBus, wa::Node& echoInput, double lookAhead = 0.0);
     DrumSynth(const DrumSynth&) = delete;
     DrumSynth& operator=(const DrumSynth&) = delete;
 
-    // One hit at time (seconds on the graph clock), velocity 0..1 (limited
-    // to it; a velocity that is not finite plays nothing). The lane index is
-    // trusted (0..10).
+    // One hit heard at time (seconds on the graph clock), together with a
+    // slot note of that time: it starts in the lanes the look-ahead earlier,
+    // or at once when that is past. Velocity 0..1 (limited to it; a velocity
+    // that is not finite plays nothing). The lane index is trusted (0..10).
     void trigger(int lane, double time, double velocity);
     // Take a lane's record as acceptedLaneMix / acceptedVoice say; read at the
     // lane's next hit.
@@ -72,6 +75,7 @@ private:
     void fillNoise(std::vector<float>& samples);
     double nextUniform();
 
+    double laneStart(double time) const;
     void playClassic(int lane, const DrumLaneMix& mix, double time, double velocity);
     void chokeClassicHat(double time);
     void releaseClassicHat(double time);
@@ -79,6 +83,7 @@ private:
     void triggerFm(int lane, double time, double velocity, double gain);
 
     wa::AudioGraph& graph_;
+    double lookAhead_;
     std::array<wa::GainNode*, kDrumLanes> outs_{};
     std::array<std::unique_ptr<FmDrumProcessor>, kDrumLanes> fm_;
     std::array<wa::ProcessorNode*, kDrumLanes> fmNodes_{};

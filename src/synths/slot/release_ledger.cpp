@@ -14,8 +14,11 @@ bool booked(const SlotEvent& event) { return std::isfinite(event.time) && event.
 
 bool isBarrier(SlotEventType type) { return type == DropPending || type == AllNotesOffNow; }
 
-// Hand-over places of one Owed after the note offs.
-constexpr int kAllOffAtOnce = 2 * ReleaseLedger::kKeys;
+// Hand-over places of one Owed: a run of a note off at once per key, a run of
+// a booked one per key, then one place each.
+constexpr int kOffsAtOnce = 0;
+constexpr int kOffsBooked = kOffsAtOnce + ReleaseLedger::kKeys;
+constexpr int kAllOffAtOnce = kOffsBooked + ReleaseLedger::kKeys;
 constexpr int kAllOffBooked = kAllOffAtOnce + 1;
 constexpr int kSustain = kAllOffBooked + 1;
 constexpr int kPitchBend = kSustain + 1;
@@ -77,14 +80,18 @@ bool ReleaseLedger::Owed::eventAt(int place, SlotEvent& out) const {
         if (owed.owed) out = {type, 0, owed.value, owed.time};
         return owed.owed;
     };
-    if (place < kKeys) {
-        if (offAtOnce[static_cast<std::size_t>(place)]) out = {NoteOff, place, 0.0, 0.0};
-        return offAtOnce[static_cast<std::size_t>(place)];
+    static_assert(kModWheel + 1 == kPlaces);
+    if (place < kOffsBooked) {
+        const int key = place - kOffsAtOnce;
+        const auto index = static_cast<std::size_t>(key);
+        if (offAtOnce[index]) out = {NoteOff, key, 0.0, 0.0};
+        return offAtOnce[index];
     }
-    if (place < 2 * kKeys) {
-        const auto key = static_cast<std::size_t>(place - kKeys);
-        if (offBooked[key]) out = {NoteOff, place - kKeys, 0.0, offBookedAt[key]};
-        return offBooked[key];
+    if (place < kAllOffAtOnce) {
+        const int key = place - kOffsBooked;
+        const auto index = static_cast<std::size_t>(key);
+        if (offBooked[index]) out = {NoteOff, key, 0.0, offBookedAt[index]};
+        return offBooked[index];
     }
     switch (place) {
         case kAllOffAtOnce:
@@ -118,16 +125,16 @@ void ReleaseLedger::Page::owe(const SlotEvent& event) {
 }
 
 bool ReleaseLedger::Page::eventAt(int place, SlotEvent& out) const {
-    if (place == 0) {
+    if (place == kSilencePlace) {
         if (silenceFirst) out = {AllNotesOffNow, 0, 0.0, 0.0};
         return silenceFirst;
     }
-    if (place <= Owed::kPlaces) return beforeDrop.eventAt(place - 1, out);
-    if (place == Owed::kPlaces + 1) {
+    if (place < kDropPlace) return beforeDrop.eventAt(place - kBeforeDropPlaces, out);
+    if (place == kDropPlace) {
         if (drop) out = {DropPending, 0, 0.0, 0.0};
         return drop;
     }
-    return afterDrop.eventAt(place - Owed::kPlaces - 2, out);
+    return afterDrop.eventAt(place - kAfterDropPlaces, out);
 }
 
 bool ReleaseLedger::holdsEvents() const {

@@ -98,7 +98,13 @@ private:
         bool drop = false;
         Owed afterDrop;
 
-        static constexpr int kPlaces = 2 * Owed::kPlaces + 2;
+        // Hand-over places: the silence, what was owed before the drop (a
+        // run of Owed::kPlaces), the drop, what was owed after it.
+        static constexpr int kSilencePlace = 0;
+        static constexpr int kBeforeDropPlaces = kSilencePlace + 1;
+        static constexpr int kDropPlace = kBeforeDropPlaces + Owed::kPlaces;
+        static constexpr int kAfterDropPlaces = kDropPlace + 1;
+        static constexpr int kPlaces = kAfterDropPlaces + Owed::kPlaces;
 
         void owe(const SlotEvent& event);
         bool eventAt(int place, SlotEvent& out) const;

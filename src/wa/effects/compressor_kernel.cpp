@@ -81,8 +81,12 @@ void CompressorKernel::updateStaticCurve(float threshold, float knee, float rati
     curve_.makeup = makeupGain();
 }
 
+int CompressorKernel::lookAheadFrames(float sampleRate) {
+    return std::min(static_cast<int>(0.006f * sampleRate), kPreDelayBufferFrames - 1);
+}
+
 void CompressorKernel::updatePreDelay() {
-    const int frames = std::min(static_cast<int>(0.006f * sampleRate_), kPreDelayBufferFrames - 1);
+    const int frames = lookAheadFrames(sampleRate_);
     if (frames == lastPreDelayFrames_) return;
     lastPreDelayFrames_ = frames;
     for (auto& channel : preDelay_) channel.fill(0.0f);

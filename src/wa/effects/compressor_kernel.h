@@ -31,8 +31,12 @@ public:
     void process(const float* in0, const float* in1, float* out0, float* out1, int frameCount,
                  const CompressorSettings& settings);
 
-    // The look-ahead in frames: 256 until the first quantum, then 6 ms.
+    // The look-ahead in frames: 256 until the first quantum, then
+    // lookAheadFrames of the sample rate.
     int latencyFrames() const { return lastPreDelayFrames_; }
+    // The look-ahead at a sample rate once the kernel runs: 6 ms, as far as
+    // the delay line holds.
+    static int lookAheadFrames(float sampleRate);
     // The makeup gain for the static curve of the last quantum.
     float makeupGain() const;
     // The static curve's output magnitude for input magnitude x.

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "session/runtime/session_saver.h"
+#include "session/runtime/quit_budget.h"
 
 namespace lr8::app::quit_deadline {
 
@@ -27,10 +27,7 @@ char filesToRemove[kMostFiles][PATH_MAX];
 std::atomic<int> fileCount{0};
 
 constexpr unsigned kBoundSeconds =
-    static_cast<unsigned>(std::chrono::ceil<std::chrono::seconds>(SessionSaver::kQuitWait).count());
-static_assert(SessionSaver::kSaverQuitWait + SessionSaver::kLastRoundGrace + kLastLinesPatience <
-                  SessionSaver::kQuitWait,
-              "the quit's own path ends before its last guard");
+    static_cast<unsigned>(std::chrono::ceil<std::chrono::seconds>(quit_budget::kBound).count());
 
 std::int64_t monotonicNs() {
     timespec now{};

@@ -6,7 +6,7 @@
 
 namespace lr8::app::quit_deadline {
 
-// The last guard of the quit's bound (SessionSaver::kQuitWait). The quit's
+// The last guard of the quit's bound (quit_budget::kBound). The quit's
 // own path ends within the bound whatever the disk does: the files are
 // written on threads of their own, which are waited for no longer than the
 // bound allows. Should something hold the message thread past it all the

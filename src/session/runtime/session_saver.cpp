@@ -33,7 +33,7 @@ HandOverThread::Report tellChanges(SessionSaver::Report report) {
 SessionSaver::SessionSaver(std::shared_ptr<model::KeyValueStorage> store, Report report)
     : storage(std::move(store)), thread(saveEveryRound(storage), tellChanges(std::move(report)), kRoundEvery) {}
 
-SessionSaver::~SessionSaver() { stop(kSaverQuitWait); }
+SessionSaver::~SessionSaver() { stop(quit_budget::kWrites); }
 
 void SessionSaver::handOver(json::Value session) {
     // Spent as it is written: its pattern texts go as the session's grows.
@@ -41,10 +41,6 @@ void SessionSaver::handOver(json::Value session) {
         storage->set(Lyrane::settingKey(Lyrane::kSessionName), json::stringifyJson(std::move(session), 0));
         return std::nullopt;
     });
-}
-
-std::optional<std::string> SessionSaver::keepNow(std::chrono::milliseconds bound, Clock::time_point until) {
-    return thread.keepNow(bound, until);
 }
 
 bool SessionSaver::stop(std::chrono::milliseconds bound, Clock::time_point until) { return thread.stop(bound, until); }

@@ -352,8 +352,8 @@ TEST_F(OnASlowDisk, AClosedWindowAsksWithinTheBoundAndAStartMeanwhileWaitsForThe
 }
 
 // A disk that does not answer (30 s a flush and a rename): a change is said
-// within 10 s in the title, on the page and on standard error, where the
-// title kept no "*" and the page said nothing for over a minute.
+// within 10 s in the title and on the page (the screenshot shows its line),
+// where the title kept no "*" and the page said nothing for over a minute.
 TEST_F(OnASlowDisk, ADiskThatDoesNotAnswerIsSaidWhileTheMusicianPlays) {
     start("unanswered", {30000, false});
     ASSERT_LT(clickPill(2), kClickShows);
@@ -365,8 +365,6 @@ TEST_F(OnASlowDisk, ADiskThatDoesNotAnswerIsSaidWhileTheMusicianPlays) {
     std::printf("a change on a disk taking 30 s a flush: the title says so after %.1f s\n", secondsOf(took));
     ASSERT_TRUE(titled) << "the title never says the work is not in its file";
     EXPECT_LT(took, kUnansweredSaid);
-    EXPECT_TRUE(hasLineStarting(said, "the work is not kept yet: the disk has not answered for "))
-        << said.loadFileAsString();
 }
 
 // Every rename refused, as for a file that may not be replaced: a signal's

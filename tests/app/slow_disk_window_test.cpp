@@ -303,9 +303,10 @@ TEST_F(OnASlowDisk, AClosedWindowKeepsTheWorkWithinTheBoundOnADiskThatFinishesIn
 
 // The same on a disk that takes 6 s a flush and a rename, where neither file
 // can be written within the bound: the window asks within it; quitting
-// anyway closes the question at once (it stayed up, not answering, for 4 to
-// 8 s while the shut-down waited for the writes) and ends the program within
-// the bound begun again at the answer, with status 1 and a line saying so.
+// anyway closes the question at once and ends the program within the bound
+// begun again at the answer, with status 1 and a line saying so, the page
+// answering meanwhile (the shut-down waited for the writes with the message
+// loop stopped).
 // A start made 1.5 s after the close waits for that quit and then opens its
 // own window (it said the first comes to the front and ended, and no window
 // remained).
@@ -333,8 +334,12 @@ TEST_F(OnASlowDisk, AClosedWindowAsksWithinTheBoundAndAStartMeanwhileWaitsForThe
     ASSERT_TRUE(clickMiddleButton(kQuestion)) << "Quit Anyway";
     ASSERT_TRUE(waitFor([&] { return !windows->titled(kQuestion).has_value(); }, kEndedMs)) << "the question stays";
     const Clock::duration gone = Clock::now() - answered;
+    // While the quit waits for the writes under way, the page answers.
+    const Clock::duration clickWhileQuitting = clickPill(3);
     screenshot("quit_anyway");
     const Clock::duration ended = endedAfter(answered);
+    std::printf("a click while the quit waits for the disk shows after %.2f s\n", secondsOf(clickWhileQuitting));
+    EXPECT_LT(clickWhileQuitting, kClickShows) << "the page did not answer during the quit";
     std::printf("Quit Anyway: the question gone after %.2f s, ended after %.1f s, %s\n", secondsOf(gone),
                 secondsOf(ended), program->state().c_str());
     EXPECT_LT(gone, kQuestionGone) << "the question stayed up after the answer";
@@ -348,6 +353,7 @@ TEST_F(OnASlowDisk, AClosedWindowAsksWithinTheBoundAndAStartMeanwhileWaitsForThe
         kShownMs))
         << "no window remains: the start meanwhile " << second->state() << ": " << secondSaid.loadFileAsString();
     EXPECT_FALSE(second->exited(0)) << second->state() << ": " << secondSaid.loadFileAsString();
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // let it paint
     screenshot("second_start");
 }
 

@@ -125,12 +125,11 @@ public:
     // the writer (a write of it is stuck on the disk).
     void judgeTitleNow();
 
-    // The recovery copy's writer, for the self-test's steps and a quit.
-    // Message thread. Waits until every snapshot handed so far is written, or
-    // the write under way, or the next, has run `bound`,
-    // and no later than `until` (the quit's end, RuntimeHost::quitEnds):
-    // nothing when written, else why not. Its outcomes are taken before it
-    // returns.
+    // The recovery copy's writer, for the self-test's steps, which read the
+    // copy next. Message thread. Waits until every snapshot handed so far is
+    // written, or the write under way, or the next, has run `bound`, and no
+    // later than `until`: nothing when written, else why not. Its outcomes
+    // are taken before it returns.
     std::optional<std::string> keepRecoveryNow(
         std::chrono::milliseconds bound = app::quit_budget::kWrites,
         app::HandOverThread::Clock::time_point until = app::HandOverThread::Clock::time_point::max());

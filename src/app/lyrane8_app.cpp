@@ -77,8 +77,10 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
         std::cout << "INFO  --storage ignored: the self-test keeps its own storage file "
                   << storage.file.getFullPathName() << std::endl;
 
+    // The quit's last guard names the writes of the work it finds under way.
     core = std::make_unique<RuntimeHost>(engineHost.currentEngine(), storage.file.getFullPathName().toStdString(),
-                                         &dirtyHooks, realtimeGrant);
+                                         &dirtyHooks, realtimeGrant,
+                                         WriteNotes{quit_deadline::writeBegins, quit_deadline::writeEnded});
     // The store reads what it can without a word; the page says what it set
     // aside. A folder at the storage path holds no session to set aside: the
     // first save that fails there says so.

@@ -29,11 +29,24 @@ std::string applicationText() {
 
 ProjectFiles::ProjectFiles(ViewContext* viewContext, juce::File folder)
     : context(viewContext), recoveryFolder(std::move(folder)), chooseFile(nativeChooser(chooser)) {
-    recovery = std::make_unique<RecoveryWriter>(recoveryFolder, [this, alive = std::weak_ptr<const bool>(lifetime)] {
-        juce::MessageManager::callAsync([this, alive] {
-            if (!alive.expired()) takeRecoveryOutcomes();
-        });
-    });
+    // Each write is noted, so that a hard end at the quit's bound names it.
+    RecoveryWriter::Write noted = [notes = context->core->writeNotes](const juce::File& into, const std::string& text,
+                                                                      const juce::String& projectPath,
+                                                                      juce::String& why) {
+        const int note =
+            notes.begin("the recovery copy " + into.getChildFile(kRecoveryProjectName).getFullPathName().toStdString());
+        const bool written = writeRecoveryFiles(into, text, projectPath, why);
+        notes.end(note);
+        return written;
+    };
+    recovery = std::make_unique<RecoveryWriter>(
+        recoveryFolder,
+        [this, alive = std::weak_ptr<const bool>(lifetime)] {
+            juce::MessageManager::callAsync([this, alive] {
+                if (!alive.expired()) takeRecoveryOutcomes();
+            });
+        },
+        std::move(noted));
     baselineText = freshProjectText();
     startTimer(kAutosavePeriodMs);
 }

@@ -18,8 +18,9 @@ double wallClockMs() {
 }  // namespace
 
 RuntimeHost::RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string path, UiHooks* hooks,
-                         RealtimeGrant realtimeGrant)
+                         RealtimeGrant realtimeGrant, WriteNotes notes)
     : storagePath(std::move(path)),
+      writeNotes(std::move(notes)),
       bridge(std::make_unique<EngineBridge>(std::move(engine))),
       storage(std::make_shared<model::KeyValueStorage>(storagePath)),
       grant(realtimeGrant) {
@@ -33,9 +34,12 @@ RuntimeHost::RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string p
     }
     bridge->tempoSource = &app->bpm;
     // The saver's reports wait on the timer queue for the model lock.
-    saver = std::make_unique<SessionSaver>(storage, [this](const std::optional<std::string>& failure) {
-        timers.post([this, failure] { tellStorageSave(*app->hooks, failure); });
-    });
+    saver = std::make_unique<SessionSaver>(
+        storage,
+        [this](const std::optional<std::string>& failure) {
+            timers.post([this, failure] { tellStorageSave(*app->hooks, failure); });
+        },
+        writeNotes, "the storage file " + storagePath);
     app->sessionSink = [this](json::Value session) { saver->handOver(std::move(session)); };
 }
 

@@ -19,6 +19,7 @@
 #include "session/runtime/realtime_grant.h"
 #include "session/runtime/session_saver.h"
 #include "session/runtime/timer_queue.h"
+#include "session/runtime/write_notes.h"
 #include "session/ui_hooks.h"
 
 namespace lr8::app {
@@ -36,8 +37,10 @@ public:
     // runs and the engine hears nothing until start. The timer thread and the
     // model lock's holders, from the first hold on, take their place in
     // thread_priorities.h from the program's one real-time grant.
+    // Every write of the storage file, and of the recovery copy (its writer
+    // reads them here), is told to `notes`.
     RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string storagePath, UiHooks* hooks,
-                RealtimeGrant grant = {});
+                RealtimeGrant grant = {}, WriteNotes notes = {});
     // Message thread. Stops the timer thread, hands the session over a last
     // time under the model lock and stops the saver, which writes it in its
     // last round, then deletes the objects. A quit begins here unless one
@@ -123,6 +126,7 @@ public:
     static void raise(std::atomic<double>& statistic, double value);
 
     const std::string storagePath;
+    const WriteNotes writeNotes;
     std::unique_ptr<EngineBridge> bridge;
     // Shared with the saver thread, which may outlive the host (see above).
     std::shared_ptr<model::KeyValueStorage> storage;

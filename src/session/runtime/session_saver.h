@@ -11,6 +11,7 @@
 #include "session/runtime/hand_over_thread.h"
 #include "session/runtime/quit_budget.h"
 #include "session/runtime/standard_error.h"
+#include "session/runtime/write_notes.h"
 
 namespace lr8::app {
 
@@ -31,8 +32,10 @@ public:
     using Report = std::function<void(const std::optional<std::string>& failure)>;
 
     // Starts the thread, which reports through `report` (on the saver thread,
-    // and never once stop() has returned).
-    SessionSaver(std::shared_ptr<model::KeyValueStorage> storage, Report report);
+    // and never once stop() has returned) and notes each save of the file as
+    // `what` in `notes`.
+    SessionSaver(std::shared_ptr<model::KeyValueStorage> storage, Report report, WriteNotes notes = {},
+                 std::string what = {});
     // stop(quit_budget::kWrites) unless it was stopped.
     ~SessionSaver();
     SessionSaver(const SessionSaver&) = delete;

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -265,11 +267,30 @@ TEST(RuntimeHost, AQuitsKeepFindsTheSessionWrittenOrSaysWhyNot) {
 // model lock is free, for the MIDI input, the automation and the audio
 // device host's engine swap, and the session they change is handed to the
 // saver without waiting on its write. The write under way says how long it
-// has run, and a quit's keep finds it not written until the disk answers.
+// has run and is noted for the quit's last guard, and a quit's keep finds it
+// not written until the disk answers.
 TEST(RuntimeHost, WhileTheSaverWaitsForTheDiskTheClockRunsAndTheModelLockIsFree) {
     TempDir dir;
     const std::string path = dir.file("store.json");
-    RuntimeHost host(newEngine(), path, nullptr);
+    std::mutex notesMutex;
+    std::map<int, std::string> open;
+    int nextNote = 0;
+    WriteNotes notes{[&](const std::string& what) {
+                         const std::lock_guard<std::mutex> guard(notesMutex);
+                         open[nextNote] = what;
+                         return nextNote++;
+                     },
+                     [&](int note) {
+                         const std::lock_guard<std::mutex> guard(notesMutex);
+                         open.erase(note);
+                     }};
+    const auto noted = [&] {
+        const std::lock_guard<std::mutex> guard(notesMutex);
+        std::vector<std::string> whats;
+        for (const auto& [note, what] : open) whats.push_back(what);
+        return whats;
+    };
+    RuntimeHost host(newEngine(), path, nullptr, {}, notes);
     host.start();
     ASSERT_EQ(test::keptAsAQuitLooks(host), std::nullopt);  // nothing left to write: the FIFO is met by the next save
     ASSERT_TRUE(test::makeFifo(path + ".tmp"));
@@ -289,11 +310,13 @@ TEST(RuntimeHost, WhileTheSaverWaitsForTheDiskTheClockRunsAndTheModelLockIsFree)
     }
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s) << "the model lock or the hand-over waits on the write";
     EXPECT_FALSE(host.keeping().written) << "written before the disk answered";
+    EXPECT_EQ(noted(), std::vector<std::string>{"the storage file " + path}) << "the guard would not name it";
     // The disk answers: what the saver writes is read.
     EXPECT_TRUE(test::drainUntil(path + ".tmp", [&] { return !fs::exists(path + ".tmp"); }));
     EXPECT_EQ(test::keptAsAQuitLooks(host), std::nullopt);
     EXPECT_FALSE(host.storageWritingFor().has_value() && *host.storageWritingFor() > 5s) << "no write left under way";
     EXPECT_EQ(storedBpm(path), 133);
+    EXPECT_TRUE(waitFor([&] { return noted().empty(); })) << "a write ended is still noted";
 }
 
 // The saver stuck on a write that never ends (a FIFO where the temporary

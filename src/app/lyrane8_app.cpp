@@ -77,8 +77,10 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
         std::cout << "INFO  --storage ignored: the self-test keeps its own storage file "
                   << storage.file.getFullPathName() << std::endl;
 
+    // The quit's last guard names the writes of the work it finds under way.
     core = std::make_unique<RuntimeHost>(engineHost.currentEngine(), storage.file.getFullPathName().toStdString(),
-                                         &dirtyHooks, realtimeGrant);
+                                         &dirtyHooks, realtimeGrant,
+                                         WriteNotes{quit_deadline::writeBegins, quit_deadline::writeEnded});
     // The store reads what it can without a word; the page says what it set
     // aside. A folder at the storage path holds no session to set aside: the
     // first save that fails there says so.
@@ -189,7 +191,16 @@ void Lyrane8App::systemRequestedQuit() {
         quit();
         return;
     }
-    page->getProjectFiles().confirmQuit([this] { quitNow(); });
+    // A close marks this copy as quitting, as a signal does: a start made
+    // meanwhile waits for it to go and then opens its own window, unless the
+    // musician stays, when it is answered as by any copy that runs.
+    setListening(false);
+    page->getProjectFiles().confirmQuit([this] { quitNow(); }, [this] { setListening(true); });
+}
+
+void Lyrane8App::setListening(bool listening) {
+    for (const std::unique_ptr<SingleInstance>& place : instances)
+        listening ? place->listenAgain() : place->stopListening();
 }
 
 void Lyrane8App::quitOnSignal(int signal) {
@@ -218,7 +229,7 @@ bool Lyrane8App::claimTheOnlyCopy(const juce::File& storageFile) {
     // Every copy takes the places in one order, so of two starting together
     // one goes.
     for (const SingleInstance::Place& place : SingleInstance::places(storageFile)) {
-        SingleInstance::Found found = SingleInstance::takeOrAsk(place, kEarlierCopyWait);
+        SingleInstance::Found found = SingleInstance::takeOrAsk(place, quit_budget::kLaterStartWaits);
         switch (found.instance->claim()) {
             case SingleInstance::Claim::Held:
                 // Prepared now, so that an end at the quit's bound removes them too.
@@ -243,7 +254,7 @@ bool Lyrane8App::claimTheOnlyCopy(const juce::File& storageFile) {
 
 void Lyrane8App::quitNow() {
     // A later start meanwhile waits for this copy to go, then opens its window.
-    for (const std::unique_ptr<SingleInstance>& place : instances) place->stopListening();
+    setListening(false);
     quit();
 }
 

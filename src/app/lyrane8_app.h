@@ -17,6 +17,7 @@
 #include "app/window/main_window.h"
 #include "gui/dirty_hooks.h"
 #include "session/runtime/priority_notice.h"
+#include "session/runtime/quit_budget.h"
 #include "session/runtime/realtime_grant.h"
 #include "session/runtime/runtime_host.h"
 
@@ -77,12 +78,12 @@ private:
     // said in one line. When no place can hold it, a line says so and the
     // program runs.
     bool claimTheOnlyCopy(const juce::File& storageFile);
-    // How long a later start waits for the copy it found: that copy's whole
-    // quit, and its message loop's turn to answer before it.
-    static constexpr std::chrono::milliseconds kEarlierCopyWait = SessionSaver::kQuitWait + std::chrono::seconds(5);
     // A quit decided (the window's, once the work is kept or the musician
     // said so; a signal's): requests of later starts wait for this copy to go.
     void quitNow();
+    // Whether later starts' requests are taken (the window comes to the
+    // front) or wait until this copy has gone (it quits).
+    void setListening(bool listening);
     // A quit signal: no question, the final writes run; what they could not
     // write is said on standard error at the end.
     void quitOnSignal(int signal);

@@ -6,11 +6,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 
-#include "session/runtime/session_saver.h"
+#include "session/runtime/quit_budget.h"
 
 namespace lr8::app::quit_deadline {
 
@@ -26,11 +27,19 @@ std::atomic<std::int64_t> armedAtNs{0};
 char filesToRemove[kMostFiles][PATH_MAX];
 std::atomic<int> fileCount{0};
 
+// The writes under way: a slot is taken by a compare-exchange from free,
+// filled, then published; the handler reads only published ones.
+enum WriteSlot : int { kFree = 0, kFilling = 1, kUnderWay = 2 };
+static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
+std::atomic<int> writeState[kMostWrites]{};
+char writeText[kMostWrites][kWriteTextBytes];
+
+void writeAll(const char* text, std::size_t length) {
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text, length);
+}
+
 constexpr unsigned kBoundSeconds =
-    static_cast<unsigned>(std::chrono::ceil<std::chrono::seconds>(SessionSaver::kQuitWait).count());
-static_assert(SessionSaver::kSaverQuitWait + SessionSaver::kLastRoundGrace + kLastLinesPatience <
-                  SessionSaver::kQuitWait,
-              "the quit's own path ends before its last guard");
+    static_cast<unsigned>(std::chrono::ceil<std::chrono::seconds>(quit_budget::kBound).count());
 
 std::int64_t monotonicNs() {
     timespec now{};
@@ -46,7 +55,13 @@ extern "C" void endTheQuit(int) {
     // A pipe nobody reads must not hold the end either.
     const int flags = ::fcntl(STDERR_FILENO, F_GETFL);
     if (flags >= 0) ::fcntl(STDERR_FILENO, F_SETFL, flags | O_NONBLOCK);
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kEndedLine, sizeof kEndedLine - 1);
+    writeAll(kEndedLine, sizeof kEndedLine - 1);
+    for (int i = 0; i < kMostWrites; ++i) {
+        if (writeState[i].load(std::memory_order_acquire) != kUnderWay) continue;
+        writeAll(kNotKnownWritten, sizeof kNotKnownWritten - 1);
+        writeAll(writeText[i], ::strlen(writeText[i]));
+        writeAll("\n", 1);
+    }
     ::_exit(1);
 }
 
@@ -64,6 +79,23 @@ void removeAtTheEnd(const std::string& path) {
     if (count >= kMostFiles || path.size() >= PATH_MAX) return;
     std::memcpy(filesToRemove[count], path.c_str(), path.size() + 1);
     fileCount.store(count + 1, std::memory_order_release);
+}
+
+int writeBegins(const std::string& what) {
+    for (int i = 0; i < kMostWrites; ++i) {
+        int free = kFree;
+        if (!writeState[i].compare_exchange_strong(free, kFilling)) continue;
+        const std::size_t length = std::min(what.size(), kWriteTextBytes - 1);
+        std::memcpy(writeText[i], what.data(), length);
+        writeText[i][length] = '\0';
+        writeState[i].store(kUnderWay, std::memory_order_release);
+        return i;
+    }
+    return -1;
+}
+
+void writeEnded(int slot) {
+    if (slot >= 0 && slot < kMostWrites) writeState[slot].store(kFree, std::memory_order_release);
 }
 
 void forgetFiles() { fileCount.store(0, std::memory_order_release); }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <climits>
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace lr8::app::quit_deadline {
 
-// The last guard of the quit's bound (SessionSaver::kQuitWait). The quit's
+// The last guard of the quit's bound (quit_budget::kBound). The quit's
 // own path ends within the bound whatever the disk does: the files are
 // written on threads of their own, which are waited for no longer than the
 // bound allows. Should something hold the message thread past it all the
@@ -44,8 +46,21 @@ std::optional<std::chrono::steady_clock::time_point> began();
 // bounded of its own.
 void disarm();
 
-// What the process says as the bound ends it.
+// Any thread, never waits: a write of the work under way, which the bound's
+// end names when it has not ended by then ("the project file <path>"), so
+// that the last line says what may not be kept. Up to kMostWrites at once,
+// each said in at most kWriteTextBytes; the slot to end it with, or -1 when
+// none is free (the write is then not named).
+inline constexpr int kMostWrites = 8;
+inline constexpr std::size_t kWriteTextBytes = PATH_MAX + 64;
+int writeBegins(const std::string& what);
+// Any thread: the write in the slot ended (-1 does nothing).
+void writeEnded(int slot);
+
+// What the process says as the bound ends it; then, for each write under
+// way, kNotKnownWritten and what it writes, one a line.
 inline constexpr char kEndedLine[] =
     "Lyrane 8 ended without making sure the work was kept: something held its quit past the 10 s bound\n";
+inline constexpr char kNotKnownWritten[] = "Lyrane 8 could not make sure this was written: ";
 
 }  // namespace lr8::app::quit_deadline

@@ -114,13 +114,21 @@ void SingleInstance::stopListening() {
 }
 
 void SingleInstance::listen(std::function<void()> toFront) {
-    if (result != Claim::Held || pipeFd >= 0 || !makePipe(pathOf(pipeFile))) return;
-    // Read and write: the pipe always has a writer, so it never reports an
-    // end that would wake the poll over and over.
-    pipeFd = ::open(pathOf(pipeFile).c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (pipeFd < 0) return;
     onToFront = std::move(toFront);
+    listenAgain();
+}
+
+void SingleInstance::listenAgain() {
+    if (result != Claim::Held || listening) return;
+    if (pipeFd < 0) {
+        if (!makePipe(pathOf(pipeFile))) return;
+        // Read and write: the pipe always has a writer, so it never reports
+        // an end that would wake the poll over and over.
+        pipeFd = ::open(pathOf(pipeFile).c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (pipeFd < 0) return;
+    }
     listening = true;
+    // A request that waited meanwhile is read at once.
     juce::LinuxEventLoop::registerFdCallback(pipeFd, [this](int fd) {
         char bytes[64];
         while (::read(fd, bytes, sizeof bytes) > 0) {

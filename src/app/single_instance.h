@@ -67,6 +67,9 @@ public:
     // Held only, when the copy quits: requests are no longer taken, and wait
     // in the pipe until the copy has gone, which its asker then sees.
     void stopListening();
+    // Held only, when a quit is called off (the musician stays): requests
+    // are taken again, those that waited meanwhile at once.
+    void listenAgain();
 
     // A later copy: asks the copy holding the lock to come to the front, then
     // waits at most `bound` for the answer, looking every kAnswerPollMs

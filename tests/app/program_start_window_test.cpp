@@ -272,8 +272,7 @@ TEST(ProgramStart, AStorageWriteThatNeverEndsHoldsTheQuitNoLongerThanItsBound) {
     const auto killed = std::chrono::steady_clock::now();
     program.signal(SIGTERM);
     ASSERT_TRUE(program.exited(kBoundAndSomeMs)) << "a kill does not end it";
-    EXPECT_LT(std::chrono::steady_clock::now() - killed, SessionSaver::kSaverQuitWait)
-        << "the write was waited for twice";
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, quit_budget::kWrites) << "the write was waited for twice";
     EXPECT_EQ(program.exitCode(), 1) << "the work was not kept";
     EXPECT_TRUE(
         linesOf(said).contains("Lyrane 8 ended on SIGTERM without keeping the work: could not write the "
@@ -313,10 +312,10 @@ TEST(ProgramStart, AQuitEndsWithinItsBoundWhileTheRecoveryCopysWriteNeverEnds) {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         };
         // The bound, and half a second for the box to come up on a busy machine.
-        const double bound = std::chrono::duration<double>(SessionSaver::kQuitWait).count() + 0.5;
+        const double bound = std::chrono::duration<double>(quit_budget::kBound).count() + 0.5;
         if (bySignal) {
             program.signal(SIGTERM);
-            ASSERT_TRUE(program.exited(static_cast<int>(SessionSaver::kQuitWait.count()) + kStartQuitMs))
+            ASSERT_TRUE(program.exited(static_cast<int>(quit_budget::kBound.count()) + kStartQuitMs))
                 << "the quit waits on: " << program.state();
             std::printf("quit by a signal on a recovery copy that never ends: %.1f s\n", took());
             EXPECT_EQ(program.exitCode(), 1);
@@ -352,8 +351,8 @@ TEST(ProgramStart, AStartDuringAQuitOnAStuckWriteGetsItsWindowOnceTheQuitEnds) {
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the second start comes during the quit
     const juce::File said = folder.getChildFile("second-stderr.txt");
     test::RunningProgram second({"--storage", fullPath(storage), "--null-audio"}, fullPath(said));
-    ASSERT_TRUE(first.exited(static_cast<int>(SessionSaver::kQuitWait.count()) + kStartQuitMs)) << first.state();
-    EXPECT_LT(std::chrono::steady_clock::now() - killed, SessionSaver::kQuitWait + std::chrono::seconds(5))
+    ASSERT_TRUE(first.exited(static_cast<int>(quit_budget::kBound.count()) + kStartQuitMs)) << first.state();
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, quit_budget::kBound + std::chrono::seconds(5))
         << "a loaded machine's delay at most";
     EXPECT_TRUE(second.waitForWindow("Lyrane 8 - Untitled", kStartQuitMs))
         << second.state() << ": " << said.loadFileAsString();

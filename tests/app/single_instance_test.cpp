@@ -64,6 +64,30 @@ TEST(SingleInstance, ALaterCopyFindsTheLockHeldAndAsksTheFirstToTheFront) {
     EXPECT_EQ(asked, 2);
 }
 
+// A quit called off (the musician stays after a close): the copy takes
+// requests again, and the one that waited meanwhile hears it came to the front.
+TEST(SingleInstance, ACopyThatStaysAfterAQuitBeganAnswersTheRequestThatWaited) {
+    gui::initialiseJuceForTests();
+    const test::TempFolder temp;
+    const juce::File folder = folderOf(temp);
+    SingleInstance first(folder);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::Held);
+    int asked = 0;
+    first.listen([&asked] { ++asked; });
+    first.stopListening();  // the close
+    const SingleInstance later(folder);
+    std::atomic<int> answer{-1};
+    std::thread asking([&] { answer = static_cast<int>(later.askToFrontAndWait(std::chrono::seconds(20))); });
+    gui::runMessageLoop(300);
+    EXPECT_EQ(answer, -1) << "answered while quitting";
+    EXPECT_EQ(asked, 0);
+    first.listenAgain();  // Cancel
+    gui::runMessageLoopUntil([&answer] { return answer != -1; }, 40000);
+    asking.join();
+    EXPECT_EQ(answer, static_cast<int>(Answer::ToFront));
+    EXPECT_EQ(asked, 1);
+}
+
 TEST(SingleInstance, TheLockGoesWithItsCopyAndWhatACrashLeavesIsTakenOver) {
     gui::initialiseJuceForTests();
     const test::TempFolder temp;

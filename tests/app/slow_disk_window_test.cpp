@@ -44,7 +44,7 @@ constexpr int kShownMs = 60000;
 // A quit that does not end in a minute never will; the bound is checked apart.
 constexpr int kEndedMs = 60000;
 // The quit's bound, and the half second past it a quit may take to be over.
-constexpr auto kQuitEnds = SessionSaver::kQuitWait + std::chrono::milliseconds(500);
+constexpr auto kQuitEnds = quit_budget::kBound + std::chrono::milliseconds(500);
 // A click the page takes at once shows in a frame or two, on a loaded
 // machine well within this; one that waits for a flush to end shows seconds
 // later.
@@ -52,6 +52,11 @@ constexpr auto kClickShows = std::chrono::seconds(3);
 // Past this a click is not waited for longer: the next one comes.
 constexpr auto kClickGivenUp = std::chrono::seconds(8);
 constexpr int kClicks = 16;
+// A write the disk has not answered is said within this of the change.
+constexpr auto kUnansweredSaid = std::chrono::seconds(10);
+// A box closed by its answer is gone from the screen within a frame or two;
+// a loaded machine may take a few more. (The question used to stay 4 to 8 s.)
+constexpr auto kQuestionGone = std::chrono::milliseconds(1500);
 constexpr auto kClickEvery = std::chrono::seconds(1);
 // The musician closes the window this long after the last click.
 constexpr auto kCloseAfter = std::chrono::seconds(3);
@@ -108,17 +113,14 @@ struct OnASlowDisk : ::testing::Test {
         const juce::File diskFolder = folder.getChildFile("disk");
         storage = diskFolder.getChildFile("s.json");
         said = folder.getChildFile("stderr.txt");
-        const std::vector<test::RunningProgram::Variable> environment{
-            {"XDG_RUNTIME_DIR", folder.getChildFile("runtime").getFullPathName().toStdString()},
-            {"HOME", folder.getChildFile("home").getFullPathName().toStdString()},
-            {"LD_PRELOAD", std::string(LR8_SLOW_DISK)},
-            {"LR8_SLOW_DISK_FOLDER", diskFolder.getFullPathName().toStdString()},
-            {"LR8_SLOW_DISK_MS", std::to_string(disk.flushMs)},
-            {"LR8_SLOW_DISK_REFUSE_RENAMES", disk.refusesRenames ? "1" : "0"}};
+        environment = {{"XDG_RUNTIME_DIR", folder.getChildFile("runtime").getFullPathName().toStdString()},
+                       {"HOME", folder.getChildFile("home").getFullPathName().toStdString()},
+                       {"LD_PRELOAD", std::string(LR8_SLOW_DISK)},
+                       {"LR8_SLOW_DISK_FOLDER", diskFolder.getFullPathName().toStdString()},
+                       {"LR8_SLOW_DISK_MS", std::to_string(disk.flushMs)},
+                       {"LR8_SLOW_DISK_REFUSE_RENAMES", disk.refusesRenames ? "1" : "0"}};
         ASSERT_TRUE(folder.getChildFile("runtime").createDirectory());
-        program = std::make_unique<test::RunningProgram>(
-            std::vector<std::string>{"--storage", storage.getFullPathName().toStdString(), "--null-audio"},
-            said.getFullPathName().toStdString(), environment);
+        program = startAnother(said);
         ASSERT_TRUE(program->started());
         const auto window = program->waitForWindow(kMainTitle.toStdString(), kShownMs);
         ASSERT_TRUE(window) << program->state() << ": " << said.loadFileAsString();
@@ -130,6 +132,13 @@ struct OnASlowDisk : ::testing::Test {
         ASSERT_TRUE(waitFor([this] { return windows->frameOf(page) != page; }, kShownMs))
             << "the window manager never framed the window";
         ASSERT_TRUE(windows->staysPut(page, kShownMs)) << "the framed window never stayed put";
+    }
+
+    // A start of the program on the same storage file and disk.
+    std::unique_ptr<test::RunningProgram> startAnother(const juce::File& standardError) const {
+        return std::make_unique<test::RunningProgram>(
+            std::vector<std::string>{"--storage", storage.getFullPathName().toStdString(), "--null-audio"},
+            standardError.getFullPathName().toStdString(), environment);
     }
 
     void TearDown() override {
@@ -231,6 +240,7 @@ struct OnASlowDisk : ::testing::Test {
 
     test::PageSpots spots = test::pageSpots();
     juce::File folder, storage, said;
+    std::vector<test::RunningProgram::Variable> environment;
     std::unique_ptr<test::RunningProgram> program;
     std::unique_ptr<test::WindowManager> manager;
     std::unique_ptr<test::ManagedWindows> windows;
@@ -293,14 +303,22 @@ TEST_F(OnASlowDisk, AClosedWindowKeepsTheWorkWithinTheBoundOnADiskThatFinishesIn
 
 // The same on a disk that takes 6 s a flush and a rename, where neither file
 // can be written within the bound: the window asks within it; quitting
-// anyway ends the program within the bound begun again at the answer, with
-// status 1 and a line saying so.
-TEST_F(OnASlowDisk, AClosedWindowAsksWithinTheBoundOnADiskThatCannotFinishInIt) {
+// anyway closes the question at once and ends the program within the bound
+// begun again at the answer, with status 1 and a line saying so, the page
+// answering meanwhile (the shut-down waited for the writes with the message
+// loop stopped).
+// A start made 1.5 s after the close waits for that quit and then opens its
+// own window (it said the first comes to the front and ended, and no window
+// remained).
+TEST_F(OnASlowDisk, AClosedWindowAsksWithinTheBoundAndAStartMeanwhileWaitsForTheQuit) {
     start("close_asks", {6000, false});
     ASSERT_LT(clickPill(2), kClickShows);
     std::this_thread::sleep_for(kCloseAfter);
     const auto closed = Clock::now();
     closeWithKeys();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const juce::File secondSaid = folder.getChildFile("second-stderr.txt");
+    const std::unique_ptr<test::RunningProgram> second = startAnother(secondSaid);
     ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs))
         << "neither asked nor ended: " << program->state();
     const Clock::duration asked = Clock::now() - closed;
@@ -308,18 +326,51 @@ TEST_F(OnASlowDisk, AClosedWindowAsksWithinTheBoundOnADiskThatCannotFinishInIt) 
                 program->exited(0) ? program->state().c_str() : "asked", secondsOf(asked));
     ASSERT_FALSE(program->exited(0)) << "ended without asking: " << said.loadFileAsString();
     EXPECT_LT(asked, kQuitEnds);
+    EXPECT_FALSE(second->exited(0)) << "the start meanwhile ended: " << secondSaid.loadFileAsString();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it paint
     screenshot("question");
 
     const auto answered = Clock::now();
     ASSERT_TRUE(clickMiddleButton(kQuestion)) << "Quit Anyway";
+    ASSERT_TRUE(waitFor([&] { return !windows->titled(kQuestion).has_value(); }, kEndedMs)) << "the question stays";
+    const Clock::duration gone = Clock::now() - answered;
+    // While the quit waits for the writes under way, the page answers.
+    const Clock::duration clickWhileQuitting = clickPill(3);
+    screenshot("quit_anyway");
     const Clock::duration ended = endedAfter(answered);
-    std::printf("Quit Anyway: ended after %.1f s, %s\n", secondsOf(ended), program->state().c_str());
+    std::printf("a click while the quit waits for the disk shows after %.2f s\n", secondsOf(clickWhileQuitting));
+    EXPECT_LT(clickWhileQuitting, kClickShows) << "the page did not answer during the quit";
+    std::printf("Quit Anyway: the question gone after %.2f s, ended after %.1f s, %s\n", secondsOf(gone),
+                secondsOf(ended), program->state().c_str());
+    EXPECT_LT(gone, kQuestionGone) << "the question stayed up after the answer";
     EXPECT_LT(ended, kQuitEnds);
     EXPECT_EQ(program->exitCode(), 1) << program->state();
     EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 ended without keeping the work: could not write "))
         << said.loadFileAsString();
-    EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
+
+    EXPECT_TRUE(waitFor(
+        [&] { return windows->titled(kMainTitle).has_value() || windows->titled(kMainTitle + " *").has_value(); },
+        kShownMs))
+        << "no window remains: the start meanwhile " << second->state() << ": " << secondSaid.loadFileAsString();
+    EXPECT_FALSE(second->exited(0)) << second->state() << ": " << secondSaid.loadFileAsString();
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // let it paint
+    screenshot("second_start");
+}
+
+// A disk that does not answer (30 s a flush and a rename): a change is said
+// within 10 s in the title and on the page (the screenshot shows its line),
+// where the title kept no "*" and the page said nothing for over a minute.
+TEST_F(OnASlowDisk, ADiskThatDoesNotAnswerIsSaidWhileTheMusicianPlays) {
+    start("unanswered", {30000, false});
+    ASSERT_LT(clickPill(2), kClickShows);
+    const auto clicked = Clock::now();
+    const bool titled = waitFor([&] { return windows->titled(kMainTitle + " *").has_value(); }, kEndedMs);
+    const Clock::duration took = Clock::now() - clicked;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it paint
+    screenshot("unanswered");
+    std::printf("a change on a disk taking 30 s a flush: the title says so after %.1f s\n", secondsOf(took));
+    ASSERT_TRUE(titled) << "the title never says the work is not in its file";
+    EXPECT_LT(took, kUnansweredSaid);
 }
 
 // Every rename refused, as for a file that may not be replaced: a signal's

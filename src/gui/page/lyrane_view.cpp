@@ -151,7 +151,8 @@ void LyraneView::buildProjectFiles() {
         [](const juce::String& line) { app::tellStandardError(line.toStdString()); },
         [this](const juce::String& heading, const juce::String& message) {
             if (!projectFiles->quiet) showFileBox(juce::MessageBoxIconType::WarningIcon, heading, message);
-        });
+        },
+        [files = projectFiles.get()] { return files->writeUnderWay(); });
 }
 
 void LyraneView::pushTitle() {

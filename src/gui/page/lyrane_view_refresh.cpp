@@ -37,7 +37,13 @@ bool LyraneView::refreshPass() {
 namespace lr8::gui {
 
 void LyraneView::takeKeepingNews() {
-    if (keepingNotices->poll(juce::Time::getMillisecondCounterHiRes())) updateNotice();
+    // Two short looks at the writers' state a pass (30 a second), no disk.
+    const bool unansweredBefore = keepingNotices->unansweredSaid();
+    if (!keepingNotices->poll(juce::Time::getMillisecondCounterHiRes())) return;
+    updateNotice();
+    // A stuck write's outcome would judge the title only once the disk
+    // answers: the title says now whether the work is in its file.
+    if (keepingNotices->unansweredSaid() && !unansweredBefore) projectFiles->judgeTitleNow();
 }
 
 void LyraneView::showOutput(const juce::String& text) {

@@ -2,6 +2,8 @@
 
 #include "gui/kit/utf8.h"
 
+#include <cmath>
+
 namespace lr8::gui {
 
 namespace {
@@ -19,6 +21,11 @@ juce::String temporaryWent(const WorkKeeping::News& news, const juce::String& st
         return "Lyrane 8 started with it, and it is kept as " + utf8(news.keptAs) +
                " until the storage file can be written";
     return "Lyrane 8 started with it, but it could not be kept under a name of its own (" + utf8(news.reason) + ")";
+}
+
+// "not kept yet: the disk has not answered for N s"
+juce::String unansweredText(const KeepingNotices::Write& write) {
+    return "not kept yet: the disk has not answered for " + juce::String(static_cast<int>(write.runMs / 1000)) + " s";
 }
 
 juce::String sayLine(const WorkKeeping::News& news, const juce::String& storagePath) {
@@ -66,11 +73,30 @@ juce::String KeepingNotices::notKeptBoxText(const WorkKeeping::News& failure) {
            "works again. To keep the work meanwhile, save the project somewhere else with FILE > Save As...";
 }
 
-KeepingNotices::KeepingNotices(WorkKeeping& watched, juce::String storage, Say sayLine, Tell tellInBox)
-    : keeping(watched), storagePath(std::move(storage)), say(std::move(sayLine)), tell(std::move(tellInBox)) {}
+KeepingNotices::KeepingNotices(WorkKeeping& watched, juce::String storage, Say sayLine, Tell tellInBox,
+                               Writing writingNow)
+    : keeping(watched),
+      storagePath(std::move(storage)),
+      say(std::move(sayLine)),
+      tell(std::move(tellInBox)),
+      writing(std::move(writingNow)) {}
+
+bool KeepingNotices::lookAtWriting() {
+    std::optional<Write> now = writing ? writing() : std::nullopt;
+    if (now && now->runMs < kUnansweredSaidAfterMs) now.reset();
+    if (now) now->runMs = std::floor(now->runMs / 1000) * 1000;
+    const bool same = now.has_value() == unanswered.has_value() &&
+                      (!now || (now->runMs == unanswered->runMs && now->path == unanswered->path));
+    if (same) return false;
+    // Said on standard error once a write, as it is first seen stuck.
+    if (now && (!unanswered || unanswered->path != now->path))
+        say("the work is " + unansweredText(*now) + " writing " + placeName(now->place) + " " + utf8(now->path));
+    unanswered = std::move(now);
+    return true;
+}
 
 bool KeepingNotices::poll(double nowMs) {
-    bool changed = false;
+    bool changed = lookAtWriting();
     if (keeping.hasNews()) {
         for (const WorkKeeping::News& news : keeping.takeNews()) take(news, nowMs);
         changed = true;
@@ -109,7 +135,12 @@ void KeepingNotices::take(const WorkKeeping::News& news, double nowMs) {
 }
 
 void KeepingNotices::updateLine() {
-    trouble = !failures.empty();
+    trouble = !failures.empty() || unanswered.has_value();
+    if (failures.empty() && unanswered) {
+        shown = "Your work is " + unansweredText(*unanswered) + " (" + placeName(unanswered->place) + " " +
+                utf8(unanswered->path) + ")";
+        return;
+    }
     if (!trouble) {
         shown = keptAgain;
         return;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <juce_core/juce_core.h>
@@ -17,13 +19,26 @@ namespace lr8::gui {
 class KeepingNotices {
 public:
     static constexpr double kKeptAgainShownMs = 10000;
+    // A write of the work that has not ended after this long (a disk that
+    // answers ends one in milliseconds, a busy one in a second or two) is
+    // said on the page, with the seconds it has run, until it ends.
+    static constexpr double kUnansweredSaidAfterMs = 3000;
 
     using Say = std::function<void(const juce::String& line)>;
     using Tell = std::function<void(const juce::String& title, const juce::String& message)>;
 
+    // The write of the work that has run longest now, if one runs.
+    struct Write {
+        WorkKeeping::Place place = WorkKeeping::Place::Storage;
+        std::string path;
+        double runMs = 0;
+    };
+    using Writing = std::function<std::optional<Write>()>;
+
     // `storagePath` names the file a session set aside inside the store is
-    // kept in.
-    KeepingNotices(WorkKeeping& keeping, juce::String storagePath, Say say, Tell tell);
+    // kept in. `writing` (may be empty) is asked at every poll: it must not
+    // wait on the disk.
+    KeepingNotices(WorkKeeping& keeping, juce::String storagePath, Say say, Tell tell, Writing writing = {});
 
     // Takes the news, from the page's pass but outside the model lock (it may
     // open a box). True when the line changed.
@@ -33,12 +48,16 @@ public:
     const juce::String& line() const { return shown; }
     // The line speaks of work that is not kept.
     bool lineIsTrouble() const { return trouble; }
+    // A write has not ended for kUnansweredSaidAfterMs or more, and is said.
+    bool unansweredSaid() const { return unanswered.has_value(); }
 
     // The box a failure opens, apart from the class so it can be read alone.
     static juce::String notKeptBoxText(const WorkKeeping::News& failure);
 
 private:
     void take(const WorkKeeping::News& news, double nowMs);
+    // True when what is said of a write under way changed.
+    bool lookAtWriting();
     void updateLine();
 
     WorkKeeping& keeping;
@@ -50,6 +69,8 @@ private:
     bool trouble = false;
     juce::String keptAgain;  // the last recovery's line while it is shown
     double keptAgainUntilMs = 0;
+    Writing writing;
+    std::optional<Write> unanswered;  // as said, its time in whole seconds
 };
 
 // "the storage file" or "the recovery copy", as the lines name them.

@@ -5,8 +5,8 @@
 #include "gui/kit/utf8.h"
 #include "gui/project/file_report_texts.h"
 #include "gui/project/file_writes.h"
-#include "gui/project/recovery_files.h"
 #include "gui/project/recent_projects.h"
+#include "gui/project/recovery_files.h"
 #include "session/runtime/runtime_host.h"
 
 namespace lr8::gui {
@@ -29,11 +29,24 @@ std::string applicationText() {
 
 ProjectFiles::ProjectFiles(ViewContext* viewContext, juce::File folder)
     : context(viewContext), recoveryFolder(std::move(folder)), chooseFile(nativeChooser(chooser)) {
-    recovery = std::make_unique<RecoveryWriter>(recoveryFolder, [this, alive = std::weak_ptr<const bool>(lifetime)] {
-        juce::MessageManager::callAsync([this, alive] {
-            if (!alive.expired()) takeRecoveryOutcomes();
-        });
-    });
+    // Each write is noted, so that a hard end at the quit's bound names it.
+    RecoveryWriter::Write noted = [notes = context->core->writeNotes](const juce::File& into, const std::string& text,
+                                                                      const juce::String& projectPath,
+                                                                      juce::String& why) {
+        const int note =
+            notes.begin("the recovery copy " + into.getChildFile(kRecoveryProjectName).getFullPathName().toStdString());
+        const bool written = writeRecoveryFiles(into, text, projectPath, why);
+        notes.end(note);
+        return written;
+    };
+    recovery = std::make_unique<RecoveryWriter>(
+        recoveryFolder,
+        [this, alive = std::weak_ptr<const bool>(lifetime)] {
+            juce::MessageManager::callAsync([this, alive] {
+                if (!alive.expired()) takeRecoveryOutcomes();
+            });
+        },
+        std::move(noted));
     baselineText = freshProjectText();
     startTimer(kAutosavePeriodMs);
 }
@@ -44,12 +57,12 @@ ProjectFiles::~ProjectFiles() {
     // What was handed last (the page's last autosave) is written before the
     // page goes, within the quit's bound; a write stuck on the disk is left
     // behind, and the work said not kept.
-    if (recovery->stop(app::SessionSaver::kSaverQuitWait, context->core->quitEnds())) {
+    if (recovery->stop(app::quit_budget::kWrites, context->core->quitEnds())) {
         takeRecoveryOutcomes(false);
     } else {
         context->hooks->keeping.failed(WorkKeeping::Place::Recovery,
                                        recovery->copyFile().getFullPathName().toStdString(),
-                                       app::HandOverThread::stuckReason(app::SessionSaver::kSaverQuitWait));
+                                       app::HandOverThread::stuckReason(app::quit_budget::kWrites));
     }
 }
 
@@ -97,13 +110,18 @@ void ProjectFiles::saveThenContinue(int answer, std::function<void()> then) {
     });
 }
 
-void ProjectFiles::chooseSaveFile(const juce::String& title, std::function<void(const juce::File&)> chosen) {
+void ProjectFiles::chooseSaveFile(const juce::String& title, std::function<void(const juce::File&)> chosen,
+                                  std::function<void()> cancelled) {
     const juce::File folder = chooserFolder();
     const ChooserRequest request{title, folder.getChildFile(projectName() + "." + kProjectExtension), kProjectPattern,
                                  juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                                      juce::FileBrowserComponent::warnAboutOverwriting};
-    chooseFile(request, [chosen = std::move(chosen)](const juce::File& file) {
-        if (file != juce::File()) chosen(file.withFileExtension(kProjectExtension));
+    chooseFile(request, [chosen = std::move(chosen), cancelled = std::move(cancelled)](const juce::File& file) {
+        if (file != juce::File()) {
+            chosen(file.withFileExtension(kProjectExtension));
+        } else if (cancelled) {
+            cancelled();
+        }
     });
 }
 
@@ -189,24 +207,36 @@ void ProjectFiles::save() {
     }
 }
 
-void ProjectFiles::saveAs(std::function<void()> afterSaving) {
-    chooseSaveFile("Save the project as", [this, afterSaving = std::move(afterSaving)](const juce::File& file) {
-        if (saveProject(file) && afterSaving) afterSaving();
-    });
+void ProjectFiles::saveAs(std::function<void()> afterSaving, std::function<void()> otherwise) {
+    chooseSaveFile(
+        "Save the project as",
+        [this, afterSaving, otherwise](const juce::File& file) {
+            const bool saved = saveProject(file);
+            if (saved && afterSaving) afterSaving();
+            if (!saved && otherwise) otherwise();
+        },
+        otherwise);
 }
 
 // ---- quitting
 
-void ProjectFiles::confirmQuit(std::function<void()> quit) {
-    if (quitQuestionOpen || (quitKeeping && quitKeeping->running())) return;
+void ProjectFiles::confirmQuit(std::function<void()> quit, std::function<void()> stay) {
+    if (quitUnderWay()) return;
     // The keep below and the shut-down after it share the quit's bound.
     context->core->quitBegins();
+    keepThen([this, quit = std::move(quit), stay = std::move(stay)](const QuitKeeping::Kept& kept) mutable {
+        quitOrAsk(kept, std::move(quit), std::move(stay));
+    });
+}
+
+bool ProjectFiles::quitUnderWay() const { return quitQuestionOpen || (quitKeeping && quitKeeping->running()); }
+
+void ProjectFiles::keepThen(QuitKeeping::Done then) {
     handOverBeforeQuit();
     app::RuntimeHost& core = *context->core;
     quitKeeping = std::make_unique<QuitKeeping>(
         core.storagePath, [&core] { return core.keeping(); }, recovery->copyFile().getFullPathName().toStdString(),
-        [this] { return recoveryKept(); },
-        [this, quit = std::move(quit)](const juce::StringArray& notKept) mutable { quitOrAsk(notKept, std::move(quit)); });
+        [this] { return recoveryKept(); }, std::move(then));
 }
 
 void ProjectFiles::handOverBeforeQuit() {
@@ -218,32 +248,35 @@ void ProjectFiles::handOverBeforeQuit() {
 
 QuitKeeping::End ProjectFiles::recoveryKept() {
     const app::HandOverThread::Progress progress =
-        recovery->progressWithin(app::SessionSaver::kSaverQuitWait, context->core->quitEnds());
+        recovery->progressWithin(app::quit_budget::kWrites, context->core->quitEnds());
     // The page's notice and the title hear the outcomes as well.
     if (progress.written) takeRecoveryOutcomes();
     return progress;
 }
 
-void ProjectFiles::quitOrAsk(const juce::StringArray& notKept, std::function<void()> quit) {
+void ProjectFiles::quitOrAsk(const QuitKeeping::Kept& kept, std::function<void()> quit, std::function<void()> stay) {
     // Quiet: nobody to ask; what could not be written is said at the end.
-    if (notKept.isEmpty() || quiet) {
+    if (kept.notKept.isEmpty() || quiet) {
         quit();
         return;
     }
     quitQuestionOpen = true;
     context->core->quitWaitsForAnswer();
-    std::function<void()> quitAfterTheAnswer = [this, quit = std::move(quit)] {
+    // A quit answered goes on as a close does, in a bound begun anew: the
+    // work as it is now is handed over, and the quit waits for what is under
+    // way with the message loop running, so that the question closes at once
+    // and the window answers until the program ends.
+    std::function<void()> quitAfterTheAnswer = [this, quit] {
         context->core->quitBegins();
-        quit();
+        keepThen([quit](const QuitKeeping::Kept&) { quit(); });
     };
-    askFileQuestion(juce::MessageBoxIconType::WarningIcon, "Your work could not be kept",
-                    "Lyrane 8 could not write\n" + notKept.joinIntoString("\n") +
-                        "\n\nIf you quit now, the work since it was last kept is lost. Save the project somewhere "
-                        "else first, or quit anyway.",
-                    {"Save As...", "Quit Anyway", "Cancel"}, [this, quit = std::move(quitAfterTheAnswer)](int answer) {
+    askFileQuestion(juce::MessageBoxIconType::WarningIcon, "Your work could not be kept", quitQuestionText(kept),
+                    {"Save As...", "Quit Anyway", "Cancel"},
+                    [this, quit = std::move(quitAfterTheAnswer), stay = std::move(stay)](int answer) {
                         quitQuestionOpen = false;
-                        if (answer == 1) saveAs(quit);
+                        if (answer == 1) saveAs(quit, stay);
                         if (answer == 2) quit();
+                        if (answer != 1 && answer != 2 && stay) stay();
                     });
 }
 

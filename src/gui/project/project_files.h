@@ -16,6 +16,7 @@
 #include "files/style/style.h"
 #include "gui/project/file_dialogs.h"
 #include "gui/project/folder_opener.h"
+#include "gui/project/keeping_notices.h"
 #include "gui/project/quit_keeping.h"
 #include "gui/project/recovery_writer.h"
 #include "gui/view_context.h"
@@ -47,8 +48,9 @@ public:
     void newProject();
     void openProjectDialog();
     void save();
-    // Save As...; `afterSaving` runs once the project is written.
-    void saveAs(std::function<void()> afterSaving = {});
+    // Save As...; `afterSaving` runs once the project is written,
+    // `otherwise` when the chooser was cancelled or the write failed.
+    void saveAs(std::function<void()> afterSaving = {}, std::function<void()> otherwise = {});
     // True when the file was opened by this call.
     bool openProject(const juce::File& file, bool askFirst);
     // True when the project was written; a failure changes nothing here.
@@ -65,9 +67,13 @@ public:
     // side (handOverBeforeQuit) while the window goes on answering. Once both
     // are written `quit` runs; when one failed or did not finish within the
     // bound, a box says what could not be written and offers Save As (then
-    // `quit`), quitting anyway, or staying; the bound begins again at a quit
-    // answered. A close while a quit is under way does nothing.
-    void confirmQuit(std::function<void()> quit);
+    // `quit`), quitting anyway, or staying (`stay`, as after a Save As not
+    // made). A quit answered begins its bound anew and waits, the window
+    // answering, for what is under way before `quit` runs. A close while a
+    // quit is under way does nothing.
+    void confirmQuit(std::function<void()> quit, std::function<void()> stay = {});
+    // A quit is under way: its keep, or its question.
+    bool quitUnderWay() const;
     // Before the program quits, without waiting: the recovery copy and the
     // storage file are handed the work as it is now, each to be written on
     // its own thread. (A signal's quit, whose shut-down then waits for both.)
@@ -106,23 +112,26 @@ public:
     void autosaveAtTheEnd();
     // Every 5 s: the work is handed over; the writer writes it when it
     // changed, and its outcome sets the title's mark.
+    // While a write of the work has not ended for
+    // KeepingNotices::kUnansweredSaidAfterMs, the work's text is made here
+    // instead, and judges the title at once: the writer's outcome, which
+    // judges it otherwise, waits on the disk.
     void timerCallback() override;
     void restoreLastWork();
+    // Any thread, never waits on the disk: the write of the work (the
+    // storage file's, the recovery copy's) that has run longest now.
+    std::optional<KeepingNotices::Write> writeUnderWay() const;
+    // Message thread: judges the title from the work as it is now, without
+    // the writer (a write of it is stuck on the disk).
+    void judgeTitleNow();
 
-    // The recovery copy's writer, for a quit and the tests. Message thread.
-    // Never waits: whether every snapshot handed so far is written, and what
-    // the last write found (nothing when it was written or needed no write).
-    app::HandOverThread::Progress recoveryProgress() const;
-    // Runs `then` once every snapshot handed so far is written, with why not
-    // when it was not: at once when it is, else as its outcome comes; never
-    // while the writer is stuck.
-    void whenRecoveryKept(std::function<void(const std::optional<std::string>& trouble)> then);
-    // Waits for that until the write under way, or the next, has run `bound`,
-    // and no later than `until` (the quit's end, RuntimeHost::quitEnds):
-    // nothing when written, else why not. Its outcomes are taken before it
-    // returns.
+    // The recovery copy's writer, for the self-test's steps, which read the
+    // copy next. Message thread. Waits until every snapshot handed so far is
+    // written, or the write under way, or the next, has run `bound`, and no
+    // later than `until`: nothing when written, else why not. Its outcomes
+    // are taken before it returns.
     std::optional<std::string> keepRecoveryNow(
-        std::chrono::milliseconds bound = app::SessionSaver::kSaverQuitWait,
+        std::chrono::milliseconds bound = app::quit_budget::kWrites,
         app::HandOverThread::Clock::time_point until = app::HandOverThread::Clock::time_point::max());
     // Takes the writer's outcomes: the page's notice of the recovery copy,
     // the last-autosaved text and the title. Posted by the writer as each
@@ -186,10 +195,14 @@ private:
     void saveThenContinue(int answer, std::function<void()> then);
     // The window's quit once its keep ended: on at once when all was written
     // (or nobody may be asked), else the question.
-    void quitOrAsk(const juce::StringArray& notKept, std::function<void()> quit);
+    void quitOrAsk(const QuitKeeping::Kept& kept, std::function<void()> quit, std::function<void()> stay);
+    // Hands the work over (handOverBeforeQuit) and runs `then` once both
+    // files are written, or the quit's bound passed, the window answering.
+    void keepThen(QuitKeeping::Done then);
     // How the recovery copy's write for the quit ended, as far as is known now.
     QuitKeeping::End recoveryKept();
-    void chooseSaveFile(const juce::String& title, std::function<void(const juce::File&)> chosen);
+    void chooseSaveFile(const juce::String& title, std::function<void(const juce::File&)> chosen,
+                        std::function<void()> cancelled = {});
     void tell(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
     void restoreFactoryStyle(const files::Style& entry);
     void showStylesFolder();
@@ -198,10 +211,8 @@ private:
     // The title for the text of the numbered snapshot.
     void titleFrom(const std::string& text, std::uint64_t snapshot);
 
-    using RecoveryWaiter = std::pair<std::uint64_t, std::function<void(const std::optional<std::string>&)>>;
-    std::vector<RecoveryWaiter> recoveryWaiters;  // by the snapshot each waits for
-    std::uint64_t lastHanded = 0;                 // the number of the last snapshot handed over
-    std::uint64_t titleSnapshot = 0;              // the snapshot the title was judged by
+    std::uint64_t lastHanded = 0;     // the number of the last snapshot handed over
+    std::uint64_t titleSnapshot = 0;  // the snapshot the title was judged by
     // Gone with this object, so that an outcome posted after it finds it gone.
     const std::shared_ptr<const bool> lifetime = std::make_shared<const bool>(true);
     // Made last and stopped first: its outcomes reach the members above.

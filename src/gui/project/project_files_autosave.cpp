@@ -61,19 +61,32 @@ void ProjectFiles::autosaveAtTheEnd() { autosave(!recoveryCopyHeld); }
 
 void ProjectFiles::timerCallback() {
     if (busy) return;
+    const std::optional<KeepingNotices::Write> writing = writeUnderWay();
+    if (writing && writing->runMs >= KeepingNotices::kUnansweredSaidAfterMs) {
+        judgeTitleNow();
+        return;
+    }
     autosave(false);
 }
 
-app::HandOverThread::Progress ProjectFiles::recoveryProgress() const { return recovery->progress(); }
+void ProjectFiles::judgeTitleNow() {
+    const std::string text = snapshotProject();
+    writeAutosave(text, false);
+    titleFor(text);
+}
 
-void ProjectFiles::whenRecoveryKept(std::function<void(const std::optional<std::string>&)> then) {
-    const app::HandOverThread::Progress progress = recovery->progress();
-    if (!progress.written) {
-        recoveryWaiters.emplace_back(lastHanded, std::move(then));
-        return;
-    }
-    takeRecoveryOutcomes();
-    then(progress.trouble);
+std::optional<KeepingNotices::Write> ProjectFiles::writeUnderWay() const {
+    using Place = WorkKeeping::Place;
+    const auto ms = [](app::HandOverThread::Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    std::optional<KeepingNotices::Write> longest;
+    if (const auto storage = context->core->storageWritingFor())
+        longest = KeepingNotices::Write{Place::Storage, context->core->storagePath, ms(*storage)};
+    if (const auto copy = recovery->writingFor(); copy && (!longest || ms(*copy) > longest->runMs))
+        longest =
+            KeepingNotices::Write{Place::Recovery, recovery->copyFile().getFullPathName().toStdString(), ms(*copy)};
+    return longest;
 }
 
 std::optional<std::string> ProjectFiles::keepRecoveryNow(std::chrono::milliseconds bound,
@@ -88,11 +101,7 @@ void ProjectFiles::takeRecoveryOutcomes() { takeRecoveryOutcomes(true); }
 void ProjectFiles::takeRecoveryOutcomes(bool withTitle) {
     using Kind = RecoveryWriter::Outcome::Kind;
     WorkKeeping& keeping = context->hooks->keeping;
-    std::uint64_t newest = 0;
-    std::optional<std::string> trouble;
     for (const RecoveryWriter::Outcome& outcome : recovery->takeOutcomes()) {
-        newest = outcome.snapshot;
-        trouble = outcome.reason.empty() ? std::nullopt : std::optional<std::string>(outcome.reason);
         switch (outcome.kind) {
             case Kind::Written:
                 lastAutosavedText = outcome.text;
@@ -117,16 +126,6 @@ void ProjectFiles::takeRecoveryOutcomes(bool withTitle) {
             shownModified != differsFromBaseline(*outcome.text))
             titleFrom(*outcome.text, outcome.snapshot);
     }
-    if (newest == 0) return;
-    std::vector<RecoveryWaiter> waiting;
-    for (RecoveryWaiter& waiter : std::exchange(recoveryWaiters, {})) {
-        if (waiter.first <= newest) {
-            waiting.push_back(std::move(waiter));
-        } else {
-            recoveryWaiters.push_back(std::move(waiter));
-        }
-    }
-    for (RecoveryWaiter& waiter : waiting) waiter.second(trouble);
 }
 
 void ProjectFiles::restoreLastWork() {

@@ -1,6 +1,7 @@
 #include "gui/project/quit_keeping.h"
 
 #include "gui/kit/utf8.h"
+#include "gui/project/keeping_notices.h"
 
 namespace lr8::gui {
 
@@ -21,12 +22,26 @@ void QuitKeeping::timerCallback() {
     const End recovered = recovery();
     if (!stored.written || !recovered.written) return;
     stopTimer();
-    juce::StringArray notKept;
-    if (stored.trouble) notKept.add(utf8(storagePath) + " (" + utf8(*stored.trouble) + ")");
-    if (recovered.trouble) notKept.add(utf8(recoveryPath) + " (" + utf8(*recovered.trouble) + ")");
+    Kept kept;
+    const juce::String storageFile = placeName(WorkKeeping::Place::Storage) + " " + utf8(storagePath);
+    const juce::String recoveryCopy = placeName(WorkKeeping::Place::Recovery) + " " + utf8(recoveryPath);
+    if (stored.trouble) kept.notKept.add(storageFile + " (" + utf8(*stored.trouble) + ")");
+    if (recovered.trouble) kept.notKept.add(recoveryCopy + " (" + utf8(*recovered.trouble) + ")");
+    if (stored.trouble.has_value() != recovered.trouble.has_value())
+        kept.keptIn = stored.trouble ? recoveryCopy : storageFile;
     // The last thing it does: the owner may let it go from here.
     const Done then = std::move(done);
-    then(notKept);
+    then(kept);
+}
+
+juce::String quitQuestionText(const QuitKeeping::Kept& kept) {
+    const juce::String written = "Lyrane 8 could not write\n" + kept.notKept.joinIntoString("\n") + "\n\n";
+    if (kept.keptIn.isNotEmpty())
+        return written + "The work is kept in " + kept.keptIn +
+               ", so nothing is lost if you quit now. Save the project somewhere else as well, or quit anyway.";
+    return written +
+           "If you quit now, the work since it was last kept is lost. Save the project somewhere else first, or quit "
+           "anyway.";
 }
 
 }  // namespace lr8::gui

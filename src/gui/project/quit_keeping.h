@@ -25,9 +25,16 @@ public:
     // counts as done, not finished in time.
     using End = app::HandOverThread::Progress;
     using Look = std::function<End()>;
-    // One line for each file that was not written, "<path> (<reason>)";
-    // none when the work is kept.
-    using Done = std::function<void(const juce::StringArray& notKept)>;
+    // How the keep ended.
+    struct Kept {
+        // One line for each file that was not written,
+        // "the storage file <path> (<reason>)"; none when the work is kept.
+        juce::StringArray notKept;
+        // "the recovery copy <path>" when that one holds the work and the
+        // other does not: nothing is lost then.
+        juce::String keptIn;
+    };
+    using Done = std::function<void(const Kept& kept)>;
 
     // Looks every kLookEveryMs from now; `done` runs once, from a look.
     QuitKeeping(std::string storagePath, Look storage, std::string recoveryPath, Look recovery, Done done);
@@ -45,5 +52,9 @@ private:
     const Look recovery;
     Done done;
 };
+
+// The question a quit asks when the work could not be kept: it names what
+// is not on the disk, and says the work is lost only when no file holds it.
+juce::String quitQuestionText(const QuitKeeping::Kept& kept);
 
 }  // namespace lr8::gui

@@ -76,7 +76,7 @@ RecoveryWriter::RecoveryWriter(juce::File folder, std::function<void()> outcomeW
     work->write = write ? std::move(write) : Write(writeRecoveryFiles);
 }
 
-RecoveryWriter::~RecoveryWriter() { stop(app::SessionSaver::kSaverQuitWait); }
+RecoveryWriter::~RecoveryWriter() { stop(app::quit_budget::kWrites); }
 
 std::uint64_t RecoveryWriter::hand(Snapshot snapshot) {
     const std::uint64_t number = ++handed;

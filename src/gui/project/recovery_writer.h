@@ -69,7 +69,7 @@ public:
 
     // An empty folder keeps nothing: the texts are still made, for the title.
     RecoveryWriter(juce::File folder, std::function<void()> outcomeWaiting, Write write = {});
-    // stop(SessionSaver::kSaverQuitWait) unless it was stopped.
+    // stop(quit_budget::kWrites) unless it was stopped.
     ~RecoveryWriter();
     RecoveryWriter(const RecoveryWriter&) = delete;
     RecoveryWriter& operator=(const RecoveryWriter&) = delete;
@@ -91,6 +91,9 @@ public:
     std::optional<std::string> keepNow(
         std::chrono::milliseconds bound,
         app::HandOverThread::Clock::time_point until = app::HandOverThread::Clock::time_point::max());
+    // Any thread, never waits on the disk: how long the write under way has
+    // run; nothing while none runs.
+    std::optional<app::HandOverThread::Clock::duration> writingFor() const { return thread.roundUnderWayFor(); }
     // Message thread, once. False when it was left behind.
     bool stop(std::chrono::milliseconds bound,
               app::HandOverThread::Clock::time_point until = app::HandOverThread::Clock::time_point::max());

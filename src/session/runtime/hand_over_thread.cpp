@@ -105,6 +105,12 @@ HandOverThread::Progress HandOverThread::progressWithin(std::chrono::millisecond
     return {false, std::nullopt};
 }
 
+std::optional<HandOverThread::Clock::duration> HandOverThread::roundUnderWayFor() const {
+    const std::lock_guard<std::mutex> guard(shared->mutex);
+    if (shared->roundsStarted == shared->roundsDone || shared->ended) return std::nullopt;
+    return Clock::now() - shared->roundBegan;
+}
+
 bool HandOverThread::stop(std::chrono::milliseconds bound, Clock::time_point until) {
     std::unique_lock<std::mutex> guard(shared->mutex);
     if (!thread.joinable()) return shared->ended;  // stopped before

@@ -77,6 +77,11 @@ public:
     // `until`, counts as done and not written, for stuckReason(bound).
     Progress progressWithin(std::chrono::milliseconds bound, Clock::time_point until) const;
 
+    // Any thread, never waits on the disk: how long the round under way has
+    // run; nothing between rounds. A round that writes takes milliseconds on
+    // a disk that answers.
+    std::optional<Clock::duration> roundUnderWayFor() const;
+
     // The thread makes one more round, begun after this call, so that what
     // was handed over before it is written, and ends. False when it did not
     // end before its round under way, or its last, had run `bound`, or by

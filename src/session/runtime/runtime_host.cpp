@@ -18,8 +18,9 @@ double wallClockMs() {
 }  // namespace
 
 RuntimeHost::RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string path, UiHooks* hooks,
-                         RealtimeGrant realtimeGrant)
+                         RealtimeGrant realtimeGrant, WriteNotes notes)
     : storagePath(std::move(path)),
+      writeNotes(std::move(notes)),
       bridge(std::make_unique<EngineBridge>(std::move(engine))),
       storage(std::make_shared<model::KeyValueStorage>(storagePath)),
       grant(realtimeGrant) {
@@ -33,9 +34,12 @@ RuntimeHost::RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string p
     }
     bridge->tempoSource = &app->bpm;
     // The saver's reports wait on the timer queue for the model lock.
-    saver = std::make_unique<SessionSaver>(storage, [this](const std::optional<std::string>& failure) {
-        timers.post([this, failure] { tellStorageSave(*app->hooks, failure); });
-    });
+    saver = std::make_unique<SessionSaver>(
+        storage,
+        [this](const std::optional<std::string>& failure) {
+            timers.post([this, failure] { tellStorageSave(*app->hooks, failure); });
+        },
+        writeNotes, "the storage file " + storagePath);
     app->sessionSink = [this](json::Value session) { saver->handOver(std::move(session)); };
 }
 
@@ -50,9 +54,8 @@ RuntimeHost::~RuntimeHost() {
     // The last round, asked for only now, may come after the wait for the
     // recovery copy took the whole bound: it is given a moment past it, which
     // a round with nothing new to write needs and a stuck disk cannot stretch.
-    const bool saverEnded =
-        saver->stop(SessionSaver::kSaverQuitWait,
-                    std::max(*quitStopsWaiting, SessionSaver::Clock::now() + SessionSaver::kLastRoundGrace));
+    const bool saverEnded = saver->stop(
+        quit_budget::kWrites, std::max(*quitStopsWaiting, SessionSaver::Clock::now() + quit_budget::kLastRoundGrace));
     writeLastStandardErrorLines();
     {
         std::lock_guard<ModelLock> model(app->lock);
@@ -61,8 +64,7 @@ RuntimeHost::~RuntimeHost() {
         timers.runPosted();
         // The store is still the stuck thread's: a save here would write its
         // temporary file beside it, or get stuck the same way.
-        if (!saverEnded)
-            app->hooks->storageSaveFailed(storagePath, SessionSaver::stuckReason(SessionSaver::kSaverQuitWait));
+        if (!saverEnded) app->hooks->storageSaveFailed(storagePath, SessionSaver::stuckReason(quit_budget::kWrites));
     }
     saver.reset();
     app.reset();
@@ -110,25 +112,17 @@ void RuntimeHost::stopTimerThread() {
     if (timerThread.joinable()) timerThread.join();
 }
 
-std::optional<std::string> RuntimeHost::keepNow(std::chrono::milliseconds bound) {
-    {
-        std::lock_guard<ModelLock> model(app->lock);
-        app->saveSession();
-    }
-    return saver->keepNow(bound, quitStopsWaiting.value_or(SessionSaver::Clock::time_point::max()));
-}
-
 void RuntimeHost::keepSoon() {
     std::lock_guard<ModelLock> model(app->lock);
     app->saveSession();
 }
 
 HandOverThread::Progress RuntimeHost::keeping() const {
-    return saver->progressWithin(SessionSaver::kSaverQuitWait, quitEnds());
+    return saver->progressWithin(quit_budget::kWrites, quitEnds());
 }
 
 void RuntimeHost::quitBegins(std::optional<SessionSaver::Clock::time_point> began) {
-    if (!quitStopsWaiting) quitStopsWaiting = began.value_or(SessionSaver::Clock::now()) + SessionSaver::kSaverQuitWait;
+    if (!quitStopsWaiting) quitStopsWaiting = began.value_or(SessionSaver::Clock::now()) + quit_budget::kWrites;
     if (quitBoundRuns) quitBoundRuns(true);
 }
 

@@ -19,6 +19,7 @@
 #include "session/runtime/realtime_grant.h"
 #include "session/runtime/session_saver.h"
 #include "session/runtime/timer_queue.h"
+#include "session/runtime/write_notes.h"
 #include "session/ui_hooks.h"
 
 namespace lr8::app {
@@ -36,13 +37,15 @@ public:
     // runs and the engine hears nothing until start. The timer thread and the
     // model lock's holders, from the first hold on, take their place in
     // thread_priorities.h from the program's one real-time grant.
+    // Every write of the storage file, and of the recovery copy (its writer
+    // reads them here), is told to `notes`.
     RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string storagePath, UiHooks* hooks,
-                RealtimeGrant grant = {});
+                RealtimeGrant grant = {}, WriteNotes notes = {});
     // Message thread. Stops the timer thread, hands the session over a last
     // time under the model lock and stops the saver, which writes it in its
     // last round, then deletes the objects. A quit begins here unless one
     // began earlier (quitBegins): a saver that has not ended by its bound,
-    // nor within SessionSaver::kSaverQuitWait of the start of its round
+    // nor within quit_budget::kWrites of the start of its round
     // under way, is left behind with the store, and the hooks hear that the
     // storage file was not written.
     ~RuntimeHost();
@@ -62,29 +65,25 @@ public:
     // joining.
     void stopTimerThread();
 
-    // Message thread, before a quit: hands the session over and waits for
-    // the saver thread's next round to write the storage file, until the
-    // round under way, or the next, has run `bound`, and, once a quit began,
-    // no later than its bound. Nothing when it was written, else the
-    // system's reason or that the round did not end in time. The model lock
-    // is held only while the session is taken, never while waiting.
-    std::optional<std::string> keepNow(std::chrono::milliseconds bound = SessionSaver::kSaverQuitWait);
-
     // Message thread, before a quit, without waiting: hands the session
     // over, for the saver to write it with the settings; keeping() tells how
     // that went. The model lock is held only while the session is taken.
     void keepSoon();
     // Message thread, without waiting: whether what was handed over is
     // written, and what its round found. A round still under way when the
-    // quit under way stops waiting, or past SessionSaver::kSaverQuitWait,
+    // quit under way stops waiting, or past quit_budget::kWrites,
     // counts as done and not written: it did not finish in time.
     HandOverThread::Progress keeping() const;
+
+    // Any thread, never waits on the disk: how long the storage file's
+    // write under way has run; nothing while none runs.
+    std::optional<SessionSaver::Clock::duration> storageWritingFor() const { return saver->writingFor(); }
 
     // Message thread: a quit begins now (or at `began`, when a signal's
     // handler saw it first), unless one is under way. From here on the saver
     // is waited for (the keep, then the shut-down, its last write included)
-    // SessionSaver::kSaverQuitWait in all, whatever the disk does, so that
-    // the quit ends within SessionSaver::kQuitWait.
+    // quit_budget::kWrites in all, whatever the disk does, so that
+    // the quit ends within quit_budget::kBound.
     void quitBegins(std::optional<SessionSaver::Clock::time_point> began = std::nullopt);
     // Message thread: the quit under way waits for the musician's answer,
     // which is theirs to take time over; a quit they then ask for begins
@@ -127,6 +126,7 @@ public:
     static void raise(std::atomic<double>& statistic, double value);
 
     const std::string storagePath;
+    const WriteNotes writeNotes;
     std::unique_ptr<EngineBridge> bridge;
     // Shared with the saver thread, which may outlive the host (see above).
     std::shared_ptr<model::KeyValueStorage> storage;

@@ -8,12 +8,16 @@ namespace {
 
 // Every round saves the store, which writes only what changed since the last
 // save; a failure leaves it dirty, so the next round tries again.
-HandOverThread::Round saveEveryRound(std::shared_ptr<model::KeyValueStorage> storage) {
-    return [storage = std::move(storage)](HandOverThread::Job session) -> std::optional<std::string> {
+HandOverThread::Round saveEveryRound(std::shared_ptr<model::KeyValueStorage> storage, WriteNotes notes,
+                                     std::string what) {
+    return [storage = std::move(storage), notes = std::move(notes),
+            what = std::move(what)](HandOverThread::Job session) -> std::optional<std::string> {
         if (session) session();
         std::string why;
         std::optional<std::string> trouble;
+        const int note = notes.begin(what);
         if (!storage->save(&why)) trouble = std::move(why);
+        notes.end(note);
         writeStandardErrorLines();
         return trouble;
     };
@@ -30,10 +34,12 @@ HandOverThread::Report tellChanges(SessionSaver::Report report) {
 
 }  // namespace
 
-SessionSaver::SessionSaver(std::shared_ptr<model::KeyValueStorage> store, Report report)
-    : storage(std::move(store)), thread(saveEveryRound(storage), tellChanges(std::move(report)), kRoundEvery) {}
+SessionSaver::SessionSaver(std::shared_ptr<model::KeyValueStorage> store, Report report, WriteNotes notes,
+                           std::string what)
+    : storage(std::move(store)),
+      thread(saveEveryRound(storage, std::move(notes), std::move(what)), tellChanges(std::move(report)), kRoundEvery) {}
 
-SessionSaver::~SessionSaver() { stop(kSaverQuitWait); }
+SessionSaver::~SessionSaver() { stop(quit_budget::kWrites); }
 
 void SessionSaver::handOver(json::Value session) {
     // Spent as it is written: its pattern texts go as the session's grows.
@@ -41,10 +47,6 @@ void SessionSaver::handOver(json::Value session) {
         storage->set(Lyrane::settingKey(Lyrane::kSessionName), json::stringifyJson(std::move(session), 0));
         return std::nullopt;
     });
-}
-
-std::optional<std::string> SessionSaver::keepNow(std::chrono::milliseconds bound, Clock::time_point until) {
-    return thread.keepNow(bound, until);
 }
 
 bool SessionSaver::stop(std::chrono::milliseconds bound, Clock::time_point until) { return thread.stop(bound, until); }

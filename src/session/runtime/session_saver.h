@@ -9,7 +9,9 @@
 #include "json/value.h"
 #include "model/storage/key_value_storage.h"
 #include "session/runtime/hand_over_thread.h"
+#include "session/runtime/quit_budget.h"
 #include "session/runtime/standard_error.h"
+#include "session/runtime/write_notes.h"
 
 namespace lr8::app {
 
@@ -24,40 +26,17 @@ public:
     using Clock = HandOverThread::Clock;
     // A round at least this often, so a session handed over is written soon.
     static constexpr std::chrono::milliseconds kRoundEvery{1000};
-    // How long a quit, however it came (the window, a signal), waits in all:
-    // for the saver, then for standard error to take the last lines
-    // (kLastLinesPatience of it). A round writes a small file and ends in
-    // milliseconds; a disk that is busy but working (a flush to the disk
-    // behind much other writing) may take seconds. Ten seconds tells stuck
-    // from slow with room to spare on a loaded machine, and leaves a
-    // SIGTERM's quit well inside the time a logout waits before it kills
-    // (90 s where systemd stops the session). The window does not redraw
-    // while the close waits.
-    static constexpr std::chrono::milliseconds kQuitWait{10000};
-    // What the quit's own path keeps of its bound after the last lines: the
-    // shut-down's last steps, so that it has ended (or asked) before the
-    // bound's last guard, which ends the process at kQuitWait, could.
-    static constexpr std::chrono::milliseconds kQuitEndMargin{500};
-    // Of that, what the writes are given: in all, from the quit's start, for
-    // the close's keep, the shut-down's stop and the last write, which the
-    // thread makes, so that a disk slow at each of them is waited for once.
-    // Nor is a round waited for longer than this after it began, however
-    // many wait for it in turn, so a write found stuck before a question to
-    // the musician holds the quit no longer after the answer.
-    static constexpr std::chrono::milliseconds kSaverQuitWait = kQuitWait - kLastLinesPatience - kQuitEndMargin;
-    // What the shut-down's last round is given past that, when it is asked
-    // for only then.
-    static constexpr std::chrono::milliseconds kLastRoundGrace{200};
-
     // A change in whether the file is written: the system's reason at the
     // first failed save of a streak, nothing at the first save that works
     // after one.
     using Report = std::function<void(const std::optional<std::string>& failure)>;
 
     // Starts the thread, which reports through `report` (on the saver thread,
-    // and never once stop() has returned).
-    SessionSaver(std::shared_ptr<model::KeyValueStorage> storage, Report report);
-    // stop(kSaverQuitWait) unless it was stopped.
+    // and never once stop() has returned) and notes each save of the file as
+    // `what` in `notes`.
+    SessionSaver(std::shared_ptr<model::KeyValueStorage> storage, Report report, WriteNotes notes = {},
+                 std::string what = {});
+    // stop(quit_budget::kWrites) unless it was stopped.
     ~SessionSaver();
     SessionSaver(const SessionSaver&) = delete;
     SessionSaver& operator=(const SessionSaver&) = delete;
@@ -71,12 +50,9 @@ public:
         return thread.progressWithin(bound, until);
     }
 
-    // Message thread: waits for the next round to save the file, no longer
-    // than until the round under way, or the next, has run `bound`, nor past
-    // `until` (a quit's end). Nothing when it was written, else the system's
-    // reason or, when the round did not end in time, stuckReason(bound).
-    std::optional<std::string> keepNow(std::chrono::milliseconds bound,
-                                       Clock::time_point until = Clock::time_point::max());
+    // Any thread, never waits on the disk: how long the round under way has
+    // run (HandOverThread::roundUnderWayFor).
+    std::optional<Clock::duration> writingFor() const { return thread.roundUnderWayFor(); }
 
     // Message thread, once: the thread makes one more round, begun after
     // this call, so that what was handed over before it is written, and

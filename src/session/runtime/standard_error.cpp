@@ -98,7 +98,7 @@ void writeStandardErrorLines(std::chrono::milliseconds patience) {
 
 void writeLastStandardErrorLines() {
     using Clock = std::chrono::steady_clock;
-    static std::atomic<Clock::rep> leftTicks{Clock::duration(kLastLinesPatience).count()};
+    static std::atomic<Clock::rep> leftTicks{Clock::duration(quit_budget::kLastLines).count()};
     const Clock::duration left(std::max<Clock::rep>(leftTicks.load(), 0));
     const Clock::time_point began = Clock::now();
     writeStandardErrorLines(std::chrono::duration_cast<std::chrono::milliseconds>(left));

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "session/runtime/quit_budget.h"
+
 // Work the session cannot keep (notes refused at the safety bound on a
 // pattern's notes, a storage file that cannot be written) and what plays are
 // said on the page by their caller and on standard error here. Callers may
@@ -20,11 +22,6 @@ void tellStandardError(const std::string& line);
 // How many lines wait to be written, or are being written.
 std::size_t standardErrorLinesWaiting();
 
-// How long the program's last lines wait for standard error to take them: a
-// pipe nobody reads would otherwise keep a quit from ever ending. A reader
-// that reads at all takes a line in microseconds.
-inline constexpr std::chrono::milliseconds kLastLinesPatience{500};
-
 // Writes the waiting lines and empties the queue, waiting at most `patience`
 // for standard error to take each line: a pipe nobody reads, or a terminal
 // held with Ctrl+S, holds no writer; what it does not take waits for the next
@@ -33,7 +30,7 @@ inline constexpr std::chrono::milliseconds kLastLinesPatience{500};
 void writeStandardErrorLines(std::chrono::milliseconds patience = std::chrono::milliseconds(0));
 
 // The program's last lines at a quit: writeStandardErrorLines with what is
-// left of kLastLinesPatience, which all of this call's uses in the process
+// left of quit_budget::kLastLines, which all of this call's uses in the process
 // share (the runtime host's shut-down, then the program's own last words),
 // so that the quit's bound holds however many have a last word.
 void writeLastStandardErrorLines();

@@ -34,7 +34,8 @@ TEST(FileReportTexts, ALoadReportShowsTwentyWarningsAndCountsTheRest) {
 }
 
 TEST(FileReportTexts, BarsKeepAtMostTwoDecimalsWithoutTrailingZeros) {
-    const std::pair<double, const char*> cases[] = {{4.5, "4.5"}, {4.0, "4"}, {3.25, "3.25"}, {10.0, "10"}, {0.004, "0"}};
+    const std::pair<double, const char*> cases[] = {
+        {4.5, "4.5"}, {4.0, "4"}, {3.25, "3.25"}, {10.0, "10"}, {0.004, "0"}};
     for (const auto& [bars, text] : cases) EXPECT_EQ(barsText(bars), text) << bars;
 }
 
@@ -43,8 +44,9 @@ TEST(FileReportTexts, TheExportReportListsPartsAndAutomation) {
     result.bars = 4;
     result.seconds = 8.04;
     result.noteCounts = {3, 0, 1, 2, 16};
-    EXPECT_EQ(midiExportReport("song.mid", result),
-              "song.mid: 4 bars, 8.0 s\nSLOT 1: 3 notes\nSLOT 2: 0 notes\nSLOT 3: 1 notes\nSLOT 4: 2 notes\nDRUMS: 16 hits");
+    EXPECT_EQ(
+        midiExportReport("song.mid", result),
+        "song.mid: 4 bars, 8.0 s\nSLOT 1: 3 notes\nSLOT 2: 0 notes\nSLOT 3: 1 notes\nSLOT 4: 2 notes\nDRUMS: 16 hits");
     result.ccEvents = 7;
     result.ccLines = {"CC 1 = Mod"};
     EXPECT_TRUE(midiExportReport("song.mid", result)
@@ -57,7 +59,8 @@ TEST(FileReportTexts, TheImportReportCountsPatternsInTheRightNumber) {
     result.bpm = 133;
     result.lines = {"SLOT 1: piano"};
     result.patterns = 1;
-    EXPECT_EQ(midiImportReport("a.mid", result), "a.mid: 1 pattern, " + juce::String(133.0) + " BPM\n- SLOT 1: piano\n");
+    EXPECT_EQ(midiImportReport("a.mid", result),
+              "a.mid: 1 pattern, " + juce::String(133.0) + " BPM\n- SLOT 1: piano\n");
     result.patterns = 2;
     EXPECT_TRUE(midiImportReport("a.mid", result).startsWith("a.mid: 2 patterns, "));
     result.ok = false;

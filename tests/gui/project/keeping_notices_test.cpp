@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace lr8::gui {
@@ -69,6 +70,40 @@ TEST(KeepingNotices, AStreakOfFailuresOpensOneBoxAndTheLineLastsUntilAllWorksAga
     stage.keeping.failed(WorkKeeping::Place::Storage, "/w/s.json", "Read-only file system");
     notices.poll(20000);
     EXPECT_EQ(stage.boxes.size(), 2) << "a new streak, a new box";
+}
+
+// A write the disk has not answered for three seconds is said on the page,
+// its seconds counted, and once on standard error; a failure that follows
+// takes the line; a write that ends takes it down.
+TEST(KeepingNotices, AWriteTheDiskHasNotAnsweredIsSaidWhileItRuns) {
+    std::optional<KeepingNotices::Write> writing;
+    WorkKeeping keeping;
+    juce::StringArray said, boxes;
+    KeepingNotices notices(
+        keeping, "/w/s.json", [&said](const juce::String& line) { said.add(line); },
+        [&boxes](const juce::String& title, const juce::String&) { boxes.add(title); }, [&writing] { return writing; });
+    writing = KeepingNotices::Write{WorkKeeping::Place::Storage, "/w/s.json", 2900};
+    EXPECT_FALSE(notices.poll(0)) << "a slow write is not said";
+    EXPECT_EQ(notices.line(), "");
+    for (const double ms : {3000.0, 3999.0, 4000.0}) {
+        writing->runMs = ms;
+        notices.poll(ms);
+        EXPECT_TRUE(notices.lineIsTrouble());
+        EXPECT_EQ(notices.line(), "Your work is not kept yet: the disk has not answered for " +
+                                      juce::String(static_cast<int>(ms / 1000)) + " s (the storage file /w/s.json)");
+    }
+    EXPECT_EQ(said, juce::StringArray({"the work is not kept yet: the disk has not answered for 3 s writing the "
+                                       "storage file /w/s.json"}));
+    keeping.failed(WorkKeeping::Place::Storage, "/w/s.json", "No space left on device");
+    EXPECT_TRUE(notices.poll(5000));
+    EXPECT_EQ(notices.line(),
+              "Your work is not kept: could not write /w/s.json (No space left on device) - trying again");
+    EXPECT_EQ(boxes.size(), 1);
+    keeping.worked(WorkKeeping::Place::Storage);
+    writing.reset();
+    EXPECT_TRUE(notices.poll(6000));
+    EXPECT_FALSE(notices.lineIsTrouble());
+    EXPECT_EQ(notices.line(), "Your work is kept again in /w/s.json");
 }
 
 // A session set aside at start says so, and where its bytes are, in a box

@@ -13,7 +13,9 @@
 namespace lr8::gui {
 namespace {
 
-juce::String stateText(const juce::File& recovery) { return recovery.getChildFile(kRecoveryStateName).loadFileAsString(); }
+juce::String stateText(const juce::File& recovery) {
+    return recovery.getChildFile(kRecoveryStateName).loadFileAsString();
+}
 
 TEST(ProjectFilesAutosave, ATickWritesTheChangedWorkAndAnIdleTickWritesNothing) {
     ProjectFilesStage stage;

@@ -91,7 +91,8 @@ TEST(ProjectFilesMidi, AnExportWithNothingToWriteSaysSoAndWritesNoFile) {
     stage.scriptChooser(song);
     stage.files->exportMidiDialog();
     EXPECT_FALSE(song.exists());
-    EXPECT_EQ(stage.files->status, "MIDI not exported: nothing to write, the music in view plays no notes and no drum hits");
+    EXPECT_EQ(stage.files->status,
+              "MIDI not exported: nothing to write, the music in view plays no notes and no drum hits");
     EXPECT_FALSE(stage.files->exportMidi(song));
     EXPECT_FALSE(song.exists());
 }

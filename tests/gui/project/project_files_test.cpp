@@ -141,8 +141,12 @@ TEST(ProjectFiles, PlayingAutomationBackMarksNeitherTheProjectNorTheSound) {
         }
     });
     ASSERT_TRUE(project.saveProject(stage.folder("song.lyrane")));
-    auto soundChanged = [&] { return stage.view.read([](app::Lyrane& m) { return m.isSlotSoundChanged(m.activeSlot); }); };
-    auto value = [&](const std::string& id) { return stage.view.read([&](app::Lyrane& m) { return m.findParam(id)->value; }); };
+    auto soundChanged = [&] {
+        return stage.view.read([](app::Lyrane& m) { return m.isSlotSoundChanged(m.activeSlot); });
+    };
+    auto value = [&](const std::string& id) {
+        return stage.view.read([&](app::Lyrane& m) { return m.findParam(id)->value; });
+    };
     ASSERT_FALSE(soundChanged());
     const double wetBefore = value(echoWet);
     int tick = 0;

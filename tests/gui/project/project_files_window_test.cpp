@@ -131,8 +131,8 @@ TEST_F(ProjectFilesWindowTest, AQuitWhoseWorkCannotBeWrittenAsksFirst) {
                                   blocker.getChildFile("s.json").getFullPathName().toStdString());
         failing.files->quiet = false;
         failing.scriptChooser(stage.folder("kept.lyrane"));
-        bool quit = false;
-        failing.files->confirmQuit([&quit] { quit = true; });
+        bool quit = false, stayed = false;
+        failing.files->confirmQuit([&quit] { quit = true; }, [&stayed] { stayed = true; });
         juce::AlertWindow* question = nullptr;
         ASSERT_TRUE(runMessageLoopUntil(
             [&] { return (question = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; }));
@@ -141,6 +141,7 @@ TEST_F(ProjectFilesWindowTest, AQuitWhoseWorkCannotBeWrittenAsksFirst) {
         const juce::String asked = question->getDescription();  // the title, then the message
         EXPECT_TRUE(asked.contains(blocker.getChildFile("s.json").getFullPathName() + " (Not a directory)")) << asked;
         EXPECT_TRUE(asked.contains("current.lyrane (Not a directory)")) << asked;
+        EXPECT_TRUE(asked.contains("the work since it was last kept is lost")) << "neither file holds it: " << asked;
         if (c.answer == std::string("Quit Anyway")) failing.view.snapshot(*question, "quit_not_kept");
         EXPECT_FALSE(quit) << "nothing happens before the answer";
 
@@ -151,6 +152,7 @@ TEST_F(ProjectFilesWindowTest, AQuitWhoseWorkCannotBeWrittenAsksFirst) {
             runMessageLoop(200);
             EXPECT_FALSE(quit);
         }
+        EXPECT_EQ(stayed, !c.quits) << "a quit called off takes later starts' requests again";
         if (c.answer == std::string("Save As...")) {
             EXPECT_TRUE(stage.folder("kept.lyrane").existsAsFile());
         }
@@ -168,7 +170,8 @@ TEST_F(ProjectFilesWindowTest, TheFrameworksOwnChooserClosesOnTheWindowManagersC
                          juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles},
                         [&answer](const juce::File& file) { answer = file; });
     juce::FileChooserDialogBox* box = nullptr;
-    ASSERT_TRUE(runMessageLoopUntil([&] { return (box = newestDesktopWindow<juce::FileChooserDialogBox>(&window)) != nullptr; }));
+    ASSERT_TRUE(runMessageLoopUntil(
+        [&] { return (box = newestDesktopWindow<juce::FileChooserDialogBox>(&window)) != nullptr; }));
     ASSERT_NE(box->getPeer(), nullptr);
 
     // The window manager's close button asks the window to close (its close

@@ -51,15 +51,18 @@ TEST(RecoveryWriter, WhileTheCopyWaitsOnTheDiskTheMessageThreadGoesOn) {
     stage.setTempo(124);
     EXPECT_TRUE(test::returnsWithoutBlocking(fifo, [&] { files.timerCallback(); })) << "the tick waited on the disk";
 
-    EXPECT_FALSE(files.recoveryProgress().written);
     EXPECT_EQ(files.keepRecoveryNow(100ms), "the write did not finish within 0.1 s");
-    bool kept = false;
-    files.whenRecoveryKept([&kept](const std::optional<std::string>& trouble) { kept = !trouble.has_value(); });
-    EXPECT_FALSE(kept) << "told before the write";
+    const std::optional<KeepingNotices::Write> writing = files.writeUnderWay();
+    ASSERT_TRUE(writing.has_value()) << "the page hears of no write under way";
+    EXPECT_EQ(writing->place, WorkKeeping::Place::Recovery);
+    EXPECT_GE(writing->runMs, 100);
 
-    ASSERT_TRUE(test::drainUntil(fifo, [&] { return files.recoveryProgress().written; })) << "never written";
-    EXPECT_TRUE(runMessageLoopUntil([&] { return kept; })) << "the outcome did not come";
-    EXPECT_EQ(recoveredTempo(files.recoveryFolder), 124) << "the newest work";
+    ASSERT_TRUE(test::drainUntil(fifo, [&] { return !juce::File(fifo).existsAsFile() && !files.writeUnderWay(); }))
+        << "never written";
+    EXPECT_TRUE(runMessageLoopUntil([&] {
+        files.takeRecoveryOutcomes();
+        return recoveredTempo(files.recoveryFolder) == 124 && stage.title == "Lyrane 8 - song *";
+    })) << "the newest work's outcome did not come";
     EXPECT_TRUE(recoveryStateFile(files.recoveryFolder).endsWith("song.lyrane"));
     EXPECT_EQ(stage.title, "Lyrane 8 - song *") << "the last tick's outcome judged the title";
     EXPECT_EQ(*files.lastAutosavedText, files.snapshotProject());

@@ -76,6 +76,11 @@ TEST(HandOverThread, WhileTheDiskHoldsTheNewestReplacesTheWaitingAndWaitsAreBoun
     EXPECT_EQ(thread.handOver(disk.job(2)), 2u);
     EXPECT_EQ(thread.handOver(disk.job(3)), 3u);
     EXPECT_FALSE(thread.progress().written);
+    // The page asks how long the write has run, and hears it while the disk holds.
+    const std::optional<HandOverThread::Clock::duration> running = thread.roundUnderWayFor();
+    ASSERT_TRUE(running.has_value()) << "no write under way while the disk holds one";
+    std::this_thread::sleep_for(20ms);
+    EXPECT_GT(thread.roundUnderWayFor().value_or(0s), *running) << "the write's time stands still";
 
     const auto asked = HandOverThread::Clock::now();
     EXPECT_EQ(thread.waitForHanded(100ms), "the write did not finish within 0.1 s");
@@ -87,6 +92,7 @@ TEST(HandOverThread, WhileTheDiskHoldsTheNewestReplacesTheWaitingAndWaitsAreBoun
     EXPECT_EQ(thread.waitForHanded(1min), std::nullopt);
     EXPECT_EQ(disk.writtenSoFar(), (std::vector<int>{1, 3}));
     EXPECT_TRUE(thread.progress().written);
+    EXPECT_EQ(thread.roundUnderWayFor(), std::nullopt) << "a write said under way between rounds";
     EXPECT_TRUE(thread.stop(1min));
     const std::lock_guard<std::mutex> guard(reportedMutex);
     ASSERT_GE(reported.size(), 2u);
@@ -161,6 +167,7 @@ TEST(HandOverThread, HandOversBesideAWriterAndBoundedWaitersStress) {
             thread.keepNow(2ms);
             const HandOverThread::Progress progress = thread.progress();
             EXPECT_TRUE(!progress.written || !progress.trouble.has_value());
+            EXPECT_GE(thread.roundUnderWayFor().value_or(0s), 0s);  // the page's look at a write under way
         }
     });
     constexpr int kHandOvers = 2000;

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "model/storage/json_members.h"
+#include "session/runtime/kept_as_a_quit_looks.h"
 #include "support/recording_ui_hooks.h"
 
 // A disk seen through the storage's calls to fsync and rename. Defined in
@@ -192,7 +193,7 @@ TEST(QuitBound, EveryQuitPathEndsWithinTheBoundOnASlowOrHungDisk) {
                 host->app->bpm = 133;
             }
             // The store stays dirty: every round from here on tries again.
-            ASSERT_EQ(host->keepNow(), "Operation not permitted");
+            ASSERT_EQ(test::keptAsAQuitLooks(*host), "Operation not permitted");
             slow.change([disk] {
                 if (disk == Disk::SlowAndNotReplaceable) flushTakes = 6s;
                 flushesHang = disk == Disk::HangsAfterAFailedRound;
@@ -211,7 +212,7 @@ TEST(QuitBound, EveryQuitPathEndsWithinTheBoundOnASlowOrHungDisk) {
             host.reset();
             const double took = std::chrono::duration<double>(Clock::now() - began).count();
             std::printf("quit by %s, %s: %.1f s\n", name(path), name(disk), took);
-            EXPECT_LT(took, std::chrono::duration<double>(SessionSaver::kQuitWait + kInstrumentedTeardown).count());
+            EXPECT_LT(took, std::chrono::duration<double>(quit_budget::kBound + kInstrumentedTeardown).count());
             EXPECT_FALSE(hooks.calls("storageSaveFailed").empty()) << "the file not written, and nobody told";
         }
     }
@@ -226,7 +227,7 @@ TEST(QuitBound, TheLastWriteIsTheSaversAndHoldsNoModelLock) {
     const std::string storage = (slow.folder / "store.json").string();
     auto host = std::make_unique<RuntimeHost>(newEngine(), storage, nullptr);
     host->start();
-    ASSERT_EQ(host->keepNow(), std::nullopt);
+    ASSERT_EQ(test::keptAsAQuitLooks(*host), std::nullopt);
     // No timer hands the session over from here on: the shut-down's is the
     // first flush after this.
     host->stopTimerThread();
@@ -282,7 +283,7 @@ TEST(QuitBound, QuitsBesideAMidiInputStress) {
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(50 * quit));
         host->quitBegins();
-        EXPECT_EQ(host->keepNow(), std::nullopt);
+        EXPECT_EQ(test::keptAsAQuitLooks(*host), std::nullopt);
         stop = true;
         midi.join();
         {

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include "model/storage/json_members.h"
+#include "session/runtime/kept_as_a_quit_looks.h"
 #include "session/runtime/standard_error.h"
 #include "support/fifo.h"
 #include "support/full_standard_error.h"
@@ -221,12 +224,12 @@ TEST(RuntimeHost, AStorageFileThatCannotBeReplacedLeavesTheNewestSessionInTheTem
             std::lock_guard<ModelLock> model(host.app->lock);
             host.app->bpm = bpm;
         }
-        EXPECT_EQ(host.keepNow(), "Is a directory");
+        EXPECT_EQ(test::keptAsAQuitLooks(host), "Is a directory");
         EXPECT_EQ(storedBpm(path + ".tmp"), bpm);
         EXPECT_EQ(entries(), (std::vector<std::string>{"store.json", "store.json.tmp"}));
     }
     fs::remove(path);
-    EXPECT_EQ(host.keepNow(), std::nullopt);
+    EXPECT_EQ(test::keptAsAQuitLooks(host), std::nullopt);
     EXPECT_EQ(storedBpm(path), 97);
     EXPECT_EQ(entries(), std::vector<std::string>{"store.json"});
     const auto calls = [&](const char* name) {
@@ -238,9 +241,9 @@ TEST(RuntimeHost, AStorageFileThatCannotBeReplacedLeavesTheNewestSessionInTheTem
     EXPECT_EQ(calls("storageSaveRecovered"), std::vector<std::string>{"storageSaveRecovered " + path});
 }
 
-// Before a quit the shell asks for the session to be written now: the file
-// holds it when keepNow returns, or keepNow says why it could not.
-TEST(RuntimeHost, KeepNowWritesTheSessionBeforeItReturnsOrSaysWhyNot) {
+// Before a quit the session is handed over and its write looked at: the
+// file holds it once the look finds it written, or the look says why not.
+TEST(RuntimeHost, AQuitsKeepFindsTheSessionWrittenOrSaysWhyNot) {
     TempDir dir;
     const std::string path = dir.file("store.json");
     RuntimeHost host(newEngine(), path, nullptr);
@@ -250,87 +253,104 @@ TEST(RuntimeHost, KeepNowWritesTheSessionBeforeItReturnsOrSaysWhyNot) {
             std::lock_guard<ModelLock> model(host.app->lock);
             host.app->bpm = bpm;
         }
-        EXPECT_EQ(host.keepNow(), std::nullopt);
+        EXPECT_EQ(test::keptAsAQuitLooks(host), std::nullopt);
         EXPECT_EQ(storedBpm(path), bpm);
     }
 
     std::ofstream(dir.file("blocker")) << "x";
     RuntimeHost blocked(newEngine(), dir.file("blocker") + "/store.json", nullptr);
-    EXPECT_EQ(blocked.keepNow(), "Not a directory");
+    EXPECT_EQ(test::keptAsAQuitLooks(blocked), "Not a directory");
 }
 
-// keepNow waits on the message thread for the saver, which may wait for a
-// slow disk (here: a FIFO where the temporary file goes, whose write waits
-// for a reader). Meanwhile the clock goes on and the model lock is free, for
-// the MIDI input, the automation and the audio device host's engine swap, and
-// the session they change is handed to the saver without waiting on its write.
-TEST(RuntimeHost, WhileKeepNowWaitsForTheDiskTheClockRunsAndTheModelLockIsFree) {
+// The saver may wait for a slow disk (here: a FIFO where the temporary file
+// goes, whose write waits for a reader): meanwhile the clock goes on and the
+// model lock is free, for the MIDI input, the automation and the audio
+// device host's engine swap, and the session they change is handed to the
+// saver without waiting on its write. The write under way says how long it
+// has run and is noted for the quit's last guard, and a quit's keep finds it
+// not written until the disk answers.
+TEST(RuntimeHost, WhileTheSaverWaitsForTheDiskTheClockRunsAndTheModelLockIsFree) {
     TempDir dir;
     const std::string path = dir.file("store.json");
-    RuntimeHost host(newEngine(), path, nullptr);
+    std::mutex notesMutex;
+    std::map<int, std::string> open;
+    int nextNote = 0;
+    WriteNotes notes{[&](const std::string& what) {
+                         const std::lock_guard<std::mutex> guard(notesMutex);
+                         open[nextNote] = what;
+                         return nextNote++;
+                     },
+                     [&](int note) {
+                         const std::lock_guard<std::mutex> guard(notesMutex);
+                         open.erase(note);
+                     }};
+    const auto noted = [&] {
+        const std::lock_guard<std::mutex> guard(notesMutex);
+        std::vector<std::string> whats;
+        for (const auto& [note, what] : open) whats.push_back(what);
+        return whats;
+    };
+    RuntimeHost host(newEngine(), path, nullptr, {}, notes);
     host.start();
-    ASSERT_EQ(host.keepNow(), std::nullopt);  // nothing left to write: the FIFO is met by the next save
+    ASSERT_EQ(test::keptAsAQuitLooks(host), std::nullopt);  // nothing left to write: the FIFO is met by the next save
     ASSERT_TRUE(test::makeFifo(path + ".tmp"));
     {
         std::lock_guard<ModelLock> model(host.app->lock);
         host.app->bpm = 133;
     }
-    std::atomic<bool> returned{false};
-    std::thread probe([&] {
-        const std::uint64_t passes = host.timerPasses.load();
-        EXPECT_TRUE(waitFor([&] { return host.timerPasses.load() > passes + 5; })) << "the clock stopped";
-        const auto asked = std::chrono::steady_clock::now();
-        {
-            std::lock_guard<ModelLock> model(host.app->lock);
-            host.app->setParam("knobModWheel", 0.5);
-            host.app->saveSession();  // the session sink's hand-over
-        }
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s) << "the model lock or the hand-over waits on the write";
-        EXPECT_FALSE(returned.load()) << "keepNow did not wait for the write";
-        // The disk answers: what the saver writes is read.
-        const int reader = ::open((path + ".tmp").c_str(), O_RDONLY);
-        char bytes[4096];
-        while (reader >= 0 && ::read(reader, bytes, sizeof bytes) > 0) {
-        }
-        if (reader >= 0) ::close(reader);
-    });
-    EXPECT_EQ(host.keepNow(1min), std::nullopt);  // the probe answers: no bound of a quit's is tested here
-    returned = true;
-    probe.join();
+    host.keepSoon();
+    ASSERT_TRUE(waitFor([&] { return host.storageWritingFor().value_or(0s) > 200ms; })) << "no write under way";
+    const std::uint64_t passes = host.timerPasses.load();
+    EXPECT_TRUE(waitFor([&] { return host.timerPasses.load() > passes + 5; })) << "the clock stopped";
+    const auto asked = std::chrono::steady_clock::now();
+    {
+        std::lock_guard<ModelLock> model(host.app->lock);
+        host.app->setParam("knobModWheel", 0.5);
+        host.app->saveSession();  // the session sink's hand-over
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s) << "the model lock or the hand-over waits on the write";
+    EXPECT_FALSE(host.keeping().written) << "written before the disk answered";
+    EXPECT_EQ(noted(), std::vector<std::string>{"the storage file " + path}) << "the guard would not name it";
+    // The disk answers: what the saver writes is read.
+    EXPECT_TRUE(test::drainUntil(path + ".tmp", [&] { return !fs::exists(path + ".tmp"); }));
+    EXPECT_EQ(test::keptAsAQuitLooks(host), std::nullopt);
+    EXPECT_FALSE(host.storageWritingFor().has_value() && *host.storageWritingFor() > 5s) << "no write left under way";
+    EXPECT_EQ(storedBpm(path), 133);
+    EXPECT_TRUE(waitFor([&] { return noted().empty(); })) << "a write ended is still noted";
 }
 
 // The saver stuck on a write that never ends (a FIFO where the temporary
 // file goes, which nobody reads, as a hung mount would hold it): a quit's
-// keep waits no longer than its bound, and says why; asked again (a quit
-// cancelled, then another), the round that already ran past the bound is not
-// waited for again; once the disk answers, keeping works again.
-TEST(RuntimeHost, KeepNowWaitsForAStuckSaverNoLongerThanItsBound) {
+// keep waits no longer than its bound, and says why; asked again (the quit
+// called off by the musician, then another), the round that already ran past
+// the bound is not waited for again; once the disk answers, keeping works
+// again.
+TEST(RuntimeHost, AQuitsKeepWaitsForAStuckSaverOnceAndKeepsAgainOnceTheDiskAnswers) {
     TempDir dir;
     const std::string path = dir.file("store.json");
     RuntimeHost host(newEngine(), path, nullptr);
     host.start();
-    ASSERT_EQ(host.keepNow(), std::nullopt);
+    ASSERT_EQ(test::keptAsAQuitLooks(host), std::nullopt);
     ASSERT_TRUE(test::makeFifo(path + ".tmp"));
-    constexpr auto kBound = 300ms;
     for (const double bpm : {133.0, 134.0}) {
         {
             std::lock_guard<ModelLock> model(host.app->lock);
             host.app->bpm = bpm;
         }
+        host.quitBegins();
         const auto asked = std::chrono::steady_clock::now();
-        EXPECT_EQ(host.keepNow(kBound), "the write did not finish within 0.3 s");
+        EXPECT_EQ(test::keptAsAQuitLooks(host), "the write did not finish within 9 s");
         const auto waited = std::chrono::steady_clock::now() - asked;
         if (bpm == 133.0) {
-            EXPECT_GE(waited, kBound) << "the first ask waits for the stuck round";
+            EXPECT_GE(waited, quit_budget::kWrites - 2s) << "the first ask waits for the stuck round";
+        } else {
+            EXPECT_LT(waited, 5s) << "the stuck round was waited for again";
         }
-        EXPECT_LT(waited, kBound + 5s) << "a loaded machine's delay at most";
+        host.quitWaitsForAnswer();
     }
-    std::optional<std::string> kept = "not asked";
-    std::thread quit([&] { kept = host.keepNow(1min); });
     EXPECT_TRUE(test::drainUntil(path + ".tmp", [&] { return !fs::exists(path + ".tmp"); }));
-    quit.join();
-    EXPECT_EQ(kept, std::nullopt);
-    EXPECT_EQ(storedBpm(path), 134);
+    EXPECT_TRUE(waitFor([&] { return test::keptAsAQuitLooks(host) == std::nullopt && storedBpm(path) == 134; }))
+        << "the newest session never reached the file";
 }
 
 // Standard error a pipe nobody reads (whoever started the program stopped
@@ -349,7 +369,7 @@ TEST(RuntimeHost, AStandardErrorNobodyReadsHoldsNoSaver) {
         host.app->bpm = 133;
     }
     tellStandardError("said while nobody reads");
-    EXPECT_EQ(host.keepNow(), std::nullopt);
+    EXPECT_EQ(test::keptAsAQuitLooks(host), std::nullopt);
     EXPECT_EQ(storedBpm(path), 133);
     EXPECT_EQ(standardErrorLinesWaiting(), 1u);
     full.drain();
@@ -368,19 +388,20 @@ TEST(RuntimeHost, AHostWhoseSaverIsStuckGoesWithinTheBoundAndLeavesItBehind) {
     test::RecordingUiHooks hooks;
     auto host = std::make_unique<RuntimeHost>(newEngine(), path, &hooks);
     host->start();
-    ASSERT_EQ(host->keepNow(), std::nullopt);
+    ASSERT_EQ(test::keptAsAQuitLooks(*host), std::nullopt);
     ASSERT_TRUE(test::makeFifo(fifo));
     {
         std::lock_guard<ModelLock> model(host->app->lock);
         host->app->bpm = 133;
     }
     const auto asked = std::chrono::steady_clock::now();
-    ASSERT_EQ(host->keepNow(100ms), "the write did not finish within 0.1 s");  // stuck now
+    host->keepSoon();
+    ASSERT_TRUE(waitFor([&] { return host->storageWritingFor().value_or(0s) > 100ms; })) << "not stuck";
     const std::weak_ptr<model::KeyValueStorage> store = host->storage;
     host.reset();
     const auto waited = std::chrono::steady_clock::now() - asked;
-    EXPECT_GE(waited, SessionSaver::kSaverQuitWait);
-    EXPECT_LT(waited, SessionSaver::kSaverQuitWait + 10s) << "a loaded machine's delay at most";
+    EXPECT_GE(waited, quit_budget::kWrites);
+    EXPECT_LT(waited, quit_budget::kWrites + 10s) << "a loaded machine's delay at most";
     const std::vector<std::string> told{"storageSaveFailed " + path + ": the write did not finish within 9 s"};
     EXPECT_EQ(hooks.calls("storageSaveFailed"), told);
     EXPECT_FALSE(store.expired()) << "the saver left behind still holds the store";
@@ -401,7 +422,7 @@ TEST(RuntimeHost, AQuitThatFoundTheWriteStuckWaitsForItOnceInAll) {
     const std::string fifo = path + ".tmp";
     auto host = std::make_unique<RuntimeHost>(newEngine(), path, nullptr);
     host->start();
-    ASSERT_EQ(host->keepNow(), std::nullopt);
+    ASSERT_EQ(test::keptAsAQuitLooks(*host), std::nullopt);
     ASSERT_TRUE(test::makeFifo(fifo));
     {
         std::lock_guard<ModelLock> model(host->app->lock);
@@ -419,7 +440,8 @@ TEST(RuntimeHost, AQuitThatFoundTheWriteStuckWaitsForItOnceInAll) {
             std::this_thread::sleep_for(10ms);
         }
     });
-    EXPECT_EQ(host->keepNow(), "the write did not finish within 9 s");
+    host->quitBegins();
+    EXPECT_EQ(test::keptAsAQuitLooks(*host), "the write did not finish within 9 s");
     quitting = false;
     other.join();
     EXPECT_GT(lockedMeanwhile.load(), 0) << "the model lock was held across the wait";
@@ -427,14 +449,14 @@ TEST(RuntimeHost, AQuitThatFoundTheWriteStuckWaitsForItOnceInAll) {
     const auto asked = std::chrono::steady_clock::now();
     const std::weak_ptr<model::KeyValueStorage> store = host->storage;
     host.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, SessionSaver::kSaverQuitWait / 2)
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, quit_budget::kWrites / 2)
         << "the stuck round was waited for twice";
     EXPECT_TRUE(test::drainUntil(fifo, [&] { return store.expired(); })) << "the saver never ended";
 }
 
 // Quits asked for while the clock, a MIDI input and the saver all work on
 // the session and the settings (run under ThreadSanitizer by make test-tsan).
-TEST(RuntimeHost, KeepNowBesideTheClockAndAMidiInputStress) {
+TEST(RuntimeHost, QuitsKeepsBesideTheClockAndAMidiInputStress) {
     TempDir dir;
     const std::string path = dir.file("store.json");
     RuntimeHost host(newEngine(), path, nullptr);
@@ -458,7 +480,7 @@ TEST(RuntimeHost, KeepNowBesideTheClockAndAMidiInputStress) {
             std::this_thread::sleep_for(200us);  // a busy controller: a message every fraction of a millisecond
         }
     });
-    for (int round = 0; round < 20; ++round) EXPECT_EQ(host.keepNow(), std::nullopt) << round;
+    for (int round = 0; round < 20; ++round) EXPECT_EQ(test::keptAsAQuitLooks(host), std::nullopt) << round;
     stop = true;
     midi.join();
     EXPECT_GT(storedBpm(path), 0) << "the session is in the file";

@@ -9,9 +9,9 @@
 #include "session/lyrane.h"
 
 // Keyboard routing and live recording: while the transport runs a played
-// note goes in at the step the active slot was at when the musician heard
-// what they played against, and gets its length, in clock ticks heard, when
-// its key comes up.
+// note goes in at the step the active slot was playing at the moment the
+// musician heard when the key went down (with QUANT at the nearest step),
+// and gets its length, in clock ticks heard, when its key comes up.
 namespace lr8::app {
 
 using json::mathMax;

@@ -112,20 +112,20 @@ struct Run : test::HeadlessLyrane {
     std::vector<double> steps;
 };
 
-// The steps played and their onsets when nothing is recorded, until
-// position `last` has sounded.
+// The onsets of the steps a run plays and the steps played there.
 struct Grid {
     std::vector<double> onsets;
     std::vector<double> steps;
 };
 
+// The grid a run plays with no key pressed, until position `last` sounded.
 Grid rehearse(const Setting& setting, double last) {
     Run run(setting);
     while (run.onsets.size() < static_cast<std::size_t>(last) + 2) run.until(run.io.currentTime() + 0.01);
     return {run.onsets, run.steps};
 }
 
-// What a run with the keys stored, against what the rule gives for each key.
+// How many keys of a run went elsewhere than the step due, and which.
 struct Outcome {
     int keys = 0;
     int wrong = 0;

@@ -252,8 +252,10 @@ public:
     void beginLiveNote(int note, double velocity);
     void endLiveNote(int note);
     // The step (1..16) a live note heard at `heard` goes in at in the
-    // pattern: the recording rule applied at the position heard.
-    double recordStep(const model::Pattern& pattern, const TickMark& heard) const;
+    // pattern: the step the active slot was playing then or, with QUANT, the
+    // nearest step, the next one it plays once half of the master's step was
+    // heard (never moved for a random direction).
+    double recordStep(const model::Pattern& pattern, const TickPosition& heard);
     void recordStepNote(int note, bool sound, double velocity);
     void releaseStepChordKey(int note);
     void advanceRecordStep();
@@ -962,9 +964,14 @@ private:
     // ---- (recording/recording.cpp)
     // A recorded note heard on the active slot for kRecordedNoteSoundMs.
     void soundRecordedNote(int note);
-    // Where the players stood when what is heard now was played: the clock's
-    // mark at the engine time less the event lead and the output latency.
-    TickMark heardMark() const;
+    // The moment on the clock's time line (a tick's time, before the event
+    // lead) whose sound the musician hears now: the engine time less the
+    // event lead and the output latency. Every delay between a tick and its
+    // sound belongs here.
+    double heardMoment() const;
+    // Where the players stood, and how far into that tick, at the moment
+    // heard now.
+    TickPosition heardPosition() const;
     // ---- (documents/clear_parts.cpp, documents/new_session.cpp)
     void clearSlotParts(int slot, const ClearScope& scope, const json::Value* factorySlots);
     void dropEditState();

@@ -5,12 +5,13 @@
 #include "model/kinds.h"
 #include "model/player/play_direction.h"
 #include "model/player/step_player.h"
+#include "model/player/tick_clock.h"
 #include "session/lyrane.h"
 
 // Keyboard routing and live recording: while the transport runs a played
-// note goes in at the step the active slot was at when the musician heard
-// what they played against, and gets its length, in clock ticks heard, when
-// its key comes up.
+// note goes in at the step the active slot was playing at the moment the
+// musician heard when the key went down (with QUANT at the nearest step),
+// and gets its length, in clock ticks heard, when its key comes up.
 namespace lr8::app {
 
 using json::mathMax;
@@ -20,6 +21,16 @@ using json::mathRound;
 namespace {
 
 bool isNote(int note) { return note >= 0 && note <= 127; }
+
+// The ticks a step lasts as the player counts them: its pattern's step
+// length, or the division when that is 0; the player moves on once a step's
+// ticks reach that length, so a step lasts at least one tick and a part of
+// a tick counts whole.
+double ticksOfStep(const model::Pattern* pattern, double step, double division) {
+    const auto index = model::stepIndex(step);
+    const double length = pattern && index && pattern->stepLength[*index] != 0 ? pattern->stepLength[*index] : division;
+    return length >= 1 ? std::ceil(length) : 1;
+}
 
 }  // namespace
 
@@ -59,8 +70,8 @@ void Lyrane::soundRecordedNote(int note) {
 
 void Lyrane::beginLiveNote(int note, double velocity) {
     if (!isNote(note) || !play) return;
-    const TickMark heard = heardMark();
-    model::Pattern* pattern = model::patternAt(*viewList, heard.state.cursor.pattern);
+    const TickPosition heard = heardPosition();
+    model::Pattern* pattern = model::patternAt(*viewList, heard.mark.state.cursor.pattern);
     if (!pattern) return;
     const double step = recordStep(*pattern, heard);
     if (!model::stepIndex(step)) return;
@@ -79,7 +90,7 @@ void Lyrane::beginLiveNote(int note, double velocity) {
         // Notes put on this step within one step's ticks form a chord with it.
         model::SharedNotes keep;
         for (const RecentTake& recent : recentTakes) {
-            if (recent.note->s == take->s && clockDiv > heard.ticks - recent.tick) keep.push_back(recent.note);
+            if (recent.note->s == take->s && clockDiv > heard.mark.ticks - recent.tick) keep.push_back(recent.note);
         }
         if (keep.empty()) recentTakes.clear();
         removeNotesAtStep(*pattern, take->s, keep);
@@ -89,8 +100,8 @@ void Lyrane::beginLiveNote(int note, double velocity) {
         sayPatternFull(*pattern, "written");
         return;
     }
-    if (replace) recentTakes.push_back({take, heard.ticks});
-    liveTakes[note] = {take, heard.ticks};
+    if (replace) recentTakes.push_back({take, heard.mark.ticks});
+    liveTakes[note] = {take, heard.mark.ticks};
     hooks->notesChanged();
 }
 
@@ -99,7 +110,7 @@ void Lyrane::endLiveNote(int note) {
     if (it == liveTakes.end()) return;
     const LiveTake take = it->second;
     liveTakes.erase(it);
-    const double steps = mathRound((heardMark().ticks - take.startTick) / clockDiv);
+    const double steps = mathRound((heardPosition().mark.ticks - take.startTick) / clockDiv);
     const double length = mathMax(1, steps);
     // A note never reaches past step 16.
     take.note->l = mathMax(1, mathMin(length, 16 - take.note->s));
@@ -107,30 +118,37 @@ void Lyrane::endLiveNote(int note) {
     hooks->notesChanged();
 }
 
-TickMark Lyrane::heardMark() const {
+double Lyrane::heardMoment() const {
     const double latency = io->outputLatency();
     const double known = latency >= 0 ? std::min(latency, kLongestOutputLatency) : 0;  // NaN: 0
-    const double heard = io->currentTime() - kEventLeadSeconds - known;
-    // Before any run there is only the position where the player stands.
-    return tickHistory.empty() ? markNow(heard) : tickHistory.at(heard);
+    return io->currentTime() - kEventLeadSeconds - known;
 }
 
-double Lyrane::recordStep(const model::Pattern& pattern, const TickMark& heard) const {
-    const model::PlayState& state = heard.state;
-    const model::PlayCursor& cursor = state.cursor;
-    const double ownStep = heard.slotSteps[static_cast<std::size_t>(activeSlot)];
+TickPosition Lyrane::heardPosition() const {
+    const double moment = heardMoment();
+    // Before any run there is only the position where the player stands.
+    if (tickHistory.empty()) return {markNow(moment), 0};
+    return tickHistory.position(moment, model::tickInterval(bpm));
+}
+
+double Lyrane::recordStep(const model::Pattern& pattern, const TickPosition& heard) {
+    const TickMark& mark = heard.mark;
+    const model::PlayCursor& cursor = mark.state.cursor;
+    const double ownStep = mark.slotSteps[static_cast<std::size_t>(activeSlot)];
     // Played before the run's first tick was heard: the run's first step.
     if (cursor.count < 0) return activeSlot == 0 ? cursor.step : slotStepAt(pattern, 0, NAN);
     const double base = activeSlot == 0 ? cursor.step : slotStepAt(pattern, cursor.count, ownStep);
     if (!recQuantize || model::isRandomDirection(pattern.direction)) return base;
-    const auto index = model::stepIndex(base);
-    const double stepTicks = index ? pattern.stepLength[*index] : 0;
-    const double ticks = stepTicks != 0 ? stepTicks : clockDiv;
-    const double c = state.tickInStep;
-    // tickInStep 0: the tick heard was the last of its step.
-    if (c != 0 && c / ticks < 0.5) return base;
-    return model::computePlayStep(pattern.direction, pattern.start, pattern.length, cursor.count + 1,
-                                  [](double) { return 0.0; }, std::nullopt);
+    // The master's step sets the time of every slot's step, so its length
+    // decides where the half lies.
+    const model::Pattern* master = model::patternAt(playedSet(slots[0]), cursor.pattern);
+    const double ticks = ticksOfStep(master, cursor.step, clockDiv);
+    // tickInStep counts the ticks of the step played so far, 0 after its last.
+    const double tickInStep = mark.state.tickInStep;
+    const double heardIntoStep = (tickInStep == 0 ? ticks : tickInStep) - 1 + heard.intoTick;
+    if (heardIntoStep < ticks / 2) return base;
+    return model::computePlayStep(
+        pattern.direction, pattern.start, pattern.length, cursor.count + 1, [](double) { return 0.0; }, std::nullopt);
 }
 
 }  // namespace lr8::app

@@ -1,5 +1,7 @@
 #include "session/transport/tick_history.h"
 
+#include <algorithm>
+
 namespace lr8::app {
 
 namespace {
@@ -7,6 +9,9 @@ namespace {
 // Tick times are sums of tick intervals; a moment computed to fall on a tick
 // must find that tick, whatever the last bit of either sum.
 constexpr double kSameMoment = 1e-9;
+
+// The latest share of a tick a moment can stand at: the tick's last moment.
+constexpr double kLastOfTick = 1 - 1e-9;
 
 }  // namespace
 
@@ -26,12 +31,15 @@ const TickMark& TickHistory::fromNewest(std::size_t back) const {
     return marks_[(next_ + kCapacity - 1 - back) % kCapacity];
 }
 
-const TickMark& TickHistory::at(double time) const {
-    for (std::size_t back = 0; back + 1 < size_; ++back) {
-        const TickMark& mark = fromNewest(back);
-        if (mark.time <= time + kSameMoment) return mark;
-    }
-    return fromNewest(size_ - 1);
+TickPosition TickHistory::position(double time, double interval) const {
+    std::size_t back = 0;
+    while (back + 1 < size_ && fromNewest(back).time > time + kSameMoment) ++back;
+    const TickMark& mark = fromNewest(back);
+    const double next = back > 0 ? fromNewest(back - 1).time : mark.time + interval;
+    const double share = (time - mark.time) / (next - mark.time);
+    // At or before the mark (and before the run's first tick, whose share is
+    // no number): at the mark.
+    return {mark, share > 0 ? std::min(share, kLastOfTick) : 0.0};
 }
 
 }  // namespace lr8::app

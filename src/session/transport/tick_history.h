@@ -20,6 +20,13 @@ struct TickMark {
     double ticks = 0;                        // tickCount after the tick
 };
 
+// A moment on the clock: the tick then sounding, and how far the moment has
+// gone into it, from 0 at the tick up to just below 1 at the next one.
+struct TickPosition {
+    TickMark mark;
+    double intoTick = 0;
+};
+
 // The clock's latest ticks. Everything a tick plays is heard well after the
 // clock played it (the event lead, then the output's latency), so a key
 // played against what is heard belongs to a position the clock has already
@@ -35,10 +42,13 @@ public:
     void restart(const TickMark& start);
     void add(const TickMark& mark);
     bool empty() const { return size_ == 0; }
-    // The latest mark at or before `time`; the oldest kept when every mark
-    // is later (a moment older than the run, or than the marks kept).
-    // Needs a mark.
-    const TickMark& at(double time) const;
+    // Where `time` stands: the latest mark at or before it (the oldest kept
+    // when every mark is later: a moment older than the run, or than the
+    // marks kept) and the share of the way from that mark to the next one.
+    // Past the newest mark the tick is taken to last `interval` seconds, and
+    // a moment past the next tick (one the clock was held up from running)
+    // stands at the last moment of its tick. Needs a mark.
+    TickPosition position(double time, double interval) const;
 
 private:
     const TickMark& fromNewest(std::size_t back) const;

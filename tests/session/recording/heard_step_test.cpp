@@ -21,12 +21,10 @@ constexpr double kDivision = 6;  // ticks a step
 // The recording rule at the moment heard, from its own words: x is that
 // moment in clock ticks since the run's first (ticks at whole numbers, six a
 // step, pattern 1's sixteen steps forward). The note goes on the step
-// sounding then; with QUANT, on the next one once half of that step's ticks
-// were heard, counting the tick that starts it.
+// sounding then; with QUANT, on the nearest step: the next one once half of
+// the step sounding was heard.
 double ruleStep(double x, bool quantize) {
-    const double count = std::floor(x / kDivision);
-    const double heardOfStep = std::floor(x) - kDivision * count + 1;
-    const double at = quantize && heardOfStep >= kDivision / 2 ? count + 1 : count;
+    const double at = quantize ? std::floor(x / kDivision + 0.5) : std::floor(x / kDivision);
     return std::fmod(at, 16) + 1;
 }
 

@@ -23,12 +23,13 @@ struct Take {
     double length;
 };
 
-// Tick-in-step 1 and 2 stay on their step, 3 to 5 move to the next one.
+// A key heard within the first three of a step's six ticks (its first half)
+// stays on the step; from the fourth tick on it moves to the next one.
 constexpr Take kPhrase[] = {
-    {1, 60, 100, 11, 1, 2},   // tick-in-step 1 of step 1; 11 ticks round to 2 steps
-    {16, 62, 80, 6, 4, 1},    // tick-in-step 4 of step 3: on to step 4
-    {26, 64, 127, 14, 5, 2},  // tick-in-step 2 of step 5
-    {45, 67, 64, 20, 9, 3},   // tick-in-step 3 of step 8: on to step 9
+    {1, 60, 100, 11, 1, 2},   // first tick of step 1; 11 ticks round to 2 steps
+    {16, 62, 80, 6, 4, 1},    // fourth tick of step 3: on to step 4
+    {26, 64, 127, 14, 5, 2},  // second tick of step 5
+    {45, 67, 64, 20, 8, 3},   // third tick of step 8
 };
 
 TEST(RecordThenPlay, APhraseRecordedLiveWithQuantPlaysBackAsRecorded) {

@@ -150,15 +150,19 @@ TEST(LiveRecording, QuantRoundsToTheNearestStepExceptForRandomDirections) {
     struct Case {
         double ticksBefore;  // ticks heard before the key goes down
         bool quantize;
-        double stepTicks;    // the first step's own length; 0: the division
+        double stepTicks;  // the first step's own length; 0: the division
         double start;
     };
-    // After k ticks heard the player was at tick-in-step k mod 6 of step (k - 1) / 6 + 1.
+    // The key goes down as the k-th tick is heard: k - 1 ticks into the run,
+    // (k - 1) mod 6 ticks into step (k - 1) / 6 + 1.
     const Case cases[] = {
-        {1, true, 0, 0}, {2, true, 0, 0}, {3, true, 0, 1}, {4, true, 0, 1}, {5, true, 0, 1},
-        {6, true, 0, 1},  // tick-in-step 0: the last tick of step 1 was heard
-        {7, true, 0, 1}, {3, false, 0, 0}, {6, false, 0, 0},
-        {5, true, 12, 0},  // 5 of 12 ticks: still the first half of a long step
+        {1, true, 0, 0},  {2, true, 0, 0},  {3, true, 0, 0},  // the step's first half
+        {4, true, 0, 1},  {5, true, 0, 1},  {6, true, 0, 1},  // from half way on: the next step
+        {7, true, 0, 1},  {4, false, 0, 0}, {6, false, 0, 0},
+        {6, true, 12, 0},  // 5 of 12 ticks: still the first half of a long step
+        {7, true, 12, 1},  // 6 of 12: half way
+        {2, true, 3, 0},   // 1 of 3 ticks
+        {3, true, 3, 1},   // 2 of 3
         {0, true, 0, 0},   // before the first tick the next step is step 1
     };
     for (const Case& c : cases) {
@@ -332,15 +336,12 @@ TEST(StepRecording, ReleasingTheChordWalksTheLoopWindowAndChainsWithNext) {
         double editingAfter, selectedAfter;
     };
     const Case cases[] = {
-        {1, 4, 2, false, 3, 3, 3},
-        {1, 4, 4, false, 3, 3, 1},     // back to the window's first step
-        {1, 4, 4, true, 3, 4, 5},      // pattern 4's window starts at 5
-        {1, 4, 4, true, 16, 16, 1},    // nothing follows pattern 16
-        {1, 4, 7, false, 3, 3, 8},     // outside the window: simply the next step
-        {1, 4, 16, false, 3, 3, 1},
-        {15, 4, 16, false, 3, 3, 1},   // the window wraps: 15, 16, 1, 2
-        {15, 4, 2, false, 3, 3, 15},
-        {1, 4, kNaN, false, 3, 3, 1},
+        {1, 4, 2, false, 3, 3, 3},   {1, 4, 4, false, 3, 3, 1},    // back to the window's first step
+        {1, 4, 4, true, 3, 4, 5},                                  // pattern 4's window starts at 5
+        {1, 4, 4, true, 16, 16, 1},                                // nothing follows pattern 16
+        {1, 4, 7, false, 3, 3, 8},                                 // outside the window: simply the next step
+        {1, 4, 16, false, 3, 3, 1},  {15, 4, 16, false, 3, 3, 1},  // the window wraps: 15, 16, 1, 2
+        {15, 4, 2, false, 3, 3, 15}, {1, 4, kNaN, false, 3, 3, 1},
     };
     for (const Case& c : cases) {
         Recorder r;

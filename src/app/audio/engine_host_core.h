@@ -71,7 +71,9 @@ public:
         double heldMs = 0.0;
     };
     // Any thread (the timing monitor): `sampleRate` is the engine's, as the
-    // callback's blocks are timed by it.
+    // callback's blocks are timed by it. A few atomic loads and a clock
+    // read: the monitor's look once a second is all that watches for a
+    // callback held, with no thread or wake-up of its own.
     DeviceStalls takeDeviceStalls(double sampleRate);
 
     // Any thread: what the callback's thread and the chain helpers got of

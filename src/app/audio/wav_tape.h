@@ -20,8 +20,8 @@ namespace lr8::app {
 // the file is closed whole and what plays from then on goes into a second
 // file beside it (name-2.wav, then name-3.wav ...), said on standard error;
 // a file that has kept only silence so far starts again at the new rate.
-// Frames the queue has no room for (the disk fell more than kQueueSeconds
-// behind) are said on standard error with their count. Its lines go through
+// Frames the queue has no room for (the disk fell more than the queue's
+// kQueueFrames behind) are said on standard error with their count. Its lines go through
 // the standard-error queue (session/runtime/standard_error.h).
 //
 // Idle cost: with a file asked for, the writer thread wakes 20 times a second

@@ -3,9 +3,10 @@
 // (fsync, fdatasync) and every rename takes LR8_SLOW_DISK_MS milliseconds
 // and then does what it would have done, as a disk that is slow but answers;
 // with LR8_SLOW_DISK_REFUSE_RENAMES=1 a rename there fails with EACCES, as a
-// file that may not be replaced does. Everything outside the folder (the X
-// connection, the lock files' folder if elsewhere, standard error) goes at
-// full speed.
+// file that may not be replaced does; with LR8_SLOW_DISK_WRITES=1 every
+// write there takes that long too, as a disk that does not answer at all.
+// Everything outside the folder (the X connection, the lock files' folder if
+// elsewhere, standard error) goes at full speed.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -22,6 +23,7 @@ static char folder[PATH_MAX];  // resolved; empty: nothing is slowed
 static size_t folderLength;
 static long delayMs;
 static int refuseRenames;
+static int slowWrites;
 static pthread_once_t readOnce = PTHREAD_ONCE_INIT;
 
 static void readSettings(void) {
@@ -32,6 +34,8 @@ static void readSettings(void) {
     delayMs = ms != NULL ? strtol(ms, NULL, 10) : 0;
     const char* refuse = getenv("LR8_SLOW_DISK_REFUSE_RENAMES");
     refuseRenames = refuse != NULL && strcmp(refuse, "1") == 0;
+    const char* writes = getenv("LR8_SLOW_DISK_WRITES");
+    slowWrites = writes != NULL && strcmp(writes, "1") == 0;
 }
 
 static int inFolder(const char* path) {
@@ -75,7 +79,7 @@ static void takeTheDelay(void) {
     errno = saved;
 }
 
-static void slowFlush(int fd) {
+static void slowOnTheDisk(int fd) {
     char path[PATH_MAX];
     if (pathOfDescriptor(fd, NULL, path) && inFolder(path)) takeTheDelay();
 }
@@ -93,15 +97,23 @@ static int slowRename(int fromFd, const char* from, int toFd, const char* to) {
 int fsync(int fd) {
     static int (*real)(int);
     if (real == NULL) real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
-    slowFlush(fd);
+    slowOnTheDisk(fd);
     return real(fd);
 }
 
 int fdatasync(int fd) {
     static int (*real)(int);
     if (real == NULL) real = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
-    slowFlush(fd);
+    slowOnTheDisk(fd);
     return real(fd);
+}
+
+ssize_t write(int fd, const void* data, size_t size) {
+    static ssize_t (*real)(int, const void*, size_t);
+    if (real == NULL) real = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+    pthread_once(&readOnce, readSettings);
+    if (slowWrites) slowOnTheDisk(fd);
+    return real(fd, data, size);
 }
 
 int rename(const char* from, const char* to) {

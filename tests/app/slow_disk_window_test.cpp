@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/audio/wav_tape.h"
 #include "app/window/page_spots.h"
 #include "gui/project/project_files.h"
 #include "session/runtime/session_saver.h"
@@ -394,6 +395,46 @@ TEST_F(OnASlowDisk, ASignalsQuitOnADiskThatRefusesRenamesEndsWithStatusOne) {
                                   storage.getFullPathName() + " (Permission denied)"))
         << said.loadFileAsString();
     EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
+}
+
+// The null output's tape on a disk that does not answer for two minutes,
+// the storage file elsewhere: a signal's quit ends within the quit's bound
+// and the tape's, and says on standard error what the tape could not finish
+// (the program used to wait for the disk, however long it took).
+TEST(NullOutputTape, OnADiskThatDoesNotAnswerTheEndWaitsWithinItsBoundAndSaysSo) {
+    const juce::File made = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile("slow_disk_tape");
+    made.deleteRecursively();
+    ASSERT_TRUE(made.getChildFile("disk").createDirectory());
+    ASSERT_TRUE(made.getChildFile("runtime").createDirectory());
+    const juce::File folder(std::filesystem::canonical(made.getFullPathName().toStdString()).string());
+    const juce::File disk = folder.getChildFile("disk");
+    const juce::File wav = disk.getChildFile("out.wav");
+    const juce::File said = folder.getChildFile("stderr.txt");
+    const std::vector<test::RunningProgram::Variable> environment{
+        {"XDG_RUNTIME_DIR", folder.getChildFile("runtime").getFullPathName().toStdString()},
+        {"HOME", folder.getChildFile("home").getFullPathName().toStdString()},
+        {"LD_PRELOAD", std::string(LR8_SLOW_DISK)},
+        {"LR8_SLOW_DISK_FOLDER", disk.getFullPathName().toStdString()},
+        {"LR8_SLOW_DISK_MS", "120000"},
+        {"LR8_SLOW_DISK_WRITES", "1"}};
+    test::RunningProgram program({"--storage", folder.getChildFile("s.json").getFullPathName().toStdString(),
+                                  "--null-audio-wav", wav.getFullPathName().toStdString()},
+                                 said.getFullPathName().toStdString(), environment);
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.waitForWindow(kMainTitle.toStdString(), kShownMs))
+        << program.state() << ": " << said.loadFileAsString();
+    // The tape has its file, and its writer waits on the disk.
+    ASSERT_TRUE(waitFor([&] { return wav.existsAsFile(); }, kShownMs)) << "the tape never made its file";
+
+    const auto signalled = Clock::now();
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.exited(kEndedMs)) << "still waiting for the disk: " << said.loadFileAsString();
+    const Clock::duration ended = Clock::now() - signalled;
+    std::printf("SIGTERM with the tape on a disk that does not answer: ended after %.1f s, %s\n", secondsOf(ended),
+                program.state().c_str());
+    EXPECT_LT(ended, kQuitEnds + WavTape::kEndWait);
+    EXPECT_TRUE(hasLineStarting(said, "null audio: the disk did not finish " + wav.getFullPathName() + " within 2 s"))
+        << said.loadFileAsString();
 }
 
 }  // namespace

@@ -57,14 +57,19 @@ public:
 
     void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputs, int numOutputs, int frames,
                                           const juce::AudioIODeviceCallbackContext&) override {
-        callbackPriority.onCallback();
+        // Stamped first: from here the device waits on this callback, a
+        // raise of its thread included, and the timing monitor can tell a
+        // callback held from a device that does not call back.
         const std::int64_t start = juce::Time::getHighResolutionTicks();
+        noteCallbackStart(start);
+        callbackPriority.onCallback();
         synths::NoteStageProbe::global().blockStarted();
         const EnginePtr current = engine.load();
-        noteCallbackStart(start, frames, current ? current->sampleRate() : 0.0);
+        const double sampleRate = current ? current->sampleRate() : 0.0;
+        noteGapBefore(start, frames, sampleRate);
         if (!current || numOutputs < 1) {
             clearOutputs(outputs, numOutputs, frames);
-            noteCallbackEnd();
+            noteCallbackEnd(start, frames, sampleRate);
             return;
         }
         Engine* quantumSource = current.get();

@@ -89,24 +89,38 @@ void EngineHostCore::stopChainHelpers() {
     workers.clear();
 }
 
-void EngineHostCore::noteCallbackStart(std::int64_t startTicks, int frames, double sampleRate) {
-    callbackStartTicks.store(startTicks);
+void EngineHostCore::noteGapBefore(std::int64_t startTicks, int frames, double sampleRate) {
     const std::int64_t lastEnd = callbackEndTicks.load();
-    if (lastEnd == 0) return;
-    const double gapMs = ticksToMs(startTicks - lastEnd);
-    if (!DeviceStallRule::isStall(gapMs, frames, sampleRate)) return;
+    if (lastEnd != 0) countWhenStall(ticksToMs(startTicks - lastEnd), frames, sampleRate);
+}
+
+void EngineHostCore::noteCallbackEnd(std::int64_t startTicks, int frames, double sampleRate) {
+    const std::int64_t end = juce::Time::getHighResolutionTicks();
+    callbackEndTicks.store(end);
+    countWhenStall(ticksToMs(end - startTicks), frames, sampleRate);
+}
+
+void EngineHostCore::countWhenStall(double milliseconds, int frames, double sampleRate) {
+    if (!DeviceStallRule::isStall(milliseconds, frames, sampleRate)) return;
     stalls.fetch_add(1);
-    if (gapMs > longestStallMs.load()) longestStallMs.store(gapMs);
+    if (milliseconds > longestStallMs.load()) longestStallMs.store(milliseconds);
 }
 
 EngineHostCore::DeviceStalls EngineHostCore::takeDeviceStalls(double sampleRate) {
     DeviceStalls taken;
-    // The start first: a callback that starts and ends between the two reads
-    // then shows as a recent end, never as one still running from long ago.
+    // The start first, then the end, then the start again: a callback that
+    // starts and ends between the reads shows as a recent end, never as one
+    // still running from long ago, and a device stopped meanwhile (its start
+    // forgotten before its end) as no callback at all.
     const std::int64_t start = callbackStartTicks.load();
     const std::int64_t end = callbackEndTicks.load();
-    if (end != 0 && start <= end) {
-        const double sinceMs = ticksToMs(juce::Time::getHighResolutionTicks() - end);
+    const std::int64_t now = juce::Time::getHighResolutionTicks();
+    if (start != 0 && start > end) {
+        const double heldMs = ticksToMs(now - start);
+        if (callbackStartTicks.load() == start && DeviceStallRule::isStall(heldMs, lastBlock.load(), sampleRate))
+            taken.heldMs = heldMs;
+    } else if (end != 0) {
+        const double sinceMs = ticksToMs(now - end);
         if (DeviceStallRule::isStall(sinceMs, lastBlock.load(), sampleRate)) taken.runningMs = sinceMs;
     }
     taken.ended = stalls.exchange(0);
@@ -115,6 +129,7 @@ EngineHostCore::DeviceStalls EngineHostCore::takeDeviceStalls(double sampleRate)
 }
 
 void EngineHostCore::forgetCallbacks() {
+    // The start before the end: takeDeviceStalls reads them the other way.
     callbackStartTicks.store(0);
     callbackEndTicks.store(0);
 }

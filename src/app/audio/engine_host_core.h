@@ -60,16 +60,20 @@ public:
 
     // Any thread: the callback's long waits on helpers since the last call.
     mix::RenderPool::Waits takeHelperWaits() { return pool.takeWaits(); }
-    // Gaps between callbacks that DeviceStallRule calls stalls: those that
-    // ended since the last call, the longest of them, and the one running
-    // now (0 when the device is not stalled, is in a callback, or is stopped).
+    // The device's stalls by DeviceStallRule: gaps between callbacks and
+    // callbacks held that long. Those that ended since the last call, the
+    // longest of them, and the one running now: a gap (0 when the device is
+    // not stalled, is in a callback, or is stopped) or a callback held.
     struct DeviceStalls {
         int ended = 0;
         double longestMs = 0.0;
         double runningMs = 0.0;
+        double heldMs = 0.0;
     };
     // Any thread (the timing monitor): `sampleRate` is the engine's, as the
-    // callback's blocks are timed by it.
+    // callback's blocks are timed by it. A few atomic loads and a clock
+    // read: the monitor's look once a second is all that watches for a
+    // callback held, with no thread or wake-up of its own.
     DeviceStalls takeDeviceStalls(double sampleRate);
 
     // Any thread: what the callback's thread and the chain helpers got of
@@ -96,10 +100,15 @@ protected:
     void prepareForDevice(juce::AudioIODevice* device, double sampleRate);
     void stopChainHelpers();
 
-    // Audio thread, first and last in every callback: stamps its start and
-    // end and counts the gap since the last one's end when it was a stall.
-    void noteCallbackStart(std::int64_t startTicks, int frames, double sampleRate);
-    void noteCallbackEnd() { callbackEndTicks.store(juce::Time::getHighResolutionTicks()); }
+    // Audio thread, first in every callback: one atomic store, all that
+    // the timing monitor needs to see a callback held.
+    void noteCallbackStart(std::int64_t startTicks) { callbackStartTicks.store(startTicks); }
+    // Audio thread, once the block's shape is known: counts the gap since
+    // the last callback's end when it was a stall.
+    void noteGapBefore(std::int64_t startTicks, int frames, double sampleRate);
+    // Audio thread, last in every callback: stamps its end and counts the
+    // callback when it was held as long as a stall.
+    void noteCallbackEnd(std::int64_t startTicks, int frames, double sampleRate);
 
     // Audio thread: fills the device's outputs from the FIFO, calling
     // renderQuantum(left, right) per quantum, and updates the statistics.
@@ -114,7 +123,7 @@ protected:
         for (int channel = 2; channel < numOutputs; ++channel) clearChannel(outputs[channel], frames);
         notePeak(left, right, frames);
         noteTiming(startTicks, frames, sampleRate);
-        noteCallbackEnd();
+        noteCallbackEnd(startTicks, frames, sampleRate);
     }
 
     static void clearOutputs(float* const* outputs, int numOutputs, int frames);
@@ -127,6 +136,7 @@ private:
     static void clearChannel(float* channel, int frames);
     void notePeak(const float* left, const float* right, int frames);
     void noteTiming(std::int64_t startTicks, int frames, double sampleRate);
+    void countWhenStall(double milliseconds, int frames, double sampleRate);
     // The device stopped or starts: the gap until its next callback is no stall.
     void forgetCallbacks();
 

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <atomic>
-#include <cstdint>
+#include <chrono>
 #include <memory>
-#include <mutex>
-#include <vector>
+#include <thread>
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_core/juce_core.h>
 
 namespace lr8::app {
 
@@ -22,21 +20,34 @@ namespace lr8::app {
 // the file is closed whole and what plays from then on goes into a second
 // file beside it (name-2.wav, then name-3.wav ...), said on standard error;
 // a file that has kept only silence so far starts again at the new rate.
-// Frames the queue has no room for (the disk fell more than kQueueSeconds
-// behind) are said on standard error with their count.
+// Frames the queue has no room for (the disk fell more than the queue's
+// kQueueFrames behind) are said on standard error with their count. Its lines go through
+// the standard-error queue (session/runtime/standard_error.h).
 //
 // Idle cost: with a file asked for, the writer thread wakes 20 times a second
 // to look at the queue; without one no tape exists.
-class WavTape : private juce::Thread {
+class WavTape {
 public:
     static constexpr int kChannels = 2;
     static constexpr int kQueueFrames = 1 << 19;  // about 11 s at 48 kHz
     static constexpr int kPollMs = 50;
     static constexpr int kHeaderEveryMs = 1000;
+    // How long the end waits for the writer to write what waits, fix the
+    // header and close the file: a disk that answers does that for the
+    // queue's seconds of sound well within it. It runs as the program
+    // ends, after the quit's own bound has been given up.
+    static constexpr std::chrono::milliseconds kEndWait{2000};
 
     explicit WavTape(juce::File file);
-    // Writes what waits, fixes the header and closes the file.
-    ~WavTape() override;
+    // Waits at most kEndWait for the writer to finish the file. A writer
+    // the disk holds longer is left behind with all it uses, said on
+    // standard error with the frames not yet written; the disk answering
+    // then lets it finish the file, and otherwise the end of the process
+    // ends it, the file holding what reached the disk. Then writes the
+    // standard-error queue (writeLastStandardErrorLines). Message thread.
+    ~WavTape();
+    WavTape(const WavTape&) = delete;
+    WavTape& operator=(const WavTape&) = delete;
 
     // Message thread, while the device is not running: the blocks pushed from
     // now on play at this rate.
@@ -48,51 +59,18 @@ public:
     // what waits and fixes the header; this does not wait for the disk.
     void end();
 
-    // The file that receives what plays now (the first file until the rate changes).
+    // Any thread: the file that receives what plays now (the first file
+    // until the rate changes).
     juce::File currentFile() const;
     // The file the n-th rate of the run goes into (n from 1).
     juce::File fileForRate(int n) const;
 
 private:
-    // From this many queued frames on, the blocks play at this rate.
-    struct RateMark {
-        std::int64_t atFrame;
-        double sampleRate;
-    };
-
-    void run() override;
-    void drain();
-    // Takes the mark that begins at `framesTaken`, if one does; the frames
-    // up to the next mark otherwise (or everything queued).
-    bool takeMarkDueNow(RateMark& mark, std::int64_t& framesUntilNextMark);
-    void playAt(double sampleRate);
-    void openFile(const juce::File& file, double sampleRate);
-    void writeFromQueue(int frames);
-    void fixHeader();
-    void sayDroppedFrames();
-
-    const juce::File firstFile;
-    juce::AbstractFifo queue{kQueueFrames + 1};
-    juce::AudioBuffer<float> queued{kChannels, kQueueFrames + 1};
-    // Its channels, taken once: both threads use the samples, never the buffer.
-    float* queuedChannels[kChannels] = {};
-    std::atomic<std::int64_t> framesQueued{0};
-    std::atomic<std::int64_t> framesDropped{0};
-    std::atomic<bool> headerWanted{false};
-
-    mutable std::mutex marksLock;
-    std::vector<RateMark> marks;  // guarded by marksLock
-    juce::File fileNow;           // guarded by marksLock
-
-    // Writer thread only.
-    std::unique_ptr<juce::AudioFormatWriter> writer;
-    double fileRate = 0.0;
-    int rateCount = 0;
-    std::int64_t framesTaken = 0;
-    bool unflushed = false;
-    bool writeFailed = false;
-    bool soundKept = false;  // a sample other than 0 reached the current file
-    juce::uint32 lastHeaderMs = 0;
+    // The queue, the file and everything the writer thread uses: shared with
+    // that thread, so that one left behind at the end still has them.
+    struct Reel;
+    const std::shared_ptr<Reel> reel;
+    std::thread writerThread;
 };
 
 }  // namespace lr8::app

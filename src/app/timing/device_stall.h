@@ -3,12 +3,13 @@
 namespace lr8::app {
 
 // When the audio device stalled: the time from the end of one callback to the
-// start of the next (or, while none has come, to now) is longer than
+// start of the next (or, while none has come, to now), or from a callback's
+// start to its end (or, while it is held, to now), is longer than
 // kStallBlocks of its blocks, so that a device's buffer of two or three
 // blocks ran dry, and longer than kStallFloorMs, so that a device which calls
 // back in bursts (several blocks back to back, then a rest) and a loaded
-// machine's usual lateness are not called stalls. A callback that itself ran
-// long is an overrun, not a stall.
+// machine's usual lateness are not called stalls. A callback held that long
+// is an overrun as well; a shorter one that ran long only an overrun.
 struct DeviceStallRule {
     static constexpr double kStallBlocks = 3.0;
     static constexpr double kStallFloorMs = 50.0;

@@ -30,6 +30,7 @@ std::optional<TimingFigures> takeTimingFigures(EngineHost& engineHost, RuntimeHo
     f.deviceStalls = stalls.ended;
     f.longestDeviceStallMs = stalls.longestMs;
     f.deviceStalledForMs = stalls.runningMs;
+    f.callbackHeldForMs = stalls.heldMs;
     return f;
 }
 

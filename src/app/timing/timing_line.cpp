@@ -13,7 +13,7 @@ constexpr double kStallMs = 50.0;
 bool worthATimingLine(const TimingFigures& f) {
     return f.playing || f.overruns != 0 || f.longHelperWaits != 0 || f.lateHelperJobs != 0 ||
            f.sequencerGapMs >= kStallMs || f.guiHoldMs >= kStallMs || f.droppedEvents != 0 || f.deviceStalls != 0 ||
-           f.deviceStalledForMs > 0.0;
+           f.deviceStalledForMs > 0.0 || f.callbackHeldForMs > 0.0;
 }
 
 std::string formatTimingLine(const TimingFigures& f, const std::tm& localTime) {
@@ -52,6 +52,10 @@ std::string formatTimingLine(const TimingFigures& f, const std::tm& localTime) {
     if (f.deviceStalledForMs > 0.0) {
         out << "  | device stalled, no callback for ";
         fixed(1, f.deviceStalledForMs) << " ms";
+    }
+    if (f.callbackHeldForMs > 0.0) {
+        out << "  | device stalled, callback held for ";
+        fixed(1, f.callbackHeldForMs) << " ms";
     }
     out << "\r\n";
     return out.str();

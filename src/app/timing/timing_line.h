@@ -30,10 +30,11 @@ struct TimingFigures {
     std::uint64_t droppedEvents = 0;
     // The audio device's stalls (DeviceStallRule) that ended, the longest of
     // them, and how long the one still running at the look has lasted (0:
-    // none runs).
+    // none runs): a gap with no callback, or a callback held.
     int deviceStalls = 0;
     double longestDeviceStallMs = 0.0;
     double deviceStalledForMs = 0.0;
+    double callbackHeldForMs = 0.0;
 };
 
 // A second is worth a line while the transport runs, when a callback overran,
@@ -49,7 +50,8 @@ bool worthATimingLine(const TimingFigures& figures);
 // branches silent) in "  | helper jobs left late N", and one in which the
 // engine dropped events in "  | events dropped N". A second in which device
 // stalls ended ends in "  | device stalls N, longest X ms", and one whose look
-// found the device stalled in "  | device stalled, no callback for X ms".
+// found the device stalled in "  | device stalled, no callback for X ms", or,
+// with a callback in hand, "  | device stalled, callback held for X ms".
 std::string formatTimingLine(const TimingFigures& figures, const std::tm& localTime);
 
 // A line that says something once ("HH:MM:SS text\r\n").

@@ -7,6 +7,8 @@
 #include <functional>
 #include <thread>
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include "app/audio/audio_device_setup.h"
 
 namespace lr8::app {
@@ -292,7 +294,9 @@ TEST(NullAudioDevice, TheTypeListsOneOutputDeviceOnly) {
 
 TEST(NullAudioDevice, TheCommandLineChoosesAndShapesIt) {
     const juce::File work("/tmp/work");
-    const auto read = [&](const char* line) { return readNullAudioRequest(juce::StringArray::fromTokens(line, false), work); };
+    const auto read = [&](const char* line) {
+        return readNullAudioRequest(juce::StringArray::fromTokens(line, false), work);
+    };
     EXPECT_FALSE(read("--storage s.json").chosen);
     EXPECT_TRUE(read("--null-audio").chosen);
     const NullAudioRequest full = read("--null-audio-wav out/a.wav --null-audio-rate 44100 --null-audio-block 441");

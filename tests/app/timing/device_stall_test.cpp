@@ -4,10 +4,13 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,10 +98,45 @@ protected:
     static std::string lineOf(const TimingFigures& f) { return formatTimingLine(f, std::tm{}); }
     static void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+    // Holds the callback that calls it, as a thread stopped inside the
+    // callback is held, until released; refuses the raise it is asked for.
+    static int holdingSetter(pthread_t, int, const sched_param*) {
+        std::unique_lock<std::mutex> lock(holdMutex);
+        inHold = true;
+        holdChanged.notify_all();
+        holdChanged.wait(lock, [] { return !holding; });
+        inHold = false;
+        return EPERM;
+    }
+    static void hold() {
+        const std::lock_guard<std::mutex> lock(holdMutex);
+        holding = true;
+    }
+    static void release() {
+        {
+            const std::lock_guard<std::mutex> lock(holdMutex);
+            holding = false;
+        }
+        holdChanged.notify_all();
+    }
+    static bool waitUntilHeld() {
+        std::unique_lock<std::mutex> lock(holdMutex);
+        return holdChanged.wait_for(lock, std::chrono::seconds(30), [] { return inHold; });
+    }
+    static RealtimeGrant holdingGrant() {
+        RealtimeGrant grant;
+        grant.setter = holdingSetter;
+        return grant;
+    }
+    static inline std::mutex holdMutex;
+    static inline std::condition_variable holdChanged;
+    static inline bool holding = false;  // guarded by holdMutex
+    static inline bool inHold = false;   // guarded by holdMutex
+
     int policy = SCHED_OTHER;
     sched_param param{};
     NullAudioDevice device{"test", "test", nullptr};
-    EngineHost host{[](std::function<void()>) {}};
+    EngineHost host{[](std::function<void()>) {}, holdingGrant()};
     gui::DirtyHooks hooks;
     RuntimeHost core{host.currentEngine(), "", &hooks};
 };
@@ -125,6 +163,33 @@ TEST_F(DeviceStallSeen, AStallIsSaidWhileItRunsAndWithItsLengthOnceItEnds) {
     const TimingFigures next = look();
     EXPECT_EQ(next.deviceStalls, 0) << "an ended stall is said once";
     EXPECT_EQ(next.longestDeviceStallMs, 0.0);
+}
+
+// The device's thread held inside a callback (stopped, preempted, waiting
+// on the system) gives the device no block as surely as one that does not
+// call back: said while it lasts, then counted as a stall beside its overrun.
+TEST_F(DeviceStallSeen, ACallbackHeldIsSaidWhileItLastsThenCountedBesideItsOverrun) {
+    (void)look();  // the second before: whatever it held
+    hold();
+    std::thread deviceThread([this] { callback(); });
+    ASSERT_TRUE(waitUntilHeld());
+    sleepMs(kStallMs);
+
+    const TimingFigures during = look();
+    EXPECT_TRUE(worthATimingLine(during)) << "a callback held says nothing while it lasts";
+    EXPECT_NE(lineOf(during).find("  | device stalled, callback held for "), std::string::npos) << lineOf(during);
+    EXPECT_EQ(lineOf(during).find("no callback for"), std::string::npos) << lineOf(during);
+    EXPECT_EQ(during.deviceStalls, 0) << "a hold still running has not ended";
+
+    release();
+    deviceThread.join();
+    const TimingFigures after = look();
+    EXPECT_EQ(after.deviceStalls, 1) << lineOf(after);
+    EXPECT_GE(after.longestDeviceStallMs, kStallMs);
+    EXPECT_EQ(after.overruns, 1);
+    EXPECT_GE(after.maxCallbackMs, kStallMs);
+    EXPECT_NE(lineOf(after).find("  | device stalls 1, longest "), std::string::npos) << lineOf(after);
+    EXPECT_EQ(lineOf(after).find("device stalled,"), std::string::npos) << "said as running once it ended";
 }
 
 // A device stopped (the device restarts, the program quits) or started anew

@@ -54,6 +54,11 @@ TEST(TimingLine, ShowsEveryFigureInItsPlace) {
     stalled.deviceStalls = 1;
     stalled.longestDeviceStallMs = 2512.34;
     stalled.deviceStalledForMs = 730.06;
+    // The device's thread held 1.8 s inside a callback so far.
+    TimingFigures held;
+    held.sampleRate = 48000.0;
+    held.lastBlock = 480;
+    held.callbackHeldForMs = 1804.96;
     TimingFigures stoppedNoBlock;
     stoppedNoBlock.sampleRate = 44100.7;
     stoppedNoBlock.overruns = 1;
@@ -77,6 +82,10 @@ TEST(TimingLine, ShowsEveryFigureInItsPlace) {
          "09:05:03 stop  sr 48000 block 480  callback max 0.00 / 10.00 ms, overruns 0  load 0%  notes 0 least lead -"
          "  | sequencer gap 0.0 ms, lock wait 0.0 ms, GUI holds lock 0.0 ms  | device stalls 1, longest 2512.3 ms"
          "  | device stalled, no callback for 730.1 ms\r\n"},
+        {held,
+         "09:05:03 stop  sr 48000 block 480  callback max 0.00 / 10.00 ms, overruns 0  load 0%  notes 0 least lead -"
+         "  | sequencer gap 0.0 ms, lock wait 0.0 ms, GUI holds lock 0.0 ms"
+         "  | device stalled, callback held for 1805.0 ms\r\n"},
         {stoppedNoBlock,
          "09:05:03 stop  sr 44100 block 0  callback max 0.00 / 0.00 ms, overruns 1  load 1e-06%  notes 0 least lead -"
          "  | sequencer gap 0.0 ms, lock wait 0.0 ms, GUI holds lock 0.0 ms\r\n"},
@@ -130,6 +139,8 @@ TEST(TimingLine, OnlyNotableSecondsAreWorthALine) {
     stallEnded.deviceStalls = 1;
     TimingFigures stalledNow = idle;
     stalledNow.deviceStalledForMs = 51.0;
+    TimingFigures heldNow = idle;
+    heldNow.callbackHeldForMs = 51.0;
     const Case cases[] = {{"idle", idle, false},
                           {"playing", playingAt48k(), true},
                           {"overrun", overrun, true},
@@ -141,7 +152,8 @@ TEST(TimingLine, OnlyNotableSecondsAreWorthALine) {
                           {"a job left to a late helper", late, true},
                           {"an event dropped", dropped, true},
                           {"a device stall ended", stallEnded, true},
-                          {"the device stalled at the look", stalledNow, true}};
+                          {"the device stalled at the look", stalledNow, true},
+                          {"a callback held at the look", heldNow, true}};
     for (const Case& c : cases) EXPECT_EQ(worthATimingLine(c.figures), c.worth) << c.what;
 }
 

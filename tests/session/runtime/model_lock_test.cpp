@@ -4,6 +4,8 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -134,25 +136,31 @@ TEST(ModelLock, HoldersOnSeveralThreadsBesideAChangingGrant) {
     test::realtimeAllowance.store(99);
     ModelLock lock;
     std::atomic<bool> stop{false};
-    int counter = 0;
+    constexpr int kHolders = 3;
+    // Each holder's holds, so that the grant keeps changing until every one
+    // has held beside it: a busy machine may start a thread late.
+    std::array<std::atomic<int>, kHolders> holds{};
     std::vector<std::thread> holders;
-    for (int t = 0; t < 3; ++t) {
-        holders.emplace_back([&] {
+    for (int t = 0; t < kHolders; ++t) {
+        holders.emplace_back([&, t] {
             while (!stop.load()) {
                 const std::lock_guard<ModelLock> held(lock);
-                ++counter;
+                holds[std::size_t(t)].fetch_add(1);
             }
             EXPECT_EQ(test::schedulingOf(), test::kOrdinary);
         });
     }
-    for (int change = 0; change < 2000; ++change) {
+    const auto everyOneHeld = [&] {
+        return std::all_of(holds.begin(), holds.end(), [](const std::atomic<int>& n) { return n.load() > 0; });
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int change = 0; (change < 2000 || !everyOneHeld()) && std::chrono::steady_clock::now() < giveUp; ++change) {
         lock.setHolderPriority(change % 3 == 0 ? 0 : 1 + change % 10, test::grantUpToTheAllowance);
         std::this_thread::yield();
     }
     stop = true;
     for (std::thread& holder : holders) holder.join();
-    const std::lock_guard<ModelLock> held(lock);
-    EXPECT_GT(counter, 0);
+    EXPECT_TRUE(everyOneHeld()) << "a holder never held the lock beside the changing grant";
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "files/sound/preset_folder_walk.h"
 #include "files/sound/sound_preset.h"
+#include "model/storage/durable_file.h"
 #include "model/storage/regular_file.h"
 
 namespace lr8::files {
@@ -45,12 +45,11 @@ fs::path chooseSavePath(const fs::path& folder, const Sound& copy) {
     }
 }
 
+// Through a temporary file and a rename: a full disk or a kill leaves the
+// preset that was there, or none, never an empty or cut one.
 bool writeText(const fs::path& path, const std::string& text) {
     if (!model::isFreeOrRegularFile(path)) return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return !out.fail();
+    return model::replaceFileWithText(path.string(), text);
 }
 
 bool endsWithNumber(const std::string& name, std::size_t& space) {
@@ -164,8 +163,7 @@ std::string keepPresetName(const std::string& name, const std::vector<Sound>& so
     std::size_t space = 0;
     if (endsWithNumber(base, space)) base.erase(space);
     const auto taken = [&](const std::string& candidate) {
-        return std::any_of(sounds.begin(), sounds.end(),
-                           [&](const Sound& s) { return s.name == candidate; });
+        return std::any_of(sounds.begin(), sounds.end(), [&](const Sound& s) { return s.name == candidate; });
     };
     std::string kept = base;
     for (int i = 2; taken(kept); ++i) kept = base + " " + std::to_string(i);

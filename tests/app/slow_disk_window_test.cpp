@@ -345,5 +345,41 @@ TEST_F(OnASlowDisk, ASignalsQuitOnADiskThatRefusesRenamesEndsWithStatusOne) {
     EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
 }
 
+// A recovery write fails once (a folder where its temporary goes), the disk
+// mends and the click is taken back, so the copy on the disk holds the work
+// again and the next tick has nothing to write: the page says the work is
+// kept again, and a signal's quit ends with status 0 and no word of a
+// failure.
+TEST_F(OnASlowDisk, AFailedRecoveryWriteIsClearedWhenTheCopyOnTheDiskHoldsTheWork) {
+    start("recovery_mended", {0, false});
+    ASSERT_TRUE(diskAtRest()) << "the disk never came to rest";
+    ASSERT_LT(clickPill(1), kClickShows);
+    ASSERT_TRUE(waitFor([this] { return recoveredActiveSlot() == 1; }, kShownMs)) << "the click was never autosaved";
+    const juce::File inTheWay = folder.getChildFile("disk/s.recovery/current.lyrane.tmp");
+    ASSERT_TRUE(inTheWay.getChildFile("held").create().wasOk());
+    ASSERT_LT(clickPill(2), kClickShows);
+    ASSERT_TRUE(waitFor(
+        [&] { return hasLineStarting(said, "the work is not kept: could not write the recovery copy"); }, kShownMs))
+        << said.loadFileAsString();
+    if (waitFor([this] { return windows->titled(kNotKept).has_value(); }, 3000)) {
+        screenshot("recovery_not_kept");
+        ASSERT_TRUE(clickMiddleButton(kNotKept)) << "OK";
+        ASSERT_TRUE(waitFor([this] { return !windows->titled(kNotKept).has_value(); }, kShownMs)) << "the box stays";
+    }
+
+    ASSERT_TRUE(inTheWay.deleteRecursively());
+    ASSERT_LT(clickPill(1), kClickShows);
+    EXPECT_TRUE(waitFor([&] { return hasLineStarting(said, "the work is kept again: the recovery copy"); }, kShownMs))
+        << said.loadFileAsString();
+    screenshot("recovery_mended");
+    program->signal(SIGTERM);
+    endedAfter(Clock::now());
+    EXPECT_EQ(program->exitCode(), 0) << program->state() << ": " << said.loadFileAsString();
+    EXPECT_FALSE(hasLineStarting(said, "Lyrane 8 ended on SIGTERM without keeping the work"))
+        << said.loadFileAsString();
+    EXPECT_EQ(recoveredActiveSlot(), 1);
+    EXPECT_FALSE(inTheWay.exists()) << "a temporary left";
+}
+
 }  // namespace
 }  // namespace lr8::app

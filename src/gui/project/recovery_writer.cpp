@@ -33,7 +33,8 @@ std::shared_ptr<const std::string> RecoveryWriter::Snapshot::takeText() {
 struct RecoveryWriter::Work {
     juce::File folder;
     Write write;
-    std::shared_ptr<const std::string> lastWritten;  // the copy's text
+    std::shared_ptr<const std::string> lastWritten;  // the copy's text, or the work's remembered as kept
+    bool copyHeld = false;                           // the folder holds a copy of lastWritten
     std::optional<juce::String> stateFile;           // the project file "state.json" names, when known
     std::mutex outcomesMutex;
     std::vector<Outcome> outcomes;
@@ -43,13 +44,16 @@ struct RecoveryWriter::Work {
         Outcome outcome{number, Outcome::Kind::Same, snapshot.takeText(), {}};
         const std::string& text = *outcome.text;
         const bool same = lastWritten != nullptr && *lastWritten == text;
+        const bool copyChanged = snapshot.force || !same;
+        // The note names the copy's project file: without a copy it names nothing.
+        const bool stateChanged = (copyChanged || copyHeld) && stateFile != snapshot.projectPath;
         if (snapshot.onDisk) {
             lastWritten = outcome.text;
-            rememberStateOnDisk();
+            rememberWhatTheDiskHolds();
         } else if (folder == juce::File()) {
             if (!same) outcome.kind = Outcome::Kind::Unkept;
             lastWritten = outcome.text;
-        } else if (snapshot.force || !same || stateFile != snapshot.projectPath) {
+        } else if (copyChanged || stateChanged) {
             if (text.size() > snapshot.largestBytes) {
                 // Work that could not be restored is not written over the last that can.
                 outcome.kind = Outcome::Kind::TooLarge;
@@ -57,7 +61,7 @@ struct RecoveryWriter::Work {
             } else {
                 outcome.kind = Outcome::Kind::Written;
                 juce::String why;
-                if (!writeFiles(outcome.text, snapshot.force || !same, snapshot.projectPath, why)) {
+                if (!writeFiles(outcome.text, copyChanged, stateChanged, snapshot.projectPath, why)) {
                     outcome.kind = Outcome::Kind::Failed;
                     outcome.reason = why.toStdString();
                 }
@@ -71,23 +75,32 @@ struct RecoveryWriter::Work {
     }
 
     // Each file only when what it holds changes: every flush and rename is a
-    // slow step on a slow disk. A file not written keeps what was last
-    // written to it remembered, so the next snapshot writes it again.
-    bool writeFiles(const std::shared_ptr<const std::string>& text, bool copyChanged, const juce::String& projectPath,
-                    juce::String& why) {
+    // slow step on a slow disk. A failed write leaves the file as it was, and
+    // what it holds remembered, so the next snapshot that differs from it is
+    // written again.
+    bool writeFiles(const std::shared_ptr<const std::string>& text, bool copyChanged, bool stateChanged,
+                    const juce::String& projectPath, juce::String& why) {
         if (copyChanged) {
-            if (!write(folder.getChildFile(kRecoveryProjectName), *text, why)) return false;
+            if (!write(folder.getChildFile(kRecoveryProjectName), *text, why)) {
+                // Work remembered as kept without a copy is kept nowhere in
+                // the folder: the next snapshot writes it, even unchanged.
+                if (!copyHeld) lastWritten.reset();
+                return false;
+            }
             lastWritten = text;
+            copyHeld = true;
         }
-        if (stateFile == projectPath) return true;
+        if (!stateChanged) return true;
         if (!write(folder.getChildFile(kRecoveryStateName), recoveryStateText(projectPath), why)) return false;
         stateFile = projectPath;
         return true;
     }
 
-    // The project file the note on the disk names, so that the first write
-    // after the start leaves the note alone when it names the right one.
-    void rememberStateOnDisk() {
+    // At the start: whether the folder holds the copy restored, and the
+    // project file its note names, so that the first write after the start
+    // leaves the note alone when it names the right one.
+    void rememberWhatTheDiskHolds() {
+        copyHeld = folder.getChildFile(kRecoveryProjectName).existsAsFile();
         const juce::String named = recoveryStateFile(folder);
         stateFile = named.isEmpty() ? std::nullopt : std::optional<juce::String>(named);
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -98,16 +99,16 @@ TEST(RecoveryWriter, EachFileIsWrittenOnlyWhenWhatItHoldsChanges) {
     lr8::test::TempFolder temp;
     const juce::File folder(juce::String(temp.path().string()));
     std::vector<std::string> written;  // on the writer's thread, read after each keepNow
-    bool stateRefused = false;
+    juce::String refused;              // the file the disk refuses
     const RecoveryWriter::Write write = [&](const juce::File& file, const std::string& bytes, juce::String& why) {
-        if (stateRefused && file.getFileName() == kRecoveryStateName) {
+        if (file.getFileName() == refused) {
             why = "No space left on device";
             return false;
         }
         written.push_back(file.getFileName().toStdString());
         return replaceFileWithBytes(file, bytes, why);
     };
-    enum class How { Handed, Forced, Restored, NoteRefused };
+    enum class How { Handed, Forced, Restored, CopyRefused, NoteRefused };
     struct Step {
         const char* what;
         How how;
@@ -117,6 +118,12 @@ TEST(RecoveryWriter, EachFileIsWrittenOnlyWhenWhatItHoldsChanges) {
     };
     const std::string copy = kRecoveryProjectName, state = kRecoveryStateName;
     const std::vector<std::vector<Step>> runs = {
+        {
+            {"restored where the folder holds no copy", How::Restored, "A", "", {}},
+            {"nothing changed: no copy, no note", How::Handed, "A", "", {}},
+            {"a change refused", How::CopyRefused, "B", "", {}},
+            {"taken back: kept nowhere, so written", How::Handed, "A", "", {copy, state}},
+        },
         {
             {"the first write", How::Handed, "A", "/p/a.lyrane", {copy, state}},
             {"a change of the work", How::Handed, "B", "/p/a.lyrane", {copy}},
@@ -136,29 +143,30 @@ TEST(RecoveryWriter, EachFileIsWrittenOnlyWhenWhatItHoldsChanges) {
             {"the first change", How::Handed, "F", "/p/e.lyrane", {copy}},
         },
     };
+    juce::String copyHolds;
     for (std::size_t run = 0; run < runs.size(); ++run) {
-        if (run == 2) {
+        if (run == 3) {
             ASSERT_TRUE(folder.getChildFile(state).replaceWithText(recoveryStateText("/p/e.lyrane")));
         }
         RecoveryWriter writer(folder, nullptr, write);
         for (const Step& step : runs[run]) {
             SCOPED_TRACE(step.what);
             written.clear();
-            stateRefused = step.how == How::NoteRefused;
+            refused = step.how == How::CopyRefused ? copy : step.how == How::NoteRefused ? state : std::string();
             auto snapshot = RecoveryWriter::Snapshot::ofText(std::make_shared<const std::string>(step.text));
             snapshot.projectPath = step.project;
             snapshot.force = step.how == How::Forced;
             snapshot.onDisk = step.how == How::Restored;
             writer.hand(std::move(snapshot));
             const std::optional<std::string> trouble = writer.keepNow(10s);
-            if (stateRefused) {
+            if (refused.isNotEmpty()) {
                 EXPECT_EQ(trouble, "No space left on device");
             } else {
                 EXPECT_EQ(trouble, std::nullopt);
             }
             EXPECT_EQ(written, step.files);
-            EXPECT_EQ(folder.getChildFile(copy).loadFileAsString(), juce::String(step.text))
-                << "the copy holds the work";
+            if (std::find(step.files.begin(), step.files.end(), copy) != step.files.end()) copyHolds = step.text;
+            EXPECT_EQ(folder.getChildFile(copy).loadFileAsString(), copyHolds);
         }
         EXPECT_TRUE(writer.stop(10s));
     }

@@ -3,7 +3,9 @@
 // (fsync, fdatasync) and every rename takes LR8_SLOW_DISK_MS milliseconds
 // and then does what it would have done, as a disk that is slow but answers;
 // with LR8_SLOW_DISK_REFUSE_RENAMES=1 a rename there fails with EACCES, as a
-// file that may not be replaced does. Everything outside the folder (the X
+// file that may not be replaced does. With LR8_SLOW_DISK_LOG=<file>, each
+// slow step appends a line to that file ("flush <path>", "rename <path>"), so
+// a test can count them. Everything outside the folder (the X
 // connection, the lock files' folder if elsewhere, standard error) goes at
 // full speed.
 #define _GNU_SOURCE
@@ -22,6 +24,7 @@ static char folder[PATH_MAX];  // resolved; empty: nothing is slowed
 static size_t folderLength;
 static long delayMs;
 static int refuseRenames;
+static char stepLog[PATH_MAX];  // empty: the steps are not logged
 static pthread_once_t readOnce = PTHREAD_ONCE_INIT;
 
 static void readSettings(void) {
@@ -32,6 +35,23 @@ static void readSettings(void) {
     delayMs = ms != NULL ? strtol(ms, NULL, 10) : 0;
     const char* refuse = getenv("LR8_SLOW_DISK_REFUSE_RENAMES");
     refuseRenames = refuse != NULL && strcmp(refuse, "1") == 0;
+    const char* log = getenv("LR8_SLOW_DISK_LOG");
+    snprintf(stepLog, sizeof stepLog, "%s", log != NULL ? log : "");
+}
+
+// One line, in one append, so that steps of several threads never mix.
+static void logStep(const char* step, const char* path) {
+    if (stepLog[0] == '\0') return;
+    const int saved = errno;
+    char line[PATH_MAX + 16];
+    const int n = snprintf(line, sizeof line, "%s %s\n", step, path);
+    const int fd = open(stepLog, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        if (n > 0 && write(fd, line, (size_t)n) < 0) {
+        }
+        close(fd);
+    }
+    errno = saved;
 }
 
 static int inFolder(const char* path) {
@@ -77,15 +97,19 @@ static void takeTheDelay(void) {
 
 static void slowFlush(int fd) {
     char path[PATH_MAX];
-    if (pathOfDescriptor(fd, NULL, path) && inFolder(path)) takeTheDelay();
+    if (pathOfDescriptor(fd, NULL, path) && inFolder(path)) {
+        logStep("flush", path);
+        takeTheDelay();
+    }
 }
 
 // True when the rename must fail.
 static int slowRename(int fromFd, const char* from, int toFd, const char* to) {
     char fromPath[PATH_MAX], toPath[PATH_MAX];
-    const int slowed = (pathOfDescriptor(fromFd, from, fromPath) && inFolder(fromPath)) ||
-                       (pathOfDescriptor(toFd, to, toPath) && inFolder(toPath));
-    if (!slowed) return 0;
+    const int fromIn = pathOfDescriptor(fromFd, from, fromPath) && inFolder(fromPath);
+    const int toIn = !fromIn && pathOfDescriptor(toFd, to, toPath) && inFolder(toPath);
+    if (!fromIn && !toIn) return 0;
+    logStep("rename", fromIn ? fromPath : toPath);
     takeTheDelay();
     return refuseRenames;
 }

@@ -97,12 +97,19 @@ struct RecoveryWriter::Work {
     }
 
     // At the start: whether the folder holds the copy restored, and the
-    // project file its note names, so that the first write after the start
+    // project file its note names (none for a note that is missing, which the
+    // start reads as untitled work), so that the first write after the start
     // leaves the note alone when it names the right one.
     void rememberWhatTheDiskHolds() {
         copyHeld = folder.getChildFile(kRecoveryProjectName).existsAsFile();
         const juce::String named = recoveryStateFile(folder);
-        stateFile = named.isEmpty() ? std::nullopt : std::optional<juce::String>(named);
+        if (named.isNotEmpty()) {
+            stateFile = named;
+        } else if (!folder.getChildFile(kRecoveryStateName).exists()) {
+            stateFile = juce::String();
+        } else {
+            stateFile.reset();
+        }
     }
 };
 

@@ -122,7 +122,8 @@ TEST(RecoveryWriter, EachFileIsWrittenOnlyWhenWhatItHoldsChanges) {
             {"restored where the folder holds no copy", How::Restored, "A", "", {}},
             {"nothing changed: no copy, no note", How::Handed, "A", "", {}},
             {"a change refused", How::CopyRefused, "B", "", {}},
-            {"taken back: kept nowhere, so written", How::Handed, "A", "", {copy, state}},
+            {"taken back: kept nowhere, so written; no note is untitled", How::Handed, "A", "", {copy}},
+            {"titled", How::Handed, "A", "/p/a.lyrane", {state}},
         },
         {
             {"the first write", How::Handed, "A", "/p/a.lyrane", {copy, state}},

@@ -24,9 +24,12 @@ bool forbiddenInFileName(unsigned char c) {
     return c < 32 || std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-// Where a save writes: the first candidate that is free, unreadable, not a
-// preset or a preset of the same engine. A symbolic link is never written
-// through, nor anything but a regular file (a FIFO would block the save).
+// Where a save writes: the first candidate that is free, empty or a preset
+// of the same engine. A file that does not read as a preset (another
+// program's, a later version's, one over the size limit) is passed over
+// like another engine's preset: its bytes were never read, so they are not
+// written over. A symbolic link is never written through, nor anything but a
+// regular file (a FIFO would block the save).
 fs::path chooseSavePath(const fs::path& folder, const Sound& copy) {
     const std::string fileName = presetFileName(copy);
     const std::string base = fileName.substr(0, fileName.size() - 5);
@@ -37,7 +40,8 @@ fs::path chooseSavePath(const fs::path& folder, const Sound& copy) {
         if (error || !fs::exists(status)) return candidate;
         if (fs::is_regular_file(status)) {
             Sound existing;
-            if (!readPresetFile(candidate, existing) || existing.engine == copy.engine) {
+            if (readPresetFile(candidate, existing) ? existing.engine == copy.engine
+                                                    : fs::file_size(candidate, error) == 0 && !error) {
                 return candidate;
             }
         }

@@ -68,7 +68,12 @@ struct RecoveryWriter::Work {
             }
         }
         std::optional<std::string> trouble;
-        if (!outcome.reason.empty()) trouble = outcome.reason;
+        if (!outcome.reason.empty()) {
+            trouble = outcome.reason;
+            // Work remembered as kept without a copy is kept nowhere in the
+            // folder: the next snapshot writes it, even unchanged.
+            if (!copyHeld) lastWritten.reset();
+        }
         const std::lock_guard<std::mutex> guard(outcomesMutex);
         outcomes.push_back(std::move(outcome));
         return trouble;
@@ -76,17 +81,12 @@ struct RecoveryWriter::Work {
 
     // Each file only when what it holds changes: every flush and rename is a
     // slow step on a slow disk. A failed write leaves the file as it was, and
-    // what it holds remembered, so the next snapshot that differs from it is
-    // written again.
+    // what it holds remembered, so the next snapshot that differs from that
+    // is written again.
     bool writeFiles(const std::shared_ptr<const std::string>& text, bool copyChanged, bool stateChanged,
                     const juce::String& projectPath, juce::String& why) {
         if (copyChanged) {
-            if (!write(folder.getChildFile(kRecoveryProjectName), *text, why)) {
-                // Work remembered as kept without a copy is kept nowhere in
-                // the folder: the next snapshot writes it, even unchanged.
-                if (!copyHeld) lastWritten.reset();
-                return false;
-            }
+            if (!write(folder.getChildFile(kRecoveryProjectName), *text, why)) return false;
             lastWritten = text;
             copyHeld = true;
         }

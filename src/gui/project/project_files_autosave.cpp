@@ -104,7 +104,7 @@ void ProjectFiles::takeRecoveryOutcomes(bool withTitle) {
             case Kind::Failed:
                 // The page says meanwhile that the work is not kept; the next
                 // snapshot is written again.
-                keeping.failed(WorkKeeping::Place::Recovery, recovery->copyFile().getFullPathName().toStdString(),
+                keeping.failed(WorkKeeping::Place::Recovery, outcome.file.getFullPathName().toStdString(),
                                outcome.reason);
                 break;
             case Kind::Same:

@@ -41,7 +41,7 @@ struct RecoveryWriter::Work {
 
     // On the writer's thread: the snapshot's text made, compared and written.
     std::optional<std::string> keep(Snapshot& snapshot, std::uint64_t number) {
-        Outcome outcome{number, Outcome::Kind::Same, snapshot.takeText(), {}};
+        Outcome outcome{number, Outcome::Kind::Same, snapshot.takeText(), {}, {}};
         const std::string& text = *outcome.text;
         const bool same = lastWritten != nullptr && *lastWritten == text;
         const bool copyChanged = snapshot.force || !same;
@@ -58,13 +58,9 @@ struct RecoveryWriter::Work {
                 // Work that could not be restored is not written over the last that can.
                 outcome.kind = Outcome::Kind::TooLarge;
                 outcome.reason = "the work is " + files::projectSizeLimitText() + ", too large to be restored";
+                outcome.file = folder.getChildFile(kRecoveryProjectName);
             } else {
-                outcome.kind = Outcome::Kind::Written;
-                juce::String why;
-                if (!writeFiles(outcome.text, copyChanged, stateChanged, snapshot.projectPath, why)) {
-                    outcome.kind = Outcome::Kind::Failed;
-                    outcome.reason = why.toStdString();
-                }
+                writeFiles(outcome, copyChanged, stateChanged, snapshot.projectPath);
             }
         }
         std::optional<std::string> trouble;
@@ -83,17 +79,28 @@ struct RecoveryWriter::Work {
     // slow step on a slow disk. A failed write leaves the file as it was, and
     // what it holds remembered, so the next snapshot that differs from that
     // is written again.
-    bool writeFiles(const std::shared_ptr<const std::string>& text, bool copyChanged, bool stateChanged,
-                    const juce::String& projectPath, juce::String& why) {
+    void writeFiles(Outcome& outcome, bool copyChanged, bool stateChanged, const juce::String& projectPath) {
         if (copyChanged) {
-            if (!write(folder.getChildFile(kRecoveryProjectName), *text, why)) return false;
-            lastWritten = text;
+            if (!writeFile(kRecoveryProjectName, *outcome.text, outcome)) return;
+            lastWritten = outcome.text;
             copyHeld = true;
         }
-        if (!stateChanged) return true;
-        if (!write(folder.getChildFile(kRecoveryStateName), recoveryStateText(projectPath), why)) return false;
-        stateFile = projectPath;
-        return true;
+        if (stateChanged) {
+            if (!writeFile(kRecoveryStateName, recoveryStateText(projectPath), outcome)) return;
+            stateFile = projectPath;
+        }
+        outcome.kind = Outcome::Kind::Written;
+    }
+
+    // One file of the folder; on failure the outcome says which, and why.
+    bool writeFile(const char* name, const std::string& bytes, Outcome& outcome) {
+        const juce::File file = folder.getChildFile(name);
+        juce::String why;
+        if (write(file, bytes, why)) return true;
+        outcome.kind = Outcome::Kind::Failed;
+        outcome.reason = why.toStdString();
+        outcome.file = file;
+        return false;
     }
 
     // At the start: whether the folder holds the copy restored, and the

@@ -77,6 +77,7 @@ public:
         Kind kind = Kind::Same;
         std::shared_ptr<const std::string> text;  // the work's text
         std::string reason;
+        juce::File file;  // TooLarge, Failed: the file not written
     };
 
     // How one file is put in place whole: replaceFileWithBytes, unless a test

@@ -162,6 +162,9 @@ TEST(RecoveryWriter, EachFileIsWrittenOnlyWhenWhatItHoldsChanges) {
             const std::optional<std::string> trouble = writer.keepNow(10s);
             if (refused.isNotEmpty()) {
                 EXPECT_EQ(trouble, "No space left on device");
+                const std::vector<RecoveryWriter::Outcome> outcomes = writer.takeOutcomes();
+                ASSERT_FALSE(outcomes.empty());
+                EXPECT_EQ(outcomes.back().file.getFileName(), refused) << "the file not written is named";
             } else {
                 EXPECT_EQ(trouble, std::nullopt);
             }

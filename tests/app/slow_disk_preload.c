@@ -5,6 +5,8 @@
 // with LR8_SLOW_DISK_REFUSE_RENAMES=1 a rename there fails with EACCES, as a
 // file that may not be replaced does; with LR8_SLOW_DISK_WRITES=1 every
 // write there takes that long too, as a disk that does not answer at all.
+// With LR8_SLOW_DISK_LOG=<file>, each slow step appends a line to that file
+// ("flush <path>", "write <path>", "rename <path>"), so a test can count them.
 // Everything outside the folder (the X connection, the lock files' folder if
 // elsewhere, standard error) goes at full speed.
 #define _GNU_SOURCE
@@ -24,6 +26,7 @@ static size_t folderLength;
 static long delayMs;
 static int refuseRenames;
 static int slowWrites;
+static char stepLog[PATH_MAX];  // empty: the steps are not logged
 static pthread_once_t readOnce = PTHREAD_ONCE_INIT;
 
 static void readSettings(void) {
@@ -36,6 +39,23 @@ static void readSettings(void) {
     refuseRenames = refuse != NULL && strcmp(refuse, "1") == 0;
     const char* writes = getenv("LR8_SLOW_DISK_WRITES");
     slowWrites = writes != NULL && strcmp(writes, "1") == 0;
+    const char* log = getenv("LR8_SLOW_DISK_LOG");
+    snprintf(stepLog, sizeof stepLog, "%s", log != NULL ? log : "");
+}
+
+// One line, in one append, so that steps of several threads never mix.
+static void logStep(const char* step, const char* path) {
+    if (stepLog[0] == '\0') return;
+    const int saved = errno;
+    char line[PATH_MAX + 16];
+    const int n = snprintf(line, sizeof line, "%s %s\n", step, path);
+    const int fd = open(stepLog, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        if (n > 0 && write(fd, line, (size_t)n) < 0) {
+        }
+        close(fd);
+    }
+    errno = saved;
 }
 
 static int inFolder(const char* path) {
@@ -79,17 +99,21 @@ static void takeTheDelay(void) {
     errno = saved;
 }
 
-static void slowOnTheDisk(int fd) {
+static void slowOnTheDisk(int fd, const char* step) {
     char path[PATH_MAX];
-    if (pathOfDescriptor(fd, NULL, path) && inFolder(path)) takeTheDelay();
+    if (pathOfDescriptor(fd, NULL, path) && inFolder(path)) {
+        logStep(step, path);
+        takeTheDelay();
+    }
 }
 
 // True when the rename must fail.
 static int slowRename(int fromFd, const char* from, int toFd, const char* to) {
     char fromPath[PATH_MAX], toPath[PATH_MAX];
-    const int slowed = (pathOfDescriptor(fromFd, from, fromPath) && inFolder(fromPath)) ||
-                       (pathOfDescriptor(toFd, to, toPath) && inFolder(toPath));
-    if (!slowed) return 0;
+    const int fromIn = pathOfDescriptor(fromFd, from, fromPath) && inFolder(fromPath);
+    const int toIn = !fromIn && pathOfDescriptor(toFd, to, toPath) && inFolder(toPath);
+    if (!fromIn && !toIn) return 0;
+    logStep("rename", fromIn ? fromPath : toPath);
     takeTheDelay();
     return refuseRenames;
 }
@@ -97,14 +121,14 @@ static int slowRename(int fromFd, const char* from, int toFd, const char* to) {
 int fsync(int fd) {
     static int (*real)(int);
     if (real == NULL) real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
-    slowOnTheDisk(fd);
+    slowOnTheDisk(fd, "flush");
     return real(fd);
 }
 
 int fdatasync(int fd) {
     static int (*real)(int);
     if (real == NULL) real = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
-    slowOnTheDisk(fd);
+    slowOnTheDisk(fd, "flush");
     return real(fd);
 }
 
@@ -112,7 +136,7 @@ ssize_t write(int fd, const void* data, size_t size) {
     static ssize_t (*real)(int, const void*, size_t);
     if (real == NULL) real = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
     pthread_once(&readOnce, readSettings);
-    if (slowWrites) slowOnTheDisk(fd);
+    if (slowWrites) slowOnTheDisk(fd, "write");
     return real(fd, data, size);
 }
 

@@ -119,7 +119,8 @@ struct OnASlowDisk : ::testing::Test {
                        {"LD_PRELOAD", std::string(LR8_SLOW_DISK)},
                        {"LR8_SLOW_DISK_FOLDER", diskFolder.getFullPathName().toStdString()},
                        {"LR8_SLOW_DISK_MS", std::to_string(disk.flushMs)},
-                       {"LR8_SLOW_DISK_REFUSE_RENAMES", disk.refusesRenames ? "1" : "0"}};
+                       {"LR8_SLOW_DISK_REFUSE_RENAMES", disk.refusesRenames ? "1" : "0"},
+                       {"LR8_SLOW_DISK_LOG", folder.getChildFile("slow_steps.txt").getFullPathName().toStdString()}};
         ASSERT_TRUE(folder.getChildFile("runtime").createDirectory());
         program = startAnother(said);
         ASSERT_TRUE(program->started());
@@ -222,6 +223,15 @@ struct OnASlowDisk : ::testing::Test {
         return left;
     }
 
+    // The slow steps (flushes and renames) the disk took so far in the
+    // recovery folder.
+    juce::StringArray recoverySteps() const {
+        juce::StringArray steps;
+        for (const juce::String& step : linesOf(folder.getChildFile("slow_steps.txt")))
+            if (step.contains("/s.recovery/")) steps.add(step);
+        return steps;
+    }
+
     // The active slot the storage file's session holds, or -1.
     int storedActiveSlot() const {
         const juce::var stored = juce::JSON::parse(storage);
@@ -300,6 +310,37 @@ TEST_F(OnASlowDisk, AClosedWindowKeepsTheWorkWithinTheBoundOnADiskThatFinishesIn
     EXPECT_EQ(storedActiveSlot(), 2) << "the storage file lost the click";
     EXPECT_EQ(recoveredActiveSlot(), 2) << "the recovery copy lost the click";
     EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
+}
+
+// A click and at once the close, on a disk that takes 2 s a flush and a
+// rename: the recovery copy's write of the click is one file, a flush and a
+// rename (it was two files, twice that, with the storage file's beside it
+// near the quit's bound), so both files hold the click well within the bound: the program ends with status 0 without
+// asking, and no temporary file is left on the disk.
+TEST_F(OnASlowDisk, AClickClosedAtOnceIsKeptWithoutAskingOnADiskThatTakesTwoSeconds) {
+    start("close_at_once", {2000, false});
+    ASSERT_TRUE(diskAtRest()) << "the disk never came to rest";
+    const int stepsBefore = recoverySteps().size();
+    ASSERT_LT(clickPill(2), kClickShows);
+    const auto closed = Clock::now();
+    closeWithKeys();
+    ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs))
+        << "neither asked nor ended: " << program->state();
+    const Clock::duration ended = Clock::now() - closed;
+    juce::StringArray steps = recoverySteps();
+    steps.removeRange(0, stepsBefore);
+    EXPECT_EQ(steps.size(), 2) << "the click's recovery write took these slow steps:\n" << steps.joinIntoString("\n");
+    std::printf("a click closed at once on a disk taking 2 s a flush and a rename: %s after %.1f s\n",
+                program->exited(0) ? program->state().c_str() : "asked", secondsOf(ended));
+    if (!program->exited(0)) screenshot("close_at_once_asked");
+    ASSERT_TRUE(program->exited(0)) << "asked: " << said.loadFileAsString();
+    EXPECT_LT(ended, kQuitEnds);
+    EXPECT_EQ(program->exitCode(), 0) << program->state() << ": " << said.loadFileAsString();
+    EXPECT_EQ(storedActiveSlot(), 2) << "the storage file lost the click";
+    EXPECT_EQ(recoveredActiveSlot(), 2) << "the recovery copy lost the click";
+    const juce::Array<juce::File> temporaries =
+        folder.getChildFile("disk").findChildFiles(juce::File::findFilesAndDirectories, true, "*.tmp");
+    EXPECT_TRUE(temporaries.isEmpty()) << "left: " << temporaries.getFirst().getFullPathName();
 }
 
 // The same on a disk that takes 6 s a flush and a rename, where neither file
@@ -435,6 +476,42 @@ TEST(NullOutputTape, OnADiskThatDoesNotAnswerTheEndWaitsWithinItsBoundAndSaysSo)
     EXPECT_LT(ended, kQuitEnds + WavTape::kEndWait);
     EXPECT_TRUE(hasLineStarting(said, "null audio: the disk did not finish " + wav.getFullPathName() + " within 2 s"))
         << said.loadFileAsString();
+}
+
+// A recovery write fails once (a folder where its temporary goes), the disk
+// mends and the click is taken back, so the copy on the disk holds the work
+// again and the next tick has nothing to write: the page says the work is
+// kept again, and a signal's quit ends with status 0 and no word of a
+// failure.
+TEST_F(OnASlowDisk, AFailedRecoveryWriteIsClearedWhenTheCopyOnTheDiskHoldsTheWork) {
+    start("recovery_mended", {0, false});
+    ASSERT_TRUE(diskAtRest()) << "the disk never came to rest";
+    ASSERT_LT(clickPill(1), kClickShows);
+    ASSERT_TRUE(waitFor([this] { return recoveredActiveSlot() == 1; }, kShownMs)) << "the click was never autosaved";
+    const juce::File inTheWay = folder.getChildFile("disk/s.recovery/current.lyrane.tmp");
+    ASSERT_TRUE(inTheWay.getChildFile("held").create().wasOk());
+    ASSERT_LT(clickPill(2), kClickShows);
+    ASSERT_TRUE(waitFor(
+        [&] { return hasLineStarting(said, "the work is not kept: could not write the recovery copy"); }, kShownMs))
+        << said.loadFileAsString();
+    if (waitFor([this] { return windows->titled(kNotKept).has_value(); }, 3000)) {
+        screenshot("recovery_not_kept");
+        ASSERT_TRUE(clickMiddleButton(kNotKept)) << "OK";
+        ASSERT_TRUE(waitFor([this] { return !windows->titled(kNotKept).has_value(); }, kShownMs)) << "the box stays";
+    }
+
+    ASSERT_TRUE(inTheWay.deleteRecursively());
+    ASSERT_LT(clickPill(1), kClickShows);
+    EXPECT_TRUE(waitFor([&] { return hasLineStarting(said, "the work is kept again: the recovery copy"); }, kShownMs))
+        << said.loadFileAsString();
+    screenshot("recovery_mended");
+    program->signal(SIGTERM);
+    endedAfter(Clock::now());
+    EXPECT_EQ(program->exitCode(), 0) << program->state() << ": " << said.loadFileAsString();
+    EXPECT_FALSE(hasLineStarting(said, "Lyrane 8 ended on SIGTERM without keeping the work"))
+        << said.loadFileAsString();
+    EXPECT_EQ(recoveredActiveSlot(), 1);
+    EXPECT_FALSE(inTheWay.exists()) << "a temporary left";
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ struct TimingMonitor::Lines {
 TimingMonitor::TimingMonitor(juce::File logFile, Collect collectFigures, TakeNotice notices,
                              std::chrono::milliseconds periodBetweenLines)
     : lines(std::make_shared<Lines>()),
-      writer(logWriter()),
+      writer(std::make_unique<HandOverThread>()),
       collect(std::move(collectFigures)),
       takeNotice(std::move(notices)),
       period(periodBetweenLines) {
@@ -40,15 +40,10 @@ TimingMonitor::TimingMonitor(juce::File logFile, Collect collectFigures, TakeNot
 
 TimingMonitor::~TimingMonitor() { stop(); }
 
-std::unique_ptr<HandOverThread> TimingMonitor::logWriter() {
-    return std::make_unique<HandOverThread>(
-        [](HandOverThread::Job job) -> std::optional<std::string> { return job ? job() : std::nullopt; }, nullptr);
-}
-
 void TimingMonitor::start() {
     stop();
     stopping = false;
-    writer = logWriter();
+    writer = std::make_unique<HandOverThread>();
     thread = std::thread([this] { loop(); });
 }
 

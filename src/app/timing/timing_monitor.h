@@ -55,7 +55,6 @@ private:
     struct Lines;
     void loop();
     void append(const std::string& line);
-    static std::unique_ptr<HandOverThread> logWriter();
 
     const std::shared_ptr<Lines> lines;  // shared with the log's writer
     std::unique_ptr<HandOverThread> writer;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "files/sound/preset_folder_walk.h"
 #include "files/sound/sound_preset.h"
+#include "model/storage/durable_file.h"
 #include "model/storage/regular_file.h"
 
 namespace lr8::files {
@@ -24,9 +24,12 @@ bool forbiddenInFileName(unsigned char c) {
     return c < 32 || std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-// Where a save writes: the first candidate that is free, unreadable, not a
-// preset or a preset of the same engine. A symbolic link is never written
-// through, nor anything but a regular file (a FIFO would block the save).
+// Where a save writes: the first candidate that is free, empty or a preset
+// of the same engine. A file that does not read as a preset (another
+// program's, a later version's, one over the size limit) is passed over
+// like another engine's preset: its bytes were never read, so they are not
+// written over. A symbolic link is never written through, nor anything but a
+// regular file (a FIFO would block the save).
 fs::path chooseSavePath(const fs::path& folder, const Sound& copy) {
     const std::string fileName = presetFileName(copy);
     const std::string base = fileName.substr(0, fileName.size() - 5);
@@ -37,7 +40,8 @@ fs::path chooseSavePath(const fs::path& folder, const Sound& copy) {
         if (error || !fs::exists(status)) return candidate;
         if (fs::is_regular_file(status)) {
             Sound existing;
-            if (!readPresetFile(candidate, existing) || existing.engine == copy.engine) {
+            if (readPresetFile(candidate, existing) ? existing.engine == copy.engine
+                                                    : fs::file_size(candidate, error) == 0 && !error) {
                 return candidate;
             }
         }
@@ -45,12 +49,11 @@ fs::path chooseSavePath(const fs::path& folder, const Sound& copy) {
     }
 }
 
+// Through a temporary file and a rename: a full disk or a kill leaves the
+// preset that was there, or none, never an empty or cut one.
 bool writeText(const fs::path& path, const std::string& text) {
     if (!model::isFreeOrRegularFile(path)) return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return !out.fail();
+    return model::replaceFileWithText(path.string(), text);
 }
 
 bool endsWithNumber(const std::string& name, std::size_t& space) {
@@ -164,8 +167,7 @@ std::string keepPresetName(const std::string& name, const std::vector<Sound>& so
     std::size_t space = 0;
     if (endsWithNumber(base, space)) base.erase(space);
     const auto taken = [&](const std::string& candidate) {
-        return std::any_of(sounds.begin(), sounds.end(),
-                           [&](const Sound& s) { return s.name == candidate; });
+        return std::any_of(sounds.begin(), sounds.end(), [&](const Sound& s) { return s.name == candidate; });
     };
     std::string kept = base;
     for (int i = 2; taken(kept); ++i) kept = base + " " + std::to_string(i);

@@ -30,12 +30,10 @@ std::string applicationText() {
 ProjectFiles::ProjectFiles(ViewContext* viewContext, juce::File folder)
     : context(viewContext), recoveryFolder(std::move(folder)), chooseFile(nativeChooser(chooser)) {
     // Each write is noted, so that a hard end at the quit's bound names it.
-    RecoveryWriter::Write noted = [notes = context->core->writeNotes](const juce::File& into, const std::string& text,
-                                                                      const juce::String& projectPath,
+    RecoveryWriter::Write noted = [notes = context->core->writeNotes](const juce::File& file, const std::string& bytes,
                                                                       juce::String& why) {
-        const int note =
-            notes.begin("the recovery copy " + into.getChildFile(kRecoveryProjectName).getFullPathName().toStdString());
-        const bool written = writeRecoveryFiles(into, text, projectPath, why);
+        const int note = notes.begin("the recovery copy " + file.getFullPathName().toStdString());
+        const bool written = replaceFileWithBytes(file, bytes, why);
         notes.end(note);
         return written;
     };

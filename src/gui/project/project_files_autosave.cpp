@@ -41,16 +41,15 @@ void ProjectFiles::handToRecovery(RecoveryWriter::Snapshot snapshot) {
 }
 
 void ProjectFiles::writeAutosave(const std::string& text, bool force) {
-    RecoveryWriter::Snapshot snapshot;
-    snapshot.text = std::make_shared<const std::string>(text);
+    RecoveryWriter::Snapshot snapshot = RecoveryWriter::Snapshot::ofText(std::make_shared<const std::string>(text));
     snapshot.force = force;
     handToRecovery(std::move(snapshot));
 }
 
 void ProjectFiles::autosave(bool force) {
-    RecoveryWriter::Snapshot snapshot;
-    snapshot.document = std::make_shared<files::ProjectDocument>();
-    read(*context, [&snapshot](const app::Lyrane& model) { model.captureProject(*snapshot.document); });
+    auto document = std::make_shared<files::ProjectDocument>();
+    read(*context, [&document](const app::Lyrane& model) { model.captureProject(*document); });
+    RecoveryWriter::Snapshot snapshot = RecoveryWriter::Snapshot::captured(std::move(document));
     snapshot.force = force;
     handToRecovery(std::move(snapshot));
 }
@@ -114,10 +113,14 @@ void ProjectFiles::takeRecoveryOutcomes(bool withTitle) {
             case Kind::Failed:
                 // The page says meanwhile that the work is not kept; the next
                 // snapshot is written again.
-                keeping.failed(WorkKeeping::Place::Recovery, recovery->copyFile().getFullPathName().toStdString(),
+                keeping.failed(WorkKeeping::Place::Recovery, outcome.file.getFullPathName().toStdString(),
                                outcome.reason);
                 break;
             case Kind::Same:
+                // The copy on the disk holds the work: a failure before it is
+                // mended, though nothing was written.
+                keeping.worked(WorkKeeping::Place::Recovery);
+                break;
             case Kind::Unkept: break;
         }
         // A text the same as the last written was judged already; a title
@@ -158,12 +161,12 @@ void ProjectFiles::restoreLastWork() {
     }
     // At start, before the window shows: the work as restored is what the
     // recovery copy holds, so the first tick writes only a change.
-    RecoveryWriter::Snapshot restored;
-    restored.text = std::make_shared<const std::string>(snapshotProject());
+    auto restoredText = std::make_shared<const std::string>(snapshotProject());
+    lastAutosavedText = restoredText;
+    RecoveryWriter::Snapshot restored = RecoveryWriter::Snapshot::ofText(std::move(restoredText));
     restored.onDisk = true;
-    lastAutosavedText = restored.text;
-    handToRecovery(restored);
-    titleFor(*restored.text);
+    handToRecovery(std::move(restored));
+    titleFor(*lastAutosavedText);
 }
 
 }  // namespace lr8::gui

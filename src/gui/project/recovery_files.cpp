@@ -1,20 +1,15 @@
 #include "gui/project/recovery_files.h"
 
 #include "files/limited_file.h"
-#include "gui/project/file_writes.h"
 #include "json/value.h"
 
 namespace lr8::gui {
 
-bool writeRecoveryFiles(const juce::File& folder, const std::string& projectText, const juce::String& projectPath,
-                        juce::String& why) {
-    if (!replaceFileWithBytes(folder.getChildFile(kRecoveryProjectName), projectText, why)) return false;
+std::string recoveryStateText(const juce::String& projectPath) {
     json::Value state = json::Value::object();
     state.set("file", projectPath.toStdString());
     state.set("written", juce::Time::getCurrentTime().toISO8601(true).toStdString());
-    juce::String ignored;
-    replaceFileWithBytes(folder.getChildFile(kRecoveryStateName), json::stringifyJson(state, 0), ignored);
-    return true;
+    return json::stringifyJson(state, 0);
 }
 
 juce::String recoveryStateFile(const juce::File& folder) {

@@ -17,12 +17,10 @@ inline constexpr const char* kRecoveryStateName = "state.json";
 // escaped, stays under 32 KB). A larger one is not read.
 inline constexpr std::uintmax_t kMaxRecoveryStateBytes = 64u * 1024u;
 
-// Writes the project text to "current.lyrane" and, only when that worked,
-// {"file": projectPath, "written": now} to "state.json", each through a
-// temporary file and a rename. True when the project text was written; the
-// state file's outcome does not count. On failure `why` holds the reason.
-bool writeRecoveryFiles(const juce::File& folder, const std::string& projectText, const juce::String& projectPath,
-                        juce::String& why);
+// The text of "state.json": {"file": projectPath, "written": now}, compact.
+// The writer puts it in place only when the project file it names changed,
+// so "written" is when the recovery copy was last given to that file.
+std::string recoveryStateText(const juce::String& projectPath);
 
 // The project file "state.json" names, when it is a readable object with a
 // non-empty "file" string, no larger than kMaxRecoveryStateBytes; else empty.

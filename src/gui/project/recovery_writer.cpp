@@ -3,77 +3,130 @@
 #include <mutex>
 #include <utility>
 
+#include "gui/project/file_writes.h"
 #include "gui/project/recovery_files.h"
 #include "session/runtime/session_saver.h"
 
 namespace lr8::gui {
 
-// What the writer's jobs share: the folder and the write, the last text
-// written (touched only by the jobs, which run one at a time on the writer's
-// thread) and the outcomes on their way to the message thread.
+RecoveryWriter::Snapshot RecoveryWriter::Snapshot::captured(std::shared_ptr<files::ProjectDocument> document) {
+    return Snapshot(std::move(document));
+}
+
+RecoveryWriter::Snapshot RecoveryWriter::Snapshot::ofText(std::shared_ptr<const std::string> text) {
+    return Snapshot(std::move(text));
+}
+
+std::shared_ptr<const std::string> RecoveryWriter::Snapshot::takeText() {
+    if (Captured* document = std::get_if<Captured>(&work)) {
+        auto text = std::make_shared<const std::string>(std::move(**document).toText());
+        work = Text(text);
+        return text;
+    }
+    return std::get<Text>(work);
+}
+
+// What the writer's jobs share: the folder and the write, what the recovery
+// files hold as far as the writer knows (touched only by the jobs, which run
+// one at a time on the writer's thread) and the outcomes on their way to the
+// message thread.
 struct RecoveryWriter::Work {
     juce::File folder;
     Write write;
-    std::shared_ptr<const std::string> lastWritten;
+    std::shared_ptr<const std::string> lastWritten;  // the copy's text, or the work's remembered as kept
+    bool copyHeld = false;                           // the folder holds a copy of lastWritten
+    std::optional<juce::String> stateFile;           // the project file "state.json" names, when known
     std::mutex outcomesMutex;
     std::vector<Outcome> outcomes;
 
     // On the writer's thread: the snapshot's text made, compared and written.
     std::optional<std::string> keep(Snapshot& snapshot, std::uint64_t number) {
-        Outcome outcome{number, Outcome::Kind::Same, std::move(snapshot.text), {}};
-        if (snapshot.document) {
-            // Its parts are freed as the text grows.
-            outcome.text = std::make_shared<const std::string>(std::move(*snapshot.document).toText());
-            snapshot.document.reset();
-        }
+        Outcome outcome{number, Outcome::Kind::Same, snapshot.takeText(), {}, {}};
         const std::string& text = *outcome.text;
         const bool same = lastWritten != nullptr && *lastWritten == text;
+        const bool copyChanged = snapshot.force || !same;
+        // The note names the copy's project file: without a copy it names nothing.
+        const bool stateChanged = (copyChanged || copyHeld) && stateFile != snapshot.projectPath;
         if (snapshot.onDisk) {
             lastWritten = outcome.text;
+            rememberWhatTheDiskHolds();
         } else if (folder == juce::File()) {
             if (!same) outcome.kind = Outcome::Kind::Unkept;
             lastWritten = outcome.text;
-        } else if (snapshot.force || !same) {
-            juce::String why;
+        } else if (copyChanged || stateChanged) {
             if (text.size() > snapshot.largestBytes) {
                 // Work that could not be restored is not written over the last that can.
                 outcome.kind = Outcome::Kind::TooLarge;
                 outcome.reason = "the work is " + files::projectSizeLimitText() + ", too large to be restored";
-            } else if (!write(folder, text, snapshot.projectPath, why)) {
-                // The last written text stays, so the next snapshot is written again.
-                outcome.kind = Outcome::Kind::Failed;
-                outcome.reason = why.toStdString();
+                outcome.file = folder.getChildFile(kRecoveryProjectName);
             } else {
-                outcome.kind = Outcome::Kind::Written;
-                lastWritten = outcome.text;
+                writeFiles(outcome, copyChanged, stateChanged, snapshot.projectPath);
             }
         }
         std::optional<std::string> trouble;
-        if (!outcome.reason.empty()) trouble = outcome.reason;
+        if (!outcome.reason.empty()) {
+            trouble = outcome.reason;
+            // Work remembered as kept without a copy is kept nowhere in the
+            // folder: the next snapshot writes it, even unchanged.
+            if (!copyHeld) lastWritten.reset();
+        }
         const std::lock_guard<std::mutex> guard(outcomesMutex);
         outcomes.push_back(std::move(outcome));
         return trouble;
     }
+
+    // Each file only when what it holds changes: every flush and rename is a
+    // slow step on a slow disk. A failed write leaves the file as it was, and
+    // what it holds remembered, so the next snapshot that differs from that
+    // is written again.
+    void writeFiles(Outcome& outcome, bool copyChanged, bool stateChanged, const juce::String& projectPath) {
+        if (copyChanged) {
+            if (!writeFile(kRecoveryProjectName, *outcome.text, outcome)) return;
+            lastWritten = outcome.text;
+            copyHeld = true;
+        }
+        if (stateChanged) {
+            if (!writeFile(kRecoveryStateName, recoveryStateText(projectPath), outcome)) return;
+            stateFile = projectPath;
+        }
+        outcome.kind = Outcome::Kind::Written;
+    }
+
+    // One file of the folder; on failure the outcome says which, and why.
+    bool writeFile(const char* name, const std::string& bytes, Outcome& outcome) {
+        const juce::File file = folder.getChildFile(name);
+        juce::String why;
+        if (write(file, bytes, why)) return true;
+        outcome.kind = Outcome::Kind::Failed;
+        outcome.reason = why.toStdString();
+        outcome.file = file;
+        return false;
+    }
+
+    // At the start: whether the folder holds the copy restored, and the
+    // project file its note names (none for a note that is missing, which the
+    // start reads as untitled work), so that the first write after the start
+    // leaves the note alone when it names the right one.
+    void rememberWhatTheDiskHolds() {
+        copyHeld = folder.getChildFile(kRecoveryProjectName).existsAsFile();
+        const juce::String named = recoveryStateFile(folder);
+        if (named.isNotEmpty()) {
+            stateFile = named;
+        } else if (!folder.getChildFile(kRecoveryStateName).exists()) {
+            stateFile = juce::String();
+        } else {
+            stateFile.reset();
+        }
+    }
 };
-
-namespace {
-
-app::HandOverThread::Round runTheJob() {
-    return [](app::HandOverThread::Job job) -> std::optional<std::string> {
-        if (!job) return std::nullopt;
-        return job();
-    };
-}
-
-}  // namespace
 
 RecoveryWriter::RecoveryWriter(juce::File folder, std::function<void()> outcomeWaiting, Write write)
     : work(std::make_shared<Work>()),
-      thread(runTheJob(), [waiting = std::move(outcomeWaiting)](const app::HandOverThread::RoundEnd& end) {
+      thread([waiting = std::move(outcomeWaiting)](const app::HandOverThread::RoundEnd& end) {
           if (end.job != 0 && waiting) waiting();
       }) {
     work->folder = std::move(folder);
-    work->write = write ? std::move(write) : Write(writeRecoveryFiles);
+    work->write = write ? std::move(write) : Write(replaceFileWithBytes);
 }
 
 RecoveryWriter::~RecoveryWriter() { stop(app::quit_budget::kWrites); }

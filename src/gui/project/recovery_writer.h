@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <juce_core/juce_core.h>
@@ -19,8 +20,10 @@ namespace lr8::gui {
 // The recovery copy's own thread, so that the message thread never waits on
 // the disk for it, nor on the text of a large project. The snapshot is still
 // captured on the message thread under the model lock; its text is made here,
-// compared with the last written and, when it changed, written with
-// "state.json" into the recovery folder. What it offers its owner:
+// compared with the last written and, when it changed, written into the
+// recovery folder: "current.lyrane" when the work's text changed, "state.json"
+// only when the project file it names changed, so that a change of the work
+// costs one file's flush and rename on a slow disk. What it offers its owner:
 //  - hand(): message thread, returns at once whatever the disk does. A later
 //    snapshot replaces one still waiting, and one write runs at a time, so
 //    the recovery files are never written by two writes at once.
@@ -32,40 +35,54 @@ namespace lr8::gui {
 //  - keepNow(bound, until): waits for that, within its bounds.
 //  - stop(bound, until): writes what was handed last and ends; a writer
 //    stuck on the disk is left behind, holding only its own snapshot.
-// Its folder and its last written text are its thread's alone.
+// Its folder and what it last wrote are its thread's alone.
 class RecoveryWriter {
 public:
-    struct Snapshot {
-        // The captured work, whose text is made on the writer's thread; when
-        // empty, `text` is the work's text, made already (Save's, Open's).
-        std::shared_ptr<files::ProjectDocument> document;
-        std::shared_ptr<const std::string> text;
+    // The work in one of its two forms: captured on the message thread, its
+    // text made on the writer's (the autosave's), or its text made already
+    // (Save's, Open's).
+    class Snapshot {
+    public:
+        static Snapshot captured(std::shared_ptr<files::ProjectDocument> document);
+        static Snapshot ofText(std::shared_ptr<const std::string> text);
+
+        // The work's text, made from the captured document (whose parts are
+        // freed as the text grows) or the one given. Once.
+        std::shared_ptr<const std::string> takeText();
+
         juce::String projectPath;  // the project file the work belongs to; empty: untitled
-        bool force = false;        // written even when its text is the one last written
+        bool force = false;        // the copy is written even when its text is the one last written
         // The recovery copy holds this work already (the work restored from
         // it): remembered as the last written, not written.
         bool onDisk = false;
         // A larger text could not be restored: it is not written over the last that can.
         std::uintmax_t largestBytes = files::kMaxProjectFileBytes;
+
+    private:
+        using Captured = std::shared_ptr<files::ProjectDocument>;
+        using Text = std::shared_ptr<const std::string>;
+        explicit Snapshot(std::variant<Captured, Text> form) : work(std::move(form)) {}
+        std::variant<Captured, Text> work;
     };
 
     struct Outcome {
         enum class Kind {
             Written,   // the recovery copy holds the work now
-            Same,      // the work's text is the one last written (or remembered): nothing to write
+            Same,      // the copy holds the work already (the text last written, or remembered): nothing written
             Unkept,    // no recovery folder to keep it in
             TooLarge,  // not written: `reason` says why
-            Failed     // not written: `reason` is the system's
+            Failed     // the copy, or the note of its project file, not written: `reason` is the system's
         };
         std::uint64_t snapshot = 0;  // the number hand() gave it
         Kind kind = Kind::Same;
         std::shared_ptr<const std::string> text;  // the work's text
         std::string reason;
+        juce::File file;  // TooLarge, Failed: the file not written
     };
 
-    // How a write is made: writeRecoveryFiles, unless a test holds the disk.
-    using Write = std::function<bool(const juce::File& folder, const std::string& text, const juce::String& projectPath,
-                                     juce::String& why)>;
+    // How one file is put in place whole: replaceFileWithBytes, unless a test
+    // holds or counts the disk. False, with the reason in `why`, on failure.
+    using Write = std::function<bool(const juce::File& file, const std::string& bytes, juce::String& why)>;
 
     // An empty folder keeps nothing: the texts are still made, for the title.
     RecoveryWriter(juce::File folder, std::function<void()> outcomeWaiting, Write write = {});

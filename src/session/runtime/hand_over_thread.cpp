@@ -41,6 +41,10 @@ HandOverThread::HandOverThread(Round round, Report report, std::optional<std::ch
     thread = std::thread([keep = shared] { run(keep); });
 }
 
+HandOverThread::HandOverThread(Report report)
+    : HandOverThread([](Job job) -> std::optional<std::string> { return job ? job() : std::nullopt; },
+                     std::move(report)) {}
+
 HandOverThread::~HandOverThread() {
     if (thread.joinable()) stop(std::chrono::milliseconds(0));
 }

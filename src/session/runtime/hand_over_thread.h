@@ -42,6 +42,9 @@ public:
     // handed over, a round asked for and the stop, so an idle thread never
     // wakes; with it, at least that often.
     HandOverThread(Round round, Report report, std::optional<std::chrono::milliseconds> roundEvery = std::nullopt);
+    // A thread whose rounds run the job handed over and nothing else (the
+    // recovery copy's writer, the timing log's).
+    explicit HandOverThread(Report report = nullptr);
     // One not stopped is left behind at once: it makes its last round and ends.
     ~HandOverThread();
     HandOverThread(const HandOverThread&) = delete;

@@ -18,8 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Sound sound(const std::string& name, const std::string& engine = "bobby",
-            std::vector<std::string> tags = {}) {
+Sound sound(const std::string& name, const std::string& engine = "bobby", std::vector<std::string> tags = {}) {
     Sound s;
     s.name = name;
     s.engine = engine;
@@ -47,9 +46,7 @@ std::vector<std::string> filesIn(const fs::path& folder) {
 
 class SoundLibraryTest : public ::testing::Test {
 protected:
-    void put(const std::string& relative, const Sound& s) const {
-        folder.write(relative, soundPresetText(s));
-    }
+    void put(const std::string& relative, const Sound& s) const { folder.write(relative, soundPresetText(s)); }
     std::string dir() const { return folder.path().string(); }
 
     test::TempFolder folder;
@@ -66,9 +63,8 @@ TEST_F(SoundLibraryTest, FactoryAndUserListsMergeAndCountRevisions) {
     library.addUserSound(sound("Amber Bassline"));  // replaces the first one
     EXPECT_EQ(library.revision(), 4);
     EXPECT_EQ(namesOf(library.all()),
-              (std::vector<std::string>{"Amber Bassline@bobby", "Glass@millie",
-                                        "Amber Bassline@brown", "Amber Bassline (user)@bobby",
-                                        "Zed@bobby"}));
+              (std::vector<std::string>{"Amber Bassline@bobby", "Glass@millie", "Amber Bassline@brown",
+                                        "Amber Bassline (user)@bobby", "Zed@bobby"}));
 }
 
 TEST_F(SoundLibraryTest, FolderLoadingTagsSubFoldersAndLaterPathsWin) {
@@ -87,9 +83,8 @@ TEST_F(SoundLibraryTest, FolderLoadingTagsSubFoldersAndLaterPathsWin) {
 
     reloadUserSounds(library, dir());
     const auto& user = library.userSounds();
-    EXPECT_EQ(namesOf(user),
-              (std::vector<std::string>{"Amber Bassline (user)@bobby", "Deep@bobby", "Fav@bobby",
-                                        "Twin@bobby", "Twin@millie"}));
+    EXPECT_EQ(namesOf(user), (std::vector<std::string>{"Amber Bassline (user)@bobby", "Deep@bobby", "Fav@bobby",
+                                                       "Twin@bobby", "Twin@millie"}));
     EXPECT_EQ(user[1].tags, (std::vector<std::string>{"bass"}));
     EXPECT_TRUE(user[2].tags.empty());
     EXPECT_EQ(user[3].params.at("vcf_freq"), 0.9);
@@ -161,9 +156,16 @@ TEST_F(SoundLibraryTest, SavingPicksAFreeNameOnlyPastAnotherEngine) {
     saveUserSound(library, dir(), again);  // same engine: overwritten
     EXPECT_EQ(readFile(folder.path() / "Pad.json").params.at("env_a"), 0.5);
 
+    // A file that is no preset is passed over, its bytes kept; an empty one holds nothing to keep.
     folder.write("Odd.json", "not a preset");
     saveUserSound(library, dir(), sound("Odd"));
-    EXPECT_EQ(readFile(folder.path() / "Odd.json").name, "Odd");
+    EXPECT_EQ(readFile(folder.path() / "Odd 2.json").name, "Odd");
+    std::string kept;
+    ASSERT_TRUE(readPresetText(folder.path() / "Odd.json", kept));
+    EXPECT_EQ(kept, "not a preset");
+    folder.write("Empty.json", "");
+    saveUserSound(library, dir(), sound("Empty"));
+    EXPECT_EQ(readFile(folder.path() / "Empty.json").name, "Empty");
 
     saveUserSound(library, dir(), sound("a/b:c"));
     EXPECT_TRUE(fs::exists(folder.path() / "a_b_c.json"));
@@ -218,14 +220,12 @@ TEST_F(SoundLibraryTest, DeletingRemovesEveryFileOfTheSound) {
     EXPECT_FALSE(deleteUserSound(library, dir(), 1));  // a factory sound
     EXPECT_FALSE(deleteUserSound(library, dir(), 4));  // past the end
     EXPECT_TRUE(deleteUserSound(library, dir(), library.factoryCount()));
-    EXPECT_EQ(filesIn(folder.path()),
-              (std::vector<std::string>{"X other engine.json", "Y.json", "junk.json"}));
+    EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string>{"X other engine.json", "Y.json", "junk.json"}));
     EXPECT_EQ(namesOf(library.userSounds()), (std::vector<std::string>{"Y@bobby"}));
 }
 
 TEST(KeepPresetNameTest, TrailingNumbersGoAndTakenNamesCountUp) {
-    const std::vector<Sound> sounds{sound("Amber Bassline"), sound("Amber Bassline 2", "brown"),
-                                    sound("Bass3")};
+    const std::vector<Sound> sounds{sound("Amber Bassline"), sound("Amber Bassline 2", "brown"), sound("Bass3")};
     struct Case {
         std::string name;
         std::string kept;
@@ -245,8 +245,8 @@ TEST(KeepPresetNameTest, TrailingNumbersGoAndTakenNamesCountUp) {
 TEST(ImportTest, EmptyNamesBecomeImportedAndRefusalsCarryTheReason) {
     Sound s;
     KeepResult refusal;
-    EXPECT_TRUE(readImportedPreset(
-        R"({"format": "lyrane8.sound", "version": 1, "name": "", "engine": "brown"})", s, refusal));
+    EXPECT_TRUE(
+        readImportedPreset(R"({"format": "lyrane8.sound", "version": 1, "name": "", "engine": "brown"})", s, refusal));
     EXPECT_EQ(s.name, "Imported");
     EXPECT_FALSE(readImportedPreset(R"({"format": "x"})", s, refusal));
     EXPECT_FALSE(refusal.ok);
@@ -262,10 +262,8 @@ TEST(FactoryLoadTest, RowsGiveCategoryTagsAndSortByNameThenEngine) {
         {"Plain", soundPresetText(sound("Plain"))},
     };
     const std::vector<std::string> rows{"Pad/Zeta", "Keys/Alpha", "Broken", "Bass/Alpha", "Plain"};
-    const std::vector<Sound> sounds =
-        loadFactorySounds(rows, [&](const std::string& row) { return table.at(row); });
-    EXPECT_EQ(namesOf(sounds), (std::vector<std::string>{"Alpha@bobby", "Alpha@millie",
-                                                         "Plain@bobby", "Zeta@brown"}));
+    const std::vector<Sound> sounds = loadFactorySounds(rows, [&](const std::string& row) { return table.at(row); });
+    EXPECT_EQ(namesOf(sounds), (std::vector<std::string>{"Alpha@bobby", "Alpha@millie", "Plain@bobby", "Zeta@brown"}));
     EXPECT_EQ(sounds[0].tags, (std::vector<std::string>{"bass"}));
     EXPECT_EQ(sounds[1].tags, (std::vector<std::string>{"keys"}));
     EXPECT_TRUE(sounds[2].tags.empty());
@@ -278,14 +276,10 @@ TEST(RolesTest, FirstRoleWordDecides) {
         bool fits;
     };
     const Case cases[] = {
-        {{"bright"}, "PAD", true},
-        {{}, "BASS", true},
-        {{"bass"}, "PAD", false},
-        {{"Bass"}, "BASS", true},
-        {{"brass"}, "CHORDS", true},
-        {{"brass"}, "LEAD", true},
-        {{"brass"}, "PAD", false},
-        {{"strings"}, "PAD", true},
+        {{"bright"}, "PAD", true},      {{}, "BASS", true},
+        {{"bass"}, "PAD", false},       {{"Bass"}, "BASS", true},
+        {{"brass"}, "CHORDS", true},    {{"brass"}, "LEAD", true},
+        {{"brass"}, "PAD", false},      {{"strings"}, "PAD", true},
         {{"pad", "bass"}, "PAD", true},  // carries a PAD word, though BASS comes first
         {{"lead"}, "DRUMS", false},
     };

@@ -4,6 +4,7 @@
 
 #include "files/sound/preset_folder_walk.h"
 #include "files/sound/sound_preset.h"
+#include "support/full_disk.h"
 #include "support/temp_folder.h"
 
 namespace lr8::files {
@@ -158,6 +159,26 @@ TEST(StyleFileTest, AFolderThatCannotBeMadeFailsTheWrite) {
     Style style;
     style.name = "S";
     EXPECT_FALSE(writeStyleFile(style, blocker / "S.json"));
+}
+
+// A disk that fills up part-way through the new text: the style that was
+// there stays whole, and nothing else is left beside it.
+TEST(StyleFileTest, OnAFullDiskTheStyleThatWasThereStays) {
+    test::TempFolder folder;
+    Style before, after;
+    before.name = "S";
+    ASSERT_TRUE(writeStyleFile(before, folder.path() / "S.json"));
+    const std::string held = styleFileText(before);
+    after.name = "S";
+    after.tempo = 140;
+    {
+        const test::FullDisk full(16);
+        EXPECT_FALSE(writeStyleFile(after, folder.path() / "S.json"));
+    }
+    std::string text;
+    ASSERT_TRUE(readPresetText((folder.path() / "S.json").string(), text));
+    EXPECT_EQ(text, held);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "a file left beside it";
 }
 
 }  // namespace

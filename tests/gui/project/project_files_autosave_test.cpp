@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "files/project/project_file.h"
 #include "files/project/project_json.h"
 #include "gui/project/recovery_files.h"
@@ -149,6 +151,68 @@ TEST(ProjectFilesAutosave, AnAutosaveThatFailsSaysWhereAndWhyAndSaysWhenItWorksA
     ASSERT_EQ(news.size(), 2u);
     EXPECT_EQ(news[1].kind, WorkKeeping::News::Kind::Recovered);
     EXPECT_TRUE(blocker.getChildFile("s.recovery").getChildFile(kRecoveryProjectName).existsAsFile());
+}
+
+// A write of the copy fails once (a folder where its temporary goes), the
+// disk mends and the change is taken back: the copy on the disk holds the
+// work again, so the failure is cleared though nothing is written, and the
+// page's notice comes down with it.
+TEST(ProjectFilesAutosave, AFailureIsClearedWhenTheCopyOnTheDiskHoldsTheWork) {
+    ProjectFilesStage stage;
+    ProjectFiles& files = *stage.files;
+    WorkKeeping& keeping = stage.view.hooks.keeping;
+    const juce::File copy = files.recoveryFolder.getChildFile(kRecoveryProjectName);
+    stage.setTempo(120);
+    files.timerCallback();
+    ASSERT_EQ(files.keepRecoveryNow(), std::nullopt);
+    const juce::String held = copy.loadFileAsString();
+
+    const juce::File folderInTheWay = copy.getSiblingFile(copy.getFileName() + ".tmp");
+    ASSERT_TRUE(folderInTheWay.createDirectory());
+    ASSERT_TRUE(folderInTheWay.getChildFile("something").replaceWithText("keeps the folder"));
+    stage.setTempo(121);
+    files.timerCallback();
+    ASSERT_TRUE(runMessageLoopUntil([&] { return !keeping.failing().empty(); })) << "no outcome came";
+    EXPECT_EQ(keeping.failing()[0].reason, "Is a directory");
+
+    ASSERT_TRUE(folderInTheWay.deleteRecursively());
+    stage.setTempo(120);
+    files.timerCallback();
+    EXPECT_TRUE(runMessageLoopUntil([&] { return keeping.failing().empty(); })) << "the failure stays";
+    const std::vector<WorkKeeping::News> news = keeping.takeNews();
+    ASSERT_FALSE(news.empty());
+    EXPECT_EQ(news.back().kind, WorkKeeping::News::Kind::Recovered);
+    EXPECT_EQ(copy.loadFileAsString(), held) << "the copy held the work";
+}
+
+// A change of the work replaces the copy alone: "state.json" is written again
+// only when the project file it names changes, since on a slow disk every
+// file is a flush and a rename more.
+TEST(ProjectFilesAutosave, AChangeOfTheWorkRewritesTheCopyAlone) {
+    const auto fileNumber = [](const juce::File& file) {
+        struct stat status {};
+        return ::stat(file.getFullPathName().toRawUTF8(), &status) == 0 ? status.st_ino : ino_t{0};
+    };
+    ProjectFilesStage stage;
+    ProjectFiles& files = *stage.files;
+    const juce::File copy = files.recoveryFolder.getChildFile(kRecoveryProjectName);
+    const juce::File state = files.recoveryFolder.getChildFile(kRecoveryStateName);
+    ASSERT_TRUE(files.saveProject(stage.folder("song.lyrane")));
+    ASSERT_EQ(files.keepRecoveryNow(), std::nullopt);
+    ASSERT_TRUE(stateText(files.recoveryFolder).contains("song.lyrane"));
+    const ino_t stateBefore = fileNumber(state);
+    const ino_t copyBefore = fileNumber(copy);
+
+    stage.setTempo(121);
+    files.timerCallback();
+    ASSERT_EQ(files.keepRecoveryNow(), std::nullopt);
+    EXPECT_NE(fileNumber(copy), copyBefore) << "the copy was not replaced";
+    EXPECT_EQ(copy.loadFileAsString().toStdString(), files.snapshotProject());
+    EXPECT_EQ(fileNumber(state), stateBefore) << "state.json was written again unchanged";
+
+    ASSERT_TRUE(files.saveProject(stage.folder("other.lyrane")));
+    ASSERT_EQ(files.keepRecoveryNow(), std::nullopt);
+    EXPECT_TRUE(stateText(files.recoveryFolder).contains("other.lyrane")) << "a new project file is named";
 }
 
 // "state.json" holds a path and a time: one larger than its bound is not

@@ -9,6 +9,7 @@
 #include "gui/project/slot_midi_file.h"
 #include "gui/support/project_files_stage.h"
 #include "support/busy_patterns.h"
+#include "support/full_disk.h"
 #include "support/peak_memory.h"
 
 namespace lr8::gui {
@@ -76,6 +77,23 @@ TEST(ProjectFilesMidi, AnExportThatCannotBeWrittenSaysSo) {
     stage.temp.write("blocker", "x");
     EXPECT_FALSE(stage.files->exportMidi(stage.folder("blocker/song.mid")));
     EXPECT_TRUE(stage.files->status.startsWith("could not write ")) << stage.files->status;
+}
+
+// A disk that fills up part-way through the export: it says so, and the
+// file that was there stays whole, with nothing left beside it.
+TEST(ProjectFilesMidi, AnExportOnAFullDiskLeavesTheFileThatWasThere) {
+    ProjectFilesStage stage;
+    fillSlotsAndDrums(stage);
+    const juce::File song = stage.folder("out/song.mid");
+    ASSERT_TRUE(song.getParentDirectory().createDirectory());
+    ASSERT_TRUE(song.replaceWithText("the last export"));
+    {
+        const test::FullDisk full(64);
+        EXPECT_FALSE(stage.files->exportMidi(song));
+    }
+    EXPECT_TRUE(stage.files->status.startsWith("could not write ")) << stage.files->status;
+    EXPECT_EQ(bytesOf(song), "the last export");
+    EXPECT_EQ(song.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
 }
 
 TEST(ProjectFilesMidi, AnExportWithNothingToWriteSaysSoAndWritesNoFile) {

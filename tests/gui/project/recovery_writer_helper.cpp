@@ -1,5 +1,6 @@
-// Writes the recovery files over and over, alternating between two project
-// texts, until it is killed: the kill test's stand-in for a program that is
+// Writes the recovery files over and over as the autosave's writer does,
+// each through a temporary file and a rename, alternating between two
+// project texts and two project files, until it is killed: the kill test's stand-in for a program that is
 // autosaving when it dies. One byte on standard output says that the first
 // write is done, so the test can kill it later whatever the machine's speed.
 // LR8_WRITER_START_DELAY_MS=<ms> waits that long first, as a slow machine's
@@ -12,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "gui/project/file_writes.h"
 #include "gui/project/recovery_files.h"
 
 namespace {
@@ -35,7 +37,9 @@ int main(int argc, char** argv) {
     for (unsigned long n = 0;; ++n) {
         const int which = static_cast<int>(n % 2);
         juce::String why;
-        lr8::gui::writeRecoveryFiles(folder, texts[which], which == 0 ? "/songs/a.lyrane" : "", why);
+        lr8::gui::replaceFileWithBytes(folder.getChildFile(lr8::gui::kRecoveryProjectName), texts[which], why);
+        lr8::gui::replaceFileWithBytes(folder.getChildFile(lr8::gui::kRecoveryStateName),
+                                       lr8::gui::recoveryStateText(which == 0 ? "/songs/a.lyrane" : ""), why);
         if (n == 0 && ::write(STDOUT_FILENO, "w", 1) != 1) return 1;
     }
 }

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
 #include "files/project/project_file.h"
+#include "gui/project/file_writes.h"
 #include "gui/project/recovery_files.h"
 #include "gui/support/message_loop.h"
 #include "gui/support/project_files_stage.h"
 #include "support/fifo.h"
+#include "support/temp_folder.h"
 
 namespace lr8::gui {
 namespace {
@@ -88,6 +91,94 @@ TEST(RecoveryWriter, ThePageGoesAtTheQuitsBoundWhileTheWriteIsStuck) {
     EXPECT_EQ(failing[0].reason, "the write did not finish within 9 s");
     const juce::File state = stage.folder("Recovery").getChildFile(kRecoveryStateName);
     EXPECT_TRUE(test::drainUntil(fifo, [&] { return state.existsAsFile(); })) << "the writer left behind never wrote";
+}
+
+// Each recovery file is written only when what it holds changes: the copy
+// for a new text (or a forced write), "state.json" for a new project file,
+// as far as the writer knows what the disk holds, including at a start over
+// files an earlier run left. A file whose write failed is written again by
+// the next snapshot, alone.
+TEST(RecoveryWriter, EachFileIsWrittenOnlyWhenWhatItHoldsChanges) {
+    lr8::test::TempFolder temp;
+    const juce::File folder(juce::String(temp.path().string()));
+    std::vector<std::string> written;  // on the writer's thread, read after each keepNow
+    juce::String refused;              // the file the disk refuses
+    const RecoveryWriter::Write write = [&](const juce::File& file, const std::string& bytes, juce::String& why) {
+        if (file.getFileName() == refused) {
+            why = "No space left on device";
+            return false;
+        }
+        written.push_back(file.getFileName().toStdString());
+        return replaceFileWithBytes(file, bytes, why);
+    };
+    enum class How { Handed, Forced, Restored, CopyRefused, NoteRefused };
+    struct Step {
+        const char* what;
+        How how;
+        const char* text;
+        const char* project;
+        std::vector<std::string> files;
+    };
+    const std::string copy = kRecoveryProjectName, state = kRecoveryStateName;
+    const std::vector<std::vector<Step>> runs = {
+        {
+            {"restored where the folder holds no copy", How::Restored, "A", "", {}},
+            {"nothing changed: no copy, no note", How::Handed, "A", "", {}},
+            {"a change refused", How::CopyRefused, "B", "", {}},
+            {"taken back: kept nowhere, so written; no note is untitled", How::Handed, "A", "", {copy}},
+            {"titled", How::Handed, "A", "/p/a.lyrane", {state}},
+        },
+        {
+            {"the first write", How::Handed, "A", "/p/a.lyrane", {copy, state}},
+            {"a change of the work", How::Handed, "B", "/p/a.lyrane", {copy}},
+            {"nothing changed", How::Handed, "B", "/p/a.lyrane", {}},
+            {"Save As", How::Handed, "B", "/p/c.lyrane", {state}},
+            {"forced", How::Forced, "B", "/p/c.lyrane", {copy}},
+            {"the note refused", How::NoteRefused, "C", "", {copy}},
+            {"the note again", How::Handed, "C", "", {state}},
+        },
+        {
+            {"restored at the next start", How::Restored, "C", "", {}},
+            {"an untitled note on the disk is written again", How::Handed, "D", "", {copy, state}},
+            {"and once written, known", How::Handed, "E", "", {copy}},
+        },
+        {
+            {"restored where the note names a file", How::Restored, "E", "/p/e.lyrane", {}},
+            {"the first change", How::Handed, "F", "/p/e.lyrane", {copy}},
+        },
+    };
+    juce::String copyHolds;
+    for (std::size_t run = 0; run < runs.size(); ++run) {
+        if (run == 3) {
+            ASSERT_TRUE(folder.getChildFile(state).replaceWithText(recoveryStateText("/p/e.lyrane")));
+        }
+        RecoveryWriter writer(folder, nullptr, write);
+        for (const Step& step : runs[run]) {
+            SCOPED_TRACE(step.what);
+            written.clear();
+            refused = step.how == How::CopyRefused ? copy : step.how == How::NoteRefused ? state : std::string();
+            auto snapshot = RecoveryWriter::Snapshot::ofText(std::make_shared<const std::string>(step.text));
+            snapshot.projectPath = step.project;
+            snapshot.force = step.how == How::Forced;
+            snapshot.onDisk = step.how == How::Restored;
+            writer.hand(std::move(snapshot));
+            const std::optional<std::string> trouble = writer.keepNow(10s);
+            if (refused.isNotEmpty()) {
+                EXPECT_EQ(trouble, "No space left on device");
+                const std::vector<RecoveryWriter::Outcome> outcomes = writer.takeOutcomes();
+                ASSERT_FALSE(outcomes.empty());
+                EXPECT_EQ(outcomes.back().file.getFileName(), refused) << "the file not written is named";
+            } else {
+                EXPECT_EQ(trouble, std::nullopt);
+            }
+            EXPECT_EQ(written, step.files);
+            if (std::find(step.files.begin(), step.files.end(), copy) != step.files.end()) copyHolds = step.text;
+            EXPECT_EQ(folder.getChildFile(copy).loadFileAsString(), copyHolds);
+        }
+        EXPECT_TRUE(writer.stop(10s));
+    }
+    EXPECT_EQ(recoveryStateFile(folder), "/p/e.lyrane");
+    EXPECT_EQ(folder.findChildFiles(juce::File::findFiles, false, "*.tmp").size(), 0) << "a temporary left";
 }
 
 }  // namespace

@@ -52,10 +52,6 @@ private:
     std::vector<int> written;
 };
 
-HandOverThread::Round runJob() {
-    return [](HandOverThread::Job job) -> std::optional<std::string> { return job ? job() : std::nullopt; };
-}
-
 // While a write waits on the disk, work handed over replaces the work waiting
 // behind it: once the disk answers, the one held and the newest are written,
 // none between, and never two at once (the held disk takes one at a time).
@@ -65,7 +61,7 @@ TEST(HandOverThread, WhileTheDiskHoldsTheNewestReplacesTheWaitingAndWaitsAreBoun
     HeldDisk disk;
     std::vector<HandOverThread::RoundEnd> reported;
     std::mutex reportedMutex;
-    HandOverThread thread(runJob(), [&](const HandOverThread::RoundEnd& end) {
+    HandOverThread thread([&](const HandOverThread::RoundEnd& end) {
         const std::lock_guard<std::mutex> guard(reportedMutex);
         reported.push_back(end);
     });
@@ -105,7 +101,7 @@ TEST(HandOverThread, WhileTheDiskHoldsTheNewestReplacesTheWaitingAndWaitsAreBoun
 TEST(HandOverThread, TheLastJobsTroubleIsToldUntilALaterJobWrites) {
     HeldDisk disk;
     disk.openTheGate();
-    HandOverThread thread(runJob(), nullptr);
+    HandOverThread thread;
     thread.handOver(disk.job(-1));
     EXPECT_EQ(thread.waitForHanded(1min), "No space left on device");
     EXPECT_EQ(thread.progress().trouble, "No space left on device");
@@ -123,8 +119,7 @@ TEST(HandOverThread, TheLastJobsTroubleIsToldUntilALaterJobWrites) {
 TEST(HandOverThread, AStopWritesWhatWasHandedOrLeavesTheThreadBehindAtItsBound) {
     HeldDisk disk;
     std::atomic<int> reports{0};
-    auto thread =
-        std::make_unique<HandOverThread>(runJob(), [&reports](const HandOverThread::RoundEnd&) { ++reports; });
+    auto thread = std::make_unique<HandOverThread>([&reports](const HandOverThread::RoundEnd&) { ++reports; });
     // The bound runs from the start of the round under way, which began after this.
     const auto handed = HandOverThread::Clock::now();
     thread->handOver(disk.job(1));
@@ -142,7 +137,7 @@ TEST(HandOverThread, AStopWritesWhatWasHandedOrLeavesTheThreadBehindAtItsBound) 
 
     HeldDisk free;
     free.openTheGate();
-    HandOverThread working(runJob(), nullptr);
+    HandOverThread working;
     working.handOver(free.job(5));
     EXPECT_TRUE(working.stop(1min));
     EXPECT_EQ(free.writtenSoFar(), std::vector<int>{5});

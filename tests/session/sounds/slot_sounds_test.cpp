@@ -8,12 +8,14 @@
 
 #include "files/sound/delay_sync.h"
 #include "files/sound/pad_params.h"
+#include "files/sound/preset_folder_walk.h"
 #include "files/sound/sound_library.h"
 #include "files/sound/sound_preset.h"
 #include "files/sound/voice_settings.h"
 #include "model/storage/key_value_storage.h"
 #include "session/lyrane.h"
 #include "session/runtime/runtime_host.h"
+#include "support/full_disk.h"
 #include "support/recording_engine_io.h"
 #include "support/recording_ui_hooks.h"
 #include "support/temp_folder.h"
@@ -259,6 +261,33 @@ TEST_F(SlotSoundsTest, ExportWritesTheCapturedSound) {
     ASSERT_TRUE(files::readSoundPreset(app->exportSlotSound(), exported));
     EXPECT_EQ(exported.params.at("dly_on"), 1.0);
     EXPECT_EQ(exported.name, "Out");
+}
+
+// KEEP on a disk that fills up before the preset is whole, or at once: "Not
+// kept" and nothing left in the folder, neither an empty preset nor a cut
+// one nor a temporary; once the disk has room, KEEP keeps it whole.
+TEST_F(SlotSoundsTest, KeepOnAFullDiskLeavesNoPresetFile) {
+    const files::SoundLibrary& library = files::SoundLibrary::instance();
+    app->loadSoundIntoSlot(0, bobbySound("Amber Bassline"), true);
+    const int users = library.userCount();
+    for (const std::uintmax_t room : {std::uintmax_t{0}, std::uintmax_t{64}}) {
+        files::KeepResult kept;
+        {
+            const test::FullDisk full(room);
+            kept = app->keepSoundAsPreset();
+        }
+        EXPECT_FALSE(kept.ok) << room << " bytes free";
+        EXPECT_EQ(kept.error, "could not write into " + folder.path().string());
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path()))
+            << room << " bytes free: " << std::filesystem::directory_iterator(folder.path())->path();
+        EXPECT_EQ(library.userCount(), users);
+        EXPECT_EQ(app->slots[0].sound.name, "Amber Bassline");
+    }
+    const files::KeepResult kept = app->keepSoundAsPreset();
+    ASSERT_TRUE(kept.ok) << kept.error;
+    files::Sound read;
+    ASSERT_TRUE(files::readPresetFile(folder.path() / (kept.name + ".json"), read));
+    EXPECT_EQ(read.name, kept.name);
 }
 
 TEST_F(SlotSoundsTest, KeepImportDeleteAndLoadGoThroughTheLibrary) {

@@ -8,6 +8,10 @@
 namespace lr8::gui {
 
 bool replaceFileWithBytes(const juce::File& target, const std::string& bytes, juce::String& why) {
+    return replaceFileWithBytes(target, {std::string_view(bytes)}, why);
+}
+
+bool replaceFileWithBytes(const juce::File& target, std::initializer_list<std::string_view> pieces, juce::String& why) {
     const std::string path = target.getFullPathName().toStdString();
     // The system's own reason when the folder cannot be made ("Not a
     // directory" for a file on its way), which the musician is shown.
@@ -18,7 +22,7 @@ bool replaceFileWithBytes(const juce::File& target, const std::string& bytes, ju
         return false;
     }
     std::string reason;
-    if (model::replaceFileWithText(path, bytes, &reason)) return true;
+    if (model::replaceFileWithText(path, pieces, &reason)) return true;
     why = juce::String(reason);
     return false;
 }

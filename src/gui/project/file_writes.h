@@ -1,6 +1,8 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include <juce_core/juce_core.h>
 
@@ -11,5 +13,7 @@ namespace lr8::gui {
 // leaves the old file or the new one whole. False, with the reason in `why`,
 // when the folder or the file could not be written.
 bool replaceFileWithBytes(const juce::File& target, const std::string& bytes, juce::String& why);
+// The pieces one after the other, as one file.
+bool replaceFileWithBytes(const juce::File& target, std::initializer_list<std::string_view> pieces, juce::String& why);
 
 }  // namespace lr8::gui

@@ -5,8 +5,8 @@
 #include "gui/kit/utf8.h"
 #include "gui/project/file_report_texts.h"
 #include "gui/project/file_writes.h"
-#include "gui/project/recovery_files.h"
 #include "gui/project/recent_projects.h"
+#include "gui/project/recovery_files.h"
 #include "session/runtime/runtime_host.h"
 
 namespace lr8::gui {
@@ -206,7 +206,9 @@ void ProjectFiles::confirmQuit(std::function<void()> quit) {
     quitKeeping = std::make_unique<QuitKeeping>(
         core.storagePath, [&core] { return core.keeping(); }, recovery->copyFile().getFullPathName().toStdString(),
         [this] { return recoveryKept(); },
-        [this, quit = std::move(quit)](const juce::StringArray& notKept) mutable { quitOrAsk(notKept, std::move(quit)); });
+        [this, quit = std::move(quit)](const juce::StringArray& notKept) mutable {
+            quitOrAsk(notKept, std::move(quit));
+        });
 }
 
 void ProjectFiles::handOverBeforeQuit() {
@@ -258,6 +260,7 @@ bool ProjectFiles::saveProject(const juce::File& file) {
     act(*context, [&](app::Lyrane& model) {
         previousMeta = model.stampSaveMeta(name, time, program);
         model.captureProject(document);
+        lastCaptureCount = context->core->workCount.take();
     });
     const std::string text = std::move(document).toText();
     juce::String why;

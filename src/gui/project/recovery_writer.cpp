@@ -39,7 +39,7 @@ struct RecoveryWriter::Work {
                 // Work that could not be restored is not written over the last that can.
                 outcome.kind = Outcome::Kind::TooLarge;
                 outcome.reason = "the work is " + files::projectSizeLimitText() + ", too large to be restored";
-            } else if (!write(folder, text, snapshot.projectPath, why)) {
+            } else if (!write(folder, text, snapshot.projectPath, snapshot.count, why)) {
                 // The last written text stays, so the next snapshot is written again.
                 outcome.kind = Outcome::Kind::Failed;
                 outcome.reason = why.toStdString();

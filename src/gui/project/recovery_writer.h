@@ -42,6 +42,7 @@ public:
         std::shared_ptr<const std::string> text;
         juce::String projectPath;  // the project file the work belongs to; empty: untitled
         bool force = false;        // written even when its text is the one last written
+        std::uint64_t count = 0;   // the capture's work count, written into the copy
         // The recovery copy holds this work already (the work restored from
         // it): remembered as the last written, not written.
         bool onDisk = false;
@@ -65,7 +66,7 @@ public:
 
     // How a write is made: writeRecoveryFiles, unless a test holds the disk.
     using Write = std::function<bool(const juce::File& folder, const std::string& text, const juce::String& projectPath,
-                                     juce::String& why)>;
+                                     std::uint64_t count, juce::String& why)>;
 
     // An empty folder keeps nothing: the texts are still made, for the title.
     RecoveryWriter(juce::File folder, std::function<void()> outcomeWaiting, Write write = {});

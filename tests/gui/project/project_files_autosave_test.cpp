@@ -33,7 +33,7 @@ TEST(ProjectFilesAutosave, ATickWritesTheChangedWorkAndAnIdleTickWritesNothing) 
     files.timerCallback();
     EXPECT_EQ(files.keepRecoveryNow(), std::nullopt);
     ASSERT_TRUE(work.existsAsFile());
-    EXPECT_EQ(work.loadFileAsString().toStdString(), files.snapshotProject());
+    EXPECT_EQ(readRecoveryCopy(work).text, files.snapshotProject());
     json::Value state;
     ASSERT_TRUE(json::parseJson(stateText(recovery).toStdString(), state));
     ASSERT_EQ(state.members.size(), 2u);

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     for (unsigned long n = 0;; ++n) {
         const int which = static_cast<int>(n % 2);
         juce::String why;
-        lr8::gui::writeRecoveryFiles(folder, texts[which], which == 0 ? "/songs/a.lyrane" : "", why);
+        lr8::gui::writeRecoveryFiles(folder, texts[which], which == 0 ? "/songs/a.lyrane" : "", 1, why);
         if (n == 0 && ::write(STDOUT_FILENO, "w", 1) != 1) return 1;
     }
 }

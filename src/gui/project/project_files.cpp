@@ -5,8 +5,8 @@
 #include "gui/kit/utf8.h"
 #include "gui/project/file_report_texts.h"
 #include "gui/project/file_writes.h"
-#include "gui/project/recent_projects.h"
 #include "gui/project/recovery_files.h"
+#include "gui/project/recent_projects.h"
 #include "session/runtime/runtime_host.h"
 
 namespace lr8::gui {
@@ -206,9 +206,7 @@ void ProjectFiles::confirmQuit(std::function<void()> quit) {
     quitKeeping = std::make_unique<QuitKeeping>(
         core.storagePath, [&core] { return core.keeping(); }, recovery->copyFile().getFullPathName().toStdString(),
         [this] { return recoveryKept(); },
-        [this, quit = std::move(quit)](const juce::StringArray& notKept) mutable {
-            quitOrAsk(notKept, std::move(quit));
-        });
+        [this, quit = std::move(quit)](const juce::StringArray& notKept) mutable { quitOrAsk(notKept, std::move(quit)); });
 }
 
 void ProjectFiles::handOverBeforeQuit() {

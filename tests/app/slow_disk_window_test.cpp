@@ -368,8 +368,9 @@ TEST_F(OnASlowDisk, TheNextStartShowsTheNewestWorkEitherCopyKept) {
     slowOnly = "s.recovery";
     start("newest_work", {6000, false});
     const juce::File recovery = folder.getChildFile("disk/s.recovery");
-    ASSERT_TRUE(waitFor([&] { return recovery.getChildFile("state.json").existsAsFile(); }, kRestWithinMs))
-        << "the first autosave never ended";
+    // A first click both copies keep.
+    ASSERT_LT(clickPill(1), kClickShows);
+    ASSERT_TRUE(waitFor([&] { return recoveredActiveSlot() == 1; }, kRestWithinMs)) << "never autosaved";
     ASSERT_TRUE(diskAtRest()) << "the disk never came to rest";
     ASSERT_LT(clickPill(2), kClickShows);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -385,12 +386,15 @@ TEST_F(OnASlowDisk, TheNextStartShowsTheNewestWorkEitherCopyKept) {
 
     start("newest_work", {0, false}, "Lyrane 8 - Untitled *", true);
     const juce::String restored = "The newest work was restored";
-    ASSERT_TRUE(waitFor([&] { return windows->titled(restored).has_value(); }, kShownMs)) << "no box";
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it paint
-    screenshot("newest_work_box");
-    EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 started with the work in ")) << said.loadFileAsString();
-    ASSERT_TRUE(clickMiddleButton(restored)) << "OK";
-    ASSERT_TRUE(waitFor([&] { return !windows->titled(restored).has_value(); }, kShownMs)) << "the box stays";
+    const bool told = waitFor([&] { return windows->titled(restored).has_value(); }, kShownMs);
+    EXPECT_TRUE(told) << "no box";
+    if (told) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it paint
+        screenshot("newest_work_box");
+        EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 started with the work in ")) << said.loadFileAsString();
+        ASSERT_TRUE(clickMiddleButton(restored)) << "OK";
+        ASSERT_TRUE(waitFor([&] { return !windows->titled(restored).has_value(); }, kShownMs)) << "the box stays";
+    }
     const auto closed = Clock::now();
     closeWithKeys();
     endedAfter(closed);

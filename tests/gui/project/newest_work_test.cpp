@@ -159,6 +159,14 @@ TEST_F(NewestWorkAtStart, TheRecoveryCopyIsTakenWhenItIsAsNewOrNewer) {
             first.stage.setTempo(110);
             first.keepSession();
             first.stage.setTempo(c.copyTempo);
+            // The editor's places too, which the session keeps as the copy does.
+            first.stage.view.act([](app::Lyrane& model) {
+                model.selLo = 3;
+                model.selHi = 5;
+                model.editingSeq = 4;
+                model.selectedStep = 6;
+                model.drumSync = false;
+            });
             first.keepRecoveryCopy();
             if (c.sessionAgain) first.keepSession();
             stored = bytesOf(storage);

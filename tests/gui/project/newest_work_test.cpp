@@ -186,6 +186,34 @@ TEST_F(NewestWorkAtStart, TheRecoveryCopyIsTakenWhenItIsAsNewOrNewer) {
     }
 }
 
+// The storage file took newer work its last save left in its temporary, and
+// the recovery copy holds newer work still: the page shows the copy's, and
+// the start's box, which says the temporary was taken, says that too.
+TEST_F(NewestWorkAtStart, WhereTheStorageTookItsTemporaryTheBoxSaysTheCopyIsNewerStill) {
+    std::string stored;
+    {
+        StartedRun first(recovery, storage);
+        first.stage.setTempo(110);
+        first.keepSession();
+        stored = bytesOf(storage);
+        first.stage.setTempo(140);
+        first.keepRecoveryCopy();
+    }
+    putBytes(storage, stored);  // not the session the run's end kept
+    model::KeyValueStorage store(storage);
+    store.set("v3-bench:later", "1");  // a save more than the file holds, left in the temporary
+    const std::string file = bytesOf(storage);
+    ASSERT_TRUE(store.save());
+    putBytes(storage + ".tmp", bytesOf(storage));
+    putBytes(storage, file);
+
+    StartedRun second(recovery, storage);
+    ASSERT_TRUE(second.stage.view.host->storage->temporaryTaken());
+    EXPECT_EQ(second.stage.tempo(), 140);
+    EXPECT_EQ(second.restoredSaid(), "Lyrane 8 started with the recovery copy " + copy.getFullPathName() +
+                                         ", which holds newer work than that.");
+}
+
 // A write of the recovery copy cut off by a kill after its temporary was
 // whole: the temporary holds the newest work and becomes the recovery copy;
 // one cut off as it was written is no copy of anything.

@@ -198,11 +198,12 @@ private:
 
     // ---- the restore at start (project_files_autosave.cpp)
     struct LastWork {
-        bool restored = false;       // a recovery copy was loaded (or failed to)
-        bool sessionOver = false;    // the storage file's session is newer than `older`
-        bool copyHoldsWork = false;  // the recovery copy on the disk holds the work as restored
-        RecoveryCopy older;          // the copy the session was taken over
-        juce::StringArray said;      // what the start's box says of it
+        bool restored = false;        // a recovery copy was loaded (or failed to)
+        bool sessionOver = false;     // the storage file's session is newer than `older`
+        bool copyHoldsWork = false;   // the recovery copy on the disk holds the work as restored
+        bool unrestoredCopy = false;  // a recovery copy is there that did not restore
+        RecoveryCopy older;           // the copy the session was taken over
+        juce::StringArray said;       // what the start's box says of it
     };
     void restoreNewestCopy(LastWork& last);
     void keepTakenTemporary(const juce::File& temporary, const juce::File& copy, LastWork& last);

@@ -222,6 +222,7 @@ void ProjectFiles::restoreNewestCopy(LastWork& last) {
     }
     if (!report.ok) showReport("The last work could not be restored", report);
     last.copyHoldsWork = report.ok;
+    last.unrestoredCopy = !report.ok;
     // The storage file's box says what it took; this says what the page shows.
     if (report.ok && core.storage->temporaryTaken() && copy.count > session)
         last.said.add("Lyrane 8 started with the recovery copy " + copyFile.getFullPathName() +
@@ -310,13 +311,14 @@ void ProjectFiles::restoreLastWork() {
     if (!last.said.isEmpty()) context->hooks->keeping.workRestored(last.said.joinIntoString(" ").toStdString());
 
     // At start, before the window shows. Where the recovery copy holds the
-    // work as restored, the first tick writes only a change; elsewhere it
-    // writes the work, newer than what the copy holds.
+    // work as restored, the first tick writes only a change; so it does where
+    // a copy is there that did not restore, which the musician was told of.
+    // Elsewhere it writes the work, newer than what the copy holds.
     recoveryCopyHeld = last.copyHoldsWork;
     RecoveryWriter::Snapshot restored;
     restored.text = std::make_shared<const std::string>(snapshotProject());
     restored.count = lastCaptureCount;
-    restored.onDisk = last.copyHoldsWork || recoveryFolder == juce::File();
+    restored.onDisk = last.copyHoldsWork || last.unrestoredCopy || recoveryFolder == juce::File();
     if (restored.onDisk) lastAutosavedText = restored.text;
     handToRecovery(restored);
     titleFor(*restored.text);

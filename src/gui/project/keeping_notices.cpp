@@ -64,7 +64,8 @@ juce::String sayLine(const WorkKeeping::News& news, const juce::String& storageP
     return {};
 }
 
-juce::String setAsideBoxText(const WorkKeeping::News& news, const juce::String& storagePath) {
+// What one finding of the start says in the start's box.
+juce::String startBoxText(const WorkKeeping::News& news, const juce::String& storagePath) {
     if (news.kind == Kind::TemporaryTaken)
         return "Lyrane 8 found newer work in\n" + utf8(news.path) +
                "\nwhich its last save could not move into place.\n\n" + temporaryWent(news, storagePath) +
@@ -103,7 +104,7 @@ bool KeepingNotices::poll(double nowMs) {
         for (const WorkKeeping::News& news : keeping.takeNews()) {
             take(news, nowMs);
             if (!saidAtStart(news.kind)) continue;
-            startTexts.add(setAsideBoxText(news, storagePath));
+            startTexts.add(startBoxText(news, storagePath));
             title = startTexts.size() == 1 ? startTitle(news.kind) : juce::String(kStartTitle);
         }
         if (!startTexts.isEmpty()) tell(title, startTexts.joinIntoString("\n\n"));

@@ -82,12 +82,16 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
                                          &dirtyHooks, realtimeGrant,
                                          WriteNotes{quit_deadline::writeBegins, quit_deadline::writeEnded});
     // The store reads what it can without a word; the page says what it set
-    // aside. A folder at the storage path holds no session to set aside: the
-    // first save that fails there says so.
-    if (const auto& trouble = core->storage->loadTrouble(); trouble && !trouble->keptAs.empty())
+    // aside, in the start's one box. A folder at the storage path holds no
+    // session to set aside: the first save that fails there says so. A file
+    // that read whole but is older than the copy taken is part of that taking.
+    const auto& trouble = core->storage->loadTrouble();
+    const bool olderSetAside = trouble && trouble->older;
+    if (trouble && !olderSetAside && !trouble->keptAs.empty())
         dirtyHooks.keeping.fileSetAside(core->storagePath, trouble->reason, trouble->keptAs);
     if (const auto& taken = core->storage->temporaryTaken())
-        dirtyHooks.keeping.temporaryTaken(taken->from, taken->keptAs, taken->trouble);
+        dirtyHooks.keeping.temporaryTaken(taken->from, taken->keptAs, taken->trouble,
+                                          olderSetAside ? trouble->keptAs : std::string());
     for (const auto& copy : core->storage->copiesSetAside())
         if (!copy.keptAs.empty()) dirtyHooks.keeping.fileSetAside(copy.from, copy.reason, copy.keptAs);
     // The process's last guard follows the quit's bound.

@@ -13,30 +13,36 @@ void WorkKeeping::failed(Place place, const std::string& path, const std::string
     std::optional<Trouble>& trouble = troubles[slot(place)];
     if (trouble) return;
     trouble = Trouble{place, path, reason};
-    add({News::Kind::Failed, place, path, reason, {}});
+    add({News::Kind::Failed, place, path, reason, {}, {}});
 }
 
 void WorkKeeping::worked(Place place) {
     const std::lock_guard<std::mutex> lock(mutex);
     std::optional<Trouble>& trouble = troubles[slot(place)];
     if (!trouble) return;
-    add({News::Kind::Recovered, place, trouble->path, {}, {}});
+    add({News::Kind::Recovered, place, trouble->path, {}, {}, {}});
     trouble.reset();
 }
 
 void WorkKeeping::fileSetAside(const std::string& path, const std::string& reason, const std::string& keptAs) {
     const std::lock_guard<std::mutex> lock(mutex);
-    add({News::Kind::FileSetAside, Place::Storage, path, reason, keptAs});
+    add({News::Kind::FileSetAside, Place::Storage, path, reason, keptAs, {}});
 }
 
 void WorkKeeping::sessionSetAside(const std::string& keptUnder) {
     const std::lock_guard<std::mutex> lock(mutex);
-    add({News::Kind::SessionSetAside, Place::Storage, {}, {}, keptUnder});
+    add({News::Kind::SessionSetAside, Place::Storage, {}, {}, keptUnder, {}});
 }
 
-void WorkKeeping::temporaryTaken(const std::string& temporary, const std::string& keptAs, const std::string& trouble) {
+void WorkKeeping::temporaryTaken(const std::string& temporary, const std::string& keptAs, const std::string& trouble,
+                                 const std::string& olderKeptAs) {
     const std::lock_guard<std::mutex> lock(mutex);
-    add({News::Kind::TemporaryTaken, Place::Storage, temporary, trouble, keptAs});
+    add({News::Kind::TemporaryTaken, Place::Storage, temporary, trouble, keptAs, olderKeptAs});
+}
+
+void WorkKeeping::workRestored(const std::string& words) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    add({News::Kind::WorkRestored, Place::Recovery, {}, words, {}, {}});
 }
 
 void WorkKeeping::add(News item) {

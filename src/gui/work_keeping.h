@@ -26,15 +26,18 @@ public:
             Recovered,        // path is written again
             FileSetAside,     // the storage file at path could not be read, for reason; its bytes go to keptAs
             SessionSetAside,  // the stored session could not be read; it is kept under the store's key keptAs
-            TemporaryTaken    // the newer work a save left in the temporary, or a copy set aside, at path was
+            TemporaryTaken,   // the newer work a save left in the temporary, or a copy set aside, at path was
                               // taken; it is kept as keptAs (empty: onto the storage file) until the storage
-                              // file is written, or reason says why it could not be set aside
+                              // file is written, or reason says why it could not be set aside; the storage
+                              // file it replaced, older, is set aside as olderKeptAs (empty: none was)
+            WorkRestored      // which copy of the last work the start took and why, in reason's words
         };
         Kind kind = Kind::Failed;
         Place place = Place::Storage;
         std::string path;
         std::string reason;
         std::string keptAs;
+        std::string olderKeptAs;
     };
 
     struct Trouble {
@@ -49,7 +52,9 @@ public:
     void worked(Place place);
     void fileSetAside(const std::string& path, const std::string& reason, const std::string& keptAs);
     void sessionSetAside(const std::string& keptUnder);
-    void temporaryTaken(const std::string& temporary, const std::string& keptAs, const std::string& trouble);
+    void temporaryTaken(const std::string& temporary, const std::string& keptAs, const std::string& trouble,
+                        const std::string& olderKeptAs = {});
+    void workRestored(const std::string& words);
 
     // Any thread, lock-free: whether news waits, so a caller polling often
     // pays nothing when there is none.

@@ -104,11 +104,15 @@ struct Disk {
 
 struct OnASlowDisk : ::testing::Test {
     // Starts the program with its storage file on the disk, under a window
-    // manager, with the page's window shown and still.
-    void start(const std::string& name, Disk disk) {
+    // manager, with the page's window shown (as `title`) and still; `again`
+    // starts it on what the last run left.
+    void start(const std::string& name, Disk disk, const juce::String& title = kMainTitle, bool again = false) {
         const juce::File made = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile("slow_disk_" + name);
-        made.deleteRecursively();
+        if (!again) made.deleteRecursively();
         ASSERT_TRUE(made.getChildFile("disk").createDirectory());
+        if (!slowOnly.empty()) {
+            ASSERT_TRUE(made.getChildFile("disk").getChildFile(slowOnly).createDirectory());
+        }
         // The slow disk knows its folder by its real path.
         folder = juce::File(std::filesystem::canonical(made.getFullPathName().toStdString()).string());
         const juce::File diskFolder = folder.getChildFile("disk");
@@ -117,14 +121,14 @@ struct OnASlowDisk : ::testing::Test {
         environment = {{"XDG_RUNTIME_DIR", folder.getChildFile("runtime").getFullPathName().toStdString()},
                        {"HOME", folder.getChildFile("home").getFullPathName().toStdString()},
                        {"LD_PRELOAD", std::string(LR8_SLOW_DISK)},
-                       {"LR8_SLOW_DISK_FOLDER", diskFolder.getFullPathName().toStdString()},
+                       {"LR8_SLOW_DISK_FOLDER", diskFolder.getChildFile(slowOnly).getFullPathName().toStdString()},
                        {"LR8_SLOW_DISK_MS", std::to_string(disk.flushMs)},
                        {"LR8_SLOW_DISK_REFUSE_RENAMES", disk.refusesRenames ? "1" : "0"},
                        {"LR8_SLOW_DISK_LOG", folder.getChildFile("slow_steps.txt").getFullPathName().toStdString()}};
         ASSERT_TRUE(folder.getChildFile("runtime").createDirectory());
         program = startAnother(said);
         ASSERT_TRUE(program->started());
-        const auto window = program->waitForWindow(kMainTitle.toStdString(), kShownMs);
+        const auto window = program->waitForWindow(title.toStdString(), kShownMs);
         ASSERT_TRUE(window) << program->state() << ": " << said.loadFileAsString();
         page = *window;
         windows = std::make_unique<test::ManagedWindows>(program->xDisplay());
@@ -144,6 +148,13 @@ struct OnASlowDisk : ::testing::Test {
     }
 
     void TearDown() override {
+        program.reset();
+        manager.reset();
+    }
+
+    // The program, its window manager and its windows gone, for a start again.
+    void ended() {
+        windows.reset();
         program.reset();
         manager.reset();
     }
@@ -250,6 +261,8 @@ struct OnASlowDisk : ::testing::Test {
     }
 
     test::PageSpots spots = test::pageSpots();
+    // Of the program's folder, only this one (made before the start) is slow; empty: all of it.
+    std::string slowOnly;
     juce::File folder, storage, said;
     std::vector<test::RunningProgram::Variable> environment;
     std::unique_ptr<test::RunningProgram> program;
@@ -512,6 +525,51 @@ TEST_F(OnASlowDisk, AFailedRecoveryWriteIsClearedWhenTheCopyOnTheDiskHoldsTheWor
         << said.loadFileAsString();
     EXPECT_EQ(recoveredActiveSlot(), 1);
     EXPECT_FALSE(inTheWay.exists()) << "a temporary left";
+}
+
+// A click, and SIGTERM 0.3 s later, where only the recovery folder is slow
+// (6 s a flush and a rename): the storage file keeps the click, the recovery
+// copy cannot within the quit's bound (its temporary holds the click, whole).
+// The next start shows the click, whichever copy holds it, and says in one
+// box which it took; its quit keeps the click. (It used to restore the older
+// recovery copy without a word, and its quit wrote that over the click.)
+TEST_F(OnASlowDisk, TheNextStartShowsTheNewestWorkEitherCopyKept) {
+    slowOnly = "s.recovery";
+    start("newest_work", {6000, false});
+    const juce::File recovery = folder.getChildFile("disk/s.recovery");
+    // A first click both copies keep.
+    ASSERT_LT(clickPill(1), kClickShows);
+    ASSERT_TRUE(waitFor([&] { return recoveredActiveSlot() == 1; }, kRestWithinMs)) << "never autosaved";
+    ASSERT_TRUE(diskAtRest()) << "the disk never came to rest";
+    ASSERT_LT(clickPill(2), kClickShows);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto signalled = Clock::now();
+    program->signal(SIGTERM);
+    const Clock::duration ended1 = endedAfter(signalled);
+    std::printf("SIGTERM: ended after %.1f s, %s; the storage file holds slot %d, the recovery copy slot %d%s\n",
+                secondsOf(ended1), program->state().c_str(), storedActiveSlot(), recoveredActiveSlot(),
+                recovery.getChildFile("current.lyrane.tmp").existsAsFile() ? ", beside its temporary" : "");
+    ASSERT_EQ(storedActiveSlot(), 2) << "the storage file was to keep the click";
+    ASSERT_NE(recoveredActiveSlot(), 2) << "the recovery copy was not to keep it in time";
+    ended();
+
+    start("newest_work", {0, false}, "Lyrane 8 - Untitled *", true);
+    const juce::String restored = "The newest work was restored";
+    const bool told = waitFor([&] { return windows->titled(restored).has_value(); }, kShownMs);
+    EXPECT_TRUE(told) << "no box";
+    if (told) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it paint
+        screenshot("newest_work_box");
+        EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 started with the work in ")) << said.loadFileAsString();
+        ASSERT_TRUE(clickMiddleButton(restored)) << "OK";
+        ASSERT_TRUE(waitFor([&] { return !windows->titled(restored).has_value(); }, kShownMs)) << "the box stays";
+    }
+    const auto closed = Clock::now();
+    closeWithKeys();
+    endedAfter(closed);
+    EXPECT_EQ(program->exitCode(), 0) << program->state() << ": " << said.loadFileAsString();
+    EXPECT_EQ(storedActiveSlot(), 2) << "the quit wrote older work over the click";
+    EXPECT_EQ(recoveredActiveSlot(), 2);
 }
 
 }  // namespace

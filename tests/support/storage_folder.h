@@ -1,7 +1,7 @@
 #pragma once
 
 // A folder of its own for each storage test, and the switches of the model
-// tests' stand-ins for the C library's rename and link (defined in
+// tests' stand-ins for the C library's rename, link and fsync (defined in
 // tests/model/storage/key_value_storage_test.cpp, for the whole program).
 
 #include <gtest/gtest.h>
@@ -21,6 +21,8 @@ namespace lr8::test {
 // (immutable, mounted over); link as it does without hard links.
 inline std::atomic<bool> renamesFail{false};
 inline std::atomic<bool> hardLinksFail{false};
+// fsync fails as it does on a full disk (ENOSPC).
+inline std::atomic<bool> flushesFail{false};
 
 class StorageFolderTest : public testing::Test {
 protected:
@@ -34,6 +36,7 @@ protected:
     void TearDown() override {
         renamesFail = false;
         hardLinksFail = false;
+        flushesFail = false;
         std::filesystem::remove_all(dir);
     }
 

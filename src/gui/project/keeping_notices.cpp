@@ -13,6 +13,27 @@ using Kind = WorkKeeping::News::Kind;
 constexpr const char* kNotKeptTitle = "Your work is not being kept";
 constexpr const char* kSetAsideTitle = "The stored session was set aside";
 constexpr const char* kTemporaryTakenTitle = "Newer work was found";
+constexpr const char* kRestoredTitle = "The newest work was restored";
+constexpr const char* kStartTitle = "Lyrane 8 found work from its last run";
+
+bool saidAtStart(Kind kind) {
+    return kind == Kind::FileSetAside || kind == Kind::SessionSetAside || kind == Kind::TemporaryTaken ||
+           kind == Kind::WorkRestored;
+}
+
+juce::String startTitle(Kind kind) {
+    switch (kind) {
+        case Kind::TemporaryTaken: return kTemporaryTakenTitle;
+        case Kind::WorkRestored: return kRestoredTitle;
+        default: return kSetAsideTitle;
+    }
+}
+
+// The storage file a taken copy replaced, read whole but older.
+juce::String olderSetAside(const WorkKeeping::News& news) {
+    if (news.olderKeptAs.empty()) return {};
+    return "; the older storage file is set aside as older, as " + utf8(news.olderKeptAs);
+}
 
 // Where the newer work left in the storage file's temporary went.
 juce::String temporaryWent(const WorkKeeping::News& news, const juce::String& storagePath) {
@@ -43,15 +64,20 @@ juce::String sayLine(const WorkKeeping::News& news, const juce::String& storageP
                    ": Lyrane 8 started without it; it is kept in that file under \"" + utf8(news.keptAs) + "\"";
         case Kind::TemporaryTaken:
             return "found newer work in " + path +
-                   ", which the last save could not move into place: " + temporaryWent(news, storagePath);
+                   ", which the last save could not move into place: " + temporaryWent(news, storagePath) +
+                   olderSetAside(news);
+        case Kind::WorkRestored: return utf8(news.reason);
     }
     return {};
 }
 
-juce::String setAsideBoxText(const WorkKeeping::News& news, const juce::String& storagePath) {
+// What one finding of the start says in the start's box.
+juce::String startBoxText(const WorkKeeping::News& news, const juce::String& storagePath) {
     if (news.kind == Kind::TemporaryTaken)
         return "Lyrane 8 found newer work in\n" + utf8(news.path) +
-               "\nwhich its last save could not move into place.\n\n" + temporaryWent(news, storagePath) + ".";
+               "\nwhich its last save could not move into place.\n\n" + temporaryWent(news, storagePath) +
+               olderSetAside(news) + ".";
+    if (news.kind == Kind::WorkRestored) return utf8(news.reason);
     if (news.kind == Kind::SessionSetAside)
         return "Lyrane 8 could not read the session stored in\n" + storagePath +
                "\nso it started without it.\n\nThe old session is kept in that file under \"" + utf8(news.keptAs) +
@@ -98,7 +124,16 @@ bool KeepingNotices::lookAtWriting() {
 bool KeepingNotices::poll(double nowMs) {
     bool changed = lookAtWriting();
     if (keeping.hasNews()) {
-        for (const WorkKeeping::News& news : keeping.takeNews()) take(news, nowMs);
+        // What the start found is one event: one box says all of it.
+        juce::StringArray startTexts;
+        juce::String title;
+        for (const WorkKeeping::News& news : keeping.takeNews()) {
+            take(news, nowMs);
+            if (!saidAtStart(news.kind)) continue;
+            startTexts.add(startBoxText(news, storagePath));
+            title = startTexts.size() == 1 ? startTitle(news.kind) : juce::String(kStartTitle);
+        }
+        if (!startTexts.isEmpty()) tell(title, startTexts.joinIntoString("\n\n"));
         changed = true;
     }
     if (keptAgain.isNotEmpty() && nowMs >= keptAgainUntilMs) {
@@ -129,8 +164,9 @@ void KeepingNotices::take(const WorkKeeping::News& news, double nowMs) {
             }
             break;
         case Kind::FileSetAside:
-        case Kind::SessionSetAside: tell(kSetAsideTitle, setAsideBoxText(news, storagePath)); break;
-        case Kind::TemporaryTaken: tell(kTemporaryTakenTitle, setAsideBoxText(news, storagePath)); break;
+        case Kind::SessionSetAside:
+        case Kind::TemporaryTaken:
+        case Kind::WorkRestored: break;  // said in one box by poll
     }
 }
 

@@ -12,8 +12,9 @@
 namespace lr8::gui {
 
 // Tells the musician what WorkKeeping heard. Every failure, recovery and
-// session set aside goes to standard error as one line; the first failure of
-// a streak and each session set aside open a box; the page's notice line
+// finding of the start goes to standard error as one line; the first failure
+// of a streak opens a box, and what the start found (copies set aside or
+// taken, which work it restored) opens one box for all of it; the page's notice line
 // says what is not kept until every write works again, then that the work
 // is kept again, for a while. Message thread.
 class KeepingNotices {

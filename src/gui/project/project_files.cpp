@@ -289,6 +289,7 @@ bool ProjectFiles::saveProject(const juce::File& file) {
     act(*context, [&](app::Lyrane& model) {
         previousMeta = model.stampSaveMeta(name, time, program);
         model.captureProject(document);
+        lastCaptureCount = context->core->workCount.take();
     });
     const std::string text = std::move(document).toText();
     juce::String why;

@@ -18,6 +18,7 @@
 #include "gui/project/folder_opener.h"
 #include "gui/project/keeping_notices.h"
 #include "gui/project/quit_keeping.h"
+#include "gui/project/recovery_files.h"
 #include "gui/project/recovery_writer.h"
 #include "gui/view_context.h"
 #include "session/lyrane.h"
@@ -207,12 +208,32 @@ private:
     void restoreFactoryStyle(const files::Style& entry);
     void showStylesFolder();
     void handToRecovery(RecoveryWriter::Snapshot snapshot);
+
+    // ---- the restore at start (project_files_autosave.cpp)
+    struct LastWork {
+        bool restored = false;        // a recovery copy was loaded (or failed to)
+        bool sessionOver = false;     // the storage file's session is newer than `older`
+        bool copyHoldsWork = false;   // the recovery copy on the disk holds the work as restored
+        bool unrestoredCopy = false;  // a recovery copy is there that did not restore
+        RecoveryCopy older;           // the copy the session was taken over
+        juce::StringArray said;       // what the start's box says of it
+    };
+    void restoreNewestCopy(LastWork& last);
+    void keepTakenTemporary(const juce::File& temporary, const juce::File& copy, LastWork& last);
+    void sessionOverCopy(LastWork& last, bool carried);
+    void keepUnfinishedSave(const juce::File& project, juce::StringArray& said);
+    files::LoadReport loadRecovered(const std::string& text);
+    // The project file read over the defaults; false when it is not whole.
+    bool readProjectFile(const juce::File& file, files::ProjectDocument& document);
+    // The meta and the parts a project carries unread, which the session does not keep.
+    void takeCarriedParts(const files::ProjectDocument& document);
     void takeRecoveryOutcomes(bool withTitle);
     // The title for the text of the numbered snapshot.
     void titleFrom(const std::string& text, std::uint64_t snapshot);
 
-    std::uint64_t lastHanded = 0;     // the number of the last snapshot handed over
-    std::uint64_t titleSnapshot = 0;  // the snapshot the title was judged by
+    std::uint64_t lastHanded = 0;        // the number of the last snapshot handed over
+    std::uint64_t titleSnapshot = 0;     // the snapshot the title was judged by
+    std::uint64_t lastCaptureCount = 0;  // the work count of the last capture made here
     // Gone with this object, so that an outcome posted after it finds it gone.
     const std::shared_ptr<const bool> lifetime = std::make_shared<const bool>(true);
     // Made last and stopped first: its outcomes reach the members above.

@@ -10,15 +10,12 @@ namespace lr8::gui {
 
 namespace {
 
-bool macShortcuts() {
-    return (juce::SystemStats::getOperatingSystemType() & juce::SystemStats::MacOSX) != 0;
-}
+bool macShortcuts() { return (juce::SystemStats::getOperatingSystemType() & juce::SystemStats::MacOSX) != 0; }
 
 }  // namespace
 
 juce::PopupMenu ProjectFiles::buildFileMenu() {
-    return makeFileMenu(loadRecentProjects(), styleList(),
-                        macShortcuts());
+    return makeFileMenu(loadRecentProjects(), styleList(), macShortcuts());
 }
 
 void ProjectFiles::showFileMenu(juce::Component* target) {

@@ -64,19 +64,20 @@ bool ProjectFiles::exportMidi(const juce::File& file) {
 }
 
 void ProjectFiles::importMidiDialog() {
-    chooseFile({"Import MIDI", juce::File::getSpecialLocation(juce::File::userDocumentsDirectory), "*.mid;*.midi;*.smf;*.kar",
-                juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles},
-               [this](const juce::File& file) {
-                   if (file == juce::File()) return;
-                   // Asked even when quiet: the import replaces the music.
-                   askFileQuestion(juce::MessageBoxIconType::QuestionIcon, "Import MIDI",
-                                   "The file replaces the music: ORIGINAL, CAPTURED and BUILD of all four slots and "
-                                   "the drum patterns are cleared, then the file's parts go into ORIGINAL from P1. "
-                                   "The sounds stay. Save the project first to keep what is there now.",
-                                   {"Import", "Cancel"}, [this, file](int answer) {
-                                       if (answer == 1) importMidi(file);
-                                   });
-               });
+    chooseFile(
+        {"Import MIDI", juce::File::getSpecialLocation(juce::File::userDocumentsDirectory), "*.mid;*.midi;*.smf;*.kar",
+         juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles},
+        [this](const juce::File& file) {
+            if (file == juce::File()) return;
+            // Asked even when quiet: the import replaces the music.
+            askFileQuestion(juce::MessageBoxIconType::QuestionIcon, "Import MIDI",
+                            "The file replaces the music: ORIGINAL, CAPTURED and BUILD of all four slots and "
+                            "the drum patterns are cleared, then the file's parts go into ORIGINAL from P1. "
+                            "The sounds stay. Save the project first to keep what is there now.",
+                            {"Import", "Cancel"}, [this, file](int answer) {
+                                if (answer == 1) importMidi(file);
+                            });
+        });
 }
 
 bool ProjectFiles::importMidi(const juce::File& file) {

@@ -22,8 +22,29 @@ inline constexpr std::uintmax_t kMaxRecoveryStateBytes = 64u * 1024u;
 // so "written" is when the recovery copy was last given to that file.
 std::string recoveryStateText(const juce::String& projectPath);
 
+// The recovery copy is a project file whose first member is the work count
+// (model/storage/work_count.h) of the capture it was written from, as
+// digits in a string: {"lyrane8.workCount":"42", ...the project...}. It is
+// taken off again as the copy is read; a copy without it (written by an
+// older version) counts 0.
+std::string countedRecoveryText(const std::string& projectText, std::uint64_t count);
+
+// A recovery copy (or its temporary) as read back: the project text without
+// its count.
+struct RecoveryCopy {
+    bool read = false;        // the file was there and read whole within the bound
+    std::string text;         // the project text
+    std::uint64_t count = 0;  // 0: none written in it
+    std::string unreadable;   // why it was not read, when it was there
+};
+
+// Reads the copy at `file`: nothing read when there is no file.
+RecoveryCopy readRecoveryCopy(const juce::File& file);
+
 // The project file "state.json" names, when it is a readable object with a
 // non-empty "file" string, no larger than kMaxRecoveryStateBytes; else empty.
 juce::String recoveryStateFile(const juce::File& folder);
+// The same of the state file at `file`.
+juce::String stateFileNamed(const juce::File& file);
 
 }  // namespace lr8::gui

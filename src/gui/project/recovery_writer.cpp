@@ -60,7 +60,7 @@ struct RecoveryWriter::Work {
                 outcome.reason = "the work is " + files::projectSizeLimitText() + ", too large to be restored";
                 outcome.file = folder.getChildFile(kRecoveryProjectName);
             } else {
-                writeFiles(outcome, copyChanged, stateChanged, snapshot.projectPath);
+                writeFiles(outcome, copyChanged, stateChanged, snapshot);
             }
         }
         std::optional<std::string> trouble;
@@ -79,15 +79,15 @@ struct RecoveryWriter::Work {
     // slow step on a slow disk. A failed write leaves the file as it was, and
     // what it holds remembered, so the next snapshot that differs from that
     // is written again.
-    void writeFiles(Outcome& outcome, bool copyChanged, bool stateChanged, const juce::String& projectPath) {
+    void writeFiles(Outcome& outcome, bool copyChanged, bool stateChanged, const Snapshot& snapshot) {
         if (copyChanged) {
-            if (!writeFile(kRecoveryProjectName, *outcome.text, outcome)) return;
+            if (!writeFile(kRecoveryProjectName, countedRecoveryText(*outcome.text, snapshot.count), outcome)) return;
             lastWritten = outcome.text;
             copyHeld = true;
         }
         if (stateChanged) {
-            if (!writeFile(kRecoveryStateName, recoveryStateText(projectPath), outcome)) return;
-            stateFile = projectPath;
+            if (!writeFile(kRecoveryStateName, recoveryStateText(snapshot.projectPath), outcome)) return;
+            stateFile = snapshot.projectPath;
         }
         outcome.kind = Outcome::Kind::Written;
     }

@@ -52,6 +52,7 @@ public:
 
         juce::String projectPath;  // the project file the work belongs to; empty: untitled
         bool force = false;        // the copy is written even when its text is the one last written
+        std::uint64_t count = 0;   // the capture's work count, written into the copy
         // The recovery copy holds this work already (the work restored from
         // it): remembered as the last written, not written.
         bool onDisk = false;

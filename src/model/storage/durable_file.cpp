@@ -1,15 +1,16 @@
 #include "model/storage/durable_file.h"
 
+#include "model/storage/stored_copy.h"
+
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace lr8::model {
 
-bool writeFileDurably(const std::string& path, const std::string& text) {
+bool writeFileDurably(const std::string& path, std::string_view text) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = true;
@@ -30,20 +31,10 @@ bool writeFileDurably(const std::string& path, const std::string& text) {
     return ok;
 }
 
-namespace {
-
-bool failed(const std::string& temporary, std::string* why) {
-    if (why != nullptr) *why = std::strerror(errno);
-    std::remove(temporary.c_str());
-    return false;
-}
-
-}  // namespace
-
-bool replaceFileWithText(const std::string& path, const std::string& text, std::string* why) {
+bool replaceFileWithText(const std::string& path, std::string_view text, std::string* why) {
     const std::string temporary = path + ".tmp";
-    if (!writeFileDurably(temporary, text)) return failed(temporary, why);
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) return failed(temporary, why);
+    if (!writeFileDurably(temporary, text)) return failedRemoving(temporary, why);
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) return failedRemoving(temporary, why);
     return true;
 }
 

@@ -11,38 +11,11 @@
 #include <optional>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace lr8::model {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string systemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
-
-bool failed(std::string* why, std::string reason) {
-    if (why != nullptr) *why = std::move(reason);
-    return false;
-}
-
-// A temporary written only in part is no copy of anything: it goes, so that
-// a full disk is not left fuller. The reason is the system's.
-bool failedRemoving(const std::string& temporary, std::string* why) {
-    const int error = errno;
-    std::remove(temporary.c_str());
-    return failed(why, systemReason(error));
-}
-
-// The bytes of `from` kept as exactly `name`, never over anything there.
-bool keepExactlyAs(const std::string& from, const std::string& name, std::string* why) {
-    if (::link(from.c_str(), name.c_str()) == 0) return true;
-    if (errno == EEXIST) return failed(why, systemReason(errno));
-    std::error_code error;
-    if (fs::copy_file(from, name, fs::copy_options::none, error)) return true;
-    return failed(why, error.message());
-}
 
 // Whether `copy`, a whole copy of the store's own, holds no work that `by`
 // lacks: both counted saves and `by` counted as many or more, so it was
@@ -118,7 +91,7 @@ void KeyValueStorage::setUnreadCopyAside(StoredCopy& copy) {
     if (kept) {
         copy.found = StoredCopy::Found::Nothing;
     } else if (copy.name == temporaryPath()) {
-        unreadTemporary_ = true;
+        temporaryToKeep_ = copy.name + ".unreadable";
     }
 }
 
@@ -154,7 +127,7 @@ bool KeyValueStorage::newerThan(const StoredCopy& copy, const StoredCopy& file) 
 void KeyValueStorage::keepFileBeforeItIsReplaced(const StoredCopy& file, const StoredCopy& taken) {
     if (file.whole()) {
         fileAside_ = path_ + ".older";
-        loadTrouble_ = LoadTrouble{"it holds older work than " + taken.name, firstFreeName(fileAside_)};
+        loadTrouble_ = LoadTrouble{"it holds older work than " + taken.name, firstFreeName(fileAside_), true};
     } else if (file.present()) {
         noteUnreadable(file.reason);
     }
@@ -162,23 +135,33 @@ void KeyValueStorage::keepFileBeforeItIsReplaced(const StoredCopy& file, const S
 
 // The move onto the path failed. The next save truncates and writes the
 // temporary anew, so a temporary taken goes first to the one copy set aside,
-// over an older copy there that it supersedes, never over one it does not.
-// That copy goes once a save writes the file at the path.
+// over an older copy there that it supersedes, never over one it does not;
+// where that name is taken (a folder there), to the first free ".newer.1",
+// ".newer.2", ... Where it cannot move at all, the next save moves it before
+// it writes, or writes nothing. The copy goes once a save writes the file at
+// the path.
 void KeyValueStorage::setTemporaryAside(const StoredCopy& taken, const StoredCopy& newer) {
     if (taken.name == newerPath()) {
         temporaryTaken_->keptAs = taken.name;
-        newerAside_ = true;
+        takenAside_ = taken.name;
         return;
     }
     if (supersedes(taken, newer)) std::remove(newerPath().c_str());
     std::string reason;
-    if (!keepExactlyAs(taken.name, newerPath(), &reason)) {
+    std::optional<std::string> kept;
+    if (keepExactlyAs(taken.name, newerPath(), &reason)) {
+        std::remove(taken.name.c_str());
+        kept = newerPath();
+    } else {
+        kept = moveUnderFreeName(taken.name, newerPath(), &reason);
+    }
+    if (!kept) {
         temporaryTaken_->trouble = std::move(reason);
+        temporaryToKeep_ = newerPath();
         return;
     }
-    std::remove(taken.name.c_str());
-    temporaryTaken_->keptAs = newerPath();
-    newerAside_ = true;
+    temporaryTaken_->keptAs = *kept;
+    takenAside_ = *kept;
 }
 
 void KeyValueStorage::noteUnreadable(std::string reason) {
@@ -196,17 +179,18 @@ std::optional<std::string> KeyValueStorage::get(const std::string& key) const {
     return std::nullopt;
 }
 
-void KeyValueStorage::set(const std::string& key, const std::string& value) {
+bool KeyValueStorage::set(const std::string& key, const std::string& value) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == key; });
     if (it != entries_.end()) {
-        if (it->second == value) return;
+        if (it->second == value) return false;
         it->second = value;
     } else {
         entries_.emplace_back(key, value);
     }
     ++changeCount_;
     dirty_ = true;
+    return true;
 }
 
 // Bytes at the path that the store did not load go first to a name of their
@@ -255,13 +239,17 @@ bool KeyValueStorage::save(std::string* why) {
             why, "the settings and the session are " + sizeLimitText(maxFileBytes_) + ", too large to be read back");
 
     const std::string temporary = temporaryPath();
-    // A temporary found at start that could not be read nor moved away is
-    // never written over: it goes aside first, or nothing is written.
-    if (unreadTemporary_) {
+    // A temporary found at start that holds work no other copy holds (it
+    // could not be read, or it was taken and could not be set aside) is never
+    // written over: it goes aside first, or nothing is written.
+    if (!temporaryToKeep_.empty()) {
         std::string reason;
-        if (!moveUnderFreeName(temporary, temporary + ".unreadable", &reason) && somethingAt(temporary))
-            return failed(why, "the temporary there could not be read nor moved aside: " + reason);
-        unreadTemporary_ = false;
+        const std::optional<std::string> kept = moveUnderFreeName(temporary, temporaryToKeep_, &reason);
+        if (!kept && somethingAt(temporary))
+            return failed(why,
+                          "the temporary there holds work kept nowhere else and could not be moved aside: " + reason);
+        if (kept && temporaryTaken_ && temporaryTaken_->from == temporary) takenAside_ = *kept;
+        temporaryToKeep_.clear();
     }
     if (!writeFileDurably(temporary, text)) return failedRemoving(temporary, why);
     saves_ = saves;
@@ -270,7 +258,7 @@ bool KeyValueStorage::save(std::string* why) {
     // writes over it.
     if (!replaceFileAtPath(temporary, why)) return false;
     // The file holds the work set aside at start, and newer.
-    if (newerAside_ && (std::remove(newerPath().c_str()) == 0 || errno == ENOENT)) newerAside_ = false;
+    if (!takenAside_.empty() && (std::remove(takenAside_.c_str()) == 0 || errno == ENOENT)) takenAside_.clear();
 
     std::lock_guard<std::mutex> lock(mutex_);
     if (changeCount_ == savedChangeCount) dirty_ = false;

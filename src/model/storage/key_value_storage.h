@@ -34,6 +34,7 @@ public:
     struct LoadTrouble {
         std::string reason;
         std::string keptAs;
+        bool older = false;  // it read whole: set aside as older, not as unreadable
     };
 
     // A temporary file that a save wrote whole but could not move onto the
@@ -41,7 +42,8 @@ public:
     // the file at the next start: it holds the newest work. It is moved onto
     // the path and read; where the move still fails, its entries are read
     // from it and it is kept as "<path>.newer" (keptAs), over an older copy
-    // there, before any save writes the temporary again. That one copy set
+    // there, or as the first free "<path>.newer.1", ... where that name is
+    // taken, before any save writes the temporary again. That one copy set
     // aside is taken the same way at the following start when it is the
     // newest, and goes once a save writes the file at the path. Newer means
     // written by more saves: each save counts itself inside the file, so
@@ -76,7 +78,8 @@ public:
     KeyValueStorage& operator=(const KeyValueStorage&) = delete;
 
     std::optional<std::string> get(const std::string& key) const;
-    void set(const std::string& key, const std::string& value);
+    // True when it changed the store: the key was missing or held another value.
+    bool set(const std::string& key, const std::string& value);
 
     // Writes the store when it has unsaved changes. True when there was
     // nothing to write or the write succeeded; when it failed, `why` (when
@@ -124,12 +127,14 @@ private:
     std::string fileAside_;
     // Saves counted in the copy last read or written.
     std::uint64_t saves_ = 0;
-    // "<path>.newer" holds the copy taken at start, which goes once a save
-    // writes the file at the path.
-    bool newerAside_ = false;
-    // An unread temporary that could not be moved aside: a save moves it
-    // first, and refuses to write over it.
-    bool unreadTemporary_ = false;
+    // Where the copy taken at start is kept ("<path>.newer", or the first
+    // free ".newer.1", ...), which goes once a save writes the file at the
+    // path; empty when none is.
+    std::string takenAside_;
+    // A temporary that holds work kept nowhere else (unread, or taken and not
+    // set aside): a save first moves it to this name, or the first free
+    // ".1", ... after it, and refuses to write over it. Empty when none.
+    std::string temporaryToKeep_;
     std::optional<LoadTrouble> loadTrouble_;        // written by the constructor only
     std::optional<TemporaryTaken> temporaryTaken_;  // written by the constructor only
     std::vector<CopySetAside> copiesSetAside_;      // written by the constructor only

@@ -1,9 +1,9 @@
 #include "model/storage/stored_copy.h"
 
 #include "json/value.h"
+#include "model/storage/work_count.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -17,21 +17,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string reasonOf(int error) { return std::error_code(error, std::generic_category()).message(); }
-
 // The whole file at the path, unless it grows past `limit` while it is read;
 // false with the reason otherwise.
 bool readWithin(const std::string& path, std::uintmax_t limit, std::string& text, std::string& reason) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        reason = reasonOf(errno);
+        reason = systemReason(errno);
         return false;
     }
     char piece[65536];
     for (;;) {
         const ssize_t n = ::read(fd, piece, sizeof piece);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) reason = reasonOf(errno);
+        if (n < 0) reason = systemReason(errno);
         if (n <= 0) break;
         text.append(piece, static_cast<std::size_t>(n));
         if (text.size() > limit) {  // it grew since its size was looked at
@@ -41,12 +39,6 @@ bool readWithin(const std::string& path, std::uintmax_t limit, std::string& text
     }
     ::close(fd);
     return reason.empty();
-}
-
-std::uint64_t savesFrom(const std::string& text) {
-    std::uint64_t saves = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), saves);
-    return error == std::errc() && end == text.data() + text.size() ? saves : 0;
 }
 
 // The string members of a JSON object, in file order, and its count of saves;
@@ -59,7 +51,7 @@ bool readEntries(const std::string& text, StoredCopy& copy) {
     for (json::Member& member : document.members) {
         if (member.value.kind != json::Value::String) continue;
         if (member.key == kStoredSavesKey) {
-            copy.saves = savesFrom(member.value.text);
+            copy.saves = countFrom(member.value.text).value_or(0);
         } else {
             copy.entries.emplace_back(std::move(member.key), std::move(member.value.text));
         }
@@ -75,7 +67,36 @@ StoredCopy notWhole(StoredCopy copy, StoredCopy::Found found, std::string reason
 
 std::string nameAt(const std::string& base, int n) { return n == 0 ? base : base + '.' + std::to_string(n); }
 
+enum class Kept { Yes, NameTaken, No };
+
+// One try of keeping `from` as `name`: a hard link where there are hard
+// links, else a copy, never over an existing file.
+Kept keepAs(const std::string& from, const std::string& name, std::string* why) {
+    if (::link(from.c_str(), name.c_str()) == 0) return Kept::Yes;
+    if (errno == EEXIST) {
+        failed(why, systemReason(errno));
+        return Kept::NameTaken;
+    }
+    std::error_code error;
+    if (fs::copy_file(from, name, fs::copy_options::none, error)) return Kept::Yes;
+    failed(why, error.message());
+    return error == std::errc::file_exists ? Kept::NameTaken : Kept::No;
+}
+
 }  // namespace
+
+std::string systemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+bool failed(std::string* why, std::string reason) {
+    if (why != nullptr) *why = std::move(reason);
+    return false;
+}
+
+bool failedRemoving(const std::string& temporary, std::string* why) {
+    const int error = errno;
+    std::remove(temporary.c_str());
+    return failed(why, systemReason(error));
+}
 
 std::string sizeLimitText(std::uintmax_t limit) {
     constexpr std::uintmax_t kMegabyte = 1024u * 1024u;
@@ -112,17 +133,17 @@ bool somethingAt(const std::string& name) {
     return fs::exists(fs::symlink_status(name, error));
 }
 
+bool keepExactlyAs(const std::string& from, const std::string& name, std::string* why) {
+    return keepAs(from, name, why) == Kept::Yes;
+}
+
 std::optional<std::string> keepUnderFreeName(const std::string& from, const std::string& base, std::string* why) {
-    std::error_code error;
     for (int n = 0;; ++n) {
         const std::string name = nameAt(base, n);
-        if (::link(from.c_str(), name.c_str()) == 0) return name;
-        if (errno == EEXIST) continue;
-        // No hard links here: copy, still never over an existing file.
-        if (fs::copy_file(from, name, fs::copy_options::none, error)) return name;
-        if (error != std::errc::file_exists) {
-            if (why != nullptr) *why = error.message();
-            return std::nullopt;
+        switch (keepAs(from, name, why)) {
+            case Kept::Yes: return name;
+            case Kept::NameTaken: continue;
+            case Kept::No: return std::nullopt;
         }
     }
 }
@@ -144,7 +165,7 @@ std::optional<std::string> moveUnderFreeName(const std::string& from, const std:
             return name;
         }
         if (errno == EEXIST) continue;
-        if (why != nullptr) *why = reasonOf(errno);
+        failed(why, systemReason(errno));
         return std::nullopt;
     }
 }

@@ -45,10 +45,25 @@ StoredCopy readStoredCopy(std::string name, std::uintmax_t limit, bool followLin
 // Whether anything is at `name`, a link not followed.
 bool somethingAt(const std::string& name);
 
-// The bytes at `from` kept as `base`, else "<base>.1", ".2", ... the first
-// name that is free, never over an existing file: its name, or nothing with
-// the reason. A hard link keeps them without reading them; where there are
-// none, they are copied.
+// The system's words for an errno value.
+std::string systemReason(int error);
+
+// Gives `reason` to `why` (when asked for) and returns false: the tail of
+// every failure the store's helpers report.
+bool failed(std::string* why, std::string reason);
+
+// The same with the reason errno gives, after removing `temporary`: a
+// temporary written only in part is no copy of anything, and goes, so that
+// a full disk is not left fuller.
+bool failedRemoving(const std::string& temporary, std::string* why);
+
+// The bytes at `from` kept as exactly `name`, never over anything there. A
+// hard link keeps them without reading them; where there are none, they are
+// copied. False with the reason.
+bool keepExactlyAs(const std::string& from, const std::string& name, std::string* why);
+
+// The same under `base`, else "<base>.1", ".2", ... the first name that is
+// free: its name, or nothing with the reason.
 std::optional<std::string> keepUnderFreeName(const std::string& from, const std::string& base, std::string* why);
 
 // The first of `base`, "<base>.1", ... that is free.

@@ -40,7 +40,10 @@ RuntimeHost::RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string p
             timers.post([this, failure] { tellStorageSave(*app->hooks, failure); });
         },
         writeNotes, "the storage file " + storagePath);
-    app->sessionSink = [this](json::Value session) { saver->handOver(std::move(session)); };
+    if (const std::optional<std::string> stored = storage->get(model::kSessionCountKey))
+        workCount.atLeast(model::countFrom(*stored).value_or(0));
+    // Under the model lock, as every capture of the work is counted.
+    app->sessionSink = [this](json::Value session) { saver->handOver(std::move(session), workCount.take()); };
 }
 
 RuntimeHost::~RuntimeHost() {

@@ -15,6 +15,7 @@
 #include "mix/audio_engine.h"
 #include "mix/engine_bridge.h"
 #include "model/storage/key_value_storage.h"
+#include "model/storage/work_count.h"
 #include "session/lyrane.h"
 #include "session/runtime/realtime_grant.h"
 #include "session/runtime/session_saver.h"
@@ -127,6 +128,9 @@ public:
 
     const std::string storagePath;
     const WriteNotes writeNotes;
+    // How new each capture of the work is, for the storage file's session and
+    // the recovery copy alike; on from the count the stored session carries.
+    model::WorkCount workCount;
     std::unique_ptr<EngineBridge> bridge;
     // Shared with the saver thread, which may outlive the host (see above).
     std::shared_ptr<model::KeyValueStorage> storage;

@@ -1,5 +1,6 @@
 #include "session/runtime/session_saver.h"
 
+#include "model/storage/work_count.h"
 #include "session/lyrane.h"
 
 namespace lr8::app {
@@ -41,10 +42,14 @@ SessionSaver::SessionSaver(std::shared_ptr<model::KeyValueStorage> store, Report
 
 SessionSaver::~SessionSaver() { stop(quit_budget::kWrites); }
 
-void SessionSaver::handOver(json::Value session) {
+void SessionSaver::handOver(json::Value session, std::uint64_t count) {
     // Spent as it is written: its pattern texts go as the session's grows.
-    thread.handOver([storage = storage, session = std::move(session)]() mutable -> std::optional<std::string> {
-        storage->set(Lyrane::settingKey(Lyrane::kSessionName), json::stringifyJson(std::move(session), 0));
+    thread.handOver([storage = storage, session = std::move(session), count]() mutable -> std::optional<std::string> {
+        // An unchanged session keeps the count it was written with, so that
+        // a capture that changed nothing neither writes the file nor makes
+        // its work look newer than the recovery copy's.
+        if (storage->set(Lyrane::settingKey(Lyrane::kSessionName), json::stringifyJson(std::move(session), 0)))
+            storage->set(model::kSessionCountKey, model::countText(count));
         return std::nullopt;
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,8 +43,10 @@ public:
     SessionSaver& operator=(const SessionSaver&) = delete;
 
     // Any thread (the session sink runs under the model lock): a newer value
-    // replaces one not yet written.
-    void handOver(json::Value session);
+    // replaces one not yet written. `count` is the capture's work count
+    // (model/storage/work_count.h), stored beside the session in the same
+    // write whenever the session's text changed.
+    void handOver(json::Value session, std::uint64_t count);
 
     // Any thread, never waits on the disk: HandOverThread::progressWithin.
     HandOverThread::Progress progressWithin(std::chrono::milliseconds bound, Clock::time_point until) const {

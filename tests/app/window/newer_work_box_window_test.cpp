@@ -29,6 +29,9 @@ constexpr int kBoxShownMs = 60000;
 constexpr int kBoxManagerMs = 5000;
 const juce::String kBoxMainTitle = "Lyrane 8 - Untitled";
 const juce::String kNewerWorkTitle = "Newer work was found";
+const juce::String kSetAsideTitle = "The stored session was set aside";
+// A second box would follow the first within a frame or two of the page.
+constexpr int kSecondBoxMs = 3000;
 
 TEST(NewerWorkBox, TakesTheKeyboardStaysAboveTheWindowAndReturnAnswersIt) {
     const juce::File folder = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile("newer_work_box");
@@ -42,7 +45,9 @@ TEST(NewerWorkBox, TakesTheKeyboardStaysAboveTheWindowAndReturnAnswersIt) {
     // The desktop's manager is there before the program, as on every desktop.
     test::WindowManager manager(folder);
     ASSERT_TRUE(manager.managing()) << "the window manager did not start";
-    test::RunningProgram program({"--storage", storage.getFullPathName().toStdString(), "--null-audio"});
+    const juce::File said = folder.getChildFile("stderr.txt");
+    test::RunningProgram program({"--storage", storage.getFullPathName().toStdString(), "--null-audio"},
+                                 said.getFullPathName().toStdString());
     ASSERT_TRUE(program.started());
     const auto page = program.waitForWindow(kBoxMainTitle.toStdString());
     ASSERT_TRUE(page) << program.state();
@@ -62,6 +67,14 @@ TEST(NewerWorkBox, TakesTheKeyboardStaysAboveTheWindowAndReturnAnswersIt) {
     ASSERT_TRUE(xdotool("key Return"));
     EXPECT_TRUE(waitFor([&] { return !windows.titled(kNewerWorkTitle).has_value(); }, kBoxShownMs))
         << "Return did not answer it";
+    // The storage file read whole and is older: it is part of that one event,
+    // said as set aside as older, in that one box.
+    EXPECT_FALSE(waitFor([&] { return windows.titled(kSetAsideTitle).has_value(); }, kSecondBoxMs))
+        << "a second box for the same start";
+    EXPECT_TRUE(said.loadFileAsString().contains("the older storage file is set aside as older, as " +
+                                                 storage.getFullPathName() + ".older"))
+        << said.loadFileAsString();
+    EXPECT_FALSE(said.loadFileAsString().contains("could not read")) << said.loadFileAsString();
     EXPECT_TRUE(program.closeAndWaitForExit(*page, test::RunningProgram::kExitedMs));
 }
 

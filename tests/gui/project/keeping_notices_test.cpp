@@ -144,5 +144,26 @@ TEST(KeepingNotices, ASessionSetAsideSaysWhereItIsKept) {
     }
 }
 
+// One start is one event: a storage file that read whole but is older than
+// the newer work taken in its place is said as set aside as older, not as
+// one that could not be read, and all the start found opens one box.
+TEST(KeepingNotices, WhatTheStartFoundIsOneBoxAndAnOlderFileIsSaidAsOlder) {
+    NoticesStage stage;
+    stage.keeping.temporaryTaken("/w/s.json.tmp", "", "", "/w/s.json.older");
+    stage.keeping.workRestored(
+        "Lyrane 8 started with the recovery copy /w/s.recovery/current.lyrane, which holds "
+        "newer work than that.");
+    stage.notices.poll(0);
+    ASSERT_EQ(stage.boxes.size(), 1);
+    EXPECT_EQ(stage.boxes[0],
+              "Lyrane 8 found work from its last run|Lyrane 8 found newer work in\n/w/s.json.tmp\nwhich its last save "
+              "could not move into place.\n\nit is now the storage file /home/m/.config/Lyrane8/storage.json; the "
+              "older storage file is set aside as older, as /w/s.json.older.\n\nLyrane 8 started with the recovery "
+              "copy /w/s.recovery/current.lyrane, which holds newer work than that.");
+    ASSERT_EQ(stage.said.size(), 2);
+    EXPECT_TRUE(stage.said[0].endsWith("the older storage file is set aside as older, as /w/s.json.older"));
+    EXPECT_FALSE(stage.said.joinIntoString("\n").contains("could not read"));
+}
+
 }  // namespace
 }  // namespace lr8::gui

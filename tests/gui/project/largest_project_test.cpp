@@ -90,7 +90,7 @@ TEST(LargestProject, PastTheBoundNothingIsSavedOrAutosaved) {
     EXPECT_TRUE(files.saveProject(song)) << files.status;
     EXPECT_EQ(files.keepRecoveryNow(), std::nullopt);
     EXPECT_EQ(static_cast<std::uintmax_t>(song.getSize()), files.largestProjectBytes);
-    EXPECT_EQ(static_cast<std::uintmax_t>(work.getSize()), files.largestProjectBytes);
+    EXPECT_EQ(readRecoveryCopy(work).text.size(), files.largestProjectBytes);
 }
 
 // A file the program writes back larger than it came (a note's start of 9e20

@@ -37,7 +37,7 @@ TEST(ProjectFilesAutosave, ATickWritesTheChangedWorkAndAnIdleTickWritesNothing) 
     files.timerCallback();
     EXPECT_EQ(files.keepRecoveryNow(), std::nullopt);
     ASSERT_TRUE(work.existsAsFile());
-    EXPECT_EQ(work.loadFileAsString().toStdString(), files.snapshotProject());
+    EXPECT_EQ(readRecoveryCopy(work).text, files.snapshotProject());
     json::Value state;
     ASSERT_TRUE(json::parseJson(stateText(recovery).toStdString(), state));
     ASSERT_EQ(state.members.size(), 2u);
@@ -207,7 +207,7 @@ TEST(ProjectFilesAutosave, AChangeOfTheWorkRewritesTheCopyAlone) {
     files.timerCallback();
     ASSERT_EQ(files.keepRecoveryNow(), std::nullopt);
     EXPECT_NE(fileNumber(copy), copyBefore) << "the copy was not replaced";
-    EXPECT_EQ(copy.loadFileAsString().toStdString(), files.snapshotProject());
+    EXPECT_EQ(readRecoveryCopy(copy).text, files.snapshotProject());
     EXPECT_EQ(fileNumber(state), stateBefore) << "state.json was written again unchanged";
 
     ASSERT_TRUE(files.saveProject(stage.folder("other.lyrane")));

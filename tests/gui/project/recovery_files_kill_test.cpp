@@ -91,7 +91,7 @@ TEST(RecoveryFilesKill, AKillDuringAnAutosaveNeverLeavesAPartialFile) {
 
         // Its first write was whole, so both files are always there.
         ASSERT_TRUE(work.existsAsFile() && state.existsAsFile()) << "kill " << kill;
-        const std::string text = work.loadFileAsString().toStdString();
+        const std::string text = readRecoveryCopy(work).text;
         ASSERT_TRUE(text == small || text == large) << "kill " << kill << ": " << text.size() << " bytes";
         json::Value value;
         ASSERT_TRUE(json::parseJson(state.loadFileAsString().toStdString(), value)) << "kill " << kill;

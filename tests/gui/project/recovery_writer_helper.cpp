@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     for (unsigned long n = 0;; ++n) {
         const int which = static_cast<int>(n % 2);
         juce::String why;
-        lr8::gui::replaceFileWithBytes(folder.getChildFile(lr8::gui::kRecoveryProjectName), texts[which], why);
+        lr8::gui::replaceFileWithBytes(folder.getChildFile(lr8::gui::kRecoveryProjectName),
+                                       lr8::gui::countedRecoveryText(texts[which], 1), why);
         lr8::gui::replaceFileWithBytes(folder.getChildFile(lr8::gui::kRecoveryStateName),
                                        lr8::gui::recoveryStateText(which == 0 ? "/songs/a.lyrane" : ""), why);
         if (n == 0 && ::write(STDOUT_FILENO, "w", 1) != 1) return 1;

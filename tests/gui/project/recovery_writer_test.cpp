@@ -115,36 +115,36 @@ TEST(RecoveryWriter, EachFileIsWrittenOnlyWhenWhatItHoldsChanges) {
     struct Step {
         const char* what;
         How how;
-        const char* text;
+        const char* text;  // a project text: a JSON object, as the copy counts it
         const char* project;
         std::vector<std::string> files;
     };
     const std::string copy = kRecoveryProjectName, state = kRecoveryStateName;
     const std::vector<std::vector<Step>> runs = {
         {
-            {"restored where the folder holds no copy", How::Restored, "A", "", {}},
-            {"nothing changed: no copy, no note", How::Handed, "A", "", {}},
-            {"a change refused", How::CopyRefused, "B", "", {}},
-            {"taken back: kept nowhere, so written; no note is untitled", How::Handed, "A", "", {copy}},
-            {"titled", How::Handed, "A", "/p/a.lyrane", {state}},
+            {"restored where the folder holds no copy", How::Restored, R"({"work":"A"})", "", {}},
+            {"nothing changed: no copy, no note", How::Handed, R"({"work":"A"})", "", {}},
+            {"a change refused", How::CopyRefused, R"({"work":"B"})", "", {}},
+            {"taken back: kept nowhere, so written; no note is untitled", How::Handed, R"({"work":"A"})", "", {copy}},
+            {"titled", How::Handed, R"({"work":"A"})", "/p/a.lyrane", {state}},
         },
         {
-            {"the first write", How::Handed, "A", "/p/a.lyrane", {copy, state}},
-            {"a change of the work", How::Handed, "B", "/p/a.lyrane", {copy}},
-            {"nothing changed", How::Handed, "B", "/p/a.lyrane", {}},
-            {"Save As", How::Handed, "B", "/p/c.lyrane", {state}},
-            {"forced", How::Forced, "B", "/p/c.lyrane", {copy}},
-            {"the note refused", How::NoteRefused, "C", "", {copy}},
-            {"the note again", How::Handed, "C", "", {state}},
+            {"the first write", How::Handed, R"({"work":"A"})", "/p/a.lyrane", {copy, state}},
+            {"a change of the work", How::Handed, R"({"work":"B"})", "/p/a.lyrane", {copy}},
+            {"nothing changed", How::Handed, R"({"work":"B"})", "/p/a.lyrane", {}},
+            {"Save As", How::Handed, R"({"work":"B"})", "/p/c.lyrane", {state}},
+            {"forced", How::Forced, R"({"work":"B"})", "/p/c.lyrane", {copy}},
+            {"the note refused", How::NoteRefused, R"({"work":"C"})", "", {copy}},
+            {"the note again", How::Handed, R"({"work":"C"})", "", {state}},
         },
         {
-            {"restored at the next start", How::Restored, "C", "", {}},
-            {"an untitled note on the disk is written again", How::Handed, "D", "", {copy, state}},
-            {"and once written, known", How::Handed, "E", "", {copy}},
+            {"restored at the next start", How::Restored, R"({"work":"C"})", "", {}},
+            {"an untitled note on the disk is written again", How::Handed, R"({"work":"D"})", "", {copy, state}},
+            {"and once written, known", How::Handed, R"({"work":"E"})", "", {copy}},
         },
         {
-            {"restored where the note names a file", How::Restored, "E", "/p/e.lyrane", {}},
-            {"the first change", How::Handed, "F", "/p/e.lyrane", {copy}},
+            {"restored where the note names a file", How::Restored, R"({"work":"E"})", "/p/e.lyrane", {}},
+            {"the first change", How::Handed, R"({"work":"F"})", "/p/e.lyrane", {copy}},
         },
     };
     juce::String copyHolds;
@@ -173,7 +173,7 @@ TEST(RecoveryWriter, EachFileIsWrittenOnlyWhenWhatItHoldsChanges) {
             }
             EXPECT_EQ(written, step.files);
             if (std::find(step.files.begin(), step.files.end(), copy) != step.files.end()) copyHolds = step.text;
-            EXPECT_EQ(folder.getChildFile(copy).loadFileAsString(), copyHolds);
+            EXPECT_EQ(readRecoveryCopy(folder.getChildFile(copy)).text, copyHolds.toStdString());
         }
         EXPECT_TRUE(writer.stop(10s));
     }

@@ -30,7 +30,8 @@
 // in this program, these take the place of the C library's and forward to it,
 // for every test file of the program; they record only while a test asks for
 // it, link can be made to fail as it does on file systems without hard links,
-// and rename as it does when the file at the path may not be replaced.
+// rename as it does when the file at the path may not be replaced, and fsync
+// as it does on a full disk.
 namespace {
 
 using lr8::test::hardLinksFail;
@@ -63,6 +64,10 @@ F* realFunction(const char* name) {
 extern "C" int fsync(int fd) {
     static auto* const real = realFunction<int(int)>("fsync");
     record("fsync " + pathOfDescriptor(fd));
+    if (lr8::test::flushesFail) {
+        errno = ENOSPC;
+        return -1;
+    }
     return real(fd);
 }
 

@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using lr8::test::flushesFail;
 using lr8::test::renamesFail;
 
 using NewerWorkAtStartTest = lr8::test::StorageFolderTest;
@@ -143,8 +144,7 @@ TEST_F(NewerWorkAtStartTest, EightStartsOnAFileThatCannotBeReplacedKeepOneCopyAs
         for (int start = 1; start <= 8; ++start) {
             SCOPED_TRACE(start);
             KeyValueStorage store(path);
-            EXPECT_EQ(store.get("work"), start == 1 ? c.firstWork : std::to_string(start - 1))
-                << "not the newest work";
+            EXPECT_EQ(store.get("work"), start == 1 ? c.firstWork : std::to_string(start - 1)) << "not the newest work";
             if (start > 1) {
                 ASSERT_TRUE(store.temporaryTaken());
                 EXPECT_EQ(store.temporaryTaken()->keptAs, path + ".newer");
@@ -252,50 +252,115 @@ TEST_F(NewerWorkAtStartTest, EveryCopysBytesAreKeptOrSupersededWhicheverCopyIsTa
         const char* what;
         Held file, temporary, newer;
         bool movesFail;
-        const char* loads;  // the work the store starts with; null: none
+        const char* loads;                         // the work the store starts with; null: none
         std::map<std::string, std::string> after;  // every file in the folder: whose bytes it holds
         std::set<std::string> gone;                // copies that went, superseded
     };
     const Case cases[] = {
         {"a file that does not parse, a temporary counting saves",
-         noBrace("hand edit"), settings("temporary", 8), kNothing, false, "temporary",
-         {{"storage.json", "temporary"}, {"storage.json.unreadable", "file"}}, {}},
+         noBrace("hand edit"),
+         settings("temporary", 8),
+         kNothing,
+         false,
+         "temporary",
+         {{"storage.json", "temporary"}, {"storage.json.unreadable", "file"}},
+         {}},
         {"a file of fewer saves (a backup put back), the copy set aside",
-         settings("backup", 3), kNothing, settings("newer", 9), false, "newer",
-         {{"storage.json", "newer"}, {"storage.json.older", "file"}}, {}},
+         settings("backup", 3),
+         kNothing,
+         settings("newer", 9),
+         false,
+         "newer",
+         {{"storage.json", "newer"}, {"storage.json.older", "file"}},
+         {}},
         {"a copy set aside over the bound, a newer temporary",
-         settings("file", 3), settings("temporary", 5), overTheBound("newer", 9), false, "temporary",
+         settings("file", 3),
+         settings("temporary", 5),
+         overTheBound("newer", 9),
+         false,
+         "temporary",
          {{"storage.json", "temporary"}, {"storage.json.older", "file"}, {"storage.json.newer.unreadable", "newer"}},
          {}},
         {"a copy set aside over the bound, a newer temporary, the file cannot be replaced",
-         settings("file", 3), settings("temporary", 5), overTheBound("newer", 9), true, "temporary",
+         settings("file", 3),
+         settings("temporary", 5),
+         overTheBound("newer", 9),
+         true,
+         "temporary",
          {{"storage.json", "file"}, {"storage.json.newer", "temporary"}, {"storage.json.newer.unreadable", "newer"}},
          {}},
         {"a folder in place of the copy set aside, the file cannot be replaced",
-         settings("file", 3), settings("temporary", 5), folder("newer"), true, "temporary",
-         {{"storage.json", "file"}, {"storage.json.tmp", "temporary"}, {"storage.json.newer/inside", "newer"}}, {}},
+         settings("file", 3),
+         settings("temporary", 5),
+         folder("newer"),
+         true,
+         "temporary",
+         {{"storage.json", "file"}, {"storage.json.newer.1", "temporary"}, {"storage.json.newer/inside", "newer"}},
+         {}},
         {"a temporary over the bound",
-         settings("file", 3), overTheBound("temporary", 9), kNothing, false, "file",
-         {{"storage.json", "file"}, {"storage.json.tmp.unreadable", "temporary"}}, {}},
+         settings("file", 3),
+         overTheBound("temporary", 9),
+         kNothing,
+         false,
+         "file",
+         {{"storage.json", "file"}, {"storage.json.tmp.unreadable", "temporary"}},
+         {}},
         {"a copy set aside that does not parse",
-         settings("file", 3), kNothing, noBrace("newer"), false, "file",
-         {{"storage.json", "file"}, {"storage.json.newer.unreadable", "newer"}}, {}},
+         settings("file", 3),
+         kNothing,
+         noBrace("newer"),
+         false,
+         "file",
+         {{"storage.json", "file"}, {"storage.json.newer.unreadable", "newer"}},
+         {}},
         {"a file over the bound, a temporary counting saves",
-         overTheBound("file", 2), settings("temporary", 5), kNothing, false, "temporary",
-         {{"storage.json", "temporary"}, {"storage.json.unreadable", "file"}}, {}},
+         overTheBound("file", 2),
+         settings("temporary", 5),
+         kNothing,
+         false,
+         "temporary",
+         {{"storage.json", "temporary"}, {"storage.json.unreadable", "file"}},
+         {}},
         {"a file that does not parse, the copy set aside, the file cannot be replaced",
-         noBrace("hand edit"), kNothing, settings("newer", 4), true, "newer",
-         {{"storage.json", "file"}, {"storage.json.newer", "newer"}}, {}},
+         noBrace("hand edit"),
+         kNothing,
+         settings("newer", 4),
+         true,
+         "newer",
+         {{"storage.json", "file"}, {"storage.json.newer", "newer"}},
+         {}},
         {"no file, a temporary counting saves",
-         kNothing, settings("temporary", 5), kNothing, false, "temporary", {{"storage.json", "temporary"}}, {}},
+         kNothing,
+         settings("temporary", 5),
+         kNothing,
+         false,
+         "temporary",
+         {{"storage.json", "temporary"}},
+         {}},
         {"a copy set aside older than the file",
-         settings("file", 9), kNothing, settings("newer", 5), false, "file", {{"storage.json", "file"}}, {"newer"}},
+         settings("file", 9),
+         kNothing,
+         settings("newer", 5),
+         false,
+         "file",
+         {{"storage.json", "file"}},
+         {"newer"}},
         {"a temporary older than the copy set aside",
-         settings("file", 3), settings("temporary", 5), settings("newer", 7), false, "newer",
-         {{"storage.json", "newer"}, {"storage.json.older", "file"}, {"storage.json.tmp", "temporary"}}, {}},
+         settings("file", 3),
+         settings("temporary", 5),
+         settings("newer", 7),
+         false,
+         "newer",
+         {{"storage.json", "newer"}, {"storage.json.older", "file"}, {"storage.json.tmp", "temporary"}},
+         {}},
         {"a temporary newer than the copy set aside",
-         settings("file", 3), settings("temporary", 7), settings("newer", 5), false, "temporary",
-         {{"storage.json", "temporary"}, {"storage.json.older", "file"}}, {"newer"}},
+         settings("file", 3),
+         settings("temporary", 7),
+         settings("newer", 5),
+         false,
+         "temporary",
+         {{"storage.json", "temporary"}, {"storage.json.older", "file"}},
+         {"newer"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -331,7 +396,10 @@ TEST_F(NewerWorkAtStartTest, EveryCopysBytesAreKeptOrSupersededWhicheverCopyIsTa
         EXPECT_TRUE(store.save());
         const std::map<std::string, std::string> saved = filesBelow(dir);
         for (const auto& [name, whose] : c.after) {
-            if (name != "storage.json" && name != "storage.json.tmp" && name != "storage.json.newer") {
+            // The copy taken goes once the file holds it: under ".newer", or
+            // ".newer.1" where a folder holds that name.
+            const bool taken = name == "storage.json.newer" || name == "storage.json.newer.1";
+            if (name != "storage.json" && name != "storage.json.tmp" && !taken) {
                 EXPECT_EQ(saved.contains(name) ? saved.at(name) : "", original.at(whose)) << name;
             }
         }
@@ -347,6 +415,32 @@ TEST_F(NewerWorkAtStartTest, EveryCopysBytesAreKeptOrSupersededWhicheverCopyIsTa
     }
 }
 
+// The file at the path cannot be replaced and the one name for the copy set
+// aside is taken by a folder: the temporary taken at start goes under a free
+// name of its own, so that the next save, which writes the temporary anew,
+// never cuts it, even on a disk that is full by then.
+TEST_F(NewerWorkAtStartTest, ATemporaryTakenStaysOnTheDiskThoughTheNextSaveFails) {
+    const std::string taken = "{\"work\":\"taken\",\"v3-bench:storageSaves\":\"5\"}";
+    writeFile(path, "{\"work\":\"file\",\"v3-bench:storageSaves\":\"3\"}");
+    writeFile(path + ".tmp", taken);
+    fs::create_directories(path + ".newer");
+    renamesFail = true;
+    KeyValueStorage store(path);
+    ASSERT_EQ(store.get("work"), "taken");
+    ASSERT_TRUE(store.temporaryTaken());
+    EXPECT_EQ(store.temporaryTaken()->keptAs, path + ".newer.1");
+
+    store.set("later", "1");
+    flushesFail = true;
+    EXPECT_FALSE(store.save());
+    flushesFail = false;
+    renamesFail = false;
+    bool kept = false;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        kept = kept || (entry.is_regular_file() && readFile(entry.path().string()) == taken);
+    EXPECT_TRUE(kept) << "the work taken at start is left only in memory";
+}
+
 // The page says what was set aside at start and where its bytes are: the
 // file at the path that did not load (or held older work than the copy
 // taken), the copy taken, and each copy that could not be read.
@@ -359,15 +453,29 @@ TEST_F(NewerWorkAtStartTest, SaysWhatItSetAsideAndWhere) {
         std::vector<KeyValueStorage::CopySetAside> copies;           // from and kept as under the folder
     };
     const Case cases[] = {
-        {"a file that does not parse, a temporary counting saves", noBrace("hand edit"), settings("temporary", 8),
-         kNothing, std::pair{notOurs, "storage.json.unreadable"}, {}},
-        {"a file of fewer saves, the copy set aside", settings("backup", 3), kNothing, settings("newer", 9),
-         std::pair{"it holds older work than " + path + ".newer", "storage.json.older"}, {}},
-        {"a copy set aside over the bound", settings("file", 3), settings("temporary", 5),
-         overTheBound("newer", 9), std::pair{"it holds older work than " + path + ".tmp", "storage.json.older"},
+        {"a file that does not parse, a temporary counting saves",
+         noBrace("hand edit"),
+         settings("temporary", 8),
+         kNothing,
+         std::pair{notOurs, "storage.json.unreadable"},
+         {}},
+        {"a file of fewer saves, the copy set aside",
+         settings("backup", 3),
+         kNothing,
+         settings("newer", 9),
+         std::pair{"it holds older work than " + path + ".newer", "storage.json.older"},
+         {}},
+        {"a copy set aside over the bound",
+         settings("file", 3),
+         settings("temporary", 5),
+         overTheBound("newer", 9),
+         std::pair{"it holds older work than " + path + ".tmp", "storage.json.older"},
          {{"storage.json.newer", "it is larger than 1024 bytes", "storage.json.newer.unreadable"}}},
-        {"a temporary over the bound and a copy set aside that does not parse", settings("file", 3),
-         overTheBound("temporary", 9), noBrace("newer"), std::nullopt,
+        {"a temporary over the bound and a copy set aside that does not parse",
+         settings("file", 3),
+         overTheBound("temporary", 9),
+         noBrace("newer"),
+         std::nullopt,
          {{"storage.json.tmp", "it is larger than 1024 bytes", "storage.json.tmp.unreadable"},
           {"storage.json.newer", notOurs, "storage.json.newer.unreadable"}}},
     };

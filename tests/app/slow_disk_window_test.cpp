@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -164,7 +165,8 @@ struct OnASlowDisk : ::testing::Test {
     // Clicks slot `slot`'s pill and moves the pointer off it at once (no tip
     // comes up over the pills); the time until the pills show the change,
     // or kClickGivenUp when they did not.
-    Clock::duration clickPill(int slot) const {
+    // How long a click on a slot pill took to show, or until `orElse` held.
+    Clock::duration clickPill(int slot, const std::function<bool()>& orElse = {}) const {
         juce::Rectangle<int> pills = spots.slotPills[0];
         for (const juce::Rectangle<int>& pill : spots.slotPills) pills = pills.getUnion(pill);
         const juce::Rectangle<int> area = pills + onScreen({});
@@ -174,7 +176,7 @@ struct OnASlowDisk : ::testing::Test {
         const auto clicked = Clock::now();
         xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1 mousemove " +
                 std::to_string(off.x) + " " + std::to_string(off.y));
-        if (!waitFor([&] { return !samePixels(windows->grab(area), before); },
+        if (!waitFor([&] { return (orElse && orElse()) || !samePixels(windows->grab(area), before); },
                      static_cast<int>(std::chrono::milliseconds(kClickGivenUp).count())))
             return kClickGivenUp;
         return Clock::now() - clicked;
@@ -389,11 +391,14 @@ TEST_F(OnASlowDisk, AClosedWindowAsksWithinTheBoundAndAStartMeanwhileWaitsForThe
     ASSERT_TRUE(clickMiddleButton(kQuestion)) << "Quit Anyway";
     ASSERT_TRUE(waitFor([&] { return !windows->titled(kQuestion).has_value(); }, kEndedMs)) << "the question stays";
     const Clock::duration gone = Clock::now() - answered;
-    // While the quit waits for the writes under way, the page answers.
-    const Clock::duration clickWhileQuitting = clickPill(3);
+    // While the quit waits for the writes under way, the page answers; a
+    // quit that finds them stuck already (they ran past the bound before the
+    // question) ends at once, which counts as answering.
+    const Clock::duration clickWhileQuitting = clickPill(3, [this] { return program->exited(0); });
     screenshot("quit_anyway");
     const Clock::duration ended = endedAfter(answered);
-    std::printf("a click while the quit waits for the disk shows after %.2f s\n", secondsOf(clickWhileQuitting));
+    std::printf("a click while the quit waits for the disk shows (or the program has ended) after %.2f s\n",
+                secondsOf(clickWhileQuitting));
     EXPECT_LT(clickWhileQuitting, kClickShows) << "the page did not answer during the quit";
     std::printf("Quit Anyway: the question gone after %.2f s, ended after %.1f s, %s\n", secondsOf(gone),
                 secondsOf(ended), program->state().c_str());

@@ -69,6 +69,7 @@ LyraneView::~LyraneView() {
     stopTimer();
     focusWatch.reset();
     projectFiles->autosaveAtTheEnd();
+    context.fileActions = nullptr;
     projectFiles.reset();
     keyboardState.removeListener(this);
     page.removeMouseListener(&pageScroller);
@@ -140,6 +141,7 @@ void LyraneView::toggleClearMenu() {
 void LyraneView::buildProjectFiles() {
     const juce::File storage(utf8(context.core->storagePath));
     projectFiles = std::make_unique<ProjectFiles>(&context, recoveryFolderFor(storage));
+    context.fileActions = &projectFiles->fileActionWriter();
     projectFiles->onTitle = [this](const juce::String& text) {
         title = text;
         pushTitle();

@@ -56,7 +56,12 @@ juce::String setAsideBoxText(const WorkKeeping::News& news, const juce::String& 
 }  // namespace
 
 juce::String placeName(WorkKeeping::Place place) {
-    return place == WorkKeeping::Place::Storage ? "the storage file" : "the recovery copy";
+    switch (place) {
+        case WorkKeeping::Place::Storage: return "the storage file";
+        case WorkKeeping::Place::Recovery: return "the recovery copy";
+        case WorkKeeping::Place::FileAction: return "the file";
+    }
+    return {};
 }
 
 juce::String KeepingNotices::notKeptBoxText(const WorkKeeping::News& failure) {

@@ -52,7 +52,7 @@ private:
     double keptAgainUntilMs = 0;
 };
 
-// "the storage file" or "the recovery copy", as the lines name them.
+// "the storage file", "the recovery copy" or "the file", as the lines name them.
 juce::String placeName(WorkKeeping::Place place);
 
 }  // namespace lr8::gui

@@ -5,8 +5,8 @@
 #include "gui/kit/utf8.h"
 #include "gui/project/file_report_texts.h"
 #include "gui/project/file_writes.h"
-#include "gui/project/recovery_files.h"
 #include "gui/project/recent_projects.h"
+#include "gui/project/recovery_files.h"
 #include "session/runtime/runtime_host.h"
 
 namespace lr8::gui {
@@ -29,6 +29,7 @@ std::string applicationText() {
 
 ProjectFiles::ProjectFiles(ViewContext* viewContext, juce::File folder)
     : context(viewContext), recoveryFolder(std::move(folder)), chooseFile(nativeChooser(chooser)) {
+    fileActions = std::make_unique<FileActions>();
     recovery = std::make_unique<RecoveryWriter>(recoveryFolder, [this, alive = std::weak_ptr<const bool>(lifetime)] {
         juce::MessageManager::callAsync([this, alive] {
             if (!alive.expired()) takeRecoveryOutcomes();
@@ -41,6 +42,14 @@ ProjectFiles::ProjectFiles(ViewContext* viewContext, juce::File folder)
 ProjectFiles::~ProjectFiles() {
     stopTimer();
     chooser.reset();
+    // The page is going: what the file actions' writes found goes to the
+    // status and standard error, not into boxes. A write still under way
+    // is waited for within the quit's bound and named when it did not end.
+    quiet = true;
+    const juce::StringArray unwritten = fileActions->stop(app::SessionSaver::kSaverQuitWait, context->core->quitEnds());
+    if (!unwritten.isEmpty())
+        context->hooks->keeping.failed(WorkKeeping::Place::FileAction, unwritten.joinIntoString(", ").toStdString(),
+                                       app::HandOverThread::stuckReason(app::SessionSaver::kSaverQuitWait));
     // What was handed last (the page's last autosave) is written before the
     // page goes, within the quit's bound; a write stuck on the disk is left
     // behind, and the work said not kept.
@@ -88,13 +97,15 @@ void ProjectFiles::saveThenContinue(int answer, std::function<void()> then) {
         return;
     }
     if (answer != 1) return;
+    const auto thenWhenSaved = [then = std::move(then)](bool written) {
+        if (written) then();
+    };
     if (currentFile != juce::File()) {
-        if (saveProject(currentFile)) then();
+        saveProjectSoon(currentFile, thenWhenSaved);
         return;
     }
-    chooseSaveFile("Save the project", [this, then = std::move(then)](const juce::File& file) {
-        if (saveProject(file)) then();
-    });
+    chooseSaveFile("Save the project",
+                   [this, thenWhenSaved](const juce::File& file) { saveProjectSoon(file, thenWhenSaved); });
 }
 
 void ProjectFiles::chooseSaveFile(const juce::String& title, std::function<void(const juce::File&)> chosen) {
@@ -112,6 +123,7 @@ void ProjectFiles::chooseSaveFile(const juce::String& title, std::function<void(
 void ProjectFiles::newProject() {
     confirmDiscard([this] {
         busy = true;
+        ++projectsPutInPlace;
         act(*context, [](app::Lyrane& model) {
             files::ProjectDocument document;
             model.defaultProject(document);  // meta: "Untitled", nothing else
@@ -153,6 +165,7 @@ bool ProjectFiles::openProject(const juce::File& file, bool askFirst) {
         return false;
     }
     busy = true;
+    ++projectsPutInPlace;
     files::LoadReport report =
         actUnlocked(*context, [&text](app::Lyrane& model) { return model.loadProjectText(text); });
     std::string().swap(text);  // read: not kept beside the snapshot made next
@@ -185,13 +198,15 @@ void ProjectFiles::save() {
     if (currentFile == juce::File()) {
         saveAs();
     } else {
-        saveProject(currentFile);
+        saveProjectSoon(currentFile);
     }
 }
 
 void ProjectFiles::saveAs(std::function<void()> afterSaving) {
     chooseSaveFile("Save the project as", [this, afterSaving = std::move(afterSaving)](const juce::File& file) {
-        if (saveProject(file) && afterSaving) afterSaving();
+        saveProjectSoon(file, [afterSaving](bool written) {
+            if (written && afterSaving) afterSaving();
+        });
     });
 }
 
@@ -206,7 +221,10 @@ void ProjectFiles::confirmQuit(std::function<void()> quit) {
     quitKeeping = std::make_unique<QuitKeeping>(
         core.storagePath, [&core] { return core.keeping(); }, recovery->copyFile().getFullPathName().toStdString(),
         [this] { return recoveryKept(); },
-        [this, quit = std::move(quit)](const juce::StringArray& notKept) mutable { quitOrAsk(notKept, std::move(quit)); });
+        [this, quit = std::move(quit)](const juce::StringArray& notKept) mutable {
+            quitOrAsk(notKept, std::move(quit));
+        },
+        [this] { return fileActionsEnd(); });
 }
 
 void ProjectFiles::handOverBeforeQuit() {
@@ -240,43 +258,115 @@ void ProjectFiles::quitOrAsk(const juce::StringArray& notKept, std::function<voi
                     "Lyrane 8 could not write\n" + notKept.joinIntoString("\n") +
                         "\n\nIf you quit now, the work since it was last kept is lost. Save the project somewhere "
                         "else first, or quit anyway.",
-                    {"Save As...", "Quit Anyway", "Cancel"}, [this, quit = std::move(quitAfterTheAnswer)](int answer) {
+                    {"Save As...", "Quit Anyway", "Cancel"},
+                    [this, quit = std::move(quit), quitAfterTheAnswer](int answer) {
                         quitQuestionOpen = false;
-                        if (answer == 1) saveAs(quit);
-                        if (answer == 2) quit();
+                        if (answer == 1) saveAsThenQuit(quit);
+                        if (answer == 2) quitAfterTheAnswer();
                     });
 }
 
-bool ProjectFiles::saveProject(const juce::File& file) {
+void ProjectFiles::saveAsThenQuit(std::function<void()> quit) {
+    chooseSaveFile("Save the project as", [this, quit = std::move(quit)](const juce::File& file) {
+        // The bound runs from the name chosen: the program ends within it
+        // whatever the disk does, or asks again when the save failed.
+        context->core->quitBegins();
+        auto failed = std::make_shared<juce::StringArray>();
+        saveProjectSoon(file, [this, file, failed](bool written) {
+            if (!written)
+                failed->add(file.getFullPathName() + " (" + status.fromFirstOccurrenceOf(": ", false, false) + ")");
+        });
+        app::RuntimeHost& core = *context->core;
+        quitKeeping = std::make_unique<QuitKeeping>(
+            core.storagePath, [&core] { return core.keeping(); }, recovery->copyFile().getFullPathName().toStdString(),
+            [this] { return recoveryKept(); },
+            [this, quit, failed](juce::StringArray notKept) {
+                // A write that did not end in time is said on standard error
+                // at the end; a save that failed is asked about again.
+                if (failed->isEmpty()) {
+                    quit();
+                    return;
+                }
+                notKept.addArray(*failed);
+                quitOrAsk(notKept, quit);
+            },
+            [this] { return fileActionsEnd(); });
+    });
+}
+
+bool ProjectFiles::saveProject(const juce::File& file) { return writeProject(file, false, {}); }
+
+void ProjectFiles::saveProjectSoon(const juce::File& file, std::function<void(bool)> saved) {
+    writeProject(file, true, std::move(saved));
+}
+
+FileActions::End ProjectFiles::fileActionsEnd() const {
+    return fileActions->endWithin(app::SessionSaver::kSaverQuitWait, context->core->quitEnds());
+}
+
+bool ProjectFiles::writeFile(bool offTheWindow, const juce::File& target, app::FileActionWriter::Write write,
+                             FileActions::Done done) {
+    if (offTheWindow) {
+        fileActions->write(target, std::move(write), std::move(done));
+        return false;
+    }
+    const std::optional<std::string> trouble = write();
+    done(trouble);
+    return !trouble;
+}
+
+bool ProjectFiles::writeProject(const juce::File& file, bool offTheWindow, std::function<void(bool)> saved) {
     // The meta goes into the capture; it is put back when the write fails, so
     // that a failed save leaves the modified state as it was.
     files::ProjectMeta previousMeta;
-    files::ProjectDocument document;
+    auto document = std::make_shared<files::ProjectDocument>();
     const std::string name = file.getFileNameWithoutExtension().toStdString();
     const std::string time = now();
     const std::string program = applicationText();
     act(*context, [&](app::Lyrane& model) {
         previousMeta = model.stampSaveMeta(name, time, program);
-        model.captureProject(document);
+        model.captureProject(*document);
     });
-    const std::string text = std::move(document).toText();
-    juce::String why;
-    // What could not be opened again is not written: the file keeps what it held.
-    const bool fits = text.size() <= largestProjectBytes;
-    if (!fits) why = "the project is " + files::projectSizeLimitText() + ", too large to be opened again";
-    if (!fits || !replaceFileWithBytes(file, text, why)) {
-        act(*context, [&previousMeta](app::Lyrane& model) { model.restoreMeta(previousMeta); });
-        status = "could not write " + file.getFullPathName() + ": " + why;
-        tell(juce::MessageBoxIconType::WarningIcon, "The project was not saved",
-             "Could not write " + file.getFullPathName() + "\n" + why);
-        return false;
-    }
-    currentFile = file;
-    baselineText = text;
-    addRecentProject(file);
-    showWork(text);
-    status = "saved " + file.getFileName();
-    return true;
+    const std::uint64_t stamp = ++saveStamps;
+    const std::uint64_t project = projectsPutInPlace;
+    // Made on the writer's thread, read here once its write ended; empty
+    // when a later save of the file replaced this one's write.
+    auto text = std::make_shared<std::string>();
+    app::FileActionWriter::Write write = [document, text, file,
+                                          largest = largestProjectBytes]() mutable -> std::optional<std::string> {
+        *text = std::move(*document).toText();
+        document.reset();
+        // What could not be opened again is not written: the file keeps what it held.
+        if (text->size() > largest)
+            return "the project is " + files::projectSizeLimitText() + ", too large to be opened again";
+        juce::String why;
+        if (!replaceFileWithBytes(file, *text, why)) return why.toStdString();
+        return std::nullopt;
+    };
+    FileActions::Done done = [this, file, text, previousMeta, stamp, project,
+                              saved = std::move(saved)](const std::optional<std::string>& trouble) {
+        const bool current = project == projectsPutInPlace;
+        if (trouble) {
+            // Taken back unless a later save stamped its own since.
+            if (current && stamp == saveStamps)
+                act(*context, [&previousMeta](app::Lyrane& model) { model.restoreMeta(previousMeta); });
+            const juce::String why = utf8(*trouble);
+            status = "could not write " + file.getFullPathName() + ": " + why;
+            tell(juce::MessageBoxIconType::WarningIcon, "The project was not saved",
+                 "Could not write " + file.getFullPathName() + "\n" + why);
+        } else {
+            // A save of another project than the one now open only says so.
+            if (current && !text->empty()) {
+                currentFile = file;
+                baselineText = *text;
+                showWork(*text);
+            }
+            addRecentProject(file);
+            status = "saved " + file.getFileName();
+        }
+        if (saved) saved(!trouble);
+    };
+    return writeFile(offTheWindow, file, std::move(write), std::move(done));
 }
 
 // ---- state, title, reports, recent list

@@ -34,49 +34,61 @@ void ProjectFiles::exportMidiDialog() {
                     juce::FileBrowserComponent::warnAboutOverwriting},
                [this](const juce::File& file) {
                    if (file == juce::File()) return;
-                   exportMidi(file.hasFileExtension("mid;midi") ? file : file.withFileExtension("mid"));
+                   exportMidiSoon(file.hasFileExtension("mid;midi") ? file : file.withFileExtension("mid"));
                });
 }
 
-bool ProjectFiles::exportMidi(const juce::File& file) {
-    files::MidiExportResult result;
-    std::string bytes = application().renderMidiExport(&result);
-    if (!bytes.empty() && playsNothing(result)) {
-        bytes.clear();
-        result.error = kNothingToWrite;
+bool ProjectFiles::exportMidi(const juce::File& file) { return exportMidiTo(file, false); }
+
+void ProjectFiles::exportMidiSoon(const juce::File& file) { exportMidiTo(file, true); }
+
+bool ProjectFiles::exportMidiTo(const juce::File& file, bool offTheWindow) {
+    auto result = std::make_shared<files::MidiExportResult>();
+    auto bytes = std::make_shared<std::string>(application().renderMidiExport(result.get()));
+    if (!bytes->empty() && playsNothing(*result)) {
+        bytes->clear();
+        result->error = kNothingToWrite;
     }
-    if (bytes.empty()) {
-        status = "MIDI not exported: " + utf8(result.error);
-        tell(juce::MessageBoxIconType::WarningIcon, "MIDI not exported", utf8(result.error));
+    if (bytes->empty()) {
+        status = "MIDI not exported: " + utf8(result->error);
+        tell(juce::MessageBoxIconType::WarningIcon, "MIDI not exported", utf8(result->error));
         return false;
     }
-    juce::String why;
-    if (!replaceFileWithBytes(file, bytes, why)) {
-        status = "could not write " + file.getFullPathName() + ": " + why;
-        tell(juce::MessageBoxIconType::WarningIcon, "MIDI not exported",
-             "Could not write " + file.getFullPathName() + "\n" + why);
-        return false;
-    }
-    const juce::String report = midiExportReport(file.getFileName(), result);
-    status = "exported " + report;
-    tell(juce::MessageBoxIconType::InfoIcon, "MIDI exported", report);
-    return true;
+    return writeFile(
+        offTheWindow, file,
+        [file, bytes]() -> std::optional<std::string> {
+            juce::String why;
+            if (replaceFileWithBytes(file, *bytes, why)) return std::nullopt;
+            return why.toStdString();
+        },
+        [this, file, result](const std::optional<std::string>& trouble) {
+            if (trouble) {
+                status = "could not write " + file.getFullPathName() + ": " + utf8(*trouble);
+                tell(juce::MessageBoxIconType::WarningIcon, "MIDI not exported",
+                     "Could not write " + file.getFullPathName() + "\n" + utf8(*trouble));
+                return;
+            }
+            const juce::String report = midiExportReport(file.getFileName(), *result);
+            status = "exported " + report;
+            tell(juce::MessageBoxIconType::InfoIcon, "MIDI exported", report);
+        });
 }
 
 void ProjectFiles::importMidiDialog() {
-    chooseFile({"Import MIDI", juce::File::getSpecialLocation(juce::File::userDocumentsDirectory), "*.mid;*.midi;*.smf;*.kar",
-                juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles},
-               [this](const juce::File& file) {
-                   if (file == juce::File()) return;
-                   // Asked even when quiet: the import replaces the music.
-                   askFileQuestion(juce::MessageBoxIconType::QuestionIcon, "Import MIDI",
-                                   "The file replaces the music: ORIGINAL, CAPTURED and BUILD of all four slots and "
-                                   "the drum patterns are cleared, then the file's parts go into ORIGINAL from P1. "
-                                   "The sounds stay. Save the project first to keep what is there now.",
-                                   {"Import", "Cancel"}, [this, file](int answer) {
-                                       if (answer == 1) importMidi(file);
-                                   });
-               });
+    chooseFile(
+        {"Import MIDI", juce::File::getSpecialLocation(juce::File::userDocumentsDirectory), "*.mid;*.midi;*.smf;*.kar",
+         juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles},
+        [this](const juce::File& file) {
+            if (file == juce::File()) return;
+            // Asked even when quiet: the import replaces the music.
+            askFileQuestion(juce::MessageBoxIconType::QuestionIcon, "Import MIDI",
+                            "The file replaces the music: ORIGINAL, CAPTURED and BUILD of all four slots and "
+                            "the drum patterns are cleared, then the file's parts go into ORIGINAL from P1. "
+                            "The sounds stay. Save the project first to keep what is there now.",
+                            {"Import", "Cancel"}, [this, file](int answer) {
+                                if (answer == 1) importMidi(file);
+                            });
+        });
 }
 
 bool ProjectFiles::importMidi(const juce::File& file) {

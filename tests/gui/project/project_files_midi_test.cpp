@@ -56,6 +56,7 @@ TEST(ProjectFilesMidi, ExportKeepsMidOrMidiAndGivesOtherNamesMid) {
     for (const Case& c : cases) {
         stage.scriptChooser(stage.folder(c.chosen));
         stage.files->exportMidiDialog();
+        ASSERT_TRUE(stage.written());
         EXPECT_TRUE(stage.folder(c.written).existsAsFile()) << c.chosen;
     }
     EXPECT_EQ(stage.asked.title, "Export MIDI");
@@ -91,7 +92,8 @@ TEST(ProjectFilesMidi, AnExportWithNothingToWriteSaysSoAndWritesNoFile) {
     stage.scriptChooser(song);
     stage.files->exportMidiDialog();
     EXPECT_FALSE(song.exists());
-    EXPECT_EQ(stage.files->status, "MIDI not exported: nothing to write, the music in view plays no notes and no drum hits");
+    EXPECT_EQ(stage.files->status,
+              "MIDI not exported: nothing to write, the music in view plays no notes and no drum hits");
     EXPECT_FALSE(stage.files->exportMidi(song));
     EXPECT_FALSE(song.exists());
 }

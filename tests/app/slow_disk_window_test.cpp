@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/program_output.h"
 #include "app/window/page_spots.h"
 #include "gui/project/project_files.h"
 #include "session/runtime/session_saver.h"
@@ -99,7 +100,7 @@ struct Disk {
 struct OnASlowDisk : ::testing::Test {
     // Starts the program with its storage file on the disk, under a window
     // manager, with the page's window shown and still.
-    void start(const std::string& name, Disk disk) {
+    void start(const std::string& name, Disk disk, const std::vector<std::string>& more = {}) {
         const juce::File made = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile("slow_disk_" + name);
         made.deleteRecursively();
         ASSERT_TRUE(made.getChildFile("disk").createDirectory());
@@ -116,9 +117,13 @@ struct OnASlowDisk : ::testing::Test {
             {"LR8_SLOW_DISK_MS", std::to_string(disk.flushMs)},
             {"LR8_SLOW_DISK_REFUSE_RENAMES", disk.refusesRenames ? "1" : "0"}};
         ASSERT_TRUE(folder.getChildFile("runtime").createDirectory());
-        program = std::make_unique<test::RunningProgram>(
-            std::vector<std::string>{"--storage", storage.getFullPathName().toStdString(), "--null-audio"},
-            said.getFullPathName().toStdString(), environment);
+        // The user's documents, where the choosers start, are on the disk too.
+        const juce::File userDirs = folder.getChildFile("home/.config/user-dirs.dirs");
+        ASSERT_TRUE(userDirs.getParentDirectory().createDirectory());
+        ASSERT_TRUE(userDirs.replaceWithText("XDG_DOCUMENTS_DIR=\"" + diskFolder.getFullPathName() + "\"\n"));
+        std::vector<std::string> arguments{"--storage", storage.getFullPathName().toStdString(), "--null-audio"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        program = std::make_unique<test::RunningProgram>(arguments, said.getFullPathName().toStdString(), environment);
         ASSERT_TRUE(program->started());
         const auto window = program->waitForWindow(kMainTitle.toStdString(), kShownMs);
         ASSERT_TRUE(window) << program->state() << ": " << said.loadFileAsString();
@@ -343,6 +348,161 @@ TEST_F(OnASlowDisk, ASignalsQuitOnADiskThatRefusesRenamesEndsWithStatusOne) {
                                   storage.getFullPathName() + " (Permission denied)"))
         << said.loadFileAsString();
     EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
+}
+
+// A musician playing a key every 0.75 s while the file actions write on a
+// slow disk: each press must sound at once and a click show at once, where
+// the window used to stop until the file was written (and a chooser still
+// up over it took the keys).
+struct FileActionsOnASlowDisk : OnASlowDisk {
+    static constexpr auto kKeyEvery = std::chrono::milliseconds(750);
+    static constexpr int kKeysPerAction = 8;
+    // A press sounds at once when the quantum that applies it comes within this.
+    static constexpr std::int64_t kSoundsWithinNs = 100'000'000;
+    static constexpr int kChooserShownMs = 20000;
+
+    // Presses and releases a key as a musician does, kKeysPerAction times
+    // kKeyEvery apart; the press times join `pressed`.
+    void playKeys() {
+        const auto began = Clock::now();
+        for (int i = 0; i < kKeysPerAction; ++i) {
+            std::this_thread::sleep_until(began + i * kKeyEvery);
+            pressed.push_back(test::nowNanoseconds());
+            xdotool("keydown x sleep 0.1 keyup x");
+        }
+    }
+
+    // Waits for the chooser box with this title and takes the name it
+    // suggests with Return.
+    bool choose(const juce::String& title) const {
+        if (!waitFor([&] { return windows->titled(title).has_value(); }, kChooserShownMs)) {
+            screenshot("no_" + title.replaceCharacter(' ', '_'));
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the box takes the keys once shown
+        return xdotool("key Return") && waitFor([&] { return !windows->titled(title).has_value(); }, kChooserShownMs);
+    }
+
+    // Opens the File menu from the FILE button and walks it with the keys.
+    bool fileMenu(const std::string& keys) const {
+        const juce::Point<int> at = onScreen(spots.file);
+        if (!xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1")) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        return xdotool("key --delay 120 " + keys);
+    }
+
+    // Each press matched to the first quantum after it that applies a note:
+    // how many sounded later than kSoundsWithinNs, how many never did, and
+    // the latest.
+    struct Heard {
+        int late = 0;
+        int lost = 0;
+        double slowest = 0;
+    };
+    Heard heard(const juce::File& probe) const {
+        const std::vector<test::ProbeStamp> stamps = test::probeStage(probe, test::kProbeQuantumStage);
+        Heard h;
+        std::size_t next = 0;
+        for (const std::int64_t at : pressed) {
+            while (next < stamps.size() && stamps[next].nanoseconds < at) ++next;
+            if (next == stamps.size()) {
+                ++h.lost;
+                continue;
+            }
+            const std::int64_t after = stamps[next++].nanoseconds - at;
+            h.slowest = std::max(h.slowest, after / 1e9);
+            h.late += after > kSoundsWithinNs;
+        }
+        return h;
+    }
+
+    std::vector<std::int64_t> pressed;
+};
+
+// Save As (the chooser's Save), Save, MIDI export and a style saved, each
+// on a disk that takes 6 s a flush and a rename, with a key played every
+// 0.75 s through each write and a pill clicked after: every press sounds
+// within 0.1 s, no click waits 0.6 s, and every file is written in the end,
+// one after the other.
+TEST_F(FileActionsOnASlowDisk, KeysSoundAndClicksShowWhileTheFileActionsWrite) {
+    const juce::File probe = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app/slow_disk_file_actions_probe.txt");
+    probe.deleteFile();
+    start("file_actions", {6000, false}, {"--note-probe", probe.getFullPathName().toStdString()});
+    // The musician clicks into the page first, which gives it the keys.
+    const juce::Point<int> plain = onScreen(spots.plain);
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(plain.x) + " " + std::to_string(plain.y) + " click 1"));
+    const juce::File song = folder.getChildFile("disk/Untitled.lyrane");
+    Clock::duration slowestClick{};
+    const auto action = [&](const char* name, const std::function<bool()>& begin) {
+        const std::size_t before = pressed.size();
+        ASSERT_TRUE(begin()) << name;
+        playKeys();
+        const Clock::duration click = clickPill(static_cast<int>(pressed.size() / kKeysPerAction) % 4);
+        slowestClick = std::max(slowestClick, click);
+        screenshot(juce::String("file_action_") + name);
+        std::printf("%s: %zu keys played, the click showed after %.2f s\n", name, pressed.size() - before,
+                    secondsOf(click));
+    };
+    action("save_as", [&] { return xdotool("key ctrl+s") && choose("Save the project as"); });
+    action("save", [&] { return xdotool("key ctrl+s"); });
+    // New, Open..., Open Recent, Save, Save As..., Export MIDI...
+    action("export", [&] { return fileMenu("Down Down Down Down Down Return") && choose("Export MIDI"); });
+    // The Styles submenu; from its first entry up past Show styles folder
+    // (and Restore factory style, disabled) to Save current sounds as new style...
+    action("style", [&] { return fileMenu("Up Right Up Up Return") && choose("Save style"); });
+
+    // The writes, one at a time, end in their own time.
+    const juce::File written[] = {song, folder.getChildFile("disk/Untitled.mid"),
+                                  folder.getChildFile("disk/Styles/My style 1.json")};
+    for (const juce::File& file : written)
+        EXPECT_TRUE(waitFor([&] { return file.existsAsFile(); }, kEndedMs)) << file.getFullPathName();
+    screenshot("file_actions_written");
+    const auto signalled = Clock::now();
+    program->signal(SIGTERM);
+    endedAfter(signalled);
+    const Heard h = heard(probe);
+    std::printf(
+        "%zu keys on a 6 s disk during the file actions: %d late, %d lost, the slowest after %.2f s; "
+        "the slowest click %.2f s\n",
+        pressed.size(), h.late, h.lost, h.slowest, secondsOf(slowestClick));
+    EXPECT_EQ(h.late + h.lost, 0) << "keys later than 0.1 s or never heard; the slowest after " << h.slowest << " s";
+    EXPECT_LT(slowestClick, std::chrono::milliseconds(600));
+}
+
+// A key held while a write fails on a disk that refuses every rename: the
+// box that says the work is not kept comes up without taking the keys, so
+// the held key stays held, the keys played meanwhile sound, and a click on
+// the page is taken, until the musician closes the box.
+TEST_F(FileActionsOnASlowDisk, TheNotKeptBoxTakesNoKeyFromAMusicianHoldingOne) {
+    const juce::File probe = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app/slow_disk_not_kept_probe.txt");
+    probe.deleteFile();
+    start("not_kept_keys", {0, true}, {"--note-probe", probe.getFullPathName().toStdString()});
+    const bool shownAtStart = windows->titled(kNotKept).has_value();
+    const juce::Point<int> plain = onScreen(spots.plain);
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(plain.x) + " " + std::to_string(plain.y) + " click 1"));
+    ASSERT_TRUE(xdotool("keydown c"));
+    // A change while the key is held: the next writes of the work fail.
+    clickPill(2);
+    ASSERT_TRUE(waitFor([this] { return windows->titled(kNotKept).has_value(); }, kShownMs)) << "no box";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(program->xDisplay(), &focused, &revert);
+    screenshot("not_kept_while_held");
+    playKeys();
+    const Clock::duration click = clickPill(1);
+    ASSERT_TRUE(xdotool("keyup c"));
+    std::printf("the box up%s: the keys went to %s, %zu keys played, the click showed after %.2f s\n",
+                shownAtStart ? " (from the start)" : "", focused == page ? "the page" : "another window",
+                pressed.size(), secondsOf(click));
+    EXPECT_EQ(focused, page) << "the box took the keys";
+    EXPECT_LT(click, std::chrono::milliseconds(600));
+    program->signal(SIGTERM);
+    endedAfter(Clock::now());
+    const Heard h = heard(probe);
+    std::printf("%zu keys with the box up: %d late, %d lost, the slowest after %.2f s\n", pressed.size(), h.late,
+                h.lost, h.slowest);
+    EXPECT_EQ(h.late + h.lost, 0);
 }
 
 }  // namespace

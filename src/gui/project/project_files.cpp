@@ -73,6 +73,10 @@ void ProjectFiles::tell(juce::MessageBoxIconType icon, const juce::String& title
     if (!quiet) showFileBox(icon, title, message);
 }
 
+void ProjectFiles::tellWritten(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message) {
+    if (!quiet) showNotice(icon, title, message);
+}
+
 // ---- unsaved changes
 
 void ProjectFiles::confirmDiscard(std::function<void()> then) {
@@ -124,6 +128,7 @@ void ProjectFiles::newProject() {
     confirmDiscard([this] {
         busy = true;
         ++projectsPutInPlace;
+        fileBeingSaved = juce::File();
         act(*context, [](app::Lyrane& model) {
             files::ProjectDocument document;
             model.defaultProject(document);  // meta: "Untitled", nothing else
@@ -166,6 +171,7 @@ bool ProjectFiles::openProject(const juce::File& file, bool askFirst) {
     }
     busy = true;
     ++projectsPutInPlace;
+    fileBeingSaved = juce::File();
     files::LoadReport report =
         actUnlocked(*context, [&text](app::Lyrane& model) { return model.loadProjectText(text); });
     std::string().swap(text);  // read: not kept beside the snapshot made next
@@ -195,10 +201,11 @@ bool ProjectFiles::openProject(const juce::File& file, bool askFirst) {
 }
 
 void ProjectFiles::save() {
-    if (currentFile == juce::File()) {
+    const juce::File file = currentFile != juce::File() ? currentFile : fileBeingSaved;
+    if (file == juce::File()) {
         saveAs();
     } else {
-        saveProjectSoon(currentFile);
+        saveProjectSoon(file);
     }
 }
 
@@ -329,6 +336,7 @@ bool ProjectFiles::writeProject(const juce::File& file, bool offTheWindow, std::
     });
     const std::uint64_t stamp = ++saveStamps;
     const std::uint64_t project = projectsPutInPlace;
+    if (offTheWindow && currentFile == juce::File()) fileBeingSaved = file;
     // Made on the writer's thread, read here once its write ended; empty
     // when a later save of the file replaced this one's write.
     auto text = std::make_shared<std::string>();
@@ -346,14 +354,15 @@ bool ProjectFiles::writeProject(const juce::File& file, bool offTheWindow, std::
     FileActions::Done done = [this, file, text, previousMeta, stamp, project,
                               saved = std::move(saved)](const std::optional<std::string>& trouble) {
         const bool current = project == projectsPutInPlace;
+        if (stamp == saveStamps) fileBeingSaved = juce::File();
         if (trouble) {
             // Taken back unless a later save stamped its own since.
             if (current && stamp == saveStamps)
                 act(*context, [&previousMeta](app::Lyrane& model) { model.restoreMeta(previousMeta); });
             const juce::String why = utf8(*trouble);
             status = "could not write " + file.getFullPathName() + ": " + why;
-            tell(juce::MessageBoxIconType::WarningIcon, "The project was not saved",
-                 "Could not write " + file.getFullPathName() + "\n" + why);
+            tellWritten(juce::MessageBoxIconType::WarningIcon, "The project was not saved",
+                        "Could not write " + file.getFullPathName() + "\n" + why);
         } else {
             // A save of another project than the one now open only says so.
             if (current && !text->empty()) {

@@ -179,6 +179,9 @@ public:
     ViewContext* const context;
     const juce::File recoveryFolder;
     juce::File currentFile;  // empty: untitled
+    // The file an untitled project's Save As is writing, until it is said:
+    // a Save meanwhile writes there too rather than ask again.
+    juce::File fileBeingSaved;
     std::string baselineText;
     // The text the recovery copy last got, as its writer reported it.
     std::shared_ptr<const std::string> lastAutosavedText;
@@ -215,6 +218,9 @@ private:
     QuitKeeping::End recoveryKept();
     void chooseSaveFile(const juce::String& title, std::function<void(const juce::File&)> chosen);
     void tell(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
+    // What a write found, said once it ended, when the musician may be
+    // playing: a notice that takes no key (showNotice).
+    void tellWritten(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
     void restoreFactoryStyle(const files::Style& entry);
     // The write at once (a script's) or handed to the file actions (the
     // musician's); `done` says its outcome. True when written at once.

@@ -64,13 +64,13 @@ bool ProjectFiles::exportMidiTo(const juce::File& file, bool offTheWindow) {
         [this, file, result](const std::optional<std::string>& trouble) {
             if (trouble) {
                 status = "could not write " + file.getFullPathName() + ": " + utf8(*trouble);
-                tell(juce::MessageBoxIconType::WarningIcon, "MIDI not exported",
-                     "Could not write " + file.getFullPathName() + "\n" + utf8(*trouble));
+                tellWritten(juce::MessageBoxIconType::WarningIcon, "MIDI not exported",
+                            "Could not write " + file.getFullPathName() + "\n" + utf8(*trouble));
                 return;
             }
             const juce::String report = midiExportReport(file.getFileName(), *result);
             status = "exported " + report;
-            tell(juce::MessageBoxIconType::InfoIcon, "MIDI exported", report);
+            tellWritten(juce::MessageBoxIconType::InfoIcon, "MIDI exported", report);
         });
 }
 

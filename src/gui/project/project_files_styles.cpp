@@ -43,7 +43,7 @@ bool ProjectFiles::saveStyleTo(const juce::String& name, bool offTheWindow) {
     // gone on playing meanwhile, from a box.
     const auto notSaved = [this, offTheWindow](const juce::String& why) {
         status = "style not saved: " + why;
-        if (offTheWindow) tell(juce::MessageBoxIconType::WarningIcon, "Style not saved", status);
+        if (offTheWindow) tellWritten(juce::MessageBoxIconType::WarningIcon, "Style not saved", status);
     };
     const juce::String trimmed = name.trim();
     if (trimmed.isEmpty()) {

@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 // A disk the test holds: a write waits at the gate until the test opens it;
 // what is written is recorded in order, as "<target>=<value>".
-class HeldDisk {
+class HeldFiles {
 public:
     FileActionWriter::Write write(const std::string& target, int value) {
         return [this, target, value]() -> std::optional<std::string> {
@@ -54,7 +54,7 @@ private:
 };
 
 // Takes outcomes until `count` came, or a generous limit passed.
-std::vector<FileActionWriter::Outcome> outcomes(FileActionWriter& writer, std::size_t count) {
+std::vector<FileActionWriter::Outcome> outcomesTaken(FileActionWriter& writer, std::size_t count) {
     std::vector<FileActionWriter::Outcome> all;
     for (int i = 0; i < 2000 && all.size() < count; ++i) {
         for (FileActionWriter::Outcome& o : writer.takeOutcomes()) all.push_back(std::move(o));
@@ -69,7 +69,7 @@ std::vector<FileActionWriter::Outcome> outcomes(FileActionWriter& writer, std::s
 // newer first), while writes of other files all run; a failure is told to
 // its action.
 TEST(FileActionWriter, WritesRunOneAtATimeOldestFirstAndTheNewestOfAWaitingFileReplacesIt) {
-    HeldDisk disk;
+    HeldFiles disk;
     std::atomic<int> told{0};
     FileActionWriter writer([&told] { ++told; });
     EXPECT_TRUE(writer.progressWithin(1min, FileActionWriter::Clock::time_point::max()).ended);
@@ -86,7 +86,7 @@ TEST(FileActionWriter, WritesRunOneAtATimeOldestFirstAndTheNewestOfAWaitingFileR
     EXPECT_FALSE(writer.progressWithin(1min, FileActionWriter::Clock::time_point::max()).ended);
 
     disk.openTheGate();
-    const std::vector<FileActionWriter::Outcome> heard = outcomes(writer, 5);
+    const std::vector<FileActionWriter::Outcome> heard = outcomesTaken(writer, 5);
     EXPECT_EQ(disk.writtenSoFar(),
               (std::vector<std::string>{"song.lyrane=1", "song.mid=2", "song.lyrane=5", "Style.json=-4"}));
     std::vector<std::uint64_t> order;
@@ -106,7 +106,7 @@ TEST(FileActionWriter, WritesRunOneAtATimeOldestFirstAndTheNewestOfAWaitingFileR
 // still unwritten named; the stop returns at its bound and leaves the
 // thread behind, which finishes the writes later and tells no one.
 TEST(FileActionWriter, AStuckWriteIsNamedAtTheBoundAndLeftBehindByTheStop) {
-    HeldDisk disk;
+    HeldFiles disk;
     std::atomic<int> told{0};
     auto writer = std::make_unique<FileActionWriter>([&told] { ++told; });
     writer->hand("/music/song.lyrane", disk.write("song.lyrane", 1));

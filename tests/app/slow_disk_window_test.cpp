@@ -360,6 +360,8 @@ struct FileActionsOnASlowDisk : OnASlowDisk {
     // A press sounds at once when the quantum that applies it comes within this.
     static constexpr std::int64_t kSoundsWithinNs = 100'000'000;
     static constexpr int kChooserShownMs = 20000;
+    // Of a question's three buttons, the first's middle is this far left of the box's.
+    static constexpr int kFirstButtonLeftOfCentre = 100;
 
     // Presses and releases a key as a musician does, kKeysPerAction times
     // kKeyEvery apart; the press times join `pressed`.
@@ -503,6 +505,49 @@ TEST_F(FileActionsOnASlowDisk, TheNotKeptBoxTakesNoKeyFromAMusicianHoldingOne) {
     std::printf("%zu keys with the box up: %d late, %d lost, the slowest after %.2f s\n", pressed.size(), h.late,
                 h.lost, h.slowest);
     EXPECT_EQ(h.late + h.lost, 0);
+}
+
+// A close on a disk that cannot keep the work within the bound asks; the
+// answer Save As... and the chooser's Save write the project off the window,
+// and the program ends within the bound begun at that Save, naming on
+// standard error what it could not write, on a 6 s disk as on one that
+// takes 300 s (where it used to wait for the write, or for ever).
+TEST_F(FileActionsOnASlowDisk, SaveAsFromTheQuitsQuestionEndsWithinTheBoundWhateverTheDisk) {
+    for (const int flushMs : {6000, 300000}) {
+        SCOPED_TRACE(flushMs);
+        start("quit_save_as_" + std::to_string(flushMs), {flushMs, false});
+        ASSERT_LT(clickPill(2), kClickShows);
+        std::this_thread::sleep_for(kCloseAfter);
+        closeWithKeys();
+        ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs))
+            << "neither asked nor ended: " << program->state();
+        ASSERT_FALSE(program->exited(0)) << "ended without asking: " << said.loadFileAsString();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        screenshot("quit_save_as_question");
+        // The first of the three buttons, left of the middle one.
+        const auto box = windows->titled(kQuestion);
+        ASSERT_TRUE(box);
+        const juce::Rectangle<int> bounds = windows->bounds(*box);
+        const int row = bounds.getY() + static_cast<int>(bounds.getHeight() * kButtonRowBottom) - kButtonHalfHeight;
+        ASSERT_TRUE(xdotool("mousemove " + std::to_string(bounds.getCentreX() - kFirstButtonLeftOfCentre) + " " +
+                            std::to_string(row) + " click 1"))
+            << "Save As...";
+        ASSERT_TRUE(waitFor([&] { return windows->titled("Save the project as").has_value(); }, kChooserShownMs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const auto answered = Clock::now();
+        ASSERT_TRUE(xdotool("key Return")) << "the chooser's Save";
+        const Clock::duration ended = endedAfter(answered);
+        std::printf("Save As... from the question on a %d s disk: ended %.1f s after the chooser's Save, %s\n",
+                    flushMs / 1000, secondsOf(ended), program->state().c_str());
+        EXPECT_LT(ended, kQuitEnds);
+        EXPECT_EQ(program->exitCode(), 1) << program->state();
+        EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 ended without keeping the work: could not write the file " +
+                                              folder.getChildFile("disk/Untitled.lyrane").getFullPathName()))
+            << said.loadFileAsString();
+        EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
+        program.reset();
+        manager.reset();
+    }
 }
 
 }  // namespace

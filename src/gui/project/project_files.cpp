@@ -257,7 +257,7 @@ void ProjectFiles::quitOrAsk(const juce::StringArray& notKept, std::function<voi
     }
     quitQuestionOpen = true;
     context->core->quitWaitsForAnswer();
-    std::function<void()> quitAfterTheAnswer = [this, quit = std::move(quit)] {
+    std::function<void()> quitAfterTheAnswer = [this, quit] {
         context->core->quitBegins();
         quit();
     };

@@ -72,7 +72,9 @@ TEST_F(ProjectFilesWindowTest, FileOpensTheMenuUnderTheButtonAndSaveAsTakesTheSc
     // greyed, Open Recent.
     for (int i = 0; i < 4; ++i) menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
     menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    ASSERT_TRUE(runMessageLoopUntil([&] { return stage.folder("song.lyrane").existsAsFile(); })) << stage.files->status;
+    // Written off the window, and said once written.
+    ASSERT_TRUE(runMessageLoopUntil([&] { return stage.title == "Lyrane 8 - song"; })) << stage.files->status;
+    EXPECT_TRUE(stage.folder("song.lyrane").existsAsFile());
     EXPECT_EQ(stage.asked.title, "Save the project as");
     EXPECT_EQ(stage.title, "Lyrane 8 - song");
 
@@ -168,7 +170,8 @@ TEST_F(ProjectFilesWindowTest, TheFrameworksOwnChooserClosesOnTheWindowManagersC
                          juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles},
                         [&answer](const juce::File& file) { answer = file; });
     juce::FileChooserDialogBox* box = nullptr;
-    ASSERT_TRUE(runMessageLoopUntil([&] { return (box = newestDesktopWindow<juce::FileChooserDialogBox>(&window)) != nullptr; }));
+    ASSERT_TRUE(runMessageLoopUntil(
+        [&] { return (box = newestDesktopWindow<juce::FileChooserDialogBox>(&window)) != nullptr; }));
     ASSERT_NE(box->getPeer(), nullptr);
 
     // The window manager's close button asks the window to close (its close

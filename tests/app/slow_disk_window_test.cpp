@@ -425,7 +425,7 @@ struct FileActionsOnASlowDisk : OnASlowDisk {
 // on a disk that takes 6 s a flush and a rename, with a key played every
 // 0.75 s through each write and a pill clicked after: every press sounds
 // within 0.1 s, no click waits 0.6 s, and every file is written in the end,
-// one after the other.
+// one after the other. A signal's quit during the next Save names its file.
 TEST_F(FileActionsOnASlowDisk, KeysSoundAndClicksShowWhileTheFileActionsWrite) {
     const juce::File probe = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app/slow_disk_file_actions_probe.txt");
     probe.deleteFile();
@@ -459,9 +459,18 @@ TEST_F(FileActionsOnASlowDisk, KeysSoundAndClicksShowWhileTheFileActionsWrite) {
     for (const juce::File& file : written)
         EXPECT_TRUE(waitFor([&] { return file.existsAsFile(); }, kEndedMs)) << file.getFullPathName();
     screenshot("file_actions_written");
+    // A signal's quit while a Save is written ends within the bound and
+    // names the file it could not write.
+    ASSERT_TRUE(xdotool("key ctrl+s"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto signalled = Clock::now();
     program->signal(SIGTERM);
-    endedAfter(signalled);
+    const Clock::duration ended = endedAfter(signalled);
+    std::printf("SIGTERM during a Save: ended after %.1f s, %s\n", secondsOf(ended), program->state().c_str());
+    EXPECT_LT(ended, kQuitEnds);
+    EXPECT_TRUE(hasLineStarting(
+        said, "Lyrane 8 ended on SIGTERM without keeping the work: could not write the file " + song.getFullPathName()))
+        << said.loadFileAsString();
     const Heard h = heard(probe);
     std::printf(
         "%zu keys on a 6 s disk during the file actions: %d late, %d lost, the slowest after %.2f s; "

@@ -44,8 +44,10 @@ ProjectFiles::~ProjectFiles() {
     chooser.reset();
     // The page is going: what the file actions' writes found goes to the
     // status and standard error, not into boxes. A write still under way
-    // is waited for within the quit's bound and named when it did not end.
+    // is waited for within the quit's bound and named when it did not end;
+    // what was to follow a save (New, Open after "Unsaved changes") does not.
     quiet = true;
+    closing = true;
     const juce::StringArray unwritten = fileActions->stop(app::SessionSaver::kSaverQuitWait, context->core->quitEnds());
     if (!unwritten.isEmpty())
         context->hooks->keeping.failed(WorkKeeping::Place::FileAction, unwritten.joinIntoString(", ").toStdString(),
@@ -373,7 +375,7 @@ bool ProjectFiles::writeProject(const juce::File& file, bool offTheWindow, std::
             addRecentProject(file);
             status = "saved " + file.getFileName();
         }
-        if (saved) saved(!trouble);
+        if (saved && !closing) saved(!trouble);
     };
     return writeFile(offTheWindow, file, std::move(write), std::move(done));
 }

@@ -195,6 +195,7 @@ public:
     bool shownModified = false;
     bool busy = false;
     bool quitQuestionOpen = false;
+    bool closing = false;  // the page is going: no action follows a write's end
     // The keep of the window's quit under way, or the last one.
     std::unique_ptr<QuitKeeping> quitKeeping;
     // The largest project text Save and the autosave write: what opens again.

@@ -23,6 +23,8 @@ namespace lr8::app {
 // actions hear the outcome of the write that ran, the newer first. Waits for the thread are
 // bounded: a write that never ends (a hung mount) holds only this thread,
 // which is then left behind holding nothing of its owner's but its writes.
+// Idle cost: none; the thread sleeps until a write is handed over or it is
+// stopped, with no timer and no wake-ups.
 class FileActionWriter {
 public:
     using Clock = std::chrono::steady_clock;

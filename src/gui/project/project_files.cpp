@@ -226,14 +226,16 @@ void ProjectFiles::confirmQuit(std::function<void()> quit) {
     // The keep below and the shut-down after it share the quit's bound.
     context->core->quitBegins();
     handOverBeforeQuit();
+    keepForTheQuit([this, quit = std::move(quit)](const juce::StringArray& notKept) mutable {
+        quitOrAsk(notKept, std::move(quit));
+    });
+}
+
+void ProjectFiles::keepForTheQuit(QuitKeeping::Done done) {
     app::RuntimeHost& core = *context->core;
     quitKeeping = std::make_unique<QuitKeeping>(
         core.storagePath, [&core] { return core.keeping(); }, recovery->copyFile().getFullPathName().toStdString(),
-        [this] { return recoveryKept(); },
-        [this, quit = std::move(quit)](const juce::StringArray& notKept) mutable {
-            quitOrAsk(notKept, std::move(quit));
-        },
-        [this] { return fileActionsEnd(); });
+        [this] { return recoveryKept(); }, std::move(done), [this] { return fileActionsEnd(); });
 }
 
 void ProjectFiles::handOverBeforeQuit() {
@@ -285,21 +287,16 @@ void ProjectFiles::saveAsThenQuit(std::function<void()> quit) {
             if (!written)
                 failed->add(file.getFullPathName() + " (" + status.fromFirstOccurrenceOf(": ", false, false) + ")");
         });
-        app::RuntimeHost& core = *context->core;
-        quitKeeping = std::make_unique<QuitKeeping>(
-            core.storagePath, [&core] { return core.keeping(); }, recovery->copyFile().getFullPathName().toStdString(),
-            [this] { return recoveryKept(); },
-            [this, quit, failed](juce::StringArray notKept) {
-                // A write that did not end in time is said on standard error
-                // at the end; a save that failed is asked about again.
-                if (failed->isEmpty()) {
-                    quit();
-                    return;
-                }
-                notKept.addArray(*failed);
-                quitOrAsk(notKept, quit);
-            },
-            [this] { return fileActionsEnd(); });
+        keepForTheQuit([this, quit, failed](juce::StringArray notKept) {
+            // A write that did not end in time is said on standard error
+            // at the end; a save that failed is asked about again.
+            if (failed->isEmpty()) {
+                quit();
+                return;
+            }
+            notKept.addArray(*failed);
+            quitOrAsk(notKept, quit);
+        });
     });
 }
 

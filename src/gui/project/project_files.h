@@ -215,6 +215,10 @@ private:
     // quit, within the bound begun when the name is chosen; asked again when
     // it, or a file of the work, could not be written.
     void saveAsThenQuit(std::function<void()> quit);
+    // Looks, without waiting, at the storage file, the recovery copy and the
+    // file actions under way until all are written or past the quit's
+    // bound; then `done` with what was not written.
+    void keepForTheQuit(QuitKeeping::Done done);
     // How the recovery copy's write for the quit ended, as far as is known now.
     QuitKeeping::End recoveryKept();
     void chooseSaveFile(const juce::String& title, std::function<void(const juce::File&)> chosen);

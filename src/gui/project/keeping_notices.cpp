@@ -71,8 +71,13 @@ juce::String KeepingNotices::notKeptBoxText(const WorkKeeping::News& failure) {
            "works again. To keep the work meanwhile, save the project somewhere else with FILE > Save As...";
 }
 
-KeepingNotices::KeepingNotices(WorkKeeping& watched, juce::String storage, Say sayLine, Tell tellInBox)
-    : keeping(watched), storagePath(std::move(storage)), say(std::move(sayLine)), tell(std::move(tellInBox)) {}
+KeepingNotices::KeepingNotices(WorkKeeping& watched, juce::String storage, Say sayLine, Tell tellInBox,
+                               Tell tellInNotice)
+    : keeping(watched),
+      storagePath(std::move(storage)),
+      say(std::move(sayLine)),
+      tell(std::move(tellInBox)),
+      tellWhilePlaying(tellInNotice ? std::move(tellInNotice) : tell) {}
 
 bool KeepingNotices::poll(double nowMs) {
     bool changed = false;
@@ -96,7 +101,7 @@ void KeepingNotices::take(const WorkKeeping::News& news, double nowMs) {
     switch (news.kind) {
         case Kind::Failed:
             // One box a streak: while any write fails, the line says the rest.
-            if (failures.empty()) tell(kNotKeptTitle, notKeptBoxText(news));
+            if (failures.empty()) tellWhilePlaying(kNotKeptTitle, notKeptBoxText(news));
             failures.push_back(news);
             keptAgain.clear();
             break;

@@ -22,8 +22,10 @@ public:
     using Tell = std::function<void(const juce::String& title, const juce::String& message)>;
 
     // `storagePath` names the file a session set aside inside the store is
-    // kept in.
-    KeepingNotices(WorkKeeping& keeping, juce::String storagePath, Say say, Tell tell);
+    // kept in. `tell` opens the boxes of what was found at start;
+    // `tellWhilePlaying` the not-kept box, which comes while the musician may
+    // be playing and must take no key (tell when empty).
+    KeepingNotices(WorkKeeping& keeping, juce::String storagePath, Say say, Tell tell, Tell tellWhilePlaying = {});
 
     // Takes the news, from the page's pass but outside the model lock (it may
     // open a box). True when the line changed.
@@ -45,6 +47,7 @@ private:
     const juce::String storagePath;
     Say say;
     Tell tell;
+    Tell tellWhilePlaying;
     std::vector<WorkKeeping::News> failures;  // the places failing now, first failure first
     juce::String shown;
     bool trouble = false;

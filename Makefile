@@ -130,7 +130,7 @@ test-sanitize: deps
 
 # The thread stress tests (tests/CMakeLists.txt lists their files) under ThreadSanitizer;
 # only their program is built.
-TSAN_TESTS = RenderPool|ModelLock|CallbackPriority|RealtimeGrant|PriorityNotice|AudioEngine|EngineBridge|SlotEventRing|PeriodicWaveCache|LateCurvesAreBuiltOnce|EnginesBuiltOnSeveralThreads|RuntimeHost|HandOverThread|QuitBound|RecipeTables|BuiltinLibrary|LiveSequencerKeepsPlayingDuringTheExport|GenerateBesideTheClock|EvolveBesideTheClock
+TSAN_TESTS = RenderPool|ModelLock|CallbackPriority|RealtimeGrant|PriorityNotice|AudioEngine|EngineBridge|SlotEventRing|PeriodicWaveCache|LateCurvesAreBuiltOnce|EnginesBuiltOnSeveralThreads|RuntimeHost|HandOverThread|FileActionWriter|QuitBound|RecipeTables|BuiltinLibrary|LiveSequencerKeepsPlayingDuringTheExport|GenerateBesideTheClock|EvolveBesideTheClock
 
 test-tsan: deps
 	@$(CONFIGURE) -B $(BUILD_TSAN) -DLR8_SANITIZE=thread -DLR8_HEADLESS_ONLY=ON -DLR8_BUILD_BENCH=OFF >/dev/null

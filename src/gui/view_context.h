@@ -12,6 +12,8 @@ class RuntimeHost;
 
 namespace lr8::gui {
 
+class FileActions;
+
 // What every part of the page receives, filled once when the page is built.
 // Panels reach the application object through core: take its model lock,
 // call one operation, raise hooks->dirty, release the lock.
@@ -25,6 +27,9 @@ struct ViewContext {
     std::function<float()> takePeak;
     // Message thread: the last MIDI message with its running number, or empty.
     std::function<juce::String()> lastMidiText;
+    // Message thread: where the musician's file actions are written, off the
+    // window's thread; none while the page is built and in a panel tested alone.
+    FileActions* fileActions = nullptr;
 };
 
 }  // namespace lr8::gui

@@ -5,7 +5,7 @@
 namespace lr8::gui {
 
 namespace {
-std::size_t slot(WorkKeeping::Place place) { return place == WorkKeeping::Place::Storage ? 0 : 1; }
+std::size_t slot(WorkKeeping::Place place) { return static_cast<std::size_t>(place); }
 }  // namespace
 
 void WorkKeeping::failed(Place place, const std::string& path, const std::string& reason) {

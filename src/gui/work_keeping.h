@@ -18,7 +18,9 @@ namespace lr8::gui {
 // enough for the hooks, which must not block.
 class WorkKeeping {
 public:
-    enum class Place { Storage, Recovery };
+    // Where work goes: the storage file, the recovery copy, or a file the
+    // musician saved or exported (a file action).
+    enum class Place { Storage, Recovery, FileAction };
 
     struct News {
         enum class Kind {
@@ -68,7 +70,7 @@ private:
     void add(News news);  // mutex held
 
     mutable std::mutex mutex;
-    std::array<std::optional<Trouble>, 2> troubles;  // by Place
+    std::array<std::optional<Trouble>, 3> troubles;  // by Place
     std::vector<News> news;
     std::atomic<bool> newsWaiting{false};
 };

@@ -765,6 +765,19 @@ public:
     files::KeepResult saveUserSound(const files::Sound& sound);
     files::KeepResult importPreset(const std::string& text);
     files::KeepResult keepSoundAsPreset();
+    // KEEP in its three steps, for a caller that writes the file on a thread
+    // of its own: the sound as it is now, named for the library (takes
+    // `lock`); its file written (any thread, touches nothing of the model);
+    // then, once written, the sound stored and loaded into the active slot
+    // (takes `lock`).
+    struct SoundToKeep {
+        std::string folder;
+        files::Sound sound;  // as captured
+        files::Sound named;  // as its file holds it
+    };
+    SoundToKeep soundToKeep();
+    static files::KeepResult writeKeptSound(const SoundToKeep& keep);
+    files::KeepResult storeKeptSound(const files::Sound& sound);
     bool deleteUserSound(int index);
     void loadLibrarySound(int index);
     int slotSoundIndex(int slot) const;

@@ -25,16 +25,36 @@ juce::ComponentPeer* peerOf(::Window window) {
     return nullptr;
 }
 
+// The "no input" model of the window manager's rules: the window asks for
+// no keys (its hints) and takes none when offered (no WM_TAKE_FOCUS), so the
+// manager leaves the keys where they are as it shows the window and as it is
+// clicked. It still closes.
+void takeNoKeys(::Display* display, ::Window window) {
+    auto* x = juce::X11Symbols::getInstance();
+    if (auto* hints = x->xAllocWMHints()) {
+        hints->flags = InputHint | StateHint;
+        hints->input = False;
+        hints->initial_state = NormalState;
+        x->xSetWMHints(display, window, hints);
+        x->xFree(hints);
+    }
+    const ::Atom protocols = x->xInternAtom(display, "WM_PROTOCOLS", False);
+    const ::Atom closes = x->xInternAtom(display, "WM_DELETE_WINDOW", False);
+    x->xChangeProperty(display, window, protocols, XA_ATOM, 32, PropModeReplace,
+                       reinterpret_cast<const unsigned char*>(&closes), 1);
+}
+
 void markAsTheMainWindows(::Display* display, ::Window window) {
     if (owner == nullptr || owner->getPeer() == nullptr) return;
     const auto main = reinterpret_cast<::Window>(owner->getPeer()->getNativeHandle());
-    const juce::ComponentPeer* peer = peerOf(window);
+    juce::ComponentPeer* peer = peerOf(window);
     // Not a window of ours (a child the framework keeps inside one), the
     // main window itself, or one the manager never places.
     if (peer == nullptr || window == main || (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0)
         return;
     juce::X11Symbols::getInstance()->xChangeProperty(display, window, XA_WM_TRANSIENT_FOR, XA_WINDOW, 32,
                                                      PropModeReplace, reinterpret_cast<const unsigned char*>(&main), 1);
+    if (peer->getComponent().getProperties()[kTakesNoKeysProperty]) takeNoKeys(display, window);
 }
 
 void mapAsTheMainWindows(::Display* display, ::Window window) {

@@ -18,6 +18,11 @@ namespace lr8::gui {
 // own. Menus, tips and call-outs, which the manager never places, are left
 // alone. One at a time; message thread, once the main window is on the
 // desktop; it does nothing where the desktop is not X.
+// A window whose component carries this property (true) is never handed
+// the keys by the window manager, which it is told as the window first shows:
+// a notice that must not take them from the page the musician plays.
+inline constexpr const char* kTakesNoKeysProperty = "lr8TakesNoKeys";
+
 class BoxOwner {
 public:
     explicit BoxOwner(juce::Component& mainWindow);

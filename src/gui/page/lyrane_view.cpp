@@ -69,6 +69,7 @@ LyraneView::~LyraneView() {
     stopTimer();
     focusWatch.reset();
     projectFiles->autosaveAtTheEnd();
+    context.fileActions = nullptr;
     projectFiles.reset();
     keyboardState.removeListener(this);
     page.removeMouseListener(&pageScroller);
@@ -140,6 +141,7 @@ void LyraneView::toggleClearMenu() {
 void LyraneView::buildProjectFiles() {
     const juce::File storage(utf8(context.core->storagePath));
     projectFiles = std::make_unique<ProjectFiles>(&context, recoveryFolderFor(storage));
+    context.fileActions = &projectFiles->fileActionWriter();
     projectFiles->onTitle = [this](const juce::String& text) {
         title = text;
         pushTitle();
@@ -151,6 +153,11 @@ void LyraneView::buildProjectFiles() {
         [](const juce::String& line) { app::tellStandardError(line.toStdString()); },
         [this](const juce::String& heading, const juce::String& message) {
             if (!projectFiles->quiet) showFileBox(juce::MessageBoxIconType::WarningIcon, heading, message);
+        },
+        [this](const juce::String& heading, const juce::String& message) {
+            // Said while the musician may be playing: the box takes no key
+            // from the page, ends no held note and eats no click.
+            if (!projectFiles->quiet) showNotice(juce::MessageBoxIconType::WarningIcon, heading, message);
         },
         [files = projectFiles.get()] { return files->writeUnderWay(); });
 }

@@ -2,11 +2,13 @@
 
 #include "files/sound/sound_library.h"
 #include "gui/kit/model_access.h"
+#include "gui/kit/utf8.h"
 #include "gui/look/fonts.h"
 #include "gui/look/palette.h"
 #include "gui/look/style_setters.h"
 #include "gui/look/view_colours.h"
 #include "gui/panels/top_bar/slot_caption.h"
+#include "gui/project/file_actions.h"
 #include "model/kinds.h"
 
 namespace lr8::gui {
@@ -75,17 +77,39 @@ juce::String PlayerSection::keepNoteText(const files::KeepResult& result) {
 }
 
 void PlayerSection::keepSound() {
-    const files::KeepResult result =
-        actUnlocked(*ctx, [](app::Lyrane& model) { return model.keepSoundAsPreset(); });
-    const juce::String text = keepNoteText(result);
-    if (keepNote.getText() != text) keepNote.setText(text, juce::dontSendNotification);
+    // The sound as it is at the press; its file is written off the window,
+    // and the sound joins the library once it is there.
+    auto keep = std::make_shared<app::Lyrane::SoundToKeep>(ctx->core->app->soundToKeep());
+    auto written = std::make_shared<files::KeepResult>();
+    const juce::File target =
+        juce::File(utf8(keep->folder)).getChildFile(juce::File::createLegalFileName(utf8(keep->named.name)) + ".json");
+    writeFileAction(
+        *ctx, target,
+        [keep, written]() -> std::optional<std::string> {
+            *written = app::Lyrane::writeKeptSound(*keep);
+            if (written->ok) return std::nullopt;
+            return written->error;
+        },
+        [self = juce::Component::SafePointer<PlayerSection>(this), keep,
+         written](const std::optional<std::string>& trouble) {
+            // Not written and nothing wrong: a later KEEP of the same name
+            // replaced this one's write before it began, and stores its own.
+            if (self == nullptr || (!trouble && !written->ok)) return;
+            const files::KeepResult result =
+                written->ok
+                    ? actUnlocked(*self->ctx, [&keep](app::Lyrane& model) { return model.storeKeptSound(keep->sound); })
+                    : *written;
+            const juce::String text = keepNoteText(result);
+            if (self->keepNote.getText() != text) self->keepNote.setText(text, juce::dontSendNotification);
+        });
 }
 
 void PlayerSection::refresh(const app::Lyrane& model, bool dirty) {
     const int active = model.activeSlot;
     const app::Slot& slot = model.slots[static_cast<size_t>(active)];
     const juce::String slotCandidate = gui::slotLine(active, slot.role);
-    const juce::String soundCandidate = juce::String(slot.sound.name) + (soundWatch.changed(model, active, dirty, *ctx->hooks) ? " *" : "");
+    const juce::String soundCandidate =
+        juce::String(slot.sound.name) + (soundWatch.changed(model, active, dirty, *ctx->hooks) ? " *" : "");
     if (slotCandidate != slotLine || soundCandidate != soundLine) {
         slotLine = slotCandidate;
         soundLine = soundCandidate;

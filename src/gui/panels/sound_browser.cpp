@@ -10,6 +10,7 @@
 #include "gui/look/palette.h"
 #include "gui/look/style_setters.h"
 #include "gui/panels/preset_files.h"
+#include "gui/project/file_actions.h"
 #include "gui/project/file_dialogs.h"
 #include "session/lyrane.h"
 
@@ -258,8 +259,18 @@ void SoundBrowser::chooseExport() {
 }
 
 void SoundBrowser::exportTo(const juce::File& file) {
-    const std::string text = read(*ctx, [](const app::Lyrane& model) { return model.exportSlotSound(); });
-    if (!writePresetFile(file, text)) warn("Export", "The preset could not be written.");
+    auto text = std::make_shared<const std::string>(
+        read(*ctx, [](const app::Lyrane& model) { return model.exportSlotSound(); }));
+    // Written off the window: the chooser has closed and the keys play on.
+    writeFileAction(
+        *ctx, file.withFileExtension("json"),
+        [file, text]() -> std::optional<std::string> {
+            if (writePresetFile(file, *text)) return std::nullopt;
+            return "not written";
+        },
+        [self = juce::Component::SafePointer<SoundBrowser>(this)](const std::optional<std::string>& trouble) {
+            if (self != nullptr && trouble) self->warn("Export", "The preset could not be written.");
+        });
 }
 
 void SoundBrowser::clearClicked() {

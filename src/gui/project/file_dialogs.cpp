@@ -1,11 +1,52 @@
 #include "gui/project/file_dialogs.h"
 
+#include "gui/kit/box_owner.h"
 #include "gui/kit/desktop_chooser.h"
+#include "gui/look/lyrane_light.h"
 
 namespace lr8::gui {
 
 void showFileBox(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message) {
     juce::AlertWindow::showMessageBoxAsync(icon, title, message);
+}
+
+namespace {
+
+// Not modal: OK and the window manager's close button take it down.
+class Notice : public juce::AlertWindow {
+public:
+    Notice(const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon)
+        : juce::AlertWindow(title, message, icon) {
+        setLookAndFeel(&lightLook());  // as every other box of ours
+        addButton("OK", 1);
+        for (juce::Component* child : getChildren()) {
+            child->setWantsKeyboardFocus(false);
+            if (auto* button = dynamic_cast<juce::Button*>(child)) button->onClick = [this] { close(); };
+        }
+        setWantsKeyboardFocus(false);
+        getProperties().set(kTakesNoKeysProperty, true);
+    }
+    void userTriedToCloseWindow() override { close(); }
+
+    void show() {
+        addToDesktop(getDesktopWindowStyleFlags());
+        centreAroundComponent(nullptr, getWidth(), getHeight());
+        setVisible(true);
+    }
+
+private:
+    // Gone once the click that closed it has returned.
+    void close() {
+        setVisible(false);
+        juce::MessageManager::callAsync(
+            [self = juce::Component::SafePointer<Notice>(this)] { delete self.getComponent(); });
+    }
+};
+
+}  // namespace
+
+void showNotice(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message) {
+    (new Notice(title, message, icon))->show();
 }
 
 void askFileQuestion(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,

@@ -13,6 +13,12 @@ namespace lr8::gui {
 // A box with one OK button.
 void showFileBox(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
 
+// A box with one OK button that takes no key and blocks nothing: the page
+// goes on answering keys and clicks while it is up, for what is said while
+// the musician may be playing (a write that ended off the window, a disk in
+// trouble).
+void showNotice(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
+
 // A question with two or three buttons; the answer is 1 for the first, 2 for
 // the second of three, 0 for the last (and for a box closed otherwise).
 void askFileQuestion(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,

@@ -89,7 +89,12 @@ juce::String startBoxText(const WorkKeeping::News& news, const juce::String& sto
 }  // namespace
 
 juce::String placeName(WorkKeeping::Place place) {
-    return place == WorkKeeping::Place::Storage ? "the storage file" : "the recovery copy";
+    switch (place) {
+        case WorkKeeping::Place::Storage: return "the storage file";
+        case WorkKeeping::Place::Recovery: return "the recovery copy";
+        case WorkKeeping::Place::FileAction: return "the file";
+    }
+    return {};
 }
 
 juce::String KeepingNotices::notKeptBoxText(const WorkKeeping::News& failure) {
@@ -100,11 +105,12 @@ juce::String KeepingNotices::notKeptBoxText(const WorkKeeping::News& failure) {
 }
 
 KeepingNotices::KeepingNotices(WorkKeeping& watched, juce::String storage, Say sayLine, Tell tellInBox,
-                               Writing writingNow)
+                               Tell tellInNotice, Writing writingNow)
     : keeping(watched),
       storagePath(std::move(storage)),
       say(std::move(sayLine)),
       tell(std::move(tellInBox)),
+      tellWhilePlaying(tellInNotice ? std::move(tellInNotice) : tell),
       writing(std::move(writingNow)) {}
 
 bool KeepingNotices::lookAtWriting() {
@@ -152,7 +158,7 @@ void KeepingNotices::take(const WorkKeeping::News& news, double nowMs) {
     switch (news.kind) {
         case Kind::Failed:
             // One box a streak: while any write fails, the line says the rest.
-            if (failures.empty()) tell(kNotKeptTitle, notKeptBoxText(news));
+            if (failures.empty()) tellWhilePlaying(kNotKeptTitle, notKeptBoxText(news));
             failures.push_back(news);
             keptAgain.clear();
             break;

@@ -37,9 +37,12 @@ public:
     using Writing = std::function<std::optional<Write>()>;
 
     // `storagePath` names the file a session set aside inside the store is
-    // kept in. `writing` (may be empty) is asked at every poll: it must not
-    // wait on the disk.
-    KeepingNotices(WorkKeeping& keeping, juce::String storagePath, Say say, Tell tell, Writing writing = {});
+    // kept in. `tell` opens the boxes of what was found at start;
+    // `tellWhilePlaying` the not-kept box, which comes while the musician may
+    // be playing and must take no key (tell when empty). `writing` (may be
+    // empty) is asked at every poll: it must not wait on the disk.
+    KeepingNotices(WorkKeeping& keeping, juce::String storagePath, Say say, Tell tell, Tell tellWhilePlaying = {},
+                   Writing writing = {});
 
     // Takes the news, from the page's pass but outside the model lock (it may
     // open a box). True when the line changed.
@@ -65,6 +68,7 @@ private:
     const juce::String storagePath;
     Say say;
     Tell tell;
+    Tell tellWhilePlaying;
     std::vector<WorkKeeping::News> failures;  // the places failing now, first failure first
     juce::String shown;
     bool trouble = false;
@@ -74,7 +78,7 @@ private:
     std::optional<Write> unanswered;  // as said, its time in whole seconds
 };
 
-// "the storage file" or "the recovery copy", as the lines name them.
+// "the storage file", "the recovery copy" or "the file", as the lines name them.
 juce::String placeName(WorkKeeping::Place place);
 
 }  // namespace lr8::gui

@@ -7,6 +7,7 @@
 #include "gui/project/file_writes.h"
 #include "gui/project/recent_projects.h"
 #include "gui/project/recovery_files.h"
+#include "session/runtime/quit_budget.h"
 #include "session/runtime/runtime_host.h"
 
 namespace lr8::gui {
@@ -29,6 +30,7 @@ std::string applicationText() {
 
 ProjectFiles::ProjectFiles(ViewContext* viewContext, juce::File folder)
     : context(viewContext), recoveryFolder(std::move(folder)), chooseFile(nativeChooser(chooser)) {
+    fileActions = std::make_unique<FileActions>();
     // Each write is noted, so that a hard end at the quit's bound names it.
     RecoveryWriter::Write noted = [notes = context->core->writeNotes](const juce::File& file, const std::string& bytes,
                                                                       juce::String& why) {
@@ -52,6 +54,16 @@ ProjectFiles::ProjectFiles(ViewContext* viewContext, juce::File folder)
 ProjectFiles::~ProjectFiles() {
     stopTimer();
     chooser.reset();
+    // The page is going: what the file actions' writes found goes to the
+    // status and standard error, not into boxes. A write still under way
+    // is waited for within the quit's bound and named when it did not end;
+    // what was to follow a save (New, Open after "Unsaved changes") does not.
+    quiet = true;
+    closing = true;
+    const juce::StringArray unwritten = fileActions->stop(app::quit_budget::kWrites, context->core->quitEnds());
+    if (!unwritten.isEmpty())
+        context->hooks->keeping.failed(WorkKeeping::Place::FileAction, unwritten.joinIntoString(", ").toStdString(),
+                                       app::HandOverThread::stuckReason(app::quit_budget::kWrites));
     // What was handed last (the page's last autosave) is written before the
     // page goes, within the quit's bound; a write stuck on the disk is left
     // behind, and the work said not kept.
@@ -73,6 +85,10 @@ juce::File ProjectFiles::chooserFolder() const {
 
 void ProjectFiles::tell(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message) {
     if (!quiet) showFileBox(icon, title, message);
+}
+
+void ProjectFiles::tellWritten(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message) {
+    if (!quiet) showNotice(icon, title, message);
 }
 
 // ---- unsaved changes
@@ -99,13 +115,15 @@ void ProjectFiles::saveThenContinue(int answer, std::function<void()> then) {
         return;
     }
     if (answer != 1) return;
+    const auto thenWhenSaved = [then = std::move(then)](bool written) {
+        if (written) then();
+    };
     if (currentFile != juce::File()) {
-        if (saveProject(currentFile)) then();
+        saveProjectSoon(currentFile, thenWhenSaved);
         return;
     }
-    chooseSaveFile("Save the project", [this, then = std::move(then)](const juce::File& file) {
-        if (saveProject(file)) then();
-    });
+    chooseSaveFile("Save the project",
+                   [this, thenWhenSaved](const juce::File& file) { saveProjectSoon(file, thenWhenSaved); });
 }
 
 void ProjectFiles::chooseSaveFile(const juce::String& title, std::function<void(const juce::File&)> chosen,
@@ -128,6 +146,8 @@ void ProjectFiles::chooseSaveFile(const juce::String& title, std::function<void(
 void ProjectFiles::newProject() {
     confirmDiscard([this] {
         busy = true;
+        ++projectsPutInPlace;
+        fileBeingSaved = juce::File();
         act(*context, [](app::Lyrane& model) {
             files::ProjectDocument document;
             model.defaultProject(document);  // meta: "Untitled", nothing else
@@ -136,7 +156,8 @@ void ProjectFiles::newProject() {
         currentFile = juce::File();
         baselineText = freshProjectText();
         busy = false;
-        showWork(snapshotProject());
+        const std::string work = snapshotProject();
+        showWork(work, lastCaptureCount);
     });
 }
 
@@ -169,6 +190,8 @@ bool ProjectFiles::openProject(const juce::File& file, bool askFirst) {
         return false;
     }
     busy = true;
+    ++projectsPutInPlace;
+    fileBeingSaved = juce::File();
     files::LoadReport report =
         actUnlocked(*context, [&text](app::Lyrane& model) { return model.loadProjectText(text); });
     std::string().swap(text);  // read: not kept beside the snapshot made next
@@ -188,7 +211,7 @@ bool ProjectFiles::openProject(const juce::File& file, bool askFirst) {
                           " as this program writes it, too large to be saved or autosaved");
     }
     addRecentProject(file);
-    showWork(baselineText);
+    showWork(baselineText, lastCaptureCount);
     if (report.warnings.empty()) {
         status = "opened " + file.getFileName();
     } else {
@@ -198,22 +221,20 @@ bool ProjectFiles::openProject(const juce::File& file, bool askFirst) {
 }
 
 void ProjectFiles::save() {
-    if (currentFile == juce::File()) {
+    const juce::File file = currentFile != juce::File() ? currentFile : fileBeingSaved;
+    if (file == juce::File()) {
         saveAs();
     } else {
-        saveProject(currentFile);
+        saveProjectSoon(file);
     }
 }
 
-void ProjectFiles::saveAs(std::function<void()> afterSaving, std::function<void()> otherwise) {
-    chooseSaveFile(
-        "Save the project as",
-        [this, afterSaving, otherwise](const juce::File& file) {
-            const bool saved = saveProject(file);
-            if (saved && afterSaving) afterSaving();
-            if (!saved && otherwise) otherwise();
-        },
-        otherwise);
+void ProjectFiles::saveAs(std::function<void()> afterSaving) {
+    chooseSaveFile("Save the project as", [this, afterSaving = std::move(afterSaving)](const juce::File& file) {
+        saveProjectSoon(file, [afterSaving](bool written) {
+            if (written && afterSaving) afterSaving();
+        });
+    });
 }
 
 // ---- quitting
@@ -231,10 +252,14 @@ bool ProjectFiles::quitUnderWay() const { return quitQuestionOpen || (quitKeepin
 
 void ProjectFiles::keepThen(QuitKeeping::Done then) {
     handOverBeforeQuit();
+    keepForTheQuit(std::move(then));
+}
+
+void ProjectFiles::keepForTheQuit(QuitKeeping::Done done) {
     app::RuntimeHost& core = *context->core;
     quitKeeping = std::make_unique<QuitKeeping>(
         core.storagePath, [&core] { return core.keeping(); }, recovery->copyFile().getFullPathName().toStdString(),
-        [this] { return recoveryKept(); }, std::move(then));
+        [this] { return recoveryKept(); }, std::move(done), [this] { return fileActionsEnd(); });
 }
 
 void ProjectFiles::handOverBeforeQuit() {
@@ -270,45 +295,118 @@ void ProjectFiles::quitOrAsk(const QuitKeeping::Kept& kept, std::function<void()
     };
     askFileQuestion(juce::MessageBoxIconType::WarningIcon, "Your work could not be kept", quitQuestionText(kept),
                     {"Save As...", "Quit Anyway", "Cancel"},
-                    [this, quit = std::move(quitAfterTheAnswer), stay = std::move(stay)](int answer) {
+                    [this, quit, quitAfterTheAnswer, stay = std::move(stay)](int answer) {
                         quitQuestionOpen = false;
-                        if (answer == 1) saveAs(quit, stay);
-                        if (answer == 2) quit();
+                        if (answer == 1) saveAsThenQuit(quit, stay);
+                        if (answer == 2) quitAfterTheAnswer();
                         if (answer != 1 && answer != 2 && stay) stay();
                     });
 }
 
-bool ProjectFiles::saveProject(const juce::File& file) {
+void ProjectFiles::saveAsThenQuit(std::function<void()> quit, std::function<void()> stay) {
+    chooseSaveFile(
+        "Save the project as",
+        [this, quit = std::move(quit), stay](const juce::File& file) {
+            // The bound runs from the name chosen: the program ends within it
+            // whatever the disk does, or asks again when the save failed.
+            context->core->quitBegins();
+            auto failed = std::make_shared<juce::StringArray>();
+            saveProjectSoon(file, [this, file, failed](bool written) {
+                if (!written)
+                    failed->add(placeName(WorkKeeping::Place::FileAction) + " " + file.getFullPathName() + " (" +
+                                status.fromFirstOccurrenceOf(": ", false, false) + ")");
+            });
+            keepForTheQuit([this, quit, stay, failed](QuitKeeping::Kept kept) {
+                // A write that did not end in time is said on standard error
+                // at the end; a save that failed is asked about again.
+                if (failed->isEmpty()) {
+                    quit();
+                    return;
+                }
+                kept.notKept.addArray(*failed);
+                quitOrAsk(kept, quit, stay);
+            });
+        },
+        stay);
+}
+
+bool ProjectFiles::saveProject(const juce::File& file) { return writeProject(file, false, {}); }
+
+void ProjectFiles::saveProjectSoon(const juce::File& file, std::function<void(bool)> saved) {
+    writeProject(file, true, std::move(saved));
+}
+
+FileActions::End ProjectFiles::fileActionsEnd() const {
+    return fileActions->endWithin(app::quit_budget::kWrites, context->core->quitEnds());
+}
+
+bool ProjectFiles::writeFile(bool offTheWindow, const juce::File& target, app::FileActionWriter::Write write,
+                             FileActions::Done done) {
+    if (offTheWindow) {
+        fileActions->write(target, std::move(write), std::move(done));
+        return false;
+    }
+    const std::optional<std::string> trouble = write();
+    done(trouble);
+    return !trouble;
+}
+
+bool ProjectFiles::writeProject(const juce::File& file, bool offTheWindow, std::function<void(bool)> saved) {
     // The meta goes into the capture; it is put back when the write fails, so
     // that a failed save leaves the modified state as it was.
     files::ProjectMeta previousMeta;
-    files::ProjectDocument document;
+    auto document = std::make_shared<files::ProjectDocument>();
     const std::string name = file.getFileNameWithoutExtension().toStdString();
     const std::string time = now();
     const std::string program = applicationText();
+    std::uint64_t count = 0;  // how new the work saved is, for the recovery copy it goes to
     act(*context, [&](app::Lyrane& model) {
         previousMeta = model.stampSaveMeta(name, time, program);
-        model.captureProject(document);
-        lastCaptureCount = context->core->workCount.take();
+        model.captureProject(*document);
+        count = context->core->workCount.take();
     });
-    const std::string text = std::move(document).toText();
-    juce::String why;
-    // What could not be opened again is not written: the file keeps what it held.
-    const bool fits = text.size() <= largestProjectBytes;
-    if (!fits) why = "the project is " + files::projectSizeLimitText() + ", too large to be opened again";
-    if (!fits || !replaceFileWithBytes(file, text, why)) {
-        act(*context, [&previousMeta](app::Lyrane& model) { model.restoreMeta(previousMeta); });
-        status = "could not write " + file.getFullPathName() + ": " + why;
-        tell(juce::MessageBoxIconType::WarningIcon, "The project was not saved",
-             "Could not write " + file.getFullPathName() + "\n" + why);
-        return false;
-    }
-    currentFile = file;
-    baselineText = text;
-    addRecentProject(file);
-    showWork(text);
-    status = "saved " + file.getFileName();
-    return true;
+    const std::uint64_t stamp = ++saveStamps;
+    const std::uint64_t project = projectsPutInPlace;
+    if (offTheWindow && currentFile == juce::File()) fileBeingSaved = file;
+    // Made on the writer's thread, read here once its write ended; empty
+    // when a later save of the file replaced this one's write.
+    auto text = std::make_shared<std::string>();
+    app::FileActionWriter::Write write = [document, text, file,
+                                          largest = largestProjectBytes]() mutable -> std::optional<std::string> {
+        *text = std::move(*document).toText();
+        document.reset();
+        // What could not be opened again is not written: the file keeps what it held.
+        if (text->size() > largest)
+            return "the project is " + files::projectSizeLimitText() + ", too large to be opened again";
+        juce::String why;
+        if (!replaceFileWithBytes(file, *text, why)) return why.toStdString();
+        return std::nullopt;
+    };
+    FileActions::Done done = [this, file, text, previousMeta, stamp, project, count,
+                              saved = std::move(saved)](const std::optional<std::string>& trouble) {
+        const bool current = project == projectsPutInPlace;
+        if (stamp == saveStamps) fileBeingSaved = juce::File();
+        if (trouble) {
+            // Taken back unless a later save stamped its own since.
+            if (current && stamp == saveStamps)
+                act(*context, [&previousMeta](app::Lyrane& model) { model.restoreMeta(previousMeta); });
+            const juce::String why = utf8(*trouble);
+            status = "could not write " + file.getFullPathName() + ": " + why;
+            tellWritten(juce::MessageBoxIconType::WarningIcon, "The project was not saved",
+                        "Could not write " + file.getFullPathName() + "\n" + why);
+        } else {
+            // A save of another project than the one now open only says so.
+            if (current && !text->empty()) {
+                currentFile = file;
+                baselineText = *text;
+                showWork(*text, count);
+            }
+            addRecentProject(file);
+            status = "saved " + file.getFileName();
+        }
+        if (saved && !closing) saved(!trouble);
+    };
+    return writeFile(offTheWindow, file, std::move(write), std::move(done));
 }
 
 // ---- state, title, reports, recent list
@@ -331,8 +429,8 @@ void ProjectFiles::titleFrom(const std::string& text, std::uint64_t snapshot) {
     context->hooks->dirty.exchange(true);
 }
 
-void ProjectFiles::showWork(const std::string& text) {
-    writeAutosave(text, true);
+void ProjectFiles::showWork(const std::string& text, std::uint64_t count) {
+    writeAutosave(text, true, count);
     titleFor(text);
 }
 

@@ -14,6 +14,7 @@
 #include "files/load_report.h"
 #include "files/project/project_file.h"
 #include "files/style/style.h"
+#include "gui/project/file_actions.h"
 #include "gui/project/file_dialogs.h"
 #include "gui/project/folder_opener.h"
 #include "gui/project/keeping_notices.h"
@@ -36,8 +37,11 @@ namespace lr8::gui {
 // changed: texts are made and files written after it is released. The
 // recovery copy is written by its own thread (RecoveryWriter): the message
 // thread hands it snapshots and takes its outcomes, and never waits on the
-// disk for it but at the end, within the quit's bound. Save, Save As and the
-// exports write their own file here and report its outcome.
+// disk for it but at the end, within the quit's bound. The musician's Save,
+// Save As, MIDI export and style saves are written by the file actions'
+// thread (FileActions) and said when their write ends; the same calls made
+// by a script (saveProject, exportMidi, saveStyle) write at once and return
+// the outcome.
 class ProjectFiles : public juce::Timer, public juce::MenuBarModel {
 public:
     static constexpr int kAutosavePeriodMs = 5000;
@@ -49,13 +53,23 @@ public:
     void newProject();
     void openProjectDialog();
     void save();
-    // Save As...; `afterSaving` runs once the project is written,
-    // `otherwise` when the chooser was cancelled or the write failed.
-    void saveAs(std::function<void()> afterSaving = {}, std::function<void()> otherwise = {});
+    // Save As...; `afterSaving` runs once the project is written.
+    void saveAs(std::function<void()> afterSaving = {});
     // True when the file was opened by this call.
     bool openProject(const juce::File& file, bool askFirst);
-    // True when the project was written; a failure changes nothing here.
+    // Writes the project at once (a script's save): true when it was
+    // written; a failure changes nothing here.
     bool saveProject(const juce::File& file);
+    // The musician's save: the work is captured now and written off the
+    // window; `saved` runs once the write ended, with whether it was written.
+    void saveProjectSoon(const juce::File& file, std::function<void(bool written)> saved = {});
+    // Whether a file action's write is under way, not yet said.
+    bool fileActionsUnderWay() const { return fileActions->underWay(); }
+    // Where the page's other file actions (KEEP, a preset's export) are written.
+    FileActions& fileActionWriter() { return *fileActions; }
+    // For a quit: whether the file actions' writes ended, or ran past the
+    // bound (then named); never waits.
+    FileActions::End fileActionsEnd() const;
     // The File menu, shown asynchronously below `target` (the FILE button).
     void showFileMenu(juce::Component* target);
     juce::PopupMenu buildFileMenu();
@@ -88,7 +102,8 @@ public:
     // After New, Open and Save: the work, as the snapshot just made, is
     // handed to the recovery copy's writer at once and the title says whether
     // it is saved. One snapshot serves both; neither waits for the write.
-    void showWork(const std::string& text);
+    // `count`: the work count of the capture the text was made from.
+    void showWork(const std::string& text, std::uint64_t count);
     void showReport(const juce::String& title, const files::LoadReport& report);
     juce::StringArray loadRecentProjects() const;
     void addRecentProject(const juce::File& file);
@@ -101,8 +116,9 @@ public:
     std::string snapshotProject();
     bool differsFromBaseline(const std::string& text);
     std::string freshProjectText();
-    // Hand the work's text (made already) to the recovery copy's writer.
-    void writeAutosave(const std::string& text, bool force);
+    // Hand the work's text (made already, from the capture counted `count`)
+    // to the recovery copy's writer.
+    void writeAutosave(const std::string& text, bool force, std::uint64_t count);
     // Captures the work and hands it to the writer, whose thread makes its text.
     void autosave(bool force);
     void autosaveNow();
@@ -142,6 +158,8 @@ public:
     // ---- MIDI files (project_files_midi.cpp)
     void exportMidiDialog();
     bool exportMidi(const juce::File& file);
+    // The musician's export: rendered now, written off the window, said when written.
+    void exportMidiSoon(const juce::File& file);
     void importMidiDialog();
     bool importMidi(const juce::File& file);
     // Parts 0..3 are the slots, 4 the drums; an empty file when nothing was made.
@@ -151,6 +169,9 @@ public:
     // ---- styles (project_files_styles.cpp)
     void applyStyle(const files::Style& style);
     bool saveStyle(const juce::String& name);
+    // The musician's style save: captured now, written off the window; a
+    // failure said in a box unless quiet.
+    void saveStyleSoon(const juce::String& name);
     void saveStyleDialog();
     void overwriteStyle(const juce::String& name);
     juce::String suggestStyleName() const;
@@ -169,6 +190,9 @@ public:
     ViewContext* const context;
     const juce::File recoveryFolder;
     juce::File currentFile;  // empty: untitled
+    // The file an untitled project's Save As is writing, until it is said:
+    // a Save meanwhile writes there too rather than ask again.
+    juce::File fileBeingSaved;
     std::string baselineText;
     // The text the recovery copy last got, as its writer reported it.
     std::shared_ptr<const std::string> lastAutosavedText;
@@ -182,6 +206,7 @@ public:
     bool shownModified = false;
     bool busy = false;
     bool quitQuestionOpen = false;
+    bool closing = false;  // the page is going: no action follows a write's end
     // The keep of the window's quit under way, or the last one.
     std::unique_ptr<QuitKeeping> quitKeeping;
     // The largest project text Save and the autosave write: what opens again.
@@ -198,14 +223,34 @@ private:
     // (or nobody may be asked), else the question.
     void quitOrAsk(const QuitKeeping::Kept& kept, std::function<void()> quit, std::function<void()> stay);
     // Hands the work over (handOverBeforeQuit) and runs `then` once both
-    // files are written, or the quit's bound passed, the window answering.
+    // files and the file actions under way are written, or the quit's bound
+    // passed, the window answering.
     void keepThen(QuitKeeping::Done then);
+    // The question's Save As...: the project written off the window, then the
+    // quit, within the bound begun when the name is chosen; asked again when
+    // it, or a file of the work, could not be written; `stay` when the
+    // chooser was cancelled.
+    void saveAsThenQuit(std::function<void()> quit, std::function<void()> stay);
+    // Looks, without waiting, at the storage file, the recovery copy and the
+    // file actions under way until all are written or past the quit's
+    // bound; then `done` with what was not written.
+    void keepForTheQuit(QuitKeeping::Done done);
     // How the recovery copy's write for the quit ended, as far as is known now.
     QuitKeeping::End recoveryKept();
     void chooseSaveFile(const juce::String& title, std::function<void(const juce::File&)> chosen,
                         std::function<void()> cancelled = {});
     void tell(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
+    // What a write found, said once it ended, when the musician may be
+    // playing: a notice that takes no key (showNotice).
+    void tellWritten(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
     void restoreFactoryStyle(const files::Style& entry);
+    // The write at once (a script's) or handed to the file actions (the
+    // musician's); `done` says its outcome. True when written at once.
+    bool writeFile(bool offTheWindow, const juce::File& target, app::FileActionWriter::Write write,
+                   FileActions::Done done);
+    bool writeProject(const juce::File& file, bool offTheWindow, std::function<void(bool written)> saved);
+    bool exportMidiTo(const juce::File& file, bool offTheWindow);
+    bool saveStyleTo(const juce::String& name, bool offTheWindow);
     void showStylesFolder();
     void handToRecovery(RecoveryWriter::Snapshot snapshot);
 
@@ -236,7 +281,13 @@ private:
     std::uint64_t lastCaptureCount = 0;  // the work count of the last capture made here
     // Gone with this object, so that an outcome posted after it finds it gone.
     const std::shared_ptr<const bool> lifetime = std::make_shared<const bool>(true);
-    // Made last and stopped first: its outcomes reach the members above.
+    // Counts the saves stamped into the meta, and the projects put in place
+    // (New, Open): a save that ends after a later one began, or after another
+    // project came, does not take its own back nor make its file current.
+    std::uint64_t saveStamps = 0;
+    std::uint64_t projectsPutInPlace = 0;
+    // Made last and stopped first: their outcomes reach the members above.
+    std::unique_ptr<FileActions> fileActions;
     std::unique_ptr<RecoveryWriter> recovery;
 };
 

@@ -75,9 +75,9 @@ void ProjectFiles::handToRecovery(RecoveryWriter::Snapshot snapshot) {
     lastHanded = recovery->hand(std::move(snapshot));
 }
 
-void ProjectFiles::writeAutosave(const std::string& text, bool force) {
+void ProjectFiles::writeAutosave(const std::string& text, bool force, std::uint64_t count) {
     RecoveryWriter::Snapshot snapshot = RecoveryWriter::Snapshot::ofText(std::make_shared<const std::string>(text));
-    snapshot.count = lastCaptureCount;  // the text is the last capture's
+    snapshot.count = count;
     snapshot.force = force;
     handToRecovery(std::move(snapshot));
 }
@@ -111,7 +111,7 @@ void ProjectFiles::timerCallback() {
 
 void ProjectFiles::judgeTitleNow() {
     const std::string text = snapshotProject();
-    writeAutosave(text, false);
+    writeAutosave(text, false, lastCaptureCount);
     titleFor(text);
 }
 

@@ -34,33 +34,44 @@ void ProjectFiles::exportMidiDialog() {
                     juce::FileBrowserComponent::warnAboutOverwriting},
                [this](const juce::File& file) {
                    if (file == juce::File()) return;
-                   exportMidi(file.hasFileExtension("mid;midi") ? file : file.withFileExtension("mid"));
+                   exportMidiSoon(file.hasFileExtension("mid;midi") ? file : file.withFileExtension("mid"));
                });
 }
 
-bool ProjectFiles::exportMidi(const juce::File& file) {
-    files::MidiExportResult result;
-    std::string bytes = application().renderMidiExport(&result);
-    if (!bytes.empty() && playsNothing(result)) {
-        bytes.clear();
-        result.error = kNothingToWrite;
+bool ProjectFiles::exportMidi(const juce::File& file) { return exportMidiTo(file, false); }
+
+void ProjectFiles::exportMidiSoon(const juce::File& file) { exportMidiTo(file, true); }
+
+bool ProjectFiles::exportMidiTo(const juce::File& file, bool offTheWindow) {
+    auto result = std::make_shared<files::MidiExportResult>();
+    auto bytes = std::make_shared<std::string>(application().renderMidiExport(result.get()));
+    if (!bytes->empty() && playsNothing(*result)) {
+        bytes->clear();
+        result->error = kNothingToWrite;
     }
-    if (bytes.empty()) {
-        status = "MIDI not exported: " + utf8(result.error);
-        tell(juce::MessageBoxIconType::WarningIcon, "MIDI not exported", utf8(result.error));
+    if (bytes->empty()) {
+        status = "MIDI not exported: " + utf8(result->error);
+        tell(juce::MessageBoxIconType::WarningIcon, "MIDI not exported", utf8(result->error));
         return false;
     }
-    juce::String why;
-    if (!replaceFileWithBytes(file, bytes, why)) {
-        status = "could not write " + file.getFullPathName() + ": " + why;
-        tell(juce::MessageBoxIconType::WarningIcon, "MIDI not exported",
-             "Could not write " + file.getFullPathName() + "\n" + why);
-        return false;
-    }
-    const juce::String report = midiExportReport(file.getFileName(), result);
-    status = "exported " + report;
-    tell(juce::MessageBoxIconType::InfoIcon, "MIDI exported", report);
-    return true;
+    return writeFile(
+        offTheWindow, file,
+        [file, bytes]() -> std::optional<std::string> {
+            juce::String why;
+            if (replaceFileWithBytes(file, *bytes, why)) return std::nullopt;
+            return why.toStdString();
+        },
+        [this, file, result](const std::optional<std::string>& trouble) {
+            if (trouble) {
+                status = "could not write " + file.getFullPathName() + ": " + utf8(*trouble);
+                tellWritten(juce::MessageBoxIconType::WarningIcon, "MIDI not exported",
+                            "Could not write " + file.getFullPathName() + "\n" + utf8(*trouble));
+                return;
+            }
+            const juce::String report = midiExportReport(file.getFileName(), *result);
+            status = "exported " + report;
+            tellWritten(juce::MessageBoxIconType::InfoIcon, "MIDI exported", report);
+        });
 }
 
 void ProjectFiles::importMidiDialog() {

@@ -34,27 +34,48 @@ void ProjectFiles::applyStyle(const files::Style& style) {
     status = juce::String::fromUTF8(files::styleAppliedStatus(style.name, result).c_str());
 }
 
-bool ProjectFiles::saveStyle(const juce::String& name) {
+bool ProjectFiles::saveStyle(const juce::String& name) { return saveStyleTo(name, false); }
+
+void ProjectFiles::saveStyleSoon(const juce::String& name) { saveStyleTo(name, true); }
+
+bool ProjectFiles::saveStyleTo(const juce::String& name, bool offTheWindow) {
+    // A script hears how it went from the result; the musician, who may have
+    // gone on playing meanwhile, from a box.
+    const auto notSaved = [this, offTheWindow](const juce::String& why) {
+        status = "style not saved: " + why;
+        if (offTheWindow) tellWritten(juce::MessageBoxIconType::WarningIcon, "Style not saved", status);
+    };
     const juce::String trimmed = name.trim();
     if (trimmed.isEmpty()) {
-        status = "style not saved: the name is empty";
+        notSaved("the name is empty");
         return false;
     }
     if (stylesFolder() == juce::File()) {
-        status = "style not saved: there is no styles folder";
+        notSaved("there is no styles folder");
         return false;
     }
-    files::Style style =
-        read(*context, [&trimmed](const app::Lyrane& model) { return model.captureStyle(trimmed.toStdString()); });
+    auto style = std::make_shared<files::Style>(
+        read(*context, [&trimmed](const app::Lyrane& model) { return model.captureStyle(trimmed.toStdString()); }));
     // An overwritten factory style keeps its beat.
-    if (const std::optional<files::Style> factory = files::findFactoryStyle(style.name)) {
-        style.beatStyle = factory->beatStyle;
-        style.beatName = factory->beatName;
+    if (const std::optional<files::Style> factory = files::findFactoryStyle(style->name)) {
+        style->beatStyle = factory->beatStyle;
+        style->beatName = factory->beatName;
     }
-    const bool written = files::writeStyleFile(style, files::styleFile(pathOf(stylesFolder()), style.name));
-    status = written ? "style saved: " + trimmed : "style not saved: " + stylesFolder().getFullPathName();
-    menuItemsChanged();
-    return written;
+    const std::filesystem::path path = files::styleFile(pathOf(stylesFolder()), style->name);
+    return writeFile(
+        offTheWindow, juce::File(path.string()),
+        [style, path]() -> std::optional<std::string> {
+            if (files::writeStyleFile(*style, path)) return std::nullopt;
+            return "not written";
+        },
+        [this, trimmed, notSaved](const std::optional<std::string>& trouble) {
+            if (trouble) {
+                notSaved(stylesFolder().getFullPathName());
+            } else {
+                status = "style saved: " + trimmed;
+            }
+            menuItemsChanged();
+        });
 }
 
 void ProjectFiles::saveStyleDialog() {
@@ -66,9 +87,7 @@ void ProjectFiles::saveStyleDialog() {
     window->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
     window->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
     window->enterModalState(true, juce::ModalCallbackFunction::create([this, window](int result) {
-                                if (result != 1) return;
-                                if (!saveStyle(window->getTextEditorContents("name")))
-                                    tell(juce::MessageBoxIconType::WarningIcon, "Style not saved", status);
+                                if (result == 1) saveStyleSoon(window->getTextEditorContents("name"));
                             }),
                             true);
 }
@@ -84,8 +103,7 @@ void ProjectFiles::overwriteStyle(const juce::String& name) {
         message << "\n(The factory version can be brought back: Styles > Restore factory style.)";
     askFileQuestion(juce::MessageBoxIconType::QuestionIcon, "Overwrite style", message, {"Overwrite", "Cancel"},
                     [this, name](int answer) {
-                        if (answer == 1 && !saveStyle(name))
-                            showFileBox(juce::MessageBoxIconType::WarningIcon, "Style not saved", status);
+                        if (answer == 1) saveStyleSoon(name);
                     });
 }
 

@@ -6,12 +6,13 @@
 namespace lr8::gui {
 
 QuitKeeping::QuitKeeping(std::string storageFile, Look storageLook, std::string recoveryFile, Look recoveryLook,
-                         Done whenDone)
+                         Done whenDone, LookAtOthers othersLook)
     : storagePath(std::move(storageFile)),
       storage(std::move(storageLook)),
       recoveryPath(std::move(recoveryFile)),
       recovery(std::move(recoveryLook)),
-      done(std::move(whenDone)) {
+      done(std::move(whenDone)),
+      others(std::move(othersLook)) {
     startTimer(kLookEveryMs);
 }
 
@@ -20,14 +21,20 @@ QuitKeeping::~QuitKeeping() { stopTimer(); }
 void QuitKeeping::timerCallback() {
     const End stored = storage();
     const End recovered = recovery();
-    if (!stored.written || !recovered.written) return;
+    const Others files = others ? others() : Others{};
+    if (!stored.written || !recovered.written || !files.ended) return;
     stopTimer();
     Kept kept;
     const juce::String storageFile = placeName(WorkKeeping::Place::Storage) + " " + utf8(storagePath);
     const juce::String recoveryCopy = placeName(WorkKeeping::Place::Recovery) + " " + utf8(recoveryPath);
     if (stored.trouble) kept.notKept.add(storageFile + " (" + utf8(*stored.trouble) + ")");
     if (recovered.trouble) kept.notKept.add(recoveryCopy + " (" + utf8(*recovered.trouble) + ")");
-    if (stored.trouble.has_value() != recovered.trouble.has_value())
+    for (const juce::String& file : files.stuck)
+        kept.notKept.add(placeName(WorkKeeping::Place::FileAction) + " " + file);
+    // What holds the work though something else was not written.
+    if (!stored.trouble && !recovered.trouble)
+        kept.keptIn = storageFile + " and " + recoveryCopy;
+    else if (!stored.trouble || !recovered.trouble)
         kept.keptIn = stored.trouble ? recoveryCopy : storageFile;
     // The last thing it does: the owner may let it go from here.
     const Done then = std::move(done);

@@ -22,19 +22,32 @@ void Lyrane::setUserPresetFolder(const std::string& folder) {
 }
 
 files::KeepResult Lyrane::saveUserSound(const files::Sound& sound) {
-    std::string folder;
-    files::Sound named;
+    SoundToKeep keep;
     {
         const std::lock_guard<ModelLock> guard(lock);
-        folder = userPresetFolder;
-        named = files::nameForLibrary(library(), sound);
+        keep = {userPresetFolder, sound, files::nameForLibrary(library(), sound)};
     }
     // The file is written with the lock released, from the copies above.
-    // The folder and the library change only on the message thread, which
-    // runs this; the clock and the MIDI input never touch them. The sound is
-    // then stored by its engine and name, so the entry matches its file.
-    const files::KeepResult written = files::writeUserPreset(folder, named);
+    const files::KeepResult written = writeKeptSound(keep);
     if (!written.ok) return written;
+    return storeKeptSound(sound);
+}
+
+Lyrane::SoundToKeep Lyrane::soundToKeep() {
+    const std::lock_guard<ModelLock> guard(lock);
+    files::Sound sound = captureSlotSound(activeSlot);
+    sound.name = files::keepPresetName(sound.name, library().all());
+    return {userPresetFolder, sound, files::nameForLibrary(library(), sound)};
+}
+
+files::KeepResult Lyrane::writeKeptSound(const SoundToKeep& keep) {
+    return files::writeUserPreset(keep.folder, keep.named);
+}
+
+// The folder and the library change only on the message thread, which runs
+// this; the clock and the MIDI input never touch them. The sound is stored by
+// its engine and name, so the entry matches its file.
+files::KeepResult Lyrane::storeKeptSound(const files::Sound& sound) {
     const std::lock_guard<ModelLock> guard(lock);
     const files::SavedSound saved = files::storeUserSound(library(), sound);
     loadSoundIntoSlot(activeSlot, saved.stored, true);
@@ -50,15 +63,12 @@ files::KeepResult Lyrane::importPreset(const std::string& text) {
 }
 
 files::KeepResult Lyrane::keepSoundAsPreset() {
-    files::Sound sound;
-    {
-        const std::lock_guard<ModelLock> guard(lock);
-        sound = captureSlotSound(activeSlot);
-        sound.name = files::keepPresetName(sound.name, library().all());
-    }
     // KEEP keeps the sound as it was when pressed: a knob the MIDI input
     // turns while the file is written comes after it.
-    return saveUserSound(sound);
+    const SoundToKeep keep = soundToKeep();
+    const files::KeepResult written = writeKeptSound(keep);
+    if (!written.ok) return written;
+    return storeKeptSound(keep.sound);
 }
 
 bool Lyrane::deleteUserSound(int index) {

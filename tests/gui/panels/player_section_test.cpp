@@ -4,6 +4,8 @@
 
 #include "files/sound/pad_params.h"
 #include "files/sound/sound_library.h"
+#include "gui/project/file_actions.h"
+#include "gui/support/message_loop.h"
 #include "gui/support/view_fixture.h"
 
 namespace lr8::gui {
@@ -97,6 +99,21 @@ TEST_F(PlayerSectionTest, KeepNamesTheNewPresetUnderTheButton) {
             if (juce::String(sound.name) == name) return true;
         return false;
     })) << name;
+}
+
+// On the page, KEEP's file is written off the window: the click returns at
+// once with the note as it was, and the kept name comes when the file is
+// written.
+TEST_F(PlayerSectionTest, KeepOnThePageWritesOffTheWindowAndNamesThePresetOnceWritten) {
+    FileActions actions;
+    stage.ctx.fileActions = &actions;
+    const juce::String before = player.keepNote.getText();
+    player.keep.onClick();
+    EXPECT_EQ(player.keepNote.getText(), before) << "said before it was written";
+    EXPECT_TRUE(runMessageLoopUntil([&] { return player.keepNote.getText().startsWith("Kept as \""); }))
+        << player.keepNote.getText();
+    EXPECT_FALSE(actions.underWay());
+    stage.ctx.fileActions = nullptr;
 }
 
 }  // namespace

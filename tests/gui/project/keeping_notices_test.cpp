@@ -81,7 +81,8 @@ TEST(KeepingNotices, AWriteTheDiskHasNotAnsweredIsSaidWhileItRuns) {
     juce::StringArray said, boxes;
     KeepingNotices notices(
         keeping, "/w/s.json", [&said](const juce::String& line) { said.add(line); },
-        [&boxes](const juce::String& title, const juce::String&) { boxes.add(title); }, [&writing] { return writing; });
+        [&boxes](const juce::String& title, const juce::String&) { boxes.add(title); }, {},
+        [&writing] { return writing; });
     writing = KeepingNotices::Write{WorkKeeping::Place::Storage, "/w/s.json", 2900};
     EXPECT_FALSE(notices.poll(0)) << "a slow write is not said";
     EXPECT_EQ(notices.line(), "");

@@ -57,6 +57,7 @@ TEST(ProjectFilesMidi, ExportKeepsMidOrMidiAndGivesOtherNamesMid) {
     for (const Case& c : cases) {
         stage.scriptChooser(stage.folder(c.chosen));
         stage.files->exportMidiDialog();
+        ASSERT_TRUE(stage.written());
         EXPECT_TRUE(stage.folder(c.written).existsAsFile()) << c.chosen;
     }
     EXPECT_EQ(stage.asked.title, "Export MIDI");

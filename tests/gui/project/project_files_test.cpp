@@ -64,6 +64,7 @@ TEST(ProjectFiles, SaveAsGivesTheChosenNameTheProjectExtension) {
     ProjectFilesStage stage;
     stage.scriptChooser(stage.folder("song.txt"));
     stage.files->saveAs();
+    ASSERT_TRUE(stage.written());
     EXPECT_EQ(stage.asked.title, "Save the project as");
     EXPECT_EQ(stage.asked.start.getFileName(), "Untitled.lyrane");
     EXPECT_TRUE(stage.folder("song.lyrane").existsAsFile());
@@ -163,6 +164,7 @@ TEST(ProjectFiles, PlayingAutomationBackMarksNeitherTheProjectNorTheSound) {
     stage.view.act([&](app::Lyrane& m) { m.setParam(echoWet, 0.37); });  // the user turns a knob meanwhile
     EXPECT_TRUE(project.isModified());
     project.save();
+    ASSERT_TRUE(stage.written());
     play(60);
     EXPECT_FALSE(project.isModified()) << "saved while playing";
     EXPECT_EQ(stage.title, "Lyrane 8 - song");

@@ -72,7 +72,9 @@ TEST_F(ProjectFilesWindowTest, FileOpensTheMenuUnderTheButtonAndSaveAsTakesTheSc
     // greyed, Open Recent.
     for (int i = 0; i < 4; ++i) menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
     menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    ASSERT_TRUE(runMessageLoopUntil([&] { return stage.folder("song.lyrane").existsAsFile(); })) << stage.files->status;
+    // Written off the window, and said once written.
+    ASSERT_TRUE(runMessageLoopUntil([&] { return stage.title == "Lyrane 8 - song"; })) << stage.files->status;
+    EXPECT_TRUE(stage.folder("song.lyrane").existsAsFile());
     EXPECT_EQ(stage.asked.title, "Save the project as");
     EXPECT_EQ(stage.title, "Lyrane 8 - song");
 

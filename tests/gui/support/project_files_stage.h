@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gui/project/project_files.h"
+#include "gui/support/message_loop.h"
 #include "gui/support/view_fixture.h"
 #include "support/temp_folder.h"
 
@@ -15,8 +16,7 @@ namespace lr8::gui {
 struct ProjectFilesStage {
     explicit ProjectFilesStage(const juce::File& recovery = {}, const std::string& storagePath = {})
         : view(storagePath) {
-        files = std::make_unique<ProjectFiles>(
-            &view.ctx, recovery == juce::File() ? folder("Recovery") : recovery);
+        files = std::make_unique<ProjectFiles>(&view.ctx, recovery == juce::File() ? folder("Recovery") : recovery);
         files->quiet = true;
         files->onTitle = [this](const juce::String& text) { title = text; };
     }
@@ -31,6 +31,11 @@ struct ProjectFilesStage {
             asked = request;
             done(file);
         };
+    }
+    // Runs the message loop until the file actions' writes are said: the
+    // musician's saves and exports are written off the window.
+    bool written() {
+        return runMessageLoopUntil([this] { return !files->fileActionsUnderWay(); }, 60000);
     }
     void setTempo(double bpm) {
         view.act([bpm](app::Lyrane& model) { model.setTempo(bpm); });

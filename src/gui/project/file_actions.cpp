@@ -1,0 +1,75 @@
+#include "gui/project/file_actions.h"
+
+#include <juce_events/juce_events.h>
+
+#include "gui/view_context.h"
+#include "session/runtime/hand_over_thread.h"
+
+namespace lr8::gui {
+
+namespace {
+
+juce::StringArray namedStuck(const std::vector<std::string>& targets, std::chrono::milliseconds bound) {
+    juce::StringArray lines;
+    const juce::String reason(app::HandOverThread::stuckReason(bound));
+    for (const std::string& target : targets) lines.add(juce::String(target) + " (" + reason + ")");
+    return lines;
+}
+
+}  // namespace
+
+FileActions::FileActions() {
+    writer = std::make_unique<app::FileActionWriter>([this, alive = std::weak_ptr<const bool>(lifetime)] {
+        juce::MessageManager::callAsync([this, alive] {
+            if (!alive.expired()) takeOutcomes();
+        });
+    });
+}
+
+FileActions::~FileActions() { writer->stop(std::chrono::milliseconds(0)); }
+
+void FileActions::write(const juce::File& target, app::FileActionWriter::Write write, Done done) {
+    const std::uint64_t action = writer->hand(target.getFullPathName().toStdString(), std::move(write));
+    awaited.emplace(action, std::move(done));
+}
+
+juce::StringArray FileActions::unwritten() const {
+    juce::StringArray targets;
+    for (const std::string& target : writer->unwritten()) targets.add(juce::String(target));
+    return targets;
+}
+
+FileActions::End FileActions::endWithin(std::chrono::milliseconds bound,
+                                        app::FileActionWriter::Clock::time_point until) const {
+    const app::FileActionWriter::Progress progress = writer->progressWithin(bound, until);
+    return {progress.ended, namedStuck(progress.stuck, bound)};
+}
+
+juce::StringArray FileActions::stop(std::chrono::milliseconds bound, app::FileActionWriter::Clock::time_point until) {
+    const bool ended = writer->stop(bound, until);
+    const juce::StringArray left = ended ? juce::StringArray() : unwritten();
+    takeOutcomes();
+    return left;
+}
+
+void FileActions::takeOutcomes() {
+    for (const app::FileActionWriter::Outcome& outcome : writer->takeOutcomes()) {
+        const auto found = awaited.find(outcome.action);
+        if (found == awaited.end()) continue;
+        const Done done = std::move(found->second);
+        awaited.erase(found);
+        if (done) done(outcome.trouble);
+    }
+}
+
+void writeFileAction(const ViewContext& context, const juce::File& target, app::FileActionWriter::Write write,
+                     FileActions::Done done) {
+    if (context.fileActions != nullptr) {
+        context.fileActions->write(target, std::move(write), std::move(done));
+        return;
+    }
+    const std::optional<std::string> trouble = write();
+    if (done) done(trouble);
+}
+
+}  // namespace lr8::gui

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <juce_core/juce_core.h>
+
+#include "session/runtime/file_action_writer.h"
+
+namespace lr8::gui {
+
+struct ViewContext;
+
+// The musician's file actions on the message thread's side: each write is
+// handed to the file-action writer's thread and its outcome comes back to
+// the message thread, where the action says how it went. A chooser has
+// closed and the window answers while the file is written. Message thread.
+class FileActions {
+public:
+    // On the message thread once the write ended: nothing when written, else why not.
+    using Done = std::function<void(const std::optional<std::string>& trouble)>;
+
+    FileActions();
+    // Stops the thread within `bound` (see stop()).
+    ~FileActions();
+    FileActions(const FileActions&) = delete;
+    FileActions& operator=(const FileActions&) = delete;
+
+    // Hands the write of `target` over; `done` runs when it ends, unless this
+    // object went first. A later write of the same target that comes before
+    // this one began replaces it.
+    void write(const juce::File& target, app::FileActionWriter::Write write, Done done);
+
+    // Whether a write handed over has not yet been said: the window's title
+    // and the quit ask.
+    bool underWay() const { return !awaited.empty(); }
+    // The files handed over and not yet written, the one being written first.
+    juce::StringArray unwritten() const;
+    // For a quit: whether every write has ended, or has run past the bound
+    // (then named, with why, in `stuck`). Never waits.
+    struct End {
+        bool ended = true;
+        juce::StringArray stuck;  // "<path> (<reason>)"
+    };
+    End endWithin(std::chrono::milliseconds bound, app::FileActionWriter::Clock::time_point until) const;
+    // Writes what waits and ends; the files not written by `until` or once
+    // one write has run `bound` (none when all were written). The outcomes
+    // that came are said before it returns.
+    juce::StringArray stop(std::chrono::milliseconds bound, app::FileActionWriter::Clock::time_point until =
+                                                                app::FileActionWriter::Clock::time_point::max());
+
+    // Says the outcomes that came: posted by the writer as each comes.
+    void takeOutcomes();
+
+private:
+    std::map<std::uint64_t, Done> awaited;
+    const std::shared_ptr<const bool> lifetime = std::make_shared<const bool>(true);
+    // Made last, stopped first: its outcomes reach the members above.
+    std::unique_ptr<app::FileActionWriter> writer;
+};
+
+// Writes through the page's file actions where the context has them, else
+// at once on the calling thread (a panel tested alone); `done` as above.
+void writeFileAction(const ViewContext& context, const juce::File& target, app::FileActionWriter::Write write,
+                     FileActions::Done done);
+
+}  // namespace lr8::gui

@@ -1,0 +1,280 @@
+#pragma once
+
+// The real program on a slow disk, for the window tests that play it there:
+// the preloaded library that slows the disk (slow_disk_preload.c), the
+// fixture that starts the program on it under a window manager, and what the
+// tests look at. Header-only. It ends with X's headers (its fixture names X
+// windows), whose macros would spoil the project's names after it: a test
+// includes it last, and compiles on its own, not batched with other files.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/audio/wav_tape.h"
+#include "app/program_output.h"
+#include "app/window/page_spots.h"
+#include "gui/project/project_files.h"
+#include "session/runtime/session_saver.h"
+// X's headers come with these: after the project's, whose names X's macros
+// (None, Status, KeyPress, ...) would spoil.
+#include <X11/Xlib.h>
+#include "app/running_program.h"
+#include "app/window/desktop_windows.h"
+#include "app/window/window_manager.h"
+
+namespace lr8::app {
+
+using Clock = std::chrono::steady_clock;
+using test::waitFor;
+using test::xdotool;
+
+// Each wait for a window ends as soon as it shows; a busy machine has taken
+// more than 20 s to open one.
+inline constexpr int kShownMs = 60000;
+// A quit that does not end in a minute never will; the bound is checked apart.
+inline constexpr int kEndedMs = 60000;
+// The quit's bound, and the half second past it a quit may take to be over.
+inline constexpr auto kQuitEnds = quit_budget::kBound + std::chrono::milliseconds(500);
+// A click the page takes at once shows in a frame or two, on a loaded
+// machine well within this; one that waits for a flush to end shows seconds
+// later.
+inline constexpr auto kClickShows = std::chrono::seconds(3);
+// Past this a click is not waited for longer: the next one comes.
+inline constexpr auto kClickGivenUp = std::chrono::seconds(8);
+inline constexpr int kClicks = 16;
+// A write the disk has not answered is said within this of the change.
+inline constexpr auto kUnansweredSaid = std::chrono::seconds(10);
+// A box closed by its answer is gone from the screen within a frame or two;
+// a loaded machine may take a few more. (The question used to stay 4 to 8 s.)
+inline constexpr auto kQuestionGone = std::chrono::milliseconds(1500);
+inline constexpr auto kClickEvery = std::chrono::seconds(1);
+// The musician closes the window this long after the last click.
+inline constexpr auto kCloseAfter = std::chrono::seconds(3);
+// The disk is at rest once nothing on it changed for an autosave period and
+// a second: no write waits or runs.
+inline constexpr auto kRestFor = std::chrono::milliseconds(gui::ProjectFiles::kAutosavePeriodMs + 1000);
+inline constexpr int kRestWithinMs = 120000;
+// A box's buttons sit in a row whose bottom is at 95 % of its height.
+inline constexpr double kButtonRowBottom = 0.95;
+inline constexpr int kButtonHalfHeight = 14;
+inline const juce::String kMainTitle = "Lyrane 8 - Untitled";
+inline const juce::String kQuestion = "Your work could not be kept";
+inline const juce::String kNotKept = "Your work is not being kept";
+
+inline double secondsOf(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+inline bool samePixels(const juce::Image& a, const juce::Image& b) {
+    if (a.getBounds() != b.getBounds()) return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y)) return false;
+    return true;
+}
+
+inline juce::StringArray linesOf(const juce::File& file) {
+    juce::StringArray lines;
+    lines.addLines(file.loadFileAsString());
+    lines.removeEmptyStrings();
+    return lines;
+}
+
+inline bool hasLineStarting(const juce::File& file, const juce::String& start, const juce::String& holding = {}) {
+    const juce::StringArray lines = linesOf(file);
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const juce::String& line) { return line.startsWith(start) && line.contains(holding); });
+}
+
+// What the disk does: how long each flush and rename takes, and whether a
+// rename is refused.
+struct Disk {
+    int flushMs = 0;
+    bool refusesRenames = false;
+};
+
+struct OnASlowDisk : ::testing::Test {
+    // Starts the program with its storage file on the disk, under a window
+    // manager, with the page's window shown (as `title`) and still; `again`
+    // starts it on what the last run left.
+    void start(const std::string& name, Disk disk, const juce::String& title = kMainTitle, bool again = false) {
+        const juce::File made = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile("slow_disk_" + name);
+        if (!again) made.deleteRecursively();
+        ASSERT_TRUE(made.getChildFile("disk").createDirectory());
+        if (!slowOnly.empty()) {
+            ASSERT_TRUE(made.getChildFile("disk").getChildFile(slowOnly).createDirectory());
+        }
+        // The slow disk knows its folder by its real path.
+        folder = juce::File(std::filesystem::canonical(made.getFullPathName().toStdString()).string());
+        const juce::File diskFolder = folder.getChildFile("disk");
+        storage = diskFolder.getChildFile("s.json");
+        said = folder.getChildFile("stderr.txt");
+        environment = {{"XDG_RUNTIME_DIR", folder.getChildFile("runtime").getFullPathName().toStdString()},
+                       {"HOME", folder.getChildFile("home").getFullPathName().toStdString()},
+                       {"LD_PRELOAD", std::string(LR8_SLOW_DISK)},
+                       {"LR8_SLOW_DISK_FOLDER", diskFolder.getChildFile(slowOnly).getFullPathName().toStdString()},
+                       {"LR8_SLOW_DISK_MS", std::to_string(disk.flushMs)},
+                       {"LR8_SLOW_DISK_REFUSE_RENAMES", disk.refusesRenames ? "1" : "0"},
+                       {"LR8_SLOW_DISK_LOG", folder.getChildFile("slow_steps.txt").getFullPathName().toStdString()}};
+        ASSERT_TRUE(folder.getChildFile("runtime").createDirectory());
+        // The user's documents, where the choosers start, are on the disk too.
+        const juce::File userDirs = folder.getChildFile("home/.config/user-dirs.dirs");
+        ASSERT_TRUE(userDirs.getParentDirectory().createDirectory());
+        ASSERT_TRUE(userDirs.replaceWithText("XDG_DOCUMENTS_DIR=\"" + diskFolder.getFullPathName() + "\"\n"));
+        program = startAnother(said);
+        ASSERT_TRUE(program->started());
+        const auto window = program->waitForWindow(title.toStdString(), kShownMs);
+        ASSERT_TRUE(window) << program->state() << ": " << said.loadFileAsString();
+        page = *window;
+        windows = std::make_unique<test::ManagedWindows>(program->xDisplay());
+        ASSERT_TRUE(windows->staysPut(page, kShownMs)) << "the window never stayed put";
+        manager = std::make_unique<test::WindowManager>(folder);
+        ASSERT_TRUE(manager->managing()) << "the window manager did not start";
+        ASSERT_TRUE(waitFor([this] { return windows->frameOf(page) != page; }, kShownMs))
+            << "the window manager never framed the window";
+        ASSERT_TRUE(windows->staysPut(page, kShownMs)) << "the framed window never stayed put";
+    }
+
+    // A start of the program on the same storage file and disk.
+    std::unique_ptr<test::RunningProgram> startAnother(const juce::File& standardError) const {
+        std::vector<std::string> arguments{"--storage", storage.getFullPathName().toStdString(), "--null-audio"};
+        arguments.insert(arguments.end(), moreArguments.begin(), moreArguments.end());
+        return std::make_unique<test::RunningProgram>(arguments, standardError.getFullPathName().toStdString(),
+                                                      environment);
+    }
+
+    void TearDown() override {
+        program.reset();
+        manager.reset();
+    }
+
+    // The program, its window manager and its windows gone, for a start again.
+    void ended() {
+        windows.reset();
+        program.reset();
+        manager.reset();
+    }
+
+    juce::Point<int> onScreen(juce::Point<int> inPage) const { return windows->bounds(page).getPosition() + inPage; }
+
+    // Clicks slot `slot`'s pill and moves the pointer off it at once (no tip
+    // comes up over the pills); the time until the pills show the change,
+    // or kClickGivenUp when they did not.
+    // How long a click on a slot pill took to show, or until `orElse` held.
+    Clock::duration clickPill(int slot, const std::function<bool()>& orElse = {}) const {
+        juce::Rectangle<int> pills = spots.slotPills[0];
+        for (const juce::Rectangle<int>& pill : spots.slotPills) pills = pills.getUnion(pill);
+        const juce::Rectangle<int> area = pills + onScreen({});
+        const juce::Image before = windows->grab(area);
+        const juce::Point<int> at = onScreen(spots.slotPills[static_cast<std::size_t>(slot)].getCentre());
+        const juce::Point<int> off = onScreen(spots.plain);
+        const auto clicked = Clock::now();
+        xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1 mousemove " +
+                std::to_string(off.x) + " " + std::to_string(off.y));
+        if (!waitFor([&] { return (orElse && orElse()) || !samePixels(windows->grab(area), before); },
+                     static_cast<int>(std::chrono::milliseconds(kClickGivenUp).count())))
+            return kClickGivenUp;
+        return Clock::now() - clicked;
+    }
+
+    // No file on the disk changed for kRestFor: the program's writes at its
+    // start are over.
+    bool diskAtRest() const {
+        const auto listing = [this] {
+            juce::String seen;
+            for (const juce::File& f : folder.getChildFile("disk").findChildFiles(
+                     juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, true))
+                seen << f.getFullPathName() << " " << f.getSize() << " " << f.getLastModificationTime().toMilliseconds()
+                     << "\n";
+            return seen;
+        };
+        juce::String last = listing();
+        auto since = Clock::now();
+        return waitFor(
+            [&] {
+                const juce::String now = listing();
+                if (now != last || !storage.existsAsFile()) {
+                    last = now;
+                    since = Clock::now();
+                }
+                return Clock::now() - since >= kRestFor;
+            },
+            kRestWithinMs);
+    }
+
+    // Clicks the middle button of the box with this title (of one, its only
+    // button; of three, the second).
+    bool clickMiddleButton(const juce::String& title) const {
+        const auto shown = windows->titled(title);
+        if (!shown) return false;
+        const juce::Rectangle<int> box = windows->bounds(*shown);
+        const int row = box.getY() + static_cast<int>(box.getHeight() * kButtonRowBottom) - kButtonHalfHeight;
+        return xdotool("mousemove " + std::to_string(box.getCentreX()) + " " + std::to_string(row) + " click 1");
+    }
+
+    // The window closed as a musician closes it: Alt+F4 to the window manager.
+    void closeWithKeys() const { xdotool("key alt+F4"); }
+
+    // How long after `from` the program ended.
+    Clock::duration endedAfter(Clock::time_point from) {
+        waitFor([this] { return program->exited(0); }, kEndedMs);
+        return Clock::now() - from;
+    }
+
+    // Lock files and pipes of the one-copy rule left anywhere in the folder
+    // (the runtime folder, the application-data folder, beside the storage file).
+    juce::StringArray locksLeft() const {
+        juce::StringArray left;
+        for (const juce::File& f : folder.findChildFiles(juce::File::findFiles, true, "*"))
+            if (f.getFileName().endsWith(".lock") || f.getFileName().endsWith("-to-front.pipe"))
+                left.add(f.getFullPathName());
+        return left;
+    }
+
+    // The slow steps (flushes and renames) the disk took so far in the
+    // recovery folder.
+    juce::StringArray recoverySteps() const {
+        juce::StringArray steps;
+        for (const juce::String& step : linesOf(folder.getChildFile("slow_steps.txt")))
+            if (step.contains("/s.recovery/")) steps.add(step);
+        return steps;
+    }
+
+    // The active slot the storage file's session holds, or -1.
+    int storedActiveSlot() const {
+        const juce::var stored = juce::JSON::parse(storage);
+        const juce::var session = juce::JSON::parse(stored.getProperty("v3-bench:lyrane8.session", {}).toString());
+        return session.getProperty("activeSlot", -1);
+    }
+
+    // The active slot the recovery copy holds, or -1.
+    int recoveredActiveSlot() const {
+        const juce::var copy = juce::JSON::parse(folder.getChildFile("disk/s.recovery/current.lyrane"));
+        return copy.getProperty("editor", {}).getProperty("activeSlot", -1);
+    }
+
+    void screenshot(const juce::String& name) const {
+        program->screenshot(juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app/slow_disk_" + name + ".png"));
+    }
+
+    test::PageSpots spots = test::pageSpots();
+    // Of the program's folder, only this one (made before the start) is slow; empty: all of it.
+    std::string slowOnly;
+    juce::File folder, storage, said;
+    std::vector<test::RunningProgram::Variable> environment;
+    std::vector<std::string> moreArguments;  // the program's, after the storage file
+    std::unique_ptr<test::RunningProgram> program;
+    std::unique_ptr<test::WindowManager> manager;
+    std::unique_ptr<test::ManagedWindows> windows;
+    Window page = 0;
+};
+
+}  // namespace lr8::app

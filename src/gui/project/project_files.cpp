@@ -425,7 +425,8 @@ void ProjectFiles::titleFor(const std::string& text) { titleFrom(text, lastHande
 void ProjectFiles::titleFrom(const std::string& text, std::uint64_t snapshot) {
     titleSnapshot = snapshot;
     shownModified = differsFromBaseline(text);
-    if (onTitle) onTitle(kTitlePrefix + projectName() + (shownModified ? " *" : ""));
+    // Not while the page goes: a save that ends then has no window to name.
+    if (onTitle && !closing) onTitle(kTitlePrefix + projectName() + (shownModified ? " *" : ""));
     context->hooks->dirty.exchange(true);
 }
 

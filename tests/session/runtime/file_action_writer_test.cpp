@@ -11,47 +11,19 @@
 #include <thread>
 #include <vector>
 
+#include "support/held_disk.h"
+
 namespace lr8::app {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A disk the test holds: a write waits at the gate until the test opens it;
-// what is written is recorded in order, as "<target>=<value>".
-class HeldFiles {
-public:
-    FileActionWriter::Write write(const std::string& target, int value) {
-        return [this, target, value]() -> std::optional<std::string> {
-            std::unique_lock<std::mutex> guard(mutex);
-            ++arrived;
-            changed.notify_all();
-            changed.wait(guard, [this] { return open; });
-            written.push_back(target + "=" + std::to_string(value));
-            if (value < 0) return "No space left on device";
-            return std::nullopt;
-        };
-    }
-    bool cameToTheGate(int count) {
-        std::unique_lock<std::mutex> guard(mutex);
-        return changed.wait_for(guard, 10s, [&] { return arrived >= count; });
-    }
-    void openTheGate() {
-        const std::lock_guard<std::mutex> guard(mutex);
-        open = true;
-        changed.notify_all();
-    }
-    std::vector<std::string> writtenSoFar() {
-        const std::lock_guard<std::mutex> guard(mutex);
-        return written;
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool open = false;
-    int arrived = 0;
-    std::vector<std::string> written;
-};
+// What is written is recorded in order as "<target>=<value>"; a write of a
+// negative value is refused.
+using HeldFiles = test::HeldDisk<std::string>;
+FileActionWriter::Write writeOf(HeldFiles& disk, const std::string& target, int value) {
+    return disk.write(target + "=" + std::to_string(value), value < 0);
+}
 
 // Takes outcomes until `count` came, or a generous limit passed.
 std::vector<FileActionWriter::Outcome> outcomesTaken(FileActionWriter& writer, std::size_t count) {
@@ -74,13 +46,13 @@ TEST(FileActionWriter, WritesRunOneAtATimeOldestFirstAndTheNewestOfAWaitingFileR
     FileActionWriter writer([&told] { ++told; });
     EXPECT_TRUE(writer.progressWithin(1min, FileActionWriter::Clock::time_point::max()).ended);
 
-    EXPECT_EQ(writer.hand("song.lyrane", disk.write("song.lyrane", 1)), 1u);
+    EXPECT_EQ(writer.hand("song.lyrane", writeOf(disk, "song.lyrane", 1)), 1u);
     ASSERT_TRUE(disk.cameToTheGate(1));
     const auto handing = FileActionWriter::Clock::now();
-    EXPECT_EQ(writer.hand("song.mid", disk.write("song.mid", 2)), 2u);
-    EXPECT_EQ(writer.hand("song.lyrane", disk.write("song.lyrane", 3)), 3u);
-    EXPECT_EQ(writer.hand("Style.json", disk.write("Style.json", -4)), 4u);
-    EXPECT_EQ(writer.hand("song.lyrane", disk.write("song.lyrane", 5)), 5u);
+    EXPECT_EQ(writer.hand("song.mid", writeOf(disk, "song.mid", 2)), 2u);
+    EXPECT_EQ(writer.hand("song.lyrane", writeOf(disk, "song.lyrane", 3)), 3u);
+    EXPECT_EQ(writer.hand("Style.json", writeOf(disk, "Style.json", -4)), 4u);
+    EXPECT_EQ(writer.hand("song.lyrane", writeOf(disk, "song.lyrane", 5)), 5u);
     EXPECT_LT(FileActionWriter::Clock::now() - handing, 5s) << "handing over waited on the disk";
     EXPECT_EQ(writer.unwritten(), (std::vector<std::string>{"song.lyrane", "song.mid", "Style.json"}));
     EXPECT_FALSE(writer.progressWithin(1min, FileActionWriter::Clock::time_point::max()).ended);
@@ -109,9 +81,9 @@ TEST(FileActionWriter, AStuckWriteIsNamedAtTheBoundAndLeftBehindByTheStop) {
     HeldFiles disk;
     std::atomic<int> told{0};
     auto writer = std::make_unique<FileActionWriter>([&told] { ++told; });
-    writer->hand("/music/song.lyrane", disk.write("song.lyrane", 1));
+    writer->hand("/music/song.lyrane", writeOf(disk, "song.lyrane", 1));
     ASSERT_TRUE(disk.cameToTheGate(1));
-    writer->hand("/music/song.mid", disk.write("song.mid", 2));
+    writer->hand("/music/song.mid", writeOf(disk, "song.mid", 2));
 
     EXPECT_FALSE(writer->progressWithin(1min, FileActionWriter::Clock::time_point::max()).ended);
     std::this_thread::sleep_for(50ms);

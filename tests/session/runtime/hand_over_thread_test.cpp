@@ -9,48 +9,17 @@
 #include <thread>
 #include <vector>
 
+#include "support/held_disk.h"
+
 namespace lr8::app {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A disk the test holds: a round that runs a job waits at the gate until the
-// test opens it, and every job's value is recorded as it is written.
-class HeldDisk {
-public:
-    HandOverThread::Job job(int value) {
-        return [this, value]() -> std::optional<std::string> {
-            std::unique_lock<std::mutex> guard(mutex);
-            ++arrived;
-            changed.notify_all();
-            changed.wait(guard, [this] { return open; });
-            written.push_back(value);
-            if (value < 0) return "No space left on device";
-            return std::nullopt;
-        };
-    }
-    // Waits until `count` jobs came to the gate.
-    bool cameToTheGate(int count) {
-        std::unique_lock<std::mutex> guard(mutex);
-        return changed.wait_for(guard, 10s, [&] { return arrived >= count; });
-    }
-    void openTheGate() {
-        const std::lock_guard<std::mutex> guard(mutex);
-        open = true;
-        changed.notify_all();
-    }
-    std::vector<int> writtenSoFar() {
-        const std::lock_guard<std::mutex> guard(mutex);
-        return written;
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool open = false;
-    int arrived = 0;
-    std::vector<int> written;
-};
+// A round that runs a job waits at the held disk's gate; a job of a
+// negative value is refused.
+using HeldDisk = test::HeldDisk<int>;
+HandOverThread::Job job(HeldDisk& disk, int value) { return disk.write(value, value < 0); }
 
 // While a write waits on the disk, work handed over replaces the work waiting
 // behind it: once the disk answers, the one held and the newest are written,
@@ -67,10 +36,10 @@ TEST(HandOverThread, WhileTheDiskHoldsTheNewestReplacesTheWaitingAndWaitsAreBoun
     });
     EXPECT_TRUE(thread.progress().written) << "nothing handed: nothing waits";
 
-    EXPECT_EQ(thread.handOver(disk.job(1)), 1u);
+    EXPECT_EQ(thread.handOver(job(disk, 1)), 1u);
     ASSERT_TRUE(disk.cameToTheGate(1));
-    EXPECT_EQ(thread.handOver(disk.job(2)), 2u);
-    EXPECT_EQ(thread.handOver(disk.job(3)), 3u);
+    EXPECT_EQ(thread.handOver(job(disk, 2)), 2u);
+    EXPECT_EQ(thread.handOver(job(disk, 3)), 3u);
     EXPECT_FALSE(thread.progress().written);
     // The page asks how long the write has run, and hears it while the disk holds.
     const std::optional<HandOverThread::Clock::duration> running = thread.roundUnderWayFor();
@@ -102,12 +71,12 @@ TEST(HandOverThread, TheLastJobsTroubleIsToldUntilALaterJobWrites) {
     HeldDisk disk;
     disk.openTheGate();
     HandOverThread thread;
-    thread.handOver(disk.job(-1));
+    thread.handOver(job(disk, -1));
     EXPECT_EQ(thread.waitForHanded(1min), "No space left on device");
     EXPECT_EQ(thread.progress().trouble, "No space left on device");
     EXPECT_EQ(thread.keepNow(1min), std::nullopt) << "a round with no job wrote nothing and found nothing";
     EXPECT_EQ(thread.waitForHanded(1min), "No space left on device") << "still the last job's";
-    thread.handOver(disk.job(4));
+    thread.handOver(job(disk, 4));
     EXPECT_EQ(thread.waitForHanded(1min), std::nullopt);
     EXPECT_EQ(thread.progress().trouble, std::nullopt);
     EXPECT_TRUE(thread.stop(1min));
@@ -122,9 +91,9 @@ TEST(HandOverThread, AStopWritesWhatWasHandedOrLeavesTheThreadBehindAtItsBound) 
     auto thread = std::make_unique<HandOverThread>([&reports](const HandOverThread::RoundEnd&) { ++reports; });
     // The bound runs from the start of the round under way, which began after this.
     const auto handed = HandOverThread::Clock::now();
-    thread->handOver(disk.job(1));
+    thread->handOver(job(disk, 1));
     ASSERT_TRUE(disk.cameToTheGate(1));
-    thread->handOver(disk.job(2));
+    thread->handOver(job(disk, 2));
     EXPECT_FALSE(thread->stop(200ms));
     EXPECT_GE(HandOverThread::Clock::now() - handed, 200ms);
     EXPECT_FALSE(thread->stop(1min)) << "asked again: still not ended, and not waited for";
@@ -138,7 +107,7 @@ TEST(HandOverThread, AStopWritesWhatWasHandedOrLeavesTheThreadBehindAtItsBound) 
     HeldDisk free;
     free.openTheGate();
     HandOverThread working;
-    working.handOver(free.job(5));
+    working.handOver(job(free, 5));
     EXPECT_TRUE(working.stop(1min));
     EXPECT_EQ(free.writtenSoFar(), std::vector<int>{5});
 }

@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "gui/project/file_actions.h"
+#include "gui/project/quit_keeping.h"
 #include "gui/project/recovery_writer.h"
+#include "gui/support/message_loop.h"
 #include "session/runtime/hand_over_thread.h"
 #include "support/temp_folder.h"
 
@@ -22,38 +24,24 @@ using Clock = app::HandOverThread::Clock;
 // are replaced, and some run past a short bound.
 void slowDiskWrite() { std::this_thread::sleep_for(300us); }
 
-// The test's thread, as the message thread, hands the storage file's saver,
-// the recovery copy's writer and the file actions their work while each
-// writes to a slow disk on its own thread, and looks at them as a quit does
-// every few milliseconds (QuitKeeping's looks: the writers' progress within
-// a bound, the file actions' end), now with a bound the writes run past,
-// now with one they keep (run under ThreadSanitizer by make test-tsan).
-// Then it waits as a quit does until every look says written: every file
-// action hears once, and nothing is said to be stuck that was not.
-TEST(QuitLooksThreads, LooksAtTheWritersWhileTheyWriteToASlowDiskStress) {
-    constexpr int kRounds = 1000;
+// The storage file's saver, the recovery copy's writer and the file actions,
+// each writing to a slow disk on its own thread, and what their writes told.
+struct BusyWriters {
     std::atomic<int> kept{0};
     int heard = 0;
     int failed = 0;
     const test::TempFolder temp;
     app::HandOverThread storage;
-    RecoveryWriter recovery(juce::File(temp.path().string()), {},
-                            [](const juce::File&, const std::string&, juce::String&) {
-                                slowDiskWrite();
-                                return true;
-                            });
+    RecoveryWriter recovery{
+        juce::File(temp.path().string()), {}, [](const juce::File&, const std::string&, juce::String&) {
+            slowDiskWrite();
+            return true;
+        }};
     FileActions actions;
 
-    const auto look = [&](std::chrono::milliseconds bound) {
-        const Clock::time_point until = Clock::now() + bound;
-        (void)storage.progressWithin(bound, until);
-        (void)recovery.progressWithin(bound, until);
-        (void)actions.endWithin(bound, until);
-        (void)recovery.takeOutcomes();
-        actions.takeOutcomes();
-    };
-    for (int round = 1; round <= kRounds; ++round) {
-        storage.handOver([&kept]() -> std::optional<std::string> {
+    // Message thread: the work of one round handed to each.
+    void hand(int round) {
+        storage.handOver([this]() -> std::optional<std::string> {
             slowDiskWrite();
             ++kept;
             return std::nullopt;
@@ -65,10 +53,47 @@ TEST(QuitLooksThreads, LooksAtTheWritersWhileTheyWriteToASlowDiskStress) {
                 slowDiskWrite();
                 return std::nullopt;
             },
-            [&](const std::optional<std::string>& trouble) {
+            [this](const std::optional<std::string>& trouble) {
                 ++heard;
                 if (trouble) ++failed;
             });
+    }
+    // Message thread: the recovery copy's look as the quit makes it.
+    app::HandOverThread::Progress recoveryWithin(std::chrono::milliseconds bound, Clock::time_point until) {
+        const app::HandOverThread::Progress progress = recovery.progressWithin(bound, until);
+        if (progress.written) (void)recovery.takeOutcomes();
+        return progress;
+    }
+    // Message thread: all stopped, every file action heard once.
+    void stopAndCheck(int rounds) {
+        EXPECT_TRUE(storage.stop(1min));
+        EXPECT_TRUE(recovery.stop(1min));
+        EXPECT_TRUE(actions.stop(1min).isEmpty());
+        EXPECT_EQ(heard, rounds) << "a file action not heard, or heard twice";
+        EXPECT_EQ(failed, 0);
+        EXPECT_GT(kept.load(), 0);
+    }
+};
+
+// The test's thread, as the message thread, hands the three writers their
+// work while each writes on its own thread, and looks at them as a quit does
+// (QuitKeeping's looks: the writers' progress within a bound, the file
+// actions' end), now with a bound the writes run past, now with one they
+// keep (run under ThreadSanitizer by make test-tsan). Then it waits as a quit
+// does until every look says written: nothing is said to be stuck that was
+// not.
+TEST(QuitLooksThreads, LooksAtTheWritersWhileTheyWriteToASlowDiskStress) {
+    constexpr int kRounds = 1000;
+    BusyWriters writers;
+    const auto look = [&](std::chrono::milliseconds bound) {
+        const Clock::time_point until = Clock::now() + bound;
+        (void)writers.storage.progressWithin(bound, until);
+        (void)writers.recoveryWithin(bound, until);
+        (void)writers.actions.endWithin(bound, until);
+        writers.actions.takeOutcomes();
+    };
+    for (int round = 1; round <= kRounds; ++round) {
+        writers.hand(round);
         look(round % 2 == 0 ? 1ms : 1min);
     }
 
@@ -76,10 +101,10 @@ TEST(QuitLooksThreads, LooksAtTheWritersWhileTheyWriteToASlowDiskStress) {
     const Clock::time_point until = Clock::now() + 1min;
     bool done = false;
     for (int i = 0; i < 60000 && !done; ++i) {
-        const app::HandOverThread::Progress stored = storage.progressWithin(1min, until);
-        const app::HandOverThread::Progress recovered = recovery.progressWithin(1min, until);
-        const FileActions::End others = actions.endWithin(1min, until);
-        actions.takeOutcomes();
+        const app::HandOverThread::Progress stored = writers.storage.progressWithin(1min, until);
+        const app::HandOverThread::Progress recovered = writers.recoveryWithin(1min, until);
+        const FileActions::End others = writers.actions.endWithin(1min, until);
+        writers.actions.takeOutcomes();
         done = stored.written && recovered.written && others.ended;
         if (done) {
             EXPECT_EQ(stored.trouble, std::nullopt);
@@ -90,12 +115,38 @@ TEST(QuitLooksThreads, LooksAtTheWritersWhileTheyWriteToASlowDiskStress) {
         }
     }
     ASSERT_TRUE(done) << "the writes never ended";
-    EXPECT_TRUE(storage.stop(1min));
-    EXPECT_TRUE(recovery.stop(1min));
-    EXPECT_TRUE(actions.stop(1min).isEmpty());
-    EXPECT_EQ(heard, kRounds) << "a file action not heard, or heard twice";
-    EXPECT_EQ(failed, 0);
-    EXPECT_GT(kept.load(), 0);
+    writers.stopAndCheck(kRounds);
+}
+
+// The quit itself, its looks coming from the message loop's timer, begun
+// while work is still handed to the writers and they write it, the file
+// actions' outcomes posted to the loop as the program's are: it ends once
+// all is written, and says every file kept.
+TEST(QuitLooksThreads, TheQuitLooksFromTheMessageLoopWhileTheWritersWrite) {
+    constexpr int kRounds = 300;
+    // This thread runs the message loop; the framework's timer thread ends
+    // with the test, not racing the process's end.
+    const juce::ScopedJuceInitialiser_GUI framework;
+    BusyWriters writers;
+    const Clock::time_point until = Clock::now() + 1min;
+    std::optional<QuitKeeping::Kept> kept;
+    std::unique_ptr<QuitKeeping> quit;
+    for (int round = 1; round <= kRounds; ++round) {
+        writers.hand(round);
+        if (round == kRounds / 3) {
+            quit = std::make_unique<QuitKeeping>(
+                "/w/s.json", [&] { return writers.storage.progressWithin(1min, until); }, "/w/current.lyrane",
+                [&] { return writers.recoveryWithin(1min, until); }, [&](const QuitKeeping::Kept& k) { kept = k; },
+                [&] { return writers.actions.endWithin(1min, until); });
+        }
+        runMessageLoop(1);  // the timer's looks and the posted outcomes that came
+    }
+    ASSERT_TRUE(runMessageLoopUntil([&] { return kept.has_value(); }, 60000)) << "the quit never ended";
+    EXPECT_FALSE(quit->running());
+    EXPECT_TRUE(kept->notKept.isEmpty()) << kept->notKept.joinIntoString("; ");
+    EXPECT_TRUE(runMessageLoopUntil([&] { return writers.heard == kRounds; }, 60000)) << writers.heard;
+    quit.reset();
+    writers.stopAndCheck(kRounds);
 }
 
 }  // namespace

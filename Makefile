@@ -129,13 +129,16 @@ test-sanitize: deps
 	@$(call TESTS_IN,$(BUILD_ASAN)) $(SANITIZE_ENV) $(CTEST) $(BUILD_ASAN)
 
 # The thread stress tests (tests/CMakeLists.txt lists their files) under ThreadSanitizer;
-# only their program is built.
-TSAN_TESTS = RenderPool|ModelLock|CallbackPriority|RealtimeGrant|PriorityNotice|AudioEngine|EngineBridge|SlotEventRing|PeriodicWaveCache|LateCurvesAreBuiltOnce|EnginesBuiltOnSeveralThreads|RuntimeHost|HandOverThread|FileActionWriter|QuitBound|RecipeTables|BuiltinLibrary|LiveSequencerKeepsPlayingDuringTheExport|GenerateBesideTheClock|EvolveBesideTheClock
+# only their two programs are built: the headless layers' and the writers' of
+# the JUCE layers (which builds JUCE and the gui and app layers instrumented too).
+TSAN_TESTS = RenderPool|ModelLock|CallbackPriority|RealtimeGrant|PriorityNotice|AudioEngine|EngineBridge|SlotEventRing|PeriodicWaveCache|LateCurvesAreBuiltOnce|EnginesBuiltOnSeveralThreads|RuntimeHost|HandOverThread|FileActionWriter|QuitBound|RecipeTables|BuiltinLibrary|LiveSequencerKeepsPlayingDuringTheExport|GenerateBesideTheClock|EvolveBesideTheClock|RecoveryWriterThreads|QuitLooksThreads|TimingLogThreads|WavTapeThreads
+
+TSAN_ENV = TSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/tsan.supp
 
 test-tsan: deps
-	@$(CONFIGURE) -B $(BUILD_TSAN) -DLR8_SANITIZE=thread -DLR8_HEADLESS_ONLY=ON -DLR8_BUILD_BENCH=OFF >/dev/null
-	@cmake --build $(BUILD_TSAN) -j $(JOBS) --target thread_tests
-	@$(call TESTS_IN,$(BUILD_TSAN)) $(CTEST_THREADS) $(BUILD_TSAN) -R '$(TSAN_TESTS)'
+	@$(CONFIGURE) -B $(BUILD_TSAN) -DLR8_SANITIZE=thread -DLR8_HEADLESS_ONLY=OFF -DLR8_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD_TSAN) -j $(JOBS) --target thread_tests writer_thread_tests
+	@$(call TESTS_IN,$(BUILD_TSAN)) $(TSAN_ENV) $(CTEST_THREADS) $(BUILD_TSAN) -R '$(TSAN_TESTS)'
 
 # Every tracked source in the committed .clang-format style.
 format:

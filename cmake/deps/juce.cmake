@@ -31,6 +31,9 @@ set_target_properties(lr8_juce PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
 # without their checks (it then compiles in a fifth of the time, its GUI module
 # alone minutes less on a loaded machine). Our calls into it stay checked on our
 # side, and AddressSanitizer still watches every allocation it makes.
-if(LR8_SANITIZE)
+# ThreadSanitizer is the exception: it must see the framework's own atomics and
+# frees (a juce::String shared between threads), or it reports races that are
+# none.
+if(LR8_SANITIZE AND NOT LR8_SANITIZE MATCHES "thread")
   target_compile_options(lr8_juce PRIVATE -fno-sanitize=all)
 endif()

@@ -19,7 +19,7 @@ CTEST_THREADS = ctest --output-on-failure -j $(JOBS) --test-dir
 PROGRAM      = $(BUILD)/src/app/lyrane8
 
 .PHONY: help deps build test run soak open-soak page-soak page-soak-bound key-presses drum-onsets bench test-sanitize \
-	test-tsan format clean
+	test-tsan docs-picture format clean
 
 deps: ## installs what building and testing need (only what is missing)
 	@./scripts/install-deps.sh
@@ -140,6 +140,18 @@ test-tsan: deps ## the multi-threaded tests under ThreadSanitizer
 	@$(CONFIGURE) -B $(BUILD_TSAN) -DLR8_SANITIZE=thread -DLR8_HEADLESS_ONLY=OFF -DLR8_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD_TSAN) -j $(JOBS) --target thread_tests writer_thread_tests
 	@$(call TESTS_IN,$(BUILD_TSAN)) $(TSAN_ENV) $(CTEST_THREADS) $(BUILD_TSAN) -R '$(TSAN_TESTS)'
+
+# The README's picture of the whole page (docs/page.png): the self-test's own
+# snapshot of the page, taken from a run that passed, on a virtual display of
+# its own (about a minute; not in CI). The picture is left as it was when the
+# run fails.
+docs-picture: deps ## makes docs/page.png again: the whole page, as the self-test draws it
+	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8
+	@out=$$(mktemp -d) && trap 'rm -rf "$$out"' EXIT && \
+	$(call TESTS_IN,$(BUILD)) tests/selftest/run_program_selftest.sh $(PROGRAM) "$$out/selftest" >"$$out/run.txt" 2>&1 || \
+		{ cat "$$out/run.txt"; echo "docs-picture: the self-test did not pass; docs/page.png is left as it was" >&2; exit 1; }; \
+	cp "$$out/selftest/lyrane_page.png" docs/page.png && echo "docs-picture: wrote docs/page.png"
 
 # Every tracked source in the committed .clang-format style.
 format: ## formats the sources with the committed .clang-format

@@ -18,21 +18,22 @@ CTEST        = ctest --output-on-failure -j $(TEST_JOBS) --test-dir
 CTEST_THREADS = ctest --output-on-failure -j $(JOBS) --test-dir
 PROGRAM      = $(BUILD)/src/app/lyrane8
 
-.PHONY: deps build test run soak open-soak page-soak page-soak-bound key-presses drum-onsets bench test-sanitize test-tsan format clean
+.PHONY: help deps build test run soak open-soak page-soak page-soak-bound key-presses drum-onsets bench test-sanitize \
+	test-tsan docs-picture format clean
 
-deps:
+deps: ## installs what building and testing need (only what is missing)
 	@./scripts/install-deps.sh
 
-build: deps
+build: deps ## builds everything in build/: the program, tests, tools, benchmarks
 	@$(CONFIGURE) -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: build ## builds everything and runs every test with ctest
 	@$(call TESTS_IN,$(BUILD)) $(CTEST) $(BUILD)
 
 # Builds only the program (not the tests) and starts it; ARGS are passed on,
 # e.g. make run ARGS="--storage /tmp/s.json --null-audio".
-run: deps
+run: deps ## builds only the program and starts it; ARGS="..." passes options on
 	@$(CONFIGURE) -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8
 	@exec $(PROGRAM) $(ARGS)
@@ -51,7 +52,7 @@ SOAK_SECONDS ?= 600
 SOAK_BLOCK   ?= 480
 SOAK_DEVICE  ?= null
 SOAK_CPUS    ?=
-soak: deps
+soak: deps ## ten minutes of all slots and the drums beside a control (not in CI)
 	@$(CONFIGURE) -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8_soak lyrane8_callback_control
 	@$(if $(SOAK_CPUS),taskset -c $(SOAK_CPUS)) $(BUILD)/tools/lyrane8_soak --block $(SOAK_BLOCK) \
@@ -62,7 +63,7 @@ soak: deps
 # time and overruns per action beside the callback control's over the same
 # moments. Measured, never failed. OPEN_SOAK_BLOCK sets the block in frames.
 OPEN_SOAK_BLOCK ?= 480
-open-soak: deps
+open-soak: deps ## the callback through 20 project opens and 20 MIDI imports (not in CI)
 	@$(CONFIGURE) -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8_open_soak lyrane8_callback_control
 	@$(BUILD)/tools/lyrane8_open_soak --block $(OPEN_SOAK_BLOCK)
@@ -72,7 +73,7 @@ open-soak: deps
 # says how); PAGE_SOAK_ARGS passes options, e.g. "--idle --null-audio-block 128"
 # or "--device ordinary".
 PAGE_SOAK_ARGS ?=
-page-soak: deps
+page-soak: deps ## the whole program under Xvfb for ten minutes, a script pressing (not in CI)
 	@$(CONFIGURE) -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8
 	@tools/soak/page_soak.py --program $(PROGRAM) $(PAGE_SOAK_ARGS)
@@ -81,7 +82,7 @@ page-soak: deps
 # bound: 30 s hands off on the page soak's own session, then 30 s on slot 1's
 # sixteen ORIGINAL patterns of 1,024 notes with CAPTURED P1 in view, each held
 # to 3 ms in every second (not in CI).
-page-soak-bound: deps
+page-soak-bound: deps ## the page's lock hold with patterns full to the bound (not in CI)
 	@$(CONFIGURE) -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8 lyrane8_full_session
 	@tools/soak/page_soak.py --program $(PROGRAM) --idle --minutes 0.5 --limit-ms 3 $(PAGE_SOAK_ARGS); a=$$?; \
@@ -93,7 +94,7 @@ page-soak-bound: deps
 # 10 to 200 ms, fails when one is not heard. KEY_PRESSES_ARGS passes options,
 # e.g. "--presses 200 --sender xtest" for the stage times from the key's arrival.
 KEY_PRESSES_ARGS ?=
-key-presses: deps
+key-presses: deps ## 500 computer key presses followed to the sound (not in CI)
 	@$(CONFIGURE) -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8
 	@tools/key_presses/key_presses.py --program $(PROGRAM) $(KEY_PRESSES_ARGS)
@@ -103,13 +104,13 @@ key-presses: deps
 # fails when they are heard more than 1 ms apart. DRUM_ONSETS_ARGS passes
 # options, e.g. "--rate 96000 --block 128".
 DRUM_ONSETS_ARGS ?=
-drum-onsets: deps
+drum-onsets: deps ## a slot note and a kick of one step heard within 1 ms (not in CI)
 	@$(CONFIGURE) -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8 lyrane8_onset_session
 	@tools/drum_onsets/drum_onsets.py --program $(PROGRAM) --session-tool $(BUILD)/tools/lyrane8_onset_session \
 		$(DRUM_ONSETS_ARGS)
 
-bench: build
+bench: build ## runs the benchmarks
 	@for b in $(BUILD)/bench/*_bench; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
 # Any report ends a sanitizer run: a leak in our own frames too (tests/sanitizers holds
@@ -123,7 +124,7 @@ ASAN_UBSAN = -DLR8_SANITIZE=address,undefined,float-cast-overflow -DLR8_BUILD_BE
 # AddressSanitizer and UndefinedBehaviorSanitizer (with the float-to-integer
 # overflow check, which catches a NaN turned into an index). The window tests
 # run in make test only (tests/CMakeLists.txt says why).
-test-sanitize: deps
+test-sanitize: deps ## every layer's tests and the self-test under ASan and UBSan
 	@$(CONFIGURE) -B $(BUILD_ASAN) $(ASAN_UBSAN) >/dev/null
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
 	@$(call TESTS_IN,$(BUILD_ASAN)) $(SANITIZE_ENV) $(CTEST) $(BUILD_ASAN)
@@ -135,14 +136,31 @@ TSAN_TESTS = RenderPool|ModelLock|CallbackPriority|RealtimeGrant|PriorityNotice|
 
 TSAN_ENV = TSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/tsan.supp
 
-test-tsan: deps
+test-tsan: deps ## the multi-threaded tests under ThreadSanitizer
 	@$(CONFIGURE) -B $(BUILD_TSAN) -DLR8_SANITIZE=thread -DLR8_HEADLESS_ONLY=OFF -DLR8_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD_TSAN) -j $(JOBS) --target thread_tests writer_thread_tests
 	@$(call TESTS_IN,$(BUILD_TSAN)) $(TSAN_ENV) $(CTEST_THREADS) $(BUILD_TSAN) -R '$(TSAN_TESTS)'
 
+# The README's picture of the whole page (docs/page.png): the self-test's own
+# snapshot of the page, taken from a run that passed, on a virtual display of
+# its own (about a minute; not in CI). The picture is left as it was when the
+# run fails.
+docs-picture: deps ## makes docs/page.png again: the whole page, as the self-test draws it
+	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8
+	@out=$$(mktemp -d) && trap 'rm -rf "$$out"' EXIT && \
+	$(call TESTS_IN,$(BUILD)) tests/selftest/run_program_selftest.sh $(PROGRAM) "$$out/selftest" >"$$out/run.txt" 2>&1 || \
+		{ cat "$$out/run.txt"; echo "docs-picture: the self-test did not pass; docs/page.png is left as it was" >&2; exit 1; }; \
+	cp "$$out/selftest/lyrane_page.png" docs/page.png && echo "docs-picture: wrote docs/page.png"
+
 # Every tracked source in the committed .clang-format style.
-format:
+format: ## formats the sources with the committed .clang-format
 	@git ls-files 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'bench/*.h' 'bench/*.cpp' | xargs clang-format -i
 
-clean:
+clean: ## removes the build trees
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN)
+
+# The targets, one line each: the text after "##" on each target's line.
+help: ## lists the make targets, one line each
+	@awk -F':.*## ' '/^[a-z][a-z-]*:.*## /{printf "  make %-16s %s\n", $$1, $$2}' $(firstword $(MAKEFILE_LIST))
+	@echo "  JOBS=<n> sets the build's jobs (default: every core); docs/development.md says more."

@@ -133,8 +133,9 @@ TEST_F(FileActionsOnASlowDisk, KeysSoundAndClicksShowWhileTheFileActionsWrite) {
     playKeys();  // the control round: no file action under way
     action("save_as", [&] { return xdotool("key ctrl+s") && choose("Save the project as"); });
     action("save", [&] { return xdotool("key ctrl+s"); });
-    // New, Open..., Open Recent, Save, Save As..., Export MIDI...
-    action("export", [&] { return fileMenu("Down Down Down Down Down Return") && choose("Export MIDI"); });
+    // From the bottom: Styles, Import MIDI..., Export MIDI... (from the top,
+    // Open Recent is passed over only while the Save As is not yet written).
+    action("export", [&] { return fileMenu("Up Up Up Return") && choose("Export MIDI"); });
     // The Styles submenu; from its first entry up past Show styles folder
     // (and Restore factory style, disabled) to Save current sounds as new style...
     action("style", [&] { return fileMenu("Up Right Up Up Return") && choose("Save style"); });
@@ -331,7 +332,7 @@ TEST_F(FileActionsOnASlowDisk, TwoKeepsASecondApartKeepTwoPresets) {
 TEST_F(FileActionsOnASlowDisk, ALateNoticeOpensClearOfThePointerAndLeavesTheWheelToTheKnob) {
     start("late_notice", {2000, false});
     ASSERT_TRUE(click(spots.plain));
-    ASSERT_TRUE(fileMenu("Down Down Down Down Down Return") && choose("Export MIDI"));
+    ASSERT_TRUE(fileMenu("Up Up Up Return") && choose("Export MIDI"));
     Display* display = program->xDisplay();
     const juce::Point<int> middle{DisplayWidth(display, DefaultScreen(display)) / 2,
                                   DisplayHeight(display, DefaultScreen(display)) / 2};

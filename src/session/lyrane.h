@@ -769,15 +769,18 @@ public:
     // of its own: the sound as it is now, named for the library (takes
     // `lock`); its file written (any thread, touches nothing of the model);
     // then, once written, the sound stored and loaded into the active slot
-    // (takes `lock`).
+    // (takes `lock`), or, when it was not, its name freed (takes `lock`).
+    // The name is taken at the first step: a KEEP pressed before the one
+    // before it is stored gets a name of its own, and a file of its own.
     struct SoundToKeep {
         std::string folder;
-        files::Sound sound;  // as captured
+        files::Sound sound;  // as captured, with its name as kept
         files::Sound named;  // as its file holds it
     };
     SoundToKeep soundToKeep();
     static files::KeepResult writeKeptSound(const SoundToKeep& keep);
-    files::KeepResult storeKeptSound(const files::Sound& sound);
+    files::KeepResult storeKeptSound(const SoundToKeep& keep);
+    void keepNotStored(const SoundToKeep& keep);
     bool deleteUserSound(int index);
     void loadLibrarySound(int index);
     int slotSoundIndex(int slot) const;
@@ -829,6 +832,8 @@ public:
     std::optional<MemoryHold> memoryHold;  // the pattern cooked last, for identity only
     // 6. sound folder, session and migration
     std::string userPresetFolder;
+    // The names taken by KEEPs whose sounds are not stored yet.
+    std::vector<std::string> keepsUnderWay;
     std::function<void(json::Value)> sessionSink;
     std::vector<std::string> migrationNotes;
     // Patterns a load found past the safety bound on a pattern's notes, and
@@ -953,6 +958,9 @@ private:
     model::Pattern* drumPattern(double n) const;
     // ---- (sounds/slot_sounds.cpp)
     files::SlotSoundRecords slotSoundRecords(int slot) const;
+    // ---- (sounds/user_sounds.cpp)
+    void freeKeptName(const std::string& name);
+    files::KeepResult storeSavedSound(const files::Sound& sound);
     // ---- (transport/transport.cpp)
     // The step slot 1..3 is at in the pattern for the master position.
     double slotStepIn(int slot, const model::Pattern& pattern) const;

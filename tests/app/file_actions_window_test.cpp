@@ -47,6 +47,25 @@ struct FileActionsOnASlowDisk : OnASlowDisk {
         return xdotool("key Return") && waitFor([&] { return !windows->titled(title).has_value(); }, kChooserShownMs);
     }
 
+    // Clicks a spot of the page.
+    bool click(juce::Point<int> inPage) const {
+        const juce::Point<int> at = onScreen(inPage);
+        return xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+    }
+
+    // Clicks the first of the three buttons of the question with this title
+    // once it shows; false when it did not show.
+    bool clickFirstButton(const juce::String& title) const {
+        if (!waitFor([&] { return windows->titled(title).has_value(); }, kChooserShownMs)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // shown, it takes clicks
+        const auto box = windows->titled(title);
+        if (!box) return false;
+        const juce::Rectangle<int> bounds = windows->bounds(*box);
+        const int row = bounds.getY() + static_cast<int>(bounds.getHeight() * kButtonRowBottom) - kButtonHalfHeight;
+        return xdotool("mousemove " + std::to_string(bounds.getCentreX() - kFirstButtonLeftOfCentre) + " " +
+                       std::to_string(row) + " click 1");
+    }
+
     // Opens the File menu from the FILE button and walks it with the keys.
     bool fileMenu(const std::string& keys) const {
         const juce::Point<int> at = onScreen(spots.file);
@@ -114,8 +133,9 @@ TEST_F(FileActionsOnASlowDisk, KeysSoundAndClicksShowWhileTheFileActionsWrite) {
     playKeys();  // the control round: no file action under way
     action("save_as", [&] { return xdotool("key ctrl+s") && choose("Save the project as"); });
     action("save", [&] { return xdotool("key ctrl+s"); });
-    // New, Open..., Open Recent, Save, Save As..., Export MIDI...
-    action("export", [&] { return fileMenu("Down Down Down Down Down Return") && choose("Export MIDI"); });
+    // From the bottom: Styles, Import MIDI..., Export MIDI... (from the top,
+    // Open Recent is passed over only while the Save As is not yet written).
+    action("export", [&] { return fileMenu("Up Up Up Return") && choose("Export MIDI"); });
     // The Styles submenu; from its first entry up past Show styles folder
     // (and Restore factory style, disabled) to Save current sounds as new style...
     action("style", [&] { return fileMenu("Up Right Up Up Return") && choose("Save style"); });
@@ -204,14 +224,7 @@ TEST_F(FileActionsOnASlowDisk, SaveAsFromTheQuitsQuestionEndsWithinTheBoundWhate
         ASSERT_FALSE(program->exited(0)) << "ended without asking: " << said.loadFileAsString();
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         screenshot("quit_save_as_question");
-        // The first of the three buttons, left of the middle one.
-        const auto box = windows->titled(kQuestion);
-        ASSERT_TRUE(box);
-        const juce::Rectangle<int> bounds = windows->bounds(*box);
-        const int row = bounds.getY() + static_cast<int>(bounds.getHeight() * kButtonRowBottom) - kButtonHalfHeight;
-        ASSERT_TRUE(xdotool("mousemove " + std::to_string(bounds.getCentreX() - kFirstButtonLeftOfCentre) + " " +
-                            std::to_string(row) + " click 1"))
-            << "Save As...";
+        ASSERT_TRUE(clickFirstButton(kQuestion)) << "Save As...";
         ASSERT_TRUE(waitFor([&] { return windows->titled("Save the project as").has_value(); }, kChooserShownMs));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         const auto answered = Clock::now();
@@ -228,6 +241,129 @@ TEST_F(FileActionsOnASlowDisk, SaveAsFromTheQuitsQuestionEndsWithinTheBoundWhate
         program.reset();
         manager.reset();
     }
+}
+
+// "Unsaved changes" before New, answered Save, on a disk that takes 2 s a
+// flush and a rename, with a Save ahead of it, and a pill clicked while the
+// save waits: once the save is written the New looks at the page again and
+// asks again, where it followed the write, leaving the file with the older
+// page and the newer nowhere. Answered Save again, the New follows that save.
+// Started again on a quick disk, the page is the New's and Open Recent
+// offers the file, which holds the last click.
+TEST_F(FileActionsOnASlowDisk, TheNewASaveLeadsToAsksAgainWhenThePageChangedWhileTheSaveWaited) {
+    start("save_then_new", {2000, false});
+    const juce::File song = folder.getChildFile("disk/Untitled.lyrane");
+    const auto savedSlot = [&song] {
+        return static_cast<int>(juce::JSON::parse(song).getProperty("editor", {}).getProperty("activeSlot", -1));
+    };
+    ASSERT_TRUE(click(spots.plain));
+    ASSERT_LT(clickPill(1), kClickShows);
+    ASSERT_TRUE(xdotool("key ctrl+s") && choose("Save the project as"));
+    ASSERT_TRUE(waitFor([&] { return savedSlot() == 1; }, kEndedMs)) << "the Save As never wrote the file";
+
+    ASSERT_LT(clickPill(2), kClickShows);
+    ASSERT_TRUE(xdotool("key ctrl+s ctrl+n"));  // a Save, and the New behind it
+    ASSERT_TRUE(clickFirstButton("Unsaved changes")) << "New did not ask";
+    ASSERT_LT(clickPill(3), kClickShows);  // while the save waits
+    ASSERT_TRUE(waitFor([&] { return savedSlot() == 2; }, kEndedMs)) << "the save never wrote the file";
+    const bool askedAgain = waitFor([&] { return windows->titled("Unsaved changes").has_value(); }, kChooserShownMs);
+    screenshot("save_then_new_asked_again");
+    EXPECT_EQ(savedSlot(), 2);
+    ASSERT_TRUE(askedAgain) << "the New followed the save: the click made meanwhile is nowhere";
+    ASSERT_TRUE(clickFirstButton("Unsaved changes"));
+    EXPECT_TRUE(waitFor([&] { return savedSlot() == 3 && recoveredActiveSlot() == 0; }, kEndedMs))
+        << "the file holds slot " << savedSlot() << ", the page slot " << recoveredActiveSlot();
+
+    closeWithKeys();
+    endedAfter(Clock::now());
+    ended();
+    start("save_then_new", {0, false}, kMainTitle, true);
+    EXPECT_EQ(recoveredActiveSlot(), 0) << "the page is not the New's";
+    const juce::var stored = juce::JSON::parse(storage);
+    EXPECT_TRUE(stored.getProperty("v3-bench:lyrane.v1.recentProjects", {}).toString().contains(song.getFullPathName()))
+        << "Open Recent does not offer " << song.getFullPathName();
+    EXPECT_EQ(savedSlot(), 3);
+}
+
+// KEEP, a pad moved, and KEEP again within a second, on a disk that takes
+// 2 s a flush and a rename: two presets, each with the sound of its press
+// under a name of its own (" 2", " 3"), where the second took the first's
+// name and its write the first's place. Both are there, whole, after a
+// start again on a quick disk.
+TEST_F(FileActionsOnASlowDisk, TwoKeepsASecondApartKeepTwoPresets) {
+    start("keep_twice", {2000, false});
+    ASSERT_TRUE(click(spots.keep));
+    ASSERT_TRUE(click(spots.padAside));
+    ASSERT_TRUE(click(spots.keep));
+    const juce::File presets = folder.getChildFile("disk/presets");
+    const auto kept = [&presets] {
+        std::vector<juce::var> sounds;
+        for (const juce::File& file : presets.findChildFiles(juce::File::findFiles, false, "*.json"))
+            sounds.push_back(juce::JSON::parse(file));
+        std::sort(sounds.begin(), sounds.end(), [](const juce::var& a, const juce::var& b) {
+            return a.getProperty("name", {}).toString() < b.getProperty("name", {}).toString();
+        });
+        return sounds;
+    };
+    const bool both = waitFor([&] { return kept().size() == 2; }, kEndedMs);
+    screenshot("keep_twice");
+    ASSERT_TRUE(both) << kept().size() << " preset(s) for two KEEPs";
+    closeWithKeys();
+    endedAfter(Clock::now());
+    ended();
+    start("keep_twice", {0, false}, kMainTitle + " *", true);  // the slot plays the second
+    const std::vector<juce::var> sounds = kept();
+    ASSERT_EQ(sounds.size(), 2u);
+    const juce::String first = sounds[0].getProperty("name", {}), second = sounds[1].getProperty("name", {});
+    EXPECT_TRUE(first.endsWith(" 2") && second == first.dropLastCharacters(1) + "3") << first << ", " << second;
+    const auto soundOf = [](const juce::var& preset) {
+        return juce::JSON::toString(preset.getProperty("params", {})) +
+               juce::JSON::toString(preset.getProperty("pads", {}));
+    };
+    EXPECT_NE(soundOf(sounds[0]), soundOf(sounds[1])) << "both hold one sound";
+}
+
+// A notice that comes late ("MIDI exported", once the export is written on
+// a disk that takes 2 s a flush and a rename) while the pointer rests on the
+// tempo knob, the page moved so that the knob lies where a box opens (the
+// display's middle): the notice opens clear of the pointer and the two wheel
+// steps that follow turn the knob, where the notice took them. The turned
+// tempo is what the next start on a quick disk finds.
+TEST_F(FileActionsOnASlowDisk, ALateNoticeOpensClearOfThePointerAndLeavesTheWheelToTheKnob) {
+    start("late_notice", {2000, false});
+    ASSERT_TRUE(click(spots.plain));
+    ASSERT_TRUE(fileMenu("Up Up Up Return") && choose("Export MIDI"));
+    Display* display = program->xDisplay();
+    const juce::Point<int> middle{DisplayWidth(display, DefaultScreen(display)) / 2,
+                                  DisplayHeight(display, DefaultScreen(display)) / 2};
+    const Window frame = windows->frameOf(page);
+    const juce::Point<int> moved = windows->bounds(frame).getPosition() + middle - onScreen(spots.tempoKnob);
+    ASSERT_TRUE(
+        xdotool("windowmove " + std::to_string(frame) + " " + std::to_string(moved.x) + " " + std::to_string(moved.y)));
+    ASSERT_TRUE(windows->staysPut(page, kShownMs));
+    const juce::Point<int> knob = onScreen(spots.tempoKnob);
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(knob.x) + " " + std::to_string(knob.y)));
+    ASSERT_TRUE(waitFor([&] { return windows->titled("MIDI exported").has_value(); }, kEndedMs)) << "no notice";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // shown, it takes the pointer's events
+    const auto notice = windows->titled("MIDI exported");
+    ASSERT_TRUE(notice);
+    const juce::Rectangle<int> noticeBounds = windows->bounds(windows->frameOf(*notice));
+    const juce::Rectangle<int> tempo = juce::Rectangle<int>(70, 90).withCentre(knob.translated(0, -10));
+    const juce::Image before = windows->grab(tempo);
+    ASSERT_TRUE(xdotool("click --repeat 2 --delay 150 4"));
+    const bool turned = waitFor([&] { return !samePixels(windows->grab(tempo), before); },
+                                static_cast<int>(std::chrono::milliseconds(kClickShows).count()));
+    screenshot("late_notice");
+    EXPECT_FALSE(noticeBounds.contains(knob)) << "the notice opened over the pointer";
+    EXPECT_TRUE(turned) << "the wheel steps never reached the knob";
+
+    closeWithKeys();
+    endedAfter(Clock::now());
+    ended();
+    start("late_notice", {0, false}, kMainTitle + " *", true);  // the tempo turned
+    const juce::var session =
+        juce::JSON::parse(juce::JSON::parse(storage).getProperty("v3-bench:lyrane8.session", {}).toString());
+    EXPECT_NE(static_cast<double>(session.getProperty("bpm", 0)), 120.0) << "the knob never turned";
 }
 
 }  // namespace

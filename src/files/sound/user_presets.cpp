@@ -87,8 +87,10 @@ void reloadUserSounds(SoundLibrary& library, const std::string& folder) {
     library.rebuild();
 }
 
-std::string presetFileName(const Sound& sound) {
-    std::string base = sound.name;
+std::string presetFileName(const Sound& sound) { return presetFileName(sound.name); }
+
+std::string presetFileName(const std::string& name) {
+    std::string base = name;
     for (char& c : base) {
         if (forbiddenInFileName(static_cast<unsigned char>(c))) c = '_';
     }
@@ -162,12 +164,18 @@ bool deleteUserSound(SoundLibrary& library, const std::string& folder, int index
     return true;
 }
 
-std::string keepPresetName(const std::string& name, const std::vector<Sound>& sounds) {
+std::string keepPresetName(const std::string& name, const std::vector<Sound>& sounds,
+                           const std::vector<std::string>& pending) {
     std::string base = name.empty() ? "Preset" : name;
     std::size_t space = 0;
     if (endsWithNumber(base, space)) base.erase(space);
+    // A pending name's file is not on the disk yet, where the save's own
+    // look would find it: two names of one file would make one preset.
     const auto taken = [&](const std::string& candidate) {
-        return std::any_of(sounds.begin(), sounds.end(), [&](const Sound& s) { return s.name == candidate; });
+        const std::string file = presetFileName(candidate);
+        return std::any_of(sounds.begin(), sounds.end(), [&](const Sound& s) { return s.name == candidate; }) ||
+               std::any_of(pending.begin(), pending.end(),
+                           [&](const std::string& p) { return presetFileName(p) == file; });
     };
     std::string kept = base;
     for (int i = 2; taken(kept); ++i) kept = base + " " + std::to_string(i);

@@ -23,6 +23,7 @@ void reloadUserSounds(SoundLibrary& library, const std::string& folder);
 // bytes replaced by "_", then ".json". A name that would give an empty or
 // hidden file name gets "_" in place of the leading dots.
 std::string presetFileName(const Sound& sound);
+std::string presetFileName(const std::string& name);
 
 // A saved sound: the outcome, and the sound as the library stored it.
 struct SavedSound {
@@ -57,8 +58,11 @@ std::optional<Sound> userSoundAt(const SoundLibrary& library, int index);
 void removeUserPresetFiles(const std::string& folder, const Sound& target);
 
 // The name KEEP stores a sound under: the name (or "Preset") without a
-// trailing " <digits>", then " 2", " 3", ... until no sound of `sounds` has it.
-std::string keepPresetName(const std::string& name, const std::vector<Sound>& sounds);
+// trailing " <digits>", then " 2", " 3", ... until no sound of `sounds` has
+// it and no name of `pending` (taken by KEEPs whose sounds are not stored
+// yet, their files perhaps not begun) gives the same preset file name.
+std::string keepPresetName(const std::string& name, const std::vector<Sound>& sounds,
+                           const std::vector<std::string>& pending = {});
 
 // IMPORT: reads a preset text; an empty name becomes "Imported". On a refusal
 // the result carries the reader's reason.

@@ -1,6 +1,7 @@
 #include "gui/panels/player_section.h"
 
 #include "files/sound/sound_library.h"
+#include "files/sound/user_presets.h"
 #include "gui/kit/model_access.h"
 #include "gui/kit/utf8.h"
 #include "gui/look/fonts.h"
@@ -77,12 +78,12 @@ juce::String PlayerSection::keepNoteText(const files::KeepResult& result) {
 }
 
 void PlayerSection::keepSound() {
-    // The sound as it is at the press; its file is written off the window,
-    // and the sound joins the library once it is there.
+    // The sound as it is at the press, under a name taken now; its file is
+    // written off the window, and the sound joins the library once it is
+    // there. A KEEP pressed meanwhile takes another name and another file.
     auto keep = std::make_shared<app::Lyrane::SoundToKeep>(ctx->core->app->soundToKeep());
     auto written = std::make_shared<files::KeepResult>();
-    const juce::File target =
-        juce::File(utf8(keep->folder)).getChildFile(juce::File::createLegalFileName(utf8(keep->named.name)) + ".json");
+    const juce::File target = juce::File(utf8(keep->folder)).getChildFile(utf8(files::presetFileName(keep->named)));
     writeFileAction(
         *ctx, target,
         [keep, written]() -> std::optional<std::string> {
@@ -90,15 +91,21 @@ void PlayerSection::keepSound() {
             if (written->ok) return std::nullopt;
             return written->error;
         },
-        [self = juce::Component::SafePointer<PlayerSection>(this), keep,
-         written](const std::optional<std::string>& trouble) {
-            // Not written and nothing wrong: a later KEEP of the same name
-            // replaced this one's write before it began, and stores its own.
-            if (self == nullptr || (!trouble && !written->ok)) return;
-            const files::KeepResult result =
-                written->ok
-                    ? actUnlocked(*self->ctx, [&keep](app::Lyrane& model) { return model.storeKeptSound(keep->sound); })
-                    : *written;
+        [self = juce::Component::SafePointer<PlayerSection>(this), keep, written,
+         target](const std::optional<std::string>& trouble) {
+            if (self == nullptr) return;
+            // Neither written nor failed: another write of the file came
+            // before this one began and took its place.
+            if (!trouble && !written->ok)
+                written->error = "another write of " + target.getFullPathName().toStdString() + " replaced it";
+            files::KeepResult result = *written;
+            actUnlocked(*self->ctx, [&](app::Lyrane& model) {
+                if (result.ok) {
+                    result = model.storeKeptSound(*keep);
+                } else {
+                    model.keepNotStored(*keep);
+                }
+            });
             const juce::String text = keepNoteText(result);
             if (self->keepNote.getText() != text) self->keepNote.setText(text, juce::dontSendNotification);
         });

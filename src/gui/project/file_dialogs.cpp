@@ -3,6 +3,7 @@
 #include "gui/kit/box_owner.h"
 #include "gui/kit/desktop_chooser.h"
 #include "gui/look/lyrane_light.h"
+#include "gui/project/notice_place.h"
 
 namespace lr8::gui {
 
@@ -11,6 +12,10 @@ void showFileBox(juce::MessageBoxIconType icon, const juce::String& title, const
 }
 
 namespace {
+
+// How far a notice keeps from the pointer: beyond the frame the window
+// manager draws around it, and a little more for a hand that moves on.
+constexpr int kClearOfPointer = 48;
 
 // Not modal: OK and the window manager's close button take it down.
 class Notice : public juce::AlertWindow {
@@ -28,9 +33,16 @@ public:
     }
     void userTriedToCloseWindow() override { close(); }
 
+    // Centred on the display, as every box, unless that is under the
+    // pointer: it comes while the musician plays, perhaps turning a knob there.
     void show() {
         addToDesktop(getDesktopWindowStyleFlags());
         centreAroundComponent(nullptr, getWidth(), getHeight());
+        const juce::Point<int> pointer =
+            juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
+        if (const juce::Displays::Display* display =
+                juce::Desktop::getInstance().getDisplays().getDisplayForPoint(pointer))
+            setBounds(placeClearOfPointer(getBounds(), pointer, display->userArea, kClearOfPointer));
         setVisible(true);
     }
 

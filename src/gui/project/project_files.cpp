@@ -115,15 +115,20 @@ void ProjectFiles::saveThenContinue(int answer, std::function<void()> then) {
         return;
     }
     if (answer != 1) return;
-    const auto thenWhenSaved = [then = std::move(then)](bool written) {
-        if (written) then();
-    };
+    const auto thenWhenSaved = [this, then = std::move(then)](bool written) { followSave(written, then); };
     if (currentFile != juce::File()) {
         saveProjectSoon(currentFile, thenWhenSaved);
         return;
     }
     chooseSaveFile("Save the project",
                    [this, thenWhenSaved](const juce::File& file) { saveProjectSoon(file, thenWhenSaved); });
+}
+
+void ProjectFiles::followSave(bool written, std::function<void()> then) {
+    // The save wrote the work as it was at the answer; a write ahead of it
+    // on a slow disk gave the musician time to play on. What was played
+    // since is not in the file: it is asked about again, never dropped.
+    if (written) confirmDiscard(std::move(then));
 }
 
 void ProjectFiles::chooseSaveFile(const juce::String& title, std::function<void(const juce::File&)> chosen,

@@ -77,6 +77,10 @@ public:
     // Runs `then` at once when nothing is unsaved, after the user's answer to
     // "Unsaved changes", or never.
     void confirmDiscard(std::function<void()> then);
+    // What a save answered to "Unsaved changes" leads to (New, Open, a
+    // quit), once the save ended: nothing when it was not written; `then`
+    // when the work still equals what was written; else the question again.
+    void followSave(bool written, std::function<void()> then);
     // Before the program quits (the window's close): the quit's bound
     // begins, and the recovery copy and the storage file are written side by
     // side (handOverBeforeQuit) while the window goes on answering. Once both

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -30,13 +31,15 @@ files::KeepResult Lyrane::saveUserSound(const files::Sound& sound) {
     // The file is written with the lock released, from the copies above.
     const files::KeepResult written = writeKeptSound(keep);
     if (!written.ok) return written;
-    return storeKeptSound(sound);
+    const std::lock_guard<ModelLock> guard(lock);
+    return storeSavedSound(sound);
 }
 
 Lyrane::SoundToKeep Lyrane::soundToKeep() {
     const std::lock_guard<ModelLock> guard(lock);
     files::Sound sound = captureSlotSound(activeSlot);
-    sound.name = files::keepPresetName(sound.name, library().all());
+    sound.name = files::keepPresetName(sound.name, library().all(), keepsUnderWay);
+    keepsUnderWay.push_back(sound.name);
     return {userPresetFolder, sound, files::nameForLibrary(library(), sound)};
 }
 
@@ -44,11 +47,28 @@ files::KeepResult Lyrane::writeKeptSound(const SoundToKeep& keep) {
     return files::writeUserPreset(keep.folder, keep.named);
 }
 
+files::KeepResult Lyrane::storeKeptSound(const SoundToKeep& keep) {
+    const std::lock_guard<ModelLock> guard(lock);
+    freeKeptName(keep.sound.name);
+    return storeSavedSound(keep.sound);
+}
+
+void Lyrane::keepNotStored(const SoundToKeep& keep) {
+    const std::lock_guard<ModelLock> guard(lock);
+    freeKeptName(keep.sound.name);
+}
+
+// Only this KEEP's name: the names KEEPs take are never alike, so a KEEP
+// that failed frees none another took.
+void Lyrane::freeKeptName(const std::string& name) {
+    const auto taken = std::find(keepsUnderWay.begin(), keepsUnderWay.end(), name);
+    if (taken != keepsUnderWay.end()) keepsUnderWay.erase(taken);
+}
+
 // The folder and the library change only on the message thread, which runs
 // this; the clock and the MIDI input never touch them. The sound is stored by
-// its engine and name, so the entry matches its file.
-files::KeepResult Lyrane::storeKeptSound(const files::Sound& sound) {
-    const std::lock_guard<ModelLock> guard(lock);
+// its engine and name, so the entry matches its file. The caller holds `lock`.
+files::KeepResult Lyrane::storeSavedSound(const files::Sound& sound) {
     const files::SavedSound saved = files::storeUserSound(library(), sound);
     loadSoundIntoSlot(activeSlot, saved.stored, true);
     return saved.result;
@@ -67,8 +87,11 @@ files::KeepResult Lyrane::keepSoundAsPreset() {
     // turns while the file is written comes after it.
     const SoundToKeep keep = soundToKeep();
     const files::KeepResult written = writeKeptSound(keep);
-    if (!written.ok) return written;
-    return storeKeptSound(keep.sound);
+    if (!written.ok) {
+        keepNotStored(keep);
+        return written;
+    }
+    return storeKeptSound(keep);
 }
 
 bool Lyrane::deleteUserSound(int index) {

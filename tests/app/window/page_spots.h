@@ -23,7 +23,15 @@ struct PageSpots {
     juce::Point<int> rec;       // the sequencer's REC
     juce::Point<int> panic;
     std::array<juce::Rectangle<int>, 4> slotPills;  // the whole of each
+    juce::Point<int> keep;                          // the player section's KEEP
+    juce::Point<int> padAside;                      // in the first character pad, away from its middle (its preset)
+    juce::Point<int> tempoKnob;                     // the sequencer's tempo knob
 };
+
+// A quarter of the way in from a field's top-left corner.
+inline juce::Point<int> padAside(juce::Rectangle<int> pad) {
+    return pad.getPosition() + juce::Point<int>(pad.getWidth() / 4, pad.getHeight() / 4);
+}
 
 inline PageSpots pageSpots() {
     gui::ViewFixture fixture;
@@ -38,7 +46,9 @@ inline PageSpots pageSpots() {
             centre(view.getTopSection().about),         centre(view.getSeqSection().evolveMenu),
             centre(view.getSeqSection().clockDivision), {view.getColumn().getX() / 2, 600},
             centre(view.getSeqSection().setButtons[1]), centre(view.getSeqSection().rec),
-            centre(view.getTopSection().panic),         slotPills};
+            centre(view.getTopSection().panic),         slotPills,
+            centre(view.getPlayerSection().keep),       padAside(area(*view.getPadCard().pads[0])),
+            centre(*view.getSeqSection().tempoKnob)};
 }
 
 }  // namespace lr8::test

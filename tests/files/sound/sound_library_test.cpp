@@ -224,22 +224,29 @@ TEST_F(SoundLibraryTest, DeletingRemovesEveryFileOfTheSound) {
     EXPECT_EQ(namesOf(library.userSounds()), (std::vector<std::string>{"Y@bobby"}));
 }
 
+// A name is taken by a sound of the library, and by a KEEP not yet stored
+// whose preset file name it would share (its file may not be begun).
 TEST(KeepPresetNameTest, TrailingNumbersGoAndTakenNamesCountUp) {
     const std::vector<Sound> sounds{sound("Amber Bassline"), sound("Amber Bassline 2", "brown"), sound("Bass3")};
     struct Case {
         std::string name;
+        std::vector<std::string> pending;
         std::string kept;
     };
     const Case cases[] = {
-        {"Amber Bassline", "Amber Bassline 3"},
-        {"Lead 7", "Lead"},
-        {"Deep Bass 3", "Deep Bass"},
-        {"Bass3", "Bass3 2"},
-        {"Bass 3a", "Bass 3a"},
-        {"Ends ", "Ends "},
-        {"", "Preset"},
+        {"Amber Bassline", {}, "Amber Bassline 3"},
+        {"Lead 7", {}, "Lead"},
+        {"Deep Bass 3", {}, "Deep Bass"},
+        {"Bass3", {}, "Bass3 2"},
+        {"Bass 3a", {}, "Bass 3a"},
+        {"Ends ", {}, "Ends "},
+        {"", {}, "Preset"},
+        {"Amber Bassline 3", {"Amber Bassline 3"}, "Amber Bassline 4"},
+        {"Amber Bassline", {"Amber Bassline 4", "Amber Bassline 3"}, "Amber Bassline 5"},
+        {"Lead", {"Lead 2"}, "Lead"},
+        {"a/b", {"a:b"}, "a/b 2"},  // both a_b.json
     };
-    for (const Case& c : cases) EXPECT_EQ(keepPresetName(c.name, sounds), c.kept) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(keepPresetName(c.name, sounds, c.pending), c.kept) << c.name;
 }
 
 TEST(ImportTest, EmptyNamesBecomeImportedAndRefusalsCarryTheReason) {

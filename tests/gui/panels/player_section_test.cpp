@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "files/sound/pad_params.h"
+#include "files/sound/preset_folder_walk.h"
 #include "files/sound/sound_library.h"
+#include "files/sound/user_presets.h"
 #include "gui/project/file_actions.h"
 #include "gui/support/message_loop.h"
 #include "gui/support/view_fixture.h"
+#include "support/held_disk.h"
+#include "support/temp_folder.h"
 
 namespace lr8::gui {
 namespace {
@@ -114,6 +118,44 @@ TEST_F(PlayerSectionTest, KeepOnThePageWritesOffTheWindowAndNamesThePresetOnceWr
         << player.keepNote.getText();
     EXPECT_FALSE(actions.underWay());
     stage.ctx.fileActions = nullptr;
+}
+
+// Two KEEPs, the sound changed between them, while a write ahead of them
+// holds the disk (a Save on a slow one): each keeps the sound of its press
+// under a name and in a file of its own, where the second took the first's
+// name, and its write the first's place, leaving one preset.
+TEST_F(PlayerSectionTest, TwoKeepsBehindASlowWriteKeepTwoPresets) {
+    const test::TempFolder presets;
+    stage.act([&](app::Lyrane& model) { model.setUserPresetFolder(presets.path().string()); });
+    const auto [first, second] = stage.read([](app::Lyrane& m) {
+        const std::string name = files::keepPresetName(m.slots[0].sound.name, files::SoundLibrary::instance().all());
+        return std::pair(name, files::keepPresetName(name, files::SoundLibrary::instance().all(), {name}));
+    });
+    FileActions actions;
+    stage.ctx.fileActions = &actions;
+    test::HeldDisk<int> disk;
+    actions.write(juce::File(juce::String(presets.path().string())).getChildFile("ahead"), disk.write(0), {});
+    player.keep.onClick();
+    stage.act([](app::Lyrane& model) { model.setParam(files::padParamId(0, 0), 0.93); });
+    player.keep.onClick();
+    disk.openTheGate();
+    EXPECT_TRUE(runMessageLoopUntil([&] { return !actions.underWay(); }));
+    stage.ctx.fileActions = nullptr;
+
+    EXPECT_EQ(player.keepNote.getText(), "Kept as \"" + juce::String(second) + "\"");
+    files::Sound firstKept, secondKept;
+    EXPECT_TRUE(files::readPresetFile(presets.path() / files::presetFileName(first), firstKept)) << first;
+    EXPECT_TRUE(files::readPresetFile(presets.path() / files::presetFileName(second), secondKept)) << second;
+    EXPECT_NE(firstKept.pads, secondKept.pads) << "each holds the sound of its press";
+    const bool listed = stage.read([&](app::Lyrane&) {
+        const auto& all = files::SoundLibrary::instance().all();
+        const auto has = [&all](const std::string& name) {
+            return std::any_of(all.begin(), all.end(), [&name](const files::Sound& s) { return s.name == name; });
+        };
+        return has(first) && has(second);
+    });
+    EXPECT_TRUE(listed) << first << " and " << second << " in the library";
+    stage.act([](app::Lyrane& model) { model.setUserPresetFolder(""); });
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "gui/support/project_files_stage.h"
 #include "gui/support/x_errors.h"
 #include "support/busy_patterns.h"
+#include "support/held_disk.h"
 
 namespace lr8::gui {
 namespace {
@@ -99,6 +100,47 @@ TEST_F(ProjectFilesWindowTest, NewAfterAChangeAsksFirstAndDontSaveGoesOn) {
     ASSERT_TRUE(runMessageLoopUntil([&] { return stage.tempo() != 99; }));
     EXPECT_EQ(stage.title, "Lyrane 8 - Untitled");
     EXPECT_FALSE(stage.files->isModified());
+}
+
+// "Unsaved changes" before New answered Save, with a write ahead of the save
+// on the disk, and the tempo changed while the save waits: once the save is
+// written the New looks at the work again and asks again, where it followed
+// the write, leaving the file with the older tempo and the newer nowhere.
+TEST_F(ProjectFilesWindowTest, TheNewASaveLeadsToAsksAgainWhenTheWorkChangedWhileTheSaveWaited) {
+    const juce::File song = stage.folder("song.lyrane");
+    const auto savedTempo = [&song] {
+        return static_cast<double>(juce::JSON::parse(song).getProperty("music", {}).getProperty("tempo", 0));
+    };
+    stage.scriptChooser(song);
+    stage.files->saveAs();
+    ASSERT_TRUE(runMessageLoopUntil([&] { return stage.title == "Lyrane 8 - song"; })) << stage.files->status;
+    stage.files->quiet = false;
+    stage.setTempo(100);
+    lr8::test::HeldDisk<int> disk;
+    stage.files->fileActionWriter().write(stage.folder("ahead"), disk.write(0), {});
+    const auto answer = [&](const char* button) {
+        juce::AlertWindow* question = nullptr;
+        EXPECT_TRUE(runMessageLoopUntil(
+            [&] { return (question = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; }));
+        if (question == nullptr) return false;
+        EXPECT_EQ(question->getName(), "Unsaved changes");
+        question->triggerButtonClick(button);
+        return runMessageLoopUntil([&] { return newestDesktopWindow<juce::AlertWindow>(&window) == nullptr; });
+    };
+
+    stage.files->newProject();
+    const bool answered = answer("Save");
+    stage.setTempo(130);  // played while the save waits behind the write ahead
+    disk.openTheGate();
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(stage.written());
+    EXPECT_EQ(savedTempo(), 100);
+    EXPECT_EQ(stage.tempo(), 130) << "the New followed the save without looking at the work";
+    ASSERT_TRUE(answer("Save")) << "not asked again";
+    ASSERT_TRUE(stage.written());
+    EXPECT_EQ(savedTempo(), 130);
+    EXPECT_TRUE(runMessageLoopUntil([&] { return stage.tempo() == 120; })) << "the New came once the work was saved";
+    EXPECT_EQ(stage.title, "Lyrane 8 - Untitled");
 }
 
 TEST_F(ProjectFilesWindowTest, SaveForAnUntitledProjectAsksForAFileAndACancelledChooserEndsIt) {

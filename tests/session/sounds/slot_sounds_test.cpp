@@ -330,6 +330,33 @@ TEST_F(SlotSoundsTest, KeepImportDeleteAndLoadGoThroughTheLibrary) {
     EXPECT_EQ(library.userSounds()[0].tags, (std::vector<std::string>{"pad"}));
 }
 
+// KEEP takes its name when pressed: two KEEPs before the first is stored
+// (its file slow to write) make two presets, each with the sound of its
+// press. A KEEP that fails frees its own name, none another took.
+TEST_F(SlotSoundsTest, EachKeepTakesANameOfItsOwnWhenPressed) {
+    app->loadSoundIntoSlot(0, bobbySound("Amber Bassline"), true);
+    const Lyrane::SoundToKeep first = app->soundToKeep();
+    files::Sound changed = bobbySound("Amber Bassline");
+    changed.params["vcf_freq"] = 0.9;
+    app->loadSoundIntoSlot(0, changed, true);
+    const Lyrane::SoundToKeep second = app->soundToKeep();
+    EXPECT_EQ(first.sound.name, "Amber Bassline 2");
+    EXPECT_EQ(second.sound.name, "Amber Bassline 3");
+    ASSERT_NE(first.sound.params.at("vcf_freq"), second.sound.params.at("vcf_freq"));
+
+    app->keepNotStored(second);  // its write failed
+    const Lyrane::SoundToKeep third = app->soundToKeep();
+    EXPECT_EQ(third.sound.name, "Amber Bassline 3") << "the failed KEEP's name is free again, the first's is not";
+    for (const Lyrane::SoundToKeep* keep : {&third, &first}) {
+        ASSERT_TRUE(Lyrane::writeKeptSound(*keep).ok);
+        EXPECT_EQ(app->storeKeptSound(*keep).name, keep->sound.name);
+        files::Sound read;
+        ASSERT_TRUE(files::readPresetFile(folder.path() / (keep->sound.name + ".json"), read)) << keep->sound.name;
+        EXPECT_EQ(read.params.at("vcf_freq"), keep->sound.params.at("vcf_freq")) << keep->sound.name;
+    }
+    EXPECT_EQ(app->keepSoundAsPreset().name, "Amber Bassline 4");
+}
+
 // The library may change while the files of a deleted sound go: the sound
 // deleted is the one chosen, found again by its name, not whatever has come
 // to stand at its index.

@@ -24,6 +24,8 @@ struct FileActionsOnASlowDisk : OnASlowDisk {
     static constexpr int kChooserShownMs = 20000;
     // Of a question's three buttons, the first's middle is this far left of the box's.
     static constexpr int kFirstButtonLeftOfCentre = 100;
+    // A chooser box's name field is this far down the box.
+    static constexpr double kNameFieldAt = 0.87;
 
     // Presses and releases a key as a musician does, kKeysPerAction times
     // kKeyEvery apart; the press times join `pressed`.
@@ -45,6 +47,36 @@ struct FileActionsOnASlowDisk : OnASlowDisk {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the box takes the keys once shown
         return xdotool("key Return") && waitFor([&] { return !windows->titled(title).has_value(); }, kChooserShownMs);
+    }
+
+    // Waits for the chooser box with this title, clicks its name field,
+    // types `text` over the name it suggests and takes it with Return: a
+    // name at once, a path (which the chooser's first Return goes to) with
+    // a second.
+    bool chooseTyped(const juce::String& title, const std::string& text) const {
+        if (!waitFor([&] { return windows->titled(title).has_value(); }, kChooserShownMs)) {
+            screenshot("no_" + title.replaceCharacter(' ', '_'));
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the box takes the clicks once shown
+        const juce::Rectangle<int> box = windows->bounds(*windows->titled(title));
+        const int field = box.getY() + static_cast<int>(box.getHeight() * kNameFieldAt);
+        const bool path = text.find('/') != std::string::npos;
+        return xdotool("mousemove " + std::to_string(box.getCentreX()) + " " + std::to_string(field) + " click 1") &&
+               xdotool("key ctrl+a type --delay 30 '" + text + "'") &&
+               xdotool(path ? "key Return Return" : "key Return") &&
+               waitFor([&] { return !windows->titled(title).has_value(); }, kChooserShownMs);
+    }
+
+    // A click on plain page, which gives it the keys.
+    void clickPlain() const {
+        const juce::Point<int> plain = onScreen(spots.plain);
+        xdotool("mousemove " + std::to_string(plain.x) + " " + std::to_string(plain.y) + " click 1");
+    }
+
+    // Waits until the page's window is titled `title`.
+    bool titledAs(const juce::String& title) const {
+        return waitFor([&] { return windows->title(page) == title; }, kChooserShownMs);
     }
 
     // Opens the File menu from the FILE button and walks it with the keys.
@@ -97,8 +129,7 @@ TEST_F(FileActionsOnASlowDisk, KeysSoundAndClicksShowWhileTheFileActionsWrite) {
     moreArguments = {"--note-probe", probe.getFullPathName().toStdString()};
     start("file_actions", {6000, false});
     // The musician clicks into the page first, which gives it the keys.
-    const juce::Point<int> plain = onScreen(spots.plain);
-    ASSERT_TRUE(xdotool("mousemove " + std::to_string(plain.x) + " " + std::to_string(plain.y) + " click 1"));
+    clickPlain();
     const juce::File song = folder.getChildFile("disk/Untitled.lyrane");
     Clock::duration slowestClick{};
     const auto action = [&](const char* name, const std::function<bool()>& begin) {
@@ -228,6 +259,37 @@ TEST_F(FileActionsOnASlowDisk, SaveAsFromTheQuitsQuestionEndsWithinTheBoundWhate
         program.reset();
         manager.reset();
     }
+}
+
+// Save As "late" on a disk that takes 3 s a flush and a rename, and a pill
+// clicked at once after: when the save ends, the title keeps its mark (the
+// work on the page is not the file's), and the recovery copy never goes back
+// to the work the save holds. (The save's end wrote its older work over the
+// copy, at a lower count, and cleared the mark while the work differed.)
+TEST_F(FileActionsOnASlowDisk, ASaveThatEndsLateTakesNothingBack) {
+    start("late_save", {3000, false});
+    ASSERT_TRUE(diskAtRest()) << "the disk never came to rest";
+    ASSERT_EQ(recoveredActiveSlot(), 0);
+    clickPlain();
+    ASSERT_TRUE(xdotool("key ctrl+s") && chooseTyped("Save the project as", "late")) << "Save As";
+    ASSERT_LT(clickPill(2), kClickShows);
+    ASSERT_TRUE(waitFor([&] { return windows->title(page).startsWith("Lyrane 8 - late"); }, kRestWithinMs))
+        << "the save never ended: " << windows->title(page);
+    EXPECT_EQ(windows->title(page), "Lyrane 8 - late *") << "the title as the save ended";
+    EXPECT_EQ(savedActiveSlot("late.lyrane"), 0) << "the click was to come after the save's capture";
+    // Each work the recovery copy held in turn, by its name and active slot.
+    juce::StringArray copies;
+    ASSERT_TRUE(diskAtRest([&] {
+        const juce::var copy = juce::JSON::parse(folder.getChildFile("disk/s.recovery/current.lyrane"));
+        const juce::String held = copy.getProperty("meta", {}).getProperty("name", "").toString() + " " +
+                                  copy.getProperty("editor", {}).getProperty("activeSlot", -1).toString();
+        if (copies.isEmpty() || copies[copies.size() - 1] != held) copies.add(held);
+    })) << "the disk never came to rest";
+    screenshot("late_save");
+    EXPECT_FALSE(copies.contains("late 0"))
+        << "the recovery copy went back to the saved work: " << copies.joinIntoString(", ");
+    EXPECT_EQ(copies[copies.size() - 1], "late 2");
+    EXPECT_EQ(windows->title(page), "Lyrane 8 - late *");
 }
 
 }  // namespace

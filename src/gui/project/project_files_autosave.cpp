@@ -163,6 +163,7 @@ void ProjectFiles::takeRecoveryOutcomes(bool withTitle) {
                 keeping.worked(WorkKeeping::Place::Recovery);
                 break;
             case Kind::Unkept: break;
+            case Kind::Older: continue;  // refused for newer work on the disk: it says nothing of the work now
         }
         // A text the same as the last written was judged already; a title
         // set from a later snapshot is not taken back.

@@ -261,6 +261,29 @@ TEST_F(FileActionsOnASlowDisk, SaveAsFromTheQuitsQuestionEndsWithinTheBoundWhate
     }
 }
 
+// The recovery copy opened with FILE > Open... is a plain project: no box of
+// warnings (it used to say ""lyrane8.workCount": not known to this Lyrane"),
+// and the project saved from it carries no count.
+TEST_F(FileActionsOnASlowDisk, TheRecoveryCopyOpenedByHandIsAPlainProject) {
+    start("copy_opened", {0, false});
+    const juce::File copy = folder.getChildFile("disk/s.recovery/current.lyrane");
+    ASSERT_TRUE(waitFor([&] { return copy.existsAsFile(); }, kShownMs)) << "no recovery copy";
+    ASSERT_TRUE(copy.loadFileAsString().startsWith("{\"lyrane8.workCount\":"));
+    clickPlain();
+    ASSERT_TRUE(xdotool("key ctrl+o") && chooseTyped("Open a project", copy.getFullPathName().toStdString())) << "Open";
+    ASSERT_TRUE(titledAs("Lyrane 8 - current")) << windows->title(page);
+    EXPECT_FALSE(waitFor([&] { return windows->titled("The project opened, with warnings").has_value(); }, 2000))
+        << "a box of warnings";
+    screenshot("copy_opened");
+    ASSERT_TRUE(xdotool("key ctrl+shift+s") && chooseTyped("Save the project as", "plain")) << "Save As";
+    ASSERT_TRUE(titledAs("Lyrane 8 - plain")) << windows->title(page);
+    // Saved where the chooser starts: beside the project open, the copy.
+    const juce::String saved = copy.getSiblingFile("plain.lyrane").loadFileAsString();
+    EXPECT_TRUE(saved.startsWith("{\"format\":\"lyrane8-project\"")) << saved.substring(0, 80);
+    EXPECT_FALSE(saved.contains("workCount")) << "the count went into the project";
+    EXPECT_FALSE(said.loadFileAsString().contains("not known")) << said.loadFileAsString();
+}
+
 // Save As "late" on a disk that takes 3 s a flush and a rename, and a pill
 // clicked at once after: when the save ends, the title keeps its mark (the
 // work on the page is not the file's), and the recovery copy never goes back

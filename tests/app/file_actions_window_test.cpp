@@ -261,6 +261,34 @@ TEST_F(FileActionsOnASlowDisk, SaveAsFromTheQuitsQuestionEndsWithinTheBoundWhate
     }
 }
 
+// A quick disk: REC on, four keys step-recorded (the selected step moves on
+// to 5), Save As "x", close; the next start shows "x" without a mark, and
+// keeps none once its first autosave tick has passed. (The start used to
+// put the step cursor back to 1 and count that as a change: "x *".)
+TEST_F(FileActionsOnASlowDisk, ASavedProjectStartsWithoutAMark) {
+    start("saved_starts_clean", {0, false});
+    clickPlain();
+    const juce::Point<int> rec = onScreen(spots.rec);
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(rec.x) + " " + std::to_string(rec.y) + " click 1"));
+    for (const char* key : {"z", "x", "c", "v"}) ASSERT_TRUE(xdotool(std::string("key --delay 200 ") + key));
+    ASSERT_TRUE(xdotool("key ctrl+s") && chooseTyped("Save the project as", "x")) << "Save As";
+    ASSERT_TRUE(titledAs("Lyrane 8 - x")) << windows->title(page);
+    const juce::File saved = folder.getChildFile("disk/x.lyrane");
+    ASSERT_TRUE(saved.existsAsFile());
+    EXPECT_TRUE(saved.loadFileAsString().contains("\"selectedStep\":5")) << "the four keys went elsewhere";
+    const auto closed = Clock::now();
+    closeWithKeys();
+    endedAfter(closed);
+    ASSERT_EQ(program->exitCode(), 0) << program->state() << ": " << said.loadFileAsString();
+    ended();
+
+    // The window shows as "Lyrane 8 - x" (never found when titled otherwise).
+    ASSERT_NO_FATAL_FAILURE(start("saved_starts_clean", {0, false}, "Lyrane 8 - x", true));
+    ASSERT_TRUE(diskAtRest()) << "the disk never came to rest";
+    screenshot("saved_starts_clean");
+    EXPECT_EQ(windows->title(page), "Lyrane 8 - x");
+}
+
 // The recovery copy opened with FILE > Open... is a plain project: no box of
 // warnings (it used to say ""lyrane8.workCount": not known to this Lyrane"),
 // and the project saved from it carries no count.

@@ -136,6 +136,32 @@ TEST(ProjectFilesAutosave, ARestartRestoresTheWorkAndTheTitle) {
     }
 }
 
+// Work saved with the step cursor moved on (as four step-recorded keys leave
+// it), then restored at the next start, which starts the editor over at
+// step 1: the title has no mark, the work being its file's; a change after
+// it still marks it. (The start used to count the cursor's move as a change.)
+TEST(ProjectFilesAutosave, ASavedProjectRestoredShowsNoMarkWhereverTheStepCursorStood) {
+    ProjectFilesStage first;
+    const juce::File song = first.folder("x.lyrane");
+    first.view.act([](app::Lyrane& model) {
+        model.editingSeq = 3;
+        model.selectedStep = 5;
+        model.setPatternSelection(2, 4);
+    });
+    ASSERT_TRUE(first.files->saveProject(song));
+    ASSERT_EQ(first.files->keepRecoveryNow(), std::nullopt);
+    first.files.reset();
+
+    ProjectFilesStage second(first.folder("Recovery"));
+    second.files->restoreLastWork();
+    EXPECT_EQ(second.view.read([](app::Lyrane& model) { return model.selectedStep; }), 1) << "a load starts over";
+    EXPECT_EQ(second.title, "Lyrane 8 - x");
+    EXPECT_FALSE(second.files->isModified());
+    second.setTempo(121);
+    second.files->updateWindowTitle();
+    EXPECT_EQ(second.title, "Lyrane 8 - x *");
+}
+
 TEST(ProjectFilesAutosave, WithoutReadableRecoveredWorkNothingIsRestored) {
     struct Case {
         const char* name;

@@ -24,6 +24,8 @@ struct FileActionsOnASlowDisk : OnASlowDisk {
     static constexpr int kChooserShownMs = 20000;
     // Of a question's three buttons, the first's middle is this far left of the box's.
     static constexpr int kFirstButtonLeftOfCentre = 100;
+    // A chooser box's name field is this far down the box.
+    static constexpr double kNameFieldAt = 0.87;
 
     // Presses and releases a key as a musician does, kKeysPerAction times
     // kKeyEvery apart; the press times join `pressed`.
@@ -64,6 +66,33 @@ struct FileActionsOnASlowDisk : OnASlowDisk {
         const int row = bounds.getY() + static_cast<int>(bounds.getHeight() * kButtonRowBottom) - kButtonHalfHeight;
         return xdotool("mousemove " + std::to_string(bounds.getCentreX() - kFirstButtonLeftOfCentre) + " " +
                        std::to_string(row) + " click 1");
+    }
+
+    // Waits for the chooser box with this title, clicks its name field,
+    // types `text` over the name it suggests and takes it with Return: a
+    // name at once, a path (which the chooser's first Return goes to) with
+    // a second.
+    bool chooseTyped(const juce::String& title, const std::string& text) const {
+        if (!waitFor([&] { return windows->titled(title).has_value(); }, kChooserShownMs)) {
+            screenshot("no_" + title.replaceCharacter(' ', '_'));
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the box takes the clicks once shown
+        const juce::Rectangle<int> box = windows->bounds(*windows->titled(title));
+        const int field = box.getY() + static_cast<int>(box.getHeight() * kNameFieldAt);
+        const bool path = text.find('/') != std::string::npos;
+        return xdotool("mousemove " + std::to_string(box.getCentreX()) + " " + std::to_string(field) + " click 1") &&
+               xdotool("key ctrl+a type --delay 30 '" + text + "'") &&
+               xdotool(path ? "key Return Return" : "key Return") &&
+               waitFor([&] { return !windows->titled(title).has_value(); }, kChooserShownMs);
+    }
+
+    // A click on plain page, which gives it the keys.
+    void clickPlain() const { click(spots.plain); }
+
+    // Waits until the page's window is titled `title`.
+    bool titledAs(const juce::String& title) const {
+        return waitFor([&] { return windows->title(page) == title; }, kChooserShownMs);
     }
 
     // Opens the File menu from the FILE button and walks it with the keys.
@@ -116,8 +145,7 @@ TEST_F(FileActionsOnASlowDisk, KeysSoundAndClicksShowWhileTheFileActionsWrite) {
     moreArguments = {"--note-probe", probe.getFullPathName().toStdString()};
     start("file_actions", {6000, false});
     // The musician clicks into the page first, which gives it the keys.
-    const juce::Point<int> plain = onScreen(spots.plain);
-    ASSERT_TRUE(xdotool("mousemove " + std::to_string(plain.x) + " " + std::to_string(plain.y) + " click 1"));
+    clickPlain();
     const juce::File song = folder.getChildFile("disk/Untitled.lyrane");
     Clock::duration slowestClick{};
     const auto action = [&](const char* name, const std::function<bool()>& begin) {
@@ -364,6 +392,88 @@ TEST_F(FileActionsOnASlowDisk, ALateNoticeOpensClearOfThePointerAndLeavesTheWhee
     const juce::var session =
         juce::JSON::parse(juce::JSON::parse(storage).getProperty("v3-bench:lyrane8.session", {}).toString());
     EXPECT_NE(static_cast<double>(session.getProperty("bpm", 0)), 120.0) << "the knob never turned";
+}
+
+// A quick disk: REC on, four keys step-recorded (the selected step moves on
+// to 5), Save As "x", close; the next start shows "x" without a mark, and
+// keeps none once its first autosave tick has passed. (The start used to
+// put the step cursor back to 1 and count that as a change: "x *".)
+TEST_F(FileActionsOnASlowDisk, ASavedProjectStartsWithoutAMark) {
+    start("saved_starts_clean", {0, false});
+    clickPlain();
+    const juce::Point<int> rec = onScreen(spots.rec);
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(rec.x) + " " + std::to_string(rec.y) + " click 1"));
+    for (const char* key : {"z", "x", "c", "v"}) ASSERT_TRUE(xdotool(std::string("key --delay 200 ") + key));
+    ASSERT_TRUE(xdotool("key ctrl+s") && chooseTyped("Save the project as", "x")) << "Save As";
+    ASSERT_TRUE(titledAs("Lyrane 8 - x")) << windows->title(page);
+    const juce::File saved = folder.getChildFile("disk/x.lyrane");
+    ASSERT_TRUE(saved.existsAsFile());
+    EXPECT_TRUE(saved.loadFileAsString().contains("\"selectedStep\":5")) << "the four keys went elsewhere";
+    const auto closed = Clock::now();
+    closeWithKeys();
+    endedAfter(closed);
+    ASSERT_EQ(program->exitCode(), 0) << program->state() << ": " << said.loadFileAsString();
+    ended();
+
+    // The window shows as "Lyrane 8 - x" (never found when titled otherwise).
+    ASSERT_NO_FATAL_FAILURE(start("saved_starts_clean", {0, false}, "Lyrane 8 - x", true));
+    ASSERT_TRUE(diskAtRest()) << "the disk never came to rest";
+    screenshot("saved_starts_clean");
+    EXPECT_EQ(windows->title(page), "Lyrane 8 - x");
+}
+
+// The recovery copy opened with FILE > Open... is a plain project: no box of
+// warnings (it used to say ""lyrane8.workCount": not known to this Lyrane"),
+// and the project saved from it carries no count.
+TEST_F(FileActionsOnASlowDisk, TheRecoveryCopyOpenedByHandIsAPlainProject) {
+    start("copy_opened", {0, false});
+    const juce::File copy = folder.getChildFile("disk/s.recovery/current.lyrane");
+    ASSERT_TRUE(waitFor([&] { return copy.existsAsFile(); }, kShownMs)) << "no recovery copy";
+    ASSERT_TRUE(copy.loadFileAsString().startsWith("{\"lyrane8.workCount\":"));
+    clickPlain();
+    ASSERT_TRUE(xdotool("key ctrl+o") && chooseTyped("Open a project", copy.getFullPathName().toStdString())) << "Open";
+    ASSERT_TRUE(titledAs("Lyrane 8 - current")) << windows->title(page);
+    EXPECT_FALSE(waitFor([&] { return windows->titled("The project opened, with warnings").has_value(); }, 2000))
+        << "a box of warnings";
+    screenshot("copy_opened");
+    ASSERT_TRUE(xdotool("key ctrl+shift+s") && chooseTyped("Save the project as", "plain")) << "Save As";
+    ASSERT_TRUE(titledAs("Lyrane 8 - plain")) << windows->title(page);
+    // Saved where the chooser starts: beside the project open, the copy.
+    const juce::String saved = copy.getSiblingFile("plain.lyrane").loadFileAsString();
+    EXPECT_TRUE(saved.startsWith("{\"format\":\"lyrane8-project\"")) << saved.substring(0, 80);
+    EXPECT_FALSE(saved.contains("workCount")) << "the count went into the project";
+    EXPECT_FALSE(said.loadFileAsString().contains("not known")) << said.loadFileAsString();
+}
+
+// Save As "late" on a disk that takes 3 s a flush and a rename, and a pill
+// clicked at once after: when the save ends, the title keeps its mark (the
+// work on the page is not the file's), and the recovery copy never goes back
+// to the work the save holds. (The save's end wrote its older work over the
+// copy, at a lower count, and cleared the mark while the work differed.)
+TEST_F(FileActionsOnASlowDisk, ASaveThatEndsLateTakesNothingBack) {
+    start("late_save", {3000, false});
+    ASSERT_TRUE(diskAtRest()) << "the disk never came to rest";
+    ASSERT_EQ(recoveredActiveSlot(), 0);
+    clickPlain();
+    ASSERT_TRUE(xdotool("key ctrl+s") && chooseTyped("Save the project as", "late")) << "Save As";
+    ASSERT_LT(clickPill(2), kClickShows);
+    ASSERT_TRUE(waitFor([&] { return windows->title(page).startsWith("Lyrane 8 - late"); }, kRestWithinMs))
+        << "the save never ended: " << windows->title(page);
+    EXPECT_EQ(windows->title(page), "Lyrane 8 - late *") << "the title as the save ended";
+    EXPECT_EQ(savedActiveSlot("late.lyrane"), 0) << "the click was to come after the save's capture";
+    // Each work the recovery copy held in turn, by its name and active slot.
+    juce::StringArray copies;
+    ASSERT_TRUE(diskAtRest([&] {
+        const juce::var copy = juce::JSON::parse(folder.getChildFile("disk/s.recovery/current.lyrane"));
+        const juce::String held = copy.getProperty("meta", {}).getProperty("name", "").toString() + " " +
+                                  copy.getProperty("editor", {}).getProperty("activeSlot", -1).toString();
+        if (copies.isEmpty() || copies[copies.size() - 1] != held) copies.add(held);
+    })) << "the disk never came to rest";
+    screenshot("late_save");
+    EXPECT_FALSE(copies.contains("late 0"))
+        << "the recovery copy went back to the saved work: " << copies.joinIntoString(", ");
+    EXPECT_EQ(copies[copies.size() - 1], "late 2");
+    EXPECT_EQ(windows->title(page), "Lyrane 8 - late *");
 }
 
 }  // namespace

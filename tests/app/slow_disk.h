@@ -186,8 +186,8 @@ struct OnASlowDisk : ::testing::Test {
     }
 
     // No file on the disk changed for kRestFor: the program's writes at its
-    // start are over.
-    bool diskAtRest() const {
+    // start are over. `meanwhile` runs at each look at the disk.
+    bool diskAtRest(const std::function<void()>& meanwhile = {}) const {
         const auto listing = [this] {
             juce::String seen;
             for (const juce::File& f : folder.getChildFile("disk").findChildFiles(
@@ -200,6 +200,7 @@ struct OnASlowDisk : ::testing::Test {
         auto since = Clock::now();
         return waitFor(
             [&] {
+                if (meanwhile) meanwhile();
                 const juce::String now = listing();
                 if (now != last || !storage.existsAsFile()) {
                     last = now;
@@ -259,6 +260,12 @@ struct OnASlowDisk : ::testing::Test {
     int recoveredActiveSlot() const {
         const juce::var copy = juce::JSON::parse(folder.getChildFile("disk/s.recovery/current.lyrane"));
         return copy.getProperty("editor", {}).getProperty("activeSlot", -1);
+    }
+
+    // The active slot a project file on the disk holds, or -1.
+    int savedActiveSlot(const juce::String& name) const {
+        const juce::var saved = juce::JSON::parse(folder.getChildFile("disk").getChildFile(name));
+        return saved.getProperty("editor", {}).getProperty("activeSlot", -1);
     }
 
     void screenshot(const juce::String& name) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "files/load_report.h"
 #include "files/project/project_document.h"
@@ -13,6 +14,13 @@ namespace lr8::files {
 
 inline constexpr const char* kProjectFormat = "lyrane8-project";
 inline constexpr double kProjectVersion = 1;
+
+// Top-level members whose key begins with this are a copy's own, never the
+// project's: the recovery copy carries its work count (and what else a copy
+// says of itself) beside the project. A reader drops them without a word, at
+// the top and inside "extensions" (where an earlier version kept them), so
+// that a copy opened as a project carries none of them into it or its saves.
+inline constexpr std::string_view kCopyMemberPrefix = "lyrane8.";
 
 // Reads root over defaults. On success out is replaced and the report's ok is
 // true; on a refusal the report holds one error and out is untouched. The

@@ -113,17 +113,22 @@ void readEditor(const json::Value& root, ProjectDocument::Editor& editor, LoadRe
     readBool(report, *object, "drumSync", editor.drumSync, path);
 }
 
+bool isCopyMember(const json::Member& member) { return member.key.starts_with(kCopyMemberPrefix); }
+
 // Top-level keys this program does not know are kept for the next save,
 // moved out of root: they can be most of a large file, and the parser kept
-// their objects and arrays as the text they are written as.
+// their objects and arrays as the text they are written as. A copy's own
+// members are no part of the project and are not kept.
 json::SharedValue takeExtensions(json::Value& root, LoadReport& report) {
     json::Value extensions = json::Value::object();
     if (json::Value* kept = root.find("extensions"); kept != nullptr && kept->kind == json::Value::Object) {
         extensions = std::move(*kept);
+        std::erase_if(extensions.members, isCopyMember);
     }
     json::ObjectBuilder members(extensions);
     for (json::Member& member : root.members) {
         if (std::find(kKnownKeys.begin(), kKnownKeys.end(), member.key) != kKnownKeys.end()) continue;
+        if (isCopyMember(member)) continue;
         members.set(member.key, std::move(member.value));
         report.addWarning("\"" + member.key + "\": not known to this Lyrane, kept as it is");
     }

@@ -364,11 +364,9 @@ bool ProjectFiles::writeProject(const juce::File& file, bool offTheWindow, std::
     const std::string name = file.getFileNameWithoutExtension().toStdString();
     const std::string time = now();
     const std::string program = applicationText();
-    std::uint64_t count = 0;  // how new the work saved is, for the recovery copy it goes to
     act(*context, [&](app::Lyrane& model) {
         previousMeta = model.stampSaveMeta(name, time, program);
         model.captureProject(*document);
-        count = context->core->workCount.take();
     });
     const std::uint64_t stamp = ++saveStamps;
     const std::uint64_t project = projectsPutInPlace;
@@ -387,7 +385,7 @@ bool ProjectFiles::writeProject(const juce::File& file, bool offTheWindow, std::
         if (!replaceFileWithBytes(file, *text, why)) return why.toStdString();
         return std::nullopt;
     };
-    FileActions::Done done = [this, file, text, previousMeta, stamp, project, count,
+    FileActions::Done done = [this, file, text, previousMeta, stamp, project,
                               saved = std::move(saved)](const std::optional<std::string>& trouble) {
         const bool current = project == projectsPutInPlace;
         if (stamp == saveStamps) fileBeingSaved = juce::File();
@@ -401,10 +399,14 @@ bool ProjectFiles::writeProject(const juce::File& file, bool offTheWindow, std::
                         "Could not write " + file.getFullPathName() + "\n" + why);
         } else {
             // A save of another project than the one now open only says so.
+            // The page's work is looked at anew: on a slow disk it may have
+            // changed since the save's capture, and the title and the
+            // recovery copy follow what it is now, never the older saved work.
             if (current && !text->empty()) {
                 currentFile = file;
                 baselineText = *text;
-                showWork(*text, count);
+                const std::string work = snapshotProject();
+                showWork(work, lastCaptureCount);
             }
             addRecentProject(file);
             status = "saved " + file.getFileName();

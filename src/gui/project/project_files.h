@@ -118,6 +118,9 @@ public:
 
     // ---- autosave and recovery (project_files_autosave.cpp)
     std::string snapshotProject();
+    // Whether the work's text differs from the baseline in anything a load
+    // of it would bring back (files::sameProjectAsLoaded): the editor's
+    // place, which a load starts over, is not compared.
     bool differsFromBaseline(const std::string& text);
     std::string freshProjectText();
     // Hand the work's text (made already, from the capture counted `count`)

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "files/project/project_as_loaded.h"
 #include "files/project/project_file.h"
 #include "files/project/project_json.h"
 #include "gui/kit/model_access.h"
@@ -64,9 +65,12 @@ std::string ProjectFiles::freshProjectText() {
     return std::move(document).toText();
 }
 
+// The "*" says whether saving would change what opening the file gives back:
+// the editor's place, which every load starts over at 1, does not count, so
+// that work restored from its file shows none however the step cursor stood.
 bool ProjectFiles::differsFromBaseline(const std::string& text) {
     if (currentFile == juce::File() && baselineText.empty()) baselineText = freshProjectText();
-    return text != baselineText;
+    return !files::sameProjectAsLoaded(text, baselineText);
 }
 
 void ProjectFiles::handToRecovery(RecoveryWriter::Snapshot snapshot) {
@@ -163,6 +167,7 @@ void ProjectFiles::takeRecoveryOutcomes(bool withTitle) {
                 keeping.worked(WorkKeeping::Place::Recovery);
                 break;
             case Kind::Unkept: break;
+            case Kind::Older: continue;  // refused for newer work on the disk: it says nothing of the work now
         }
         // A text the same as the last written was judged already; a title
         // set from a later snapshot is not taken back.

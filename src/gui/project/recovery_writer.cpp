@@ -34,6 +34,7 @@ struct RecoveryWriter::Work {
     juce::File folder;
     Write write;
     std::shared_ptr<const std::string> lastWritten;  // the copy's text, or the work's remembered as kept
+    std::uint64_t countInPlace = 0;                  // the work count of the copy put (or found) in place
     bool copyHeld = false;                           // the folder holds a copy of lastWritten
     std::optional<juce::String> stateFile;           // the project file "state.json" names, when known
     std::mutex outcomesMutex;
@@ -41,6 +42,13 @@ struct RecoveryWriter::Work {
 
     // On the writer's thread: the snapshot's text made, compared and written.
     std::optional<std::string> keep(Snapshot& snapshot, std::uint64_t number) {
+        if (snapshot.count < countInPlace) {
+            // Older work than the copy holds (a save that ended late hands
+            // what it captured when it began): neither file goes back to it.
+            const std::lock_guard<std::mutex> guard(outcomesMutex);
+            outcomes.push_back({number, Outcome::Kind::Older, nullptr, {}, {}});
+            return std::nullopt;
+        }
         Outcome outcome{number, Outcome::Kind::Same, snapshot.takeText(), {}, {}};
         const std::string& text = *outcome.text;
         const bool same = lastWritten != nullptr && *lastWritten == text;
@@ -49,6 +57,7 @@ struct RecoveryWriter::Work {
         const bool stateChanged = (copyChanged || copyHeld) && stateFile != snapshot.projectPath;
         if (snapshot.onDisk) {
             lastWritten = outcome.text;
+            countInPlace = snapshot.count;
             rememberWhatTheDiskHolds();
         } else if (folder == juce::File()) {
             if (!same) outcome.kind = Outcome::Kind::Unkept;
@@ -84,6 +93,7 @@ struct RecoveryWriter::Work {
             if (!writeFile(kRecoveryProjectName, countedRecoveryText(*outcome.text, snapshot.count), outcome)) return;
             lastWritten = outcome.text;
             copyHeld = true;
+            countInPlace = snapshot.count;
         }
         if (stateChanged) {
             if (!writeFile(kRecoveryStateName, recoveryStateText(snapshot.projectPath), outcome)) return;

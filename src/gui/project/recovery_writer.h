@@ -23,7 +23,10 @@ namespace lr8::gui {
 // compared with the last written and, when it changed, written into the
 // recovery folder: "current.lyrane" when the work's text changed, "state.json"
 // only when the project file it names changed, so that a change of the work
-// costs one file's flush and rename on a slow disk. What it offers its owner:
+// costs one file's flush and rename on a slow disk. A snapshot whose work
+// count is below the count of the copy it last put in place (or found in
+// place at the start) is older work and is never written over it. What it
+// offers its owner:
 //  - hand(): message thread, returns at once whatever the disk does. A later
 //    snapshot replaces one still waiting, and one write runs at a time, so
 //    the recovery files are never written by two writes at once.
@@ -70,13 +73,14 @@ public:
         enum class Kind {
             Written,   // the recovery copy holds the work now
             Same,      // the copy holds the work already (the text last written, or remembered): nothing written
+            Older,     // the copy holds newer work (a larger count) than this snapshot: nothing written
             Unkept,    // no recovery folder to keep it in
             TooLarge,  // not written: `reason` says why
             Failed     // the copy, or the note of its project file, not written: `reason` is the system's
         };
         std::uint64_t snapshot = 0;  // the number hand() gave it
         Kind kind = Kind::Same;
-        std::shared_ptr<const std::string> text;  // the work's text
+        std::shared_ptr<const std::string> text;  // the work's text; none when Older
         std::string reason;
         juce::File file;  // TooLarge, Failed: the file not written
     };

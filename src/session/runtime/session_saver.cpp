@@ -45,6 +45,10 @@ SessionSaver::~SessionSaver() { stop(quit_budget::kWrites); }
 void SessionSaver::handOver(json::Value session, std::uint64_t count) {
     // Spent as it is written: its pattern texts go as the session's grows.
     thread.handOver([storage = storage, session = std::move(session), count]() mutable -> std::optional<std::string> {
+        // Older work never goes over newer: a session counted below the one
+        // stored is not written.
+        const std::optional<std::string> stored = storage->get(model::kSessionCountKey);
+        if (stored && model::countFrom(*stored).value_or(0) > count) return std::nullopt;
         // An unchanged session keeps the count it was written with, so that
         // a capture that changed nothing neither writes the file nor makes
         // its work look newer than the recovery copy's.

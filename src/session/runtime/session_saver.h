@@ -45,7 +45,8 @@ public:
     // Any thread (the session sink runs under the model lock): a newer value
     // replaces one not yet written. `count` is the capture's work count
     // (model/storage/work_count.h), stored beside the session in the same
-    // write whenever the session's text changed.
+    // write whenever the session's text changed. A session counted below
+    // the one the store holds is older work, and is not written over it.
     void handOver(json::Value session, std::uint64_t count);
 
     // Any thread, never waits on the disk: HandOverThread::progressWithin.

@@ -194,6 +194,26 @@ TEST(ProjectDocumentTest, UnknownTopLevelKeysAreKeptUnderExtensionsAndWrittenThe
     EXPECT_EQ(json::stringifyJson(*out.extensions, 0), "{}");
 }
 
+// A copy's own members ("lyrane8." and a name: the recovery copy's work
+// count, what else a copy says of itself) are no part of the project: read
+// without a word and kept nowhere, neither from the top nor from the
+// "extensions" a project saved by an earlier version carried them in.
+TEST(ProjectDocumentTest, ACopysOwnMembersAreDroppedWithoutAWord) {
+    json::Value root = rootWith("extensions", R"({"lyrane8.workCount": "9", "older": 1})");
+    root.set("lyrane8.workCount", parsed(R"("42")"));
+    root.set("lyrane8.anyOther", parsed("[1]"));
+    root.set("lyrane8", parsed("2"));
+    ProjectDocument out;
+    const LoadReport report = readRoot(root, out);
+    EXPECT_TRUE(report.ok);
+    EXPECT_EQ(report.warnings, (Strings{"\"lyrane8\": not known to this Lyrane, kept as it is"}))
+        << "only a key of the copies' form is theirs";
+    const std::string written = json::stringifyJson(projectToJson(out), 0);
+    EXPECT_EQ(written.find("workCount"), std::string::npos);
+    EXPECT_EQ(written.find("anyOther"), std::string::npos);
+    EXPECT_EQ(json::stringifyJson(*out.extensions, 0), R"({"older":1,"lyrane8":2})");
+}
+
 TEST(ProjectDocumentTest, WriterIsCompactAndInTheFormatsOrder) {
     ProjectDocument document = freshDocument();
     const std::string text = document.toText();

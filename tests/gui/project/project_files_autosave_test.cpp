@@ -10,6 +10,7 @@
 #include "gui/support/message_loop.h"
 #include "gui/support/project_files_stage.h"
 #include "json/value.h"
+#include "support/fifo.h"
 #include "support/peak_memory.h"
 
 namespace lr8::gui {
@@ -72,6 +73,43 @@ TEST(ProjectFilesAutosave, TheForcedAutosaveKeepsTheModifiedMarkAndNamesTheFile)
     EXPECT_TRUE(files.isModified()) << "an autosave is not a save";
 }
 
+// Save at 125 held on the disk (a FIFO where its temporary goes), the tempo
+// 135 meanwhile and autosaved: when the save ends, the file holds 125, the
+// recovery copy keeps 135 at its newer count and the title keeps its mark,
+// the work on the page not being in the file. (The save's end used to write
+// its older work over the copy and clear the mark.)
+TEST(ProjectFilesAutosave, ASaveThatEndsLateLeavesTheNewerWorkInTheCopyAndTheTitleMarked) {
+    ProjectFilesStage stage;
+    ProjectFiles& files = *stage.files;
+    const juce::File song = stage.folder("song.lyrane");
+    const juce::File copy = files.recoveryFolder.getChildFile(kRecoveryProjectName);
+    const auto tempoOf = [](const std::string& text) {
+        files::ProjectDocument defaults, document;
+        return files::readProjectText(text, defaults, document).ok ? document.music.tempo : -1;
+    };
+    ASSERT_TRUE(files.saveProject(song));
+    const std::string fifo = song.getFullPathName().toStdString() + ".tmp";
+    ASSERT_TRUE(test::makeFifo(fifo));
+    stage.setTempo(125);
+    files.saveProjectSoon(song);
+    stage.setTempo(135);
+    files.timerCallback();
+    ASSERT_EQ(files.keepRecoveryNow(), std::nullopt);
+    const RecoveryCopy newer = readRecoveryCopy(copy);
+    ASSERT_EQ(tempoOf(newer.text), 135);
+
+    ASSERT_TRUE(test::drainUntil(fifo, [&] { return !juce::File(fifo).exists(); })) << "the save never ended";
+    ASSERT_TRUE(stage.written());
+    EXPECT_EQ(files.status, "saved song.lyrane");
+    ASSERT_EQ(files.keepRecoveryNow(), std::nullopt);
+    EXPECT_EQ(tempoOf(files.baselineText), 125) << "the file's work";  // the file itself is the FIFO now
+    const RecoveryCopy after = readRecoveryCopy(copy);
+    EXPECT_EQ(tempoOf(after.text), 135) << "older work went over the copy";
+    EXPECT_GE(after.count, newer.count);
+    EXPECT_EQ(stage.title, "Lyrane 8 - song *");
+    EXPECT_TRUE(files.isModified());
+}
+
 TEST(ProjectFilesAutosave, ARestartRestoresTheWorkAndTheTitle) {
     struct Case {
         const char* name;
@@ -96,6 +134,32 @@ TEST(ProjectFilesAutosave, ARestartRestoresTheWorkAndTheTitle) {
         EXPECT_EQ(second.title, c.title);
         EXPECT_EQ(second.files->currentFile, c.keepState ? song : juce::File());
     }
+}
+
+// Work saved with the step cursor moved on (as four step-recorded keys leave
+// it), then restored at the next start, which starts the editor over at
+// step 1: the title has no mark, the work being its file's; a change after
+// it still marks it. (The start used to count the cursor's move as a change.)
+TEST(ProjectFilesAutosave, ASavedProjectRestoredShowsNoMarkWhereverTheStepCursorStood) {
+    ProjectFilesStage first;
+    const juce::File song = first.folder("x.lyrane");
+    first.view.act([](app::Lyrane& model) {
+        model.editingSeq = 3;
+        model.selectedStep = 5;
+        model.setPatternSelection(2, 4);
+    });
+    ASSERT_TRUE(first.files->saveProject(song));
+    ASSERT_EQ(first.files->keepRecoveryNow(), std::nullopt);
+    first.files.reset();
+
+    ProjectFilesStage second(first.folder("Recovery"));
+    second.files->restoreLastWork();
+    EXPECT_EQ(second.view.read([](app::Lyrane& model) { return model.selectedStep; }), 1) << "a load starts over";
+    EXPECT_EQ(second.title, "Lyrane 8 - x");
+    EXPECT_FALSE(second.files->isModified());
+    second.setTempo(121);
+    second.files->updateWindowTitle();
+    EXPECT_EQ(second.title, "Lyrane 8 - x *");
 }
 
 TEST(ProjectFilesAutosave, WithoutReadableRecoveredWorkNothingIsRestored) {

@@ -4,6 +4,7 @@
 
 #include "files/project/project_json.h"
 #include "files/sound/pad_params.h"
+#include "gui/project/recovery_files.h"
 #include "gui/support/message_loop.h"
 #include "gui/support/project_files_stage.h"
 #include "json/value.h"
@@ -125,6 +126,34 @@ TEST(ProjectFiles, OpenBringsTheSavedProjectBackAndRefusalsLeaveItAsItWas) {
     EXPECT_EQ(stage.tempo(), 133);
     EXPECT_EQ(files.currentFile, song);
     EXPECT_EQ(stage.title, "Lyrane 8 - song");
+}
+
+// The recovery copy (or a copy a start kept beside it) opened by hand is a
+// plain project: it opens without a warning, and its count goes neither into
+// the project nor into its saves. (It used to warn that "lyrane8.workCount"
+// was not known and carry it under "extensions" into every save.)
+TEST(ProjectFiles, ARecoveryCopyOpenedByHandIsAPlainProject) {
+    ProjectFilesStage stage;
+    ProjectFiles& files = *stage.files;
+    stage.setTempo(133);
+    files.autosaveNow();
+    ASSERT_EQ(files.keepRecoveryNow(), std::nullopt);
+    const juce::File copy = files.recoveryFolder.getChildFile(kRecoveryProjectName);
+    ASSERT_TRUE(copy.loadFileAsString().startsWith("{\"lyrane8.workCount\":"));
+    const juce::File kept = files.recoveryFolder.getChildFile("current.lyrane.newer");
+    ASSERT_TRUE(copy.copyFileTo(kept));
+    stage.setTempo(99);
+
+    for (const juce::File& opened : {copy, kept}) {
+        SCOPED_TRACE(opened.getFileName());
+        ASSERT_TRUE(files.openProject(opened, false)) << files.status;
+        EXPECT_EQ(files.status, "opened " + opened.getFileName()) << "no warning";
+        EXPECT_EQ(stage.tempo(), 133);
+        const juce::File song = stage.folder("song.lyrane");
+        ASSERT_TRUE(files.saveProject(song)) << files.status;
+        EXPECT_FALSE(song.loadFileAsString().contains("workCount")) << song.loadFileAsString().substring(0, 80);
+        EXPECT_EQ(files.snapshotProject().find("workCount"), std::string::npos);
+    }
 }
 
 // Playing back what the lanes hold is no change by the user: neither the

@@ -181,5 +181,52 @@ TEST(RecoveryWriter, EachFileIsWrittenOnlyWhenWhatItHoldsChanges) {
     EXPECT_EQ(folder.findChildFiles(juce::File::findFiles, false, "*.tmp").size(), 0) << "a temporary left";
 }
 
+// A snapshot counted below the copy the writer put in place, or found in
+// place at the start, is older work: neither file is written, forced or
+// not, and its outcome says so; a later count is written again.
+TEST(RecoveryWriter, OlderWorkIsNeverWrittenOverANewerCopy) {
+    lr8::test::TempFolder temp;
+    const juce::File folder(juce::String(temp.path().string()));
+    struct Step {
+        const char* what;
+        std::uint64_t count;
+        const char* text;
+        const char* project;
+        bool force, onDisk;
+        RecoveryWriter::Outcome::Kind kind;
+        const char* copyHolds;
+        std::uint64_t copyCounts;
+    };
+    using Kind = RecoveryWriter::Outcome::Kind;
+    const Step steps[] = {
+        {"found in place at the start", 5, R"({"work":"A"})", "", false, true, Kind::Same, "", 0},
+        {"older than what was found", 4, R"({"work":"B"})", "", true, false, Kind::Older, "", 0},
+        {"newer work", 9, R"({"work":"C"})", "/p/a.lyrane", false, false, Kind::Written, R"({"work":"C"})", 9},
+        {"a save's capture, ended late", 6, R"({"work":"D"})", "/p/b.lyrane", true, false, Kind::Older,
+         R"({"work":"C"})", 9},
+        {"as new, the same text", 9, R"({"work":"C"})", "/p/a.lyrane", false, false, Kind::Same, R"({"work":"C"})", 9},
+        {"newer again", 10, R"({"work":"D"})", "/p/a.lyrane", true, false, Kind::Written, R"({"work":"D"})", 10},
+    };
+    RecoveryWriter writer(folder, nullptr);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        auto snapshot = RecoveryWriter::Snapshot::ofText(std::make_shared<const std::string>(step.text));
+        snapshot.count = step.count;
+        snapshot.projectPath = step.project;
+        snapshot.force = step.force;
+        snapshot.onDisk = step.onDisk;
+        writer.hand(std::move(snapshot));
+        EXPECT_EQ(writer.keepNow(10s), std::nullopt);
+        const std::vector<RecoveryWriter::Outcome> outcomes = writer.takeOutcomes();
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].kind, step.kind);
+        const RecoveryCopy copy = readRecoveryCopy(writer.copyFile());
+        EXPECT_EQ(copy.text, step.copyHolds);
+        EXPECT_EQ(copy.count, step.copyCounts);
+    }
+    EXPECT_EQ(recoveryStateFile(folder), "/p/a.lyrane") << "the older snapshot's project file is not named";
+    EXPECT_TRUE(writer.stop(10s));
+}
+
 }  // namespace
 }  // namespace lr8::gui

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "files/project/project_as_loaded.h"
 #include "files/project/project_json.h"
 #include "model/storage/form_segment_json.h"
 #include "session/lyrane.h"
@@ -181,6 +182,37 @@ TEST(ProjectLoadText, ABusySessionRoundTripsToTheSameText) {
     EXPECT_TRUE(report.ok);
     EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
     EXPECT_EQ(fresh.app->projectText(), text);
+}
+
+// Every editor member moved from its default comes back from a load as it
+// was captured, but for the place a load starts over (the edited pattern,
+// the selected step and the selection, back to 1): the text after the load
+// is, byte for byte, the one captured with the place at 1, and the two are
+// the same project as a load puts it in place.
+TEST(ProjectLoadText, TheEditorComesBackAsCapturedButForThePlaceALoadStartsOver) {
+    HeadlessLyrane h;
+    Lyrane& app = *h.app;
+    app.setActiveSlot(2);
+    for (int n = 0; n < Lyrane::kSlots; ++n) {
+        SlotSets& sets = app.ensureSets(app.slots[n]);
+        sets.view = n % 2 == 0 ? "build" : "cap";
+    }
+    app.viewList = &app.viewedSet(app.slots[app.activeSlot]);
+    app.readGenMood(test::parsed(R"({"val": 0.5, "en": -0.25})"));
+    app.toggleFollowPlayback();
+    ASSERT_FALSE(app.drumSync);
+    app.editingSeq = 5;
+    app.selectedStep = 6;
+    app.setPatternSelection(3, 7);
+    const std::string text = app.projectText();
+
+    HeadlessLyrane fresh;
+    ASSERT_TRUE(fresh.app->loadProjectText(text).ok);
+    const std::string loaded = fresh.app->projectText();
+    EXPECT_TRUE(files::sameProjectAsLoaded(text, loaded));
+    app.editingSeq = app.selectedStep = 1;
+    app.setPatternSelection(1, 1);
+    EXPECT_EQ(loaded, app.projectText());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "model/storage/json_members.h"
+#include "model/storage/work_count.h"
 #include "session/runtime/kept_as_a_quit_looks.h"
 #include "session/runtime/standard_error.h"
 #include "support/fifo.h"
@@ -125,6 +126,35 @@ TEST(RuntimeHost, SaverThreadWritesTheNewestHandedSession) {
         host.app->sessionSink(newer);
     }
     EXPECT_TRUE(waitFor([&] { return storedBpm(path) == 91; }));
+}
+
+// The store never takes older work over newer: a session counted below the
+// one it holds (each saver here a run's last round) is not written, one
+// counted above it is, with its count.
+TEST(SessionSaver, NeverWritesALowerCountOverAHigher) {
+    TempDir dir;
+    const std::string path = dir.file("store.json");
+    const auto storage = std::make_shared<model::KeyValueStorage>(path);
+    const auto saved = [&](double bpm, std::uint64_t count) {
+        json::Value session = json::Value::object();
+        session.set("bpm", bpm);
+        SessionSaver saver(storage, nullptr);
+        saver.handOver(std::move(session), count);
+        return saver.stop(10s);
+    };
+    struct Case {
+        double bpm;
+        std::uint64_t count;
+        double storedBpm;
+        const char* storedCount;
+    };
+    const Case cases[] = {{135, 9, 135, "9"}, {125, 6, 135, "9"}, {130, 10, 130, "10"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bpm);
+        ASSERT_TRUE(saved(c.bpm, c.count));
+        EXPECT_EQ(storedBpm(path), c.storedBpm);
+        EXPECT_EQ(model::KeyValueStorage(path).get(model::kSessionCountKey), c.storedCount);
+    }
 }
 
 TEST(RuntimeHost, FinalSaveWaitsForTheModelLock) {

@@ -251,11 +251,12 @@ public:
     void recordLiveNote(int note, bool sound, double velocity);
     void beginLiveNote(int note, double velocity);
     void endLiveNote(int note);
-    // The step (1..16) a live note heard at `heard` goes in at in the
-    // pattern: the step the active slot was playing then or, with QUANT, the
-    // nearest step, the next one it plays once half of the master's step was
-    // heard (never moved for a random direction).
-    double recordStep(const model::Pattern& pattern, const TickPosition& heard);
+    // The pattern of the active slot's view and the step (1..16) a live note
+    // heard at `heard` goes in at: where the active slot was playing then
+    // or, with QUANT, the nearest step, the next one it plays once half of
+    // the master's step was heard, which after a pattern's last step is the
+    // first of the pattern played next (never moved for a random direction).
+    SlotPosition recordStep(const TickPosition& heard);
     void recordStepNote(int note, bool sound, double velocity);
     void releaseStepChordKey(int note);
     void advanceRecordStep();
@@ -967,6 +968,12 @@ private:
     // The step a slot 1..3 is at in the pattern at the master's play count,
     // given the slot's own step (which only the random directions use).
     static double slotStepAt(const model::Pattern& pattern, double count, double ownStep);
+    // Where `slot` plays at the step boundary after the position a tick
+    // left: the master moves by its own advance (model::advanceCursor), the
+    // slot to its pattern's step at the count the master reaches, as the
+    // clock moves them (advancePlayState, advanceSlotPlayer), only looked
+    // ahead: nothing drawn is taken from the patterns' draws.
+    SlotPosition slotPositionAfter(const TickMark& mark, int slot);
     // The position the players stand at now, marked with a tick time.
     TickMark markNow(double time) const;
     // ---- (transport/live_input.cpp)

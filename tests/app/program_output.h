@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -19,6 +20,7 @@ namespace lr8::test {
 
 // The probe's stages (synths/slot/note_stage_probe.h: NoteStage).
 inline constexpr int kProbeKeyStage = 0;      // the page's key handler took the press
+inline constexpr int kProbeNoteOnStage = 1;   // the model's note-on, a MIDI key's first stamp
 inline constexpr int kProbeQuantumStage = 3;  // the quantum that applies the note
 
 // One stamp of the probe: a note at a moment of the monotonic clock and,
@@ -119,6 +121,24 @@ inline Output readOutput(const juce::File& wav) {
     reader->read(&buffer, 0, frames, 0, true, true);
     out.left.assign(buffer.getReadPointer(0), buffer.getReadPointer(0) + frames);
     return out;
+}
+
+// Waits, reading the WAV the program keeps writing (its header is brought up
+// to date every second), until it has sounded and its last 60 ms are quieter
+// than `silence`; false when that has not come within `limitMs`.
+inline bool quietAfterSound(const juce::File& wav, int limitMs, double silence) {
+    constexpr double kQuietMs = 60.0;
+    const std::int64_t until = nowNanoseconds() + std::int64_t{limitMs} * 1000000;
+    for (;;) {
+        const Output output = readOutput(wav);
+        if (output.rate > 0.0 && !output.left.empty()) {
+            const auto end = static_cast<juce::int64>(output.left.size());
+            const auto quietFrom = end - output.frames(kQuietMs);
+            if (output.firstSound() < quietFrom && output.rms(quietFrom, end) < silence) return true;
+        }
+        if (nowNanoseconds() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 }  // namespace lr8::test

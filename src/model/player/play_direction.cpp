@@ -90,16 +90,29 @@ double forwardStep(double start, double length, double count) {
 
 double shiftStep(double step, double offset) { return wrap16(step - 1 + offset) + 1; }
 
+namespace {
+
+// The draw of a seed at a counter, which then moves on: wrapping instead of
+// overflowing after 2^31 draws.
+double drawAt(double seed, std::int32_t& draws, double n) {
+    const double value = std::floor(hash4(seed, 24301, draws, 0) * n);
+    draws = static_cast<std::int32_t>(static_cast<std::uint32_t>(draws) + 1u);
+    return value;
+}
+
+}  // namespace
+
 Draw makePatternRandom(Pattern& pattern, double count) {
     if (count <= 0) pattern.draws = 0;
     const double seed = pattern.xfOrDefault().seed;
     Pattern* target = &pattern;
-    return [target, seed](double n) {
-        const double value = std::floor(hash4(seed, 24301, target->draws, 0) * n);
-        // Wraps instead of overflowing after 2^31 draws.
-        target->draws = static_cast<std::int32_t>(static_cast<std::uint32_t>(target->draws) + 1u);
-        return value;
-    };
+    return [target, seed](double n) { return drawAt(seed, target->draws, n); };
+}
+
+Draw peekPatternRandom(const Pattern& pattern, double count) {
+    const double seed = pattern.xfOrDefault().seed;
+    std::int32_t draws = count <= 0 ? 0 : pattern.draws;
+    return [seed, draws](double n) mutable { return drawAt(seed, draws, n); };
 }
 
 }  // namespace lr8::model

@@ -43,5 +43,9 @@ double shiftStep(double step, double offset);
 // so every run of the pattern repeats its choices. The draw refers to the
 // pattern, which must outlive it.
 Draw makePatternRandom(Pattern& pattern, double count);
+// The draws makePatternRandom would give from here, counted on a copy of
+// the pattern's counter, which stays where it is: for asking where the
+// player goes without changing where it goes.
+Draw peekPatternRandom(const Pattern& pattern, double count);
 
 }  // namespace lr8::model

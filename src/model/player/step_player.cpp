@@ -65,15 +65,17 @@ std::optional<std::size_t> stepIndex(double step) {
     return static_cast<std::size_t>(step) - 1;
 }
 
-PlayCursor cursorAtStart(const PatternSet& patterns, double n) {
+double patternStep(Pattern& pattern, double count, std::optional<double> previousStep, Draws draws) {
+    const Draw draw = draws == Draws::Play ? makePatternRandom(pattern, count) : peekPatternRandom(pattern, count);
+    return computePlayStep(pattern.direction, pattern.start, pattern.length, count, draw, previousStep);
+}
+
+PlayCursor cursorAtStart(const PatternSet& patterns, double n, Draws draws) {
     PlayCursor cursor;
     cursor.pattern = n;
     cursor.count = 0;
     cursor.step = kNoStep;
-    if (Pattern* pattern = patternAt(patterns, n)) {
-        cursor.step = computePlayStep(pattern->direction, pattern->start, pattern->length, 0,
-                                      makePatternRandom(*pattern, 0), std::nullopt);
-    }
+    if (Pattern* pattern = patternAt(patterns, n)) cursor.step = patternStep(*pattern, 0, std::nullopt, draws);
     return cursor;
 }
 
@@ -95,9 +97,9 @@ PlayCursor cueNextPattern(PlayCursor& cursor, double n) {
     return cursor;
 }
 
-CursorStep advanceCursor(const PatternSet& patterns, const PlayCursor& cursor) {
+CursorStep advanceCursor(const PatternSet& patterns, const PlayCursor& cursor, Draws draws) {
     if (cursor.jumpTo && *cursor.jumpTo != 0 && !std::isnan(*cursor.jumpTo)) {
-        const PlayCursor started = cursorAtStart(patterns, *cursor.jumpTo);
+        const PlayCursor started = cursorAtStart(patterns, *cursor.jumpTo, draws);
         return {started, started.pattern, started.step};
     }
     PlayCursor next = cursor;
@@ -107,8 +109,7 @@ CursorStep advanceCursor(const PatternSet& patterns, const PlayCursor& cursor) {
         next.step = kNoStep;
         return {next, next.pattern, next.step};
     }
-    next.step = computePlayStep(pattern->direction, pattern->start, pattern->length, next.count,
-                                makePatternRandom(*pattern, next.count), cursor.step);
+    next.step = patternStep(*pattern, next.count, cursor.step, draws);
     if (isPassEnd(pattern->direction, pattern->length, next.count)) {
         next.passes = cursor.passes + 1;
         std::optional<double> target = cursor.cue;

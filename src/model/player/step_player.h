@@ -79,12 +79,27 @@ Pattern* patternAt(const PatternSet& patterns, double number);
 // outside 1..16.
 std::optional<std::size_t> stepIndex(double step);
 
-PlayCursor cursorAtStart(const PatternSet& patterns, double n);
+// How the player draws for the random directions: playing moves each
+// pattern's draw counter on; looking ahead makes the same draws and leaves
+// the counters alone, so asking where the player goes changes nothing it
+// plays.
+enum class Draws { Play, LookAhead };
+
+// The step a pattern plays at a count of its run: its direction in its
+// loop window, from the step before (which only the random walks use).
+double patternStep(Pattern& pattern, double count, std::optional<double> previousStep, Draws draws);
+
+PlayCursor cursorAtStart(const PatternSet& patterns, double n, Draws draws = Draws::Play);
 PlayCursor makePlayCursor(const PatternSet& patterns, double n);
 PlayState makePlayState(const PatternSet& patterns, double n, bool playing);
 PlayCursor cueNextPattern(PlayCursor& cursor, double n);
 
-CursorStep advanceCursor(const PatternSet& patterns, const PlayCursor& cursor);
+// The player's one rule for what it plays next: the cursor at the next step
+// boundary, in the pattern's window and direction, at a pass end the cue or
+// else the pattern's own loop count and chain, a pattern armed then taken
+// from its first step. The clock moves by it (advancePlayState), and
+// recording asks it, looking ahead, where a note due at the next step goes.
+CursorStep advanceCursor(const PatternSet& patterns, const PlayCursor& cursor, Draws draws = Draws::Play);
 
 // One clock tick: releases the held note after its gate, starts the next step
 // when the previous one is over, and counts the ticks of the step.

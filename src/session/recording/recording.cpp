@@ -71,17 +71,16 @@ void Lyrane::soundRecordedNote(int note) {
 void Lyrane::beginLiveNote(int note, double velocity) {
     if (!isNote(note) || !play) return;
     const TickPosition heard = heardPosition();
-    model::Pattern* pattern = model::patternAt(*viewList, heard.mark.state.cursor.pattern);
-    if (!pattern) return;
-    const double step = recordStep(*pattern, heard);
-    if (!model::stepIndex(step)) return;
+    const SlotPosition at = recordStep(heard);
+    model::Pattern* pattern = model::patternAt(*viewList, at.pattern);
+    if (!pattern || !model::stepIndex(at.step)) return;
     // A take of the pitch still open (another key or input holds the pitch,
     // or a key held across a clear) ends here, as its key-up would end it:
     // forgotten, its note would keep its rec mark and never play.
     endLiveNote(note);
 
     auto take = std::make_shared<model::Note>();
-    take->s = step - 1;
+    take->s = at.step - 1;
     take->p = note - pattern->part.noteOffset;
     take->v = velocity;
     take->rec = true;
@@ -131,14 +130,17 @@ TickPosition Lyrane::heardPosition() const {
     return tickHistory.position(moment, model::tickInterval(bpm));
 }
 
-double Lyrane::recordStep(const model::Pattern& pattern, const TickPosition& heard) {
+SlotPosition Lyrane::recordStep(const TickPosition& heard) {
     const TickMark& mark = heard.mark;
     const model::PlayCursor& cursor = mark.state.cursor;
+    const model::Pattern* pattern = model::patternAt(*viewList, cursor.pattern);
+    if (!pattern) return {};
     const double ownStep = mark.slotSteps[static_cast<std::size_t>(activeSlot)];
     // Played before the run's first tick was heard: the run's first step.
-    if (cursor.count < 0) return activeSlot == 0 ? cursor.step : slotStepAt(pattern, 0, NAN);
-    const double base = activeSlot == 0 ? cursor.step : slotStepAt(pattern, cursor.count, ownStep);
-    if (!recQuantize || model::isRandomDirection(pattern.direction)) return base;
+    if (cursor.count < 0) return {cursor.pattern, activeSlot == 0 ? cursor.step : slotStepAt(*pattern, 0, NAN)};
+    const SlotPosition heardStep{cursor.pattern,
+                                 activeSlot == 0 ? cursor.step : slotStepAt(*pattern, cursor.count, ownStep)};
+    if (!recQuantize || model::isRandomDirection(pattern->direction)) return heardStep;
     // The master's step sets the time of every slot's step, so its length
     // decides where the half lies.
     const model::Pattern* master = model::patternAt(playedSet(slots[0]), cursor.pattern);
@@ -146,9 +148,10 @@ double Lyrane::recordStep(const model::Pattern& pattern, const TickPosition& hea
     // tickInStep counts the ticks of the step played so far, 0 after its last.
     const double tickInStep = mark.state.tickInStep;
     const double heardIntoStep = (tickInStep == 0 ? ticks : tickInStep) - 1 + heard.intoTick;
-    if (heardIntoStep < ticks / 2) return base;
-    return model::computePlayStep(
-        pattern.direction, pattern.start, pattern.length, cursor.count + 1, [](double) { return 0.0; }, std::nullopt);
+    if (heardIntoStep < ticks / 2) return heardStep;
+    // The step played next, by the clock's own rule: after a pattern's last
+    // step, the first of the pattern the chain plays next, in its window.
+    return slotPositionAfter(mark, activeSlot);
 }
 
 }  // namespace lr8::app

@@ -20,6 +20,12 @@ struct TickMark {
     double ticks = 0;                        // tickCount after the tick
 };
 
+// Where a slot plays: a pattern number and a step (1..16) of it.
+struct SlotPosition {
+    double pattern = std::numeric_limits<double>::quiet_NaN();
+    double step = std::numeric_limits<double>::quiet_NaN();
+};
+
 // A moment on the clock: the tick then sounding, and how far the moment has
 // gone into it, from 0 at the tick up to just below 1 at the next one.
 struct TickPosition {

@@ -229,8 +229,18 @@ void Lyrane::advanceSlotPlayer(int slot, bool atStep) {
     model::Pattern* pattern = model::patternAt(playedSet(slots[slot]), play->cursor.pattern);
     if (!pattern) return;
     SlotPlayer& player = slots[slot].player;
-    player.step = model::computePlayStep(pattern->direction, pattern->start, pattern->length, play->cursor.count,
-                                         model::makePatternRandom(*pattern, play->cursor.count), player.step);
+    player.step = model::patternStep(*pattern, play->cursor.count, player.step, model::Draws::Play);
+}
+
+SlotPosition Lyrane::slotPositionAfter(const TickMark& mark, int slot) {
+    const model::PlayCursor next =
+        model::advanceCursor(playedSet(slots[0]), mark.state.cursor, model::Draws::LookAhead).cursor;
+    if (slot == 0) return {next.pattern, next.step};
+    if (!isSlotIndex(slot)) return {};
+    model::Pattern* pattern = model::patternAt(playedSet(slots[slot]), next.pattern);
+    if (!pattern) return {next.pattern, NAN};
+    return {next.pattern, model::patternStep(*pattern, next.count, mark.slotSteps[static_cast<std::size_t>(slot)],
+                                             model::Draws::LookAhead)};
 }
 
 double Lyrane::slotPlayStep(int slot) {

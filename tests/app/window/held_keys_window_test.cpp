@@ -350,24 +350,6 @@ constexpr int kHeldOnMs = 1000;
 // How long the output may take to go quiet after the all notes off was due:
 // only a starved program takes longer.
 constexpr int kAllNotesOffHeardMs = 30000;
-// How much quiet at the end of the output counts as the note ended.
-constexpr double kQuietMs = 60.0;
-
-// Waits, reading the WAV the program keeps writing (its header is brought up
-// to date every second), until it has sounded and its last kQuietMs are quiet.
-bool quietAfterSound(const juce::File& wav, int limitMs) {
-    const std::int64_t until = nowNanoseconds() + std::int64_t{limitMs} * 1000000;
-    for (;;) {
-        const test::Output output = test::readOutput(wav);
-        if (output.rate > 0.0 && !output.left.empty()) {
-            const auto end = static_cast<juce::int64>(output.left.size());
-            const auto quietFrom = end - output.frames(kQuietMs);
-            if (output.firstSound() < quietFrom && output.rms(quietFrom, end) < kSilence) return true;
-        }
-        if (nowNanoseconds() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-}
 
 struct HeldKeysAcrossAllNotesOff : HeldKeys {
     std::vector<std::string> moreArguments() const override {
@@ -385,7 +367,8 @@ TEST_F(HeldKeysAcrossAllNotesOff, AKeyLetGoAfterTheAllNotesOffLeavesTheNoteOfAKe
     // The injection's timer runs on the program's message thread, which a
     // busy machine holds back: "q" goes down once the output has gone quiet
     // after the note of ",", whenever the all notes off came.
-    ASSERT_TRUE(quietAfterSound(wav(), kAllNotesOffHeardMs)) << "the note of ',' never ended in the output";
+    ASSERT_TRUE(test::quietAfterSound(wav(), kAllNotesOffHeardMs, kSilence))
+        << "the note of ',' never ended in the output";
     const std::int64_t qDown = nowNanoseconds();
     ASSERT_TRUE(xdotool("keydown q"));
     sleepUntil(qDown + std::int64_t{kPressTakenMs} * 1000000);

@@ -128,6 +128,36 @@ TEST(StepPlayerTest, PatternDrawIsSeededAndCounted) {
 
 using Positions = std::vector<std::pair<double, double>>;
 
+// Recording asks where the player goes next while it plays: the answer
+// looked ahead is the step then played, random directions and pattern
+// changes included, and asking (twice here) leaves every draw the player
+// makes as it was.
+TEST(StepPlayerTest, LookingAheadForeseesTheNextStepAndChangesNothingPlayed) {
+    PatternSet patterns = makeDefaultPatterns();
+    const double directions[] = {kRandomStep, kRandomWalk, kSkip};
+    for (std::size_t i = 0; i < 3; ++i) {
+        patterns[i]->direction = directions[i];
+        patterns[i]->length = 5;
+        patterns[i]->next = static_cast<double>((i + 1) % 3 + 1);
+        patterns[i]->xf().seed = 11 + static_cast<double>(i);
+    }
+    patterns[1]->loop = 1;
+    const Positions unasked = playPositions(patterns, 60);
+
+    Positions asked;
+    PlayCursor cursor = makePlayCursor(patterns, 1);
+    for (int i = 0; i < 60; ++i) {
+        const PlayCursor foreseen = advanceCursor(patterns, cursor, Draws::LookAhead).cursor;
+        EXPECT_EQ(advanceCursor(patterns, cursor, Draws::LookAhead).cursor.step, foreseen.step) << i;
+        const CursorStep played = advanceCursor(patterns, cursor);
+        EXPECT_EQ(std::pair(foreseen.pattern, foreseen.step), std::pair(played.playedPattern, played.playedStep)) << i;
+        EXPECT_EQ(foreseen.count, played.cursor.count) << i;
+        asked.emplace_back(played.playedPattern, played.playedStep);
+        cursor = played.cursor;
+    }
+    EXPECT_EQ(asked, unasked);
+}
+
 TEST(StepPlayerTest, LoopNextAndCueChaining) {
     PatternSet patterns = makeDefaultPatterns();
     patterns[0]->length = 4;

@@ -126,14 +126,15 @@ TEST(LiveRecordingHeard, AKeyBeforeTheFirstTickHeardGoesOnTheFirstStep) {
 
 // NEXT chains pattern 1 into pattern 2, four steps each. A key heard in
 // pattern 1 goes into pattern 1 even when the clock has moved on to 2; late
-// in pattern 1's last step, QUANT's next step is that pattern's first.
+// in pattern 1's last step, QUANT's next step is the first of pattern 2,
+// which plays next.
 TEST(LiveRecordingHeard, AKeyHeardInThePatternBeforeGoesIntoIt) {
     struct Case {
         double x;  // tick position heard
         int pattern;
         double step;
     };
-    const Case cases[] = {{19.5, 1, 4}, {21.5, 1, 1}, {24.5, 2, 1}};
+    const Case cases[] = {{19.5, 1, 4}, {21.5, 2, 1}, {24.5, 2, 1}};
     for (const Case& c : cases) {
         // 200 BPM and 50 ms: the clock is 6.4 ticks ahead of what is heard.
         Rehearsal take(200, 0.05, true);

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/player/play_direction.h"
@@ -26,7 +28,8 @@ using Event = Lyrane::PlayedEvent;
 constexpr double kStart = 10.0;  // engine seconds at PLAY
 
 // How a run is set up: tempo, the output's latency, QUANT, the pattern's
-// own settings, and a tempo change at an engine time (none when NaN).
+// own settings, a tempo change at an engine time (none when NaN), the
+// active slot, and the rest of the session (NEXT, LOOP, other patterns).
 struct Setting {
     double bpm = 120;
     double latency = 0;
@@ -34,7 +37,18 @@ struct Setting {
     std::function<void(model::Pattern&)> pattern = {};
     double changeAt = std::numeric_limits<double>::quiet_NaN();
     double changedBpm = 0;
+    int slot = 0;
+    std::function<void(Lyrane&)> session = {};
 };
+
+// Where the active slot plays: a pattern and a step of it.
+struct Position {
+    double pattern = 0;
+    double step = 0;
+    bool operator==(const Position&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Position& p) { return out << "P" << p.pattern << " step " << p.step; }
 
 // A key going down when the run's position `at` is heard (in steps from the
 // run's first: 3.25 is a quarter into the fourth step played) and coming up
@@ -45,25 +59,33 @@ struct Key {
     double held = 0;
 };
 
-// One run of slot 1's pattern 1, recording live in OVERDUB. It keeps the
-// onset of every step the sequencer plays (engine time, event lead
-// included) and the step it played there.
+// One run from pattern 1, recording live in OVERDUB on the active slot. It
+// keeps the onset of every step the sequencer plays (engine time, event
+// lead included) and where the active slot played there.
 struct Run : test::HeadlessLyrane {
     explicit Run(const Setting& setting) : setting(setting) {
         queue.advance(kStart * 1000);
         io.latency = setting.latency;
         app->ensureEngine();
+        if (setting.slot != 0) app->setActiveSlot(setting.slot);
         app->bpm = setting.bpm;
         app->recMode = "overdub";
         app->recQuantize = setting.quantize;
         if (setting.pattern) setting.pattern(pattern());
+        if (setting.session) setting.session(*app);
         app->playedSink = [this](const Event& e) {
             if (e.type != Event::Step) return;
+            settleSlotStep();
             onsets.push_back(e.time);
-            steps.push_back(app->play->cursor.step);
+            played.push_back({e.pattern, app->play->cursor.step});
         };
         app->startPlayback();
         app->setRecording(true);
+    }
+    // Slots 2 to 4 take their own step after the master's step is reported:
+    // by the next report, the one they took is known.
+    void settleSlotStep() {
+        if (setting.slot != 0 && !played.empty()) played.back().step = app->slots[setting.slot].player.step;
     }
     // The queue moves on to engine time t, changing the tempo on the way
     // when the setting says so.
@@ -99,30 +121,35 @@ struct Run : test::HeadlessLyrane {
         return grid.at(count) + (x - std::floor(x)) * (grid.at(count + 1) - grid.at(count));
     }
     model::Pattern& pattern() { return *app->slots[0].original[0]; }
-    const model::Note* noteOf(int pitch) {
-        for (const auto& note : pattern().part.notes) {
-            if (note->p == pitch) return note.get();
+    // The note of `pitch` in the active slot's ORIGINAL patterns, and where.
+    std::pair<Position, const model::Note*> noteOf(int pitch) {
+        const model::PatternSet& patterns = app->slots[setting.slot].original;
+        for (std::size_t n = 0; n < patterns.size(); ++n) {
+            for (const auto& note : patterns[n]->part.notes) {
+                if (note->p == pitch) return {{static_cast<double>(n + 1), note->s + 1}, note.get()};
+            }
         }
-        return nullptr;
+        return {{}, nullptr};
     }
 
     const Setting setting;
     bool tempoChanged = false;
     std::vector<double> onsets;
-    std::vector<double> steps;
+    std::vector<Position> played;
 };
 
-// The onsets of the steps a run plays and the steps played there.
+// The onsets of the steps a run plays and where the active slot played.
 struct Grid {
     std::vector<double> onsets;
-    std::vector<double> steps;
+    std::vector<Position> played;
 };
 
 // The grid a run plays with no key pressed, until position `last` sounded.
 Grid rehearse(const Setting& setting, double last) {
     Run run(setting);
-    while (run.onsets.size() < static_cast<std::size_t>(last) + 2) run.until(run.io.currentTime() + 0.01);
-    return {run.onsets, run.steps};
+    while (run.onsets.size() < static_cast<std::size_t>(last) + 3) run.until(run.io.currentTime() + 0.01);
+    run.settleSlotStep();
+    return {run.onsets, run.played};
 }
 
 // How many keys of a run went elsewhere than the step due, and which.
@@ -145,16 +172,15 @@ Outcome record(const Setting& setting, const std::vector<Key>& keys, double leng
     for (const Key& key : keys) {
         // The count heard, or the nearest one with QUANT (half way goes on).
         const auto count = static_cast<std::size_t>(setting.quantize ? std::floor(key.at + 0.5) : std::floor(key.at));
-        const double due = grid.steps.at(count);
-        const model::Note* note = run.noteOf(key.pitch);
+        const Position due = grid.played.at(count);
+        const auto [stored, note] = run.noteOf(key.pitch);
         ++outcome.keys;
-        const double stored = note ? note->s + 1 : std::numeric_limits<double>::quiet_NaN();
-        const bool lengthRight = length == 0 || (note && note->l == std::min(length, 17 - due));
+        const bool lengthRight = length == 0 || (note && note->l == std::min(length, 17 - due.step));
         if (stored == due && lengthRight) continue;
         ++outcome.wrong;
-        if (stored == grid.steps.at(count + 1)) ++outcome.late;
+        if (stored == grid.played.at(count + 1)) ++outcome.late;
         misses << "  " << key.at - std::floor(key.at + 0.5) << " of a step from beat " << std::floor(key.at + 0.5)
-               << ": step " << stored << " for " << due;
+               << ": " << stored << " for " << due;
         if (note && !lengthRight) misses << ", length " << note->l;
     }
     outcome.misses = misses.str();
@@ -228,6 +254,99 @@ TEST(QuantHeard, TheNearestStepFollowsDirectionWindowStepLengthAndTempo) {
         const Outcome o = record(c.setting, keys, c.length);
         EXPECT_EQ(o.wrong, 0) << c.what << ": " << o.late << " a step late:" << o.misses;
     }
+}
+
+// At a pattern's end the step played next is the first of the pattern the
+// slot plays next: with NEXT on the next of the LOOP range, in its own
+// window and direction; with NEXT off the same pattern again, or the one
+// its own loop count and chain give. A key heard in the second half of the
+// last step goes there with QUANT, into that pattern, and keeps the two
+// steps it is held; one heard in the first half stays on the last step.
+// The keys fall around the start of one pass after another.
+TEST(QuantHeard, AtAPatternsEndTheNearestStepIsTheFirstOfThePatternPlayedNext) {
+    using Shape = std::function<void(Lyrane&)>;
+    auto original = [](Lyrane& app, int slot, int n) -> model::Pattern& {
+        return *app.slots[slot].original[static_cast<std::size_t>(n - 1)];
+    };
+    // NEXT and LOOP, and the master's patterns 1..4 each a window of
+    // `steps` steps from step 1.
+    auto chain = [original](bool next, double lo, double hi, double steps) -> Shape {
+        return [=](Lyrane& app) {
+            app.nextChain = next;
+            app.loopLo = lo;
+            app.loopHi = hi;
+            for (int n = 1; n <= 4; ++n) original(app, 0, n).length = steps;
+        };
+    };
+    auto also = [](Shape first, Shape then) -> Shape {
+        return [=](Lyrane& app) {
+            first(app);
+            then(app);
+        };
+    };
+    auto window = [original](int slot, int n, double direction, double start, double length) -> Shape {
+        return [=](Lyrane& app) {
+            model::Pattern& p = original(app, slot, n);
+            p.direction = direction;
+            p.start = start;
+            p.length = length;
+        };
+    };
+    struct Case {
+        const char* what;
+        int slot;
+        Shape session;
+        double passSteps;  // steps of a pass of the master's patterns
+    };
+    const Case cases[] = {
+        {"NEXT on, LOOP 1-2 of whole patterns", 0, chain(true, 1, 2, 16), 16},
+        {"NEXT on, LOOP 1-2", 0, chain(true, 1, 2, 4), 4},
+        {"NEXT on, LOOP 1-1", 0, chain(true, 1, 1, 4), 4},
+        {"NEXT off", 0, chain(false, 1, 2, 4), 4},
+        {"NEXT on, LOOP 1-2, windows 5..8 and 12..9 backwards", 0,
+         also(chain(true, 1, 2, 4), also(window(0, 1, model::kForward, 5, 4), window(0, 2, model::kReverse, 12, 4))),
+         4},
+        {"NEXT off, pattern 1 plays twice and then its next, 2", 0,
+         also(chain(false, 1, 1, 4),
+              [original](Lyrane& app) {
+                  original(app, 0, 1).loop = 1;
+                  original(app, 0, 1).next = 2;
+              }),
+         4},
+        {"NEXT on, LOOP 1-2, slot 2 in windows of its own", 1,
+         also(chain(true, 1, 2, 4), also(window(1, 1, model::kForward, 9, 2), window(1, 2, model::kPingPong, 3, 5))),
+         4},
+    };
+    // Offsets in steps from the start of a pass: -0.6 lies in the first
+    // half of the last step, -0.45 to -0.03 in its second half.
+    const double offsets[] = {-0.6, -0.45, -0.3, -0.15, -0.03, 0.03, 0.2, 0.45};
+    std::ostringstream table;
+    int keys = 0;
+    int wrong = 0;
+    for (const Case& c : cases) {
+        for (double bpm : {90.0, 200.0}) {
+            for (double latency : {0.0, 0.01}) {
+                for (bool quantize : {true, false}) {
+                    Setting setting{bpm, latency, quantize};
+                    setting.slot = c.slot;
+                    setting.session = c.session;
+                    std::vector<Key> played;
+                    for (std::size_t i = 0; i < std::size(offsets); ++i) {
+                        const double passStart = c.passSteps * static_cast<double>(i + 1);
+                        played.push_back({passStart + offsets[i], 40 + static_cast<int>(i), 2});
+                    }
+                    const Outcome o = record(setting, played, 2);
+                    keys += o.keys;
+                    wrong += o.wrong;
+                    if (o.wrong == 0) continue;
+                    table << c.what << ", " << bpm << " BPM, latency " << latency * 1000 << " ms, QUANT "
+                          << (quantize ? "on" : "off") << ": " << o.wrong << " of " << o.keys << " wrong:" << o.misses
+                          << "\n";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << wrong << " of " << keys << " keys elsewhere than the step played nearest:\n" << table.str();
 }
 
 }  // namespace nearest_step

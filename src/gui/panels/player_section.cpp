@@ -1,6 +1,7 @@
 #include "gui/panels/player_section.h"
 
 #include "files/sound/sound_library.h"
+#include "files/sound/user_presets.h"
 #include "gui/kit/model_access.h"
 #include "gui/kit/utf8.h"
 #include "gui/look/fonts.h"
@@ -81,8 +82,9 @@ void PlayerSection::keepSound() {
     // and the sound joins the library once it is there.
     auto keep = std::make_shared<app::Lyrane::SoundToKeep>(ctx->core->app->soundToKeep());
     auto written = std::make_shared<files::KeepResult>();
-    const juce::File target =
-        juce::File(utf8(keep->folder)).getChildFile(juce::File::createLegalFileName(utf8(keep->named.name)) + ".json");
+    // Known by the file it writes, so that only a KEEP of the same file
+    // replaces one whose write has not begun.
+    const juce::File target = juce::File(utf8(keep->folder)).getChildFile(utf8(files::presetFileName(keep->named)));
     writeFileAction(
         *ctx, target,
         [keep, written]() -> std::optional<std::string> {

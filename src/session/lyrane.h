@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -35,6 +36,7 @@
 #include "model/pattern.h"
 #include "model/player/step_player.h"
 #include "model/storage/key_value_storage.h"
+#include "model/storage/write_turn.h"
 #include "session/automation/lane_info.h"
 #include "session/documents/clear_scope.h"
 #include "session/documents/session_document.h"
@@ -762,7 +764,10 @@ public:
     // SAVE, IMPORT, KEEP and CLEAR of a user sound. Each takes `lock` itself
     // around its steps on the model and the library and reads and writes the
     // preset folder with the lock released, so the caller should not hold it:
-    // the sequencer's clock never waits on the disk.
+    // the sequencer's clock never waits on the disk. They write at once on
+    // the calling thread, the message thread's, which never waits for
+    // another write of the file (model::kNoTurnWait): a preset file another
+    // write has under way is not written, and the result says so.
     files::KeepResult saveUserSound(const files::Sound& sound);
     files::KeepResult importPreset(const std::string& text);
     files::KeepResult keepSoundAsPreset();
@@ -779,7 +784,8 @@ public:
         files::Sound named;  // as its file holds it
     };
     SoundToKeep soundToKeep();
-    static files::KeepResult writeKeptSound(const SoundToKeep& keep);
+    static files::KeepResult writeKeptSound(const SoundToKeep& keep,
+                                            std::chrono::milliseconds wait = model::kLongestTurnWait);
     files::KeepResult storeKeptSound(const SoundToKeep& keep);
     void keepNotStored(const SoundToKeep& keep);
     bool deleteUserSound(int index);

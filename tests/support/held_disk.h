@@ -32,6 +32,11 @@ public:
         std::unique_lock<std::mutex> guard(mutex);
         return changed.wait_for(guard, std::chrono::seconds(10), [&] { return arrived >= count; });
     }
+    // How many writes came to the gate so far, without waiting.
+    int cameSoFar() {
+        const std::lock_guard<std::mutex> guard(mutex);
+        return arrived;
+    }
     void openTheGate() {
         const std::lock_guard<std::mutex> guard(mutex);
         open = true;

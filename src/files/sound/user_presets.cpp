@@ -51,9 +51,9 @@ fs::path chooseSavePath(const fs::path& folder, const Sound& copy) {
 
 // Through a temporary file and a rename: a full disk or a kill leaves the
 // preset that was there, or none, never an empty or cut one.
-bool writeText(const fs::path& path, const std::string& text) {
+bool writeText(const fs::path& path, const std::string& text, std::chrono::milliseconds wait) {
     if (!model::isFreeOrRegularFile(path)) return false;
-    return model::replaceFileWithText(path.string(), text);
+    return model::replaceFileWithText(path.string(), text, nullptr, wait);
 }
 
 bool endsWithNumber(const std::string& name, std::size_t& space) {
@@ -109,12 +109,12 @@ Sound nameForLibrary(const SoundLibrary& library, const Sound& sound) {
     return named;
 }
 
-KeepResult writeUserPreset(const std::string& folder, const Sound& named) {
+KeepResult writeUserPreset(const std::string& folder, const Sound& named, std::chrono::milliseconds wait) {
     KeepResult written;
     if (!folder.empty()) {
         std::error_code ignored;  // a folder that cannot be made shows as a failed write
         fs::create_directories(folder, ignored);
-        if (!writeText(chooseSavePath(folder, named), soundPresetText(named))) {
+        if (!writeText(chooseSavePath(folder, named), soundPresetText(named), wait)) {
             written.error = "could not write into " + folder;
             return written;
         }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "files/sound/sound.h"
 #include "files/sound/sound_library.h"
+#include "model/storage/write_turn.h"
 
 // The user preset folder: one preset file per user sound, sub-folders allowed.
 namespace lr8::files {
@@ -42,7 +44,10 @@ SavedSound saveUserSound(SoundLibrary& library, const std::string& folder, const
 // will store it (reads the library), the preset file written (touches no
 // library), and the sound stored (changes the library).
 Sound nameForLibrary(const SoundLibrary& library, const Sound& sound);
-KeepResult writeUserPreset(const std::string& folder, const Sound& named);
+// The write holds the file's turn (model/storage/write_turn.h), waited for
+// no longer than `wait`.
+KeepResult writeUserPreset(const std::string& folder, const Sound& named,
+                           std::chrono::milliseconds wait = model::kLongestTurnWait);
 SavedSound storeUserSound(SoundLibrary& library, const Sound& sound);
 
 // Removes user sound `index` (an index into all()) from the library and every

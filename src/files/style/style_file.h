@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "files/style/style.h"
+#include "model/storage/write_turn.h"
 
 // Style files: JSON objects whose "format" is "lyrane8-style", in the folder
 // "Styles" beside the storage file.
@@ -26,7 +28,9 @@ bool readStyleFile(const std::filesystem::path& file, Style& style);
 std::string styleFileText(const Style& style);
 
 // Creates the folder when missing and puts the text in place through a
-// temporary file; true when both worked.
-bool writeStyleFile(const Style& style, const std::filesystem::path& file);
+// temporary file, holding the file's turn (model/storage/write_turn.h),
+// waited for no longer than `wait`; true when both worked.
+bool writeStyleFile(const Style& style, const std::filesystem::path& file,
+                    std::chrono::milliseconds wait = model::kLongestTurnWait);
 
 }  // namespace lr8::files

@@ -1,6 +1,9 @@
 #include "gui/panels/preset_files.h"
 
+#include <string_view>
+
 #include "files/sound/preset_folder_walk.h"
+#include "model/storage/durable_file.h"
 
 namespace lr8::gui {
 
@@ -27,8 +30,11 @@ juce::String importPresetFiles(const juce::Array<juce::File>& files,
 }
 
 bool writePresetFile(const juce::File& chosen, const std::string& text) {
-    return chosen.withFileExtension("json").replaceWithText(juce::String::fromUTF8(text.c_str()), false, false,
-                                                             "\r\n");
+    juce::MemoryOutputStream bytes;
+    bytes.writeText(juce::String::fromUTF8(text.c_str()), false, false, "\r\n");
+    const std::string path = chosen.withFileExtension("json").getFullPathName().toStdString();
+    return model::replaceFileWithText(path,
+                                      std::string_view(static_cast<const char*>(bytes.getData()), bytes.getDataSize()));
 }
 
 }  // namespace lr8::gui

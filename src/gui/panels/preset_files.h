@@ -18,7 +18,9 @@ juce::String importPresetFiles(const juce::Array<juce::File>& files,
                                const std::function<bool(const std::string&)>& importOne);
 
 // Writes preset text to the chosen file with its extension made ".json",
-// UTF-8 without byte-order mark, "\r\n" line endings. False when it fails.
+// UTF-8 without byte-order mark, "\r\n" line endings, through a temporary
+// beside it, holding the file's turn (model/storage/write_turn.h) as every
+// write of a file does. False when it fails. Not on the message thread.
 bool writePresetFile(const juce::File& chosen, const std::string& text);
 
 }  // namespace lr8::gui

@@ -7,7 +7,8 @@
 
 namespace lr8::gui {
 
-bool replaceFileWithBytes(const juce::File& target, const std::string& bytes, juce::String& why) {
+bool replaceFileWithBytes(const juce::File& target, const std::string& bytes, juce::String& why,
+                          std::chrono::milliseconds wait) {
     const std::string path = target.getFullPathName().toStdString();
     // The system's own reason when the folder cannot be made ("Not a
     // directory" for a file on its way), which the musician is shown.
@@ -18,7 +19,7 @@ bool replaceFileWithBytes(const juce::File& target, const std::string& bytes, ju
         return false;
     }
     std::string reason;
-    if (model::replaceFileWithText(path, bytes, &reason)) return true;
+    if (model::replaceFileWithText(path, bytes, &reason, wait)) return true;
     why = juce::String(reason);
     return false;
 }

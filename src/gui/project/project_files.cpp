@@ -345,6 +345,10 @@ FileActions::End ProjectFiles::fileActionsEnd() const {
     return fileActions->endWithin(app::quit_budget::kWrites, context->core->quitEnds());
 }
 
+std::chrono::milliseconds ProjectFiles::turnWait(bool offTheWindow) {
+    return offTheWindow ? model::kLongestTurnWait : model::kNoTurnWait;
+}
+
 bool ProjectFiles::writeFile(bool offTheWindow, const juce::File& target, app::FileActionWriter::Write write,
                              FileActions::Done done) {
     if (offTheWindow) {
@@ -374,15 +378,15 @@ bool ProjectFiles::writeProject(const juce::File& file, bool offTheWindow, std::
     // Made on the writer's thread, read here once its write ended; empty
     // when a later save of the file replaced this one's write.
     auto text = std::make_shared<std::string>();
-    app::FileActionWriter::Write write = [document, text, file,
-                                          largest = largestProjectBytes]() mutable -> std::optional<std::string> {
+    app::FileActionWriter::Write write = [document, text, file, largest = largestProjectBytes,
+                                          wait = turnWait(offTheWindow)]() mutable -> std::optional<std::string> {
         *text = std::move(*document).toText();
         document.reset();
         // What could not be opened again is not written: the file keeps what it held.
         if (text->size() > largest)
             return "the project is " + files::projectSizeLimitText() + ", too large to be opened again";
         juce::String why;
-        if (!replaceFileWithBytes(file, *text, why)) return why.toStdString();
+        if (!replaceFileWithBytes(file, *text, why, wait)) return why.toStdString();
         return std::nullopt;
     };
     FileActions::Done done = [this, file, text, previousMeta, stamp, project,

@@ -253,6 +253,9 @@ private:
     void restoreFactoryStyle(const files::Style& entry);
     // The write at once (a script's) or handed to the file actions (the
     // musician's); `done` says its outcome. True when written at once.
+    // A write at once is on the message thread, which never waits for
+    // another write of the file: turnWait gives what each waits for it.
+    static std::chrono::milliseconds turnWait(bool offTheWindow);
     bool writeFile(bool offTheWindow, const juce::File& target, app::FileActionWriter::Write write,
                    FileActions::Done done);
     bool writeProject(const juce::File& file, bool offTheWindow, std::function<void(bool written)> saved);

@@ -56,9 +56,9 @@ bool ProjectFiles::exportMidiTo(const juce::File& file, bool offTheWindow) {
     }
     return writeFile(
         offTheWindow, file,
-        [file, bytes]() -> std::optional<std::string> {
+        [file, bytes, wait = turnWait(offTheWindow)]() -> std::optional<std::string> {
             juce::String why;
-            if (replaceFileWithBytes(file, *bytes, why)) return std::nullopt;
+            if (replaceFileWithBytes(file, *bytes, why, wait)) return std::nullopt;
             return why.toStdString();
         },
         [this, file, result](const std::optional<std::string>& trouble) {
@@ -146,7 +146,7 @@ juce::File ProjectFiles::makeSlotMidiFile(int index) {
     const juce::File file = folder.getChildFile(
         juce::File::createLegalFileName(projectName() + " - " + utf8(kept->tracks.front().name)) + ".mid");
     juce::String why;
-    if (!replaceFileWithBytes(file, files::writeMidiFile(*kept), why)) {
+    if (!replaceFileWithBytes(file, files::writeMidiFile(*kept), why, model::kNoTurnWait)) {
         status = "could not write " + file.getFullPathName() + ": " + why;
         return {};
     }

@@ -64,8 +64,8 @@ bool ProjectFiles::saveStyleTo(const juce::String& name, bool offTheWindow) {
     const std::filesystem::path path = files::styleFile(pathOf(stylesFolder()), style->name);
     return writeFile(
         offTheWindow, juce::File(path.string()),
-        [style, path]() -> std::optional<std::string> {
-            if (files::writeStyleFile(*style, path)) return std::nullopt;
+        [style, path, wait = turnWait(offTheWindow)]() -> std::optional<std::string> {
+            if (files::writeStyleFile(*style, path, wait)) return std::nullopt;
             return "not written";
         },
         [this, trimmed, notSaved](const std::optional<std::string>& trouble) {

@@ -136,7 +136,9 @@ RecoveryWriter::RecoveryWriter(juce::File folder, std::function<void()> outcomeW
           if (end.job != 0 && waiting) waiting();
       }) {
     work->folder = std::move(folder);
-    work->write = write ? std::move(write) : Write(replaceFileWithBytes);
+    work->write = write ? std::move(write) : [](const juce::File& file, const std::string& bytes, juce::String& why) {
+        return replaceFileWithBytes(file, bytes, why);
+    };
 }
 
 RecoveryWriter::~RecoveryWriter() { stop(app::quit_budget::kWrites); }

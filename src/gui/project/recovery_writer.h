@@ -29,7 +29,10 @@ namespace lr8::gui {
 // offers its owner:
 //  - hand(): message thread, returns at once whatever the disk does. A later
 //    snapshot replaces one still waiting, and one write runs at a time, so
-//    the recovery files are never written by two writes at once.
+//    the recovery files are never written by two writes at once; nor by a
+//    file action (the copy opened as the project and saved): each file is
+//    written holding its turn (model/storage/write_turn.h), waited for
+//    within the quit's bound on the writer's thread.
 //  - each snapshot's outcome waits in takeOutcomes(); `outcomeWaiting` runs
 //    on the writer's thread as one comes, to post its taking to the message
 //    thread (never once stop() has returned).

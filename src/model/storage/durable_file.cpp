@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,9 +32,19 @@ bool writeFileDurably(const std::string& path, std::string_view text) {
     return ok;
 }
 
-bool replaceFileWithText(const std::string& path, std::string_view text, std::string* why) {
+bool replaceFileWithText(const std::string& path, std::string_view text, std::string* why,
+                         std::chrono::milliseconds wait) {
+    return replaceFileThrough(
+        path, [text](const std::string& temporary) { return writeFileDurably(temporary, text); }, why, wait);
+}
+
+bool replaceFileThrough(const std::string& path, const WriteTemporary& writeTemporary, std::string* why,
+                        std::chrono::milliseconds wait) {
+    // Held to the rename: a temporary removed or put in place is this write's own.
+    const std::optional<WriteTurn> turn = WriteTurn::take(path, wait, why);
+    if (!turn) return false;
     const std::string temporary = path + ".tmp";
-    if (!writeFileDurably(temporary, text)) return failedRemoving(temporary, why);
+    if (!writeTemporary(temporary)) return failedRemoving(temporary, why);
     if (std::rename(temporary.c_str(), path.c_str()) != 0) return failedRemoving(temporary, why);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "json/object_builder.h"
 #include "json/value.h"
 #include "model/storage/durable_file.h"
+#include "model/storage/write_turn.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -238,6 +239,10 @@ bool KeyValueStorage::save(std::string* why) {
         return failed(
             why, "the settings and the session are " + sizeLimitText(maxFileBytes_) + ", too large to be read back");
 
+    // No other write of the file (a project saved over it, say) meets this
+    // one in the temporary: the turn is held to the last move.
+    const std::optional<WriteTurn> turn = WriteTurn::take(path_, kLongestTurnWait, why);
+    if (!turn) return false;
     const std::string temporary = temporaryPath();
     // A temporary found at start that holds work no other copy holds (it
     // could not be read, or it was taken and could not be set aside) is never

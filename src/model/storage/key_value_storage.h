@@ -13,7 +13,10 @@ namespace lr8::model {
 
 // String keys to string values, kept in insertion order and saved as one JSON
 // object (indent 1) through "<path>.tmp", so the file on disk is always a
-// complete old or new version. Thread-safe; saves must not overlap.
+// complete old or new version. Thread-safe; saves must not overlap. A save
+// holds the path's turn (write_turn.h) while it writes and moves, so no other
+// write of the file meets it; the constructor moves copies found beside the
+// file before any writer of the program can write it.
 class KeyValueStorage {
 public:
     // The largest file the store reads and writes. It holds the session,
@@ -83,7 +86,9 @@ public:
 
     // Writes the store when it has unsaved changes. True when there was
     // nothing to write or the write succeeded; when it failed, `why` (when
-    // given) receives the system's reason.
+    // given) receives the reason: the system's, or that another write of the
+    // file held it past kLongestTurnWait. Not on the message thread, which
+    // never waits for the disk.
     bool save(std::string* why = nullptr);
 
     // Set by the constructor when a file at the path did not load; the

@@ -17,12 +17,15 @@ namespace lr8::app {
 // over never waits on the disk: the work is captured first (on the message
 // thread, under the model lock) and the write gets only its copy.
 //
-// Writes run one at a time, oldest first, so a file is never written by two
-// at once. A write handed over for a target whose earlier write has not
-// begun replaces that one: the file gets the newest work once, and both
-// actions hear the outcome of the write that ran, the newer first. Waits for the thread are
-// bounded: a write that never ends (a hung mount) holds only this thread,
-// which is then left behind holding nothing of its owner's but its writes.
+// Writes run one at a time, oldest first; each write of a file holds the
+// file's turn (model/storage/write_turn.h) on this thread, so a file is never
+// written by two at once, whoever else writes it (the recovery copy's writer,
+// the storage file's saver). A write handed over for a target whose earlier
+// write has not begun replaces that one: the file gets the newest work once,
+// and both actions hear the outcome of the write that ran, the newer first.
+// Waits for the thread are bounded: a write that never ends (a hung mount)
+// holds only this thread, which is then left behind holding nothing of its
+// owner's but its writes.
 // Idle cost: none; the thread sleeps until a write is handed over or it is
 // stopped, with no timer and no wake-ups.
 class FileActionWriter {
@@ -48,7 +51,9 @@ public:
     FileActionWriter(const FileActionWriter&) = delete;
     FileActionWriter& operator=(const FileActionWriter&) = delete;
 
-    // Any thread, never waits on the disk. Returns the action's number,
+    // Any thread, never waits on the disk. `target` is the path the write
+    // puts in place, as the file actions name it, so that only a write of
+    // the same file replaces one not begun. Returns the action's number,
     // counting from 1.
     std::uint64_t hand(std::string target, Write write);
 

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "model/storage/write_turn.h"
+
 // The quit's time, all of it in one place. However a quit comes (the
 // window's close, a quit answered in its question, a signal), it ends within
 // kBound: the writes of the work are waited for kWrites in all, from the
@@ -45,6 +47,12 @@ inline constexpr Ms kLastRoundGrace{200};
 inline constexpr Ms kAnswerAwaited{10000};
 inline constexpr Ms kLoopTurn{5000};
 inline constexpr Ms kLaterStartWaits = kBound + kAnswerAwaited + kBound + kLoopTurn;
+
+// A write that waits for another write of its path (model/storage/
+// write_turn.h) gives up no later than the quit stops waiting for the writes:
+// behind a write stuck on a hung disk it ends, not written and saying so,
+// where the quit names them both.
+static_assert(lr8::model::kLongestTurnWait <= kWrites, "a write waits for its path's turn within the quit's bound");
 
 // The one check over the whole budget: the quit's own path, its last round's
 // grace included, ends before its last guard.

@@ -29,7 +29,7 @@ files::KeepResult Lyrane::saveUserSound(const files::Sound& sound) {
         keep = {userPresetFolder, sound, files::nameForLibrary(library(), sound)};
     }
     // The file is written with the lock released, from the copies above.
-    const files::KeepResult written = writeKeptSound(keep);
+    const files::KeepResult written = writeKeptSound(keep, model::kNoTurnWait);
     if (!written.ok) return written;
     const std::lock_guard<ModelLock> guard(lock);
     return storeSavedSound(sound);
@@ -43,8 +43,8 @@ Lyrane::SoundToKeep Lyrane::soundToKeep() {
     return {userPresetFolder, sound, files::nameForLibrary(library(), sound)};
 }
 
-files::KeepResult Lyrane::writeKeptSound(const SoundToKeep& keep) {
-    return files::writeUserPreset(keep.folder, keep.named);
+files::KeepResult Lyrane::writeKeptSound(const SoundToKeep& keep, std::chrono::milliseconds wait) {
+    return files::writeUserPreset(keep.folder, keep.named, wait);
 }
 
 files::KeepResult Lyrane::storeKeptSound(const SoundToKeep& keep) {
@@ -86,7 +86,7 @@ files::KeepResult Lyrane::keepSoundAsPreset() {
     // KEEP keeps the sound as it was when pressed: a knob the MIDI input
     // turns while the file is written comes after it.
     const SoundToKeep keep = soundToKeep();
-    const files::KeepResult written = writeKeptSound(keep);
+    const files::KeepResult written = writeKeptSound(keep, model::kNoTurnWait);
     if (!written.ok) {
         keepNotStored(keep);
         return written;

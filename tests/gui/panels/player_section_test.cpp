@@ -158,5 +158,32 @@ TEST_F(PlayerSectionTest, TwoKeepsBehindASlowWriteKeepTwoPresets) {
     stage.act([](app::Lyrane& model) { model.setUserPresetFolder(""); });
 }
 
+// Two KEEPs of sounds whose names differ only in what a file name may not
+// hold elsewhere ("Bass,One" and "BassOne") write two preset files: each
+// write is known by the file it writes, so the second, handed over while the
+// first waits behind another write, does not take the first one's place.
+TEST_F(PlayerSectionTest, TwoKeepsOfTwoFilesKeepBothWhileTheyWait) {
+    const lr8::test::TempFolder temp;
+    const juce::File presets(juce::String((temp.path() / "presets").string()));
+    stage.read([&](app::Lyrane& m) { m.setUserPresetFolder(presets.getFullPathName().toStdString()); });
+    FileActions actions;
+    stage.ctx.fileActions = &actions;
+    lr8::test::HeldDisk<int> disk;
+    actions.write(juce::File(juce::String((temp.path() / "song.lyrane").string())), disk.write(0), nullptr);
+    ASSERT_TRUE(disk.cameToTheGate(1));
+
+    for (const char* name : {"Bass,One", "BassOne"}) {
+        stage.read([name](app::Lyrane& m) { m.slots[static_cast<std::size_t>(m.activeSlot)].sound.name = name; });
+        player.keep.onClick();
+    }
+    disk.openTheGate();
+    EXPECT_TRUE(runMessageLoopUntil([&] { return !actions.underWay(); }));
+    EXPECT_TRUE(presets.getChildFile("Bass,One.json").existsAsFile());
+    EXPECT_TRUE(presets.getChildFile("BassOne.json").existsAsFile());
+
+    stage.ctx.fileActions = nullptr;
+    stage.read([](app::Lyrane& m) { m.setUserPresetFolder(""); });
+}
+
 }  // namespace
 }  // namespace lr8::gui

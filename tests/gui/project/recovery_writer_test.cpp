@@ -5,13 +5,18 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "files/project/project_file.h"
 #include "gui/project/file_writes.h"
 #include "gui/project/recovery_files.h"
 #include "gui/support/message_loop.h"
 #include "gui/support/project_files_stage.h"
+#include "model/storage/durable_file.h"
+#include "session/runtime/file_action_writer.h"
 #include "support/fifo.h"
+#include "support/held_disk.h"
 #include "support/temp_folder.h"
 
 namespace lr8::gui {
@@ -226,6 +231,63 @@ TEST(RecoveryWriter, OlderWorkIsNeverWrittenOverANewerCopy) {
     }
     EXPECT_EQ(recoveryStateFile(folder), "/p/a.lyrane") << "the older snapshot's project file is not named";
     EXPECT_TRUE(writer.stop(10s));
+}
+
+// "current.lyrane" opened as the project and saved while the autosave
+// writes it: the copy's write is held inside (its temporary written whole,
+// the flush not yet answered) when the Save's write comes to the same file on
+// the file actions' thread. It waits for the copy's turn rather than write
+// over the copy's temporary, so each says truly what it put in place: the
+// copy written, then the project over it, and no temporary left.
+TEST(RecoveryWriter, ASaveOfTheCopyOpenedAsTheProjectWaitsForTheCopysWrite) {
+    const lr8::test::TempFolder temp;
+    const juce::File folder(juce::String(temp.path().string()));
+    const juce::File copy = folder.getChildFile(kRecoveryProjectName);
+    const std::string copyPath = copy.getFullPathName().toStdString();
+    lr8::test::HeldDisk<int> disk;
+    RecoveryWriter writer(folder, nullptr, [&](const juce::File& file, const std::string& bytes, juce::String& why) {
+        std::string reason;
+        const bool written = model::replaceFileThrough(
+            file.getFullPathName().toStdString(),
+            [&](const std::string& temporary) {
+                if (!model::writeFileDurably(temporary, bytes)) return false;
+                (void)disk.write(1)();
+                return true;
+            },
+            &reason);
+        why = juce::String(reason);
+        return written;
+    });
+    auto snapshot = RecoveryWriter::Snapshot::ofText(std::make_shared<const std::string>(R"({"work":"autosaved"})"));
+    snapshot.count = 1;
+    snapshot.projectPath = copy.getFullPathName();
+    writer.hand(std::move(snapshot));
+    ASSERT_TRUE(disk.cameToTheGate(1));
+
+    const std::string project = R"({"work":"saved"})";
+    app::FileActionWriter actions(nullptr);
+    actions.hand(copyPath, [&]() -> std::optional<std::string> {
+        juce::String why;
+        if (replaceFileWithBytes(copy, project, why)) return std::nullopt;
+        return why.toStdString();
+    });
+    // In line for the copy's turn (or, were there none, written already).
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (model::WriteTurn::writersOf(copyPath) < 2 && !actions.unwritten().empty() &&
+           std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(1ms);
+    disk.openTheGate();
+
+    EXPECT_EQ(writer.keepNow(1min), std::nullopt);
+    const std::vector<RecoveryWriter::Outcome> copied = writer.takeOutcomes();
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_EQ(copied[0].kind, RecoveryWriter::Outcome::Kind::Written) << copied[0].reason;
+    ASSERT_TRUE(actions.stop(1min));
+    const std::vector<app::FileActionWriter::Outcome> saved = actions.takeOutcomes();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].trouble, std::nullopt);
+    EXPECT_EQ(copy.loadFileAsString().toStdString(), project) << "the Save came last";
+    EXPECT_FALSE(juce::File(juce::String(copyPath + ".tmp")).exists()) << "a temporary left";
 }
 
 }  // namespace

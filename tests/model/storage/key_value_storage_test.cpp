@@ -1,5 +1,7 @@
 #include "model/storage/key_value_storage.h"
 
+#include "model/storage/write_turn.h"
+
 #include "json/value.h"
 #include "support/allocation_counter.h"  // the one source file of model_tests that replaces operator new
 #include "support/fifo.h"
@@ -10,6 +12,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -231,6 +234,32 @@ TEST_F(KeyValueStorageTest, SetDuringASaveLeavesTheStoreDirty) {
     ASSERT_TRUE(fs::is_regular_file(path)) << "the second save did not write";
     EXPECT_EQ(KeyValueStorage(path).get("k"), "new");
     EXPECT_FALSE(fs::exists(temporary));
+}
+
+// Another write of the storage file (a project saved over it) holds the
+// file's turn: the save waits for it before it touches the temporary, and
+// writes once the turn comes.
+TEST_F(KeyValueStorageTest, ASaveWaitsForAnotherWriteOfTheFile) {
+    KeyValueStorage store(path);
+    store.set("k", "v");
+    std::optional<WriteTurn> other = WriteTurn::take(path, std::chrono::milliseconds(0));
+    ASSERT_TRUE(other.has_value());
+
+    std::atomic<bool> ended{false};
+    bool saved = false;
+    std::thread saver([&] {
+        saved = store.save();
+        ended = true;
+    });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (WriteTurn::writersOf(path) < 2 && !ended && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+    EXPECT_FALSE(fs::exists(path + ".tmp")) << "the save wrote while another write held the file";
+    EXPECT_FALSE(ended) << "the save did not wait for the other write";
+    other.reset();
+    saver.join();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(KeyValueStorage(path).get("k"), "v");
 }
 
 TEST_F(KeyValueStorageTest, UnreadableFileIsKeptAsideBeforeItIsReplaced) {

@@ -336,7 +336,7 @@ void ProjectFiles::saveProjectSoon(const juce::File& file, std::function<void(bo
     writeProject(file, true, std::move(saved));
 }
 
-FileActions::End ProjectFiles::fileActionsEnd() const {
+FileActions::End ProjectFiles::fileActionsEnd() {
     return fileActions->endWithin(app::quit_budget::kWrites, context->core->quitEnds());
 }
 

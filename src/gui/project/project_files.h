@@ -67,9 +67,9 @@ public:
     bool fileActionsUnderWay() const { return fileActions->underWay(); }
     // Where the page's other file actions (KEEP, a preset's export) are written.
     FileActions& fileActionWriter() { return *fileActions; }
-    // For a quit: whether the file actions' writes ended, or ran past the
-    // bound (then named); never waits.
-    FileActions::End fileActionsEnd() const;
+    // For a quit: whether the file actions' writes ended and were said, or
+    // ran past the bound (then named); never waits.
+    FileActions::End fileActionsEnd();
     // The File menu, shown asynchronously below `target` (the FILE button).
     void showFileMenu(juce::Component* target);
     juce::PopupMenu buildFileMenu();

@@ -135,6 +135,10 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
         [this] { return engineHost.takePeak(); }, [this] { return engineHost.lastMidiText(); });
     gui::LyraneView& hosted = *view;
     page = &hosted;
+    // The one quit runs on the page: a later start waits while a quit is
+    // under way, and is answered again only when the musician stays.
+    hosted.getProjectFiles().quitSteps = {[this] { setListening(false); }, [this] { setListening(true); },
+                                          [this] { quit(); }};
     mainWindow = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::move(view)));
     outputWatch = std::make_unique<OutputWatch>(deviceManager, nullOutputStandsIn, [this](const juce::String& text) {
         tellStandardError(text.toStdString());
@@ -195,11 +199,7 @@ void Lyrane8App::systemRequestedQuit() {
         quit();
         return;
     }
-    // A close marks this copy as quitting, as a signal does: a start made
-    // meanwhile waits for it to go and then opens its own window, unless the
-    // musician stays, when it is answered as by any copy that runs.
-    setListening(false);
-    page->getProjectFiles().confirmQuit([this] { quitNow(); }, [this] { setListening(true); });
+    page->getProjectFiles().confirmQuit();
 }
 
 void Lyrane8App::setListening(bool listening) {
@@ -210,12 +210,16 @@ void Lyrane8App::setListening(bool listening) {
 void Lyrane8App::quitOnSignal(int signal) {
     quitSignal = signal;
     // The shut-down that follows, its last writes included, is held to the
-    // quit's bound, which runs from the signal.
+    // quit's bound, which runs from the signal; both files' newest work goes
+    // to its thread now, to be written side by side while the shut-down runs
+    // up to its wait for them.
+    if (page != nullptr) {
+        page->getProjectFiles().quitOnSignal(quit_deadline::began());
+        return;
+    }
     if (core) core->quitBegins(quit_deadline::began());
-    // Both files' newest work goes to its thread now, to be written side by
-    // side while the shut-down runs up to its wait for them.
-    if (page != nullptr) page->getProjectFiles().handOverBeforeQuit();
-    quitNow();
+    setListening(false);
+    quit();
 }
 
 void Lyrane8App::sayWhatWasNotKept() const {
@@ -254,12 +258,6 @@ bool Lyrane8App::claimTheOnlyCopy(const juce::File& storageFile) {
     }
     if (instances.empty()) std::cerr << SingleInstance::noLockLine(troubles) << std::endl;
     return true;
-}
-
-void Lyrane8App::quitNow() {
-    // A later start meanwhile waits for this copy to go, then opens its window.
-    setListening(false);
-    quit();
 }
 
 void Lyrane8App::refreshMidiInputs() {

@@ -78,14 +78,12 @@ private:
     // said in one line. When no place can hold it, a line says so and the
     // program runs.
     bool claimTheOnlyCopy(const juce::File& storageFile);
-    // A quit decided (the window's, once the work is kept or the musician
-    // said so; a signal's): requests of later starts wait for this copy to go.
-    void quitNow();
     // Whether later starts' requests are taken (the window comes to the
     // front) or wait until this copy has gone (it quits).
     void setListening(bool listening);
-    // A quit signal: no question, the final writes run; what they could not
-    // write is said on standard error at the end.
+    // A quit signal: the page's one quit, without a question; the final
+    // writes run, and what they could not write is said on standard error at
+    // the end.
     void quitOnSignal(int signal);
     // At the very end: one line on standard error for each place the work
     // could not be written to.

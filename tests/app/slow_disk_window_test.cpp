@@ -160,6 +160,52 @@ TEST_F(OnASlowDisk, AClosedWindowAsksWithinTheBoundAndAStartMeanwhileWaitsForThe
     screenshot("second_start");
 }
 
+// The same close, where the writes end a few seconds after the question
+// came: its text follows the disk, and once both files hold the work it says
+// so (it went on saying both writes failed and the work was lost). Quit
+// Anyway then has nothing left to wait for: status 0. The next start, on a
+// quick disk, shows the click and names no trouble.
+TEST_F(OnASlowDisk, TheQuestionSaysWhatTheDiskHoldsWhileItIsOpen) {
+    const juce::String keptNow = "Your work is kept";
+    start("question_follows", {6000, false});
+    ASSERT_LT(clickPill(2), kClickShows);
+    std::this_thread::sleep_for(kCloseAfter);
+    const auto closed = Clock::now();
+    closeWithKeys();
+    ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs))
+        << "neither asked nor ended: " << program->state();
+    ASSERT_FALSE(program->exited(0)) << "ended without asking: " << said.loadFileAsString();
+    const Clock::duration asked = Clock::now() - closed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it paint
+    screenshot("question_not_kept");
+    const bool followed = waitFor([&] { return windows->titled(keptNow).has_value(); }, kEndedMs);
+    const Clock::duration kept = Clock::now() - closed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    screenshot("question_kept");
+    std::printf("closed on a disk taking 6 s a flush and a rename: asked after %.1f s, %s after %.1f s\n",
+                secondsOf(asked), followed ? "the question said the work is kept" : "it never said so",
+                secondsOf(kept));
+    ASSERT_TRUE(followed) << "the question still says the work could not be kept";
+    EXPECT_FALSE(windows->titled(kQuestion).has_value());
+    EXPECT_EQ(storedActiveSlot(), 2);
+    EXPECT_EQ(recoveredActiveSlot(), 2);
+
+    const auto answered = Clock::now();
+    ASSERT_TRUE(clickMiddleButton(keptNow)) << "Quit Anyway";
+    const Clock::duration quitIn = endedAfter(answered);
+    std::printf("Quit Anyway once the work is kept: ended after %.1f s, %s\n", secondsOf(quitIn),
+                program->state().c_str());
+    EXPECT_EQ(program->exitCode(), 0) << said.loadFileAsString();
+    EXPECT_FALSE(hasLineStarting(said, "Lyrane 8 ended without")) << said.loadFileAsString();
+
+    ended();
+    start("question_follows", {0, false}, kMainTitle + " *", true);
+    EXPECT_EQ(storedActiveSlot(), 2);
+    ASSERT_TRUE(program->closeAndWaitForExit(page, kEndedMs)) << program->state();
+    EXPECT_EQ(program->exitCode(), 0) << said.loadFileAsString();
+    std::printf("the next run on a quick disk said: %s\n", said.loadFileAsString().replace("\n", " | ").toRawUTF8());
+}
+
 // A disk that does not answer (30 s a flush and a rename): a change is said
 // within 10 s in the title and on the page (the screenshot shows its line),
 // where the title kept no "*" and the page said nothing for over a minute.

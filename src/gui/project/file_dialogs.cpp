@@ -49,14 +49,19 @@ void showNotice(juce::MessageBoxIconType icon, const juce::String& title, const 
     (new Notice(title, message, icon))->show();
 }
 
-void askFileQuestion(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
-                     const juce::StringArray& buttons, std::function<void(int)> answer) {
-    juce::MessageBoxOptions options =
-        juce::MessageBoxOptions().withIconType(icon).withTitle(title).withMessage(message);
-    for (const juce::String& button : buttons) options = options.withButton(button);
-    juce::AlertWindow::showAsync(options, [answer = std::move(answer)](int result) {
-        if (answer) answer(result);
-    });
+juce::Component::SafePointer<juce::AlertWindow> askFileQuestion(juce::MessageBoxIconType icon,
+                                                                const juce::String& title,
+                                                                const juce::String& message,
+                                                                const juce::StringArray& buttons,
+                                                                std::function<void(int)> answer) {
+    // As the framework's own asynchronous box is made, kept at hand.
+    juce::AlertWindow* box = juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow(
+        title, message, buttons[0], buttons[1], buttons[2], icon, buttons.size(), nullptr);
+    box->enterModalState(true, juce::ModalCallbackFunction::create([answer = std::move(answer)](int result) {
+                             if (answer) answer(result);
+                         }),
+                         true);
+    return box;
 }
 
 namespace {

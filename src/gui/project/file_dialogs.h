@@ -20,9 +20,14 @@ void showFileBox(juce::MessageBoxIconType icon, const juce::String& title, const
 void showNotice(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
 
 // A question with two or three buttons; the answer is 1 for the first, 2 for
-// the second of three, 0 for the last (and for a box closed otherwise).
-void askFileQuestion(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
-                     const juce::StringArray& buttons, std::function<void(int)> answer);
+// the second of three, 0 for the last (and for a box closed otherwise). The
+// box, while it is open, for a caller whose question follows what changes
+// (its title and message may be set again).
+juce::Component::SafePointer<juce::AlertWindow> askFileQuestion(juce::MessageBoxIconType icon,
+                                                                const juce::String& title,
+                                                                const juce::String& message,
+                                                                const juce::StringArray& buttons,
+                                                                std::function<void(int)> answer);
 
 // What a file chooser is asked for.
 struct ChooserRequest {

@@ -206,6 +206,36 @@ TEST_F(OnASlowDisk, TheQuestionSaysWhatTheDiskHoldsWhileItIsOpen) {
     std::printf("the next run on a quick disk said: %s\n", said.loadFileAsString().replace("\n", " | ").toRawUTF8());
 }
 
+// A start that set the storage file aside says so in a box, which holds the
+// keyboard: Alt+F4 reaches the box, not the page's window. It closes the box
+// and quits as a close does (it closed the box only, and the program ran
+// on). The next start finds the storage file that quit wrote, and sets
+// nothing aside.
+TEST_F(OnASlowDisk, AltF4WithTheStartsBoxOpenClosesItAndQuits) {
+    const juce::String box = "The stored session was set aside";
+    const juce::File made = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app/slow_disk_start_box");
+    made.deleteRecursively();
+    ASSERT_TRUE(made.getChildFile("disk").createDirectory());
+    ASSERT_TRUE(made.getChildFile("disk/s.json").replaceWithText("{\"v3-bench:lyrane8.session\": \"cut off"));
+    start("start_box", {0, false}, kMainTitle, true);
+    ASSERT_TRUE(waitFor([&] { return windows->titled(box).has_value(); }, kShownMs)) << "no box";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it paint
+    screenshot("start_box");
+    const auto closed = Clock::now();
+    closeWithKeys();
+    const Clock::duration quitIn = endedAfter(closed);
+    std::printf("Alt+F4 with the start's box open: %s after %.1f s\n", program->state().c_str(), secondsOf(quitIn));
+    ASSERT_TRUE(program->exited(0)) << "the box is " << (windows->titled(box) ? "open" : "closed")
+                                    << ", the program runs on";
+    EXPECT_EQ(program->exitCode(), 0) << said.loadFileAsString();
+
+    ended();
+    start("start_box", {0, false}, kMainTitle, true);
+    ASSERT_TRUE(program->closeAndWaitForExit(page, kEndedMs)) << program->state();
+    EXPECT_EQ(program->exitCode(), 0) << said.loadFileAsString();
+    EXPECT_FALSE(hasLineStarting(said, "could not read the storage file")) << said.loadFileAsString();
+}
+
 // A disk that does not answer (30 s a flush and a rename): a change is said
 // within 10 s in the title and on the page (the screenshot shows its line),
 // where the title kept no "*" and the page said nothing for over a minute.

@@ -66,6 +66,30 @@ juce::Component::SafePointer<juce::AlertWindow> askFileQuestion(juce::MessageBox
 
 namespace {
 
+// The start's box: the window manager's close ends it as OK does, then asks
+// the program to quit once the box has gone.
+class StartBox : public juce::AlertWindow {
+public:
+    using juce::AlertWindow::AlertWindow;
+    void userTriedToCloseWindow() override {
+        exitModalState(0);
+        juce::MessageManager::callAsync([] {
+            if (auto* program = juce::JUCEApplicationBase::getInstance()) program->systemRequestedQuit();
+        });
+    }
+};
+
+}  // namespace
+
+void showStartBox(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message) {
+    auto* box = new StartBox(title, message, icon);
+    box->setLookAndFeel(&lightLook());  // as every other box of ours
+    box->addButton("OK", 0, juce::KeyPress(juce::KeyPress::returnKey), juce::KeyPress(juce::KeyPress::escapeKey));
+    box->enterModalState(true, nullptr, true);
+}
+
+namespace {
+
 // The framework's own chooser box, shown where no desktop chooser is
 // installed: the window manager's close button ends it as Cancel does (the
 // framework's box ignores that button).

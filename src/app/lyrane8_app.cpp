@@ -1,5 +1,6 @@
 #include "app/lyrane8_app.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "app/audio/audio_device_setup.h"
@@ -12,6 +13,7 @@
 #include "gui/kit/transient_windows.h"
 #include "gui/page/lyrane_view.h"
 #include "gui/page/x_waiting_events.h"
+#include "gui/project/file_writes.h"
 #include "gui/project/keeping_notices.h"
 #include "session/runtime/standard_error.h"
 #include "synths/slot/note_stage_probe.h"
@@ -177,7 +179,14 @@ void Lyrane8App::shutdown() {
         deviceManager.removeMidiInputDeviceCallback(identifier, &engineHost);
     deviceManager.removeAudioCallback(&engineHost);
     deviceManager.closeAudioDevice();
-    if (noteProbeFile != juce::File()) noteProbeFile.replaceWithText(synths::NoteStageProbe::global().text());
+    // The probe is written beside the storage file's last round, and as that
+    // is waited for within the quit's bound, whatever the disk does.
+    if (std::unique_ptr<HandOverThread> probe = writeNoteProbe()) {
+        core->quitBegins();
+        const auto until = std::max(core->quitEnds(), SessionSaver::Clock::now() + quit_budget::kLastRoundGrace);
+        core.reset();
+        sayNoteProbeNotWritten(*probe, until);
+    }
     core.reset();
     // Every write is done or given up: kept, the guard has nothing left to
     // say, and what is left of the quit is bounded of its own.
@@ -220,6 +229,27 @@ void Lyrane8App::quitOnSignal(int signal) {
     if (core) core->quitBegins(quit_deadline::began());
     setListening(false);
     quit();
+}
+
+std::unique_ptr<HandOverThread> Lyrane8App::writeNoteProbe() const {
+    if (noteProbeFile == juce::File()) return nullptr;
+    auto writer = std::make_unique<HandOverThread>();
+    writer->handOver(
+        [file = noteProbeFile, text = synths::NoteStageProbe::global().text()]() -> std::optional<std::string> {
+            juce::String why;
+            if (!gui::replaceFileWithBytes(file, text, why)) return why.toStdString();
+            return std::nullopt;
+        });
+    return writer;
+}
+
+void Lyrane8App::sayNoteProbeNotWritten(HandOverThread& writer, SessionSaver::Clock::time_point until) const {
+    const std::optional<std::string> trouble = writer.stop(quit_budget::kWrites, until)
+                                                   ? writer.progress().trouble
+                                                   : HandOverThread::stuckReason(quit_budget::kWrites);
+    if (trouble)
+        tellStandardError("Lyrane 8 could not write the note probe " + noteProbeFile.getFullPathName().toStdString() +
+                          " (" + *trouble + ")");
 }
 
 void Lyrane8App::sayWhatWasNotKept() const {

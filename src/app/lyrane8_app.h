@@ -16,6 +16,7 @@
 #include "app/timing/timing_monitor.h"
 #include "app/window/main_window.h"
 #include "gui/dirty_hooks.h"
+#include "session/runtime/hand_over_thread.h"
 #include "session/runtime/priority_notice.h"
 #include "session/runtime/quit_budget.h"
 #include "session/runtime/realtime_grant.h"
@@ -85,6 +86,12 @@ private:
     // writes run, and what they could not write is said on standard error at
     // the end.
     void quitOnSignal(int signal);
+    // With --note-probe, at the end: the probe's stamps handed to a thread
+    // of their own that writes them; none without.
+    std::unique_ptr<HandOverThread> writeNoteProbe() const;
+    // Waits for the probe's write until `until`, and says on standard error
+    // when it was not written.
+    void sayNoteProbeNotWritten(HandOverThread& writer, SessionSaver::Clock::time_point until) const;
     // At the very end: one line on standard error for each place the work
     // could not be written to.
     void sayWhatWasNotKept() const;

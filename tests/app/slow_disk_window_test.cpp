@@ -50,6 +50,45 @@ TEST_F(OnASlowDisk, ClicksShowAtOnceAndASignalsQuitSaysWhatItCouldNotKeep) {
     EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
 }
 
+// The note probe asked for on the slow disk, and a signal as the program's
+// first writes there begin: the quit waits for them within its bound, and
+// the probe is written within it too, or said not to be; it holds no quit
+// (its write, made after the others' on the window's thread, ran the quit to
+// its last guard, whose line took the place of those naming what was not
+// kept). On a quick disk the next run's probe is written.
+TEST_F(OnASlowDisk, TheNoteProbeOnASlowDiskHoldsNoQuit) {
+    // By its real path, as the slow disk knows its folder.
+    const juce::File probe(
+        std::filesystem::weakly_canonical(std::string(LR8_TEST_OUTPUT_DIR) + "/app/slow_disk_probe/disk/probe.txt")
+            .string());
+    moreArguments = {"--note-probe", probe.getFullPathName().toStdString()};
+    start("probe", {6000, false});
+    const auto signalled = Clock::now();
+    program->signal(SIGTERM);
+    const Clock::duration quitIn = endedAfter(signalled);
+    const bool probeSaid = hasLineStarting(said, "Lyrane 8 could not write the note probe " + probe.getFullPathName());
+    std::printf("SIGTERM with the note probe on that disk: ended after %.1f s, %s; the probe %s\n", secondsOf(quitIn),
+                program->state().c_str(), probeSaid ? "said not written" : "written");
+    EXPECT_LT(quitIn, kQuitEnds);
+    EXPECT_FALSE(hasLineStarting(said, "Lyrane 8 ended without making sure")) << said.loadFileAsString();
+    EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 ended on SIGTERM without keeping the work: could not write "))
+        << said.loadFileAsString();
+    EXPECT_TRUE(probeSaid || probe.existsAsFile()) << said.loadFileAsString();
+
+    ended();
+    probe.deleteFile();
+    for (auto& [name, value] : environment)
+        if (name == "LR8_SLOW_DISK_MS") value = "0";
+    program = startAnother(said);
+    const auto shown = [this](const juce::String& title) { return program->waitForWindow(title.toStdString(), 50); };
+    ASSERT_TRUE(waitFor([&] { return shown(kMainTitle) || shown(kMainTitle + " *"); }, kShownMs)) << program->state();
+    program->signal(SIGTERM);
+    endedAfter(Clock::now());
+    std::printf("the next run on a quick disk said: %s\n", said.loadFileAsString().replace("\n", " | ").toRawUTF8());
+    EXPECT_TRUE(probe.existsAsFile()) << said.loadFileAsString();
+    EXPECT_FALSE(hasLineStarting(said, "Lyrane 8 could not write the note probe")) << said.loadFileAsString();
+}
+
 // A click, and 3 s later the window closed, on a disk that takes 2 s a flush
 // and a rename: both files are written within the bound, the program ends
 // with status 0 and both hold the click.

@@ -226,6 +226,8 @@ void Lyrane8App::quitOnSignal(int signal) {
         page->getProjectFiles().quitOnSignal(quit_deadline::began());
         return;
     }
+    // No page (yet, or any more): nothing to keep or ask. The bound runs
+    // from the signal, and a later start waits for this copy to go.
     if (core) core->quitBegins(quit_deadline::began());
     setListening(false);
     quit();

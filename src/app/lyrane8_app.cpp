@@ -1,5 +1,6 @@
 #include "app/lyrane8_app.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "app/audio/audio_device_setup.h"
@@ -12,6 +13,7 @@
 #include "gui/kit/transient_windows.h"
 #include "gui/page/lyrane_view.h"
 #include "gui/page/x_waiting_events.h"
+#include "gui/project/file_writes.h"
 #include "gui/project/keeping_notices.h"
 #include "session/runtime/standard_error.h"
 #include "synths/slot/note_stage_probe.h"
@@ -135,6 +137,10 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
         [this] { return engineHost.takePeak(); }, [this] { return engineHost.lastMidiText(); });
     gui::LyraneView& hosted = *view;
     page = &hosted;
+    // The one quit runs on the page: a later start waits while a quit is
+    // under way, and is answered again only when the musician stays.
+    hosted.getProjectFiles().quitSteps = {[this] { setListening(false); }, [this] { setListening(true); },
+                                          [this] { quit(); }};
     mainWindow = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::move(view)));
     outputWatch = std::make_unique<OutputWatch>(deviceManager, nullOutputStandsIn, [this](const juce::String& text) {
         tellStandardError(text.toStdString());
@@ -173,7 +179,14 @@ void Lyrane8App::shutdown() {
         deviceManager.removeMidiInputDeviceCallback(identifier, &engineHost);
     deviceManager.removeAudioCallback(&engineHost);
     deviceManager.closeAudioDevice();
-    if (noteProbeFile != juce::File()) noteProbeFile.replaceWithText(synths::NoteStageProbe::global().text());
+    // The probe is written beside the storage file's last round, and as that
+    // is waited for within the quit's bound, whatever the disk does.
+    if (std::unique_ptr<HandOverThread> probe = writeNoteProbe()) {
+        core->quitBegins();
+        const auto until = std::max(core->quitEnds(), SessionSaver::Clock::now() + quit_budget::kLastRoundGrace);
+        core.reset();
+        sayNoteProbeNotWritten(*probe, until);
+    }
     core.reset();
     // Every write is done or given up: kept, the guard has nothing left to
     // say, and what is left of the quit is bounded of its own.
@@ -195,11 +208,7 @@ void Lyrane8App::systemRequestedQuit() {
         quit();
         return;
     }
-    // A close marks this copy as quitting, as a signal does: a start made
-    // meanwhile waits for it to go and then opens its own window, unless the
-    // musician stays, when it is answered as by any copy that runs.
-    setListening(false);
-    page->getProjectFiles().confirmQuit([this] { quitNow(); }, [this] { setListening(true); });
+    page->getProjectFiles().confirmQuit();
 }
 
 void Lyrane8App::setListening(bool listening) {
@@ -210,12 +219,39 @@ void Lyrane8App::setListening(bool listening) {
 void Lyrane8App::quitOnSignal(int signal) {
     quitSignal = signal;
     // The shut-down that follows, its last writes included, is held to the
-    // quit's bound, which runs from the signal.
+    // quit's bound, which runs from the signal; both files' newest work goes
+    // to its thread now, to be written side by side while the shut-down runs
+    // up to its wait for them.
+    if (page != nullptr) {
+        page->getProjectFiles().quitOnSignal(quit_deadline::began());
+        return;
+    }
+    // No page (yet, or any more): nothing to keep or ask. The bound runs
+    // from the signal, and a later start waits for this copy to go.
     if (core) core->quitBegins(quit_deadline::began());
-    // Both files' newest work goes to its thread now, to be written side by
-    // side while the shut-down runs up to its wait for them.
-    if (page != nullptr) page->getProjectFiles().handOverBeforeQuit();
-    quitNow();
+    setListening(false);
+    quit();
+}
+
+std::unique_ptr<HandOverThread> Lyrane8App::writeNoteProbe() const {
+    if (noteProbeFile == juce::File()) return nullptr;
+    auto writer = std::make_unique<HandOverThread>();
+    writer->handOver(
+        [file = noteProbeFile, text = synths::NoteStageProbe::global().text()]() -> std::optional<std::string> {
+            juce::String why;
+            if (!gui::replaceFileWithBytes(file, text, why)) return why.toStdString();
+            return std::nullopt;
+        });
+    return writer;
+}
+
+void Lyrane8App::sayNoteProbeNotWritten(HandOverThread& writer, SessionSaver::Clock::time_point until) const {
+    const std::optional<std::string> trouble = writer.stop(quit_budget::kWrites, until)
+                                                   ? writer.progress().trouble
+                                                   : HandOverThread::stuckReason(quit_budget::kWrites);
+    if (trouble)
+        tellStandardError("Lyrane 8 could not write the note probe " + noteProbeFile.getFullPathName().toStdString() +
+                          " (" + *trouble + ")");
 }
 
 void Lyrane8App::sayWhatWasNotKept() const {
@@ -254,12 +290,6 @@ bool Lyrane8App::claimTheOnlyCopy(const juce::File& storageFile) {
     }
     if (instances.empty()) std::cerr << SingleInstance::noLockLine(troubles) << std::endl;
     return true;
-}
-
-void Lyrane8App::quitNow() {
-    // A later start meanwhile waits for this copy to go, then opens its window.
-    setListening(false);
-    quit();
 }
 
 void Lyrane8App::refreshMidiInputs() {

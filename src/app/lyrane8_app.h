@@ -16,6 +16,7 @@
 #include "app/timing/timing_monitor.h"
 #include "app/window/main_window.h"
 #include "gui/dirty_hooks.h"
+#include "session/runtime/hand_over_thread.h"
 #include "session/runtime/priority_notice.h"
 #include "session/runtime/quit_budget.h"
 #include "session/runtime/realtime_grant.h"
@@ -78,15 +79,19 @@ private:
     // said in one line. When no place can hold it, a line says so and the
     // program runs.
     bool claimTheOnlyCopy(const juce::File& storageFile);
-    // A quit decided (the window's, once the work is kept or the musician
-    // said so; a signal's): requests of later starts wait for this copy to go.
-    void quitNow();
     // Whether later starts' requests are taken (the window comes to the
     // front) or wait until this copy has gone (it quits).
     void setListening(bool listening);
-    // A quit signal: no question, the final writes run; what they could not
-    // write is said on standard error at the end.
+    // A quit signal: the page's one quit, without a question; the final
+    // writes run, and what they could not write is said on standard error at
+    // the end.
     void quitOnSignal(int signal);
+    // With --note-probe, at the end: the probe's stamps handed to a thread
+    // of their own that writes them; none without.
+    std::unique_ptr<HandOverThread> writeNoteProbe() const;
+    // Waits for the probe's write until `until`, and says on standard error
+    // when it was not written.
+    void sayNoteProbeNotWritten(HandOverThread& writer, SessionSaver::Clock::time_point until) const;
     // At the very end: one line on standard error for each place the work
     // could not be written to.
     void sayWhatWasNotKept() const;

@@ -480,5 +480,36 @@ TEST_F(FileActionsOnASlowDisk, ASaveThatEndsLateTakesNothingBack) {
     EXPECT_EQ(windows->title(page), "Lyrane 8 - late *");
 }
 
+// A close on a disk that refuses every rename asks at once; the answer Save
+// As... and the chooser's Save fail there too. The failure is said on
+// standard error and the question is asked again (a failure not yet heard
+// when the quit looked at the file actions could pass for written, and was
+// said nowhere but in a notice); Quit Anyway then ends with status 1.
+TEST_F(FileActionsOnASlowDisk, AFailedSaveAsFromTheQuitsQuestionIsSaidAndAskedAgain) {
+    start("quit_save_as_refused", {0, true});
+    // The first failed save says so in a notice, which the musician closes.
+    ASSERT_TRUE(waitFor([this] { return windows->titled(kNotKept).has_value(); }, kShownMs)) << "no notice";
+    ASSERT_TRUE(clickMiddleButton(kNotKept)) << "OK";
+    ASSERT_TRUE(waitFor([this] { return !windows->titled(kNotKept).has_value(); }, kShownMs)) << "the notice stays";
+    closeWithKeys();
+    ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs))
+        << "neither asked nor ended: " << program->state();
+    ASSERT_FALSE(program->exited(0)) << "ended without asking: " << said.loadFileAsString();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(clickFirstButton(kQuestion)) << "Save As...";
+    ASSERT_TRUE(choose("Save the project as"));
+    const juce::String line = "the work is not kept: could not write the file " +
+                              folder.getChildFile("disk/Untitled.lyrane").getFullPathName() + " (";
+    ASSERT_TRUE(waitFor([&] { return hasLineStarting(said, line, "; the quit asks again"); }, kEndedMs))
+        << said.loadFileAsString();
+    ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs));
+    ASSERT_FALSE(program->exited(0)) << "the failed Save As passed for written: " << said.loadFileAsString();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    screenshot("quit_save_as_refused_asked_again");
+    ASSERT_TRUE(clickMiddleButton(kQuestion)) << "Quit Anyway";
+    endedAfter(Clock::now());
+    EXPECT_EQ(program->exitCode(), 1) << program->state();
+}
+
 }  // namespace
 }  // namespace lr8::app

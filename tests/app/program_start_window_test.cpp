@@ -214,7 +214,11 @@ TEST(ProgramStart, StandardErrorSaysWhatPlays) {
 
 // The storage folder cannot be written (a file where it should be): the
 // musician is told at once (a box, standard error), a quit asks first, and a
-// signal's quit says on standard error what was not kept.
+// signal's quit says on standard error what was not kept. A start made while
+// the question is open waits for that copy; the signal ends the question as
+// part of its quit, and the start then opens its own window (the question
+// closed as a stay answered the start "to front" from the copy going, and it
+// ended with status 0, leaving no program).
 TEST(ProgramStart, StorageThatCannotBeWrittenIsSaidAndAQuitAsksFirst) {
     const juce::File folder = freshFolder("storage_unwritable");
     const juce::File blocker = folder.getChildFile("not-a-folder");
@@ -234,6 +238,17 @@ TEST(ProgramStart, StorageThatCannotBeWrittenIsSaidAndAQuitAsksFirst) {
     EXPECT_TRUE(program.waitForWindow("Your work could not be kept")) << "the quit did not ask";
     EXPECT_FALSE(program.exited(0)) << "quit without asking";
 
+    // The start's request waits in the quitting copy's pipe.
+    const int unread =
+        ::open((test::testRuntimeFolder() + "/lyrane8-to-front.pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const juce::File secondSaid = folder.getChildFile("second-stderr.txt");
+    test::RunningProgram second({"--storage", fullPath(storage), "--null-audio"}, fullPath(secondSaid));
+    int waiting = 0;
+    const bool asked = unread >= 0 && test::waitFor([&] { return ::ioctl(unread, FIONREAD, &waiting) == 0 && waiting > 0; },
+                                                    test::RunningProgram::kWindowShownMs);
+    if (unread >= 0) ::close(unread);
+    ASSERT_TRUE(asked) << second.state() << ": " << secondSaid.loadFileAsString();
+
     program.signal(SIGTERM);
     ASSERT_TRUE(program.exited(kStartQuitMs));
     EXPECT_EQ(program.exitCode(), 1) << "the work was not kept";
@@ -242,6 +257,10 @@ TEST(ProgramStart, StorageThatCannotBeWrittenIsSaidAndAQuitAsksFirst) {
                                "storage file " +
                                storage.getFullPathName() + " (Not a directory)"))
         << said.loadFileAsString();
+    EXPECT_TRUE(second.waitForWindow("Lyrane 8 - Untitled", kStartQuitMs))
+        << "no program left: the start " << second.state() << ": " << secondSaid.loadFileAsString();
+    second.signal(SIGTERM);
+    EXPECT_TRUE(second.exited(kStartQuitMs)) << second.state();
 }
 
 // A write of the storage file that never ends (a FIFO where its temporary

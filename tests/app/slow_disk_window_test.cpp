@@ -50,6 +50,45 @@ TEST_F(OnASlowDisk, ClicksShowAtOnceAndASignalsQuitSaysWhatItCouldNotKeep) {
     EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
 }
 
+// The note probe asked for on the slow disk, and a signal as the program's
+// first writes there begin: the quit waits for them within its bound, and
+// the probe is written within it too, or said not to be; it holds no quit
+// (its write, made after the others' on the window's thread, ran the quit to
+// its last guard, whose line took the place of those naming what was not
+// kept). On a quick disk the next run's probe is written.
+TEST_F(OnASlowDisk, TheNoteProbeOnASlowDiskHoldsNoQuit) {
+    // By its real path, as the slow disk knows its folder.
+    const juce::File probe(
+        std::filesystem::weakly_canonical(std::string(LR8_TEST_OUTPUT_DIR) + "/app/slow_disk_probe/disk/probe.txt")
+            .string());
+    moreArguments = {"--note-probe", probe.getFullPathName().toStdString()};
+    start("probe", {6000, false});
+    const auto signalled = Clock::now();
+    program->signal(SIGTERM);
+    const Clock::duration quitIn = endedAfter(signalled);
+    const bool probeSaid = hasLineStarting(said, "Lyrane 8 could not write the note probe " + probe.getFullPathName());
+    std::printf("SIGTERM with the note probe on that disk: ended after %.1f s, %s; the probe %s\n", secondsOf(quitIn),
+                program->state().c_str(), probeSaid ? "said not written" : "written");
+    EXPECT_LT(quitIn, kQuitEnds);
+    EXPECT_FALSE(hasLineStarting(said, "Lyrane 8 ended without making sure")) << said.loadFileAsString();
+    EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 ended on SIGTERM without keeping the work: could not write "))
+        << said.loadFileAsString();
+    EXPECT_TRUE(probeSaid || probe.existsAsFile()) << said.loadFileAsString();
+
+    ended();
+    probe.deleteFile();
+    for (auto& [name, value] : environment)
+        if (name == "LR8_SLOW_DISK_MS") value = "0";
+    program = startAnother(said);
+    const auto shown = [this](const juce::String& title) { return program->waitForWindow(title.toStdString(), 50); };
+    ASSERT_TRUE(waitFor([&] { return shown(kMainTitle) || shown(kMainTitle + " *"); }, kShownMs)) << program->state();
+    program->signal(SIGTERM);
+    endedAfter(Clock::now());
+    std::printf("the next run on a quick disk said: %s\n", said.loadFileAsString().replace("\n", " | ").toRawUTF8());
+    EXPECT_TRUE(probe.existsAsFile()) << said.loadFileAsString();
+    EXPECT_FALSE(hasLineStarting(said, "Lyrane 8 could not write the note probe")) << said.loadFileAsString();
+}
+
 // A click, and 3 s later the window closed, on a disk that takes 2 s a flush
 // and a rename: both files are written within the bound, the program ends
 // with status 0 and both hold the click.
@@ -158,6 +197,82 @@ TEST_F(OnASlowDisk, AClosedWindowAsksWithinTheBoundAndAStartMeanwhileWaitsForThe
     EXPECT_FALSE(second->exited(0)) << second->state() << ": " << secondSaid.loadFileAsString();
     std::this_thread::sleep_for(std::chrono::seconds(1));  // let it paint
     screenshot("second_start");
+}
+
+// The same close, where the writes end a few seconds after the question
+// came: its text follows the disk, and once both files hold the work it says
+// so (it went on saying both writes failed and the work was lost). Quit
+// Anyway then has nothing left to wait for: status 0. The next start, on a
+// quick disk, shows the click and names no trouble.
+TEST_F(OnASlowDisk, TheQuestionSaysWhatTheDiskHoldsWhileItIsOpen) {
+    const juce::String keptNow = "Your work is kept";
+    start("question_follows", {6000, false});
+    ASSERT_LT(clickPill(2), kClickShows);
+    std::this_thread::sleep_for(kCloseAfter);
+    const auto closed = Clock::now();
+    closeWithKeys();
+    ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs))
+        << "neither asked nor ended: " << program->state();
+    ASSERT_FALSE(program->exited(0)) << "ended without asking: " << said.loadFileAsString();
+    const Clock::duration asked = Clock::now() - closed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it paint
+    screenshot("question_not_kept");
+    const bool followed = waitFor([&] { return windows->titled(keptNow).has_value(); }, kEndedMs);
+    const Clock::duration kept = Clock::now() - closed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    screenshot("question_kept");
+    std::printf("closed on a disk taking 6 s a flush and a rename: asked after %.1f s, %s after %.1f s\n",
+                secondsOf(asked), followed ? "the question said the work is kept" : "it never said so",
+                secondsOf(kept));
+    ASSERT_TRUE(followed) << "the question still says the work could not be kept";
+    EXPECT_FALSE(windows->titled(kQuestion).has_value());
+    EXPECT_EQ(storedActiveSlot(), 2);
+    EXPECT_EQ(recoveredActiveSlot(), 2);
+
+    const auto answered = Clock::now();
+    ASSERT_TRUE(clickMiddleButton(keptNow)) << "Quit Anyway";
+    const Clock::duration quitIn = endedAfter(answered);
+    std::printf("Quit Anyway once the work is kept: ended after %.1f s, %s\n", secondsOf(quitIn),
+                program->state().c_str());
+    EXPECT_EQ(program->exitCode(), 0) << said.loadFileAsString();
+    EXPECT_FALSE(hasLineStarting(said, "Lyrane 8 ended without")) << said.loadFileAsString();
+
+    ended();
+    start("question_follows", {0, false}, kMainTitle + " *", true);
+    EXPECT_EQ(storedActiveSlot(), 2);
+    ASSERT_TRUE(program->closeAndWaitForExit(page, kEndedMs)) << program->state();
+    EXPECT_EQ(program->exitCode(), 0) << said.loadFileAsString();
+    std::printf("the next run on a quick disk said: %s\n", said.loadFileAsString().replace("\n", " | ").toRawUTF8());
+}
+
+// A start that set the storage file aside says so in a box, which holds the
+// keyboard: Alt+F4 reaches the box, not the page's window. It closes the box
+// and quits as a close does (it closed the box only, and the program ran
+// on). The next start finds the storage file that quit wrote, and sets
+// nothing aside.
+TEST_F(OnASlowDisk, AltF4WithTheStartsBoxOpenClosesItAndQuits) {
+    const juce::String box = "The stored session was set aside";
+    const juce::File made = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app/slow_disk_start_box");
+    made.deleteRecursively();
+    ASSERT_TRUE(made.getChildFile("disk").createDirectory());
+    ASSERT_TRUE(made.getChildFile("disk/s.json").replaceWithText("{\"v3-bench:lyrane8.session\": \"cut off"));
+    start("start_box", {0, false}, kMainTitle, true);
+    ASSERT_TRUE(waitFor([&] { return windows->titled(box).has_value(); }, kShownMs)) << "no box";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it paint
+    screenshot("start_box");
+    const auto closed = Clock::now();
+    closeWithKeys();
+    const Clock::duration quitIn = endedAfter(closed);
+    std::printf("Alt+F4 with the start's box open: %s after %.1f s\n", program->state().c_str(), secondsOf(quitIn));
+    ASSERT_TRUE(program->exited(0)) << "the box is " << (windows->titled(box) ? "open" : "closed")
+                                    << ", the program runs on";
+    EXPECT_EQ(program->exitCode(), 0) << said.loadFileAsString();
+
+    ended();
+    start("start_box", {0, false}, kMainTitle, true);
+    ASSERT_TRUE(program->closeAndWaitForExit(page, kEndedMs)) << program->state();
+    EXPECT_EQ(program->exitCode(), 0) << said.loadFileAsString();
+    EXPECT_FALSE(hasLineStarting(said, "could not read the storage file")) << said.loadFileAsString();
 }
 
 // A disk that does not answer (30 s a flush and a rename): a change is said

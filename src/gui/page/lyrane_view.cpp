@@ -152,7 +152,7 @@ void LyraneView::buildProjectFiles() {
         context.hooks->keeping, utf8(context.core->storagePath),
         [](const juce::String& line) { app::tellStandardError(line.toStdString()); },
         [this](const juce::String& heading, const juce::String& message) {
-            if (!projectFiles->quiet) showFileBox(juce::MessageBoxIconType::WarningIcon, heading, message);
+            if (!projectFiles->quiet) showStartBox(juce::MessageBoxIconType::WarningIcon, heading, message);
         },
         [this](const juce::String& heading, const juce::String& message) {
             // Said while the musician may be playing: the box takes no key

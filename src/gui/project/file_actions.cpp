@@ -40,9 +40,15 @@ juce::StringArray FileActions::unwritten() const {
 }
 
 FileActions::End FileActions::endWithin(std::chrono::milliseconds bound,
-                                        app::FileActionWriter::Clock::time_point until) const {
+                                        app::FileActionWriter::Clock::time_point until) {
+    takeOutcomes();
+    if (awaited.empty()) return {};
+    // The writer may have ended a write since its outcomes were taken: that
+    // one is heard at the next look. Only a write past the bound ends
+    // unheard, and is named.
     const app::FileActionWriter::Progress progress = writer->progressWithin(bound, until);
-    return {progress.ended, namedStuck(progress.stuck, bound)};
+    if (progress.stuck.empty()) return {false, {}};
+    return {true, namedStuck(progress.stuck, bound)};
 }
 
 juce::StringArray FileActions::stop(std::chrono::milliseconds bound, app::FileActionWriter::Clock::time_point until) {

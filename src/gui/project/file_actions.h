@@ -41,13 +41,16 @@ public:
     bool underWay() const { return !awaited.empty(); }
     // The files handed over and not yet written, the one being written first.
     juce::StringArray unwritten() const;
-    // For a quit: whether every write has ended, or has run past the bound
-    // (then named, with why, in `stuck`). Never waits.
+    // For a quit, which decides here: whether every write has ended, or has
+    // run past the bound (then named, with why, in `stuck`). A write counts
+    // as ended only once its outcome is heard here: the outcomes that came
+    // are said first, so what was to follow a write (a quit's Save As asking
+    // again when it failed) knows it before the quit goes on. Never waits.
     struct End {
         bool ended = true;
         juce::StringArray stuck;  // "<path> (<reason>)"
     };
-    End endWithin(std::chrono::milliseconds bound, app::FileActionWriter::Clock::time_point until) const;
+    End endWithin(std::chrono::milliseconds bound, app::FileActionWriter::Clock::time_point until);
     // Writes what waits and ends; the files not written by `until` or once
     // one write has run `bound` (none when all were written). The outcomes
     // that came are said before it returns.

@@ -61,14 +61,43 @@ void showNotice(juce::MessageBoxIconType icon, const juce::String& title, const 
     (new Notice(title, message, icon))->show();
 }
 
-void askFileQuestion(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
-                     const juce::StringArray& buttons, std::function<void(int)> answer) {
-    juce::MessageBoxOptions options =
-        juce::MessageBoxOptions().withIconType(icon).withTitle(title).withMessage(message);
-    for (const juce::String& button : buttons) options = options.withButton(button);
-    juce::AlertWindow::showAsync(options, [answer = std::move(answer)](int result) {
-        if (answer) answer(result);
-    });
+juce::Component::SafePointer<juce::AlertWindow> askFileQuestion(juce::MessageBoxIconType icon,
+                                                                const juce::String& title,
+                                                                const juce::String& message,
+                                                                const juce::StringArray& buttons,
+                                                                std::function<void(int)> answer) {
+    // As the framework's own asynchronous box is made, kept at hand.
+    juce::AlertWindow* box = juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow(
+        title, message, buttons[0], buttons[1], buttons[2], icon, buttons.size(), nullptr);
+    box->enterModalState(true, juce::ModalCallbackFunction::create([answer = std::move(answer)](int result) {
+                             if (answer) answer(result);
+                         }),
+                         true);
+    return box;
+}
+
+namespace {
+
+// The start's box: the window manager's close ends it as OK does, then asks
+// the program to quit once the box has gone.
+class StartBox : public juce::AlertWindow {
+public:
+    using juce::AlertWindow::AlertWindow;
+    void userTriedToCloseWindow() override {
+        exitModalState(0);
+        juce::MessageManager::callAsync([] {
+            if (auto* program = juce::JUCEApplicationBase::getInstance()) program->systemRequestedQuit();
+        });
+    }
+};
+
+}  // namespace
+
+void showStartBox(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message) {
+    auto* box = new StartBox(title, message, icon);
+    box->setLookAndFeel(&lightLook());  // as every other box of ours
+    box->addButton("OK", 0, juce::KeyPress(juce::KeyPress::returnKey), juce::KeyPress(juce::KeyPress::escapeKey));
+    box->enterModalState(true, nullptr, true);
 }
 
 namespace {

@@ -13,6 +13,13 @@ namespace lr8::gui {
 // A box with one OK button.
 void showFileBox(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
 
+// The box of what the start found: one OK button, and the keyboard, as
+// showFileBox's. It stands between the musician and the page's window until
+// answered, so the window manager's close (Alt+F4) reaches it and not the
+// window: the close closes the box and asks the program to quit, as the
+// window's own close does.
+void showStartBox(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
+
 // A box with one OK button that takes no key and blocks nothing: the page
 // goes on answering keys and clicks while it is up, for what is said while
 // the musician may be playing (a write that ended off the window, a disk in
@@ -20,9 +27,14 @@ void showFileBox(juce::MessageBoxIconType icon, const juce::String& title, const
 void showNotice(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
 
 // A question with two or three buttons; the answer is 1 for the first, 2 for
-// the second of three, 0 for the last (and for a box closed otherwise).
-void askFileQuestion(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
-                     const juce::StringArray& buttons, std::function<void(int)> answer);
+// the second of three, 0 for the last (and for a box closed otherwise). The
+// box, while it is open, for a caller whose question follows what changes
+// (its title and message may be set again).
+juce::Component::SafePointer<juce::AlertWindow> askFileQuestion(juce::MessageBoxIconType icon,
+                                                                const juce::String& title,
+                                                                const juce::String& message,
+                                                                const juce::StringArray& buttons,
+                                                                std::function<void(int)> answer);
 
 // What a file chooser is asked for.
 struct ChooserRequest {

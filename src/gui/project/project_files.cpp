@@ -53,6 +53,7 @@ ProjectFiles::ProjectFiles(ViewContext* viewContext, juce::File folder)
 
 ProjectFiles::~ProjectFiles() {
     stopTimer();
+    quitKeeping.reset();
     chooser.reset();
     // The page is going: what the file actions' writes found goes to the
     // status and standard error, not into boxes. A write still under way
@@ -242,107 +243,10 @@ void ProjectFiles::saveAs(std::function<void()> afterSaving) {
     });
 }
 
-// ---- quitting
-
-void ProjectFiles::confirmQuit(std::function<void()> quit, std::function<void()> stay) {
-    if (quitUnderWay()) return;
-    // The keep below and the shut-down after it share the quit's bound.
-    context->core->quitBegins();
-    keepThen([this, quit = std::move(quit), stay = std::move(stay)](const QuitKeeping::Kept& kept) mutable {
-        quitOrAsk(kept, std::move(quit), std::move(stay));
-    });
-}
-
-bool ProjectFiles::quitUnderWay() const { return quitQuestionOpen || (quitKeeping && quitKeeping->running()); }
-
-void ProjectFiles::keepThen(QuitKeeping::Done then) {
-    handOverBeforeQuit();
-    keepForTheQuit(std::move(then));
-}
-
-void ProjectFiles::keepForTheQuit(QuitKeeping::Done done) {
-    app::RuntimeHost& core = *context->core;
-    quitKeeping = std::make_unique<QuitKeeping>(
-        core.storagePath, [&core] { return core.keeping(); }, recovery->copyFile().getFullPathName().toStdString(),
-        [this] { return recoveryKept(); }, std::move(done), [this] { return fileActionsEnd(); });
-}
-
-void ProjectFiles::handOverBeforeQuit() {
-    context->core->keepSoon();
-    // Not forced: the work the recovery copy holds already is not written
-    // again, where a slow disk would spend the quit's bound on it.
-    autosave(false);
-}
-
-QuitKeeping::End ProjectFiles::recoveryKept() {
-    const app::HandOverThread::Progress progress =
-        recovery->progressWithin(app::quit_budget::kWrites, context->core->quitEnds());
-    // The page's notice and the title hear the outcomes as well.
-    if (progress.written) takeRecoveryOutcomes();
-    return progress;
-}
-
-void ProjectFiles::quitOrAsk(const QuitKeeping::Kept& kept, std::function<void()> quit, std::function<void()> stay) {
-    // Quiet: nobody to ask; what could not be written is said at the end.
-    if (kept.notKept.isEmpty() || quiet) {
-        quit();
-        return;
-    }
-    quitQuestionOpen = true;
-    context->core->quitWaitsForAnswer();
-    // A quit answered goes on as a close does, in a bound begun anew: the
-    // work as it is now is handed over, and the quit waits for what is under
-    // way with the message loop running, so that the question closes at once
-    // and the window answers until the program ends.
-    std::function<void()> quitAfterTheAnswer = [this, quit] {
-        context->core->quitBegins();
-        keepThen([quit](const QuitKeeping::Kept&) { quit(); });
-    };
-    askFileQuestion(juce::MessageBoxIconType::WarningIcon, "Your work could not be kept", quitQuestionText(kept),
-                    {"Save As...", "Quit Anyway", "Cancel"},
-                    [this, quit, quitAfterTheAnswer, stay = std::move(stay)](int answer) {
-                        quitQuestionOpen = false;
-                        if (answer == 1) saveAsThenQuit(quit, stay);
-                        if (answer == 2) quitAfterTheAnswer();
-                        if (answer != 1 && answer != 2 && stay) stay();
-                    });
-}
-
-void ProjectFiles::saveAsThenQuit(std::function<void()> quit, std::function<void()> stay) {
-    chooseSaveFile(
-        "Save the project as",
-        [this, quit = std::move(quit), stay](const juce::File& file) {
-            // The bound runs from the name chosen: the program ends within it
-            // whatever the disk does, or asks again when the save failed.
-            context->core->quitBegins();
-            auto failed = std::make_shared<juce::StringArray>();
-            saveProjectSoon(file, [this, file, failed](bool written) {
-                if (!written)
-                    failed->add(placeName(WorkKeeping::Place::FileAction) + " " + file.getFullPathName() + " (" +
-                                status.fromFirstOccurrenceOf(": ", false, false) + ")");
-            });
-            keepForTheQuit([this, quit, stay, failed](QuitKeeping::Kept kept) {
-                // A write that did not end in time is said on standard error
-                // at the end; a save that failed is asked about again.
-                if (failed->isEmpty()) {
-                    quit();
-                    return;
-                }
-                kept.notKept.addArray(*failed);
-                quitOrAsk(kept, quit, stay);
-            });
-        },
-        stay);
-}
-
 bool ProjectFiles::saveProject(const juce::File& file) { return writeProject(file, false, {}); }
 
 void ProjectFiles::saveProjectSoon(const juce::File& file, std::function<void(bool)> saved) {
     writeProject(file, true, std::move(saved));
-}
-
-FileActions::End ProjectFiles::fileActionsEnd() const {
-    return fileActions->endWithin(app::quit_budget::kWrites, context->core->quitEnds());
 }
 
 std::chrono::milliseconds ProjectFiles::turnWait(bool offTheWindow) {

@@ -67,9 +67,9 @@ public:
     bool fileActionsUnderWay() const { return fileActions->underWay(); }
     // Where the page's other file actions (KEEP, a preset's export) are written.
     FileActions& fileActionWriter() { return *fileActions; }
-    // For a quit: whether the file actions' writes ended, or ran past the
-    // bound (then named); never waits.
-    FileActions::End fileActionsEnd() const;
+    // For a quit: whether the file actions' writes ended and were said, or
+    // ran past the bound (then named); never waits.
+    FileActions::End fileActionsEnd();
     // The File menu, shown asynchronously below `target` (the FILE button).
     void showFileMenu(juce::Component* target);
     juce::PopupMenu buildFileMenu();
@@ -81,22 +81,35 @@ public:
     // quit), once the save ended: nothing when it was not written; `then`
     // when the work still equals what was written; else the question again.
     void followSave(bool written, std::function<void()> then);
-    // Before the program quits (the window's close): the quit's bound
-    // begins, and the recovery copy and the storage file are written side by
-    // side (handOverBeforeQuit) while the window goes on answering. Once both
-    // are written `quit` runs; when one failed or did not finish within the
-    // bound, a box says what could not be written and offers Save As (then
-    // `quit`), quitting anyway, or staying (`stay`, as after a Save As not
-    // made). A quit answered begins its bound anew and waits, the window
-    // answering, for what is under way before `quit` runs. A close while a
-    // quit is under way does nothing.
-    void confirmQuit(std::function<void()> quit, std::function<void()> stay = {});
-    // A quit is under way: its keep, or its question.
-    bool quitUnderWay() const;
-    // Before the program quits, without waiting: the recovery copy and the
-    // storage file are handed the work as it is now, each to be written on
-    // its own thread. (A signal's quit, whose shut-down then waits for both.)
-    void handOverBeforeQuit();
+    // ---- the quit (project_files_quit.cpp)
+    // What the program does at the quit's turns, set once by it (each may be
+    // empty): `begins` as a quit begins (a later start waits for this copy to
+    // go), `stays` when the musician calls the quit off (later starts are
+    // answered again), `ends` when the program is to end now.
+    struct QuitSteps {
+        std::function<void()> begins;
+        std::function<void()> stays;
+        std::function<void()> ends;
+    };
+    QuitSteps quitSteps;
+    // The window's close: the quit begins (its bound runs, the recovery copy
+    // and the storage file are handed the work, to be written side by side)
+    // and the window goes on answering. Once both, and the file actions under
+    // way, are written the quit ends; when one failed or did not finish
+    // within the bound, a question says what could not be written, its text
+    // following the disk while it is open, and offers Save As... (the
+    // project written, then the quit), Quit Anyway, or Cancel (stay). A quit
+    // answered begins its bound anew and waits, the window answering, for
+    // what is under way before it ends. A close while a quit is under way
+    // does nothing.
+    void confirmQuit();
+    // A quit signal: the quit begins (from `began`, when the signal's handler
+    // saw it first) and ends at once, asking nothing; the shut-down waits for
+    // the writes within the bound. A question of the quit that is open, or its
+    // chooser, ends as part of this quit: the musician did not stay.
+    void quitOnSignal(std::optional<std::chrono::steady_clock::time_point> began = std::nullopt);
+    // A quit is under way: its keep, its question, its chooser or its end.
+    bool quitUnderWay() const { return quitStage != QuitStage::None; }
     bool isModified();
     juce::String projectName() const;
     void updateWindowTitle();
@@ -212,10 +225,7 @@ public:
     ChooseFile chooseFile;
     bool shownModified = false;
     bool busy = false;
-    bool quitQuestionOpen = false;
     bool closing = false;  // the page is going: no action follows a write's end
-    // The keep of the window's quit under way, or the last one.
-    std::unique_ptr<QuitKeeping> quitKeeping;
     // The largest project text Save and the autosave write: what opens again.
     std::uintmax_t largestProjectBytes = files::kMaxProjectFileBytes;
     // Shows the styles folder; watches the program it starts until it ends.
@@ -226,22 +236,38 @@ private:
     // Where a chooser starts: the open project's folder, else the user's documents.
     juce::File chooserFolder() const;
     void saveThenContinue(int answer, std::function<void()> then);
-    // The window's quit once its keep ended: on at once when all was written
-    // (or nobody may be asked), else the question.
-    void quitOrAsk(const QuitKeeping::Kept& kept, std::function<void()> quit, std::function<void()> stay);
-    // Hands the work over (handOverBeforeQuit) and runs `then` once both
-    // files and the file actions under way are written, or the quit's bound
-    // passed, the window answering.
-    void keepThen(QuitKeeping::Done then);
+    // Where the quit is: none under way, the keep before it ends or asks, the
+    // question open, the question's chooser open, or its end under way. An
+    // answer, a chooser's choice or a keep's end that comes at another stage
+    // (a signal ended the quit meanwhile) does nothing.
+    enum class QuitStage { None, Keeping, Asking, Choosing, Ending };
+    // The one place a quit begins: its bound runs (from `began`, else now,
+    // unless it runs already), later starts wait for this copy to go, and the
+    // work as it is now is handed to its writers (handOverBeforeQuit).
+    void beginQuit(std::optional<std::chrono::steady_clock::time_point> began = std::nullopt);
+    // The program ends now: the keep's looks stop and the question goes.
+    void endQuit();
+    // The musician called the quit off (Cancel, the Save As chooser cancelled).
+    void stayAfterQuit();
+    // Before the program quits, without waiting: the recovery copy and the
+    // storage file are handed the work as it is now, each to be written on
+    // its own thread.
+    void handOverBeforeQuit();
+    // The quit once its keep ended: on at once when all was written (or
+    // nobody may be asked), else the question, which names the files of the
+    // question's own Save As that were `notSaved` as well.
+    void quitOrAsk(const QuitKeeping::Kept& kept, const juce::StringArray& notSaved = {});
     // The question's Save As...: the project written off the window, then the
-    // quit, within the bound begun when the name is chosen; asked again when
-    // it, or a file of the work, could not be written; `stay` when the
-    // chooser was cancelled.
-    void saveAsThenQuit(std::function<void()> quit, std::function<void()> stay);
+    // quit, within the bound begun when the name is chosen; asked again
+    // (and said on standard error) when it could not be written, a quit with
+    // the file named at the end when it did not finish in time; a stay when
+    // the chooser was cancelled.
+    void saveAsThenQuit();
     // Looks, without waiting, at the storage file, the recovery copy and the
-    // file actions under way until all are written or past the quit's
-    // bound; then `done` with what was not written.
-    void keepForTheQuit(QuitKeeping::Done done);
+    // file actions under way (QuitKeeping) until all are written or past
+    // the quit's bound, then `done` with what was not written; or, following,
+    // for as long as the look lives, `done` whenever that changed.
+    void keepForTheQuit(QuitKeeping::Done done, QuitKeeping::Looks looks = QuitKeeping::Looks::UntilEnded);
     // How the recovery copy's write for the quit ended, as far as is known now.
     QuitKeeping::End recoveryKept();
     void chooseSaveFile(const juce::String& title, std::function<void(const juce::File&)> chosen,
@@ -296,6 +322,10 @@ private:
     // project came, does not take its own back nor make its file current.
     std::uint64_t saveStamps = 0;
     std::uint64_t projectsPutInPlace = 0;
+    QuitStage quitStage = QuitStage::None;
+    // The quit's looks under way: its keep, or the question's following.
+    std::unique_ptr<QuitKeeping> quitKeeping;
+    juce::Component::SafePointer<juce::AlertWindow> quitQuestion;  // while it is open
     // Made last and stopped first: their outcomes reach the members above.
     std::unique_ptr<FileActions> fileActions;
     std::unique_ptr<RecoveryWriter> recovery;

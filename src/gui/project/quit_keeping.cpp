@@ -6,24 +6,24 @@
 namespace lr8::gui {
 
 QuitKeeping::QuitKeeping(std::string storageFile, Look storageLook, std::string recoveryFile, Look recoveryLook,
-                         Done whenDone, LookAtOthers othersLook)
+                         Done whenDone, LookAtOthers othersLook, Looks howLong)
     : storagePath(std::move(storageFile)),
       storage(std::move(storageLook)),
       recoveryPath(std::move(recoveryFile)),
       recovery(std::move(recoveryLook)),
       done(std::move(whenDone)),
-      others(std::move(othersLook)) {
-    startTimer(kLookEveryMs);
+      others(std::move(othersLook)),
+      looks(howLong) {
+    startTimer(looks == Looks::Follow ? kFollowEveryMs : kLookEveryMs);
 }
 
 QuitKeeping::~QuitKeeping() { stopTimer(); }
 
-void QuitKeeping::timerCallback() {
+std::optional<QuitKeeping::Kept> QuitKeeping::look() const {
     const End stored = storage();
     const End recovered = recovery();
     const Others files = others ? others() : Others{};
-    if (!stored.written || !recovered.written || !files.ended) return;
-    stopTimer();
+    if (!stored.written || !recovered.written || !files.ended) return std::nullopt;
     Kept kept;
     const juce::String storageFile = placeName(WorkKeeping::Place::Storage) + " " + utf8(storagePath);
     const juce::String recoveryCopy = placeName(WorkKeeping::Place::Recovery) + " " + utf8(recoveryPath);
@@ -36,12 +36,27 @@ void QuitKeeping::timerCallback() {
         kept.keptIn = storageFile + " and " + recoveryCopy;
     else if (!stored.trouble || !recovered.trouble)
         kept.keptIn = stored.trouble ? recoveryCopy : storageFile;
+    return kept;
+}
+
+void QuitKeeping::timerCallback() {
+    const std::optional<Kept> kept = look();
+    if (!kept || (looks == Looks::Follow && kept == said)) return;
+    if (looks == Looks::UntilEnded) stopTimer();
+    said = kept;
     // The last thing it does: the owner may let it go from here.
-    const Done then = std::move(done);
-    then(kept);
+    const Done then = done;
+    then(*kept);
+}
+
+juce::String quitQuestionTitle(const QuitKeeping::Kept& kept) {
+    return kept.notKept.isEmpty() ? "Your work is kept" : "Your work could not be kept";
 }
 
 juce::String quitQuestionText(const QuitKeeping::Kept& kept) {
+    if (kept.notKept.isEmpty())
+        return "Lyrane 8 has written the work since it asked: it is kept in " + kept.keptIn +
+               ", so nothing is lost if you quit now.";
     const juce::String written = "Lyrane 8 could not write\n" + kept.notKept.joinIntoString("\n") + "\n\n";
     if (kept.keptIn.isNotEmpty())
         return written + "The work is kept in " + kept.keptIn +

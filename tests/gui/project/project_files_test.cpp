@@ -248,7 +248,8 @@ TEST(ProjectFiles, AQuitGoesOnOnceTheWorkIsWritten) {
     stage.files->quiet = false;  // a question would open a box: none may be needed
     stage.setTempo(121);
     bool quit = false;
-    stage.files->confirmQuit([&quit] { quit = true; });
+    stage.files->quitSteps.ends = [&quit] { quit = true; };
+    stage.files->confirmQuit();
     EXPECT_TRUE(runMessageLoopUntil([&quit] { return quit; }));
 
     files::ProjectDocument defaults, document;
@@ -269,7 +270,8 @@ TEST(ProjectFiles, AQuietQuitGoesOnWhenTheWorkCannotBeWritten) {
     ProjectFilesStage stage(juce::File((blocked.path() / "blocker" / "s.recovery").string()),
                             (blocked.path() / "blocker" / "s.json").string());
     bool quit = false;
-    stage.files->confirmQuit([&quit] { quit = true; });
+    stage.files->quitSteps.ends = [&quit] { quit = true; };
+    stage.files->confirmQuit();
     EXPECT_TRUE(runMessageLoopUntil([&quit] { return quit; }));
     EXPECT_EQ(stage.view.hooks.keeping.failing().size(), 1u) << "the recovery copy, heard at once";
 }

@@ -160,23 +160,32 @@ TEST_F(ProjectFilesWindowTest, SaveForAnUntitledProjectAsksForAFileAndACancelled
 }
 
 // A quit whose work cannot be written asks first: Cancel stays, Quit Anyway
-// quits, Save As quits once the project is written elsewhere.
+// quits, Save As quits once the project is written elsewhere, and asks again,
+// naming the file, when it could not be.
 TEST_F(ProjectFilesWindowTest, AQuitWhoseWorkCannotBeWrittenAsksFirst) {
+    enum class Then { Stays, Quits, AsksAgain };
     struct Case {
         const char* answer;
-        bool quits;
+        bool chosenWritable;  // where the chooser's Save As writes
+        Then then;
     };
-    for (const Case& c : {Case{"Cancel", false}, Case{"Quit Anyway", true}, Case{"Save As...", true}}) {
-        SCOPED_TRACE(c.answer);
+    const Case cases[] = {{"Cancel", true, Then::Stays},
+                          {"Quit Anyway", true, Then::Quits},
+                          {"Save As...", true, Then::Quits},
+                          {"Save As...", false, Then::AsksAgain}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.answer) + (c.chosenWritable ? "" : " to a file that cannot be written"));
         const lr8::test::TempFolder blocked;
         blocked.write("blocker", "a file where a folder should be");
         const juce::File blocker = juce::File(juce::String(blocked.path().string())).getChildFile("blocker");
         ProjectFilesStage failing(blocker.getChildFile("s.recovery"),
                                   blocker.getChildFile("s.json").getFullPathName().toStdString());
         failing.files->quiet = false;
-        failing.scriptChooser(stage.folder("kept.lyrane"));
+        const juce::File chosen = c.chosenWritable ? stage.folder("kept.lyrane") : blocker.getChildFile("kept.lyrane");
+        failing.scriptChooser(chosen);
         bool quit = false, stayed = false;
-        failing.files->confirmQuit([&quit] { quit = true; }, [&stayed] { stayed = true; });
+        failing.files->quitSteps = {{}, [&stayed] { stayed = true; }, [&quit] { quit = true; }};
+        failing.files->confirmQuit();
         juce::AlertWindow* question = nullptr;
         ASSERT_TRUE(runMessageLoopUntil(
             [&] { return (question = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; }));
@@ -189,18 +198,76 @@ TEST_F(ProjectFilesWindowTest, AQuitWhoseWorkCannotBeWrittenAsksFirst) {
         if (c.answer == std::string("Quit Anyway")) failing.view.snapshot(*question, "quit_not_kept");
         EXPECT_FALSE(quit) << "nothing happens before the answer";
 
+        const juce::Component::SafePointer<juce::AlertWindow> first(question);
         question->triggerButtonClick(c.answer);
-        if (c.quits) {
+        if (c.then == Then::Quits) {
             EXPECT_TRUE(runMessageLoopUntil([&] { return quit; }));
+        } else if (c.then == Then::AsksAgain) {
+            juce::AlertWindow* again = nullptr;
+            ASSERT_TRUE(runMessageLoopUntil([&] {
+                again = newestDesktopWindow<juce::AlertWindow>(&window);
+                return first == nullptr && again != nullptr && again->getName() == "Your work could not be kept";
+            }));
+            const juce::String askedAgain = again->getDescription();
+            EXPECT_TRUE(askedAgain.contains("the file " + chosen.getFullPathName() + " (")) << askedAgain;
+            EXPECT_FALSE(quit);
+            const juce::Component::SafePointer<juce::AlertWindow> shown(again);
+            again->triggerButtonClick("Cancel");
+            ASSERT_TRUE(runMessageLoopUntil([&] { return shown == nullptr; }));
+            // The failed save's own notice, which the musician closes.
+            auto* notice = newestDesktopWindow<juce::AlertWindow>(&window);
+            ASSERT_NE(notice, nullptr);
+            EXPECT_EQ(notice->getName(), "The project was not saved");
+            notice->getPeer()->handleUserClosingWindow();  // the window manager's close
+            runMessageLoop(50);
         } else {
             runMessageLoop(200);
             EXPECT_FALSE(quit);
         }
-        EXPECT_EQ(stayed, !c.quits) << "a quit called off takes later starts' requests again";
-        if (c.answer == std::string("Save As...")) {
-            EXPECT_TRUE(stage.folder("kept.lyrane").existsAsFile());
-        }
+        EXPECT_EQ(stayed, c.then != Then::Quits) << "a quit called off takes later starts' requests again";
+        EXPECT_EQ(chosen.existsAsFile(), c.answer == std::string("Save As...") && c.chosenWritable);
         runMessageLoop(50);
+    }
+}
+
+// A signal while the quit's question, or the chooser of its Save As..., is
+// open ends the quit once: the question goes, and the musician is never
+// taken to have stayed when the chooser is closed on the way out (as a stay,
+// it answered a start waiting for this copy "to front" from a copy going).
+TEST_F(ProjectFilesWindowTest, ASignalDuringTheQuitsQuestionEndsTheQuitAndNeverStays) {
+    for (const bool chooserOpen : {false, true}) {
+        SCOPED_TRACE(chooserOpen ? "the chooser open" : "the question open");
+        const lr8::test::TempFolder blocked;
+        blocked.write("blocker", "a file where a folder should be");
+        const juce::File blocker = juce::File(juce::String(blocked.path().string())).getChildFile("blocker");
+        ProjectFilesStage failing(blocker.getChildFile("s.recovery"),
+                                  blocker.getChildFile("s.json").getFullPathName().toStdString());
+        failing.files->quiet = false;
+        std::function<void(const juce::File&)> chooserAnswer;
+        failing.files->chooseFile = [&chooserAnswer](const ChooserRequest&, std::function<void(const juce::File&)> done) {
+            chooserAnswer = std::move(done);
+        };
+        int ends = 0;
+        bool stayed = false;
+        failing.files->quitSteps = {{}, [&stayed] { stayed = true; }, [&ends] { ++ends; }};
+        failing.files->confirmQuit();
+        juce::AlertWindow* question = nullptr;
+        ASSERT_TRUE(runMessageLoopUntil(
+            [&] { return (question = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; }));
+        if (chooserOpen) {
+            question->triggerButtonClick("Save As...");
+            ASSERT_TRUE(runMessageLoopUntil([&] { return chooserAnswer != nullptr; }));
+        }
+
+        failing.files->quitOnSignal();
+        EXPECT_EQ(ends, 1);
+        // The shut-down closes what is open beside the page, as a cancel.
+        if (chooserAnswer) chooserAnswer(juce::File());
+        EXPECT_TRUE(runMessageLoopUntil([&] { return newestDesktopWindow<juce::AlertWindow>(&window) == nullptr; }))
+            << "the question stays";
+        runMessageLoop(100);
+        EXPECT_FALSE(stayed);
+        EXPECT_EQ(ends, 1);
     }
 }
 

@@ -79,23 +79,26 @@ struct BusyWriters {
 // work while each writes on its own thread, and looks at them as a quit does
 // (QuitKeeping's looks: the writers' progress within a bound, the file
 // actions' end), now with a bound the writes run past, now with one they
-// keep (run under ThreadSanitizer by make test-tsan). Then it waits as a quit
-// does until every look says written: nothing is said to be stuck that was
-// not.
+// keep (run under ThreadSanitizer by make test-tsan). A look that counts the
+// file actions ended, none past the bound, has heard every one's outcome.
+// Then it waits as a quit does until every look says written: nothing is
+// said to be stuck that was not.
 TEST(QuitLooksThreads, LooksAtTheWritersWhileTheyWriteToASlowDiskStress) {
     constexpr int kRounds = 1000;
     BusyWriters writers;
-    const auto look = [&](std::chrono::milliseconds bound) {
+    int endedUnheard = 0;
+    const auto look = [&](std::chrono::milliseconds bound, int handed) {
         const Clock::time_point until = Clock::now() + bound;
         (void)writers.storage.progressWithin(bound, until);
         (void)writers.recoveryWithin(bound, until);
-        (void)writers.actions.endWithin(bound, until);
-        writers.actions.takeOutcomes();
+        const FileActions::End end = writers.actions.endWithin(bound, until);
+        endedUnheard += end.ended && end.stuck.isEmpty() && writers.heard != handed;
     };
     for (int round = 1; round <= kRounds; ++round) {
         writers.hand(round);
-        look(round % 2 == 0 ? 1ms : 1min);
+        look(round % 2 == 0 ? 1ms : 1min, round);
     }
+    EXPECT_EQ(endedUnheard, 0) << "file actions counted ended before their outcomes were heard";
 
     // The quit: looks until every write ended, within a generous limit.
     const Clock::time_point until = Clock::now() + 1min;
@@ -104,12 +107,12 @@ TEST(QuitLooksThreads, LooksAtTheWritersWhileTheyWriteToASlowDiskStress) {
         const app::HandOverThread::Progress stored = writers.storage.progressWithin(1min, until);
         const app::HandOverThread::Progress recovered = writers.recoveryWithin(1min, until);
         const FileActions::End others = writers.actions.endWithin(1min, until);
-        writers.actions.takeOutcomes();
         done = stored.written && recovered.written && others.ended;
         if (done) {
             EXPECT_EQ(stored.trouble, std::nullopt);
             EXPECT_EQ(recovered.trouble, std::nullopt);
             EXPECT_TRUE(others.stuck.isEmpty()) << others.stuck.joinIntoString("; ");
+            EXPECT_EQ(writers.heard, kRounds) << "counted ended before every outcome was heard";
         } else {
             std::this_thread::sleep_for(1ms);
         }

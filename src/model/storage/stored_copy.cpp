@@ -154,6 +154,16 @@ std::string firstFreeName(const std::string& base) {
     }
 }
 
+std::optional<std::string> copyHolding(const std::string& base,
+                                       const std::vector<std::pair<std::string, std::string>>& entries,
+                                       std::uintmax_t limit) {
+    for (int n = 0; somethingAt(nameAt(base, n)); ++n) {
+        const StoredCopy copy = readStoredCopy(nameAt(base, n), limit, false);
+        if (copy.whole() && copy.entries == entries) return copy.name;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> moveUnderFreeName(const std::string& from, const std::string& base, std::string* why) {
     for (int n = 0;; ++n) {
         const std::string name = nameAt(base, n);

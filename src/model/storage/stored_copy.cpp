@@ -164,9 +164,13 @@ std::optional<std::string> copyHolding(const std::string& base,
     return std::nullopt;
 }
 
-std::optional<std::string> moveUnderFreeName(const std::string& from, const std::string& base, std::string* why) {
+namespace {
+
+// `from` moved to the first free name `nameAt` gives for 0, 1, ...
+template <typename NameAt>
+std::optional<std::string> moveToFirstFree(const std::string& from, const NameAt& nameAt, std::string* why) {
     for (int n = 0;; ++n) {
-        const std::string name = nameAt(base, n);
+        const std::string name = nameAt(n);
         if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return name;
         if (errno == EEXIST) continue;
         // A file system that cannot refuse to replace: a hard link never does.
@@ -178,6 +182,19 @@ std::optional<std::string> moveUnderFreeName(const std::string& from, const std:
         failed(why, systemReason(errno));
         return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<std::string> moveUnderFreeName(const std::string& from, const std::string& base, std::string* why) {
+    return moveToFirstFree(
+        from, [&base](int n) { return nameAt(base, n); }, why);
+}
+
+std::optional<std::string> moveUnderFreeName(const std::string& from, const std::string& stem,
+                                             const std::string& extension, std::string* why) {
+    return moveToFirstFree(
+        from, [&](int n) { return stem + (n == 0 ? std::string() : "-" + std::to_string(n + 1)) + extension; }, why);
 }
 
 }  // namespace lr8::model

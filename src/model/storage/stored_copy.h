@@ -78,5 +78,9 @@ std::optional<std::string> copyHolding(const std::string& base,
 // `from` moved (never read, never copied) to the first free name of `base`:
 // that name, or nothing with the system's reason.
 std::optional<std::string> moveUnderFreeName(const std::string& from, const std::string& base, std::string* why);
+// The same where the name must keep its extension, for a file to open:
+// "<stem><extension>", else "<stem>-2<extension>", "-3", ...
+std::optional<std::string> moveUnderFreeName(const std::string& from, const std::string& stem,
+                                             const std::string& extension, std::string* why);
 
 }  // namespace lr8::model

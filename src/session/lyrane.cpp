@@ -39,7 +39,7 @@ Lyrane::Lyrane(EngineIo* io, TimerQueue* timers, model::KeyValueStorage* storage
     if (isClockDivision(storedDiv)) clockDiv = storedDiv;
     convertStepGridToNotes();
     readSlotMix();
-    loadSession();
+    storedSessionRead = loadSession();
     this->timers->setInterval([this] { saveSession(); }, kSessionSavePeriodMs);
     this->timers->setInterval([this] { updateSlotActivity(); }, kSlotActivityPeriodMs);
     applyMuteSolo();

@@ -37,6 +37,7 @@
 #include "model/player/step_player.h"
 #include "model/storage/key_value_storage.h"
 #include "model/storage/write_turn.h"
+#include "model/storage/project_of_work.h"
 #include "session/automation/lane_info.h"
 #include "session/documents/clear_scope.h"
 #include "session/documents/session_document.h"
@@ -601,7 +602,10 @@ public:
     // the way are warnings, a refused session value is the one error.
     // The document is taken by value so that a caller done with it can move
     // it in: its extensions can be most of a large file.
-    files::LoadReport applyProject(files::ProjectDocument document);
+    // The work put in place belongs to `project` (projectOfWork), when one
+    // is given, in the session handed over with it.
+    files::LoadReport applyProject(files::ProjectDocument document,
+                                   std::optional<model::ProjectOfWork> project = std::nullopt);
     // applyProject without saving the session, for a document whose session
     // value is made already (files::projectToSessionValue needs no lock); its
     // extensions and random block are moved out.
@@ -613,7 +617,16 @@ public:
     // be read leaves the session untouched. Takes `lock` itself for the
     // defaults, for putting the project in place and for saving the session,
     // and reads the text with it released, so the caller should not hold it.
-    files::LoadReport loadProjectText(const std::string& text);
+    // The work put in place belongs to `project` (projectOfWork) from the
+    // same hold of the lock on, when one is given.
+    files::LoadReport loadProjectText(const std::string& text,
+                                      std::optional<model::ProjectOfWork> project = std::nullopt);
+    // The work belongs to `project` from now on; where that changed, the
+    // session is handed over at once, so that the storage file names it.
+    // Work put in place (New, Open) is named as it is put in place, by
+    // applyProject and loadProjectText: neither the old work under the new
+    // project nor the new under the old ever goes out.
+    void belongsTo(const model::ProjectOfWork& project);
     // A save's meta, set before the project text is made: the file's name,
     // "created" only while empty, "modified", the program that wrote it, no
     // migration note, this program's engine numbers. Returns the meta as it
@@ -803,6 +816,12 @@ public:
     // 1. output sink and project texts
     std::function<void(const PlayedEvent&)> playedSink;
     files::ProjectMeta meta;
+    // The project file the work belongs to, which every session handed over
+    // names in the same write (sessionSink's caller reads it); none until the
+    // page or the stored session names one, so that a session of an older
+    // version, which names none, is not made to look newer by naming one
+    // before the start has judged it.
+    std::optional<model::ProjectOfWork> projectOfWork;
     // Carried from the project opened, shared with what captures them.
     json::SharedValue extensions;
     json::SharedValue musicRandom;
@@ -842,6 +861,9 @@ public:
     // The names taken by KEEPs whose sounds are not stored yet.
     std::vector<std::string> keepsUnderWay;
     std::function<void(json::Value)> sessionSink;
+    // Whether the constructor read a stored session (the start judges the
+    // stored session against the recovery copy only when it did).
+    bool storedSessionRead = false;
     std::vector<std::string> migrationNotes;
     // Patterns a load found past the safety bound on a pattern's notes, and
     // how many it left out: "music.slots[2] CAPTURED P5: 76 notes past 1024,

@@ -270,8 +270,28 @@ TEST_F(FileActionsOnASlowDisk, SaveAsFromTheQuitsQuestionEndsWithinTheBoundWhate
                                               folder.getChildFile("disk/Untitled.lyrane").getFullPathName()))
             << said.loadFileAsString();
         EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
-        program.reset();
-        manager.reset();
+        OnASlowDisk::ended();
+
+        // The next start, on a quick disk, finds the save's temporary whole,
+        // puts it in place as the project (there was none) and names it; it
+        // was found by nothing, and Open did not list it. The page shows the
+        // newest work the storage file and the recovery copy hold: on the 6 s
+        // disk the click, written while the question waited; on the 300 s
+        // disk, where neither was ever written, the work before it, the
+        // click being in the project named.
+        const juce::File song = folder.getChildFile("disk/Untitled.lyrane");
+        const juce::File temporary = song.getSiblingFile("Untitled.lyrane.tmp");
+        start("quit_save_as_" + std::to_string(flushMs), {0, false}, flushMs < 10000 ? kMainTitle + " *" : kMainTitle,
+              true);
+        ASSERT_FALSE(HasFatalFailure()) << said.loadFileAsString();
+        EXPECT_TRUE(hasLineStarting(said, "",
+                                    "An unfinished save of " + song.getFullPathName() + " was found in " +
+                                        temporary.getFullPathName() + "; " + song.getFullPathName() +
+                                        " was not there, and it is that file now."))
+            << said.loadFileAsString();
+        EXPECT_EQ(projectActiveSlot(song), 2) << "the newest work";
+        EXPECT_FALSE(temporary.exists());
+        OnASlowDisk::ended();
     }
 }
 

@@ -20,8 +20,9 @@ TEST(PageWindow, ShowsThePageAt917AndWithTheAutomationPanelAt1427) {
     EXPECT_EQ(f.window->getName(), "Lyrane 8 - Untitled") << "the File menu names the project";
     EXPECT_EQ(f.view->getWidth(), 917);
     EXPECT_EQ(f.window->getContentComponent()->getWidth(), 917) << "a 1920-wide display needs no scaling";
-    writePng(f.window->getContentComponent()->createComponentSnapshot(f.window->getContentComponent()->getLocalBounds()),
-             outputFile("page_917.png"));
+    writePng(
+        f.window->getContentComponent()->createComponentSnapshot(f.window->getContentComponent()->getLocalBounds()),
+        outputFile("page_917.png"));
     writePng(f.view->getPage().createComponentSnapshot(f.view->getPage().getLocalBounds()),
              outputFile("page_917_whole.png"));
     const juce::Rectangle<int> block(f.view->keyboardBlockX(), f.view->keyboardBlockY(), 877, 171);
@@ -32,8 +33,9 @@ TEST(PageWindow, ShowsThePageAt917AndWithTheAutomationPanelAt1427) {
     EXPECT_EQ(f.view->getWidth(), 1427);
     EXPECT_EQ(f.window->getContentComponent()->getWidth(), 1427) << "the window follows the view";
     EXPECT_TRUE(f.view->getAutoSection().isShowing());
-    writePng(f.window->getContentComponent()->createComponentSnapshot(f.window->getContentComponent()->getLocalBounds()),
-             outputFile("page_1427.png"));
+    writePng(
+        f.window->getContentComponent()->createComponentSnapshot(f.window->getContentComponent()->getLocalBounds()),
+        outputFile("page_1427.png"));
 }
 
 TEST(PageWindow, TheAutomationPanelShowsItsLanesAndOpensItsMenus) {
@@ -56,8 +58,9 @@ TEST(PageWindow, TheAutomationPanelShowsItsLanesAndOpensItsMenus) {
     EXPECT_TRUE(runMessageLoopUntil([&] { return panel.lanesView().isShowing(); }));
     ASSERT_TRUE(panel.lanesView().isShowing());
     EXPECT_EQ(panel.lanesView().getRows().size(), 4u);
-    writePng(f.window->getContentComponent()->createComponentSnapshot(f.window->getContentComponent()->getLocalBounds()),
-             outputFile("page_1427_lanes.png"));
+    writePng(
+        f.window->getContentComponent()->createComponentSnapshot(f.window->getContentComponent()->getLocalBounds()),
+        outputFile("page_1427_lanes.png"));
 
     // A click on a row's name opens the row menu and writes nothing.
     const juce::Rectangle<int> row = panel.laneRowBounds(0, 1);

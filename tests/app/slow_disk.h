@@ -71,7 +71,26 @@ inline const juce::String kMainTitle = "Lyrane 8 - Untitled";
 inline const juce::String kQuestion = "Your work could not be kept";
 inline const juce::String kNotKept = "Your work is not being kept";
 
+// The boxes a start may show, each answered by its one button.
+inline const juce::String kStartBoxes[] = {"The newest work was restored", "Newer work was found",
+                                           "The stored session was set aside", "Lyrane 8 found work from its last run"};
+inline const juce::String kSaveAsChooser = "Save the project as";
+inline constexpr int kChooserShownMs = 20000;
+// The chooser's field for the file's name, as a share of its height from its top.
+inline constexpr double kFileNameFieldAt = 0.87;
+// Of a question's three buttons, the first's middle is this far left of the box's.
+inline constexpr int kButtonApart = 100;
+
 inline double secondsOf(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+inline juce::String titleOf(const juce::String& project, bool changed) {
+    return "Lyrane 8 - " + project + (changed ? " *" : "");
+}
+
+// The active slot a project file (or the recovery copy) holds, or -1.
+inline int projectActiveSlot(const juce::File& project) {
+    return juce::JSON::parse(project).getProperty("editor", {}).getProperty("activeSlot", -1);
+}
 
 inline bool samePixels(const juce::Image& a, const juce::Image& b) {
     if (a.getBounds() != b.getBounds()) return false;
@@ -123,7 +142,9 @@ struct OnASlowDisk : ::testing::Test {
                        {"LR8_SLOW_DISK_FOLDER", diskFolder.getChildFile(slowOnly).getFullPathName().toStdString()},
                        {"LR8_SLOW_DISK_MS", std::to_string(disk.flushMs)},
                        {"LR8_SLOW_DISK_REFUSE_RENAMES", disk.refusesRenames ? "1" : "0"},
-                       {"LR8_SLOW_DISK_LOG", folder.getChildFile("slow_steps.txt").getFullPathName().toStdString()}};
+                       {"LR8_SLOW_DISK_LOG", folder.getChildFile("slow_steps.txt").getFullPathName().toStdString()},
+                       {"LR8_SLOW_DISK_MS_FILE", diskMsFile().getFullPathName().toStdString()}};
+        diskTakes(disk.flushMs);
         ASSERT_TRUE(folder.getChildFile("runtime").createDirectory());
         // The user's documents, where the choosers start, are on the disk too.
         const juce::File userDirs = folder.getChildFile("home/.config/user-dirs.dirs");
@@ -142,6 +163,11 @@ struct OnASlowDisk : ::testing::Test {
             << "the window manager never framed the window";
         ASSERT_TRUE(windows->staysPut(page, kShownMs)) << "the framed window never stayed put";
     }
+
+    // From now on every flush and rename on the disk takes `ms` (the program
+    // need not start again).
+    void diskTakes(int ms) const { ASSERT_TRUE(diskMsFile().replaceWithText(juce::String(ms))); }
+    juce::File diskMsFile() const { return folder.getChildFile("disk_ms.txt"); }
 
     // A start of the program on the same storage file and disk.
     std::unique_ptr<test::RunningProgram> startAnother(const juce::File& standardError) const {
@@ -221,6 +247,52 @@ struct OnASlowDisk : ::testing::Test {
         return xdotool("mousemove " + std::to_string(box.getCentreX()) + " " + std::to_string(row) + " click 1");
     }
 
+    // Answers every box the start shows; a box comes with the page or
+    // within a frame or two of it.
+    void answerStartBoxes() const {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        for (const juce::String& title : kStartBoxes) {
+            if (!windows->titled(title)) continue;
+            ASSERT_TRUE(clickMiddleButton(title)) << title;
+            ASSERT_TRUE(waitFor([&] { return !windows->titled(title).has_value(); }, kShownMs)) << title;
+        }
+    }
+
+    // The page takes the keys, as after a click into it.
+    void focusThePage() const {
+        const juce::Point<int> plain = onScreen(spots.plain);
+        ASSERT_TRUE(xdotool("mousemove " + std::to_string(plain.x) + " " + std::to_string(plain.y) + " click 1"));
+    }
+
+    // FILE > Save As... (Ctrl+Shift+S) with `name` typed into the chooser's
+    // field and its Save; with `untilTitled`, until the title names it.
+    void saveAs(const juce::String& name, bool untilTitled = true) const {
+        ASSERT_TRUE(xdotool("key ctrl+shift+s"));
+        ASSERT_TRUE(waitFor([&] { return windows->titled(kSaveAsChooser).has_value(); }, kChooserShownMs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the box takes the keys once shown
+        const juce::Rectangle<int> box = windows->bounds(*windows->titled(kSaveAsChooser));
+        const juce::Point<int> field(box.getX() + box.getWidth() / 2,
+                                     box.getY() + static_cast<int>(box.getHeight() * kFileNameFieldAt));
+        ASSERT_TRUE(xdotool("mousemove " + std::to_string(field.x) + " " + std::to_string(field.y) +
+                            " click 1 key ctrl+a type --delay 30 " + name.toStdString() + ".lyrane"));
+        ASSERT_TRUE(xdotool("key Return"));
+        ASSERT_TRUE(waitFor([&] { return !windows->titled(kSaveAsChooser).has_value(); }, kChooserShownMs));
+        if (untilTitled) {
+            ASSERT_TRUE(waitFor([&] { return windows->titled(titleOf(name, false)).has_value(); }, kRestWithinMs))
+                << "never saved as " << name;
+        }
+    }
+
+    // Clicks the question's button: 1, 2 or 3 from the left.
+    bool answerQuestion(int button) const {
+        const auto box = windows->titled(kQuestion);
+        if (!box) return false;
+        const juce::Rectangle<int> bounds = windows->bounds(*box);
+        const int row = bounds.getY() + static_cast<int>(bounds.getHeight() * kButtonRowBottom) - kButtonHalfHeight;
+        const int x = bounds.getCentreX() + (button - 2) * kButtonApart;
+        return xdotool("mousemove " + std::to_string(x) + " " + std::to_string(row) + " click 1");
+    }
+
     // The window closed as a musician closes it: Alt+F4 to the window manager.
     void closeWithKeys() const { xdotool("key alt+F4"); }
 
@@ -257,10 +329,7 @@ struct OnASlowDisk : ::testing::Test {
     }
 
     // The active slot the recovery copy holds, or -1.
-    int recoveredActiveSlot() const {
-        const juce::var copy = juce::JSON::parse(folder.getChildFile("disk/s.recovery/current.lyrane"));
-        return copy.getProperty("editor", {}).getProperty("activeSlot", -1);
-    }
+    int recoveredActiveSlot() const { return projectActiveSlot(folder.getChildFile("disk/s.recovery/current.lyrane")); }
 
     // The active slot a project file on the disk holds, or -1.
     int savedActiveSlot(const juce::String& name) const {

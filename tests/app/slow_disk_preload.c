@@ -7,6 +7,9 @@
 // write there takes that long too, as a disk that does not answer at all.
 // With LR8_SLOW_DISK_LOG=<file>, each slow step appends a line to that file
 // ("flush <path>", "write <path>", "rename <path>"), so a test can count them.
+// With LR8_SLOW_DISK_MS_FILE=<file>, each step takes the milliseconds that
+// file holds when it is there, so a test can make the disk slow or quick
+// again while the program runs; without it, LR8_SLOW_DISK_MS.
 // Everything outside the folder (the X connection, the lock files' folder if
 // elsewhere, standard error) goes at full speed.
 #define _GNU_SOURCE
@@ -27,6 +30,7 @@ static long delayMs;
 static int refuseRenames;
 static int slowWrites;
 static char stepLog[PATH_MAX];  // empty: the steps are not logged
+static char delayFile[PATH_MAX];  // empty: delayMs stays
 static pthread_once_t readOnce = PTHREAD_ONCE_INIT;
 
 static void readSettings(void) {
@@ -41,6 +45,21 @@ static void readSettings(void) {
     slowWrites = writes != NULL && strcmp(writes, "1") == 0;
     const char* log = getenv("LR8_SLOW_DISK_LOG");
     snprintf(stepLog, sizeof stepLog, "%s", log != NULL ? log : "");
+    const char* switched = getenv("LR8_SLOW_DISK_MS_FILE");
+    snprintf(delayFile, sizeof delayFile, "%s", switched != NULL ? switched : "");
+}
+
+// The delay now: the switch file's, where there is one, else the fixed one.
+static long currentDelayMs(void) {
+    if (delayFile[0] == '\0') return delayMs;
+    const int fd = open(delayFile, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return delayMs;
+    char digits[32];
+    const ssize_t n = read(fd, digits, sizeof digits - 1);
+    close(fd);
+    if (n <= 0) return delayMs;
+    digits[n] = '\0';
+    return strtol(digits, NULL, 10);
 }
 
 // One line, in one append, so that steps of several threads never mix.
@@ -86,10 +105,11 @@ static int pathOfDescriptor(int fd, const char* name, char* path) {
 // is the call's own).
 static void takeTheDelay(void) {
     const int saved = errno;
+    const long ms = currentDelayMs();
     struct timespec until;
     clock_gettime(CLOCK_MONOTONIC, &until);
-    until.tv_sec += delayMs / 1000;
-    until.tv_nsec += (delayMs % 1000) * 1000000L;
+    until.tv_sec += ms / 1000;
+    until.tv_nsec += (ms % 1000) * 1000000L;
     if (until.tv_nsec >= 1000000000L) {
         until.tv_sec += 1;
         until.tv_nsec -= 1000000000L;

@@ -435,5 +435,97 @@ TEST_F(OnASlowDisk, TheNextStartShowsTheNewestWorkEitherCopyKept) {
     EXPECT_EQ(recoveredActiveSlot(), 2);
 }
 
+// A saved project, then New, or Open of another project, and a change;
+// the recovery folder takes 6 s a flush and a rename, so its writes of the
+// new work do not finish before a SIGTERM's quit ends, while the storage
+// file keeps the new work. The next start shows it under its own name
+// (untitled, or the project opened) and a Save never writes the project
+// left: it came back as "proj *", and Ctrl+S wrote the new work over proj.
+TEST_F(OnASlowDisk, NewOrOpenComesBackUnderItsOwnNameNeverTheProjectLeft) {
+    slowOnly = "s.recovery";
+    for (const bool opened : {false, true}) {
+        SCOPED_TRACE(opened ? "Open" : "New");
+        const std::string name = opened ? "left_open" : "left_new";
+        start(name, {0, false});
+        focusThePage();
+        ASSERT_LT(clickPill(1), kClickShows);
+        saveAs("other");
+        ASSERT_LT(clickPill(3), kClickShows);
+        saveAs("proj");
+        const juce::File proj = folder.getChildFile("disk/proj.lyrane");
+        const juce::String projHolds = proj.loadFileAsString();
+        diskTakes(6000);
+        if (opened) {
+            ASSERT_TRUE(xdotool("key ctrl+o"));
+            ASSERT_TRUE(waitFor([&] { return windows->titled("Open a project").has_value(); }, kChooserShownMs));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const juce::Rectangle<int> box = windows->bounds(*windows->titled("Open a project"));
+            ASSERT_TRUE(xdotool("mousemove " + std::to_string(box.getCentreX()) + " " +
+                                std::to_string(box.getY() + static_cast<int>(box.getHeight() * kFileNameFieldAt)) +
+                                " click 1 key ctrl+a type --delay 30 other.lyrane"));
+            ASSERT_TRUE(xdotool("key Return"));
+            ASSERT_TRUE(waitFor([&] { return windows->titled(titleOf("other", false)).has_value(); }, kShownMs));
+        } else {
+            ASSERT_TRUE(xdotool("key ctrl+n"));
+            ASSERT_TRUE(waitFor([&] { return windows->titled(kMainTitle).has_value(); }, kShownMs));
+        }
+        ASSERT_LT(clickPill(2), kClickShows);
+        ASSERT_TRUE(waitFor([&] { return storedActiveSlot() == 2; }, kShownMs)) << "the storage file never kept it";
+        program->signal(SIGTERM);
+        endedAfter(Clock::now());
+        std::printf("%s, a change, SIGTERM: %s; the storage file holds slot %d, the recovery copy slot %d\n",
+                    opened ? "Open" : "New", program->state().c_str(), storedActiveSlot(), recoveredActiveSlot());
+        diskTakes(0);
+        ended();
+
+        start(name, {0, false}, titleOf(opened ? "other" : "Untitled", true), true);
+        ASSERT_FALSE(HasFatalFailure()) << said.loadFileAsString();
+        answerStartBoxes();
+        focusThePage();
+        ASSERT_TRUE(xdotool("key ctrl+s"));
+        if (opened) {
+            EXPECT_TRUE(
+                waitFor([&] { return projectActiveSlot(folder.getChildFile("disk/other.lyrane")) == 2; }, kShownMs));
+        } else {
+            ASSERT_TRUE(waitFor([&] { return windows->titled(kSaveAsChooser).has_value(); }, kChooserShownMs))
+                << "a Save of untitled work asks where";
+            ASSERT_TRUE(xdotool("key Escape"));
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_EQ(proj.loadFileAsString(), projHolds) << "a Save wrote the work over the project left";
+        ended();
+    }
+}
+
+// A kill two seconds into the first Save As of an untitled project, on a
+// disk that takes 6 s a flush and a rename: the project's temporary is
+// whole. The next start finds it, puts it in place as the project (there
+// was none) and names it in its box; it was found by nothing.
+TEST_F(OnASlowDisk, AKillDuringTheFirstSaveAsLeavesTheProjectFoundAtTheNextStart) {
+    start("first_save_as", {0, false});
+    focusThePage();
+    ASSERT_LT(clickPill(2), kClickShows);
+    diskTakes(6000);
+    saveAs("first", false);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const juce::File first = folder.getChildFile("disk/first.lyrane");
+    const juce::File temporary = first.getSiblingFile("first.lyrane.tmp");
+    ASSERT_TRUE(temporary.existsAsFile() && !first.exists()) << "the write was to be under way";
+    program->signal(SIGKILL);
+    endedAfter(Clock::now());
+    diskTakes(0);
+    ended();
+
+    start("first_save_as", {0, false}, titleOf("Untitled", true), true);
+    ASSERT_FALSE(HasFatalFailure()) << said.loadFileAsString();
+    EXPECT_TRUE(hasLineStarting(said, "",
+                                "An unfinished save of " + first.getFullPathName() + " was found in " +
+                                    temporary.getFullPathName() + "; " + first.getFullPathName() +
+                                    " was not there, and it is that file now."))
+        << said.loadFileAsString();
+    EXPECT_EQ(projectActiveSlot(first), 2);
+    EXPECT_FALSE(temporary.exists());
+}
+
 }  // namespace
 }  // namespace lr8::app

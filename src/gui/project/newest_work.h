@@ -1,33 +1,76 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 
-#include <juce_core/juce_core.h>
+#include "model/storage/project_of_work.h"
 
 namespace lr8::gui {
 
-// Which copy of the work the next start takes. The storage file's session
-// and the recovery copy are written side by side, so either may hold the
-// newer work when a run ends (a slow disk, a signal, a kill); each carries
-// the work count of the capture it was written from (model/storage/
-// work_count.h), and the larger count is the newer work. A copy of an older
-// version counts 0, older than any that counts; where neither counts, the
-// recovery copy is taken, as it always was.
+// Which copy of the work the next start takes, and what it says: one rule.
+// The storage file's session and the recovery copy are written side by side,
+// so either may hold the newer work when a run ends (a slow disk, a signal, a
+// kill), and a write of the recovery copy cut off after its temporary was
+// whole leaves the newest work there. Each carries the work count of the
+// capture it was written from (model/storage/work_count.h), and the larger
+// count is the newer work; a copy of an older version counts 0, older than
+// any that counts; where neither counts, the recovery copy is taken, as it
+// always was. No copy is newer than another that holds the same work. The
+// work's project comes from the copy taken, which names it in the same write
+// (model/storage/project_of_work.h); a copy of an older version names none,
+// and then the recovery folder's note ("state.json") names it, as it did.
+// Pure: the caller reads the copies and acts on the decision.
 
 // What one copy on the disk is known to hold before it is loaded.
 struct CopyOnDisk {
-    bool present = false;     // read whole within its bound
-    std::uint64_t count = 0;  // 0: none written in it
-    juce::Time written;       // the file's time: judges only copies that both count none
+    bool present = false;                         // something is there (a file, a stored session)
+    bool whole = false;                           // read whole within its bound (a session: read at start)
+    std::uint64_t count = 0;                      // 0: none written in it
+    std::optional<model::ProjectOfWork> project;  // none: written by an older version
+    std::int64_t writtenMs = 0;  // the file's time: judges only a temporary and a copy that both count none
 };
 
-// Of the recovery copy and the temporary its write left (a write cut off by
-// a kill, or one the disk did not finish), whether the temporary holds the
-// newer work.
-bool temporaryIsNewer(const CopyOnDisk& temporary, const CopyOnDisk& copy);
+// What the last run left of the work.
+struct CopiesLeft {
+    CopyOnDisk session;                    // the storage file's, loaded already by the application object
+    CopyOnDisk copy;                       // the recovery copy, "current.lyrane"
+    CopyOnDisk temporary;                  // the temporary the copy's last write left
+    bool temporaryHoldsCopysWork = false;  // the same work and project as the copy
+    bool storageTookItsTemporary = false;  // the storage file took newer work from its own temporary, and says so
+    std::string noteNames;                 // the project file "state.json" names; empty: none
+};
 
-// Whether the recovery copy counted `recovery` holds work at least as new
-// as the storage file's session counted `session` (0: none counted).
-bool recoveryIsNewest(std::uint64_t recovery, std::uint64_t session);
+// A copy of the recovery side, which the session may hold the work of.
+enum class RecoverySide { Copy, Temporary };
+
+// What the start does: one of these.
+enum class StartTakes {
+    Session,         // the session as stored: no recovery copy is there
+    SessionNewer,    // the session, newer work than the recovery copy: said
+    SessionAlike,    // the session, counted later than the recovery copy but holding its work: not said
+    Copy,            // the recovery copy
+    CopyNewerStill,  // the recovery copy, newer than what the storage file took from its temporary: said
+    Temporary,       // the temporary of the recovery copy, newer than it: it becomes the copy, said
+    CopyUnreadable,  // a recovery copy that does not read: the session stays, the report says why
+};
+
+struct StartDecision {
+    StartTakes takes = StartTakes::Session;
+    std::string project;  // the project file the work shown belongs to; empty: untitled
+
+    bool operator==(const StartDecision&) const = default;
+};
+
+// Whether the session, as the application object loaded it, holds the work
+// of that copy, of the same project: asked only where the answer decides.
+using SessionHolds = std::function<bool(RecoverySide)>;
+
+StartDecision decideStart(const CopiesLeft& left, const SessionHolds& sessionHolds);
+
+// Whether the start shows the recovery copy's work (or its temporary's):
+// the page's work is loaded from it.
+bool loadsRecoveryWork(StartTakes takes);
 
 }  // namespace lr8::gui

@@ -1,6 +1,8 @@
 #include "gui/project/project_files.h"
 #include "gui/kit/model_access.h"
 
+#include <filesystem>
+
 #include "files/project/project_file.h"
 #include "gui/kit/utf8.h"
 #include "gui/project/file_report_texts.h"
@@ -30,6 +32,9 @@ std::string applicationText() {
 
 ProjectFiles::ProjectFiles(ViewContext* viewContext, juce::File folder)
     : context(viewContext), recoveryFolder(std::move(folder)), chooseFile(nativeChooser(chooser)) {
+    begunWrites = std::make_shared<BegunWrites>(
+        recoveryFolder == juce::File() ? std::filesystem::path()
+                                       : std::filesystem::path(recoveryFolder.getFullPathName().toStdString()));
     fileActions = std::make_unique<FileActions>();
     // Each write is noted, so that a hard end at the quit's bound names it.
     RecoveryWriter::Write noted = [notes = context->core->writeNotes](const juce::File& file, const std::string& bytes,
@@ -156,8 +161,8 @@ void ProjectFiles::newProject() {
         fileBeingSaved = juce::File();
         act(*context, [](app::Lyrane& model) {
             files::ProjectDocument document;
-            model.defaultProject(document);  // meta: "Untitled", nothing else
-            model.applyProject(document);
+            model.defaultProject(document);                        // meta: "Untitled", nothing else
+            model.applyProject(document, model::ProjectOfWork{});  // untitled from the new work on
         });
         currentFile = juce::File();
         baselineText = freshProjectText();
@@ -198,8 +203,10 @@ bool ProjectFiles::openProject(const juce::File& file, bool askFirst) {
     busy = true;
     ++projectsPutInPlace;
     fileBeingSaved = juce::File();
+    // The work opened belongs to the file from the moment it is in place.
+    const model::ProjectOfWork opened{file.getFullPathName().toStdString(), true};
     files::LoadReport report =
-        actUnlocked(*context, [&text](app::Lyrane& model) { return model.loadProjectText(text); });
+        actUnlocked(*context, [&text, &opened](app::Lyrane& model) { return model.loadProjectText(text, opened); });
     std::string().swap(text);  // read: not kept beside the snapshot made next
     busy = false;
     if (!report.ok) {
@@ -255,6 +262,12 @@ std::chrono::milliseconds ProjectFiles::turnWait(bool offTheWindow) {
 
 bool ProjectFiles::writeFile(bool offTheWindow, const juce::File& target, app::FileActionWriter::Write write,
                              FileActions::Done done) {
+    // Noted before the write begins, where the next start looks for a
+    // temporary the write may leave unfinished.
+    write = [writes = begunWrites, noted = target.getFullPathName().toStdString(), write = std::move(write)] {
+        writes->before(noted);
+        return write();
+    };
     if (offTheWindow) {
         fileActions->write(target, std::move(write), std::move(done));
         return false;
@@ -340,6 +353,12 @@ void ProjectFiles::titleFor(const std::string& text) { titleFrom(text, lastHande
 void ProjectFiles::titleFrom(const std::string& text, std::uint64_t snapshot) {
     titleSnapshot = snapshot;
     shownModified = differsFromBaseline(text);
+    // The storage file's session names the project, and whether the work is
+    // in it as judged here, from its next write on.
+    const model::ProjectOfWork project{
+        currentFile == juce::File() ? std::string() : currentFile.getFullPathName().toStdString(),
+        currentFile != juce::File() && !shownModified};
+    act(*context, [&project](app::Lyrane& model) { model.belongsTo(project); });
     // Not while the page goes: a save that ends then has no window to name.
     if (onTitle && !closing) onTitle(kTitlePrefix + projectName() + (shownModified ? " *" : ""));
     context->hooks->dirty.exchange(true);

@@ -18,9 +18,11 @@
 #include "gui/project/file_dialogs.h"
 #include "gui/project/folder_opener.h"
 #include "gui/project/keeping_notices.h"
+#include "gui/project/newest_work.h"
 #include "gui/project/quit_keeping.h"
 #include "gui/project/recovery_files.h"
 #include "gui/project/recovery_writer.h"
+#include "gui/project/unfinished_writes.h"
 #include "gui/view_context.h"
 #include "session/lyrane.h"
 #include "session/runtime/session_saver.h"
@@ -290,20 +292,25 @@ private:
     void showStylesFolder();
     void handToRecovery(RecoveryWriter::Snapshot snapshot);
 
-    // ---- the restore at start (project_files_autosave.cpp)
-    struct LastWork {
-        bool restored = false;        // a recovery copy was loaded (or failed to)
-        bool sessionOver = false;     // the storage file's session is newer than `older`
-        bool copyHoldsWork = false;   // the recovery copy on the disk holds the work as restored
-        bool unrestoredCopy = false;  // a recovery copy is there that did not restore
-        RecoveryCopy older;           // the copy the session was taken over
-        juce::StringArray said;       // what the start's box says of it
-    };
-    void restoreNewestCopy(LastWork& last);
-    void keepTakenTemporary(const juce::File& temporary, const juce::File& copy, LastWork& last);
-    void sessionOverCopy(LastWork& last, bool carried);
-    void keepUnfinishedSave(const juce::File& project, juce::StringArray& said);
-    files::LoadReport loadRecovered(const std::string& text);
+    // ---- the restore at start (project_files_restore.cpp)
+    struct LeftAtStart;  // what the last run left of the work, as read
+    LeftAtStart readWhatWasLeft();
+    // Decides which copy the page shows (gui/project/newest_work.h) and loads
+    // it; a copy that does not load is passed over and the rule asked again.
+    // The recovery copy's report, when it does not restore, goes to `unrestored`.
+    StartDecision takeNewestWork(LeftAtStart& left, files::LoadReport& unrestored);
+    // Whether the work as loaded from the storage file's session holds the
+    // work of that copy (its meta and carried parts standing in for the
+    // session's, which keeps none) of the same project.
+    bool sessionHoldsWorkOf(const RecoveryCopy& copy, const CopyOnDisk& session);
+    // The project the decision names, made current with what it holds as the
+    // baseline (the meta and carried parts of a session taken come from it):
+    // the work's text as the page now has it.
+    std::string nameTheWork(const StartDecision& decision, const LeftAtStart& left);
+    juce::String keepTakenTemporary(LeftAtStart& left);
+    // The temporaries writes left beside `named`, the note's project and the
+    // files noted as written, kept or removed, and said.
+    void keepUnfinishedWrites(const std::string& named, const std::string& noteNames, juce::StringArray& said);
     // The project file read over the defaults; false when it is not whole.
     bool readProjectFile(const juce::File& file, files::ProjectDocument& document);
     // The meta and the parts a project carries unread, which the session does not keep.
@@ -326,6 +333,12 @@ private:
     // The quit's looks under way: its keep, or the question's following.
     std::unique_ptr<QuitKeeping> quitKeeping;
     juce::Component::SafePointer<juce::AlertWindow> quitQuestion;  // while it is open
+    // What the project file holds (the baseline), shared with the recovery
+    // copy's writer, which says in the copy whether the work equals it.
+    std::shared_ptr<const std::string> fileHolds;
+    // Notes each file a file action writes before its write begins, for the
+    // next start (shared with the file actions' thread).
+    std::shared_ptr<BegunWrites> begunWrites;
     // Made last and stopped first: their outcomes reach the members above.
     std::unique_ptr<FileActions> fileActions;
     std::unique_ptr<RecoveryWriter> recovery;

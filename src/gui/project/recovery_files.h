@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <juce_core/juce_core.h>
+
+#include "model/storage/project_of_work.h"
 
 namespace lr8::gui {
 
@@ -22,21 +25,29 @@ inline constexpr std::uintmax_t kMaxRecoveryStateBytes = 64u * 1024u;
 // so "written" is when the recovery copy was last given to that file.
 std::string recoveryStateText(const juce::String& projectPath);
 
-// The recovery copy is a project file whose first member is the work count
-// (model/storage/work_count.h) of the capture it was written from, as
-// digits in a string: {"lyrane8.workCount":"42", ...the project...}. It is
-// taken off again as the copy is read; a copy without it (written by an
-// older version) counts 0.
-std::string countedRecoveryText(const std::string& projectText, std::uint64_t count);
+// The recovery copy is a project file whose first members are the copy's
+// own: the work count (model/storage/work_count.h) of the capture it was
+// written from, as digits in a string, and the project file the work belongs
+// to: {"lyrane8.workCount":"42","lyrane8.project":{"file":"/a.lyrane",
+// "saved":true}, ...the project...}. They are taken off again as the copy is
+// read; a copy without them (written by an older version) counts 0 and
+// names no project.
+std::string countedRecoveryText(const std::string& projectText, std::uint64_t count,
+                                const model::ProjectOfWork& project);
 
 // A recovery copy (or its temporary) as read back: the project text without
-// its count.
+// the copy's own members.
 struct RecoveryCopy {
-    bool read = false;        // the file was there and read whole within the bound
-    std::string text;         // the project text
-    std::uint64_t count = 0;  // 0: none written in it
-    std::string unreadable;   // why it was not read, when it was there
+    bool read = false;                            // the file was there and read whole within the bound
+    std::string text;                             // the project text
+    std::uint64_t count = 0;                      // 0: none written in it
+    std::optional<model::ProjectOfWork> project;  // none: written by an older version
+    std::string unreadable;                       // why it was not read, when it was there
 };
+
+// The project text of a recovery copy's text, the copy's own members taken
+// off, with what they said; a project file's text comes back as it is.
+RecoveryCopy recoveryCopyOfText(std::string text);
 
 // Reads the copy at `file`: nothing read when there is no file.
 RecoveryCopy readRecoveryCopy(const juce::File& file);

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "files/project/project_as_loaded.h"
 #include "gui/project/file_writes.h"
 #include "gui/project/recovery_files.h"
 #include "session/runtime/session_saver.h"
@@ -33,10 +34,11 @@ std::shared_ptr<const std::string> RecoveryWriter::Snapshot::takeText() {
 struct RecoveryWriter::Work {
     juce::File folder;
     Write write;
-    std::shared_ptr<const std::string> lastWritten;  // the copy's text, or the work's remembered as kept
-    std::uint64_t countInPlace = 0;                  // the work count of the copy put (or found) in place
-    bool copyHeld = false;                           // the folder holds a copy of lastWritten
-    std::optional<juce::String> stateFile;           // the project file "state.json" names, when known
+    std::shared_ptr<const std::string> lastWritten;   // the copy's text, or the work's remembered as kept
+    std::optional<model::ProjectOfWork> lastProject;  // the project the copy names, when known
+    std::uint64_t countInPlace = 0;                   // the work count of the copy put (or found) in place
+    bool copyHeld = false;                            // the folder holds a copy of lastWritten
+    std::optional<juce::String> stateFile;            // the project file "state.json" names, when known
     std::mutex outcomesMutex;
     std::vector<Outcome> outcomes;
 
@@ -52,12 +54,20 @@ struct RecoveryWriter::Work {
         Outcome outcome{number, Outcome::Kind::Same, snapshot.takeText(), {}, {}};
         const std::string& text = *outcome.text;
         const bool same = lastWritten != nullptr && *lastWritten == text;
-        const bool copyChanged = snapshot.force || !same;
+        // The copy names its project in the same write as the work: a copy of
+        // the same work under another project is written anew. The work
+        // equals its file as the title judges it, leaving out where the
+        // editor stands, which every load puts back to the start.
+        const bool saved = snapshot.projectPath.isNotEmpty() && snapshot.fileHolds != nullptr &&
+                           files::sameProjectAsLoaded(*snapshot.fileHolds, text);
+        const model::ProjectOfWork project{snapshot.projectPath.toStdString(), saved};
+        const bool copyChanged = snapshot.force || !same || lastProject != project;
         // The note names the copy's project file: without a copy it names nothing.
         const bool stateChanged = (copyChanged || copyHeld) && stateFile != snapshot.projectPath;
         if (snapshot.onDisk) {
             lastWritten = outcome.text;
             countInPlace = snapshot.count;
+            lastProject = project;
             rememberWhatTheDiskHolds();
         } else if (folder == juce::File()) {
             if (!same) outcome.kind = Outcome::Kind::Unkept;
@@ -69,7 +79,7 @@ struct RecoveryWriter::Work {
                 outcome.reason = "the work is " + files::projectSizeLimitText() + ", too large to be restored";
                 outcome.file = folder.getChildFile(kRecoveryProjectName);
             } else {
-                writeFiles(outcome, copyChanged, stateChanged, snapshot);
+                writeFiles(outcome, copyChanged, stateChanged, snapshot, project);
             }
         }
         std::optional<std::string> trouble;
@@ -88,10 +98,13 @@ struct RecoveryWriter::Work {
     // slow step on a slow disk. A failed write leaves the file as it was, and
     // what it holds remembered, so the next snapshot that differs from that
     // is written again.
-    void writeFiles(Outcome& outcome, bool copyChanged, bool stateChanged, const Snapshot& snapshot) {
+    void writeFiles(Outcome& outcome, bool copyChanged, bool stateChanged, const Snapshot& snapshot,
+                    const model::ProjectOfWork& project) {
         if (copyChanged) {
-            if (!writeFile(kRecoveryProjectName, countedRecoveryText(*outcome.text, snapshot.count), outcome)) return;
+            if (!writeFile(kRecoveryProjectName, countedRecoveryText(*outcome.text, snapshot.count, project), outcome))
+                return;
             lastWritten = outcome.text;
+            lastProject = project;
             copyHeld = true;
             countInPlace = snapshot.count;
         }

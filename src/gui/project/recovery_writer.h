@@ -57,10 +57,13 @@ public:
         std::shared_ptr<const std::string> takeText();
 
         juce::String projectPath;  // the project file the work belongs to; empty: untitled
-        bool force = false;        // the copy is written even when its text is the one last written
-        std::uint64_t count = 0;   // the capture's work count, written into the copy
-        // The recovery copy holds this work already (the work restored from
-        // it): remembered as the last written, not written.
+        // What that file holds (the page's baseline): the copy says whether
+        // the work equals it. None: not known to.
+        std::shared_ptr<const std::string> fileHolds;
+        bool force = false;       // the copy is written even when its text is the one last written
+        std::uint64_t count = 0;  // the capture's work count, written into the copy
+        // The recovery copy holds this work already, of this project (the
+        // work restored from it): remembered as the last written, not written.
         bool onDisk = false;
         // A larger text could not be restored: it is not written over the last that can.
         std::uintmax_t largestBytes = files::kMaxProjectFileBytes;

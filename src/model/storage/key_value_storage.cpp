@@ -60,6 +60,12 @@ bool KeyValueStorage::takeNewerWork(const StoredCopy& file) {
     using Found = StoredCopy::Found;
     if (temporary.found == Found::Unread) setUnreadCopyAside(temporary);
     if (newer.found == Found::Unread || newer.found == Found::NotOurs) setUnreadCopyAside(newer);
+    // A copy that holds what the file holds (its count of saves apart) is no
+    // newer work, whatever it counts: it goes, and nothing is said or set aside.
+    for (StoredCopy* copy : {&temporary, &newer}) {
+        if (file.whole() && copy->whole() && copy->entries == file.entries && std::remove(copy->name.c_str()) == 0)
+            copy->found = Found::Nothing;
+    }
 
     StoredCopy* taken = newestCopy(file, temporary, newer);
     if (taken == nullptr) {
@@ -127,6 +133,12 @@ bool KeyValueStorage::newerThan(const StoredCopy& copy, const StoredCopy& file) 
 // else holds its bytes. The first move onto the path keeps them.
 void KeyValueStorage::keepFileBeforeItIsReplaced(const StoredCopy& file, const StoredCopy& taken) {
     if (file.whole()) {
+        // A copy set aside at an earlier start that holds the same is not set
+        // aside again: such copies would pile up start after start.
+        if (const std::optional<std::string> kept = copyHolding(path_ + ".older", file.entries, maxFileBytes_)) {
+            loadTrouble_ = LoadTrouble{"it holds older work than " + taken.name, *kept, true};
+            return;
+        }
         fileAside_ = path_ + ".older";
         loadTrouble_ = LoadTrouble{"it holds older work than " + taken.name, firstFreeName(fileAside_), true};
     } else if (file.present()) {

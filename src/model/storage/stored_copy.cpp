@@ -154,9 +154,23 @@ std::string firstFreeName(const std::string& base) {
     }
 }
 
-std::optional<std::string> moveUnderFreeName(const std::string& from, const std::string& base, std::string* why) {
+std::optional<std::string> copyHolding(const std::string& base,
+                                       const std::vector<std::pair<std::string, std::string>>& entries,
+                                       std::uintmax_t limit) {
+    for (int n = 0; somethingAt(nameAt(base, n)); ++n) {
+        const StoredCopy copy = readStoredCopy(nameAt(base, n), limit, false);
+        if (copy.whole() && copy.entries == entries) return copy.name;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// `from` moved to the first free name `nameAt` gives for 0, 1, ...
+template <typename NameAt>
+std::optional<std::string> moveToFirstFree(const std::string& from, const NameAt& nameAt, std::string* why) {
     for (int n = 0;; ++n) {
-        const std::string name = nameAt(base, n);
+        const std::string name = nameAt(n);
         if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return name;
         if (errno == EEXIST) continue;
         // A file system that cannot refuse to replace: a hard link never does.
@@ -168,6 +182,19 @@ std::optional<std::string> moveUnderFreeName(const std::string& from, const std:
         failed(why, systemReason(errno));
         return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<std::string> moveUnderFreeName(const std::string& from, const std::string& base, std::string* why) {
+    return moveToFirstFree(
+        from, [&base](int n) { return nameAt(base, n); }, why);
+}
+
+std::optional<std::string> moveUnderFreeName(const std::string& from, const std::string& stem,
+                                             const std::string& extension, std::string* why) {
+    return moveToFirstFree(
+        from, [&](int n) { return stem + (n == 0 ? std::string() : "-" + std::to_string(n + 1)) + extension; }, why);
 }
 
 }  // namespace lr8::model

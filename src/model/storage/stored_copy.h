@@ -69,8 +69,18 @@ std::optional<std::string> keepUnderFreeName(const std::string& from, const std:
 // The first of `base`, "<base>.1", ... that is free.
 std::string firstFreeName(const std::string& base);
 
+// Of `base`, "<base>.1", ... up to the first free name, the first that reads
+// whole within `limit` holding these entries (its count of saves apart).
+std::optional<std::string> copyHolding(const std::string& base,
+                                       const std::vector<std::pair<std::string, std::string>>& entries,
+                                       std::uintmax_t limit);
+
 // `from` moved (never read, never copied) to the first free name of `base`:
 // that name, or nothing with the system's reason.
 std::optional<std::string> moveUnderFreeName(const std::string& from, const std::string& base, std::string* why);
+// The same where the name must keep its extension, for a file to open:
+// "<stem><extension>", else "<stem>-2<extension>", "-3", ...
+std::optional<std::string> moveUnderFreeName(const std::string& from, const std::string& stem,
+                                             const std::string& extension, std::string* why);
 
 }  // namespace lr8::model

@@ -142,10 +142,11 @@ void Lyrane::defaultProject(files::ProjectDocument& out) const {
     out.music.random = json::SharedValue();
 }
 
-files::LoadReport Lyrane::applyProject(files::ProjectDocument document) {
+files::LoadReport Lyrane::applyProject(files::ProjectDocument document, std::optional<model::ProjectOfWork> project) {
     const json::Value session = files::projectToSessionValueWithoutPatterns(document);
     SessionPatternLists patterns = storedPatternLists(document);
     files::LoadReport report = putProjectInPlace(document, session, &patterns);
+    if (report.ok && project) projectOfWork = std::move(project);
     if (report.ok) saveSession();
     return report;
 }
@@ -274,7 +275,13 @@ files::ProjectMeta Lyrane::stampSaveMeta(const std::string& name, const std::str
 
 void Lyrane::restoreMeta(const files::ProjectMeta& previous) { meta = previous; }
 
-files::LoadReport Lyrane::loadProjectText(const std::string& text) {
+void Lyrane::belongsTo(const model::ProjectOfWork& project) {
+    if (projectOfWork == project) return;
+    projectOfWork = project;
+    saveSession();
+}
+
+files::LoadReport Lyrane::loadProjectText(const std::string& text, std::optional<model::ProjectOfWork> project) {
     std::unique_lock<ModelLock> guard(lock);
     files::ProjectDocument defaults;
     defaultProject(defaults);
@@ -296,6 +303,9 @@ files::LoadReport Lyrane::loadProjectText(const std::string& text) {
     }
     if (!report.ok) return report;
     const files::LoadReport applied = putProjectInPlace(document, session, &patterns);
+    // Named in the hold that put the work in place: the clock's session save,
+    // which may come before the one below, finds the two together.
+    if (applied.ok && project) projectOfWork = std::move(project);
     if (applied.ok) {
         {
             // Saving is a hold of its own: the sequencer's clock may run between.

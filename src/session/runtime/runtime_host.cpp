@@ -42,8 +42,14 @@ RuntimeHost::RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string p
         writeNotes, "the storage file " + storagePath);
     if (const std::optional<std::string> stored = storage->get(model::kSessionCountKey))
         workCount.atLeast(model::countFrom(*stored).value_or(0));
-    // Under the model lock, as every capture of the work is counted.
-    app->sessionSink = [this](json::Value session) { saver->handOver(std::move(session), workCount.take()); };
+    // The stored session's project is the work's until the start judges it.
+    if (const std::optional<std::string> stored = storage->get(model::kSessionProjectKey))
+        app->projectOfWork = model::projectOfWorkFrom(*stored);
+    // Under the model lock, as every capture of the work is counted, beside
+    // the project the work belongs to.
+    app->sessionSink = [this](json::Value session) {
+        saver->handOver(std::move(session), workCount.take(), app->projectOfWork);
+    };
 }
 
 RuntimeHost::~RuntimeHost() {

@@ -42,18 +42,30 @@ SessionSaver::SessionSaver(std::shared_ptr<model::KeyValueStorage> store, Report
 
 SessionSaver::~SessionSaver() { stop(quit_budget::kWrites); }
 
-void SessionSaver::handOver(json::Value session, std::uint64_t count) {
+void SessionSaver::handOver(json::Value session, std::uint64_t count, std::optional<model::ProjectOfWork> project) {
     // Spent as it is written: its pattern texts go as the session's grows.
-    thread.handOver([storage = storage, session = std::move(session), count]() mutable -> std::optional<std::string> {
+    thread.handOver([storage = storage, session = std::move(session), count,
+                     project = std::move(project)]() mutable -> std::optional<std::string> {
         // Older work never goes over newer: a session counted below the one
         // stored is not written.
-        const std::optional<std::string> stored = storage->get(model::kSessionCountKey);
-        if (stored && model::countFrom(*stored).value_or(0) > count) return std::nullopt;
-        // An unchanged session keeps the count it was written with, so that
-        // a capture that changed nothing neither writes the file nor makes
-        // its work look newer than the recovery copy's.
-        if (storage->set(Lyrane::settingKey(Lyrane::kSessionName), json::stringifyJson(std::move(session), 0)))
-            storage->set(model::kSessionCountKey, model::countText(count));
+        const std::optional<std::string> storedCount = storage->get(model::kSessionCountKey);
+        if (storedCount && model::countFrom(*storedCount).value_or(0) > count) return std::nullopt;
+        // An unchanged session of an unchanged project file keeps the count it
+        // was written with, so that a capture that changed nothing neither
+        // writes the file nor makes its work look newer than the recovery
+        // copy's. The three go into the store before its save, so they reach
+        // the file in one write.
+        const bool sessionChanged =
+            storage->set(Lyrane::settingKey(Lyrane::kSessionName), json::stringifyJson(std::move(session), 0));
+        bool fileChanged = false;
+        if (project) {
+            const std::optional<std::string> stored = storage->get(model::kSessionProjectKey);
+            const std::optional<model::ProjectOfWork> before =
+                stored ? model::projectOfWorkFrom(*stored) : std::nullopt;
+            fileChanged = !before || before->file != project->file;
+            storage->set(model::kSessionProjectKey, model::projectOfWorkText(*project));
+        }
+        if (sessionChanged || fileChanged) storage->set(model::kSessionCountKey, model::countText(count));
         return std::nullopt;
     });
 }

@@ -9,6 +9,7 @@
 
 #include "json/value.h"
 #include "model/storage/key_value_storage.h"
+#include "model/storage/project_of_work.h"
 #include "session/runtime/hand_over_thread.h"
 #include "session/runtime/quit_budget.h"
 #include "session/runtime/standard_error.h"
@@ -44,10 +45,12 @@ public:
 
     // Any thread (the session sink runs under the model lock): a newer value
     // replaces one not yet written. `count` is the capture's work count
-    // (model/storage/work_count.h), stored beside the session in the same
-    // write whenever the session's text changed. A session counted below
-    // the one the store holds is older work, and is not written over it.
-    void handOver(json::Value session, std::uint64_t count);
+    // (model/storage/work_count.h) and `project` the project file the work
+    // belongs to (none: left as stored); both are stored beside the session
+    // in the same write, the count whenever the session or its project file
+    // changed. A session counted below the one the store holds is older
+    // work, and is not written over it.
+    void handOver(json::Value session, std::uint64_t count, std::optional<model::ProjectOfWork> project);
 
     // Any thread, never waits on the disk: HandOverThread::progressWithin.
     HandOverThread::Progress progressWithin(std::chrono::milliseconds bound, Clock::time_point until) const {

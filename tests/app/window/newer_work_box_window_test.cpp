@@ -38,9 +38,10 @@ TEST(NewerWorkBox, TakesTheKeyboardStaysAboveTheWindowAndReturnAnswersIt) {
     folder.deleteRecursively();
     ASSERT_TRUE(folder.createDirectory());
     const juce::File storage = folder.getChildFile("s.json");
-    // The temporary holds one save more than the file: newer work.
+    // The temporary holds one save more than the file, of other settings: newer work.
     ASSERT_TRUE(storage.replaceWithText("{\"v3-bench:storageSaves\":\"1\"}"));
-    ASSERT_TRUE(storage.getSiblingFile("s.json.tmp").replaceWithText("{\"v3-bench:storageSaves\":\"2\"}"));
+    ASSERT_TRUE(storage.getSiblingFile("s.json.tmp")
+                    .replaceWithText("{\"v3-bench:later\":\"1\",\"v3-bench:storageSaves\":\"2\"}"));
 
     // The desktop's manager is there before the program, as on every desktop.
     test::WindowManager manager(folder);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "files/project/project_file.h"
 #include "files/project/project_json.h"
@@ -36,33 +37,204 @@ void putBytes(const std::string& path, const std::string& bytes) {
         .replaceWithText(juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size())));
 }
 
-TEST(NewestWork, TheLargerCountIsTheNewerWorkAndCopiesThatCountNoneGoByTheOldOrder) {
-    const juce::Time earlier(1000), later(2000);
+// The one rule of the start, walked over what a run can leave: which copy
+// the page shows and which project it belongs to.
+TEST(NewestWork, TheStartTakesTheNewestCopyOfOtherWorkUnderTheProjectItNames) {
+    const model::ProjectOfWork proj{"/songs/proj.lyrane", true}, proj2{"/songs/proj2.lyrane", false}, untitled{};
+    const std::string note = "/songs/noted.lyrane";  // what "state.json" names
+    const auto copy = [](std::uint64_t count, std::optional<model::ProjectOfWork> project) {
+        return CopyOnDisk{true, true, count, std::move(project), 1000};
+    };
+    const auto uncounted = [](std::int64_t writtenMs) {
+        return CopyOnDisk{true, true, kNone, std::nullopt, writtenMs};
+    };
+    const CopyOnDisk none{}, cutOff{true, false, kNone, std::nullopt, 0};
+    using T = StartTakes;
+    using Side = RecoverySide;
     struct Case {
         const char* what;
-        CopyOnDisk temporary, copy;
-        bool temporaryNewer;
+        CopyOnDisk session, copy, temporary;
+        std::set<Side> sessionHolds;  // the copies whose work the session holds
+        bool temporaryHoldsCopysWork = false;
+        bool storageTookItsTemporary = false;
+        StartDecision decided;
     };
     const Case cases[] = {
-        {"more work counted", {true, 8, earlier}, {true, 7, later}, true},
-        {"as much counted", {true, 7, later}, {true, 7, earlier}, false},
-        {"less counted", {true, 6, later}, {true, 7, earlier}, false},
-        {"a copy of an older version is older", {true, 1, earlier}, {true, kNone, later}, true},
-        {"the temporary of an older version is older", {true, kNone, later}, {true, 3, earlier}, false},
-        {"neither counts: the later file", {true, kNone, later}, {true, kNone, earlier}, true},
-        {"neither counts, the temporary earlier", {true, kNone, earlier}, {true, kNone, later}, false},
-        {"no copy", {true, kNone, earlier}, {}, true},
-        {"no temporary read whole", {}, {true, 3, earlier}, false},
+        {"nothing left", none, none, none, {}, false, false, {T::Session, ""}},
+        {"the session alone names its project", copy(4, proj2), none, none, {}, false, false, {T::Session, proj2.file}},
+        {"a session alone of an older version is untitled: the note is not read without a copy",
+         uncounted(0),
+         none,
+         none,
+         {},
+         false,
+         false,
+         {T::Session, ""}},
+        {"the copy newer", copy(7, proj2), copy(8, proj), none, {}, false, false, {T::Copy, proj.file}},
+        {"as new: the copy", copy(8, proj2), copy(8, proj), none, {}, false, false, {T::Copy, proj.file}},
+        {"the session newer, of another project: its work under its name",
+         copy(9, proj2),
+         copy(8, proj),
+         none,
+         {},
+         false,
+         false,
+         {T::SessionNewer, proj2.file}},
+        {"the session newer, untitled after New",
+         copy(9, untitled),
+         copy(8, proj),
+         none,
+         {},
+         false,
+         false,
+         {T::SessionNewer, ""}},
+        {"the session counted later, holding the copy's work",
+         copy(9, proj),
+         copy(8, proj),
+         none,
+         {Side::Copy},
+         false,
+         false,
+         {T::SessionAlike, proj.file}},
+        {"a session that names none takes the note's name",
+         copy(9, std::nullopt),
+         copy(8, std::nullopt),
+         none,
+         {},
+         false,
+         false,
+         {T::SessionNewer, note}},
+        {"copies of an older version: the copy, named by the note",
+         uncounted(0),
+         uncounted(0),
+         none,
+         {},
+         false,
+         false,
+         {T::Copy, note}},
+        {"a session not read, counting more: the copy",
+         CopyOnDisk{true, false, 9, proj2, 0},
+         copy(8, proj),
+         none,
+         {},
+         false,
+         false,
+         {T::Copy, proj.file}},
+        {"the temporary counts more: taken, under its name",
+         copy(7, proj),
+         copy(8, proj),
+         copy(9, proj2),
+         {},
+         false,
+         false,
+         {T::Temporary, proj2.file}},
+        {"a temporary holding the copy's work is no newer",
+         copy(7, proj),
+         copy(8, proj),
+         copy(9, proj),
+         {},
+         true,
+         false,
+         {T::Copy, proj.file}},
+        {"the temporary counts less",
+         copy(7, proj),
+         copy(8, proj),
+         copy(6, proj2),
+         {},
+         false,
+         false,
+         {T::Copy, proj.file}},
+        {"neither counts, the temporary later",
+         none,
+         uncounted(1000),
+         uncounted(2000),
+         {},
+         false,
+         false,
+         {T::Temporary, note}},
+        {"neither counts, the temporary earlier",
+         none,
+         uncounted(2000),
+         uncounted(1000),
+         {},
+         false,
+         false,
+         {T::Copy, note}},
+        {"a temporary cut off", copy(7, proj), copy(8, proj), cutOff, {}, false, false, {T::Copy, proj.file}},
+        {"the session newer than the temporary taken over the copy",
+         copy(10, proj2),
+         copy(8, proj),
+         copy(9, proj),
+         {},
+         false,
+         false,
+         {T::SessionNewer, proj2.file}},
+        {"the session newer, holding the temporary's work",
+         copy(10, proj),
+         copy(8, proj),
+         copy(9, proj),
+         {Side::Temporary},
+         false,
+         false,
+         {T::SessionAlike, proj.file}},
+        {"a copy that does not read: the session stays under its name",
+         copy(5, proj2),
+         cutOff,
+         none,
+         {},
+         false,
+         false,
+         {T::CopyUnreadable, proj2.file}},
+        {"a copy that does not read beside a whole temporary",
+         copy(5, proj2),
+         cutOff,
+         copy(6, proj),
+         {},
+         false,
+         false,
+         {T::Temporary, proj.file}},
+        {"no copy, a whole temporary counting more than the session",
+         copy(5, proj2),
+         none,
+         copy(6, proj),
+         {},
+         false,
+         false,
+         {T::Temporary, proj.file}},
+        {"no copy, the session newer than a temporary: nothing said",
+         copy(7, proj2),
+         none,
+         copy(6, proj),
+         {},
+         false,
+         false,
+         {T::Session, proj2.file}},
+        {"the storage took its temporary, the copy newer still",
+         copy(7, proj),
+         copy(8, proj),
+         none,
+         {},
+         false,
+         true,
+         {T::CopyNewerStill, proj.file}},
+        {"the storage took its temporary, the copy newer but alike",
+         copy(7, proj),
+         copy(8, proj),
+         none,
+         {Side::Copy},
+         false,
+         true,
+         {T::Copy, proj.file}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(temporaryIsNewer(c.temporary, c.copy), c.temporaryNewer);
+        const CopiesLeft left{c.session, c.copy, c.temporary, c.temporaryHoldsCopysWork, c.storageTookItsTemporary,
+                              note};
+        const StartDecision decided =
+            decideStart(left, [&c](RecoverySide side) { return c.sessionHolds.count(side) != 0; });
+        EXPECT_EQ(decided.takes, c.decided.takes);
+        EXPECT_EQ(decided.project, c.decided.project);
     }
-    EXPECT_TRUE(recoveryIsNewest(9, 8));
-    EXPECT_TRUE(recoveryIsNewest(8, 8)) << "as new: the recovery copy, as always";
-    EXPECT_TRUE(recoveryIsNewest(kNone, kNone)) << "neither counts: the recovery copy, as always";
-    EXPECT_FALSE(recoveryIsNewest(7, 8));
-    EXPECT_FALSE(recoveryIsNewest(kNone, 1)) << "a copy of an older version is older";
 }
 
 // A run on the storage file `storage` and the recovery folder `recovery`:
@@ -88,12 +260,142 @@ struct StartedRun {
 };
 
 struct NewestWorkAtStart : testing::Test {
+    juce::File file(const std::string& name) const { return juce::File(juce::String((temp.path() / name).string())); }
+    // The recovery folder's two files as they are now; put back, they stand
+    // for writes of them that never reached the disk.
+    struct RecoveryFiles {
+        std::string copy, state;
+    };
+    RecoveryFiles recoveryFiles() const {
+        return {bytesOf(copy.getFullPathName().toStdString()), bytesOf(state.getFullPathName().toStdString())};
+    }
+    void putBack(const RecoveryFiles& files) const {
+        putBytes(copy.getFullPathName().toStdString(), files.copy);
+        putBytes(state.getFullPathName().toStdString(), files.state);
+    }
+
     lr8::test::TempFolder temp;
-    const juce::File recovery = juce::File(juce::String((temp.path() / "s.recovery").string()));
+    const juce::File recovery = file("s.recovery");
     const juce::File copy = recovery.getChildFile(kRecoveryProjectName);
+    const juce::File state = recovery.getChildFile(kRecoveryStateName);
     const std::string storage = (temp.path() / "s.json").string();
-    const juce::File song = juce::File(juce::String((temp.path() / "song.lyrane").string()));
+    const juce::File song = file("song.lyrane");
 };
+
+// The work saved as proj, then as proj2 and changed; the recovery copy's
+// writes after proj never reached the disk, so its note still names proj,
+// while the storage file's session holds the newest work. The next start
+// shows that work under proj2, the project it belongs to, and a Save writes
+// proj2, never proj (the note's name once came with the session's work, and
+// a Save wrote it over proj).
+TEST_F(NewestWorkAtStart, TheWorkComesBackUnderTheProjectItBelongsToWhateverTheNoteSays) {
+    const juce::File proj = file("proj.lyrane"), proj2 = file("proj2.lyrane");
+    RecoveryFiles ofProj;
+    {
+        StartedRun first(recovery, storage);
+        first.stage.setTempo(125);
+        ASSERT_TRUE(first.stage.files->saveProject(proj));
+        first.keepRecoveryCopy();
+        ofProj = recoveryFiles();
+        first.stage.setTempo(130);
+        ASSERT_TRUE(first.stage.files->saveProject(proj2));
+        first.stage.setTempo(150);
+        first.keepSession();
+    }
+    putBack(ofProj);
+    StartedRun second(recovery, storage);
+    EXPECT_EQ(second.stage.tempo(), 150);
+    EXPECT_EQ(second.stage.title, "Lyrane 8 - proj2 *");
+    second.stage.files->save();
+    ASSERT_TRUE(second.stage.written());
+    EXPECT_EQ(savedTempo(proj2), 150);
+    EXPECT_EQ(savedTempo(proj), 125) << "a Save wrote the work over the project it had left";
+}
+
+// New, or Open of another project, after a saved project, the recovery
+// copy's writes since lost: the new work comes back under its own name
+// (untitled, or the project opened), and a Save never writes the project
+// left.
+TEST_F(NewestWorkAtStart, NewOrOpenComesBackUnderItsOwnNameNeverTheProjectLeft) {
+    const juce::File proj = file("proj.lyrane"), other = file("other.lyrane");
+    for (const bool opened : {false, true}) {
+        SCOPED_TRACE(opened ? "Open" : "New");
+        recovery.deleteRecursively();
+        juce::File(juce::String(storage)).deleteFile();
+        RecoveryFiles ofProj;
+        {
+            StartedRun first(recovery, storage);
+            first.stage.setTempo(140);
+            ASSERT_TRUE(first.stage.files->saveProject(other));
+            first.stage.setTempo(120);
+            ASSERT_TRUE(first.stage.files->saveProject(proj));
+            first.keepRecoveryCopy();
+            ofProj = recoveryFiles();
+            if (opened) {
+                ASSERT_TRUE(first.stage.files->openProject(other, false));
+            } else {
+                first.stage.files->newProject();
+            }
+            first.stage.setTempo(150);
+            first.keepSession();
+        }
+        putBack(ofProj);
+        StartedRun second(recovery, storage);
+        EXPECT_EQ(second.stage.tempo(), 150);
+        EXPECT_EQ(second.stage.title, opened ? "Lyrane 8 - other *" : "Lyrane 8 - Untitled *");
+        second.stage.scriptChooser(juce::File());  // Save As is asked, and cancelled
+        second.stage.files->save();
+        ASSERT_TRUE(second.stage.written());
+        EXPECT_EQ(savedTempo(proj), 120) << "a Save wrote the work over the project it had left";
+        if (opened) {
+            EXPECT_EQ(savedTempo(other), 150);
+        } else {
+            EXPECT_EQ(second.stage.asked.title, "Save the project as");
+        }
+    }
+}
+
+// Loading that changes the work (here a tempo past the range, which loads
+// as 220; in the program a step cursor moved back) leaves no recovery copy
+// that differs from the page: the next start says nothing of newer work
+// where none existed (it said the storage file held newer work, from the
+// third start on).
+TEST_F(NewestWorkAtStart, AStartSaysNewerWorkOnlyWhereTheWorkDiffers) {
+    {
+        StartedRun first(recovery, storage);
+        first.stage.setTempo(120);
+        first.keepSession();
+        first.keepRecoveryCopy();
+    }
+    const std::string path = copy.getFullPathName().toStdString();
+    putBytes(path, juce::String(bytesOf(path)).replace("\"tempo\":120", "\"tempo\":500").toStdString());
+    for (int start = 2; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        StartedRun again(recovery, storage);
+        EXPECT_EQ(again.stage.tempo(), 220);
+        EXPECT_EQ(again.restoredSaid(), "");
+    }
+}
+
+// A saved project whose work loading changes (the file and the copy both
+// hold a tempo past the range): the copy says its work is in the file, and
+// the file holds what the copy does, so the page starts clean, as saved.
+TEST_F(NewestWorkAtStart, ASavedProjectStartsCleanWhateverLoadingChangesInIt) {
+    {
+        StartedRun first(recovery, storage);
+        first.stage.setTempo(120);
+        ASSERT_TRUE(first.stage.files->saveProject(song));
+        first.keepSession();
+        first.keepRecoveryCopy();
+    }
+    for (const juce::File& holding : {copy, song}) {
+        const std::string path = holding.getFullPathName().toStdString();
+        putBytes(path, juce::String(bytesOf(path)).replace("\"tempo\":120", "\"tempo\":500").toStdString());
+    }
+    StartedRun second(recovery, storage);
+    EXPECT_EQ(second.stage.tempo(), 220);
+    EXPECT_EQ(second.stage.title, "Lyrane 8 - song");
+}
 
 // The recovery copy's last write did not reach the disk (a slow disk and a
 // signal, a kill) while the storage file's did: the next start shows the
@@ -183,7 +485,10 @@ TEST_F(NewestWorkAtStart, TheRecoveryCopyIsTakenWhenItIsAsNewOrNewer) {
         StartedRun second(recovery, storage);
         EXPECT_EQ(second.stage.tempo(), c.copyTempo);
         EXPECT_EQ(second.restoredSaid(), "");
-        EXPECT_TRUE(second.stage.files->recoveryCopyHeld) << "the copy holds the work as restored";
+        // The copy holds the work exactly as the page has it, written anew
+        // where loading changed anything in it.
+        ASSERT_EQ(second.stage.files->keepRecoveryNow(), std::nullopt);
+        EXPECT_EQ(readRecoveryCopy(copy).text, second.stage.files->snapshotProject());
     }
 }
 
@@ -271,13 +576,63 @@ TEST_F(NewestWorkAtStart, AnUnfinishedSaveIsKeptBesideTheFileAndNoTemporaryNoteI
             recovery.getChildFile("state.json.tmp").replaceWithText("{\"file\":\"" + song.getFullPathName() + "\""));
     }
     StartedRun second(recovery, storage);
+    ASSERT_EQ(second.stage.files->keepRecoveryNow(), std::nullopt);  // its writes leave no temporary
     const juce::File kept = song.getSiblingFile("song.unfinished.lyrane");
     EXPECT_FALSE(unfinished.exists());
     EXPECT_EQ(savedTempo(kept), 130);
     EXPECT_TRUE(second.restoredSaid().contains("An unfinished save of " + song.getFullPathName() + " was found in " +
-                                               unfinished.getFullPathName() + ", newer than the file; it is kept as " +
-                                               kept.getFullPathName()));
+                                               unfinished.getFullPathName() + "; it is kept as " +
+                                               kept.getFullPathName() + ", to open with FILE > Open...."));
     EXPECT_FALSE(recovery.getChildFile("state.json.tmp").exists()) << "a note cut off is no note";
+}
+
+// Writes cut off by a kill after their temporary was whole, none of them of
+// a project any note of the recovery folder named (the first Save As of an
+// untitled project, a style, a MIDI export): each target was noted before
+// its write began, so the next start finds every temporary, keeps each one
+// that holds what no file holds and says so, and removes the rest.
+TEST_F(NewestWorkAtStart, EveryWriteLeftUnfinishedIsFoundAtTheNextStart) {
+    const juce::File first = file("first.lyrane"), midi = file("take.mid");
+    juce::File style;
+    {
+        StartedRun run(recovery, storage);
+        run.stage.setTempo(130);
+        ASSERT_TRUE(run.stage.files->saveProject(first));
+        ASSERT_TRUE(run.stage.files->saveStyle("Mine"));
+        style = run.stage.files->stylesFolder().getChildFile("Mine.json");
+        ASSERT_TRUE(run.stage.files->exportMidi(midi));
+        run.keepSession();
+        run.keepRecoveryCopy();
+    }
+    const auto temporaryOf = [](const juce::File& f) { return f.getSiblingFile(f.getFileName() + ".tmp"); };
+    // The Save As never put its file in place; the style's temporary holds
+    // another style; the export's was cut off as it wrote.
+    ASSERT_TRUE(first.moveFileTo(temporaryOf(first)));
+    ASSERT_TRUE(style.copyFileTo(temporaryOf(style)));
+    ASSERT_TRUE(style.replaceWithText(style.loadFileAsString().replace("Mine", "Older")));
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(midi.loadFileAsData(bytes));
+    ASSERT_TRUE(temporaryOf(midi).replaceWithData(bytes.getData(), bytes.getSize() - 8));
+
+    StartedRun second(recovery, storage);
+    const juce::String said = second.restoredSaid();
+    EXPECT_EQ(savedTempo(first), 130);
+    EXPECT_TRUE(said.contains("An unfinished save of " + first.getFullPathName() + " was found in " +
+                              temporaryOf(first).getFullPathName() + "; " + first.getFullPathName() +
+                              " was not there, and it is that file now."))
+        << said;
+    const juce::File keptStyle = style.getSiblingFile("Mine.unfinished.json");
+    EXPECT_TRUE(keptStyle.loadFileAsString().contains("Mine"));
+    EXPECT_TRUE(said.contains("An unfinished style save of " + style.getFullPathName() + " was found in " +
+                              temporaryOf(style).getFullPathName() + "; it is kept as " + keptStyle.getFullPathName() +
+                              "."))
+        << said;
+    EXPECT_FALSE(said.contains(midi.getFullPathName())) << "a temporary cut off holds nothing to keep: " << said;
+    for (const juce::File& f : {first, style, midi}) EXPECT_FALSE(temporaryOf(f).exists()) << f.getFullPathName();
+    EXPECT_FALSE(recovery.getChildFile(BegunWrites::kNoteName).exists()) << "the note outlived what it led to";
+
+    StartedRun third(recovery, storage);
+    EXPECT_EQ(third.restoredSaid(), "") << "said again";
 }
 
 }  // namespace

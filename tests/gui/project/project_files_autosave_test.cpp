@@ -20,6 +20,11 @@ juce::String stateText(const juce::File& recovery) {
     return recovery.getChildFile(kRecoveryStateName).loadFileAsString();
 }
 
+// The copy as a version that wrote neither a count nor a project wrote it.
+void asAnOlderVersionWroteIt(const juce::File& copy) {
+    ASSERT_TRUE(copy.replaceWithText(juce::String::fromUTF8(readRecoveryCopy(copy).text.c_str())));
+}
+
 TEST(ProjectFilesAutosave, ATickWritesTheChangedWorkAndAnIdleTickWritesNothing) {
     ProjectFilesStage stage;
     ProjectFiles& files = *stage.files;
@@ -110,13 +115,19 @@ TEST(ProjectFilesAutosave, ASaveThatEndsLateLeavesTheNewerWorkInTheCopyAndTheTit
     EXPECT_TRUE(files.isModified());
 }
 
+// The copy names the project it belongs to; "state.json" names it only for
+// a copy of an older version, which names none.
 TEST(ProjectFilesAutosave, ARestartRestoresTheWorkAndTheTitle) {
     struct Case {
         const char* name;
+        bool olderCopy;
         bool keepState;
         const char* title;
     };
-    const Case cases[] = {{"with state", true, "Lyrane 8 - song *"}, {"state missing", false, "Lyrane 8 - Untitled *"}};
+    const Case cases[] = {{"the copy names it", false, true, "Lyrane 8 - song *"},
+                          {"the copy names it, state missing", false, false, "Lyrane 8 - song *"},
+                          {"an older version's copy, with state", true, true, "Lyrane 8 - song *"},
+                          {"an older version's copy, state missing", true, false, "Lyrane 8 - Untitled *"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProjectFilesStage first;
@@ -126,13 +137,14 @@ TEST(ProjectFilesAutosave, ARestartRestoresTheWorkAndTheTitle) {
         first.setTempo(121);
         first.files->autosaveNow();
         ASSERT_EQ(first.files->keepRecoveryNow(), std::nullopt);
+        if (c.olderCopy) asAnOlderVersionWroteIt(first.files->recoveryFolder.getChildFile(kRecoveryProjectName));
         if (!c.keepState) first.files->recoveryFolder.getChildFile(kRecoveryStateName).deleteFile();
 
         ProjectFilesStage second(first.files->recoveryFolder);
         second.files->restoreLastWork();
         EXPECT_EQ(second.tempo(), 121);
         EXPECT_EQ(second.title, c.title);
-        EXPECT_EQ(second.files->currentFile, c.keepState ? song : juce::File());
+        EXPECT_EQ(second.files->currentFile, c.keepState || !c.olderCopy ? song : juce::File());
     }
 }
 
@@ -280,7 +292,8 @@ TEST(ProjectFilesAutosave, AChangeOfTheWorkRewritesTheCopyAlone) {
 }
 
 // "state.json" holds a path and a time: one larger than its bound is not
-// read, and the restored work stays untitled as with a broken one.
+// read, and the work restored from a copy of an older version stays
+// untitled as with a broken one.
 TEST(ProjectFilesAutosave, AStateFileOverItsBoundIsNotRead) {
     ProjectFilesStage first;
     const juce::File song = first.folder("song.lyrane");
@@ -288,6 +301,7 @@ TEST(ProjectFilesAutosave, AStateFileOverItsBoundIsNotRead) {
     first.setTempo(121);
     first.files->autosaveNow();
     ASSERT_EQ(first.files->keepRecoveryNow(), std::nullopt);
+    asAnOlderVersionWroteIt(first.files->recoveryFolder.getChildFile(kRecoveryProjectName));
     const juce::File state = first.files->recoveryFolder.getChildFile(kRecoveryStateName);
     const juce::String named = state.loadFileAsString();
     ASSERT_TRUE(named.contains("song.lyrane"));

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         const int which = static_cast<int>(n % 2);
         juce::String why;
         lr8::gui::replaceFileWithBytes(folder.getChildFile(lr8::gui::kRecoveryProjectName),
-                                       lr8::gui::countedRecoveryText(texts[which], 1), why);
+                                       lr8::gui::countedRecoveryText(texts[which], 1, {}), why);
         lr8::gui::replaceFileWithBytes(folder.getChildFile(lr8::gui::kRecoveryStateName),
                                        lr8::gui::recoveryStateText(which == 0 ? "/songs/a.lyrane" : ""), why);
         if (n == 0 && ::write(STDOUT_FILENO, "w", 1) != 1) return 1;

@@ -99,7 +99,8 @@ TEST(RecoveryWriter, ThePageGoesAtTheQuitsBoundWhileTheWriteIsStuck) {
 }
 
 // Each recovery file is written only when what it holds changes: the copy
-// for a new text (or a forced write), "state.json" for a new project file,
+// for a new text, a new project file (which it names in the same write as
+// the work) or a forced write, "state.json" for a new project file,
 // as far as the writer knows what the disk holds, including at a start over
 // files an earlier run left. A file whose write failed is written again by
 // the next snapshot, alone.
@@ -131,13 +132,13 @@ TEST(RecoveryWriter, EachFileIsWrittenOnlyWhenWhatItHoldsChanges) {
             {"nothing changed: no copy, no note", How::Handed, R"({"work":"A"})", "", {}},
             {"a change refused", How::CopyRefused, R"({"work":"B"})", "", {}},
             {"taken back: kept nowhere, so written; no note is untitled", How::Handed, R"({"work":"A"})", "", {copy}},
-            {"titled", How::Handed, R"({"work":"A"})", "/p/a.lyrane", {state}},
+            {"titled: the copy names its project", How::Handed, R"({"work":"A"})", "/p/a.lyrane", {copy, state}},
         },
         {
             {"the first write", How::Handed, R"({"work":"A"})", "/p/a.lyrane", {copy, state}},
             {"a change of the work", How::Handed, R"({"work":"B"})", "/p/a.lyrane", {copy}},
             {"nothing changed", How::Handed, R"({"work":"B"})", "/p/a.lyrane", {}},
-            {"Save As", How::Handed, R"({"work":"B"})", "/p/c.lyrane", {state}},
+            {"Save As", How::Handed, R"({"work":"B"})", "/p/c.lyrane", {copy, state}},
             {"forced", How::Forced, R"({"work":"B"})", "/p/c.lyrane", {copy}},
             {"the note refused", How::NoteRefused, R"({"work":"C"})", "", {copy}},
             {"the note again", How::Handed, R"({"work":"C"})", "", {state}},
@@ -153,6 +154,7 @@ TEST(RecoveryWriter, EachFileIsWrittenOnlyWhenWhatItHoldsChanges) {
         },
     };
     juce::String copyHolds;
+    std::string copyNames;
     for (std::size_t run = 0; run < runs.size(); ++run) {
         if (run == 3) {
             ASSERT_TRUE(folder.getChildFile(state).replaceWithText(recoveryStateText("/p/e.lyrane")));
@@ -177,8 +179,15 @@ TEST(RecoveryWriter, EachFileIsWrittenOnlyWhenWhatItHoldsChanges) {
                 EXPECT_EQ(trouble, std::nullopt);
             }
             EXPECT_EQ(written, step.files);
-            if (std::find(step.files.begin(), step.files.end(), copy) != step.files.end()) copyHolds = step.text;
-            EXPECT_EQ(readRecoveryCopy(folder.getChildFile(copy)).text, copyHolds.toStdString());
+            if (std::find(step.files.begin(), step.files.end(), copy) != step.files.end()) {
+                copyHolds = step.text;
+                copyNames = step.project;
+            }
+            const RecoveryCopy read = readRecoveryCopy(folder.getChildFile(copy));
+            EXPECT_EQ(read.text, copyHolds.toStdString());
+            if (read.read) {
+                EXPECT_EQ(read.project, (model::ProjectOfWork{copyNames, false}));
+            }
         }
         EXPECT_TRUE(writer.stop(10s));
     }
@@ -288,6 +297,35 @@ TEST(RecoveryWriter, ASaveOfTheCopyOpenedAsTheProjectWaitsForTheCopysWrite) {
     EXPECT_EQ(saved[0].trouble, std::nullopt);
     EXPECT_EQ(copy.loadFileAsString().toStdString(), project) << "the Save came last";
     EXPECT_FALSE(juce::File(juce::String(copyPath + ".tmp")).exists()) << "a temporary left";
+}
+
+// The recovery copy's own members go before the project's, in the same
+// write: read back, the project is as it was written, whatever the path
+// holds; a copy of an older version counts none or names none, and a
+// project file is read as it is.
+TEST(RecoveryFiles, ACopyNamesItsProjectAndCountAndReadsBackAsTheProject) {
+    const std::string path = "/songs/\"odd\" {name}, \\ and\na line.lyrane";
+    for (const std::string& project : {std::string("{}"), std::string(R"({"format":"lyrane8-project","v":1})")}) {
+        for (const model::ProjectOfWork& of :
+             {model::ProjectOfWork{path, true}, model::ProjectOfWork{path, false}, model::ProjectOfWork{}}) {
+            SCOPED_TRACE(project + " of " + of.file);
+            const RecoveryCopy read = recoveryCopyOfText(countedRecoveryText(project, 42, of));
+            EXPECT_EQ(read.text, project);
+            EXPECT_EQ(read.count, 42u);
+            EXPECT_EQ(read.project, of);
+        }
+    }
+    struct Older {
+        const char* text;
+        std::uint64_t count;
+    };
+    for (const Older& older : {Older{R"({"lyrane8.workCount":"7","v":1})", 7}, Older{R"({"v":1})", 0},
+                               Older{R"({"lyrane8.project":{"file":"/a.lyrane","saved":true},"v":1})", 0}}) {
+        SCOPED_TRACE(older.text);
+        const RecoveryCopy read = recoveryCopyOfText(older.text);
+        EXPECT_EQ(read.count, older.count);
+        EXPECT_EQ(read.project, std::nullopt);
+    }
 }
 
 }  // namespace

@@ -419,6 +419,40 @@ TEST_F(NewerWorkAtStartTest, EveryCopysBytesAreKeptOrSupersededWhicheverCopyIsTa
 // aside is taken by a folder: the temporary taken at start goes under a free
 // name of its own, so that the next save, which writes the temporary anew,
 // never cuts it, even on a disk that is full by then.
+// A temporary that holds what the file holds, whatever it counts (a save of
+// the same settings cut off before its move), is no newer work: it goes, and
+// nothing is taken, said or set aside. A file set aside as older is not set
+// aside again where a copy holding the same is kept already, so no copies
+// pile up start after start.
+TEST_F(NewerWorkAtStartTest, ACopyHoldingWhatIsKeptIsNeitherTakenNorSetAsideAgain) {
+    const auto stored = [](const char* a, int saves) {
+        return "{\n \"a\": \"" + std::string(a) + "\",\n \"v3-bench:storageSaves\": \"" + std::to_string(saves) +
+               "\"\n}";
+    };
+    writeFile(path, stored("1", 4));
+    writeFile(path + ".tmp", stored("1", 5));
+    {
+        KeyValueStorage store(path);
+        EXPECT_EQ(store.get("a"), "1");
+        EXPECT_FALSE(store.temporaryTaken()) << "said to be newer work";
+        EXPECT_FALSE(store.loadTrouble());
+        EXPECT_FALSE(fs::exists(path + ".tmp"));
+        EXPECT_FALSE(fs::exists(path + ".older"));
+    }
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        writeFile(path, stored("1", 4));
+        writeFile(path + ".tmp", stored("2", 5));
+        KeyValueStorage store(path);
+        ASSERT_TRUE(store.temporaryTaken());
+        EXPECT_EQ(store.get("a"), "2");
+        ASSERT_TRUE(store.loadTrouble());
+        EXPECT_EQ(store.loadTrouble()->keptAs, path + ".older");
+        EXPECT_EQ(readFile(path + ".older"), stored("1", 4));
+        EXPECT_FALSE(fs::exists(path + ".older.1")) << "set aside again";
+    }
+}
+
 TEST_F(NewerWorkAtStartTest, ATemporaryTakenStaysOnTheDiskThoughTheNextSaveFails) {
     const std::string taken = "{\"work\":\"taken\",\"v3-bench:storageSaves\":\"5\"}";
     writeFile(path, "{\"work\":\"file\",\"v3-bench:storageSaves\":\"3\"}");

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "model/storage/json_members.h"
+#include "model/storage/project_of_work.h"
 #include "model/storage/work_count.h"
 #include "session/runtime/kept_as_a_quit_looks.h"
 #include "session/runtime/standard_error.h"
@@ -139,7 +140,7 @@ TEST(SessionSaver, NeverWritesALowerCountOverAHigher) {
         json::Value session = json::Value::object();
         session.set("bpm", bpm);
         SessionSaver saver(storage, nullptr);
-        saver.handOver(std::move(session), count);
+        saver.handOver(std::move(session), count, std::nullopt);
         return saver.stop(10s);
     };
     struct Case {
@@ -155,6 +156,60 @@ TEST(SessionSaver, NeverWritesALowerCountOverAHigher) {
         EXPECT_EQ(storedBpm(path), c.storedBpm);
         EXPECT_EQ(model::KeyValueStorage(path).get(model::kSessionCountKey), c.storedCount);
     }
+}
+
+// The session goes to the storage file with the project the work belongs
+// to and its count, in one write: a session that changes, or whose project
+// file changes, counts anew; whether the work equals its file is noted
+// without counting, and a session that names no project yet leaves the one
+// stored as it is.
+TEST(RuntimeHost, TheSessionIsWrittenWithItsProjectAndCountInOneWrite) {
+    TempDir dir;
+    const std::string path = dir.file("store.json");
+    RuntimeHost host(newEngine(), path, nullptr);
+    struct Stored {
+        double bpm;
+        std::optional<model::ProjectOfWork> project;
+        std::uint64_t count;
+    };
+    const auto stored = [&path] {
+        model::KeyValueStorage store(path);
+        const std::optional<std::string> project = store.get(model::kSessionProjectKey);
+        return Stored{storedBpm(path), project ? model::projectOfWorkFrom(*project) : std::nullopt,
+                      model::countFrom(store.get(model::kSessionCountKey).value_or("")).value_or(0)};
+    };
+    // Each step waits until the file holds what it handed over.
+    const auto step = [&](double bpm, const std::optional<model::ProjectOfWork>& project) {
+        std::lock_guard<ModelLock> model(host.app->lock);
+        if (project) host.app->belongsTo(*project);
+        host.app->setParam("knobTempo", bpm);
+        host.app->saveSession();
+    };
+    const auto holds = [&](double bpm, const std::optional<model::ProjectOfWork>& project) {
+        return waitFor([&] {
+            const Stored now = stored();
+            return now.bpm == bpm && now.project == project;
+        });
+    };
+    const model::ProjectOfWork a{"/songs/a.lyrane", false}, aSaved{"/songs/a.lyrane", true},
+        b{"/songs/b.lyrane", false};
+    step(120, std::nullopt);
+    ASSERT_TRUE(holds(120, std::nullopt)) << "a project named before any was";
+    const std::uint64_t first = stored().count;
+    step(120, a);
+    ASSERT_TRUE(holds(120, a));
+    const std::uint64_t named = stored().count;
+    EXPECT_GT(named, first) << "another project file counts anew";
+    step(120, aSaved);
+    ASSERT_TRUE(holds(120, aSaved));
+    EXPECT_EQ(stored().count, named) << "the same work of the same file counts as it did";
+    step(130, aSaved);
+    ASSERT_TRUE(holds(130, aSaved));
+    const std::uint64_t changed = stored().count;
+    EXPECT_GT(changed, named);
+    step(130, b);
+    ASSERT_TRUE(holds(130, b));
+    EXPECT_GT(stored().count, changed);
 }
 
 TEST(RuntimeHost, FinalSaveWaitsForTheModelLock) {

@@ -1,0 +1,190 @@
+#include "gui/project/unfinished_writes.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "files/limited_file.h"
+#include "files/midi/midi_file_reader.h"
+#include "files/midi/midi_import_file.h"
+#include "files/project/project_file.h"
+#include "files/project/project_json.h"
+#include "files/sound/preset_folder_walk.h"
+#include "files/style/style_file.h"
+#include "json/value.h"
+#include "model/storage/stored_copy.h"
+
+namespace lr8::gui {
+
+namespace fs = std::filesystem;
+
+BegunWrites::BegunWrites(fs::path folder) : note(folder.empty() ? fs::path() : folder / kNoteName) {}
+
+void BegunWrites::before(const std::string& target) {
+    if (note.empty()) return;
+    const std::lock_guard<std::mutex> guard(mutex);
+    if (!notedThisRun.insert(target).second) return;
+    std::error_code error;
+    fs::create_directories(note.parent_path(), error);
+    // One write of one line, so that no other line comes between its parts.
+    const std::string line = json::stringifyJson(json::Value(target), 0) + "\n";
+    const int fd = ::open(note.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    ssize_t written = -1;
+    if (fd >= 0) {
+        do {
+            written = ::write(fd, line.data(), line.size());
+        } while (written < 0 && errno == EINTR);
+        ::close(fd);
+    }
+    // Not noted: the next write of it tries again.
+    if (written != static_cast<ssize_t>(line.size())) notedThisRun.erase(target);
+}
+
+std::vector<std::string> BegunWrites::noted() const {
+    std::vector<std::string> targets;
+    std::string text;
+    if (note.empty() || files::readLimitedFile(note, kMaxNoteBytes, text) != files::FileRead::Ok) return targets;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const std::size_t end = std::min(text.find('\n', begin), text.size());
+        json::Value target;
+        if (json::parseJson(text.substr(begin, end - begin), target) && target.kind == json::Value::String &&
+            !target.text.empty() && std::find(targets.begin(), targets.end(), target.text) == targets.end())
+            targets.push_back(std::move(target.text));
+        begin = end + 1;
+    }
+    return targets;
+}
+
+void BegunWrites::forget() {
+    std::error_code error;
+    if (!note.empty()) fs::remove(note, error);
+}
+
+namespace {
+
+enum class WrittenKind { Project, Midi, Style, Other };
+
+WrittenKind kindOf(const fs::path& target) {
+    std::string extension = target.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".lyrane") return WrittenKind::Project;
+    if (extension == ".mid" || extension == ".midi") return WrittenKind::Midi;
+    if (extension == ".json") return WrittenKind::Style;
+    return WrittenKind::Other;
+}
+
+std::string wordsFor(WrittenKind kind) {
+    switch (kind) {
+        case WrittenKind::Project: return "save";
+        case WrittenKind::Midi: return "MIDI export";
+        case WrittenKind::Style: return "style save";
+        case WrittenKind::Other: break;
+    }
+    return "write";
+}
+
+std::uintmax_t boundOf(WrittenKind kind) {
+    switch (kind) {
+        case WrittenKind::Project: return files::kMaxProjectFileBytes;
+        case WrittenKind::Midi: return files::kMaxMidiFileBytes;
+        case WrittenKind::Style: return files::kMaxPresetFileBytes;
+        case WrittenKind::Other: break;
+    }
+    return 0;
+}
+
+// The file's bytes, when it reads within the bound; else why not, when asked.
+std::optional<std::string> bytesOf(const fs::path& file, std::uintmax_t bound, std::string* why = nullptr) {
+    std::string bytes;
+    const files::FileRead read = files::readLimitedFile(file, bound, bytes);
+    if (read == files::FileRead::Ok) return bytes;
+    if (why != nullptr)
+        *why = read == files::FileRead::TooLarge ? "it is " + model::sizeLimitText(bound) : "it could not be read";
+    return std::nullopt;
+}
+
+// Whether a MIDI file's chunks, from its header on, fill it exactly: the
+// reader takes a chunk that ends early as far as it goes, and a file cut off
+// would read.
+bool midiChunksFill(const std::string& bytes) {
+    constexpr std::size_t kChunkHeader = 8;  // id and length
+    if (bytes.compare(0, 4, "MThd") != 0) return false;
+    std::size_t at = 0;
+    while (at + kChunkHeader <= bytes.size()) {
+        std::uint64_t length = 0;
+        for (std::size_t k = 4; k < kChunkHeader; ++k)
+            length = (length << 8) | static_cast<unsigned char>(bytes[at + k]);
+        if (length > bytes.size() - at - kChunkHeader) return false;
+        at += kChunkHeader + length;
+    }
+    return at == bytes.size();
+}
+
+// Whether the bytes read whole as a file of that kind: a write cut off as it
+// wrote leaves a project or a style that does not parse, a MIDI file whose
+// chunks end early.
+bool readsWhole(WrittenKind kind, const std::string& bytes, const fs::path& file) {
+    switch (kind) {
+        case WrittenKind::Project: {
+            const files::ProjectDocument defaults;
+            files::ProjectDocument document;
+            return files::readProjectText(bytes, defaults, document).ok;
+        }
+        case WrittenKind::Midi: {
+            files::MidiFile midi;
+            std::string error;
+            return midiChunksFill(bytes) && files::readMidiFile(bytes, midi, error);
+        }
+        case WrittenKind::Style: {
+            files::Style style;
+            return files::readStyleFile(file, style);
+        }
+        case WrittenKind::Other: break;
+    }
+    return false;
+}
+
+}  // namespace
+
+UnfinishedWrite keepUnfinishedWrite(const fs::path& target) {
+    UnfinishedWrite found;
+    const fs::path temporary = target.string() + ".tmp";
+    const WrittenKind kind = kindOf(target);
+    std::error_code error;
+    if (kind == WrittenKind::Other || !fs::is_regular_file(fs::symlink_status(temporary, error))) return found;
+    found.what = wordsFor(kind);
+    found.temporary = temporary.string();
+    const std::optional<std::string> bytes = bytesOf(temporary, boundOf(kind), &found.reason);
+    // Bytes that could not be read are never removed: they stay, and are said.
+    if (!bytes) {
+        found.kind = UnfinishedWrite::Kind::NotKept;
+        return found;
+    }
+    const bool targetThere = model::somethingAt(target.string());
+    if (!readsWhole(kind, *bytes, temporary) || (targetThere && bytesOf(target, boundOf(kind)) == bytes)) {
+        found.kind = fs::remove(temporary, error) ? UnfinishedWrite::Kind::Removed : UnfinishedWrite::Kind::None;
+        return found;
+    }
+    const std::string stem = (target.parent_path() / target.stem()).string();
+    const std::optional<std::string> kept =
+        targetThere ? model::moveUnderFreeName(temporary.string(), stem + ".unfinished", target.extension().string(),
+                                               &found.reason)
+                    : model::moveUnderFreeName(temporary.string(), target.string(), &found.reason);
+    if (!kept) {
+        found.kind = UnfinishedWrite::Kind::NotKept;
+        return found;
+    }
+    found.keptAs = *kept;
+    found.kind = *kept == target.string() ? UnfinishedWrite::Kind::MovedIntoPlace : UnfinishedWrite::Kind::KeptAside;
+    return found;
+}
+
+}  // namespace lr8::gui

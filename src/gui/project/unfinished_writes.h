@@ -1,0 +1,79 @@
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace lr8::gui {
+
+// A write of a file that did not finish is never lost without a word. Every
+// file the musician's writes put in place (a project's Save and Save As, the
+// quit's Save As among them, a MIDI export, a style) goes through a temporary
+// beside it, "<file>.tmp", moved over the file once written whole; a kill, or
+// a quit's bound run out on a slow disk, can leave that temporary holding
+// work no other file holds. So each target is noted in the recovery folder
+// before its first write begins, and the next start looks beside every
+// target noted for a temporary left behind (keepUnfinishedWrite).
+//
+// The note, "writes.txt": one target a line, as a JSON string, appended
+// once a run for each target. Appended in one write and not flushed: a
+// flush of it would hold the write it notes behind it on a slow disk, where
+// the quit's bound may not wait that long; it is in the system's hands
+// before the write it notes begins, so a program killed or ended after that
+// leaves both. A line cut off is no target and is passed over.
+class BegunWrites {
+public:
+    static constexpr const char* kNoteName = "writes.txt";
+    // The largest note read: a few hundred targets of the longest paths.
+    static constexpr std::uintmax_t kMaxNoteBytes = 4u * 1024u * 1024u;
+
+    // The note in `folder`, created with it when missing; an empty folder
+    // notes nothing.
+    explicit BegunWrites(std::filesystem::path folder);
+
+    // Any thread (the file actions' writer, a script's save on the message
+    // thread): notes `target` before its write begins, once a run. A note
+    // that cannot be written does not hold the write back.
+    void before(const std::string& target);
+
+    // Message thread, at the start, before any write: the targets the note
+    // holds, each once, in the order noted.
+    std::vector<std::string> noted() const;
+    // Message thread, at the start: the note goes, where no temporary it led
+    // to is left unkept.
+    void forget();
+
+private:
+    const std::filesystem::path note;
+    std::mutex mutex;
+    std::set<std::string> notedThisRun;  // guarded by mutex
+};
+
+// What the start did with the temporary a write left beside its target.
+struct UnfinishedWrite {
+    enum class Kind {
+        None,            // no temporary there (or not a file, or of a kind not written here)
+        Removed,         // not whole (cut off as it was written), or holding what the target holds
+        MovedIntoPlace,  // whole, and no target there: it is the target now
+        KeptAside,       // whole and other than the target: kept under a name of its own (keptAs)
+        NotKept          // whole and other, but it could not be moved (reason): left where it is
+    };
+    Kind kind = Kind::None;
+    std::string what;  // the write, in words: "save", "MIDI export", "style save"
+    std::string temporary;
+    std::string keptAs;
+    std::string reason;
+};
+
+// The temporary "<target>.tmp", looked at as the start does: a project
+// (".lyrane"), a MIDI file (".mid", ".midi") or a style (".json") read whole
+// as its kind is moved into place where the target is missing, kept as
+// "<stem>.unfinished<ext>" (or the first free "<stem>.unfinished-2<ext>",
+// "-3", ...: the extension stays, for FILE > Open to list it) where it holds
+// other bytes than the target, and removed where it holds the same; one that
+// does not read whole is no copy of anything and goes.
+UnfinishedWrite keepUnfinishedWrite(const std::filesystem::path& target);
+
+}  // namespace lr8::gui

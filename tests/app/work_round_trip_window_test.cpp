@@ -1,0 +1,145 @@
+#include "app/slow_disk.h"
+
+// It calls the X library itself (through the fixture): compiled on its own,
+// not batched with the other window tests.
+#include <X11/Xlib.h>
+
+#include <map>
+
+// The work's round trip through every end a run can have, on a quick disk
+// and on one that takes 6 s a flush and a rename: the real program under a
+// window manager saves the work as a project of its own, changes it, and
+// ends; the next start must show the newest work under the project it
+// belongs to, and a Save must write that project and no other. One start
+// serves the check of one end and the work of the next.
+
+namespace lr8::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct WorkRoundTrip : OnASlowDisk {
+    juce::File projectFile(const juce::String& name) const {
+        return folder.getChildFile("disk").getChildFile(name + ".lyrane");
+    }
+
+    // The active slot the file (a storage file, or its temporary) holds in its session, or -1.
+    static int sessionActiveSlot(const juce::File& file) {
+        const juce::var stored = juce::JSON::parse(file);
+        return juce::JSON::parse(stored.getProperty("v3-bench:lyrane8.session", {}).toString())
+            .getProperty("activeSlot", -1);
+    }
+    // Whether a file of the work on the disk (a copy, or a temporary a write
+    // left whole) holds the active slot: what a kill leaves.
+    bool someCopyHolds(int slot) const {
+        const juce::File recovery = folder.getChildFile("disk/s.recovery/current.lyrane");
+        return sessionActiveSlot(storage) == slot || sessionActiveSlot(storage.getSiblingFile("s.json.tmp")) == slot ||
+               projectActiveSlot(recovery) == slot ||
+               projectActiveSlot(recovery.getSiblingFile("current.lyrane.tmp")) == slot;
+    }
+};
+
+enum class End { Close, SaveAsInTheQuestion, QuitAnyway, CancelThenClose, Signal, Kill };
+
+struct Row {
+    const char* what;
+    int diskMs;  // the disk from the change on
+    End end;
+    int signal = 0;
+    bool saveAsOnTheSlowDisk = false;  // the Save As too is written on it
+};
+
+TEST_F(WorkRoundTrip, EveryEndLeavesTheNewestWorkUnderItsOwnProject) {
+    const Row rows[] = {
+        {"close", 0, End::Close},
+        {"SIGTERM", 0, End::Signal, SIGTERM},
+        {"SIGINT", 0, End::Signal, SIGINT},
+        {"SIGHUP", 0, End::Signal, SIGHUP},
+        {"kill -9", 0, End::Kill},
+        {"close, Save As... in the question", 6000, End::SaveAsInTheQuestion},
+        {"close, Quit Anyway", 6000, End::QuitAnyway},
+        {"close, Cancel, close", 6000, End::CancelThenClose},
+        {"Save As on the slow disk, SIGTERM", 6000, End::Signal, SIGTERM, true},
+        {"SIGINT", 6000, End::Signal, SIGINT},
+        {"SIGHUP", 6000, End::Signal, SIGHUP},
+        {"kill -9", 6000, End::Kill},
+    };
+    constexpr int kRows = static_cast<int>(std::size(rows));
+    // Each project holds the slot before its row's change; the row's change
+    // is the next slot, which the next start must show.
+    const auto slotOf = [](int row) { return row < 0 ? 0 : row % 3 + 1; };
+    const auto nameOf = [](int row) { return juce::String("p") + juce::String(row); };
+    for (int row = 0; row <= kRows; ++row) {
+        SCOPED_TRACE(row < kRows ? juce::String(row) + ": " + rows[row].what + " on a " +
+                                       juce::String(rows[row].diskMs / 1000) + " s disk"
+                                 : juce::String("the last start"));
+        const auto began = Clock::now();
+        start("round_trip", {0, false}, row == 0 ? kMainTitle : titleOf(nameOf(row - 1), true), row > 0);
+        ASSERT_FALSE(HasFatalFailure()) << "the start after " << rows[row - 1].what << " shows no window titled "
+                                        << titleOf(nameOf(row - 1), true) << ": " << said.loadFileAsString();
+        answerStartBoxes();
+        focusThePage();
+        if (row > 0) {
+            // A Save writes the newest work into its own project and no other.
+            std::map<int, juce::String> before;
+            for (int other = 0; other < row - 1; ++other) before[other] = projectFile(nameOf(other)).loadFileAsString();
+            ASSERT_TRUE(xdotool("key ctrl+s"));
+            EXPECT_TRUE(
+                waitFor([&] { return projectActiveSlot(projectFile(nameOf(row - 1))) == slotOf(row - 1); }, kShownMs))
+                << nameOf(row - 1) << " holds slot " << projectActiveSlot(projectFile(nameOf(row - 1)));
+            for (const auto& [other, bytes] : before)
+                EXPECT_EQ(projectFile(nameOf(other)).loadFileAsString(), bytes)
+                    << "a Save wrote " << nameOf(other).toStdString();
+        }
+        if (row == kRows) break;
+        const Row& r = rows[row];
+        if (r.saveAsOnTheSlowDisk) diskTakes(r.diskMs);
+        saveAs(nameOf(row));
+        ASSERT_LT(clickPill(slotOf(row)), kClickShows);
+        diskTakes(r.diskMs);
+        const auto gone = [&] { return program->exited(0); };
+        switch (r.end) {
+            case End::Close: closeWithKeys(); break;
+            case End::Signal: program->signal(r.signal); break;
+            case End::Kill:
+                ASSERT_TRUE(waitFor([&] { return someCopyHolds(slotOf(row)); }, kRestWithinMs)) << "never written";
+                program->signal(SIGKILL);
+                break;
+            case End::SaveAsInTheQuestion:
+            case End::QuitAnyway:
+            case End::CancelThenClose: {
+                closeWithKeys();
+                ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || gone(); }, kEndedMs));
+                ASSERT_FALSE(gone()) << "ended without asking: " << said.loadFileAsString();
+                std::this_thread::sleep_for(500ms);
+                const int button = r.end == End::SaveAsInTheQuestion ? 1 : r.end == End::QuitAnyway ? 2 : 3;
+                ASSERT_TRUE(answerQuestion(button));
+                if (r.end == End::SaveAsInTheQuestion) {
+                    // The name it suggests is the project's own, there
+                    // already: Return, then Return to overwrite it.
+                    ASSERT_TRUE(
+                        waitFor([&] { return windows->titled("Save the project as").has_value(); }, kChooserShownMs));
+                    std::this_thread::sleep_for(500ms);
+                    ASSERT_TRUE(xdotool("key Return sleep 0.7 key Return"));
+                } else if (r.end == End::CancelThenClose) {
+                    ASSERT_TRUE(waitFor([&] { return !windows->titled(kQuestion).has_value(); }, kShownMs));
+                    diskTakes(0);
+                    ASSERT_TRUE(diskAtRest()) << "the disk never came to rest";
+                    closeWithKeys();
+                }
+                break;
+            }
+        }
+        if (!waitFor(gone, kEndedMs)) {
+            screenshot("round_trip_still_running");
+            FAIL() << "still running: " << said.loadFileAsString();
+        }
+        std::printf("%s on a %d s disk: %s, the run took %.1f s\n", r.what, r.diskMs / 1000, program->state().c_str(),
+                    secondsOf(Clock::now() - began));
+        diskTakes(0);
+        ended();
+    }
+}
+
+}  // namespace
+}  // namespace lr8::app

@@ -205,6 +205,8 @@ void Lyrane8App::shutdown() {
 
 void Lyrane8App::systemRequestedQuit() {
     if (page == nullptr) {
+        // A later start is never answered "to front" by a copy that is going.
+        setListening(false);
         quit();
         return;
     }

@@ -77,8 +77,7 @@ TEST_F(OnASlowDisk, TheNoteProbeOnASlowDiskHoldsNoQuit) {
 
     ended();
     probe.deleteFile();
-    for (auto& [name, value] : environment)
-        if (name == "LR8_SLOW_DISK_MS") value = "0";
+    diskTakes(0);
     program = startAnother(said);
     const auto shown = [this](const juce::String& title) { return program->waitForWindow(title.toStdString(), 50); };
     ASSERT_TRUE(waitFor([&] { return shown(kMainTitle) || shown(kMainTitle + " *"); }, kShownMs)) << program->state();
@@ -505,6 +504,10 @@ TEST_F(OnASlowDisk, AKillDuringTheFirstSaveAsLeavesTheProjectFoundAtTheNextStart
     start("first_save_as", {0, false});
     focusThePage();
     ASSERT_LT(clickPill(2), kClickShows);
+    // Both copies hold the click before the disk slows, so the next start
+    // shows it, unsaved, whatever the Save As left.
+    ASSERT_TRUE(waitFor([&] { return storedActiveSlot() == 2 && recoveredActiveSlot() == 2; }, kShownMs))
+        << "the click was never kept";
     diskTakes(6000);
     saveAs("first", false);
     std::this_thread::sleep_for(std::chrono::seconds(2));

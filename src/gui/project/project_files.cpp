@@ -133,8 +133,10 @@ void ProjectFiles::saveThenContinue(int answer, std::function<void()> then) {
 void ProjectFiles::followSave(bool written, std::function<void()> then) {
     // The save wrote the work as it was at the answer; a write ahead of it
     // on a slow disk gave the musician time to play on. What was played
-    // since is not in the file: it is asked about again, never dropped.
-    if (written) confirmDiscard(std::move(then));
+    // since is not in the file: it is asked about again, never dropped. A
+    // quit begun meanwhile is what the musician does now: the New or Open
+    // asked for before it is not opened over it.
+    if (written && !quitUnderWay()) confirmDiscard(std::move(then));
 }
 
 void ProjectFiles::chooseSaveFile(const juce::String& title, std::function<void(const juce::File&)> chosen,

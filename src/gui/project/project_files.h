@@ -279,11 +279,11 @@ private:
     // playing: a notice that takes no key (showNotice).
     void tellWritten(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
     void restoreFactoryStyle(const files::Style& entry);
+    // A write at once is on the message thread, which never waits for
+    // another write of the file: what each waits for the file's turn.
+    static std::chrono::milliseconds turnWait(bool offTheWindow);
     // The write at once (a script's) or handed to the file actions (the
     // musician's); `done` says its outcome. True when written at once.
-    // A write at once is on the message thread, which never waits for
-    // another write of the file: turnWait gives what each waits for it.
-    static std::chrono::milliseconds turnWait(bool offTheWindow);
     bool writeFile(bool offTheWindow, const juce::File& target, app::FileActionWriter::Write write,
                    FileActions::Done done);
     bool writeProject(const juce::File& file, bool offTheWindow, std::function<void(bool written)> saved);
@@ -308,6 +308,7 @@ private:
     // the work's text as the page now has it.
     std::string nameTheWork(const StartDecision& decision, const LeftAtStart& left);
     juce::String keepTakenTemporary(LeftAtStart& left);
+    static bool keepUnreadableCopy(const juce::File& copy, files::LoadReport& report);
     // The temporaries writes left beside `named`, the note's project and the
     // files noted as written, kept or removed, and said.
     void keepUnfinishedWrites(const std::string& named, const std::string& noteNames, juce::StringArray& said);

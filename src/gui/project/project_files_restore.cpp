@@ -97,6 +97,7 @@ struct ProjectFiles::LeftAtStart {
     CopiesLeft copies;
     const RecoveryCopy* taken = nullptr;  // the copy the page's work came from; none: the session
     bool temporaryBecameCopy = false;     // a temporary taken is the recovery copy now
+    bool unreadableKept = false;          // a copy that did not restore is kept under a name of its own
 };
 
 ProjectFiles::LeftAtStart ProjectFiles::readWhatWasLeft() {
@@ -191,7 +192,7 @@ std::string ProjectFiles::nameTheWork(const StartDecision& decision, const LeftA
     // work as the copy was written: the work as loaded is the file's, so
     // the page starts clean, whatever the loading changed in it.
     if (fileReads && left.taken != nullptr && left.taken->project && left.taken->project->saved &&
-        left.taken->text == baselineText)
+        files::sameProjectAsLoaded(left.taken->text, baselineText))
         baselineText = work;
     return work;
 }
@@ -212,6 +213,20 @@ juce::String ProjectFiles::keepTakenTemporary(LeftAtStart& left) {
                                  left.copyFile.getFullPathName().toStdString() + ".newer", &why);
     return found + (kept ? "; it is kept as " + utf8(*kept) + "."
                          : "; it could not be kept under a name of its own (" + utf8(why) + ").");
+}
+
+// A recovery copy that did not restore (too large, cut off, not a project)
+// may hold the only copy of work this program cannot read now: its bytes
+// go under a name of its own before the autosave writes the copy anew, and
+// the report says where.
+bool ProjectFiles::keepUnreadableCopy(const juce::File& copy, files::LoadReport& report) {
+    if (!copy.existsAsFile()) return false;
+    std::string why;
+    const std::string path = copy.getFullPathName().toStdString();
+    const std::optional<std::string> kept = model::moveUnderFreeName(path, path + ".unreadable", &why);
+    report.addWarning(kept ? "it is kept as " + *kept
+                           : "it could not be kept under a name of its own (" + why + ") and is left where it is");
+    return kept.has_value();
 }
 
 // A save, an export or a style cut off after it wrote its temporary whole (a
@@ -263,7 +278,10 @@ void ProjectFiles::restoreLastWork() {
     const StartDecision decision = takeNewestWork(left, unrestored);
     juce::StringArray said;
     switch (decision.takes) {
-        case StartTakes::CopyUnreadable: showReport("The last work could not be restored", unrestored); break;
+        case StartTakes::CopyUnreadable:
+            left.unreadableKept = keepUnreadableCopy(left.copyFile, unrestored);
+            showReport("The last work could not be restored", unrestored);
+            break;
         case StartTakes::Temporary: said.add(keepTakenTemporary(left)); break;
         case StartTakes::SessionNewer:
             said.add("Lyrane 8 started with the work in its storage file " + utf8(context->core->storagePath) +
@@ -294,14 +312,16 @@ void ProjectFiles::restoreLastWork() {
     const RecoveryCopy& copyOnDisk = left.temporaryBecameCopy ? left.temporary : left.copy;
     const model::ProjectOfWork page{
         currentFile == juce::File() ? std::string() : currentFile.getFullPathName().toStdString(),
-        currentFile != juce::File() && *restoredText == baselineText};
+        currentFile != juce::File() && files::sameProjectAsLoaded(*restoredText, baselineText)};
     // A copy of an older version names no project: the note does, as before.
     recoveryCopyHeld =
         copyOnDisk.read && copyOnDisk.text == *restoredText && (!copyOnDisk.project || *copyOnDisk.project == page);
     RecoveryWriter::Snapshot restored = RecoveryWriter::Snapshot::ofText(restoredText);
     restored.count = lastCaptureCount;
-    restored.onDisk =
-        recoveryCopyHeld || decision.takes == StartTakes::CopyUnreadable || recoveryFolder == juce::File();
+    // A copy that could not be read and could not be kept aside is not
+    // written over at once.
+    restored.onDisk = recoveryCopyHeld || (decision.takes == StartTakes::CopyUnreadable && !left.unreadableKept) ||
+                      recoveryFolder == juce::File();
     if (restored.onDisk) lastAutosavedText = restoredText;
     handToRecovery(std::move(restored));
     titleFor(*restoredText);

@@ -45,8 +45,9 @@ struct RecoveryWriter::Work {
     // On the writer's thread: the snapshot's text made, compared and written.
     std::optional<std::string> keep(Snapshot& snapshot, std::uint64_t number) {
         if (snapshot.count < countInPlace) {
-            // Older work than the copy holds (a save that ended late hands
-            // what it captured when it began): neither file goes back to it.
+            // Older work than the copy holds: neither file goes back to it,
+            // whichever caller handed it (a guard: the hand-overs come in
+            // the order their work was counted).
             const std::lock_guard<std::mutex> guard(outcomesMutex);
             outcomes.push_back({number, Outcome::Kind::Older, nullptr, {}, {}});
             return std::nullopt;

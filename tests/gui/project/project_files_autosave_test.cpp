@@ -197,6 +197,14 @@ TEST(ProjectFilesAutosave, WithoutReadableRecoveredWorkNothingIsRestored) {
         EXPECT_EQ(stage.files->currentFile, juce::File());
         EXPECT_EQ(stage.title, "Lyrane 8 - Untitled");
         EXPECT_TRUE(stage.files->status.startsWith(c.status)) << stage.files->status;
+        // The bytes not read are kept before the autosave writes the copy anew.
+        const juce::File aside = stage.files->recoveryFolder.getChildFile(juce::String(c.file) + ".unreadable");
+        EXPECT_EQ(aside.existsAsFile(), juce::String(c.file) == kRecoveryProjectName);
+        if (aside.existsAsFile()) {
+            EXPECT_EQ(aside.loadFileAsString(), c.text);
+            EXPECT_TRUE(stage.files->status.contains("it is kept as " + aside.getFullPathName()))
+                << stage.files->status;
+        }
     }
 }
 

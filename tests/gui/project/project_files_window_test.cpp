@@ -143,6 +143,37 @@ TEST_F(ProjectFilesWindowTest, TheNewASaveLeadsToAsksAgainWhenTheWorkChangedWhil
     EXPECT_EQ(stage.title, "Lyrane 8 - Untitled");
 }
 
+// The same save, ending once the window's close began a quit: the quit goes
+// on, and the New asked for before it neither runs nor asks over it.
+TEST_F(ProjectFilesWindowTest, ASaveBeforeNewThatEndsDuringAQuitLeavesTheQuitAlone) {
+    stage.scriptChooser(stage.folder("song.lyrane"));
+    stage.files->saveAs();
+    ASSERT_TRUE(runMessageLoopUntil([&] { return stage.title == "Lyrane 8 - song"; })) << stage.files->status;
+    stage.files->quiet = false;
+    stage.setTempo(100);
+    lr8::test::HeldDisk<int> disk;
+    stage.files->fileActionWriter().write(stage.folder("ahead"), disk.write(0), {});
+    stage.files->newProject();
+    juce::AlertWindow* question = nullptr;
+    ASSERT_TRUE(
+        runMessageLoopUntil([&] { return (question = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; }));
+    question->triggerButtonClick("Save");
+    ASSERT_TRUE(runMessageLoopUntil([&] { return newestDesktopWindow<juce::AlertWindow>(&window) == nullptr; }));
+    stage.setTempo(130);  // played while the save waits
+
+    int ends = 0;
+    stage.files->quitSteps = {{}, {}, [&ends] { ++ends; }};
+    stage.files->confirmQuit();
+    disk.openTheGate();
+    bool askedOverTheQuit = false;
+    EXPECT_TRUE(runMessageLoopUntil([&] {
+        askedOverTheQuit = askedOverTheQuit || newestDesktopWindow<juce::AlertWindow>(&window) != nullptr;
+        return ends > 0;
+    })) << "the quit never ended";
+    EXPECT_FALSE(askedOverTheQuit) << "a question opened over the quit";
+    EXPECT_EQ(stage.tempo(), 130) << "the New ran during the quit";
+}
+
 TEST_F(ProjectFilesWindowTest, SaveForAnUntitledProjectAsksForAFileAndACancelledChooserEndsIt) {
     stage.files->quiet = false;
     stage.setTempo(99);

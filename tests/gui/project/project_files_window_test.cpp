@@ -48,6 +48,28 @@ struct ProjectFilesWindowTest : ::testing::Test {
         window.setLookAndFeel(nullptr);
     }
 
+    // The work saved as `song` at 120, then changed to 100, with a write
+    // ahead on `disk` that holds the next file action until its gate opens.
+    void savedThenChangedBehindAWrite(const juce::File& song, lr8::test::HeldDisk<int>& disk) {
+        stage.scriptChooser(song);
+        stage.files->saveAs();
+        ASSERT_TRUE(runMessageLoopUntil([&] { return stage.title == "Lyrane 8 - song"; })) << stage.files->status;
+        stage.files->quiet = false;
+        stage.setTempo(100);
+        stage.files->fileActionWriter().write(stage.folder("ahead"), disk.write(0), {});
+    }
+
+    // Answers "Unsaved changes" with `button` once it opens.
+    bool answerUnsavedChanges(const char* button) {
+        juce::AlertWindow* question = nullptr;
+        EXPECT_TRUE(
+            runMessageLoopUntil([&] { return (question = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; }));
+        if (question == nullptr) return false;
+        EXPECT_EQ(question->getName(), "Unsaved changes");
+        question->triggerButtonClick(button);
+        return runMessageLoopUntil([&] { return newestDesktopWindow<juce::AlertWindow>(&window) == nullptr; });
+    }
+
     ProgramLook programLook;  // as on the page: dialogs in the light look
     ProjectFilesStage stage;
     LyraneLook look;
@@ -111,32 +133,18 @@ TEST_F(ProjectFilesWindowTest, TheNewASaveLeadsToAsksAgainWhenTheWorkChangedWhil
     const auto savedTempo = [&song] {
         return static_cast<double>(juce::JSON::parse(song).getProperty("music", {}).getProperty("tempo", 0));
     };
-    stage.scriptChooser(song);
-    stage.files->saveAs();
-    ASSERT_TRUE(runMessageLoopUntil([&] { return stage.title == "Lyrane 8 - song"; })) << stage.files->status;
-    stage.files->quiet = false;
-    stage.setTempo(100);
     lr8::test::HeldDisk<int> disk;
-    stage.files->fileActionWriter().write(stage.folder("ahead"), disk.write(0), {});
-    const auto answer = [&](const char* button) {
-        juce::AlertWindow* question = nullptr;
-        EXPECT_TRUE(runMessageLoopUntil(
-            [&] { return (question = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; }));
-        if (question == nullptr) return false;
-        EXPECT_EQ(question->getName(), "Unsaved changes");
-        question->triggerButtonClick(button);
-        return runMessageLoopUntil([&] { return newestDesktopWindow<juce::AlertWindow>(&window) == nullptr; });
-    };
+    ASSERT_NO_FATAL_FAILURE(savedThenChangedBehindAWrite(song, disk));
 
     stage.files->newProject();
-    const bool answered = answer("Save");
+    const bool answered = answerUnsavedChanges("Save");
     stage.setTempo(130);  // played while the save waits behind the write ahead
     disk.openTheGate();
     ASSERT_TRUE(answered);
     ASSERT_TRUE(stage.written());
     EXPECT_EQ(savedTempo(), 100);
     EXPECT_EQ(stage.tempo(), 130) << "the New followed the save without looking at the work";
-    ASSERT_TRUE(answer("Save")) << "not asked again";
+    ASSERT_TRUE(answerUnsavedChanges("Save")) << "not asked again";
     ASSERT_TRUE(stage.written());
     EXPECT_EQ(savedTempo(), 130);
     EXPECT_TRUE(runMessageLoopUntil([&] { return stage.tempo() == 120; })) << "the New came once the work was saved";
@@ -146,19 +154,10 @@ TEST_F(ProjectFilesWindowTest, TheNewASaveLeadsToAsksAgainWhenTheWorkChangedWhil
 // The same save, ending once the window's close began a quit: the quit goes
 // on, and the New asked for before it neither runs nor asks over it.
 TEST_F(ProjectFilesWindowTest, ASaveBeforeNewThatEndsDuringAQuitLeavesTheQuitAlone) {
-    stage.scriptChooser(stage.folder("song.lyrane"));
-    stage.files->saveAs();
-    ASSERT_TRUE(runMessageLoopUntil([&] { return stage.title == "Lyrane 8 - song"; })) << stage.files->status;
-    stage.files->quiet = false;
-    stage.setTempo(100);
     lr8::test::HeldDisk<int> disk;
-    stage.files->fileActionWriter().write(stage.folder("ahead"), disk.write(0), {});
+    ASSERT_NO_FATAL_FAILURE(savedThenChangedBehindAWrite(stage.folder("song.lyrane"), disk));
     stage.files->newProject();
-    juce::AlertWindow* question = nullptr;
-    ASSERT_TRUE(
-        runMessageLoopUntil([&] { return (question = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; }));
-    question->triggerButtonClick("Save");
-    ASSERT_TRUE(runMessageLoopUntil([&] { return newestDesktopWindow<juce::AlertWindow>(&window) == nullptr; }));
+    ASSERT_TRUE(answerUnsavedChanges("Save"));
     stage.setTempo(130);  // played while the save waits
 
     int ends = 0;

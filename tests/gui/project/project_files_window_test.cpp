@@ -171,6 +171,11 @@ TEST_F(ProjectFilesWindowTest, ASaveBeforeNewThatEndsDuringAQuitLeavesTheQuitAlo
     })) << "the quit never ended";
     EXPECT_FALSE(askedOverTheQuit) << "a question opened over the quit";
     EXPECT_EQ(stage.tempo(), 130) << "the New ran during the quit";
+    // The save itself is done and said, as without a quit.
+    EXPECT_EQ(static_cast<double>(
+                  juce::JSON::parse(stage.folder("song.lyrane")).getProperty("music", {}).getProperty("tempo", 0)),
+              100);
+    EXPECT_EQ(stage.files->status, "saved song.lyrane");
 }
 
 TEST_F(ProjectFilesWindowTest, SaveForAnUntitledProjectAsksForAFileAndACancelledChooserEndsIt) {

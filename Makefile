@@ -132,7 +132,7 @@ test-sanitize: deps ## every layer's tests and the self-test under ASan and UBSa
 # The thread stress tests (tests/CMakeLists.txt lists their files) under ThreadSanitizer;
 # only their two programs are built: the headless layers' and the writers' of
 # the JUCE layers (which builds JUCE and the gui and app layers instrumented too).
-TSAN_TESTS = RenderPool|ModelLock|CallbackPriority|RealtimeGrant|PriorityNotice|AudioEngine|EngineBridge|SlotEventRing|PeriodicWaveCache|LateCurvesAreBuiltOnce|EnginesBuiltOnSeveralThreads|RuntimeHost|HandOverThread|FileActionWriter|WriteTurn|QuitBound|RecipeTables|BuiltinLibrary|LiveSequencerKeepsPlayingDuringTheExport|GenerateBesideTheClock|EvolveBesideTheClock|RecoveryWriterThreads|QuitLooksThreads|TimingLogThreads|WavTapeThreads
+TSAN_TESTS = RenderPool|ModelLock|CallbackPriority|RealtimeGrant|PriorityNotice|AudioEngine|EngineBridge|SlotEventRing|PeriodicWaveCache|LateCurvesAreBuiltOnce|EnginesBuiltOnSeveralThreads|RuntimeHost|HandOverThread|FileActionWriter|WriteTurn|QuitBound|RecipeTables|BuiltinLibrary|LiveSequencerKeepsPlayingDuringTheExport|GenerateBesideTheClock|EvolveBesideTheClock|RecoveryWriterThreads|BegunWritesThreads|QuitLooksThreads|TimingLogThreads|WavTapeThreads
 
 TSAN_ENV = TSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/tsan.supp
 

@@ -284,15 +284,7 @@ TEST_F(FileActionsOnASlowDisk, SaveAsFromTheQuitsQuestionEndsWithinTheBoundWhate
         start("quit_save_as_" + std::to_string(flushMs), {0, false}, flushMs < 10000 ? kMainTitle + " *" : kMainTitle,
               true);
         ASSERT_FALSE(HasFatalFailure()) << said.loadFileAsString();
-        // The start says it once its box opens, after the window shows.
-        EXPECT_TRUE(waitFor(
-            [&] {
-                return hasLineStarting(said, "",
-                                       "An unfinished save of " + song.getFullPathName() + " was found in " +
-                                           temporary.getFullPathName() + "; " + song.getFullPathName() +
-                                           " was not there, and it is that file now.");
-            },
-            kShownMs))
+        EXPECT_TRUE(saysUnfinishedSavePutInPlace(song))
             << said.loadFileAsString();
         EXPECT_EQ(projectActiveSlot(song), 2) << "the newest work";
         EXPECT_FALSE(temporary.exists());

@@ -337,6 +337,16 @@ struct OnASlowDisk : ::testing::Test {
         return saved.getProperty("editor", {}).getProperty("activeSlot", -1);
     }
 
+    // Whether the start, on standard error, names the whole temporary of a
+    // save of `target` it put in place, there being no file: said once its
+    // box opens, after the window shows.
+    bool saysUnfinishedSavePutInPlace(const juce::File& target) const {
+        const juce::String words = "An unfinished save of " + target.getFullPathName() + " was found in " +
+                                   target.getFullPathName() + ".tmp; " + target.getFullPathName() +
+                                   " was not there, and it is that file now.";
+        return waitFor([&] { return hasLineStarting(said, "", words); }, kShownMs);
+    }
+
     void screenshot(const juce::String& name) const {
         program->screenshot(juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app/slow_disk_" + name + ".png"));
     }

@@ -521,15 +521,7 @@ TEST_F(OnASlowDisk, AKillDuringTheFirstSaveAsLeavesTheProjectFoundAtTheNextStart
 
     start("first_save_as", {0, false}, titleOf("Untitled", true), true);
     ASSERT_FALSE(HasFatalFailure()) << said.loadFileAsString();
-    // The start says it once its box opens, after the window shows.
-    EXPECT_TRUE(waitFor(
-        [&] {
-            return hasLineStarting(said, "",
-                                   "An unfinished save of " + first.getFullPathName() + " was found in " +
-                                       temporary.getFullPathName() + "; " + first.getFullPathName() +
-                                       " was not there, and it is that file now.");
-        },
-        kShownMs))
+    EXPECT_TRUE(saysUnfinishedSavePutInPlace(first))
         << said.loadFileAsString();
     EXPECT_EQ(projectActiveSlot(first), 2);
     EXPECT_FALSE(temporary.exists());

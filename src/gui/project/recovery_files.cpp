@@ -1,6 +1,8 @@
 #include "gui/project/recovery_files.h"
 
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "files/limited_file.h"
 #include "files/project/project_file.h"
@@ -8,6 +10,16 @@
 #include "model/storage/work_count.h"
 
 namespace lr8::gui {
+
+bool isRecoveryCopy(const juce::File& folder, const juce::File& file) {
+    if (folder == juce::File() || file == juce::File()) return false;
+    const auto resolved = [](const juce::File& f) {
+        std::error_code error;
+        const std::filesystem::path path = std::filesystem::weakly_canonical(f.getFullPathName().toStdString(), error);
+        return error ? std::filesystem::path(f.getFullPathName().toStdString()) : path;
+    };
+    return resolved(file) == resolved(folder.getChildFile(kRecoveryProjectName));
+}
 
 namespace {
 

@@ -114,9 +114,9 @@ struct FileActionsOnASlowDisk : OnASlowDisk {
         return juce::JSON::parse(project).getProperty("music", {}).getProperty("tempo", -1);
     }
 
-    // The height of the Styles submenu, opened from the File menu and closed
-    // again; 0 when it did not show.
-    int stylesMenuHeight() const {
+    // The height of the Styles submenu, opened from the File menu (and shot
+    // as `shot`) and closed again; 0 when it did not show.
+    int stylesMenuHeight(const juce::String& shot) const {
         if (!fileMenu("Up Right")) return 0;
         // Two menus shown: the submenu opens to the right of the File menu.
         std::vector<juce::Rectangle<int>> menus;
@@ -128,6 +128,7 @@ struct FileActionsOnASlowDisk : OnASlowDisk {
                 return menus.size() == 2;
             },
             kChooserShownMs);
+        screenshot(shot);
         xdotool("key Escape Escape");
         waitFor([&] { return !windows->titled(test::kMenuWindow).has_value(); }, kChooserShownMs);
         if (menus.size() != 2) return 0;
@@ -549,7 +550,7 @@ TEST_F(FileActionsOnASlowDisk, AStyleSaveCutShortIsNotListedAsASecondStyle) {
     ASSERT_TRUE(fileMenu("Up Right Up Up Return") && choose("Save style"));
     const juce::File style = folder.getChildFile("disk/Styles/My style 1.json");
     ASSERT_TRUE(waitFor([&] { return style.existsAsFile(); }, kEndedMs));
-    const int listedBefore = stylesMenuHeight();
+    const int listedBefore = stylesMenuHeight("style_cut_short_menu_before");
     ASSERT_GT(listedBefore, 0) << "the Styles menu never showed";
     ASSERT_TRUE(turnTempo(4)) << "the tempo never turned";
     const juce::File temporary = style.getSiblingFile("My style 1.json.tmp");
@@ -589,8 +590,7 @@ TEST_F(FileActionsOnASlowDisk, AStyleSaveCutShortIsNotListedAsASecondStyle) {
     EXPECT_TRUE(kept.existsAsFile());
     EXPECT_EQ(folder.getChildFile("disk/Styles").getNumberOfChildFiles(juce::File::findFiles), 1);
     clickPlain();
-    const int listedAfter = stylesMenuHeight();
-    screenshot("style_cut_short_menu");
+    const int listedAfter = stylesMenuHeight("style_cut_short_menu");
     EXPECT_EQ(listedAfter, listedBefore) << "the Styles menu lists another entry";
 }
 

@@ -12,7 +12,10 @@
 namespace lr8::gui {
 
 bool isRecoveryCopy(const juce::File& folder, const juce::File& file) {
-    if (folder == juce::File() || file == juce::File()) return false;
+    // A file named otherwise is not the copy, and needs no look at the disk
+    // (a link of another name to the copy is replaced by a save, never
+    // written through).
+    if (folder == juce::File() || file.getFileName() != kRecoveryProjectName) return false;
     const auto resolved = [](const juce::File& f) {
         std::error_code error;
         const std::filesystem::path path = std::filesystem::weakly_canonical(f.getFullPathName().toStdString(), error);

@@ -16,7 +16,8 @@ inline constexpr const char* kRecoveryProjectName = "current.lyrane";
 inline constexpr const char* kRecoveryStateName = "state.json";
 
 // Whether `file` is the recovery copy in `folder`, by its resolved path (a
-// link or "..", as a chooser may give it, is the same file). The autosave
+// folder reached through a link or "..", as a chooser may give it, is the
+// same folder); only a file of the copy's name is looked for. The autosave
 // writes that copy over with whatever work is on the page: it is never a
 // project's file.
 bool isRecoveryCopy(const juce::File& folder, const juce::File& file);

@@ -1,7 +1,9 @@
 #include "app/lyrane8_app.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "app/audio/audio_device_setup.h"
 #include "app/midi/midi_input_scan.h"
@@ -15,6 +17,7 @@
 #include "gui/page/x_waiting_events.h"
 #include "gui/project/file_writes.h"
 #include "gui/project/keeping_notices.h"
+#include "model/storage/temporary_path.h"
 #include "session/runtime/standard_error.h"
 #include "synths/slot/note_stage_probe.h"
 
@@ -57,6 +60,8 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
     if (probeAt >= 0 && probeAt + 1 < arguments.size()) {
         noteProbeFile = working.getChildFile(arguments[probeAt + 1].unquoted());
         synths::NoteStageProbe::global().enable();
+        // What a run killed as it wrote the probe left: no probe, nor a part of one.
+        removeNoteProbeTemporary();
     }
     quitSignals = std::make_unique<QuitSignals>([this](int signal) { quitOnSignal(signal); });
 
@@ -239,10 +244,19 @@ std::unique_ptr<HandOverThread> Lyrane8App::writeNoteProbe() const {
     return writer;
 }
 
+void Lyrane8App::removeNoteProbeTemporary() const {
+    std::error_code ignored;  // nothing there, as nearly always
+    std::filesystem::remove(model::temporaryPathOf(noteProbeFile.getFullPathName().toStdString()), ignored);
+}
+
 void Lyrane8App::sayNoteProbeNotWritten(HandOverThread& writer, SessionSaver::Clock::time_point until) const {
-    const std::optional<std::string> trouble = writer.stop(quit_budget::kWrites, until)
-                                                   ? writer.progress().trouble
-                                                   : HandOverThread::stuckReason(quit_budget::kWrites);
+    const bool ended = writer.stop(quit_budget::kWrites, until);
+    const std::optional<std::string> trouble =
+        ended ? writer.progress().trouble : HandOverThread::stuckReason(quit_budget::kWrites);
+    // A write the slow disk holds past the bound is left behind as the
+    // program ends, and its temporary with it: the probe, said not written,
+    // leaves no part of itself.
+    if (!ended) removeNoteProbeTemporary();
     if (trouble)
         tellStandardError("Lyrane 8 could not write the note probe " + noteProbeFile.getFullPathName().toStdString() +
                           " (" + *trouble + ")");

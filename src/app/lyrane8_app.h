@@ -92,6 +92,8 @@ private:
     // Waits for the probe's write until `until`, and says on standard error
     // when it was not written.
     void sayNoteProbeNotWritten(HandOverThread& writer, SessionSaver::Clock::time_point until) const;
+    // The probe's temporary, where a write that did not end left it.
+    void removeNoteProbeTemporary() const;
     // At the very end: one line on standard error for each place the work
     // could not be written to.
     void sayWhatWasNotKept() const;

@@ -98,6 +98,43 @@ struct FileActionsOnASlowDisk : OnASlowDisk {
         return waitFor([&] { return windows->title(page) == title; }, kChooserShownMs);
     }
 
+    // Turns the tempo knob two wheel steps (button 4 up, 5 down); false when
+    // the knob did not show it.
+    bool turnTempo(int button) const {
+        const juce::Point<int> knob = onScreen(spots.tempoKnob);
+        const juce::Rectangle<int> tempo = juce::Rectangle<int>(70, 90).withCentre(knob.translated(0, -10));
+        const juce::Image before = windows->grab(tempo);
+        return xdotool("mousemove " + std::to_string(knob.x) + " " + std::to_string(knob.y) + " click --repeat 2 " +
+                       "--delay 150 " + std::to_string(button)) &&
+               waitFor([&] { return !samePixels(windows->grab(tempo), before); }, kChooserShownMs);
+    }
+
+    // The tempo a project file (or the recovery copy) holds; -1 without one.
+    static double tempoIn(const juce::File& project) {
+        return juce::JSON::parse(project).getProperty("music", {}).getProperty("tempo", -1);
+    }
+
+    // The height of the Styles submenu, opened from the File menu (and shot
+    // as `shot`) and closed again; 0 when it did not show.
+    int stylesMenuHeight(const juce::String& shot) const {
+        if (!fileMenu("Up Right")) return 0;
+        // Two menus shown: the submenu opens to the right of the File menu.
+        std::vector<juce::Rectangle<int>> menus;
+        waitFor(
+            [&] {
+                menus.clear();
+                for (Window w : windows->others(page))
+                    if (windows->title(w) == test::kMenuWindow) menus.push_back(windows->bounds(w));
+                return menus.size() == 2;
+            },
+            kChooserShownMs);
+        screenshot(shot);
+        xdotool("key Escape Escape");
+        waitFor([&] { return !windows->titled(test::kMenuWindow).has_value(); }, kChooserShownMs);
+        if (menus.size() != 2) return 0;
+        return (menus[0].getX() > menus[1].getX() ? menus[0] : menus[1]).getHeight();
+    }
+
     // Opens the File menu from the FILE button and walks it with the keys.
     bool fileMenu(const std::string& keys) const {
         const juce::Point<int> at = onScreen(spots.file);
@@ -284,8 +321,7 @@ TEST_F(FileActionsOnASlowDisk, SaveAsFromTheQuitsQuestionEndsWithinTheBoundWhate
         start("quit_save_as_" + std::to_string(flushMs), {0, false}, flushMs < 10000 ? kMainTitle + " *" : kMainTitle,
               true);
         ASSERT_FALSE(HasFatalFailure()) << said.loadFileAsString();
-        EXPECT_TRUE(saysUnfinishedSavePutInPlace(song))
-            << said.loadFileAsString();
+        EXPECT_TRUE(saysUnfinishedSavePutInPlace(song)) << said.loadFileAsString();
         EXPECT_EQ(projectActiveSlot(song), 2) << "the newest work";
         EXPECT_FALSE(temporary.exists());
         OnASlowDisk::ended();
@@ -443,27 +479,119 @@ TEST_F(FileActionsOnASlowDisk, ASavedProjectStartsWithoutAMark) {
     EXPECT_EQ(windows->title(page), "Lyrane 8 - x");
 }
 
-// The recovery copy opened with FILE > Open... is a plain project: no box of
+// The recovery copy opened with FILE > Open... is work of no file: no box of
 // warnings (it used to say ""lyrane8.workCount": not known to this Lyrane"),
-// and the project saved from it carries no count.
-TEST_F(FileActionsOnASlowDisk, TheRecoveryCopyOpenedByHandIsAPlainProject) {
+// the title "Untitled", and Ctrl+S asks where. Tempo turned up, Ctrl+S as
+// "kept", Ctrl+N, tempo turned down, an autosave tick: "kept.lyrane" keeps
+// the tempo it was saved with and no count, and no recent project is the
+// copy. (The Save wrote the copy itself, titled "current", the autosave then
+// wrote the New's work over it, and Open Recent listed "current".) The next
+// start on the quick disk shows the New's work, untitled, and its Ctrl+S
+// asks where too.
+TEST_F(FileActionsOnASlowDisk, TheRecoveryCopyOpenedByHandIsWorkOfNoFile) {
     start("copy_opened", {0, false});
     const juce::File copy = folder.getChildFile("disk/s.recovery/current.lyrane");
     ASSERT_TRUE(waitFor([&] { return copy.existsAsFile(); }, kShownMs)) << "no recovery copy";
     ASSERT_TRUE(copy.loadFileAsString().startsWith("{\"lyrane8.workCount\":"));
     clickPlain();
     ASSERT_TRUE(xdotool("key ctrl+o") && chooseTyped("Open a project", copy.getFullPathName().toStdString())) << "Open";
-    ASSERT_TRUE(titledAs("Lyrane 8 - current")) << windows->title(page);
+    ASSERT_TRUE(titledAs(kMainTitle)) << windows->title(page);
     EXPECT_FALSE(waitFor([&] { return windows->titled("The project opened, with warnings").has_value(); }, 2000))
         << "a box of warnings";
     screenshot("copy_opened");
-    ASSERT_TRUE(xdotool("key ctrl+shift+s") && chooseTyped("Save the project as", "plain")) << "Save As";
-    ASSERT_TRUE(titledAs("Lyrane 8 - plain")) << windows->title(page);
-    // Saved where the chooser starts: beside the project open, the copy.
-    const juce::String saved = copy.getSiblingFile("plain.lyrane").loadFileAsString();
-    EXPECT_TRUE(saved.startsWith("{\"format\":\"lyrane8-project\"")) << saved.substring(0, 80);
-    EXPECT_FALSE(saved.contains("workCount")) << "the count went into the project";
-    EXPECT_FALSE(said.loadFileAsString().contains("not known")) << said.loadFileAsString();
+    ASSERT_TRUE(turnTempo(4)) << "the tempo never turned up";
+    ASSERT_TRUE(titledAs(kMainTitle + " *")) << windows->title(page);
+    clickPlain();
+    ASSERT_TRUE(xdotool("key ctrl+s") && chooseTyped("Save the project as", "kept")) << "Ctrl+S asked no name";
+    ASSERT_TRUE(titledAs("Lyrane 8 - kept")) << windows->title(page);
+    const juce::File kept = folder.getChildFile("disk/kept.lyrane");
+    const double savedTempo = tempoIn(kept);
+    EXPECT_GT(savedTempo, 120.0);
+    ASSERT_TRUE(xdotool("key ctrl+n") && titledAs(kMainTitle)) << windows->title(page);
+    ASSERT_TRUE(turnTempo(5)) << "the tempo never turned down";
+    // An autosave tick writes the New's work into the copy.
+    ASSERT_TRUE(waitFor([&] { return tempoIn(copy) > 0 && tempoIn(copy) < 120.0; }, kRestWithinMs))
+        << "the copy holds " << tempoIn(copy);
+    const double newTempo = tempoIn(copy);
+    EXPECT_EQ(tempoIn(kept), savedTempo) << "the autosave wrote over what Ctrl+S wrote";
+    EXPECT_FALSE(kept.loadFileAsString().contains("workCount")) << "the count went into the project";
+    screenshot("copy_opened_new");
+    closeWithKeys();
+    endedAfter(Clock::now());
+    ASSERT_EQ(program->exitCode(), 0) << program->state() << ": " << said.loadFileAsString();
+    ended();
+    const juce::String recent = juce::JSON::parse(storage).getProperty("v3-bench:lyrane.v1.recentProjects", "");
+    EXPECT_FALSE(recent.contains("current.lyrane")) << recent;
+    EXPECT_TRUE(recent.contains(kept.getFullPathName())) << recent;
+
+    ASSERT_NO_FATAL_FAILURE(start("copy_opened", {0, false}, kMainTitle + " *", true));
+    const juce::var session =
+        juce::JSON::parse(juce::JSON::parse(storage).getProperty("v3-bench:lyrane8.session", {}).toString());
+    EXPECT_EQ(static_cast<double>(session.getProperty("bpm", 0)), newTempo);
+    clickPlain();
+    ASSERT_TRUE(xdotool("key ctrl+s"));
+    EXPECT_TRUE(waitFor([&] { return windows->titled("Save the project as").has_value(); }, kChooserShownMs))
+        << "Ctrl+S wrote " << windows->title(page) << " without asking";
+    ASSERT_TRUE(xdotool("key Escape"));
+    EXPECT_EQ(tempoIn(kept), savedTempo);
+}
+
+// A style saved over one of the same name ("My style 1", the tempo turned
+// since) on a disk that takes 6 s a flush, the program killed while the
+// style's temporary is whole: the next start on a quick disk keeps that
+// temporary out of the styles folder and says where, and the Styles menu
+// lists the style once, as tall as before the kill. (It was kept as
+// "Styles/My style 1.unfinished.json", and the menu listed "My style 1" twice.)
+TEST_F(FileActionsOnASlowDisk, AStyleSaveCutShortIsNotListedAsASecondStyle) {
+    start("style_cut_short", {0, false});
+    clickPlain();
+    // The Styles submenu; from its first entry up past Show styles folder
+    // (and Restore factory style, disabled) to Save current sounds as new style...
+    ASSERT_TRUE(fileMenu("Up Right Up Up Return") && choose("Save style"));
+    const juce::File style = folder.getChildFile("disk/Styles/My style 1.json");
+    ASSERT_TRUE(waitFor([&] { return style.existsAsFile(); }, kEndedMs));
+    const int listedBefore = stylesMenuHeight("style_cut_short_menu_before");
+    ASSERT_GT(listedBefore, 0) << "the Styles menu never showed";
+    ASSERT_TRUE(turnTempo(4)) << "the tempo never turned";
+    const juce::File temporary = style.getSiblingFile("My style 1.json.tmp");
+    // The disk logs each flush, however long it takes.
+    const auto flushes = [&] {
+        const juce::StringArray steps = linesOf(folder.getChildFile("slow_steps.txt"));
+        return std::count(steps.begin(), steps.end(), "flush " + temporary.getFullPathName());
+    };
+    const auto flushedBefore = flushes();
+    // The next start shows the turned tempo, as its title says.
+    const juce::File copy = folder.getChildFile("disk/s.recovery/current.lyrane");
+    ASSERT_TRUE(waitFor([&] { return tempoIn(copy) > 120.0; }, kRestWithinMs)) << "the turn never reached the copy";
+    diskTakes(6000);
+    // Up to Overwrite with current sounds, into it, up to its last entry.
+    ASSERT_TRUE(fileMenu("Up Right Up Up Up Right Up Return"));
+    ASSERT_TRUE(waitFor([&] { return windows->titled("Overwrite style").has_value(); }, kChooserShownMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the box takes the keys once shown
+    ASSERT_TRUE(xdotool("key Return"));
+    // Written whole: its flush has begun.
+    ASSERT_TRUE(waitFor([&] { return flushes() > flushedBefore; }, kEndedMs)) << "the style's write never began";
+    program->signal(SIGKILL);
+    endedAfter(Clock::now());
+    ended();
+    ASSERT_TRUE(temporary.existsAsFile());
+
+    ASSERT_NO_FATAL_FAILURE(start("style_cut_short", {0, false}, kMainTitle + " *", true));
+    const juce::File kept = folder.getChildFile("disk/Unfinished styles/My style 1.json");
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return hasLineStarting(said, "",
+                                   "An unfinished style save of " + style.getFullPathName() + " was found in " +
+                                       temporary.getFullPathName() + "; it is kept as " + kept.getFullPathName() + ".");
+        },
+        kShownMs))
+        << said.loadFileAsString();
+    answerStartBoxes();
+    EXPECT_TRUE(kept.existsAsFile());
+    EXPECT_EQ(folder.getChildFile("disk/Styles").getNumberOfChildFiles(juce::File::findFiles), 1);
+    clickPlain();
+    const int listedAfter = stylesMenuHeight("style_cut_short_menu");
+    EXPECT_EQ(listedAfter, listedBefore) << "the Styles menu lists another entry";
 }
 
 // Save As "late" on a disk that takes 3 s a flush and a rename, and a pill

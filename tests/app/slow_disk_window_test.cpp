@@ -55,7 +55,9 @@ TEST_F(OnASlowDisk, ClicksShowAtOnceAndASignalsQuitSaysWhatItCouldNotKeep) {
 // the probe is written within it too, or said not to be; it holds no quit
 // (its write, made after the others' on the window's thread, ran the quit to
 // its last guard, whose line took the place of those naming what was not
-// kept). On a quick disk the next run's probe is written.
+// kept). Either way no temporary of it is left (every slow quit left one,
+// and no start removed it). On a quick disk the next run's probe is written,
+// and a temporary a kill left before it goes as that run starts.
 TEST_F(OnASlowDisk, TheNoteProbeOnASlowDiskHoldsNoQuit) {
     // By its real path, as the slow disk knows its folder.
     const juce::File probe(
@@ -74,13 +76,17 @@ TEST_F(OnASlowDisk, TheNoteProbeOnASlowDiskHoldsNoQuit) {
     EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 ended on SIGTERM without keeping the work: could not write "))
         << said.loadFileAsString();
     EXPECT_TRUE(probeSaid || probe.existsAsFile()) << said.loadFileAsString();
+    const juce::File temporary = probe.getSiblingFile("probe.txt.tmp");
+    EXPECT_FALSE(temporary.exists()) << temporary.getSize() << " bytes left";
 
     ended();
     probe.deleteFile();
+    ASSERT_TRUE(temporary.replaceWithText("stamps of a run killed as it wrote them"));
     diskTakes(0);
     program = startAnother(said);
     const auto shown = [this](const juce::String& title) { return program->waitForWindow(title.toStdString(), 50); };
     ASSERT_TRUE(waitFor([&] { return shown(kMainTitle) || shown(kMainTitle + " *"); }, kShownMs)) << program->state();
+    EXPECT_FALSE(temporary.exists()) << "the start left the temporary a kill left";
     program->signal(SIGTERM);
     endedAfter(Clock::now());
     std::printf("the next run on a quick disk said: %s\n", said.loadFileAsString().replace("\n", " | ").toRawUTF8());
@@ -521,8 +527,7 @@ TEST_F(OnASlowDisk, AKillDuringTheFirstSaveAsLeavesTheProjectFoundAtTheNextStart
 
     start("first_save_as", {0, false}, titleOf("Untitled", true), true);
     ASSERT_FALSE(HasFatalFailure()) << said.loadFileAsString();
-    EXPECT_TRUE(saysUnfinishedSavePutInPlace(first))
-        << said.loadFileAsString();
+    EXPECT_TRUE(saysUnfinishedSavePutInPlace(first)) << said.loadFileAsString();
     EXPECT_EQ(projectActiveSlot(first), 2);
     EXPECT_FALSE(temporary.exists());
 }

@@ -50,10 +50,13 @@ fs::path chooseSavePath(const fs::path& folder, const Sound& copy) {
 }
 
 // Through a temporary file and a rename: a full disk or a kill leaves the
-// preset that was there, or none, never an empty or cut one.
-bool writeText(const fs::path& path, const std::string& text, std::chrono::milliseconds wait) {
-    if (!model::isFreeOrRegularFile(path)) return false;
-    return model::replaceFileWithText(path.string(), text, nullptr, wait);
+// preset that was there, or none, never an empty or cut one. False with why.
+bool writeText(const fs::path& path, const std::string& text, std::chrono::milliseconds wait, std::string& why) {
+    if (!model::isFreeOrRegularFile(path)) {
+        why = path.string() + " is not a file";
+        return false;
+    }
+    return model::replaceFileWithText(path.string(), text, &why, wait);
 }
 
 bool endsWithNumber(const std::string& name, std::size_t& space) {
@@ -114,8 +117,9 @@ KeepResult writeUserPreset(const std::string& folder, const Sound& named, std::c
     if (!folder.empty()) {
         std::error_code ignored;  // a folder that cannot be made shows as a failed write
         fs::create_directories(folder, ignored);
-        if (!writeText(chooseSavePath(folder, named), soundPresetText(named), wait)) {
-            written.error = "could not write into " + folder;
+        std::string why;
+        if (!writeText(chooseSavePath(folder, named), soundPresetText(named), wait, why)) {
+            written.error = "could not write into " + folder + (why.empty() ? std::string() : " (" + why + ")");
             return written;
         }
     }

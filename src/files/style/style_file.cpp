@@ -137,11 +137,15 @@ std::string styleFileText(const Style& style) {
     return withCrLf(json::stringifyJson(doc, 1));
 }
 
-bool writeStyleFile(const Style& style, const std::filesystem::path& file, std::chrono::milliseconds wait) {
+bool writeStyleFile(const Style& style, const std::filesystem::path& file, std::chrono::milliseconds wait,
+                    std::string* why) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) return false;
-    return model::replaceFileWithText(file.string(), styleFileText(style), nullptr, wait);
+    if (ec) {
+        if (why != nullptr) *why = ec.message();
+        return false;
+    }
+    return model::replaceFileWithText(file.string(), styleFileText(style), why, wait);
 }
 
 }  // namespace lr8::files

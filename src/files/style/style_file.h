@@ -29,8 +29,9 @@ std::string styleFileText(const Style& style);
 
 // Creates the folder when missing and puts the text in place through a
 // temporary file, holding the file's turn (model/storage/write_turn.h),
-// waited for no longer than `wait`; true when both worked.
+// waited for no longer than `wait`; true when both worked, else false with
+// the reason in `why` when given.
 bool writeStyleFile(const Style& style, const std::filesystem::path& file,
-                    std::chrono::milliseconds wait = model::kLongestTurnWait);
+                    std::chrono::milliseconds wait = model::kLongestTurnWait, std::string* why = nullptr);
 
 }  // namespace lr8::files

@@ -206,7 +206,11 @@ bool ProjectFiles::openProject(const juce::File& file, bool askFirst) {
     ++projectsPutInPlace;
     fileBeingSaved = juce::File();
     // The work opened belongs to the file from the moment it is in place.
-    const model::ProjectOfWork opened{file.getFullPathName().toStdString(), true};
+    // The recovery copy's belongs to none: the autosave writes the copy
+    // over with the next work on the page, so a Save asks where.
+    const bool recoveryCopy = isRecoveryCopy(recoveryFolder, file);
+    const model::ProjectOfWork opened =
+        recoveryCopy ? model::ProjectOfWork{} : model::ProjectOfWork{file.getFullPathName().toStdString(), true};
     files::LoadReport report =
         actUnlocked(*context, [&text, &opened](app::Lyrane& model) { return model.loadProjectText(text, opened); });
     std::string().swap(text);  // read: not kept beside the snapshot made next
@@ -215,18 +219,19 @@ bool ProjectFiles::openProject(const juce::File& file, bool askFirst) {
         showReport("The project did not open", report);
         return false;
     }
-    currentFile = file;
-    baselineText = snapshotProject();
+    currentFile = recoveryCopy ? juce::File() : file;
+    const std::string work = snapshotProject();
+    baselineText = recoveryCopy ? freshProjectText() : work;
     // A file can be written back larger than it came (numbers such as 9e20
     // take 21 digits as this program writes them): past the bound, Save and
     // the autosave refuse it, which the musician hears now, not at the first
     // save.
-    if (baselineText.size() > largestProjectBytes) {
+    if (work.size() > largestProjectBytes) {
         report.addWarning("the project is " + files::projectSizeLimitText() +
                           " as this program writes it, too large to be saved or autosaved");
     }
-    addRecentProject(file);
-    showWork(baselineText, lastCaptureCount);
+    if (!recoveryCopy) addRecentProject(file);
+    showWork(work, lastCaptureCount);
     if (report.warnings.empty()) {
         status = "opened " + file.getFileName();
     } else {
@@ -279,7 +284,20 @@ bool ProjectFiles::writeFile(bool offTheWindow, const juce::File& target, app::F
     return !trouble;
 }
 
+void ProjectFiles::sayNotSaved(const juce::File& file, const juce::String& why) {
+    status = "could not write " + file.getFullPathName() + ": " + why;
+    tellWritten(juce::MessageBoxIconType::WarningIcon, "The project was not saved",
+                "Could not write " + file.getFullPathName() + "\n" + why);
+}
+
 bool ProjectFiles::writeProject(const juce::File& file, bool offTheWindow, std::function<void(bool)> saved) {
+    // What a Save put into the recovery copy would not outlive the next
+    // autosave, which writes the copy over with the work then on the page.
+    if (isRecoveryCopy(recoveryFolder, file)) {
+        sayNotSaved(file, "it is the recovery copy, which the autosave writes over; choose another file");
+        if (saved && !closing) saved(false);
+        return false;
+    }
     // The meta goes into the capture; it is put back when the write fails, so
     // that a failed save leaves the modified state as it was.
     files::ProjectMeta previousMeta;
@@ -316,10 +334,7 @@ bool ProjectFiles::writeProject(const juce::File& file, bool offTheWindow, std::
             // Taken back unless a later save stamped its own since.
             if (current && stamp == saveStamps)
                 act(*context, [&previousMeta](app::Lyrane& model) { model.restoreMeta(previousMeta); });
-            const juce::String why = utf8(*trouble);
-            status = "could not write " + file.getFullPathName() + ": " + why;
-            tellWritten(juce::MessageBoxIconType::WarningIcon, "The project was not saved",
-                        "Could not write " + file.getFullPathName() + "\n" + why);
+            sayNotSaved(file, utf8(*trouble));
         } else {
             // A save of another project than the one now open only says so.
             // The page's work is looked at anew: on a slow disk it may have
@@ -377,7 +392,15 @@ void ProjectFiles::showReport(const juce::String& title, const files::LoadReport
     tell(report.ok ? juce::MessageBoxIconType::InfoIcon : juce::MessageBoxIconType::WarningIcon, title, text);
 }
 
-juce::StringArray ProjectFiles::loadRecentProjects() const { return readRecentProjects(*context->core->storage); }
+juce::StringArray ProjectFiles::loadRecentProjects() const {
+    juce::StringArray recent = readRecentProjects(*context->core->storage);
+    // An older version listed the recovery copy once it was opened by hand:
+    // it is no project to open again. By its path as listed, which the
+    // menu's build compares without a look at the disk.
+    if (recoveryFolder != juce::File())
+        recent.removeString(recoveryFolder.getChildFile(kRecoveryProjectName).getFullPathName());
+    return recent;
+}
 
 void ProjectFiles::addRecentProject(const juce::File& file) {
     storeRecentProject(*context->core->storage, file.getFullPathName());

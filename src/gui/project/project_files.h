@@ -287,6 +287,8 @@ private:
     bool writeFile(bool offTheWindow, const juce::File& target, app::FileActionWriter::Write write,
                    FileActions::Done done);
     bool writeProject(const juce::File& file, bool offTheWindow, std::function<void(bool written)> saved);
+    // A save refused or failed, in the status and a notice.
+    void sayNotSaved(const juce::File& file, const juce::String& why);
     bool exportMidiTo(const juce::File& file, bool offTheWindow);
     bool saveStyleTo(const juce::String& name, bool offTheWindow);
     void showStylesFolder();

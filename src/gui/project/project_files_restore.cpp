@@ -12,6 +12,7 @@
 #include "gui/project/unfinished_writes.h"
 #include "model/storage/project_of_work.h"
 #include "model/storage/stored_copy.h"
+#include "model/storage/temporary_path.h"
 #include "model/storage/work_count.h"
 #include "session/documents/session_document.h"
 #include "session/runtime/runtime_host.h"
@@ -26,7 +27,9 @@ namespace lr8::gui {
 namespace {
 
 // Where a write through a temporary left it when it did not finish.
-juce::File temporaryOf(const juce::File& file) { return file.getSiblingFile(file.getFileName() + ".tmp"); }
+juce::File temporaryOf(const juce::File& file) {
+    return juce::File(utf8(model::temporaryPathOf(file.getFullPathName().toStdString())));
+}
 
 CopyOnDisk onDisk(const RecoveryCopy& copy, const juce::File& file) {
     return {file.exists(), copy.read, copy.count, copy.project, file.getLastModificationTime().toMilliseconds()};
@@ -82,6 +85,9 @@ juce::String unfinishedWords(const std::string& target, const UnfinishedWrite& f
                    (found.what == "save" ? ", to open with FILE > Open...." : ".");
         case UnfinishedWrite::Kind::NotKept:
             return start + "; it could not be kept under a name of its own (" + utf8(found.reason) +
+                   ") and is left where it is.";
+        case UnfinishedWrite::Kind::NotRemoved:
+            return start + "; it holds nothing the file does not, but it could not be removed (" + utf8(found.reason) +
                    ") and is left where it is.";
         case UnfinishedWrite::Kind::None:
         case UnfinishedWrite::Kind::Removed: break;
@@ -232,8 +238,9 @@ bool ProjectFiles::keepUnreadableCopy(const juce::File& copy, files::LoadReport&
 // A save, an export or a style cut off after it wrote its temporary whole (a
 // kill, a quit's bound run out on a slow disk) left work beside its file that
 // no file holds: it is kept, before a later write of that file writes the
-// temporary anew, and said. The note of the files written goes once nothing
-// it led to is left unkept.
+// temporary anew, and said. Each target is looked at once: the note of the
+// files written goes, whatever was found, so it never grows across runs; a
+// temporary that could not be kept is said now and left where it is.
 void ProjectFiles::keepUnfinishedWrites(const std::string& named, const std::string& noteNames,
                                         juce::StringArray& said) {
     std::vector<std::string> targets = begunWrites->noted();
@@ -242,13 +249,11 @@ void ProjectFiles::keepUnfinishedWrites(const std::string& named, const std::str
             std::find(targets.begin(), targets.end(), more) == targets.end())
             targets.push_back(more);
     }
-    bool allKept = true;
     for (const std::string& target : targets) {
         const UnfinishedWrite found = keepUnfinishedWrite(std::filesystem::path(target));
-        allKept = allKept && found.kind != UnfinishedWrite::Kind::NotKept;
         if (const juce::String words = unfinishedWords(target, found); words.isNotEmpty()) said.add(words);
     }
-    if (allKept) begunWrites->forget();
+    begunWrites->forget();
 }
 
 bool ProjectFiles::readProjectFile(const juce::File& file, files::ProjectDocument& document) {

@@ -2,6 +2,7 @@
 #include "files/style/style_list.h"
 #include "files/style/style_menu_text.h"
 #include "gui/kit/model_access.h"
+#include "gui/kit/utf8.h"
 #include "gui/project/project_files.h"
 
 // The Styles submenu's actions: apply a style to the stage, save the stage as
@@ -65,12 +66,14 @@ bool ProjectFiles::saveStyleTo(const juce::String& name, bool offTheWindow) {
     return writeFile(
         offTheWindow, juce::File(path.string()),
         [style, path, wait = turnWait(offTheWindow)]() -> std::optional<std::string> {
-            if (files::writeStyleFile(*style, path, wait)) return std::nullopt;
-            return "not written";
+            std::string why;
+            if (files::writeStyleFile(*style, path, wait, &why)) return std::nullopt;
+            return why;
         },
         [this, trimmed, notSaved](const std::optional<std::string>& trouble) {
             if (trouble) {
-                notSaved(stylesFolder().getFullPathName());
+                notSaved(stylesFolder().getFullPathName() +
+                         (trouble->empty() ? juce::String() : " (" + utf8(*trouble) + ")"));
             } else {
                 status = "style saved: " + trimmed;
             }

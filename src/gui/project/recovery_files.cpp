@@ -1,6 +1,8 @@
 #include "gui/project/recovery_files.h"
 
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "files/limited_file.h"
 #include "files/project/project_file.h"
@@ -8,6 +10,19 @@
 #include "model/storage/work_count.h"
 
 namespace lr8::gui {
+
+bool isRecoveryCopy(const juce::File& folder, const juce::File& file) {
+    // A file named otherwise is not the copy, and needs no look at the disk
+    // (a link of another name to the copy is replaced by a save, never
+    // written through).
+    if (folder == juce::File() || file.getFileName() != kRecoveryProjectName) return false;
+    const auto resolved = [](const juce::File& f) {
+        std::error_code error;
+        const std::filesystem::path path = std::filesystem::weakly_canonical(f.getFullPathName().toStdString(), error);
+        return error ? std::filesystem::path(f.getFullPathName().toStdString()) : path;
+    };
+    return resolved(file) == resolved(folder.getChildFile(kRecoveryProjectName));
+}
 
 namespace {
 

@@ -15,6 +15,13 @@ namespace lr8::gui {
 inline constexpr const char* kRecoveryProjectName = "current.lyrane";
 inline constexpr const char* kRecoveryStateName = "state.json";
 
+// Whether `file` is the recovery copy in `folder`, by its resolved path (a
+// folder reached through a link or "..", as a chooser may give it, is the
+// same folder); only a file of the copy's name is looked for. The autosave
+// writes that copy over with whatever work is on the page: it is never a
+// project's file.
+bool isRecoveryCopy(const juce::File& folder, const juce::File& file);
+
 // The largest "state.json" read: the autosave writes a path and a time, a
 // few hundred bytes (a path of the longest the system allows, every byte
 // escaped, stays under 32 KB). A larger one is not read.

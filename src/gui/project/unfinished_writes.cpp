@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -19,6 +20,7 @@
 #include "files/style/style_file.h"
 #include "json/value.h"
 #include "model/storage/stored_copy.h"
+#include "model/storage/temporary_path.h"
 
 namespace lr8::gui {
 
@@ -48,8 +50,11 @@ void BegunWrites::before(const std::string& target) {
 
 std::vector<std::string> BegunWrites::noted() const {
     std::vector<std::string> targets;
-    std::string text;
-    if (note.empty() || files::readLimitedFile(note, kMaxNoteBytes, text) != files::FileRead::Ok) return targets;
+    if (note.empty()) return targets;
+    std::ifstream in(note, std::ios::binary);
+    std::string text(kMaxNoteBytes, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
     std::size_t begin = 0;
     while (begin < text.size()) {
         const std::size_t end = std::min(text.find('\n', begin), text.size());
@@ -111,21 +116,30 @@ std::optional<std::string> bytesOf(const fs::path& file, std::uintmax_t bound, s
     return std::nullopt;
 }
 
-// Whether a MIDI file's chunks, from its header on, fill it exactly: the
-// reader takes a chunk that ends early as far as it goes, and a file cut off
-// would read.
+// The big-endian number of `count` bytes at `at`.
+std::uint64_t bigEndian(const std::string& bytes, std::size_t at, std::size_t count) {
+    std::uint64_t value = 0;
+    for (std::size_t k = at; k < at + count; ++k) value = (value << 8) | static_cast<unsigned char>(bytes[k]);
+    return value;
+}
+
+// Whether a MIDI file's chunks, from its header on, fill it exactly and hold
+// every track its header counts: the reader takes a chunk that ends early as
+// far as it goes, and a file cut off, even at a track's end, would read.
 bool midiChunksFill(const std::string& bytes) {
-    constexpr std::size_t kChunkHeader = 8;  // id and length
-    if (bytes.compare(0, 4, "MThd") != 0) return false;
+    constexpr std::size_t kChunkHeader = 8;                  // id and length
+    constexpr std::size_t kTrackCountAt = kChunkHeader + 2;  // after the format
+    if (bytes.size() < kTrackCountAt + 2 || bytes.compare(0, 4, "MThd") != 0) return false;
+    const std::uint64_t tracksCounted = bigEndian(bytes, kTrackCountAt, 2);
+    std::uint64_t tracks = 0;
     std::size_t at = 0;
     while (at + kChunkHeader <= bytes.size()) {
-        std::uint64_t length = 0;
-        for (std::size_t k = 4; k < kChunkHeader; ++k)
-            length = (length << 8) | static_cast<unsigned char>(bytes[at + k]);
+        const std::uint64_t length = bigEndian(bytes, at + 4, 4);
         if (length > bytes.size() - at - kChunkHeader) return false;
+        tracks += bytes.compare(at, 4, "MTrk") == 0;
         at += kChunkHeader + length;
     }
-    return at == bytes.size();
+    return at == bytes.size() && tracks == tracksCounted;
 }
 
 // Whether the bytes read whole as a file of that kind: a write cut off as it
@@ -152,11 +166,31 @@ bool readsWhole(WrittenKind kind, const std::string& bytes, const fs::path& file
     return false;
 }
 
+// A whole temporary of other work than its target, moved to a name of its
+// own that keeps the extension (FILE > Open lists a project by it). A style
+// goes out of the styles folder, into "Unfinished styles" beside it: in it,
+// it would be listed as a second style of the same name.
+std::optional<std::string> keepAside(WrittenKind kind, const fs::path& temporary, const fs::path& target,
+                                     std::string& why) {
+    const std::string extension = target.extension().string();
+    if (kind != WrittenKind::Style)
+        return model::moveUnderFreeName(
+            temporary.string(), (target.parent_path() / target.stem()).string() + ".unfinished", extension, &why);
+    const fs::path folder = target.parent_path().parent_path() / UnfinishedWrite::kStylesFolder;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) {
+        why = error.message();
+        return std::nullopt;
+    }
+    return model::moveUnderFreeName(temporary.string(), (folder / target.stem()).string(), extension, &why);
+}
+
 }  // namespace
 
 UnfinishedWrite keepUnfinishedWrite(const fs::path& target) {
     UnfinishedWrite found;
-    const fs::path temporary = target.string() + ".tmp";
+    const fs::path temporary = model::temporaryPathOf(target.string());
     const WrittenKind kind = kindOf(target);
     std::error_code error;
     if (kind == WrittenKind::Other || !fs::is_regular_file(fs::symlink_status(temporary, error))) return found;
@@ -170,13 +204,17 @@ UnfinishedWrite keepUnfinishedWrite(const fs::path& target) {
     }
     const bool targetThere = model::somethingAt(target.string());
     if (!readsWhole(kind, *bytes, temporary) || (targetThere && bytesOf(target, boundOf(kind)) == bytes)) {
-        found.kind = fs::remove(temporary, error) ? UnfinishedWrite::Kind::Removed : UnfinishedWrite::Kind::None;
+        // Gone already (another program's doing) is gone all the same.
+        if (fs::remove(temporary, error) || !error) {
+            found.kind = UnfinishedWrite::Kind::Removed;
+        } else {
+            found.kind = UnfinishedWrite::Kind::NotRemoved;
+            found.reason = error.message();
+        }
         return found;
     }
-    const std::string stem = (target.parent_path() / target.stem()).string();
     const std::optional<std::string> kept =
-        targetThere ? model::moveUnderFreeName(temporary.string(), stem + ".unfinished", target.extension().string(),
-                                               &found.reason)
+        targetThere ? keepAside(kind, temporary, target, found.reason)
                     : model::moveUnderFreeName(temporary.string(), target.string(), &found.reason);
     if (!kept) {
         found.kind = UnfinishedWrite::Kind::NotKept;

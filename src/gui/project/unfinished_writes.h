@@ -18,7 +18,9 @@ namespace lr8::gui {
 // target noted for a temporary left behind (keepUnfinishedWrite).
 //
 // The note, "writes.txt": one target a line, as a JSON string, appended
-// once a run for each target. Appended in one write and not flushed: a
+// once a run for each target. The start looks at every target it holds and
+// then forgets them all, kept or not (what it could not keep it says), so
+// the note holds no more than one run's targets. Appended in one write and not flushed: a
 // flush of it would hold the write it notes behind it on a slow disk, where
 // the quit's bound may not wait that long; it is in the system's hands
 // before the write it notes begins, so a program killed or ended after that
@@ -26,7 +28,9 @@ namespace lr8::gui {
 class BegunWrites {
 public:
     static constexpr const char* kNoteName = "writes.txt";
-    // The largest note read: a few hundred targets of the longest paths.
+    // The most of the note read: a few hundred targets of the longest
+    // paths, thousands of ordinary ones. A note past it (one run writing
+    // more files than that) is read up to it.
     static constexpr std::uintmax_t kMaxNoteBytes = 4u * 1024u * 1024u;
 
     // The note in `folder`, created with it when missing; an empty folder
@@ -41,8 +45,8 @@ public:
     // Message thread, at the start, before any write: the targets the note
     // holds, each once, in the order noted.
     std::vector<std::string> noted() const;
-    // Message thread, at the start: the note goes, where no temporary it led
-    // to is left unkept.
+    // Message thread, at the start, once every target noted was looked at:
+    // the note goes.
     void forget();
 
 private:
@@ -53,12 +57,16 @@ private:
 
 // What the start did with the temporary a write left beside its target.
 struct UnfinishedWrite {
+    // Where a style's unfinished save is kept: a folder beside the styles
+    // folder, whose styles the Styles menu does not list.
+    static constexpr const char* kStylesFolder = "Unfinished styles";
     enum class Kind {
         None,            // no temporary there (or not a file, or of a kind not written here)
         Removed,         // not whole (cut off as it was written), or holding what the target holds
         MovedIntoPlace,  // whole, and no target there: it is the target now
         KeptAside,       // whole and other than the target: kept under a name of its own (keptAs)
-        NotKept          // whole and other, but it could not be moved (reason): left where it is
+        NotKept,         // whole and other, or unreadable, but it could not be moved (reason): left where it is
+        NotRemoved       // nothing a file does not hold, but it could not be removed (reason): left where it is
     };
     Kind kind = Kind::None;
     std::string what;  // the write, in words: "save", "MIDI export", "style save"
@@ -72,8 +80,10 @@ struct UnfinishedWrite {
 // as its kind is moved into place where the target is missing, kept as
 // "<stem>.unfinished<ext>" (or the first free "<stem>.unfinished-2<ext>",
 // "-3", ...: the extension stays, for FILE > Open to list it) where it holds
-// other bytes than the target, and removed where it holds the same; one that
-// does not read whole is no copy of anything and goes.
+// other bytes than the target, a style as "<stem>.json" (or "<stem>-2.json",
+// ...) in the folder kStylesFolder beside the styles folder; and removed
+// where it holds the same. One that does not read whole is no copy of
+// anything and goes. One that cannot be moved or removed stays, and why.
 UnfinishedWrite keepUnfinishedWrite(const std::filesystem::path& target);
 
 }  // namespace lr8::gui

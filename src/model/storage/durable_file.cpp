@@ -1,6 +1,7 @@
 #include "model/storage/durable_file.h"
 
 #include "model/storage/stored_copy.h"
+#include "model/storage/temporary_path.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -43,7 +44,7 @@ bool replaceFileThrough(const std::string& path, const WriteTemporary& writeTemp
     // Held to the rename: a temporary removed or put in place is this write's own.
     const std::optional<WriteTurn> turn = WriteTurn::take(path, wait, why);
     if (!turn) return false;
-    const std::string temporary = path + ".tmp";
+    const std::string temporary = temporaryPathOf(path);
     if (!writeTemporary(temporary)) return failedRemoving(temporary, why);
     if (std::rename(temporary.c_str(), path.c_str()) != 0) return failedRemoving(temporary, why);
     return true;

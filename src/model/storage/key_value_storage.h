@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/storage/stored_copy.h"
+#include "model/storage/temporary_path.h"
 
 #include <cstdint>
 #include <mutex>
@@ -115,7 +116,7 @@ private:
     // Moves `from` onto the path, the bytes there kept first when the store
     // did not load them; false with the system's reason.
     bool replaceFileAtPath(const std::string& from, std::string* why);
-    std::string temporaryPath() const { return path_ + ".tmp"; }
+    std::string temporaryPath() const { return temporaryPathOf(path_); }
     std::string newerPath() const { return path_ + ".newer"; }
 
     const std::string path_;

@@ -203,7 +203,7 @@ TEST_F(SoundLibraryTest, AFailedWriteChangesNothing) {
     const int revision = library.revision();
     const SavedSound saved = saveUserSound(library, blocked, sound("Lost"));
     EXPECT_FALSE(saved.result.ok);
-    EXPECT_EQ(saved.result.error, "could not write into " + blocked);
+    EXPECT_EQ(saved.result.error, "could not write into " + blocked + " (Not a directory)");
     EXPECT_EQ(library.revision(), revision);
     EXPECT_EQ(library.userCount(), 0);
 }

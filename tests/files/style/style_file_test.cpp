@@ -158,7 +158,9 @@ TEST(StyleFileTest, AFolderThatCannotBeMadeFailsTheWrite) {
     const auto blocker = folder.write("file", "x");
     Style style;
     style.name = "S";
-    EXPECT_FALSE(writeStyleFile(style, blocker / "S.json"));
+    std::string why;
+    EXPECT_FALSE(writeStyleFile(style, blocker / "S.json", model::kLongestTurnWait, &why));
+    EXPECT_EQ(why, "Not a directory");
 }
 
 // A disk that fills up part-way through the new text: the style that was
@@ -173,7 +175,9 @@ TEST(StyleFileTest, OnAFullDiskTheStyleThatWasThereStays) {
     after.tempo = 140;
     {
         const test::FullDisk full(16);
-        EXPECT_FALSE(writeStyleFile(after, folder.path() / "S.json"));
+        std::string why;
+        EXPECT_FALSE(writeStyleFile(after, folder.path() / "S.json", model::kLongestTurnWait, &why));
+        EXPECT_EQ(why, "File too large");  // the limit the test sets stands for the full disk
     }
     std::string text;
     ASSERT_TRUE(readPresetText((folder.path() / "S.json").string(), text));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "files/project/project_file.h"
 #include "files/project/project_json.h"
 #include "gui/project/recovery_files.h"
+#include "gui/project/unfinished_writes.h"
 #include "gui/support/project_files_stage.h"
 #include "model/storage/key_value_storage.h"
 #include "model/storage/work_count.h"
@@ -621,8 +623,12 @@ TEST_F(NewestWorkAtStart, EveryWriteLeftUnfinishedIsFoundAtTheNextStart) {
                               temporaryOf(first).getFullPathName() + "; " + first.getFullPathName() +
                               " was not there, and it is that file now."))
         << said;
-    const juce::File keptStyle = style.getSiblingFile("Mine.unfinished.json");
+    // Out of the styles folder, whose styles the menu lists: the file's alone.
+    const juce::File keptStyle =
+        style.getParentDirectory().getSiblingFile(UnfinishedWrite::kStylesFolder).getChildFile("Mine.json");
     EXPECT_TRUE(keptStyle.loadFileAsString().contains("Mine"));
+    const std::vector<files::Style> styles = second.stage.files->styleList();
+    EXPECT_EQ(std::count_if(styles.begin(), styles.end(), [](const files::Style& s) { return !s.factory; }), 1);
     EXPECT_TRUE(said.contains("An unfinished style save of " + style.getFullPathName() + " was found in " +
                               temporaryOf(style).getFullPathName() + "; it is kept as " + keptStyle.getFullPathName() +
                               "."))

@@ -80,5 +80,15 @@ TEST(ProjectFilesStyles, TheSuggestedNameSkipsNamesThatAreThereAndAnEmptyNameIsR
     EXPECT_EQ(files.status, "style saved: My style 1") << "quiet: overwritten without a question";
 }
 
+// A script's style save that the disk refuses says why, where it used to
+// name only the folder.
+TEST(ProjectFilesStyles, ARefusedSaveSaysWhy) {
+    ProjectFilesStage stage;
+    ProjectFiles& files = *stage.files;
+    ASSERT_TRUE(files.stylesFolder().replaceWithText("a file where the folder should be"));
+    EXPECT_FALSE(files.saveStyle("Mine"));
+    EXPECT_EQ(files.status, "style not saved: " + files.stylesFolder().getFullPathName() + " (Not a directory)");
+}
+
 }  // namespace
 }  // namespace lr8::gui

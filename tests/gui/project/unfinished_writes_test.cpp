@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "files/midi/midi_file_writer.h"
 #include "files/project/project_document.h"
 #include "files/style/style_file.h"
+#include "support/locked_folder.h"
 #include "support/temp_folder.h"
 
 // What a write left beside its target when it did not finish is kept, or
@@ -26,12 +28,6 @@ std::string bytesOf(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 void putBytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
-
-// A whole file of each kind written here, and another of the same kind.
-struct Written {
-    const char* name;
-    std::string whole, other;
-};
 
 std::string projectOf(double tempo) {
     files::ProjectDocument project;
@@ -52,11 +48,21 @@ std::string styleOf(const std::string& name) {
     return files::styleFileText(style);
 }
 
+// Where a whole temporary of other work is kept: beside its file, or, for a
+// style, out of the styles folder, where it would be listed as a second style
+// of the same name.
+struct Written {
+    const char* name;
+    std::string whole, other;
+    const char* keptAs;  // from the folder above the target's, its stem and extension after
+    const char* secondKeptAs;
+};
+
 TEST(UnfinishedWrites, AWholeTemporaryIsKeptAndOnlyOneCutOffOrAlikeGoes) {
     const Written kinds[] = {
-        {"song.lyrane", projectOf(130), projectOf(120)},
-        {"take.mid", midiOf(60), midiOf(62)},
-        {"Mine.json", styleOf("Mine"), styleOf("Older")},
+        {"song.lyrane", projectOf(130), projectOf(120), "Files/song.unfinished", "Files/song.unfinished-2"},
+        {"take.mid", midiOf(60), midiOf(62), "Files/take.unfinished", "Files/take.unfinished-2"},
+        {"Mine.json", styleOf("Mine"), styleOf("Older"), "Unfinished styles/Mine", "Unfinished styles/Mine-2"},
     };
     using Kind = UnfinishedWrite::Kind;
     enum class Target { Missing, Same, Other, OtherAndAsideTaken };
@@ -65,39 +71,93 @@ TEST(UnfinishedWrites, AWholeTemporaryIsKeptAndOnlyOneCutOffOrAlikeGoes) {
         bool cutOff;
         Target target;
         Kind kind;
-        const char* keptAs;  // after the stem, for KeptAside
     };
     const Case cases[] = {
-        {"cut off as it was written", true, Target::Other, Kind::Removed, ""},
-        {"holding what the file holds", false, Target::Same, Kind::Removed, ""},
-        {"no file there: it is the file now", false, Target::Missing, Kind::MovedIntoPlace, ""},
-        {"other work than the file", false, Target::Other, Kind::KeptAside, ".unfinished"},
-        {"other work, the name taken", false, Target::OtherAndAsideTaken, Kind::KeptAside, ".unfinished-2"},
+        {"cut off as it was written", true, Target::Other, Kind::Removed},
+        {"holding what the file holds", false, Target::Same, Kind::Removed},
+        {"no file there: it is the file now", false, Target::Missing, Kind::MovedIntoPlace},
+        {"other work than the file", false, Target::Other, Kind::KeptAside},
+        {"other work, the name taken", false, Target::OtherAndAsideTaken, Kind::KeptAside},
     };
     for (const Written& written : kinds) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(written.name) + ": " + c.what);
             lr8::test::TempFolder temp;
-            const fs::path target = temp.path() / written.name;
+            fs::create_directories(temp.path() / "Files");
+            const fs::path target = temp.path() / "Files" / written.name;
             const fs::path temporary = target.string() + ".tmp";
-            const std::string stem = (temp.path() / target.stem()).string();
+            const std::string extension = target.extension().string();
             const std::string left = c.cutOff ? written.whole.substr(0, written.whole.size() - 6) : written.whole;
             putBytes(temporary, left);
             if (c.target != Target::Missing) putBytes(target, c.target == Target::Same ? written.whole : written.other);
-            if (c.target == Target::OtherAndAsideTaken)
-                putBytes(stem + ".unfinished" + target.extension().string(), "");
+            if (c.target == Target::OtherAndAsideTaken) {
+                fs::create_directories((temp.path() / written.keptAs).parent_path());
+                putBytes(temp.path().string() + "/" + written.keptAs + extension, "");
+            }
             const UnfinishedWrite found = keepUnfinishedWrite(target);
             EXPECT_EQ(found.kind, c.kind);
             EXPECT_FALSE(fs::exists(temporary));
             if (c.kind == Kind::MovedIntoPlace) {
                 EXPECT_EQ(bytesOf(target), left);
             } else if (c.kind == Kind::KeptAside) {
-                EXPECT_EQ(found.keptAs, stem + c.keptAs + target.extension().string());
+                const char* keptAs = c.target == Target::OtherAndAsideTaken ? written.secondKeptAs : written.keptAs;
+                EXPECT_EQ(found.keptAs, temp.path().string() + "/" + keptAs + extension);
                 EXPECT_EQ(bytesOf(found.keptAs), left);
                 EXPECT_EQ(bytesOf(target), written.other) << "the file was written over";
             }
         }
     }
+}
+
+// A MIDI temporary cut off where a track ends has chunks that fill it, and
+// the reader takes it: only the header's count of tracks tells it is not
+// whole.
+TEST(UnfinishedWrites, AMidiFileCutWhereATrackEndsIsNotWhole) {
+    files::MidiFile midi;
+    for (int pitch : {60, 64}) {
+        midi.tracks.emplace_back();
+        midi.tracks.back().notes.push_back({0, 96, 0, pitch, 100});
+    }
+    const std::string whole = files::writeMidiFile(midi);
+    const std::size_t lastTrack = whole.rfind("MTrk");
+    ASSERT_NE(lastTrack, std::string::npos);
+    std::string moreTracks = whole;
+    moreTracks[11] = static_cast<char>(moreTracks[11] + 1);  // the header counts one more than there is
+    using Kind = UnfinishedWrite::Kind;
+    const struct {
+        const char* what;
+        std::string bytes;
+        Kind kind;
+    } cases[] = {
+        {"whole", whole, Kind::MovedIntoPlace},
+        {"cut where the first track ends", whole.substr(0, lastTrack), Kind::Removed},
+        {"cut after the header", whole.substr(0, 14), Kind::Removed},
+        {"fewer tracks than the header counts", moreTracks, Kind::Removed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lr8::test::TempFolder temp;
+        const fs::path target = temp.path() / "take.mid";
+        putBytes(target.string() + ".tmp", c.bytes);
+        EXPECT_EQ(keepUnfinishedWrite(target).kind, c.kind);
+        EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
+    }
+}
+
+// A temporary that holds nothing to keep but cannot be removed (its folder
+// lets nothing be removed) is said, with why, not passed over as nothing.
+TEST(UnfinishedWrites, ATemporaryThatCannotBeRemovedIsSaid) {
+    lr8::test::TempFolder temp;
+    const fs::path folder = temp.path() / "locked";
+    fs::create_directories(folder);
+    const fs::path target = folder / "song.lyrane";
+    putBytes(target.string() + ".tmp", projectOf(130).substr(0, 20));
+    const lr8::test::LockedFolder locked(folder);
+    if (!locked.holds()) GTEST_SKIP() << "this system lets the test lock no folder";
+    const UnfinishedWrite found = keepUnfinishedWrite(target);
+    EXPECT_EQ(found.kind, UnfinishedWrite::Kind::NotRemoved);
+    EXPECT_FALSE(found.reason.empty());
+    EXPECT_TRUE(fs::exists(target.string() + ".tmp"));
 }
 
 TEST(UnfinishedWrites, NothingElseIsTouched) {
@@ -138,6 +198,26 @@ TEST(UnfinishedWrites, TheNoteListsEveryTargetWrittenOnce) {
     BegunWrites nowhere{fs::path()};
     nowhere.before("/songs/a.lyrane");
     EXPECT_TRUE(nowhere.noted().empty());
+}
+
+// A note past its bound is read up to it: the targets there are looked for
+// (the whole note used to be dropped unread, and their temporaries with it).
+TEST(UnfinishedWrites, ANoteLargerThanItsBoundIsReadUpToIt) {
+    lr8::test::TempFolder temp;
+    const fs::path folder = temp.path() / "s.recovery";
+    {
+        BegunWrites run(folder);
+        run.before("/songs/a.lyrane");
+    }
+    const fs::path note = folder / BegunWrites::kNoteName;
+    const std::string filler = "\"" + std::string(1000, 'x') + "\"\n";
+    std::string more;
+    while (more.size() < BegunWrites::kMaxNoteBytes) more += filler;
+    putBytes(note, bytesOf(note) + more + "\"/songs/past.lyrane\"\n");
+    const std::vector<std::string> noted = BegunWrites(folder).noted();
+    ASSERT_FALSE(noted.empty());
+    EXPECT_EQ(noted.front(), "/songs/a.lyrane");
+    EXPECT_EQ(std::count(noted.begin(), noted.end(), "/songs/past.lyrane"), 0);
 }
 
 }  // namespace

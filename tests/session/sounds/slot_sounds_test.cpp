@@ -277,7 +277,7 @@ TEST_F(SlotSoundsTest, KeepOnAFullDiskLeavesNoPresetFile) {
             kept = app->keepSoundAsPreset();
         }
         EXPECT_FALSE(kept.ok) << room << " bytes free";
-        EXPECT_EQ(kept.error, "could not write into " + folder.path().string());
+        EXPECT_EQ(kept.error, "could not write into " + folder.path().string() + " (File too large)");
         EXPECT_TRUE(std::filesystem::is_empty(folder.path()))
             << room << " bytes free: " << std::filesystem::directory_iterator(folder.path())->path();
         EXPECT_EQ(library.userCount(), users);

@@ -61,7 +61,10 @@ struct RecoveryWriter::Work {
         // editor stands, which every load puts back to the start.
         const bool saved = snapshot.projectPath.isNotEmpty() && snapshot.fileHolds != nullptr &&
                            files::sameProjectAsLoaded(*snapshot.fileHolds, text);
-        const model::ProjectOfWork project{snapshot.projectPath.toStdString(), saved};
+        model::ProjectOfWork project{snapshot.projectPath.toStdString(), saved, std::nullopt};
+        if (snapshot.savingHolds != nullptr)
+            project.saving = model::SaveUnderWay{snapshot.savingPath.toStdString(), snapshot.savingDigest,
+                                                 files::sameProjectAsLoaded(*snapshot.savingHolds, text)};
         const bool copyChanged = snapshot.force || !same || lastProject != project;
         // The note names the copy's project file: without a copy it names nothing.
         const bool stateChanged = (copyChanged || copyHeld) && stateFile != snapshot.projectPath;

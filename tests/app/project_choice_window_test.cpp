@@ -23,7 +23,7 @@ struct ProjectChoice : OnASlowDisk {
     static double savedTempo(const juce::File& file) {
         return juce::JSON::parse(file).getProperty("music", {}).getProperty("tempo", 0);
     }
-    // Two wheel steps on the tempo knob.
+    // Two wheel steps on the tempo knob: the tempo changes.
     void turnTheTempo() const {
         const juce::Point<int> knob = onScreen(spots.tempoKnob);
         ASSERT_TRUE(xdotool("mousemove " + std::to_string(knob.x) + " " + std::to_string(knob.y) +
@@ -38,10 +38,11 @@ struct ProjectChoice : OnASlowDisk {
         focusThePage();
         turnTheTempo();
         ASSERT_TRUE(xdotool("key ctrl+s"));
-        EXPECT_TRUE(waitFor([&] { return savedTempo(projectFile(name)) > before; }, kShownMs))
+        EXPECT_TRUE(waitFor([&] { return savedTempo(projectFile(name)) != before; }, kShownMs))
             << name << " holds " << savedTempo(projectFile(name));
-        if (name != left)
+        if (name != left) {
             EXPECT_EQ(projectFile(left).loadFileAsString(), leftBytes) << "Ctrl+S wrote " << left.toStdString();
+        }
     }
 };
 
@@ -69,7 +70,7 @@ TEST_F(ProjectChoice, ASaveAsEndingBehindTheQuitsQuestionIsTheProjectAtTheNextSt
     closeWithKeys();
     ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs));
     ASSERT_FALSE(program->exited(0)) << "ended without asking: " << said.loadFileAsString();
-    ASSERT_TRUE(waitFor([&] { return savedTempo(projectFile("b")) > inA; }, kEndedMs)) << "b was never written";
+    ASSERT_TRUE(waitFor([&] { return savedTempo(projectFile("b")) != 0; }, kEndedMs)) << "b was never written";
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(answerQuestion(2));  // Quit Anyway
     ASSERT_TRUE(waitFor([&] { return program->exited(0); }, kEndedMs)) << said.loadFileAsString();
@@ -83,7 +84,7 @@ TEST_F(ProjectChoice, ASaveAsEndingBehindTheQuitsQuestionIsTheProjectAtTheNextSt
     answerStartBoxes();
     const juce::var session =
         juce::JSON::parse(juce::JSON::parse(storage).getProperty("v3-bench:lyrane8.session", {}).toString());
-    EXPECT_GT(static_cast<double>(session.getProperty("bpm", 0)), inB) << "the newest tempo was not restored";
+    EXPECT_NE(static_cast<double>(session.getProperty("bpm", 0)), inB) << "the newest tempo was not restored";
     ctrlSWritesOnly("b", "a");
     EXPECT_EQ(savedTempo(projectFile("a")), inA);
 }

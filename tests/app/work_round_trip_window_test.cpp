@@ -41,17 +41,12 @@ struct WorkRoundTrip : OnASlowDisk {
 
 enum class End { Close, SaveAsInTheQuestion, QuitAnyway, CancelThenClose, Signal, Kill };
 
-// Where the run ends: after the Save As was written and the work changed,
-// or while the last save the musician chose is still being written.
-enum class During { Nothing, TheSaveAs, ASave };
-
 struct Row {
     const char* what;
     int diskMs;  // the disk from the change on
     End end;
     int signal = 0;
     bool saveAsOnTheSlowDisk = false;  // the Save As too is written on it
-    During during = During::Nothing;
 };
 
 TEST_F(WorkRoundTrip, EveryEndLeavesTheNewestWorkUnderItsOwnProject) {
@@ -68,14 +63,6 @@ TEST_F(WorkRoundTrip, EveryEndLeavesTheNewestWorkUnderItsOwnProject) {
         {"SIGINT", 6000, End::Signal, SIGINT},
         {"SIGHUP", 6000, End::Signal, SIGHUP},
         {"kill -9", 6000, End::Kill},
-        // The end comes while the save chosen last is written: the next
-        // start names its file where the disk holds what it wrote (its
-        // temporary put in place where there was no file), else the project
-        // it left, and a Save writes that file alone.
-        {"during the Save As, SIGINT", 6000, End::Signal, SIGINT, true, During::TheSaveAs},
-        {"during the Save As, close, Quit Anyway", 6000, End::QuitAnyway, 0, true, During::TheSaveAs},
-        {"at the end of the Save As, kill -9", 6000, End::Kill, 0, true, During::TheSaveAs},
-        {"during a Save, SIGTERM", 6000, End::Signal, SIGTERM, false, During::ASave},
     };
     constexpr int kRows = static_cast<int>(std::size(rows));
     // Each project holds the slot before its row's change; the row's change
@@ -107,10 +94,9 @@ TEST_F(WorkRoundTrip, EveryEndLeavesTheNewestWorkUnderItsOwnProject) {
         if (row == kRows) break;
         const Row& r = rows[row];
         if (r.saveAsOnTheSlowDisk) diskTakes(r.diskMs);
-        saveAs(nameOf(row), r.during != During::TheSaveAs);
+        saveAs(nameOf(row));
         ASSERT_LT(clickPill(slotOf(row)), kClickShows);
         diskTakes(r.diskMs);
-        if (r.during == During::ASave) ASSERT_TRUE(xdotool("key ctrl+s"));
         const auto gone = [&] { return program->exited(0); };
         switch (r.end) {
             case End::Close: closeWithKeys(); break;

@@ -475,9 +475,11 @@ TEST_F(NewestWorkAtStart, TheWorkBelongsToTheLastSaveChosenWhereItsFileHoldsWhat
         }
         putBack(copies);
         putBytes(storage, session);
-        if (c.then == Then::Lost) ASSERT_TRUE(chosen.deleteFile());
-        if (c.then == Then::CutOffAfterItsTemporary)
+        if (c.then == Then::Lost) {
+            ASSERT_TRUE(chosen.deleteFile());
+        } else if (c.then == Then::CutOffAfterItsTemporary) {
             ASSERT_TRUE(chosen.moveFileTo(chosen.getSiblingFile(chosen.getFileName() + ".tmp")));
+        }
         StartedRun second(recovery, storage);
         EXPECT_EQ(second.stage.tempo(), c.tempo);
         EXPECT_EQ(second.stage.title, juce::String(c.title));
@@ -487,7 +489,9 @@ TEST_F(NewestWorkAtStart, TheWorkBelongsToTheLastSaveChosenWhereItsFileHoldsWhat
         second.stage.files->save();
         ASSERT_TRUE(second.stage.written());
         EXPECT_EQ(savedTempo(writes), 150);
-        if (writes != a && c.titled) EXPECT_EQ(savedTempo(a), before) << "a Save wrote over the project left";
+        if (writes != a && c.titled) {
+            EXPECT_EQ(savedTempo(a), before) << "a Save wrote over the project left";
+        }
     }
 }
 

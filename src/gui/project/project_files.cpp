@@ -352,8 +352,11 @@ bool ProjectFiles::writeProject(const juce::File& file, bool offTheWindow, std::
             if (current && wrote->load()) {
                 currentFile = file;
                 baselineText = *text;
+                // Not forced: a copy that named this save holds the work's
+                // place already where the work is as saved.
                 const std::string work = snapshotProject();
-                showWork(work, lastCaptureCount);
+                writeAutosave(work, false, lastCaptureCount);
+                titleFor(work);
             }
             addRecentProject(file);
             status = "saved " + file.getFileName();

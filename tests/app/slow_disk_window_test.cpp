@@ -525,11 +525,20 @@ TEST_F(OnASlowDisk, AKillDuringTheFirstSaveAsLeavesTheProjectFoundAtTheNextStart
     diskTakes(0);
     ended();
 
-    start("first_save_as", {0, false}, titleOf("Untitled", true), true);
+    // The copies written at the choice name the save: its temporary, put in
+    // place, holds what it wrote, so the work is first's, unchanged since.
+    // (The start titled it "Untitled *", and Ctrl+S asked for a name.)
+    start("first_save_as", {0, false}, titleOf("first", false), true);
     ASSERT_FALSE(HasFatalFailure()) << said.loadFileAsString();
     EXPECT_TRUE(saysUnfinishedSavePutInPlace(first)) << said.loadFileAsString();
     EXPECT_EQ(projectActiveSlot(first), 2);
     EXPECT_FALSE(temporary.exists());
+    answerStartBoxes();
+    focusThePage();
+    ASSERT_LT(clickPill(3), kClickShows);
+    ASSERT_TRUE(xdotool("key ctrl+s"));
+    EXPECT_TRUE(waitFor([&] { return projectActiveSlot(first) == 3; }, kShownMs)) << "Ctrl+S did not write first";
+    EXPECT_FALSE(windows->titled(kSaveAsChooser).has_value()) << "Ctrl+S asked for a name";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "session/settings_apart_from_work.h"
+
 namespace lr8::gui {
 
 // Two rows of the computer keyboard play notes: Z to / from C1, Q to I from
@@ -14,7 +16,7 @@ inline constexpr int kHighest = 3;
 // The on-screen keyboard's range at octave 0.
 inline constexpr int kLowNote = 24;
 inline constexpr int kHighNote = 60;
-inline constexpr const char* kSettingName = "lyrane.v1.kbOctave";
+inline constexpr const char* kSettingName = app::kKeyboardOctaveSetting;
 }  // namespace keyboard_octave
 
 // The note a typed character (in lower case) plays at this octave, or none

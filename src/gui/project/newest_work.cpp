@@ -15,34 +15,46 @@ bool temporaryIsNewer(const CopiesLeft& left) {
     return temporary.writtenMs > copy.writtenMs;
 }
 
-// The project a copy names; the note's where it is of an older version.
-std::string projectOf(const CopyOnDisk& copy, const std::string& noteNames) {
-    return copy.project ? copy.project->file : noteNames;
+// The project the work of `copy` belongs to, and whether it equals that
+// file: the save under way it names where the disk holds what that save
+// wrote, else the project it names; the note's where it is of an older
+// version, which says nothing of the work being in it.
+StartDecision belonging(StartTakes takes, const CopyOnDisk& copy, const std::string& noteNames,
+                        const FilesNamed& files) {
+    if (!copy.project) return {takes, noteNames, false};
+    const model::ProjectOfWork& project = *copy.project;
+    const auto inFile = [&](bool claimed, const std::string& file) {
+        return claimed && !file.empty() && files.holdsWork && files.holdsWork(takes, file);
+    };
+    if (const std::optional<model::SaveUnderWay>& saving = project.saving;
+        saving && !saving->file.empty() && files.holdsBytes && files.holdsBytes(saving->file, saving->digest))
+        return {takes, saving->file, inFile(saving->saved, saving->file)};
+    return {takes, project.file, inFile(project.saved, project.file)};
 }
 
 }  // namespace
 
-StartDecision decideStart(const CopiesLeft& left, const SessionHolds& sessionHolds) {
+StartDecision decideStart(const CopiesLeft& left, const SessionHolds& sessionHolds, const FilesNamed& files) {
     const bool temporaryNewer = temporaryIsNewer(left);
     const CopyOnDisk& recovery = temporaryNewer ? left.temporary : left.copy;
     const CopyOnDisk& session = left.session;
     // With no recovery copy there the session is the work, and only it names
     // the project: without the copy, the note is not read.
-    const StartDecision sessionAlone{StartTakes::Session, session.project ? session.project->file : std::string()};
+    const auto sessionAlone = [&] { return belonging(StartTakes::Session, session, {}, files); };
     if (!recovery.whole) {
-        if (left.copy.present) return {StartTakes::CopyUnreadable, projectOf(session, left.noteNames)};
-        return sessionAlone;
+        if (left.copy.present) return belonging(StartTakes::CopyUnreadable, session, left.noteNames, files);
+        return sessionAlone();
     }
     // As new: the recovery copy, as always.
     if (session.whole && session.count > recovery.count) {
-        if (!left.copy.present) return sessionAlone;
+        if (!left.copy.present) return sessionAlone();
         const bool alike = sessionHolds(temporaryNewer ? RecoverySide::Temporary : RecoverySide::Copy);
-        return {alike ? StartTakes::SessionAlike : StartTakes::SessionNewer, projectOf(session, left.noteNames)};
+        return belonging(alike ? StartTakes::SessionAlike : StartTakes::SessionNewer, session, left.noteNames, files);
     }
-    if (temporaryNewer) return {StartTakes::Temporary, projectOf(left.temporary, left.noteNames)};
+    if (temporaryNewer) return belonging(StartTakes::Temporary, left.temporary, left.noteNames, files);
     const bool newerStill = left.storageTookItsTemporary && session.whole && recovery.count > session.count &&
                             !sessionHolds(RecoverySide::Copy);
-    return {newerStill ? StartTakes::CopyNewerStill : StartTakes::Copy, projectOf(left.copy, left.noteNames)};
+    return belonging(newerStill ? StartTakes::CopyNewerStill : StartTakes::Copy, left.copy, left.noteNames, files);
 }
 
 bool loadsRecoveryWork(StartTakes takes) {

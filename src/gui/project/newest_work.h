@@ -21,7 +21,13 @@ namespace lr8::gui {
 // work's project comes from the copy taken, which names it in the same write
 // (model/storage/project_of_work.h); a copy of an older version names none,
 // and then the recovery folder's note ("state.json") names it, as it did.
-// Pure: the caller reads the copies and acts on the decision.
+// Where that copy names a save under way, the disk decides: the work belongs
+// to the file the save writes where that file holds what the save wrote
+// (it ended, or its temporary was put in place), else to the project the
+// save left, as a failed save leaves it. Whether the work equals its file
+// is the copy's word, where the file holds that work as loaded.
+// Pure: the caller reads the copies and the files they name, and acts on
+// the decision.
 
 // What one copy on the disk is known to hold before it is loaded.
 struct CopyOnDisk {
@@ -59,6 +65,7 @@ enum class StartTakes {
 struct StartDecision {
     StartTakes takes = StartTakes::Session;
     std::string project;  // the project file the work shown belongs to; empty: untitled
+    bool equals = false;  // the work shown equals what that file holds: the title has no mark
 
     bool operator==(const StartDecision&) const = default;
 };
@@ -67,7 +74,16 @@ struct StartDecision {
 // of that copy, of the same project: asked only where the answer decides.
 using SessionHolds = std::function<bool(RecoverySide)>;
 
-StartDecision decideStart(const CopiesLeft& left, const SessionHolds& sessionHolds);
+// What the files the copies name hold, asked only where the answer decides.
+struct FilesNamed {
+    // Whether the file is whole and holds bytes of that digest (model::bytesDigest).
+    std::function<bool(const std::string& file, std::uint64_t digest)> holdsBytes;
+    // Whether the file holds the work of the copy the start takes, as a load
+    // of it puts it in place.
+    std::function<bool(StartTakes takes, const std::string& file)> holdsWork;
+};
+
+StartDecision decideStart(const CopiesLeft& left, const SessionHolds& sessionHolds, const FilesNamed& files);
 
 // Whether the start shows the recovery copy's work (or its temporary's):
 // the page's work is loaded from it.

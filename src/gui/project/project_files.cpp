@@ -1,8 +1,10 @@
 #include "gui/project/project_files.h"
 #include "gui/kit/model_access.h"
 
+#include <atomic>
 #include <filesystem>
 
+#include "files/project/project_as_loaded.h"
 #include "files/project/project_file.h"
 #include "gui/kit/utf8.h"
 #include "gui/project/file_report_texts.h"
@@ -161,6 +163,7 @@ void ProjectFiles::newProject() {
         busy = true;
         ++projectsPutInPlace;
         fileBeingSaved = juce::File();
+        saveChosen.reset();
         act(*context, [](app::Lyrane& model) {
             files::ProjectDocument document;
             model.defaultProject(document);                        // meta: "Untitled", nothing else
@@ -205,6 +208,7 @@ bool ProjectFiles::openProject(const juce::File& file, bool askFirst) {
     busy = true;
     ++projectsPutInPlace;
     fileBeingSaved = juce::File();
+    saveChosen.reset();
     // The work opened belongs to the file from the moment it is in place.
     // The recovery copy's belongs to none: the autosave writes the copy
     // over with the next work on the page, so a Save asks where.
@@ -301,24 +305,37 @@ bool ProjectFiles::writeProject(const juce::File& file, bool offTheWindow, std::
     // The meta goes into the capture; it is put back when the write fails, so
     // that a failed save leaves the modified state as it was.
     files::ProjectMeta previousMeta;
-    auto document = std::make_shared<files::ProjectDocument>();
+    files::ProjectDocument document;
     const std::string name = file.getFileNameWithoutExtension().toStdString();
     const std::string time = now();
     const std::string program = applicationText();
+    std::uint64_t count = 0;
     act(*context, [&](app::Lyrane& model) {
         previousMeta = model.stampSaveMeta(name, time, program);
-        model.captureProject(*document);
+        model.captureProject(document);
+        count = context->core->workCount.take();
     });
+    // Made here, where the copies of the work are told what the save writes.
+    const auto text = std::make_shared<const std::string>(std::move(document).toText());
     const std::uint64_t stamp = ++saveStamps;
     const std::uint64_t project = projectsPutInPlace;
     if (offTheWindow && currentFile == juce::File()) fileBeingSaved = file;
-    // Made on the writer's thread, read here once its write ended; empty
-    // when a later save of the file replaced this one's write.
-    auto text = std::make_shared<std::string>();
-    app::FileActionWriter::Write write = [document, text, file, largest = largestProjectBytes,
-                                          wait = turnWait(offTheWindow)]() mutable -> std::optional<std::string> {
-        *text = std::move(*document).toText();
-        document.reset();
+    if (offTheWindow) {
+        // The musician's choice: from now on every copy of the work names
+        // this save beside the project it leaves, and both copies are
+        // written now, so that the next start finds the work where the
+        // musician put it whenever the run ends.
+        saveChosen = SaveChosen{file, model::bytesDigest(*text), text};
+        writeAutosave(*text, true, count);
+        const model::ProjectOfWork belongs = projectOfWork(*text, shownModified);
+        act(*context, [&belongs](app::Lyrane& model) { model.belongsTo(belongs); });
+    }
+    // Set on the writer's thread once it writes; unset when a later save of
+    // the file replaced this one's write before it began.
+    auto wrote = std::make_shared<std::atomic<bool>>(false);
+    app::FileActionWriter::Write write = [text, wrote, file, largest = largestProjectBytes,
+                                          wait = turnWait(offTheWindow)]() -> std::optional<std::string> {
+        wrote->store(true);
         // What could not be opened again is not written: the file keeps what it held.
         if (text->size() > largest)
             return "the project is " + files::projectSizeLimitText() + ", too large to be opened again";
@@ -326,25 +343,35 @@ bool ProjectFiles::writeProject(const juce::File& file, bool offTheWindow, std::
         if (!replaceFileWithBytes(file, *text, why, wait)) return why.toStdString();
         return std::nullopt;
     };
-    FileActions::Done done = [this, file, text, previousMeta, stamp, project,
+    FileActions::Done done = [this, file, text, wrote, previousMeta, stamp, project,
                               saved = std::move(saved)](const std::optional<std::string>& trouble) {
         const bool current = project == projectsPutInPlace;
-        if (stamp == saveStamps) fileBeingSaved = juce::File();
+        const bool last = stamp == saveStamps;
+        if (last) {
+            fileBeingSaved = juce::File();
+            saveChosen.reset();
+        }
         if (trouble) {
-            // Taken back unless a later save stamped its own since.
-            if (current && stamp == saveStamps)
+            // Taken back unless a later save stamped its own since; the copies
+            // name the project left again, as the failed save leaves it.
+            if (current && last) {
                 act(*context, [&previousMeta](app::Lyrane& model) { model.restoreMeta(previousMeta); });
+                judgeTitleNow();
+            }
             sayNotSaved(file, utf8(*trouble));
         } else {
             // A save of another project than the one now open only says so.
             // The page's work is looked at anew: on a slow disk it may have
             // changed since the save's capture, and the title and the
             // recovery copy follow what it is now, never the older saved work.
-            if (current && !text->empty()) {
+            if (current && wrote->load()) {
                 currentFile = file;
                 baselineText = *text;
+                // Not forced: a copy that named this save holds the work's
+                // place already where the work is as saved.
                 const std::string work = snapshotProject();
-                showWork(work, lastCaptureCount);
+                writeAutosave(work, false, lastCaptureCount);
+                titleFor(work);
             }
             addRecentProject(file);
             status = "saved " + file.getFileName();
@@ -372,13 +399,21 @@ void ProjectFiles::titleFrom(const std::string& text, std::uint64_t snapshot) {
     shownModified = differsFromBaseline(text);
     // The storage file's session names the project, and whether the work is
     // in it as judged here, from its next write on.
-    const model::ProjectOfWork project{
-        currentFile == juce::File() ? std::string() : currentFile.getFullPathName().toStdString(),
-        currentFile != juce::File() && !shownModified};
+    const model::ProjectOfWork project = projectOfWork(text, shownModified);
     act(*context, [&project](app::Lyrane& model) { model.belongsTo(project); });
     // Not while the page goes: a save that ends then has no window to name.
     if (onTitle && !closing) onTitle(kTitlePrefix + projectName() + (shownModified ? " *" : ""));
     context->hooks->dirty.exchange(true);
+}
+
+model::ProjectOfWork ProjectFiles::projectOfWork(const std::string& text, bool modified) const {
+    model::ProjectOfWork project{
+        currentFile == juce::File() ? std::string() : currentFile.getFullPathName().toStdString(),
+        currentFile != juce::File() && !modified, std::nullopt};
+    if (saveChosen)
+        project.saving = model::SaveUnderWay{saveChosen->file.getFullPathName().toStdString(), saveChosen->digest,
+                                             files::sameProjectAsLoaded(*saveChosen->text, text)};
+    return project;
 }
 
 void ProjectFiles::showWork(const std::string& text, std::uint64_t count) {

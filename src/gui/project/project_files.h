@@ -305,15 +305,21 @@ private:
     // work of that copy (its meta and carried parts standing in for the
     // session's, which keeps none) of the same project.
     bool sessionHoldsWorkOf(const RecoveryCopy& copy, const CopyOnDisk& session);
+    // The same of a project's text, whatever project it is of.
+    bool sessionHoldsWorkIn(const std::string& text);
+    // Whether the project file at `path` holds the work of the copy the
+    // start takes (the session as loaded, the recovery copy or its temporary).
+    bool fileHoldsWorkTaken(const LeftAtStart& left, StartTakes takes, const std::string& path);
     // The project the decision names, made current with what it holds as the
     // baseline (the meta and carried parts of a session taken come from it):
     // the work's text as the page now has it.
     std::string nameTheWork(const StartDecision& decision, const LeftAtStart& left);
     juce::String keepTakenTemporary(LeftAtStart& left);
     static bool keepUnreadableCopy(const juce::File& copy, files::LoadReport& report);
-    // The temporaries writes left beside `named`, the note's project and the
-    // files noted as written, kept or removed, and said.
-    void keepUnfinishedWrites(const std::string& named, const std::string& noteNames, juce::StringArray& said);
+    // The temporaries writes left beside the files `named` (the projects and
+    // saves the copies name, the note's) and the files noted as written,
+    // kept or removed, and said.
+    void keepUnfinishedWrites(const std::vector<std::string>& named, juce::StringArray& said);
     // The project file read over the defaults; false when it is not whole.
     bool readProjectFile(const juce::File& file, files::ProjectDocument& document);
     // The meta and the parts a project carries unread, which the session does not keep.
@@ -339,6 +345,20 @@ private:
     // What the project file holds (the baseline), shared with the recovery
     // copy's writer, which says in the copy whether the work equals it.
     std::shared_ptr<const std::string> fileHolds;
+    // The musician's last save chosen whose write has not been said: every
+    // copy of the work names it (its file, and the digest and text of what
+    // it writes) beside the project it leaves, so that the next start knows
+    // where the work went, however the run ends. Cleared when its outcome
+    // is said, or by New or Open.
+    struct SaveChosen {
+        juce::File file;
+        std::uint64_t digest = 0;
+        std::shared_ptr<const std::string> text;
+    };
+    std::optional<SaveChosen> saveChosen;
+    // The project the work belongs to as the copies name it, `text` being
+    // the work as it is now and `modified` whether it differs from its file.
+    model::ProjectOfWork projectOfWork(const std::string& text, bool modified) const;
     // Notes each file a file action writes before its write begins, for the
     // next start (shared with the file actions' thread).
     std::shared_ptr<BegunWrites> begunWrites;

@@ -47,6 +47,11 @@ void ProjectFiles::handToRecovery(RecoveryWriter::Snapshot snapshot) {
     if (currentFile != juce::File() && (fileHolds == nullptr || *fileHolds != baselineText))
         fileHolds = std::make_shared<const std::string>(baselineText);
     if (currentFile != juce::File()) snapshot.fileHolds = fileHolds;
+    if (saveChosen) {
+        snapshot.savingPath = saveChosen->file.getFullPathName();
+        snapshot.savingDigest = saveChosen->digest;
+        snapshot.savingHolds = saveChosen->text;
+    }
     snapshot.largestBytes = largestProjectBytes;
     lastHanded = recovery->hand(std::move(snapshot));
 }

@@ -52,6 +52,37 @@ bool sameProject(const std::optional<model::ProjectOfWork>& a, const std::option
     return a.has_value() == b.has_value() && (!a || a->file == b->file);
 }
 
+// Whether two copies name the same project and the same save under way:
+// the one that names a later choice is not the other's work.
+bool sameChoice(const std::optional<model::ProjectOfWork>& a, const std::optional<model::ProjectOfWork>& b) {
+    if (!sameProject(a, b)) return false;
+    if (!a) return true;
+    const auto& x = a->saving;
+    const auto& y = b->saving;
+    return x.has_value() == y.has_value() && (!x || (x->file == y->file && x->digest == y->digest));
+}
+
+// Whether the file at `path` is whole and holds bytes of that digest: what a
+// save under way wrote, put in place.
+bool fileHoldsBytes(const std::string& path, std::uint64_t digest) {
+    if (!juce::File::isAbsolutePath(utf8(path))) return false;
+    std::string text, unreadable;
+    return files::readProjectFileText(path, text, unreadable) && model::bytesDigest(text) == digest;
+}
+
+// The project files the copies name: a save of any of them cut off may have
+// left its temporary, which the start keeps before it decides.
+std::vector<std::string> filesNamedBy(const CopiesLeft& copies) {
+    std::vector<std::string> named;
+    for (const CopyOnDisk* copy : {&copies.session, &copies.copy, &copies.temporary}) {
+        if (!copy->project) continue;
+        named.push_back(copy->project->file);
+        if (copy->project->saving) named.push_back(copy->project->saving->file);
+    }
+    named.push_back(copies.noteNames);
+    return named;
+}
+
 // The project file a copy names, when it is one: an absolute path to a file
 // that is there. A project that is gone leaves the work untitled.
 juce::File projectFileNamed(const std::string& path) {
@@ -122,7 +153,7 @@ ProjectFiles::LeftAtStart ProjectFiles::readWhatWasLeft() {
     left.copies.temporary = onDisk(left.temporary, left.temporaryFile);
     left.copies.temporaryHoldsCopysWork = left.copy.read && left.temporary.read &&
                                           files::sameProjectAsLoaded(left.copy.text, left.temporary.text) &&
-                                          sameProject(left.copy.project, left.temporary.project);
+                                          sameChoice(left.copy.project, left.temporary.project);
     left.copies.storageTookItsTemporary = core.storage->temporaryTaken().has_value();
     left.copies.noteNames = recoveryStateFile(recoveryFolder).toStdString();
     return left;
@@ -132,8 +163,11 @@ StartDecision ProjectFiles::takeNewestWork(LeftAtStart& left, files::LoadReport&
     const SessionHolds holds = [this, &left](RecoverySide side) {
         return sessionHoldsWorkOf(side == RecoverySide::Copy ? left.copy : left.temporary, left.copies.session);
     };
+    const FilesNamed named{fileHoldsBytes, [this, &left](StartTakes takes, const std::string& path) {
+                               return fileHoldsWorkTaken(left, takes, path);
+                           }};
     for (;;) {
-        const StartDecision decision = decideStart(left.copies, holds);
+        const StartDecision decision = decideStart(left.copies, holds, named);
         if (!loadsRecoveryWork(decision.takes)) {
             if (decision.takes == StartTakes::CopyUnreadable && unrestored.errors.empty())
                 unrestored.addError(left.copy.unreadable);
@@ -143,10 +177,9 @@ StartDecision ProjectFiles::takeNewestWork(LeftAtStart& left, files::LoadReport&
         const RecoveryCopy& copy = temporary ? left.temporary : left.copy;
         // The work is named as it is put in place: the session handed over
         // with it names its project.
-        const juce::File named = projectFileNamed(decision.project);
-        const model::ProjectOfWork project{
-            named == juce::File() ? std::string() : named.getFullPathName().toStdString(),
-            named != juce::File() && copy.project && copy.project->saved};
+        const juce::File file = projectFileNamed(decision.project);
+        const model::ProjectOfWork project{file == juce::File() ? std::string() : file.getFullPathName().toStdString(),
+                                           file != juce::File() && decision.equals};
         files::LoadReport report = actUnlocked(
             *context, [&copy, &project](app::Lyrane& lyrane) { return lyrane.loadProjectText(copy.text, project); });
         if (report.ok) {
@@ -161,12 +194,37 @@ StartDecision ProjectFiles::takeNewestWork(LeftAtStart& left, files::LoadReport&
 
 bool ProjectFiles::sessionHoldsWorkOf(const RecoveryCopy& copy, const CopyOnDisk& session) {
     if (!sameProject(copy.project, session.project) && copy.project && session.project) return false;
+    return sessionHoldsWorkIn(copy.text);
+}
+
+bool ProjectFiles::fileHoldsWorkTaken(const LeftAtStart& left, StartTakes takes, const std::string& path) {
+    std::string text, unreadable;
+    if (!juce::File::isAbsolutePath(utf8(path)) || !files::readProjectFileText(path, text, unreadable)) return false;
+    switch (takes) {
+        case StartTakes::Copy:
+        case StartTakes::CopyNewerStill:
+        case StartTakes::Temporary: {
+            files::ProjectDocument defaults, saved;
+            read(*context, [&defaults](const app::Lyrane& lyrane) { lyrane.defaultProject(defaults); });
+            if (!files::readProjectText(text, defaults, saved).ok) return false;
+            const RecoveryCopy& copy = takes == StartTakes::Temporary ? left.temporary : left.copy;
+            return files::sameProjectAsLoaded(copy.text, std::move(saved).toText());
+        }
+        case StartTakes::Session:
+        case StartTakes::SessionNewer:
+        case StartTakes::SessionAlike:
+        case StartTakes::CopyUnreadable: break;
+    }
+    return sessionHoldsWorkIn(text);
+}
+
+bool ProjectFiles::sessionHoldsWorkIn(const std::string& text) {
     files::ProjectDocument defaults, copied, now;
     read(*context, [&defaults, &now](const app::Lyrane& lyrane) {
         lyrane.defaultProject(defaults);
         lyrane.captureProject(now);
     });
-    if (!files::readProjectText(copy.text, defaults, copied).ok) return false;
+    if (!files::readProjectText(text, defaults, copied).ok) return false;
     // The session keeps no meta, nor what a project carries unread: the
     // copy's stand in for them. Both as this program writes them, so that
     // only the work decides.
@@ -194,12 +252,10 @@ std::string ProjectFiles::nameTheWork(const StartDecision& decision, const LeftA
     }
     if (fileReads) baselineText = std::move(saved).toText();
     std::string work = snapshotProject();
-    // A copy that says its work is in its file, where the file holds that
-    // work as the copy was written: the work as loaded is the file's, so
-    // the page starts clean, whatever the loading changed in it.
-    if (fileReads && left.taken != nullptr && left.taken->project && left.taken->project->saved &&
-        files::sameProjectAsLoaded(left.taken->text, baselineText))
-        baselineText = work;
+    // Work that equals its file (the copy says so, and the file holds that
+    // work): the work as loaded is the file's, so the page starts clean,
+    // whatever the loading changed in it.
+    if (fileReads && decision.equals) baselineText = work;
     return work;
 }
 
@@ -241,10 +297,9 @@ bool ProjectFiles::keepUnreadableCopy(const juce::File& copy, files::LoadReport&
 // temporary anew, and said. Each target is looked at once: the note of the
 // files written goes, whatever was found, so it never grows across runs; a
 // temporary that could not be kept is said now and left where it is.
-void ProjectFiles::keepUnfinishedWrites(const std::string& named, const std::string& noteNames,
-                                        juce::StringArray& said) {
+void ProjectFiles::keepUnfinishedWrites(const std::vector<std::string>& named, juce::StringArray& said) {
     std::vector<std::string> targets = begunWrites->noted();
-    for (const std::string& more : {named, noteNames}) {
+    for (const std::string& more : named) {
         if (!more.empty() && juce::File::isAbsolutePath(utf8(more)) &&
             std::find(targets.begin(), targets.end(), more) == targets.end())
             targets.push_back(more);
@@ -279,9 +334,12 @@ void ProjectFiles::takeCarriedParts(const files::ProjectDocument& document) {
 // of writes left unfinished, is said in the start's one box.
 void ProjectFiles::restoreLastWork() {
     LeftAtStart left = readWhatWasLeft();
+    juce::StringArray said;
+    // Before the decision: a save the copies name that did not finish may
+    // be its file now, which decides the project the work belongs to.
+    keepUnfinishedWrites(filesNamedBy(left.copies), said);
     files::LoadReport unrestored;
     const StartDecision decision = takeNewestWork(left, unrestored);
-    juce::StringArray said;
     switch (decision.takes) {
         case StartTakes::CopyUnreadable:
             left.unreadableKept = keepUnreadableCopy(left.copyFile, unrestored);
@@ -303,9 +361,6 @@ void ProjectFiles::restoreLastWork() {
     }
     // A temporary holding the copy's own work is no newer copy of anything.
     if (decision.takes != StartTakes::Temporary && left.copies.temporaryHoldsCopysWork) left.temporaryFile.deleteFile();
-    // Before the project is named: a save of it that did not finish may be
-    // the file itself now.
-    keepUnfinishedWrites(decision.project, left.copies.noteNames, said);
     auto restoredText = std::make_shared<const std::string>(nameTheWork(decision, left));
     if (!said.isEmpty()) context->hooks->keeping.workRestored(said.joinIntoString(" ").toStdString());
 

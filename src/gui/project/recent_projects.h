@@ -3,13 +3,14 @@
 #include <juce_core/juce_core.h>
 
 #include "model/storage/key_value_storage.h"
+#include "session/settings_apart_from_work.h"
 
 namespace lr8::gui {
 
 // The recent projects: full paths, newest first, kept in the settings store
 // as a compact JSON array of strings.
 inline constexpr int kMaxRecentProjects = 8;
-inline constexpr const char* kRecentProjectsSetting = "lyrane.v1.recentProjects";
+using app::kRecentProjectsSetting;
 
 // The stored list; the string elements of a stored JSON array in order, none
 // for anything else.

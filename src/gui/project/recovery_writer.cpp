@@ -61,10 +61,21 @@ struct RecoveryWriter::Work {
         // editor stands, which every load puts back to the start.
         const bool saved = snapshot.projectPath.isNotEmpty() && snapshot.fileHolds != nullptr &&
                            files::sameProjectAsLoaded(*snapshot.fileHolds, text);
-        const model::ProjectOfWork project{snapshot.projectPath.toStdString(), saved};
-        const bool copyChanged = snapshot.force || !same || lastProject != project;
+        model::ProjectOfWork project{snapshot.projectPath.toStdString(), saved, std::nullopt};
+        if (snapshot.savingHolds != nullptr)
+            project.saving = model::SaveUnderWay{snapshot.savingPath.toStdString(), snapshot.savingDigest,
+                                                 files::sameProjectAsLoaded(*snapshot.savingHolds, text)};
+        // A save the copy names as under way that ended as named: the next
+        // start finds the work in that file already, so its end alone writes
+        // nothing, which on a slow disk would hold the writer from the work
+        // that comes next.
+        const bool endedAsNamed = lastProject && lastProject->saving && !project.saving &&
+                                  lastProject->saving->file == project.file &&
+                                  lastProject->saving->saved == project.saved;
+        const bool copyChanged = snapshot.force || !same || (lastProject != project && !endedAsNamed);
         // The note names the copy's project file: without a copy it names nothing.
-        const bool stateChanged = (copyChanged || copyHeld) && stateFile != snapshot.projectPath;
+        const bool stateChanged =
+            (copyChanged || (copyHeld && !endedAsNamed)) && stateFile != snapshot.projectPath;
         if (snapshot.onDisk) {
             lastWritten = outcome.text;
             countInPlace = snapshot.count;

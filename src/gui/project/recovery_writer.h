@@ -60,6 +60,11 @@ public:
         // What that file holds (the page's baseline): the copy says whether
         // the work equals it. None: not known to.
         std::shared_ptr<const std::string> fileHolds;
+        // The save under way the work belongs to once it ends: its file, the
+        // digest and the text of what it writes. None: no save under way.
+        juce::String savingPath;
+        std::uint64_t savingDigest = 0;
+        std::shared_ptr<const std::string> savingHolds;
         bool force = false;       // the copy is written even when its text is the one last written
         std::uint64_t count = 0;  // the capture's work count, written into the copy
         // The recovery copy holds this work already, of this project (the

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
 
@@ -27,9 +28,20 @@ bool supersedes(const StoredCopy& by, const StoredCopy& copy) {
 
 }  // namespace
 
-KeyValueStorage::KeyValueStorage(std::string path, std::uintmax_t maxFileBytes)
-    : path_(std::move(path)), maxFileBytes_(maxFileBytes) {
+KeyValueStorage::KeyValueStorage(std::string path, std::uintmax_t maxFileBytes, std::vector<std::string> settingsKeys)
+    : path_(std::move(path)), maxFileBytes_(maxFileBytes), settingsKeys_(std::move(settingsKeys)) {
     if (!path_.empty()) load();
+}
+
+bool KeyValueStorage::sameWork(const StoredCopy& a, const StoredCopy& b) const {
+    const auto work = [this](const StoredCopy& copy) {
+        std::map<std::string, std::string> entries;
+        for (const auto& [key, value] : copy.entries)
+            if (std::find(settingsKeys_.begin(), settingsKeys_.end(), key) == settingsKeys_.end())
+                entries.emplace(key, value);
+        return entries;
+    };
+    return work(a) == work(b);
 }
 
 void KeyValueStorage::load() {
@@ -72,8 +84,13 @@ bool KeyValueStorage::takeNewerWork(const StoredCopy& file) {
         if (supersedes(file, newer)) std::remove(newerPath().c_str());
         return false;
     }
-    temporaryTaken_ = TemporaryTaken{taken->name, {}, {}};
-    keepFileBeforeItIsReplaced(file, *taken);
+    // Newer settings alone are no newer work: nothing is said, and the file
+    // goes without a copy set aside, holding no work the taken one lacks.
+    const bool settingsAlone = file.whole() && sameWork(file, *taken);
+    if (!settingsAlone) {
+        temporaryTaken_ = TemporaryTaken{taken->name, {}, {}};
+        keepFileBeforeItIsReplaced(file, *taken);
+    }
     entries_ = std::move(taken->entries);
     saves_ = taken->saves;
     if (replaceFileAtPath(taken->name, nullptr)) {
@@ -85,6 +102,8 @@ bool KeyValueStorage::takeNewerWork(const StoredCopy& file) {
     // them into place.
     dirty_ = true;
     ++changeCount_;
+    // Where it is set aside is said, settings alone or not.
+    if (!temporaryTaken_) temporaryTaken_ = TemporaryTaken{taken->name, {}, {}};
     setTemporaryAside(*taken, newer);
     return true;
 }

@@ -75,7 +75,12 @@ public:
     // order); anything else, a file that cannot be opened or read or is
     // larger than maxFileBytes included, gives an empty store. An empty path
     // never writes. The bound is kMaxFileBytes but in tests of its edges.
-    explicit KeyValueStorage(std::string path, std::uintmax_t maxFileBytes = kMaxFileBytes);
+    // `settingsKeys` hold no work (settings such as the recent list, or what
+    // a copy says of its work): a copy left beside the file that differs
+    // from it only in them (and in its count of saves) is no newer work,
+    // taken without a word, and the file it replaces is not set aside.
+    explicit KeyValueStorage(std::string path, std::uintmax_t maxFileBytes = kMaxFileBytes,
+                             std::vector<std::string> settingsKeys = {});
     ~KeyValueStorage() = default;  // does not save: the owner saves first
 
     KeyValueStorage(const KeyValueStorage&) = delete;
@@ -121,6 +126,10 @@ private:
 
     const std::string path_;
     const std::uintmax_t maxFileBytes_;
+    const std::vector<std::string> settingsKeys_;
+    // Whether two whole copies hold the same work: the same entries, the
+    // settings keys apart.
+    bool sameWork(const StoredCopy& a, const StoredCopy& b) const;
     std::vector<std::pair<std::string, std::string>> entries_;
     mutable std::mutex mutex_;
     bool dirty_ = false;

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "model/storage/project_of_work.h"
 #include "session/runtime/standard_error.h"
+#include "session/settings_apart_from_work.h"
 
 namespace lr8::app {
 
@@ -22,7 +26,12 @@ RuntimeHost::RuntimeHost(std::shared_ptr<mix::AudioEngine> engine, std::string p
     : storagePath(std::move(path)),
       writeNotes(std::move(notes)),
       bridge(std::make_unique<EngineBridge>(std::move(engine))),
-      storage(std::make_shared<model::KeyValueStorage>(storagePath)),
+      storage(std::make_shared<model::KeyValueStorage>(
+          storagePath, model::KeyValueStorage::kMaxFileBytes,
+          // Beside the settings, what the session says of its work (its count,
+          // its project): a copy newer only in those holds no newer work.
+          std::vector<std::string>{Lyrane::settingKey(kRecentProjectsSetting), Lyrane::settingKey(kKeyboardOctaveSetting),
+                                   model::kSessionCountKey, model::kSessionProjectKey})),
       grant(realtimeGrant) {
     timers.base = wallClockMs();
     timers.onNewWork = [this] { wakeTimerThread(); };

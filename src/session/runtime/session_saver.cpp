@@ -1,5 +1,8 @@
 #include "session/runtime/session_saver.h"
 
+#include <optional>
+#include <utility>
+
 #include "model/storage/work_count.h"
 #include "session/lyrane.h"
 
@@ -62,7 +65,11 @@ void SessionSaver::handOver(json::Value session, std::uint64_t count, std::optio
             const std::optional<std::string> stored = storage->get(model::kSessionProjectKey);
             const std::optional<model::ProjectOfWork> before =
                 stored ? model::projectOfWorkFrom(*stored) : std::nullopt;
-            fileChanged = !before || before->file != project->file;
+            // A save chosen (or its end) is a change of the project, as a new file is.
+            const auto savesTo = [](const model::ProjectOfWork& p) {
+                return p.saving ? std::optional(std::pair(p.saving->file, p.saving->digest)) : std::nullopt;
+            };
+            fileChanged = !before || before->file != project->file || savesTo(*before) != savesTo(*project);
             storage->set(model::kSessionProjectKey, model::projectOfWorkText(*project));
         }
         if (sessionChanged || fileChanged) storage->set(model::kSessionCountKey, model::countText(count));

@@ -233,9 +233,76 @@ TEST(NewestWork, TheStartTakesTheNewestCopyOfOtherWorkUnderTheProjectItNames) {
         const CopiesLeft left{c.session, c.copy, c.temporary, c.temporaryHoldsCopysWork, c.storageTookItsTemporary,
                               note};
         const StartDecision decided =
-            decideStart(left, [&c](RecoverySide side) { return c.sessionHolds.count(side) != 0; });
+            decideStart(left, [&c](RecoverySide side) { return c.sessionHolds.count(side) != 0; }, {});
         EXPECT_EQ(decided.takes, c.decided.takes);
         EXPECT_EQ(decided.project, c.decided.project);
+    }
+}
+
+// The musician's last choice: a copy that names a save under way belongs to
+// the file that save writes where the disk holds what it wrote (the save
+// ended, or its temporary was put in place at this start), else to the
+// project the save left, as a failed save leaves it; unmarked only where
+// the copy says the work equals that file and the file holds that work.
+TEST(NewestWork, TheWorkBelongsToTheSaveItsCopyNamesWhereTheDiskHoldsWhatThatSaveWrote) {
+    constexpr std::uint64_t kWritten = 0x5eed, kOther = 0xbad;
+    const std::string a = "/songs/a.lyrane", b = "/songs/b.lyrane", first = "/songs/first.lyrane";
+    const auto saving = [](std::string left, bool leftSaved, std::string to, bool equals) {
+        return model::ProjectOfWork{std::move(left), leftSaved, model::SaveUnderWay{std::move(to), kWritten, equals}};
+    };
+    const auto copy = [](std::uint64_t count, std::optional<model::ProjectOfWork> project) {
+        return CopyOnDisk{true, true, count, std::move(project), 1000};
+    };
+    const CopyOnDisk none{};
+    using T = StartTakes;
+    struct Disk {
+        std::string file;  // holds kWritten; every other file holds kOther or is absent
+        bool holdsWork = true;  // the files hold the work the start takes
+    };
+    struct Case {
+        const char* what;
+        CopyOnDisk session, recovery, temporary;
+        Disk disk;
+        StartDecision decided;
+    };
+    const Case cases[] = {
+        {"Save As b ended, the work unchanged since: b, clean",
+         copy(5, model::ProjectOfWork{a, false}), copy(8, saving(a, false, b, true)), none, {b}, {T::Copy, b, true}},
+        {"Save As b ended, the work moved on since: b, marked",
+         copy(5, model::ProjectOfWork{a, false}), copy(8, saving(a, false, b, false)), none, {b, false}, {T::Copy, b, false}},
+        {"the copy claims the work is b's but b holds other work as loaded: marked",
+         copy(5, model::ProjectOfWork{a, false}), copy(8, saving(a, false, b, true)), none, {b, false}, {T::Copy, b, false}},
+        {"Save As b never reached the disk: the project left, as a failed save leaves it",
+         copy(5, model::ProjectOfWork{a, false}), copy(8, saving(a, true, b, true)), none, {""}, {T::Copy, a, true}},
+        {"b holds something else (another program's file): the project left",
+         copy(5, model::ProjectOfWork{a, false}), copy(8, saving(a, false, b, true)), none, {"/songs/elsewhere.lyrane"}, {T::Copy, a, false}},
+        {"the first Save As of untitled work, its temporary put in place: first",
+         copy(5, model::ProjectOfWork{}), copy(8, saving("", false, first, true)), none, {first}, {T::Copy, first, true}},
+        {"the first Save As cut off before any byte: untitled",
+         copy(5, model::ProjectOfWork{}), copy(8, saving("", false, first, true)), none, {""}, {T::Copy, "", false}},
+        {"a plain Save of a ended: a, clean",
+         copy(5, model::ProjectOfWork{a, false}), copy(8, saving(a, false, a, true)), none, {a}, {T::Copy, a, true}},
+        {"the session names the save, newer than the copy",
+         copy(9, saving(a, false, b, true)), copy(8, model::ProjectOfWork{a, false}), none, {b}, {T::SessionNewer, b, true}},
+        {"the copy's whole temporary names the save, the copy does not",
+         copy(5, model::ProjectOfWork{a, false}), copy(7, model::ProjectOfWork{a, true}), copy(8, saving(a, true, b, true)), {b},
+         {T::Temporary, b, true}},
+        {"no save under way: the project and the copy's word on it",
+         copy(5, model::ProjectOfWork{a, false}), copy(8, model::ProjectOfWork{a, true}), none, {""}, {T::Copy, a, true}},
+        {"no save under way, a no longer holds the work: marked",
+         copy(5, model::ProjectOfWork{a, false}), copy(8, model::ProjectOfWork{a, true}), none, {"", false}, {T::Copy, a, false}},
+        {"a session alone, saving b, b in place", copy(9, saving(a, false, b, true)), none, none, {b},
+         {T::Session, b, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CopiesLeft left{c.session, c.recovery, c.temporary, false, false, "/songs/noted.lyrane"};
+        const FilesNamed files{
+            [&c](const std::string& file, std::uint64_t digest) {
+                return digest == (file == c.disk.file ? kWritten : kOther);
+            },
+            [&c](StartTakes, const std::string&) { return c.disk.holdsWork; }};
+        EXPECT_EQ(decideStart(left, [](RecoverySide) { return false; }, files), c.decided);
     }
 }
 
@@ -353,6 +420,79 @@ TEST_F(NewestWorkAtStart, NewOrOpenComesBackUnderItsOwnNameNeverTheProjectLeft) 
             EXPECT_EQ(savedTempo(other), 150);
         } else {
             EXPECT_EQ(second.stage.asked.title, "Save the project as");
+        }
+    }
+}
+
+// A save chosen whose end no copy of the work heard of (a quit's copies
+// written while it ran, a kill right after it): the copies written since the
+// choice name it, and the next start finds the work where the disk says the
+// musician put it. Each case saves as the musician does, keeps both copies
+// before the save's end is said, and puts them back after the run, as a run
+// ended then leaves them.
+TEST_F(NewestWorkAtStart, TheWorkBelongsToTheLastSaveChosenWhereItsFileHoldsWhatItWrote) {
+    enum class Then { Ended, Lost, CutOffAfterItsTemporary };
+    struct Case {
+        const char* what;
+        bool titled;       // a.lyrane saved at 125 first
+        const char* save;  // the file the last save writes
+        double after;      // the tempo set once it is chosen (0: none)
+        Then then;
+        const char* title;
+        const char* saveWrites;  // the file Ctrl+S then writes
+        double tempo;
+    };
+    const Case cases[] = {
+        {"Save As b, played on, the save ended behind the quit", true, "b", 140, Then::Ended, "Lyrane 8 - b *", "b",
+         140},
+        {"Save As b, killed once b is in place", true, "b", 0, Then::Ended, "Lyrane 8 - b", "b", 130},
+        {"a plain Save, killed once it is in place: no mark", true, "a", 0, Then::Ended, "Lyrane 8 - a", "a", 130},
+        {"Save As b never reached the disk: the project left", true, "b", 140, Then::Lost, "Lyrane 8 - a *", "a",
+         140},
+        {"the first Save As, cut off after its temporary", false, "first", 0, Then::CutOffAfterItsTemporary,
+         "Lyrane 8 - first", "first", 130},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        recovery.deleteRecursively();
+        juce::File(juce::String(storage)).deleteFile();
+        const juce::File a = file("a.lyrane"), chosen = file(std::string(c.save) + ".lyrane");
+        for (const juce::File& f : {a, file("b.lyrane"), file("first.lyrane")}) f.deleteFile();
+        RecoveryFiles copies;
+        std::string session;
+        {
+            StartedRun first(recovery, storage);
+            if (c.titled) {
+                first.stage.setTempo(125);
+                ASSERT_TRUE(first.stage.files->saveProject(a));
+            }
+            first.stage.setTempo(130);
+            first.stage.files->saveProjectSoon(chosen);
+            if (c.after != 0) first.stage.setTempo(c.after);
+            first.keepRecoveryCopy();
+            first.keepSession();
+            copies = recoveryFiles();
+            session = bytesOf(storage);
+            ASSERT_TRUE(first.stage.written());
+        }
+        putBack(copies);
+        putBytes(storage, session);
+        if (c.then == Then::Lost) {
+            ASSERT_TRUE(chosen.deleteFile());
+        } else if (c.then == Then::CutOffAfterItsTemporary) {
+            ASSERT_TRUE(chosen.moveFileTo(chosen.getSiblingFile(chosen.getFileName() + ".tmp")));
+        }
+        StartedRun second(recovery, storage);
+        EXPECT_EQ(second.stage.tempo(), c.tempo);
+        EXPECT_EQ(second.stage.title, juce::String(c.title));
+        const juce::File writes = file(std::string(c.saveWrites) + ".lyrane");
+        const double before = savedTempo(a);
+        second.stage.setTempo(150);
+        second.stage.files->save();
+        ASSERT_TRUE(second.stage.written());
+        EXPECT_EQ(savedTempo(writes), 150);
+        if (writes != a && c.titled) {
+            EXPECT_EQ(savedTempo(a), before) << "a Save wrote over the project left";
         }
     }
 }

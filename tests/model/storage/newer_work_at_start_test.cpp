@@ -453,6 +453,38 @@ TEST_F(NewerWorkAtStartTest, ACopyHoldingWhatIsKeptIsNeitherTakenNorSetAsideAgai
     }
 }
 
+// A save cut off after Save As (the file and its temporary hold the same
+// session and project, and differ only in the recent list and the count of
+// saves): the newer settings are taken without a word, and the file goes
+// without a copy set aside, start after start. Work that differs is still
+// said and its file kept, as above.
+TEST_F(NewerWorkAtStartTest, NewerSettingsAloneAreTakenWithoutAWordOrACopySetAside) {
+    const std::string recent = "v3-bench:lyrane.v1.recentProjects";
+    const auto stored = [&recent](const char* session, const char* list, int saves) {
+        return "{\n \"v3-bench:lyrane8.session\": \"" + std::string(session) + "\",\n \"" + recent + "\": \"" +
+               list + "\",\n \"v3-bench:storageSaves\": \"" + std::to_string(saves) + "\"\n}";
+    };
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        writeFile(path, stored("s1", "[a]", 4));
+        writeFile(path + ".tmp", stored("s1", "[b,a]", 5));
+        KeyValueStorage store(path, KeyValueStorage::kMaxFileBytes, {recent});
+        EXPECT_EQ(store.get(recent), "[b,a]");
+        EXPECT_FALSE(store.temporaryTaken()) << "said to be newer work";
+        EXPECT_FALSE(store.loadTrouble());
+        EXPECT_FALSE(fs::exists(path + ".tmp"));
+        EXPECT_FALSE(fs::exists(path + ".older")) << "the file passed over was set aside";
+        EXPECT_EQ(readFile(path), stored("s1", "[b,a]", 5));
+    }
+    writeFile(path, stored("s1", "[a]", 4));
+    writeFile(path + ".tmp", stored("s2", "[b,a]", 5));
+    KeyValueStorage store(path, KeyValueStorage::kMaxFileBytes, {recent});
+    EXPECT_EQ(store.get("v3-bench:lyrane8.session"), "s2");
+    EXPECT_TRUE(store.temporaryTaken());
+    ASSERT_TRUE(store.loadTrouble());
+    EXPECT_EQ(readFile(path + ".older"), stored("s1", "[a]", 4));
+}
+
 TEST_F(NewerWorkAtStartTest, ATemporaryTakenStaysOnTheDiskThoughTheNextSaveFails) {
     const std::string taken = "{\"work\":\"taken\",\"v3-bench:storageSaves\":\"5\"}";
     writeFile(path, "{\"work\":\"file\",\"v3-bench:storageSaves\":\"3\"}");

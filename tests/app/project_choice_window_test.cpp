@@ -1,0 +1,137 @@
+#include "app/slow_disk.h"
+
+// It calls the X library itself (through the fixture): compiled on its own,
+// not batched with the other window tests.
+#include <X11/Xlib.h>
+
+// The project is the musician's last choice: the real program under a window
+// manager on a slow disk chooses a Save As (or a Save) and its run ends
+// before any copy of the work heard how that save ended. The next start, on
+// a quick disk, names the file that holds what the musician last chose, with
+// the tempo the page had, and Ctrl+S writes that file and no other.
+
+namespace lr8::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct ProjectChoice : OnASlowDisk {
+    juce::File projectFile(const juce::String& name) const {
+        return folder.getChildFile("disk").getChildFile(name + ".lyrane");
+    }
+    // The tempo a project file holds; 0 where it does not read.
+    static double savedTempo(const juce::File& file) {
+        return juce::JSON::parse(file).getProperty("music", {}).getProperty("tempo", 0);
+    }
+    // Two wheel steps on the tempo knob: the tempo changes.
+    void turnTheTempo() const {
+        const juce::Point<int> knob = onScreen(spots.tempoKnob);
+        ASSERT_TRUE(xdotool("mousemove " + std::to_string(knob.x) + " " + std::to_string(knob.y) +
+                            " click --repeat 2 --delay 150 4"));
+        std::this_thread::sleep_for(500ms);  // the page takes them within a frame or two
+    }
+    // Ctrl+S at the next start writes `name`, holding the tempo the page
+    // shows once turned again, and leaves `left` as it was.
+    void ctrlSWritesOnly(const juce::String& name, const juce::String& left) {
+        const juce::String leftBytes = projectFile(left).loadFileAsString();
+        const double before = savedTempo(projectFile(name));
+        focusThePage();
+        turnTheTempo();
+        ASSERT_TRUE(xdotool("key ctrl+s"));
+        EXPECT_TRUE(waitFor([&] { return savedTempo(projectFile(name)) != before; }, kShownMs))
+            << name << " holds " << savedTempo(projectFile(name));
+        if (name != left) {
+            EXPECT_EQ(projectFile(left).loadFileAsString(), leftBytes) << "Ctrl+S wrote " << left.toStdString();
+        }
+    }
+};
+
+// A Save As b chosen on a 6 s disk while a is the project, the tempo turned
+// after it, and the window closed 3.5 s later: the quit's copies are written
+// before b's write ends, which it does behind the question; Quit Anyway.
+// The next start shows b with the newest tempo and a mark, and Ctrl+S writes
+// b; a keeps its own work. (The start showed "a *", and Ctrl+S wrote the
+// newest work over a.)
+TEST_F(ProjectChoice, ASaveAsEndingBehindTheQuitsQuestionIsTheProjectAtTheNextStart) {
+    start("save_as_behind_the_question", {0, false});
+    focusThePage();
+    turnTheTempo();
+    saveAs("a");
+    const double inA = savedTempo(projectFile("a"));
+    ASSERT_GT(inA, 0);
+    // Both copies hold the turn before the disk slows: the choice is what
+    // they hear next.
+    turnTheTempo();
+    ASSERT_TRUE(diskAtRest()) << "the disk never came to rest";
+    diskTakes(6000);
+    saveAs("b", false);
+    turnTheTempo();
+    std::this_thread::sleep_for(3500ms);
+    closeWithKeys();
+    ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs));
+    ASSERT_FALSE(program->exited(0)) << "ended without asking: " << said.loadFileAsString();
+    ASSERT_TRUE(waitFor([&] { return savedTempo(projectFile("b")) != 0; }, kEndedMs)) << "b was never written";
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(answerQuestion(2));  // Quit Anyway
+    ASSERT_TRUE(waitFor([&] { return program->exited(0); }, kEndedMs)) << said.loadFileAsString();
+    const double inB = savedTempo(projectFile("b"));
+    diskTakes(0);
+    ended();
+
+    start("save_as_behind_the_question", {0, false}, titleOf("b", true), true);
+    ASSERT_FALSE(HasFatalFailure()) << "the next start shows no window titled \"Lyrane 8 - b *\": "
+                                    << said.loadFileAsString();
+    answerStartBoxes();
+    const juce::var session =
+        juce::JSON::parse(juce::JSON::parse(storage).getProperty("v3-bench:lyrane8.session", {}).toString());
+    EXPECT_NE(static_cast<double>(session.getProperty("bpm", 0)), inB) << "the newest tempo was not restored";
+    ctrlSWritesOnly("b", "a");
+    EXPECT_EQ(savedTempo(projectFile("a")), inA);
+}
+
+// A Save As (or a plain Save) on a 3 s disk, killed as soon as its file is in
+// place, before either copy of the work was written after it: the next start
+// names that file, without a mark (the work is what it holds), and Ctrl+S
+// writes it. (The start showed "first *", and Ctrl+S wrote over first.)
+TEST_F(ProjectChoice, AKillRightAfterASaveLeavesTheWorkUnderTheFileItWrote) {
+    struct Case {
+        const char* what;
+        const char* saves;  // the file the save chosen writes
+    };
+    const Case cases[] = {{"Save As second", "second"}, {"a plain Save", "first"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string("kill_after_") + c.saves;
+        start(name, {0, false});
+        focusThePage();
+        saveAs("first");
+        turnTheTempo();
+        ASSERT_TRUE(diskAtRest()) << "the disk never came to rest";
+        diskTakes(3000);
+        const juce::File saved = projectFile(c.saves);
+        const double before = savedTempo(saved);
+        if (juce::String(c.saves) == "first") {
+            ASSERT_TRUE(xdotool("key ctrl+s"));
+        } else {
+            saveAs(c.saves, false);
+        }
+        ASSERT_TRUE(waitFor([&] { return saved.existsAsFile() && savedTempo(saved) != before; }, kEndedMs))
+            << c.saves << " was never written";
+        program->signal(SIGKILL);
+        const double inSaved = savedTempo(saved);
+        endedAfter(Clock::now());
+        diskTakes(0);
+        ended();
+
+        start(name, {0, false}, titleOf(c.saves, false), true);
+        ASSERT_FALSE(HasFatalFailure()) << "the next start shows no window titled \"Lyrane 8 - " << c.saves
+                                        << "\": " << said.loadFileAsString();
+        answerStartBoxes();
+        EXPECT_EQ(savedTempo(saved), inSaved);
+        ctrlSWritesOnly(c.saves, "first");
+        ended();
+    }
+}
+
+}  // namespace
+}  // namespace lr8::app

@@ -265,9 +265,16 @@ TEST_F(FileActionsOnASlowDisk, SaveAsFromTheQuitsQuestionEndsWithinTheBoundWhate
         std::printf("Save As... from the question on a %d s disk: ended %.1f s after the chooser's Save, %s\n",
                     flushMs / 1000, secondsOf(ended), program->state().c_str());
         EXPECT_LT(ended, kQuitEnds);
-        EXPECT_EQ(program->exitCode(), 1) << program->state();
-        EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 ended without keeping the work: could not write the file " +
-                                              folder.getChildFile("disk/Untitled.lyrane").getFullPathName()))
+        // The status follows the work: on the 6 s disk the storage file and
+        // the recovery copy hold the click, written while the question
+        // waited; on the 300 s disk no copy the next start takes does.
+        const bool kept = flushMs < 10000;
+        EXPECT_EQ(program->exitCode(), kept ? 0 : 1) << program->state();
+        EXPECT_TRUE(hasLineStarting(said,
+                                    juce::String("Lyrane 8 ended ") +
+                                        (kept ? "with the work kept, but" : "without keeping the work:") +
+                                        " could not write the file " +
+                                        folder.getChildFile("disk/Untitled.lyrane").getFullPathName()))
             << said.loadFileAsString();
         EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
         OnASlowDisk::ended();

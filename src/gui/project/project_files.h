@@ -20,6 +20,7 @@
 #include "gui/project/keeping_notices.h"
 #include "gui/project/newest_work.h"
 #include "gui/project/quit_keeping.h"
+#include "gui/project/quit_steps.h"
 #include "gui/project/recovery_files.h"
 #include "gui/project/recovery_writer.h"
 #include "gui/project/unfinished_writes.h"
@@ -84,15 +85,7 @@ public:
     // when the work still equals what was written; else the question again.
     void followSave(bool written, std::function<void()> then);
     // ---- the quit (project_files_quit.cpp)
-    // What the program does at the quit's turns, set once by it (each may be
-    // empty): `begins` as a quit begins (a later start waits for this copy to
-    // go), `stays` when the musician calls the quit off (later starts are
-    // answered again), `ends` when the program is to end now.
-    struct QuitSteps {
-        std::function<void()> begins;
-        std::function<void()> stays;
-        std::function<void()> ends;
-    };
+    // What the program does at the quit's turns, set once by it.
     QuitSteps quitSteps;
     // The window's close: the quit begins (its bound runs, the recovery copy
     // and the storage file are handed the work, to be written side by side)

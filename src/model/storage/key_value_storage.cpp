@@ -30,6 +30,12 @@ bool supersedes(const StoredCopy& by, const StoredCopy& copy) {
 KeyValueStorage::KeyValueStorage(std::string path, std::uintmax_t maxFileBytes)
     : path_(std::move(path)), maxFileBytes_(maxFileBytes) {
     if (!path_.empty()) load();
+    changesOnDisk_ = changeCount_;
+}
+
+std::uint64_t KeyValueStorage::changes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return changeCount_;
 }
 
 void KeyValueStorage::load() {
@@ -233,7 +239,10 @@ bool KeyValueStorage::save(std::string* why) {
     std::uint64_t savedChangeCount = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (path_.empty() || !dirty_) return true;
+        if (path_.empty() || !dirty_) {
+            if (!path_.empty()) changesOnDisk_ = changeCount_;
+            return true;
+        }
         snapshot = entries_;
         savedChangeCount = changeCount_;
     }
@@ -270,6 +279,7 @@ bool KeyValueStorage::save(std::string* why) {
     }
     if (!writeFileDurably(temporary, text)) return failedRemoving(temporary, why);
     saves_ = saves;
+    changesOnDisk_.store(savedChangeCount, std::memory_order_release);
     // Written whole, the temporary is the one copy of the newest settings and
     // session on the disk: a failure from here on keeps it, and the next save
     // writes over it.

@@ -43,9 +43,20 @@ SessionSaver::SessionSaver(std::shared_ptr<model::KeyValueStorage> store, Report
 SessionSaver::~SessionSaver() { stop(quit_budget::kWrites); }
 
 void SessionSaver::handOver(json::Value session, std::uint64_t count, std::optional<model::ProjectOfWork> project) {
+    const std::uint64_t number = ++handed->last;
     // Spent as it is written: its pattern texts go as the session's grows.
-    thread.handOver([storage = storage, session = std::move(session), count,
+    thread.handOver([storage = storage, handed = handed, number, session = std::move(session), count,
                      project = std::move(project)]() mutable -> std::optional<std::string> {
+        // What the store holds once this ran is what the disk must hold.
+        struct Ran {
+            model::KeyValueStorage& storage;
+            Handed& handed;
+            std::uint64_t number;
+            ~Ran() {
+                handed.changesOfRun = storage.changes();
+                handed.ran = number;
+            }
+        } ran{*storage, *handed, number};
         // Older work never goes over newer: a session counted below the one
         // stored is not written.
         const std::optional<std::string> storedCount = storage->get(model::kSessionCountKey);
@@ -68,6 +79,12 @@ void SessionSaver::handOver(json::Value session, std::uint64_t count, std::optio
         if (sessionChanged || fileChanged) storage->set(model::kSessionCountKey, model::countText(count));
         return std::nullopt;
     });
+}
+
+bool SessionSaver::holdsTheWork() const {
+    const std::uint64_t last = handed->last.load();
+    if (handed->ran.load() != last) return last == 0 && storage->changesOnDisk() >= storage->changes();
+    return storage->changesOnDisk() >= handed->changesOfRun.load();
 }
 
 bool SessionSaver::stop(std::chrono::milliseconds bound, Clock::time_point until) { return thread.stop(bound, until); }

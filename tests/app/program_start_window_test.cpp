@@ -303,8 +303,8 @@ TEST(ProgramStart, AStorageWriteThatNeverEndsHoldsTheQuitNoLongerThanItsBound) {
 // A write of the recovery copy that never ends (a FIFO where its temporary
 // file goes, which nobody reads, as a hung mount would hold it) holds only
 // its writer's thread: the window's close asks within the quit's bound, and
-// a signal's quit ends within it, says what it could not keep and ends with
-// status 1. (Held on the message thread, neither was heard: the bound's last
+// a signal's quit ends within it and says what it could not write, with
+// status 0: the storage file keeps the work. (Held on the message thread, neither was heard: the bound's last
 // guard ended the program, saying that a write did not end.)
 TEST(ProgramStart, AQuitEndsWithinItsBoundWhileTheRecoveryCopysWriteNeverEnds) {
     enum class Quit { Signal, WindowClose };
@@ -337,14 +337,13 @@ TEST(ProgramStart, AQuitEndsWithinItsBoundWhileTheRecoveryCopysWriteNeverEnds) {
             ASSERT_TRUE(program.exited(static_cast<int>(quit_budget::kBound.count()) + kStartQuitMs))
                 << "the quit waits on: " << program.state();
             std::printf("quit by a signal on a recovery copy that never ends: %.1f s\n", took());
-            EXPECT_EQ(program.exitCode(), 1);
-            EXPECT_FALSE(
-                linesOf(said).contains("Lyrane 8 ended on SIGTERM without keeping the work: could not write "
-                                       "the storage file " +
-                                       storage.getFullPathName() + " (the write did not finish within 9 s)"))
+            // The storage file, written at once, holds the work the next
+            // start takes: it is kept, and the copy not written is said.
+            EXPECT_EQ(program.exitCode(), 0);
+            EXPECT_FALSE(said.loadFileAsString().contains("could not write the storage file"))
                 << "the storage file, written at once, was not waited for";
             EXPECT_TRUE(linesOf(said).contains(
-                "Lyrane 8 ended on SIGTERM without keeping the work: could not write the recovery copy " +
+                "Lyrane 8 ended on SIGTERM with the work kept, but could not write the recovery copy " +
                 recovery.getChildFile("current.lyrane").getFullPathName() + " (the write did not finish within 9 s)"))
                 << said.loadFileAsString();
         } else {

@@ -291,8 +291,10 @@ TEST_F(OnASlowDisk, ADiskThatDoesNotAnswerIsSaidWhileTheMusicianPlays) {
 }
 
 // Every rename refused, as for a file that may not be replaced: a signal's
-// quit says it could not keep the work, and the status says so too.
-TEST_F(OnASlowDisk, ASignalsQuitOnADiskThatRefusesRenamesEndsWithStatusOne) {
+// quit says what it could not put in place, and that the storage file's
+// temporary, written whole, keeps the work, which the next start takes: the
+// status says it is kept.
+TEST_F(OnASlowDisk, ASignalsQuitOnADiskThatRefusesRenamesSaysWhereTheWorkIsKept) {
     start("renames_refused", {0, true});
     // The first failed save says so in a box, which the musician closes.
     ASSERT_TRUE(waitFor([this] { return windows->titled(kNotKept).has_value(); }, kShownMs)) << "no box";
@@ -305,10 +307,13 @@ TEST_F(OnASlowDisk, ASignalsQuitOnADiskThatRefusesRenamesEndsWithStatusOne) {
     const Clock::duration ended = endedAfter(signalled);
     std::printf("SIGTERM with renames refused: ended after %.1f s, %s\n", secondsOf(ended), program->state().c_str());
     EXPECT_LT(ended, kQuitEnds);
-    EXPECT_EQ(program->exitCode(), 1) << program->state();
-    EXPECT_TRUE(
-        hasLineStarting(said, "Lyrane 8 ended on SIGTERM without keeping the work: could not write the storage file " +
-                                  storage.getFullPathName() + " (Permission denied)"))
+    EXPECT_EQ(program->exitCode(), 0) << program->state();
+    EXPECT_TRUE(hasLineStarting(said, "the work is kept in " + storage.getFullPathName() +
+                                          ".tmp, which the next start takes: the storage file " +
+                                          storage.getFullPathName() + " was not put in place (Permission denied)"))
+        << said.loadFileAsString();
+    EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 ended on SIGTERM with the work kept, but could not write the recovery "
+                                      "copy "))
         << said.loadFileAsString();
     EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
 }

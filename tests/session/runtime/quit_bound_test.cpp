@@ -193,7 +193,9 @@ TEST(QuitBound, EveryQuitPathEndsWithinTheBoundOnASlowOrHungDisk) {
                 host->app->bpm = 133;
             }
             // The store stays dirty: every round from here on tries again.
-            ASSERT_EQ(test::keptAsAQuitLooks(*host), "Operation not permitted");
+            // Its temporary, written whole, holds the work the next start
+            // takes: a quit looking now finds it kept.
+            ASSERT_EQ(test::keptAsAQuitLooks(*host), std::nullopt);
             slow.change([disk] {
                 if (disk == Disk::SlowAndNotReplaceable) flushTakes = 6s;
                 flushesHang = disk == Disk::HangsAfterAFailedRound;

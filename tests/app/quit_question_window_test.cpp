@@ -70,11 +70,11 @@ TEST_F(QuitQuestion, ItsSaveAsBeginsAtOnceBesideAWriteThatHangs) {
     closeWithKeys();
     const std::optional<Clock::time_point> taken = saveAsFromTheQuestion("q");
     ASSERT_TRUE(taken) << program->state() << ": " << said.loadFileAsString();
-    const Clock::duration ended = endedAfter(*taken);
+    const Clock::duration took = endedAfter(*taken);
     std::printf("the question's Save As on a 30 s disk: ended %.1f s after the chooser's Save, %s\n",
-                secondsOf(ended), program->state().c_str());
+                secondsOf(took), program->state().c_str());
     std::printf("standard error:\n%s\n", said.loadFileAsString().toRawUTF8());
-    EXPECT_LT(ended, kQuitEnds);
+    EXPECT_LT(took, kQuitEnds);
     EXPECT_EQ(program->exitCode(), 1) << "no copy the next start takes holds slot 3";
     const juce::File q = onDisk("q.lyrane");
     EXPECT_TRUE(hasLineStarting(folder.getChildFile("disk/s.recovery/writes.txt"), "\"" + q.getFullPathName()))

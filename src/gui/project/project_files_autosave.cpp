@@ -97,11 +97,11 @@ std::optional<KeepingNotices::Write> ProjectFiles::writeUnderWay() const {
         return std::chrono::duration<double, std::milli>(d).count();
     };
     std::optional<KeepingNotices::Write> longest;
-    if (const auto storage = context->core->storageWritingFor())
-        longest = KeepingNotices::Write{Place::Storage, context->core->storagePath, ms(*storage)};
-    if (const auto copy = recovery->writingFor(); copy && (!longest || ms(*copy) > longest->runMs))
-        longest =
-            KeepingNotices::Write{Place::Recovery, recovery->copyFile().getFullPathName().toStdString(), ms(*copy)};
+    if (const auto storage = context->core->storageWriting())
+        longest = KeepingNotices::Write{Place::Storage, context->core->storagePath, ms(storage->runFor), storage->round};
+    if (const auto copy = recovery->writing(); copy && (!longest || ms(copy->runFor) > longest->runMs))
+        longest = KeepingNotices::Write{Place::Recovery, recovery->copyFile().getFullPathName().toStdString(),
+                                        ms(copy->runFor), copy->round};
     return longest;
 }
 

@@ -122,6 +122,8 @@ public:
     // Any thread, never waits on the disk: how long the write under way has
     // run; nothing while none runs.
     std::optional<app::HandOverThread::Clock::duration> writingFor() const { return thread.roundUnderWayFor(); }
+    // The same, with which write it is.
+    std::optional<app::HandOverThread::RoundUnderWay> writing() const { return thread.roundUnderWay(); }
     // Message thread, once. False when it was left behind.
     bool stop(std::chrono::milliseconds bound,
               app::HandOverThread::Clock::time_point until = app::HandOverThread::Clock::time_point::max());

@@ -1,5 +1,8 @@
 #include "session/runtime/session_saver.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "model/storage/work_count.h"
 #include "session/lyrane.h"
 
@@ -33,6 +36,51 @@ HandOverThread::Report tellChanges(SessionSaver::Report report) {
     };
 }
 
+// A print of the work a hand-over carries: the session and its project.
+// Two hand-overs with the same print carry the same work, so the disk holds
+// the later's once it holds the earlier's (a 64-bit hash: two works told
+// apart but by chance of one in 2^64; it only ever judges what a quit says,
+// never what is written).
+class WorkPrint {
+public:
+    void add(const json::Value& value) {
+        mix(static_cast<std::uint64_t>(value.kind));
+        mix(value.boolean ? 1 : 0);
+        std::uint64_t bits = 0;
+        static_assert(sizeof bits == sizeof value.number);
+        std::memcpy(&bits, &value.number, sizeof bits);
+        mix(bits);
+        add(value.text);
+        mix(value.items.size());
+        for (const json::Value& item : value.items) add(item);
+        mix(value.members.size());
+        for (const json::Member& member : value.members) {
+            add(member.key);
+            add(member.value);
+        }
+    }
+    void add(const std::string& text) {
+        mix(text.size());
+        for (const char c : text) mix(static_cast<unsigned char>(c));
+    }
+    void mix(std::uint64_t part) {
+        hash ^= part;
+        hash *= 1099511628211ull;
+    }
+    std::uint64_t hash = 14695981039346656037ull;
+};
+
+std::uint64_t printOf(const json::Value& session, const std::optional<model::ProjectOfWork>& project) {
+    WorkPrint print;
+    print.add(session);
+    print.mix(project ? 1 : 0);
+    if (project) {
+        print.add(project->file);
+        print.mix(project->saved ? 1 : 0);
+    }
+    return print.hash;
+}
+
 }  // namespace
 
 SessionSaver::SessionSaver(std::shared_ptr<model::KeyValueStorage> store, Report report, WriteNotes notes,
@@ -43,7 +91,12 @@ SessionSaver::SessionSaver(std::shared_ptr<model::KeyValueStorage> store, Report
 SessionSaver::~SessionSaver() { stop(quit_budget::kWrites); }
 
 void SessionSaver::handOver(json::Value session, std::uint64_t count, std::optional<model::ProjectOfWork> project) {
-    const std::uint64_t number = ++handed->last;
+    // The same work as the last hand-over keeps its number: the disk holds
+    // it as soon as it holds that one's, whether or not this one's job ran.
+    const std::uint64_t print = printOf(session, project);
+    const bool sameWork = handed->last != 0 && handed->lastPrint.exchange(print) == print;
+    if (!sameWork) handed->lastPrint = print;
+    const std::uint64_t number = sameWork ? handed->last.load() : ++handed->last;
     // Spent as it is written: its pattern texts go as the session's grows.
     thread.handOver([storage = storage, handed = handed, number, session = std::move(session), count,
                      project = std::move(project)]() mutable -> std::optional<std::string> {
@@ -54,7 +107,7 @@ void SessionSaver::handOver(json::Value session, std::uint64_t count, std::optio
             std::uint64_t number;
             ~Ran() {
                 handed.changesOfRun = storage.changes();
-                handed.ran = number;
+                handed.ran = std::max(handed.ran.load(), number);
             }
         } ran{*storage, *handed, number};
         // Older work never goes over newer: a session counted below the one

@@ -68,6 +68,7 @@ public:
     // Any thread, never waits on the disk: how long the round under way has
     // run (HandOverThread::roundUnderWayFor).
     std::optional<Clock::duration> writingFor() const { return thread.roundUnderWayFor(); }
+    std::optional<HandOverThread::RoundUnderWay> writing() const { return thread.roundUnderWay(); }
 
     // Message thread, once: the thread makes one more round, begun after
     // this call, so that what was handed over before it is written, and
@@ -87,6 +88,7 @@ private:
         std::atomic<std::uint64_t> last{0};
         std::atomic<std::uint64_t> ran{0};
         std::atomic<std::uint64_t> changesOfRun{0};
+        std::atomic<std::uint64_t> lastPrint{0};  // of the work handed last
     };
     const std::shared_ptr<Handed> handed = std::make_shared<Handed>();
     HandOverThread thread;

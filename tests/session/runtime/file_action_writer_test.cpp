@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -69,8 +70,9 @@ TEST(FileActionWriter, EachFileIsWrittenInTurnBesideTheOthersAndItsNewestWaiting
     std::vector<std::uint64_t> songOrder;
     for (const FileActionWriter::Outcome& o : heard) {
         if (o.target == "song.lyrane") songOrder.push_back(o.action);
-        if (o.target == "Style.json") EXPECT_EQ(o.trouble, "No space left on device");
-        if (o.target != "Style.json") EXPECT_EQ(o.trouble, std::nullopt);
+        const std::optional<std::string> expected =
+            o.target == "Style.json" ? std::optional<std::string>("No space left on device") : std::nullopt;
+        EXPECT_EQ(o.trouble, expected) << o.target;
     }
     EXPECT_EQ(songOrder, (std::vector<std::uint64_t>{1, 5, 3}));
     EXPECT_EQ(heard.size(), 5u);
@@ -108,6 +110,7 @@ TEST(FileActionWriter, AWriteNeverWaitsBehindAnotherFilesStuckWrite) {
     EXPECT_FALSE(writer.stop(30ms, FileActionWriter::Clock::time_point::max(), &left));
     EXPECT_EQ(left, stuck.stuck);
     hung.openTheGate();
+    EXPECT_EQ(outcomesTaken(writer, 2).size(), 2u) << "a thread left behind still writes what was handed";
 }
 
 // A quit's look and stop on a disk that never answers: the write under way
@@ -115,7 +118,13 @@ TEST(FileActionWriter, AWriteNeverWaitsBehindAnotherFilesStuckWrite) {
 // still unwritten named; the stop returns at its bound and leaves the
 // thread behind, which finishes the writes later and tells no one.
 TEST(FileActionWriter, AStuckWriteIsNamedAtTheBoundAndLeftBehindByTheStop) {
-    HeldFiles disk;
+    // The writes hold it: the threads left behind leave its gate after the
+    // test's last look at what they wrote.
+    const auto held = std::make_shared<HeldFiles>();
+    HeldFiles& disk = *held;
+    const auto writeOf = [held](HeldFiles&, const std::string& target, int value) -> FileActionWriter::Write {
+        return [held, write = lr8::app::writeOf(*held, target, value)] { return write(); };
+    };
     std::atomic<int> told{0};
     auto writer = std::make_unique<FileActionWriter>([&told] { ++told; });
     writer->hand("/music/song.lyrane", writeOf(disk, "song.lyrane", 1));

@@ -95,5 +95,56 @@ TEST_F(QuitQuestion, ItsSaveAsBeginsAtOnceBesideAWriteThatHangs) {
     EXPECT_FALSE(q.getSiblingFile("q.lyrane.tmp").exists());
 }
 
+// A disk that takes 6 s a flush and a rename: slot 2, Save As s, close. The
+// question follows the disk: once the recovery copy is in place and the
+// storage file holds the work it says "Your work is kept", while the note
+// beside the copy ("state.json", which names s) is still being written: the
+// note is no part of the work, the copy naming its project itself (the
+// question waited for the note, and a quit before it was written said "could
+// not write the recovery copy" with status 1). Quit Anyway then ends with
+// status 0, and the next start, on a quick disk, shows s with slot 2, as
+// s.lyrane and the copies hold it.
+TEST_F(QuitQuestion, TheWorkIsKeptOnceTheCopiesHoldItWhateverTheNoteBesideThem) {
+    const juce::String kept = "Your work is kept";
+    start("kept_beside_the_note", {6000, false});
+    focusThePage();
+    ASSERT_LT(clickPill(2), kClickShows);
+    ASSERT_NO_FATAL_FAILURE(saveAs("s"));
+    closeWithKeys();
+    ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs))
+        << program->state();
+    ASSERT_FALSE(program->exited(0)) << "the writes under way ended within the bound: " << said.loadFileAsString();
+    const auto asked = Clock::now();
+    const juce::File note = folder.getChildFile("disk/s.recovery/state.json");
+    bool noteUnderWay = false;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            noteUnderWay = note.getSiblingFile("state.json.tmp").exists();
+            return windows->titled(kept).has_value();
+        },
+        kEndedMs))
+        << "the question never said the work is kept";
+    std::printf("the question said the work is kept %.1f s after it asked; the note was %s\n",
+                secondsOf(Clock::now() - asked), noteUnderWay ? "still being written" : "written");
+    EXPECT_TRUE(noteUnderWay) << "it waited for the note";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    screenshot("question_kept_beside_the_note");
+    ASSERT_TRUE(clickMiddleButton(kept)) << "Quit Anyway";
+    const Clock::duration took = endedAfter(Clock::now());
+    std::printf("Quit Anyway: %s %.1f s later\nstandard error:\n%s\n", program->state().c_str(), secondsOf(took),
+                said.loadFileAsString().toRawUTF8());
+    EXPECT_EQ(program->exitCode(), 0) << said.loadFileAsString();
+    EXPECT_FALSE(said.loadFileAsString().contains("without keeping the work")) << said.loadFileAsString();
+    ended();
+
+    const juce::String shown = startAgainAndEnd({titleOf("s", false), titleOf("s", true), kMainTitle});
+    std::printf("the next start showed \"%s\" with active slot %d; s.lyrane: %d; the recovery copy: %d\n",
+                shown.toRawUTF8(), storedActiveSlot(), projectActiveSlot(onDisk("s.lyrane")), recoveredActiveSlot());
+    EXPECT_EQ(shown, titleOf("s", false)) << said.loadFileAsString();
+    EXPECT_EQ(storedActiveSlot(), 2);
+    EXPECT_EQ(projectActiveSlot(onDisk("s.lyrane")), 2);
+    EXPECT_EQ(program->exitCode(), 0) << said.loadFileAsString();
+}
+
 }  // namespace
 }  // namespace lr8::app

@@ -76,7 +76,7 @@ ProjectFiles::~ProjectFiles() {
     // behind, and the work said not kept.
     if (recovery->stop(app::quit_budget::kWrites, context->core->quitEnds())) {
         takeRecoveryOutcomes(false);
-    } else if (recovery->holdsTheWork()) {
+    } else if (recoveryHoldsTheWork()) {
         // Only the note beside the copy was left: the work is kept.
         context->hooks->keeping.worked(WorkKeeping::Place::Recovery);
     } else {

@@ -48,8 +48,16 @@ void ProjectFiles::handToRecovery(RecoveryWriter::Snapshot snapshot) {
         fileHolds = std::make_shared<const std::string>(baselineText);
     if (currentFile != juce::File()) snapshot.fileHolds = fileHolds;
     snapshot.largestBytes = largestProjectBytes;
+    // Which work it is, as far as the page can tell without making its text:
+    // no edit, no parameter moved, the same project and file contents.
+    const WorkStamp stamp{context->hooks->edits.load(), context->hooks->paramMoves.load(),
+                          snapshot.projectPath.toStdString(), snapshot.fileHolds};
     lastHanded = recovery->hand(std::move(snapshot));
+    if (stamp != handedWork) firstSnapshotOfTheWork = lastHanded;
+    handedWork = stamp;
 }
+
+bool ProjectFiles::recoveryHoldsTheWork() const { return recovery->holdsWorkOf(firstSnapshotOfTheWork); }
 
 void ProjectFiles::writeAutosave(const std::string& text, bool force, std::uint64_t count) {
     RecoveryWriter::Snapshot snapshot = RecoveryWriter::Snapshot::ofText(std::make_shared<const std::string>(text));

@@ -64,7 +64,7 @@ QuitKeeping::End ProjectFiles::recoveryKept() {
         recovery->progressWithin(app::quit_budget::kWrites, context->core->quitEnds());
     // The copy in place holding the work keeps it, whatever is left of its
     // write (the note beside it).
-    if (progress.written && progress.trouble && recovery->holdsTheWork()) progress.trouble.reset();
+    if (progress.written && progress.trouble && recoveryHoldsTheWork()) progress.trouble.reset();
     // The page's notice and the title hear the outcomes as well.
     if (progress.written) takeRecoveryOutcomes();
     return progress;

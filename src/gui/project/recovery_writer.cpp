@@ -191,7 +191,9 @@ bool RecoveryWriter::stop(std::chrono::milliseconds bound, app::HandOverThread::
     return thread.stop(bound, until);
 }
 
-bool RecoveryWriter::holdsTheWork() const { return handed != 0 && work->held.load() >= handed; }
+bool RecoveryWriter::holdsWorkOf(std::uint64_t snapshot) const {
+    return snapshot != 0 && work->held.load() >= snapshot;
+}
 
 juce::File RecoveryWriter::copyFile() const { return work->folder.getChildFile(kRecoveryProjectName); }
 

@@ -128,10 +128,12 @@ public:
     bool stop(std::chrono::milliseconds bound,
               app::HandOverThread::Clock::time_point until = app::HandOverThread::Clock::time_point::max());
 
-    // Message thread, never waits on the disk: whether the copy in place
-    // holds the work of the snapshot handed last (written, or held already),
-    // however the write of the note beside it went.
-    bool holdsTheWork() const;
+    // Any thread, never waits on the disk: whether the copy in place holds
+    // the work of the snapshot numbered `snapshot` or of a later one
+    // (written, or held already), however the write of the note beside it
+    // went. Its owner, which knows which snapshots hold the same work, asks
+    // for the first of those.
+    bool holdsWorkOf(std::uint64_t snapshot) const;
 
     // "current.lyrane" in the folder, where the work is kept.
     juce::File copyFile() const;

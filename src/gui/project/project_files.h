@@ -314,17 +314,10 @@ private:
     void titleFrom(const std::string& text, std::uint64_t snapshot);
 
     std::uint64_t lastHanded = 0;        // the number of the last snapshot handed over
-    // What the page knows of the work a snapshot holds, and the first
-    // snapshot handed of the work the last holds: once the copy holds that
-    // one's, it holds the work (the quit's judgement, never what is written).
-    struct WorkStamp {
-        std::uint64_t edits = 0;
-        std::uint64_t paramMoves = 0;
-        std::string projectPath;
-        std::shared_ptr<const std::string> fileHolds;
-        bool operator==(const WorkStamp&) const = default;
-    };
-    WorkStamp handedWork;
+    // The first snapshot handed of the work the last holds: once the copy
+    // holds that one's, it holds the work (the quit's judgement, never what
+    // is written). The quit's own snapshot of work already being written is
+    // not waited for behind that write.
     std::uint64_t firstSnapshotOfTheWork = 0;
     // Whether the recovery copy in place holds the work handed last.
     bool recoveryHoldsTheWork() const;

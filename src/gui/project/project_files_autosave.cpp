@@ -48,13 +48,8 @@ void ProjectFiles::handToRecovery(RecoveryWriter::Snapshot snapshot) {
         fileHolds = std::make_shared<const std::string>(baselineText);
     if (currentFile != juce::File()) snapshot.fileHolds = fileHolds;
     snapshot.largestBytes = largestProjectBytes;
-    // Which work it is, as far as the page can tell without making its text:
-    // no edit, no parameter moved, the same project and file contents.
-    const WorkStamp stamp{context->hooks->edits.load(), context->hooks->paramMoves.load(),
-                          snapshot.projectPath.toStdString(), snapshot.fileHolds};
     lastHanded = recovery->hand(std::move(snapshot));
-    if (stamp != handedWork) firstSnapshotOfTheWork = lastHanded;
-    handedWork = stamp;
+    firstSnapshotOfTheWork = lastHanded;
 }
 
 bool ProjectFiles::recoveryHoldsTheWork() const { return recovery->holdsWorkOf(firstSnapshotOfTheWork); }

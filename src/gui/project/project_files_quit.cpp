@@ -48,8 +48,13 @@ void ProjectFiles::stayAfterQuit() {
 void ProjectFiles::handOverBeforeQuit() {
     context->core->keepSoon();
     // Not forced: the work the recovery copy holds already is not written
-    // again, where a slow disk would spend the quit's bound on it.
-    autosave(false);
+    // again, where a slow disk would spend the quit's bound on it. Its text
+    // is made here: the same work as the snapshot the copy's writer took
+    // last is kept once that one is, not after the writes queued behind it.
+    const std::string text = snapshotProject();
+    writeAutosave(text, false, lastCaptureCount);
+    const juce::String project = currentFile == juce::File() ? juce::String() : currentFile.getFullPathName();
+    if (const std::uint64_t same = recovery->takenWithTheSameWork(text, project)) firstSnapshotOfTheWork = same;
 }
 
 void ProjectFiles::keepForTheQuit(QuitKeeping::Done done, QuitKeeping::Looks looks) {

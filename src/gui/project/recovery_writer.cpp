@@ -45,6 +45,12 @@ struct RecoveryWriter::Work {
     // The newest snapshot whose work the copy in place holds (written, or
     // held already): read by the message thread.
     std::atomic<std::uint64_t> held{0};
+    // The snapshot taken last to be written (guarded by outcomesMutex).
+    struct Taken {
+        std::uint64_t number = 0;
+        std::shared_ptr<const std::string> text;
+        juce::String projectPath;
+    } taken;
 
     // On the writer's thread: the snapshot's text made, compared and written.
     std::optional<std::string> keep(Snapshot& snapshot, std::uint64_t number) {
@@ -59,6 +65,10 @@ struct RecoveryWriter::Work {
         }
         Outcome outcome{number, Outcome::Kind::Same, snapshot.takeText(), {}, {}};
         const std::string& text = *outcome.text;
+        {
+            const std::lock_guard<std::mutex> guard(outcomesMutex);
+            taken = {number, outcome.text, snapshot.projectPath};
+        }
         const bool same = lastWritten != nullptr && *lastWritten == text;
         // The copy names its project in the same write as the work: a copy of
         // the same work under another project is written anew. The work
@@ -189,6 +199,13 @@ std::optional<std::string> RecoveryWriter::keepNow(std::chrono::milliseconds bou
 
 bool RecoveryWriter::stop(std::chrono::milliseconds bound, app::HandOverThread::Clock::time_point until) {
     return thread.stop(bound, until);
+}
+
+std::uint64_t RecoveryWriter::takenWithTheSameWork(const std::string& text, const juce::String& projectPath) const {
+    const std::lock_guard<std::mutex> guard(work->outcomesMutex);
+    const Work::Taken& taken = work->taken;
+    if (taken.text == nullptr || taken.projectPath != projectPath || *taken.text != text) return 0;
+    return taken.number;
 }
 
 bool RecoveryWriter::holdsWorkOf(std::uint64_t snapshot) const {

@@ -134,6 +134,10 @@ public:
     // went. Its owner, which knows which snapshots hold the same work, asks
     // for the first of those.
     bool holdsWorkOf(std::uint64_t snapshot) const;
+    // Any thread, never waits on the disk: the number of the snapshot taken
+    // last to be written (under way, or written) when it holds this work of
+    // this project, else 0.
+    std::uint64_t takenWithTheSameWork(const std::string& text, const juce::String& projectPath) const;
 
     // "current.lyrane" in the folder, where the work is kept.
     juce::File copyFile() const;

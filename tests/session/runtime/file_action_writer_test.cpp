@@ -154,89 +154,57 @@ TEST(FileActionWriter, AStuckWriteIsNamedAtTheBoundAndLeftBehindByTheStop) {
     EXPECT_EQ(told.load(), toldWhenLeft) << "and tells no one";
 }
 
-// Hand-overs from two threads while the writer writes, and a third that
-// takes outcomes and asks how far it got (run under ThreadSanitizer by make
-// test-tsan): every action hears exactly once, and a file's writes never
-// run older after newer.
-TEST(FileActionWriter, HandOversFromSeveralThreadsBesideTheWriterStress) {
-    constexpr int kPerThread = 500;
-    std::atomic<int> newest[2] = {0, 0};
-    std::atomic<bool> running{true};
-    FileActionWriter writer([] {});
-    std::vector<std::uint64_t> heard;
-    std::thread taker([&] {
-        while (running) {
-            for (const FileActionWriter::Outcome& o : writer.takeOutcomes()) heard.push_back(o.action);
-            writer.progressWithin(1ms, FileActionWriter::Clock::time_point::max());
-            writer.unwritten();
-        }
-    });
-    const auto hand = [&](int file) {
-        for (int value = 1; value <= kPerThread; ++value) {
-            writer.hand("file" + std::to_string(file), [&newest, file, value]() -> std::optional<std::string> {
-                EXPECT_LT(newest[file].load(), value) << "an older write after a newer";
-                newest[file] = value;
-                return std::nullopt;
-            });
-        }
+// Hand-overs from two threads while the files are written, each thread
+// handing the writes of its own files in turn, and a third that takes
+// outcomes and asks how far they got, until a stop (run under
+// ThreadSanitizer by make test-tsan): every action hears exactly once, and a
+// file's writes never run older after newer. Two files written without a
+// pause, and eight whose threads run out of writes now and then, so that
+// they end and start anew.
+TEST(FileActionWriter, HandOversFromSeveralThreadsBesideTheWritersStress) {
+    struct Case {
+        int files;
+        int perFile;
+        int pauseEvery;  // 0: none
     };
-    std::thread first(hand, 0), second(hand, 1);
-    first.join();
-    second.join();
-    EXPECT_TRUE(writer.stop(1min));
-    running = false;
-    taker.join();
-    for (const FileActionWriter::Outcome& o : writer.takeOutcomes()) heard.push_back(o.action);
-    std::sort(heard.begin(), heard.end());
-    ASSERT_EQ(heard.size(), 2u * kPerThread);
-    for (std::size_t i = 0; i < heard.size(); ++i) EXPECT_EQ(heard[i], i + 1);
-    EXPECT_EQ(newest[0].load(), kPerThread);
-    EXPECT_EQ(newest[1].load(), kPerThread);
-}
-
-// Writes of eight files handed from two threads, each file's thread coming
-// and going as its writes run out, beside a thread that takes outcomes and
-// looks how far they got, and a stop at the end (run under ThreadSanitizer
-// by make test-tsan): every action hears once, and no file's writes run
-// older after newer.
-TEST(FileActionWriter, ThreadsOfManyFilesComeAndGoBesideTheLooksStress) {
-    constexpr int kFiles = 8;
-    constexpr int kPerFile = 200;
-    std::atomic<int> newest[kFiles] = {};
-    std::atomic<bool> running{true};
-    FileActionWriter writer([] {});
-    std::vector<std::uint64_t> heard;
-    std::thread taker([&] {
-        while (running) {
-            for (const FileActionWriter::Outcome& o : writer.takeOutcomes()) heard.push_back(o.action);
-            writer.progressWithin(1ms, FileActionWriter::Clock::time_point::max());
-            writer.unwritten();
-        }
-    });
-    // Each thread hands the writes of its own four files, in turn.
-    const auto hand = [&](int firstFile) {
-        for (int value = 1; value <= kPerFile; ++value) {
-            for (int file = firstFile; file < kFiles; file += 2) {
-                writer.hand("file" + std::to_string(file), [&newest, file, value]() -> std::optional<std::string> {
-                    EXPECT_LT(newest[file].load(), value) << "an older write after a newer";
-                    newest[file] = value;
-                    return std::nullopt;
-                });
+    for (const Case c : {Case{2, 500, 0}, Case{8, 200, 50}}) {
+        SCOPED_TRACE(c.files);
+        std::vector<std::atomic<int>> newest(static_cast<std::size_t>(c.files));
+        std::atomic<bool> running{true};
+        FileActionWriter writer([] {});
+        std::vector<std::uint64_t> heard;
+        std::thread taker([&] {
+            while (running) {
+                for (const FileActionWriter::Outcome& o : writer.takeOutcomes()) heard.push_back(o.action);
+                writer.progressWithin(1ms, FileActionWriter::Clock::time_point::max());
+                writer.unwritten();
             }
-            if (value % 50 == 0) std::this_thread::sleep_for(1ms);  // the threads run out of writes and end
-        }
-    };
-    std::thread first(hand, 0), second(hand, 1);
-    first.join();
-    second.join();
-    EXPECT_TRUE(writer.stop(1min));
-    running = false;
-    taker.join();
-    for (const FileActionWriter::Outcome& o : writer.takeOutcomes()) heard.push_back(o.action);
-    std::sort(heard.begin(), heard.end());
-    ASSERT_EQ(heard.size(), static_cast<std::size_t>(kFiles * kPerFile));
-    for (std::size_t i = 0; i < heard.size(); ++i) EXPECT_EQ(heard[i], i + 1);
-    for (int file = 0; file < kFiles; ++file) EXPECT_EQ(newest[file].load(), kPerFile);
+        });
+        const auto hand = [&](int firstFile) {
+            for (int value = 1; value <= c.perFile; ++value) {
+                for (int file = firstFile; file < c.files; file += 2) {
+                    std::atomic<int>& last = newest[static_cast<std::size_t>(file)];
+                    writer.hand("file" + std::to_string(file), [&last, value]() -> std::optional<std::string> {
+                        EXPECT_LT(last.load(), value) << "an older write after a newer";
+                        last = value;
+                        return std::nullopt;
+                    });
+                }
+                if (c.pauseEvery != 0 && value % c.pauseEvery == 0) std::this_thread::sleep_for(1ms);
+            }
+        };
+        std::thread first(hand, 0), second(hand, 1);
+        first.join();
+        second.join();
+        EXPECT_TRUE(writer.stop(1min));
+        running = false;
+        taker.join();
+        for (const FileActionWriter::Outcome& o : writer.takeOutcomes()) heard.push_back(o.action);
+        std::sort(heard.begin(), heard.end());
+        ASSERT_EQ(heard.size(), static_cast<std::size_t>(c.files * c.perFile));
+        for (std::size_t i = 0; i < heard.size(); ++i) EXPECT_EQ(heard[i], i + 1);
+        for (const std::atomic<int>& last : newest) EXPECT_EQ(last.load(), c.perFile);
+    }
 }
 
 }  // namespace

@@ -532,7 +532,11 @@ TEST_F(FileActionsOnASlowDisk, AFailedSaveAsFromTheQuitsQuestionIsSaidAndAskedAg
     screenshot("quit_save_as_refused_asked_again");
     ASSERT_TRUE(clickMiddleButton(kQuestion)) << "Quit Anyway";
     endedAfter(Clock::now());
-    EXPECT_EQ(program->exitCode(), 1) << program->state();
+    // The storage file's temporary, written whole before its refused move,
+    // holds the work the next start takes: it is kept.
+    EXPECT_EQ(program->exitCode(), 0) << program->state();
+    EXPECT_TRUE(hasLineStarting(said, "the work is kept in " + storage.getFullPathName() + ".tmp"))
+        << said.loadFileAsString();
 }
 
 }  // namespace

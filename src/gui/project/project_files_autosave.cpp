@@ -58,7 +58,12 @@ void ProjectFiles::writeAutosave(const std::string& text, bool force, std::uint6
     RecoveryWriter::Snapshot snapshot = RecoveryWriter::Snapshot::ofText(std::make_shared<const std::string>(text));
     snapshot.count = count;
     snapshot.force = force;
+    const juce::String project = currentFile == juce::File() ? juce::String() : currentFile.getFullPathName();
     handToRecovery(std::move(snapshot));
+    // The same work as the snapshot the writer took last (under way behind a
+    // slow disk, or written) is kept once that one is, not only after the
+    // snapshots queued behind it.
+    if (const std::uint64_t same = recovery->takenWithTheSameWork(text, project)) firstSnapshotOfTheWork = same;
 }
 
 void ProjectFiles::autosave(bool force) {
@@ -80,6 +85,12 @@ void ProjectFiles::autosaveAtTheEnd() { autosave(!recoveryCopyHeld); }
 
 void ProjectFiles::timerCallback() {
     if (busy) return;
+    // During a quit the work's text is made here: the copy's writer may hold
+    // the same work already (writeAutosave), which the quit looks for.
+    if (quitUnderWay()) {
+        judgeTitleNow();
+        return;
+    }
     const std::optional<KeepingNotices::Write> writing = writeUnderWay();
     if (writing && writing->runMs >= KeepingNotices::kUnansweredSaidAfterMs) {
         judgeTitleNow();

@@ -49,12 +49,9 @@ void ProjectFiles::handOverBeforeQuit() {
     context->core->keepSoon();
     // Not forced: the work the recovery copy holds already is not written
     // again, where a slow disk would spend the quit's bound on it. Its text
-    // is made here: the same work as the snapshot the copy's writer took
-    // last is kept once that one is, not after the writes queued behind it.
-    const std::string text = snapshotProject();
-    writeAutosave(text, false, lastCaptureCount);
-    const juce::String project = currentFile == juce::File() ? juce::String() : currentFile.getFullPathName();
-    if (const std::uint64_t same = recovery->takenWithTheSameWork(text, project)) firstSnapshotOfTheWork = same;
+    // is made here, so that the same work as the snapshot the copy's writer
+    // took last is kept once that one is (writeAutosave).
+    writeAutosave(snapshotProject(), false, lastCaptureCount);
 }
 
 void ProjectFiles::keepForTheQuit(QuitKeeping::Done done, QuitKeeping::Looks looks) {

@@ -189,8 +189,7 @@ TEST_F(FileActionsOnASlowDisk, KeysSoundAndClicksShowWhileTheFileActionsWrite) {
     const Clock::duration ended = endedAfter(signalled);
     std::printf("SIGTERM during a Save: ended after %.1f s, %s\n", secondsOf(ended), program->state().c_str());
     EXPECT_LT(ended, kQuitEnds);
-    EXPECT_TRUE(hasLineStarting(
-        said, "Lyrane 8 ended on SIGTERM without keeping the work: could not write the file " + song.getFullPathName()))
+    EXPECT_TRUE(saysNotWrittenAtTheEnd("Lyrane 8 ended on SIGTERM", "the file " + song.getFullPathName()))
         << said.loadFileAsString();
     const Heard h = heard(probe, kKeysPerAction);
     const Heard calm = heard(probe, 0, kKeysPerAction);
@@ -268,13 +267,9 @@ TEST_F(FileActionsOnASlowDisk, SaveAsFromTheQuitsQuestionEndsWithinTheBoundWhate
         // The status follows the work: on the 6 s disk the storage file and
         // the recovery copy hold the click, written while the question
         // waited; on the 300 s disk no copy the next start takes does.
-        const bool kept = flushMs < 10000;
-        EXPECT_EQ(program->exitCode(), kept ? 0 : 1) << program->state();
-        EXPECT_TRUE(hasLineStarting(said,
-                                    juce::String("Lyrane 8 ended ") +
-                                        (kept ? "with the work kept, but" : "without keeping the work:") +
-                                        " could not write the file " +
-                                        folder.getChildFile("disk/Untitled.lyrane").getFullPathName()))
+        EXPECT_EQ(program->exitCode(), flushMs < 10000 ? 0 : 1) << program->state();
+        EXPECT_TRUE(saysNotWrittenAtTheEnd("Lyrane 8 ended",
+                                           "the file " + folder.getChildFile("disk/Untitled.lyrane").getFullPathName()))
             << said.loadFileAsString();
         EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
         OnASlowDisk::ended();

@@ -267,7 +267,7 @@ TEST(ProgramStart, StorageThatCannotBeWrittenIsSaidAndAQuitAsksFirst) {
 // file goes, which nobody reads, as a hung mount would hold it): closing the
 // window waits for it no longer than its bound, then asks as for a storage
 // that cannot be written; a kill then ends the program, which says what it
-// could not keep.
+// could not write, with status 0: the recovery copy keeps the work.
 TEST(ProgramStart, AStorageWriteThatNeverEndsHoldsTheQuitNoLongerThanItsBound) {
     constexpr int kBoundAndSomeMs = 10000 + kStartQuitMs;
     const juce::File folder = freshFolder("storage_stuck");
@@ -292,9 +292,10 @@ TEST(ProgramStart, AStorageWriteThatNeverEndsHoldsTheQuitNoLongerThanItsBound) {
     program.signal(SIGTERM);
     ASSERT_TRUE(program.exited(kBoundAndSomeMs)) << "a kill does not end it";
     EXPECT_LT(std::chrono::steady_clock::now() - killed, quit_budget::kWrites) << "the write was waited for twice";
-    EXPECT_EQ(program.exitCode(), 1) << "the work was not kept";
+    // The recovery copy, written at once, holds the work the next start takes.
+    EXPECT_EQ(program.exitCode(), 0) << "the work was kept";
     EXPECT_TRUE(
-        linesOf(said).contains("Lyrane 8 ended on SIGTERM without keeping the work: could not write the "
+        linesOf(said).contains("Lyrane 8 ended on SIGTERM with the work kept, but could not write the "
                                "storage file " +
                                storage.getFullPathName() + " (the write did not finish within 9 s)"))
         << said.loadFileAsString();

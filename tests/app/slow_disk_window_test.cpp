@@ -19,7 +19,8 @@ namespace {
 // The slot pills clicked in turn once a second while every flush takes 6 s:
 // each click shows at once (the page used to freeze from the first autosave
 // on, until its write ended). A signal's quit on that disk then ends within
-// the bound, says what it could not keep and ends with status 1.
+// the bound and says what it could not write, its status saying whether a
+// copy the next start takes holds the work.
 TEST_F(OnASlowDisk, ClicksShowAtOnceAndASignalsQuitSaysWhatItCouldNotKeep) {
     start("clicks", {6000, false});
     Clock::duration slowest{};
@@ -43,10 +44,8 @@ TEST_F(OnASlowDisk, ClicksShowAtOnceAndASignalsQuitSaysWhatItCouldNotKeep) {
     const Clock::duration ended = endedAfter(signalled);
     std::printf("SIGTERM on that disk: ended after %.1f s, %s\n", secondsOf(ended), program->state().c_str());
     EXPECT_LT(ended, kQuitEnds);
-    EXPECT_EQ(program->exitCode(), 1) << program->state();
-    EXPECT_TRUE(
-        hasLineStarting(said, "Lyrane 8 ended on SIGTERM without keeping the work: could not write ", "did not finish"))
-        << said.loadFileAsString();
+    EXPECT_TRUE(saysNotWrittenAtTheEnd("Lyrane 8 ended on SIGTERM", "")) << said.loadFileAsString();
+    EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 ended on SIGTERM ", "did not finish")) << said.loadFileAsString();
     EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
 }
 
@@ -71,8 +70,7 @@ TEST_F(OnASlowDisk, TheNoteProbeOnASlowDiskHoldsNoQuit) {
                 program->state().c_str(), probeSaid ? "said not written" : "written");
     EXPECT_LT(quitIn, kQuitEnds);
     EXPECT_FALSE(hasLineStarting(said, "Lyrane 8 ended without making sure")) << said.loadFileAsString();
-    EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 ended on SIGTERM without keeping the work: could not write "))
-        << said.loadFileAsString();
+    EXPECT_TRUE(saysNotWrittenAtTheEnd("Lyrane 8 ended on SIGTERM", "")) << said.loadFileAsString();
     EXPECT_TRUE(probeSaid || probe.existsAsFile()) << said.loadFileAsString();
 
     ended();
@@ -185,9 +183,7 @@ TEST_F(OnASlowDisk, AClosedWindowAsksWithinTheBoundAndAStartMeanwhileWaitsForThe
                 secondsOf(ended), program->state().c_str());
     EXPECT_LT(gone, kQuestionGone) << "the question stayed up after the answer";
     EXPECT_LT(ended, kQuitEnds);
-    EXPECT_EQ(program->exitCode(), 1) << program->state();
-    EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 ended without keeping the work: could not write "))
-        << said.loadFileAsString();
+    EXPECT_TRUE(saysNotWrittenAtTheEnd("Lyrane 8 ended", "")) << said.loadFileAsString();
 
     EXPECT_TRUE(waitFor(
         [&] { return windows->titled(kMainTitle).has_value() || windows->titled(kMainTitle + " *").has_value(); },

@@ -63,6 +63,8 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
         // What a run killed as it wrote the probe left: no probe, nor a part of one.
         removeNoteProbeTemporary();
     }
+    // The one quit's steps, the page's and a quit's without it.
+    quitSteps = {[this] { setListening(false); }, [this] { setListening(true); }, [this] { quit(); }};
     quitSignals = std::make_unique<QuitSignals>([this](int signal) { quitOnSignal(signal); });
 
     nullOutputStandsIn = openAudioDevice(deviceManager, readNullAudioRequest(arguments, working));
@@ -136,8 +138,7 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
     page = &hosted;
     // The one quit runs on the page: a later start waits while a quit is
     // under way, and is answered again only when the musician stays.
-    hosted.getProjectFiles().quitSteps = {[this] { setListening(false); }, [this] { setListening(true); },
-                                          [this] { quit(); }};
+    hosted.getProjectFiles().quitSteps = quitSteps;
     mainWindow = std::make_unique<MainWindow>(std::make_unique<ScaleHost>(std::move(view)));
     outputWatch = std::make_unique<OutputWatch>(deviceManager, nullOutputStandsIn, [this](const juce::String& text) {
         tellStandardError(text.toStdString());
@@ -178,18 +179,21 @@ void Lyrane8App::shutdown() {
     deviceManager.closeAudioDevice();
     // The probe is written beside the storage file's last round, and as that
     // is waited for within the quit's bound, whatever the disk does.
-    if (std::unique_ptr<HandOverThread> probe = writeNoteProbe()) {
+    const std::unique_ptr<HandOverThread> probe = writeNoteProbe();
+    SessionSaver::Clock::time_point probeUntil;
+    if (probe) {
+        // The probe's time ends with the storage file's last round: the
+        // bound runs from the quit, or from here where none began one.
         core->quitBegins();
-        const auto until = std::max(core->quitEnds(), SessionSaver::Clock::now() + quit_budget::kLastRoundGrace);
-        core.reset();
-        sayNoteProbeNotWritten(*probe, until);
+        probeUntil = std::max(core->quitEnds(), SessionSaver::Clock::now() + quit_budget::kLastRoundGrace);
     }
     core.reset();
+    if (probe) sayNoteProbeNotWritten(*probe, probeUntil);
     // Every write is done or given up: kept, the guard has nothing left to
     // say, and what is left of the quit is bounded of its own.
-    const bool kept = dirtyHooks.keeping.failing().empty();
-    if (kept) quit_deadline::disarm();
-    if (!kept) setApplicationReturnValue(1);
+    if (dirtyHooks.keeping.failing().empty()) quit_deadline::disarm();
+    // The status says whether the work is kept, by what the disk holds.
+    if (!dirtyHooks.keeping.workKept()) setApplicationReturnValue(1);
     sayWhatWasNotKept();
     quitSignals.reset();
     // Their owners remove them now; a later copy may make its own there.
@@ -201,10 +205,9 @@ void Lyrane8App::shutdown() {
 }
 
 void Lyrane8App::systemRequestedQuit() {
+    // No page (yet, or any more): nothing to keep or ask.
     if (page == nullptr) {
-        // A later start is never answered "to front" by a copy that is going.
-        setListening(false);
-        quit();
+        quitSteps.atOnce(core.get(), std::nullopt);
         return;
     }
     page->getProjectFiles().confirmQuit();
@@ -225,11 +228,9 @@ void Lyrane8App::quitOnSignal(int signal) {
         page->getProjectFiles().quitOnSignal(quit_deadline::began());
         return;
     }
-    // No page (yet, or any more): nothing to keep or ask. The bound runs
-    // from the signal, and a later start waits for this copy to go.
-    if (core) core->quitBegins(quit_deadline::began());
-    setListening(false);
-    quit();
+    // No page (yet, or any more): nothing to keep or ask; the bound runs
+    // from the signal.
+    quitSteps.atOnce(core.get(), quit_deadline::began());
 }
 
 std::unique_ptr<HandOverThread> Lyrane8App::writeNoteProbe() const {
@@ -265,8 +266,9 @@ void Lyrane8App::sayNoteProbeNotWritten(HandOverThread& writer, SessionSaver::Cl
 void Lyrane8App::sayWhatWasNotKept() const {
     const juce::String ended =
         juce::String("Lyrane 8 ended") + (quitSignal != 0 ? juce::String(" on ") + QuitSignals::name(quitSignal) : "");
+    const juce::String kept = dirtyHooks.keeping.workKept() ? " with the work kept, but" : " without keeping the work:";
     for (const gui::WorkKeeping::Trouble& trouble : dirtyHooks.keeping.failing())
-        tellStandardError((ended + " without keeping the work: could not write " + gui::placeName(trouble.place) + " " +
+        tellStandardError((ended + kept + " could not write " + gui::placeName(trouble.place) + " " +
                            juce::String(trouble.path) + " (" + juce::String(trouble.reason) + ")")
                               .toStdString());
     writeLastStandardErrorLines();

@@ -16,6 +16,7 @@
 #include "app/timing/timing_monitor.h"
 #include "app/window/main_window.h"
 #include "gui/dirty_hooks.h"
+#include "gui/project/quit_steps.h"
 #include "session/runtime/hand_over_thread.h"
 #include "session/runtime/priority_notice.h"
 #include "session/runtime/quit_budget.h"
@@ -122,6 +123,8 @@ private:
     bool nullOutputStandsIn = false;
     std::unique_ptr<OutputWatch> outputWatch;
     int quitSignal = 0;  // the signal that ended the program, if one did
+    // The one quit's steps, handed to the page, which runs the quit while it is there.
+    gui::QuitSteps quitSteps;
     // Takes the window's input events that the X library read ahead.
     std::unique_ptr<gui::WaitingXEventsWatch> waitingXEvents;
     // Makes every box and chooser the main window's for the window manager.

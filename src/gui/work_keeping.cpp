@@ -64,4 +64,9 @@ std::vector<WorkKeeping::Trouble> WorkKeeping::failing() const {
     return now;
 }
 
+bool WorkKeeping::workKept() const {
+    const std::lock_guard<std::mutex> lock(mutex);
+    return !troubles[static_cast<std::size_t>(Place::Storage)] || !troubles[static_cast<std::size_t>(Place::Recovery)];
+}
+
 }  // namespace lr8::gui

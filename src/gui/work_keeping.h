@@ -65,6 +65,12 @@ public:
     std::vector<News> takeNews();
     // Where writes fail now, storage first.
     std::vector<Trouble> failing() const;
+    // Whether the work is kept: the next start takes the newest of the
+    // storage file and the recovery copy, and the one whose last write
+    // worked (or whose whole copy on the disk holds the work) holds the
+    // newest, so it is lost only where both failed. A file action not
+    // written is said, but the work is not in it alone.
+    bool workKept() const;
 
 private:
     void add(News news);  // mutex held

@@ -226,8 +226,7 @@ TEST_F(FileActionsOnASlowDisk, KeysSoundAndClicksShowWhileTheFileActionsWrite) {
     const Clock::duration ended = endedAfter(signalled);
     std::printf("SIGTERM during a Save: ended after %.1f s, %s\n", secondsOf(ended), program->state().c_str());
     EXPECT_LT(ended, kQuitEnds);
-    EXPECT_TRUE(hasLineStarting(
-        said, "Lyrane 8 ended on SIGTERM without keeping the work: could not write the file " + song.getFullPathName()))
+    EXPECT_TRUE(saysNotWrittenAtTheEnd("Lyrane 8 ended on SIGTERM", "the file " + song.getFullPathName()))
         << said.loadFileAsString();
     const Heard h = heard(probe, kKeysPerAction);
     const Heard calm = heard(probe, 0, kKeysPerAction);
@@ -302,9 +301,12 @@ TEST_F(FileActionsOnASlowDisk, SaveAsFromTheQuitsQuestionEndsWithinTheBoundWhate
         std::printf("Save As... from the question on a %d s disk: ended %.1f s after the chooser's Save, %s\n",
                     flushMs / 1000, secondsOf(ended), program->state().c_str());
         EXPECT_LT(ended, kQuitEnds);
-        EXPECT_EQ(program->exitCode(), 1) << program->state();
-        EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 ended without keeping the work: could not write the file " +
-                                              folder.getChildFile("disk/Untitled.lyrane").getFullPathName()))
+        // The status follows the work: on the 6 s disk the storage file and
+        // the recovery copy hold the click, written while the question
+        // waited; on the 300 s disk no copy the next start takes does.
+        EXPECT_EQ(program->exitCode(), flushMs < 10000 ? 0 : 1) << program->state();
+        EXPECT_TRUE(saysNotWrittenAtTheEnd("Lyrane 8 ended",
+                                           "the file " + folder.getChildFile("disk/Untitled.lyrane").getFullPathName()))
             << said.loadFileAsString();
         EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
         OnASlowDisk::ended();
@@ -653,7 +655,11 @@ TEST_F(FileActionsOnASlowDisk, AFailedSaveAsFromTheQuitsQuestionIsSaidAndAskedAg
     screenshot("quit_save_as_refused_asked_again");
     ASSERT_TRUE(clickMiddleButton(kQuestion)) << "Quit Anyway";
     endedAfter(Clock::now());
-    EXPECT_EQ(program->exitCode(), 1) << program->state();
+    // The storage file's temporary, written whole before its refused move,
+    // holds the work the next start takes: it is kept.
+    EXPECT_EQ(program->exitCode(), 0) << program->state();
+    EXPECT_TRUE(hasLineStarting(said, "the work is kept in " + storage.getFullPathName() + ".tmp"))
+        << said.loadFileAsString();
 }
 
 }  // namespace

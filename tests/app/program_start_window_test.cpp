@@ -267,7 +267,7 @@ TEST(ProgramStart, StorageThatCannotBeWrittenIsSaidAndAQuitAsksFirst) {
 // file goes, which nobody reads, as a hung mount would hold it): closing the
 // window waits for it no longer than its bound, then asks as for a storage
 // that cannot be written; a kill then ends the program, which says what it
-// could not keep.
+// could not write, with status 0: the recovery copy keeps the work.
 TEST(ProgramStart, AStorageWriteThatNeverEndsHoldsTheQuitNoLongerThanItsBound) {
     constexpr int kBoundAndSomeMs = 10000 + kStartQuitMs;
     const juce::File folder = freshFolder("storage_stuck");
@@ -292,9 +292,10 @@ TEST(ProgramStart, AStorageWriteThatNeverEndsHoldsTheQuitNoLongerThanItsBound) {
     program.signal(SIGTERM);
     ASSERT_TRUE(program.exited(kBoundAndSomeMs)) << "a kill does not end it";
     EXPECT_LT(std::chrono::steady_clock::now() - killed, quit_budget::kWrites) << "the write was waited for twice";
-    EXPECT_EQ(program.exitCode(), 1) << "the work was not kept";
+    // The recovery copy, written at once, holds the work the next start takes.
+    EXPECT_EQ(program.exitCode(), 0) << "the work was kept";
     EXPECT_TRUE(
-        linesOf(said).contains("Lyrane 8 ended on SIGTERM without keeping the work: could not write the "
+        linesOf(said).contains("Lyrane 8 ended on SIGTERM with the work kept, but could not write the "
                                "storage file " +
                                storage.getFullPathName() + " (the write did not finish within 9 s)"))
         << said.loadFileAsString();
@@ -303,8 +304,8 @@ TEST(ProgramStart, AStorageWriteThatNeverEndsHoldsTheQuitNoLongerThanItsBound) {
 // A write of the recovery copy that never ends (a FIFO where its temporary
 // file goes, which nobody reads, as a hung mount would hold it) holds only
 // its writer's thread: the window's close asks within the quit's bound, and
-// a signal's quit ends within it, says what it could not keep and ends with
-// status 1. (Held on the message thread, neither was heard: the bound's last
+// a signal's quit ends within it and says what it could not write, with
+// status 0: the storage file keeps the work. (Held on the message thread, neither was heard: the bound's last
 // guard ended the program, saying that a write did not end.)
 TEST(ProgramStart, AQuitEndsWithinItsBoundWhileTheRecoveryCopysWriteNeverEnds) {
     enum class Quit { Signal, WindowClose };
@@ -337,14 +338,13 @@ TEST(ProgramStart, AQuitEndsWithinItsBoundWhileTheRecoveryCopysWriteNeverEnds) {
             ASSERT_TRUE(program.exited(static_cast<int>(quit_budget::kBound.count()) + kStartQuitMs))
                 << "the quit waits on: " << program.state();
             std::printf("quit by a signal on a recovery copy that never ends: %.1f s\n", took());
-            EXPECT_EQ(program.exitCode(), 1);
-            EXPECT_FALSE(
-                linesOf(said).contains("Lyrane 8 ended on SIGTERM without keeping the work: could not write "
-                                       "the storage file " +
-                                       storage.getFullPathName() + " (the write did not finish within 9 s)"))
+            // The storage file, written at once, holds the work the next
+            // start takes: it is kept, and the copy not written is said.
+            EXPECT_EQ(program.exitCode(), 0);
+            EXPECT_FALSE(said.loadFileAsString().contains("could not write the storage file"))
                 << "the storage file, written at once, was not waited for";
             EXPECT_TRUE(linesOf(said).contains(
-                "Lyrane 8 ended on SIGTERM without keeping the work: could not write the recovery copy " +
+                "Lyrane 8 ended on SIGTERM with the work kept, but could not write the recovery copy " +
                 recovery.getChildFile("current.lyrane").getFullPathName() + " (the write did not finish within 9 s)"))
                 << said.loadFileAsString();
         } else {

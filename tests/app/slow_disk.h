@@ -347,6 +347,17 @@ struct OnASlowDisk : ::testing::Test {
         return waitFor([&] { return hasLineStarting(said, "", words); }, kShownMs);
     }
 
+    // Whether the quit's last lines name `what` (a place and its path, or
+    // its start) as not written, in the words the exit status says: "with
+    // the work kept, but" at status 0, where a copy the next start takes
+    // holds the work, "without keeping the work:" at status 1. `ended` is
+    // "Lyrane 8 ended", or "Lyrane 8 ended on SIGTERM".
+    bool saysNotWrittenAtTheEnd(const juce::String& ended, const juce::String& what) const {
+        const bool kept = program->exitCode() == 0;
+        return hasLineStarting(said, ended + (kept ? " with the work kept, but" : " without keeping the work:") +
+                                         " could not write " + what);
+    }
+
     void screenshot(const juce::String& name) const {
         program->screenshot(juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app/slow_disk_" + name + ".png"));
     }

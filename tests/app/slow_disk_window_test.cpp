@@ -19,7 +19,8 @@ namespace {
 // The slot pills clicked in turn once a second while every flush takes 6 s:
 // each click shows at once (the page used to freeze from the first autosave
 // on, until its write ended). A signal's quit on that disk then ends within
-// the bound, says what it could not keep and ends with status 1.
+// the bound and says what it could not write, its status saying whether a
+// copy the next start takes holds the work.
 TEST_F(OnASlowDisk, ClicksShowAtOnceAndASignalsQuitSaysWhatItCouldNotKeep) {
     start("clicks", {6000, false});
     Clock::duration slowest{};
@@ -43,10 +44,8 @@ TEST_F(OnASlowDisk, ClicksShowAtOnceAndASignalsQuitSaysWhatItCouldNotKeep) {
     const Clock::duration ended = endedAfter(signalled);
     std::printf("SIGTERM on that disk: ended after %.1f s, %s\n", secondsOf(ended), program->state().c_str());
     EXPECT_LT(ended, kQuitEnds);
-    EXPECT_EQ(program->exitCode(), 1) << program->state();
-    EXPECT_TRUE(
-        hasLineStarting(said, "Lyrane 8 ended on SIGTERM without keeping the work: could not write ", "did not finish"))
-        << said.loadFileAsString();
+    EXPECT_TRUE(saysNotWrittenAtTheEnd("Lyrane 8 ended on SIGTERM", "")) << said.loadFileAsString();
+    EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 ended on SIGTERM ", "did not finish")) << said.loadFileAsString();
     EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
 }
 
@@ -73,8 +72,7 @@ TEST_F(OnASlowDisk, TheNoteProbeOnASlowDiskHoldsNoQuit) {
                 program->state().c_str(), probeSaid ? "said not written" : "written");
     EXPECT_LT(quitIn, kQuitEnds);
     EXPECT_FALSE(hasLineStarting(said, "Lyrane 8 ended without making sure")) << said.loadFileAsString();
-    EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 ended on SIGTERM without keeping the work: could not write "))
-        << said.loadFileAsString();
+    EXPECT_TRUE(saysNotWrittenAtTheEnd("Lyrane 8 ended on SIGTERM", "")) << said.loadFileAsString();
     EXPECT_TRUE(probeSaid || probe.existsAsFile()) << said.loadFileAsString();
     const juce::File temporary = probe.getSiblingFile("probe.txt.tmp");
     EXPECT_FALSE(temporary.exists()) << temporary.getSize() << " bytes left";
@@ -191,9 +189,7 @@ TEST_F(OnASlowDisk, AClosedWindowAsksWithinTheBoundAndAStartMeanwhileWaitsForThe
                 secondsOf(ended), program->state().c_str());
     EXPECT_LT(gone, kQuestionGone) << "the question stayed up after the answer";
     EXPECT_LT(ended, kQuitEnds);
-    EXPECT_EQ(program->exitCode(), 1) << program->state();
-    EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 ended without keeping the work: could not write "))
-        << said.loadFileAsString();
+    EXPECT_TRUE(saysNotWrittenAtTheEnd("Lyrane 8 ended", "")) << said.loadFileAsString();
 
     EXPECT_TRUE(waitFor(
         [&] { return windows->titled(kMainTitle).has_value() || windows->titled(kMainTitle + " *").has_value(); },
@@ -297,8 +293,10 @@ TEST_F(OnASlowDisk, ADiskThatDoesNotAnswerIsSaidWhileTheMusicianPlays) {
 }
 
 // Every rename refused, as for a file that may not be replaced: a signal's
-// quit says it could not keep the work, and the status says so too.
-TEST_F(OnASlowDisk, ASignalsQuitOnADiskThatRefusesRenamesEndsWithStatusOne) {
+// quit says what it could not put in place, and that the storage file's
+// temporary, written whole, keeps the work, which the next start takes: the
+// status says it is kept.
+TEST_F(OnASlowDisk, ASignalsQuitOnADiskThatRefusesRenamesSaysWhereTheWorkIsKept) {
     start("renames_refused", {0, true});
     // The first failed save says so in a box, which the musician closes.
     ASSERT_TRUE(waitFor([this] { return windows->titled(kNotKept).has_value(); }, kShownMs)) << "no box";
@@ -311,10 +309,13 @@ TEST_F(OnASlowDisk, ASignalsQuitOnADiskThatRefusesRenamesEndsWithStatusOne) {
     const Clock::duration ended = endedAfter(signalled);
     std::printf("SIGTERM with renames refused: ended after %.1f s, %s\n", secondsOf(ended), program->state().c_str());
     EXPECT_LT(ended, kQuitEnds);
-    EXPECT_EQ(program->exitCode(), 1) << program->state();
-    EXPECT_TRUE(
-        hasLineStarting(said, "Lyrane 8 ended on SIGTERM without keeping the work: could not write the storage file " +
-                                  storage.getFullPathName() + " (Permission denied)"))
+    EXPECT_EQ(program->exitCode(), 0) << program->state();
+    EXPECT_TRUE(hasLineStarting(said, "the work is kept in " + storage.getFullPathName() +
+                                          ".tmp, which the next start takes: the storage file " +
+                                          storage.getFullPathName() + " was not put in place (Permission denied)"))
+        << said.loadFileAsString();
+    EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 ended on SIGTERM with the work kept, but could not write the recovery "
+                                      "copy "))
         << said.loadFileAsString();
     EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
 }

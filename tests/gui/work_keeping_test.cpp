@@ -57,5 +57,29 @@ TEST(WorkKeeping, TheSessionsHooksLandThere) {
     EXPECT_TRUE(hooks.keeping.failing().empty());
 }
 
+// The work is lost only where neither copy the next start takes holds it:
+// a file action not written, or one of the two copies failing, leaves it
+// kept; both failing lose it.
+TEST(WorkKeeping, TheWorkIsLostOnlyWhereBothCopiesFailed) {
+    using Place = WorkKeeping::Place;
+    struct Case {
+        std::vector<Place> failing;
+        bool kept;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{Place::FileAction}, true},
+        {{Place::Storage}, true},
+        {{Place::Recovery, Place::FileAction}, true},
+        {{Place::Storage, Place::Recovery}, false},
+        {{Place::Storage, Place::Recovery, Place::FileAction}, false},
+    };
+    for (const Case& c : cases) {
+        WorkKeeping keeping;
+        for (const Place place : c.failing) keeping.failed(place, "/w/file", "the write did not finish within 9 s");
+        EXPECT_EQ(keeping.workKept(), c.kept) << c.failing.size() << " failing";
+    }
+}
+
 }  // namespace
 }  // namespace lr8::gui

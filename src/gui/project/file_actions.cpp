@@ -9,10 +9,11 @@ namespace lr8::gui {
 
 namespace {
 
-juce::StringArray namedStuck(const std::vector<std::string>& targets, std::chrono::milliseconds bound) {
+juce::StringArray namedStuck(const FileActions::Stuck& stuck, std::chrono::milliseconds bound) {
     juce::StringArray lines;
-    const juce::String reason(app::HandOverThread::stuckReason(bound));
-    for (const std::string& target : targets) lines.add(juce::String(target) + " (" + reason + ")");
+    for (const app::FileActionWriter::Stuck& file : stuck)
+        lines.add(juce::String(file.target) + " (" + juce::String(app::FileActionWriter::reasonFor(file, bound)) +
+                  ")");
     return lines;
 }
 
@@ -33,12 +34,6 @@ void FileActions::write(const juce::File& target, app::FileActionWriter::Write w
     awaited.emplace(action, std::move(done));
 }
 
-juce::StringArray FileActions::unwritten() const {
-    juce::StringArray targets;
-    for (const std::string& target : writer->unwritten()) targets.add(juce::String(target));
-    return targets;
-}
-
 FileActions::End FileActions::endWithin(std::chrono::milliseconds bound,
                                         app::FileActionWriter::Clock::time_point until) {
     takeOutcomes();
@@ -51,9 +46,9 @@ FileActions::End FileActions::endWithin(std::chrono::milliseconds bound,
     return {true, namedStuck(progress.stuck, bound)};
 }
 
-juce::StringArray FileActions::stop(std::chrono::milliseconds bound, app::FileActionWriter::Clock::time_point until) {
-    const bool ended = writer->stop(bound, until);
-    const juce::StringArray left = ended ? juce::StringArray() : unwritten();
+FileActions::Stuck FileActions::stop(std::chrono::milliseconds bound, app::FileActionWriter::Clock::time_point until) {
+    Stuck left;
+    writer->stop(bound, until, &left);
     takeOutcomes();
     return left;
 }
@@ -66,6 +61,17 @@ void FileActions::takeOutcomes() {
         awaited.erase(found);
         if (done) done(outcome.trouble);
     }
+}
+
+StuckFiles describeStuck(const FileActions::Stuck& stuck, std::chrono::milliseconds bound) {
+    StuckFiles said;
+    for (std::size_t i = 0; i < stuck.size(); ++i) {
+        const std::string reason = app::FileActionWriter::reasonFor(stuck[i], bound);
+        if (!said.path.empty()) said.path += said.reason == reason ? ", " : " (" + said.reason + "), ";
+        said.path += stuck[i].target;
+        said.reason = reason;
+    }
+    return said;
 }
 
 void writeFileAction(const ViewContext& context, const juce::File& target, app::FileActionWriter::Write write,

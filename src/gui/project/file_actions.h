@@ -39,8 +39,6 @@ public:
     // Whether a write handed over has not yet been said: the window's title
     // and the quit ask.
     bool underWay() const { return !awaited.empty(); }
-    // The files handed over and not yet written, the one being written first.
-    juce::StringArray unwritten() const;
     // For a quit, which decides here: whether every write has ended, or has
     // run past the bound (then named, with why, in `stuck`). A write counts
     // as ended only once its outcome is heard here: the outcomes that came
@@ -52,10 +50,11 @@ public:
     };
     End endWithin(std::chrono::milliseconds bound, app::FileActionWriter::Clock::time_point until);
     // Writes what waits and ends; the files not written by `until` or once
-    // one write has run `bound` (none when all were written). The outcomes
+    // their write has run `bound` (none when all were written). The outcomes
     // that came are said before it returns.
-    juce::StringArray stop(std::chrono::milliseconds bound, app::FileActionWriter::Clock::time_point until =
-                                                                app::FileActionWriter::Clock::time_point::max());
+    using Stuck = std::vector<app::FileActionWriter::Stuck>;
+    Stuck stop(std::chrono::milliseconds bound,
+               app::FileActionWriter::Clock::time_point until = app::FileActionWriter::Clock::time_point::max());
 
     // Says the outcomes that came: posted by the writer as each comes.
     void takeOutcomes();
@@ -66,6 +65,15 @@ private:
     // Made last, stopped first: its outcomes reach the members above.
     std::unique_ptr<app::FileActionWriter> writer;
 };
+
+// The files a stop left unwritten, in one trouble's words: `path` names them
+// with each reason but the last ("a.lyrane, b.lyrane (<reason>), c.mid"),
+// `reason` is the last's.
+struct StuckFiles {
+    std::string path;
+    std::string reason;
+};
+StuckFiles describeStuck(const FileActions::Stuck& stuck, std::chrono::milliseconds bound);
 
 // Writes through the page's file actions where the context has them, else
 // at once on the calling thread (a panel tested alone); `done` as above.

@@ -120,9 +120,14 @@ bool KeepingNotices::lookAtWriting() {
     const bool same = now.has_value() == unanswered.has_value() &&
                       (!now || (now->runMs == unanswered->runMs && now->path == unanswered->path));
     if (same) return false;
-    // Said on standard error once a write, as it is first seen stuck.
-    if (now && (!unanswered || unanswered->path != now->path))
-        say("the work is " + unansweredText(*now) + " writing " + placeName(now->place) + " " + utf8(now->path));
+    // Said on standard error once a write, as it is first seen stuck,
+    // whichever write of the other place ran longest between.
+    if (now) {
+        std::optional<std::uint64_t>& said = saidWrite[static_cast<std::size_t>(now->place)];
+        if (said != now->write)
+            say("the work is " + unansweredText(*now) + " writing " + placeName(now->place) + " " + utf8(now->path));
+        said = now->write;
+    }
     unanswered = std::move(now);
     return true;
 }

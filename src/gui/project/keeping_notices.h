@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,6 +35,7 @@ public:
         WorkKeeping::Place place = WorkKeeping::Place::Storage;
         std::string path;
         double runMs = 0;
+        std::uint64_t write = 0;  // which write of its place it is: each is said once
     };
     using Writing = std::function<std::optional<Write>()>;
 
@@ -75,7 +78,9 @@ private:
     juce::String keptAgain;  // the last recovery's line while it is shown
     double keptAgainUntilMs = 0;
     Writing writing;
-    std::optional<Write> unanswered;  // as said, its time in whole seconds
+    std::optional<Write> unanswered;  // as shown, its time in whole seconds
+    // Of each place, the write said on standard error last.
+    std::array<std::optional<std::uint64_t>, 3> saidWrite;
 };
 
 // "the storage file", "the recovery copy" or "the file", as the lines name them.

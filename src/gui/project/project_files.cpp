@@ -68,15 +68,19 @@ ProjectFiles::~ProjectFiles() {
     // what was to follow a save (New, Open after "Unsaved changes") does not.
     quiet = true;
     closing = true;
-    const juce::StringArray unwritten = fileActions->stop(app::quit_budget::kWrites, context->core->quitEnds());
-    if (!unwritten.isEmpty())
-        context->hooks->keeping.failed(WorkKeeping::Place::FileAction, unwritten.joinIntoString(", ").toStdString(),
-                                       app::HandOverThread::stuckReason(app::quit_budget::kWrites));
+    const FileActions::Stuck unwritten = fileActions->stop(app::quit_budget::kWrites, context->core->quitEnds());
+    if (!unwritten.empty()) {
+        const StuckFiles said = describeStuck(unwritten, app::quit_budget::kWrites);
+        context->hooks->keeping.failed(WorkKeeping::Place::FileAction, said.path, said.reason);
+    }
     // What was handed last (the page's last autosave) is written before the
     // page goes, within the quit's bound; a write stuck on the disk is left
     // behind, and the work said not kept.
     if (recovery->stop(app::quit_budget::kWrites, context->core->quitEnds())) {
         takeRecoveryOutcomes(false);
+    } else if (recoveryHoldsTheWork()) {
+        // Only the note beside the copy was left: the work is kept.
+        context->hooks->keeping.worked(WorkKeeping::Place::Recovery);
     } else {
         context->hooks->keeping.failed(WorkKeeping::Place::Recovery,
                                        recovery->copyFile().getFullPathName().toStdString(),

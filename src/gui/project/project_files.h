@@ -20,6 +20,7 @@
 #include "gui/project/keeping_notices.h"
 #include "gui/project/newest_work.h"
 #include "gui/project/quit_keeping.h"
+#include "gui/project/quit_steps.h"
 #include "gui/project/recovery_files.h"
 #include "gui/project/recovery_writer.h"
 #include "gui/project/unfinished_writes.h"
@@ -84,15 +85,7 @@ public:
     // when the work still equals what was written; else the question again.
     void followSave(bool written, std::function<void()> then);
     // ---- the quit (project_files_quit.cpp)
-    // What the program does at the quit's turns, set once by it (each may be
-    // empty): `begins` as a quit begins (a later start waits for this copy to
-    // go), `stays` when the musician calls the quit off (later starts are
-    // answered again), `ends` when the program is to end now.
-    struct QuitSteps {
-        std::function<void()> begins;
-        std::function<void()> stays;
-        std::function<void()> ends;
-    };
+    // What the program does at the quit's turns, set once by it.
     QuitSteps quitSteps;
     // The window's close: the quit begins (its bound runs, the recovery copy
     // and the storage file are handed the work, to be written side by side)
@@ -329,6 +322,13 @@ private:
     void titleFrom(const std::string& text, std::uint64_t snapshot);
 
     std::uint64_t lastHanded = 0;        // the number of the last snapshot handed over
+    // The first snapshot handed of the work the last holds: once the copy
+    // holds that one's, it holds the work (the quit's judgement, never what
+    // is written). The quit's own snapshot of work already being written is
+    // not waited for behind that write.
+    std::uint64_t firstSnapshotOfTheWork = 0;
+    // Whether the recovery copy in place holds the work handed last.
+    bool recoveryHoldsTheWork() const;
     std::uint64_t titleSnapshot = 0;     // the snapshot the title was judged by
     std::uint64_t lastCaptureCount = 0;  // the work count of the last capture made here
     // Gone with this object, so that an outcome posted after it finds it gone.

@@ -54,13 +54,21 @@ void ProjectFiles::handToRecovery(RecoveryWriter::Snapshot snapshot) {
     }
     snapshot.largestBytes = largestProjectBytes;
     lastHanded = recovery->hand(std::move(snapshot));
+    firstSnapshotOfTheWork = lastHanded;
 }
+
+bool ProjectFiles::recoveryHoldsTheWork() const { return recovery->holdsWorkOf(firstSnapshotOfTheWork); }
 
 void ProjectFiles::writeAutosave(const std::string& text, bool force, std::uint64_t count) {
     RecoveryWriter::Snapshot snapshot = RecoveryWriter::Snapshot::ofText(std::make_shared<const std::string>(text));
     snapshot.count = count;
     snapshot.force = force;
+    const juce::String project = currentFile == juce::File() ? juce::String() : currentFile.getFullPathName();
     handToRecovery(std::move(snapshot));
+    // The same work as the snapshot the writer took last (under way behind a
+    // slow disk, or written) is kept once that one is, not only after the
+    // snapshots queued behind it.
+    if (const std::uint64_t same = recovery->takenWithTheSameWork(text, project)) firstSnapshotOfTheWork = same;
 }
 
 void ProjectFiles::autosave(bool force) {
@@ -82,6 +90,12 @@ void ProjectFiles::autosaveAtTheEnd() { autosave(!recoveryCopyHeld); }
 
 void ProjectFiles::timerCallback() {
     if (busy) return;
+    // During a quit the work's text is made here: the copy's writer may hold
+    // the same work already (writeAutosave), which the quit looks for.
+    if (quitUnderWay()) {
+        judgeTitleNow();
+        return;
+    }
     const std::optional<KeepingNotices::Write> writing = writeUnderWay();
     if (writing && writing->runMs >= KeepingNotices::kUnansweredSaidAfterMs) {
         judgeTitleNow();
@@ -102,11 +116,11 @@ std::optional<KeepingNotices::Write> ProjectFiles::writeUnderWay() const {
         return std::chrono::duration<double, std::milli>(d).count();
     };
     std::optional<KeepingNotices::Write> longest;
-    if (const auto storage = context->core->storageWritingFor())
-        longest = KeepingNotices::Write{Place::Storage, context->core->storagePath, ms(*storage)};
-    if (const auto copy = recovery->writingFor(); copy && (!longest || ms(*copy) > longest->runMs))
-        longest =
-            KeepingNotices::Write{Place::Recovery, recovery->copyFile().getFullPathName().toStdString(), ms(*copy)};
+    if (const auto storage = context->core->storageWriting())
+        longest = KeepingNotices::Write{Place::Storage, context->core->storagePath, ms(storage->runFor), storage->round};
+    if (const auto copy = recovery->writing(); copy && (!longest || ms(copy->runFor) > longest->runMs))
+        longest = KeepingNotices::Write{Place::Recovery, recovery->copyFile().getFullPathName().toStdString(),
+                                        ms(copy->runFor), copy->round};
     return longest;
 }
 

@@ -27,9 +27,7 @@ void ProjectFiles::quitOnSignal(std::optional<std::chrono::steady_clock::time_po
 }
 
 void ProjectFiles::beginQuit(std::optional<std::chrono::steady_clock::time_point> began) {
-    // The keep, the shut-down and its last writes share the bound.
-    context->core->quitBegins(began);
-    if (quitSteps.begins) quitSteps.begins();
+    quitSteps.begin(context->core, began);
     handOverBeforeQuit();
 }
 
@@ -38,20 +36,22 @@ void ProjectFiles::endQuit() {
     quitKeeping.reset();
     // Its answer, which comes now, finds the quit ending and does nothing.
     if (quitQuestion != nullptr) quitQuestion->exitModalState(0);
-    if (quitSteps.ends) quitSteps.ends();
+    quitSteps.end();
 }
 
 void ProjectFiles::stayAfterQuit() {
     quitStage = QuitStage::None;
     quitKeeping.reset();
-    if (quitSteps.stays) quitSteps.stays();
+    quitSteps.stay();
 }
 
 void ProjectFiles::handOverBeforeQuit() {
     context->core->keepSoon();
     // Not forced: the work the recovery copy holds already is not written
-    // again, where a slow disk would spend the quit's bound on it.
-    autosave(false);
+    // again, where a slow disk would spend the quit's bound on it. Its text
+    // is made here, so that the same work as the snapshot the copy's writer
+    // took last is kept once that one is (writeAutosave).
+    writeAutosave(snapshotProject(), false, lastCaptureCount);
 }
 
 void ProjectFiles::keepForTheQuit(QuitKeeping::Done done, QuitKeeping::Looks looks) {
@@ -62,8 +62,11 @@ void ProjectFiles::keepForTheQuit(QuitKeeping::Done done, QuitKeeping::Looks loo
 }
 
 QuitKeeping::End ProjectFiles::recoveryKept() {
-    const app::HandOverThread::Progress progress =
+    app::HandOverThread::Progress progress =
         recovery->progressWithin(app::quit_budget::kWrites, context->core->quitEnds());
+    // The copy in place holding the work keeps it, whatever is left of its
+    // write (the note beside it).
+    if (progress.written && progress.trouble && recoveryHoldsTheWork()) progress.trouble.reset();
     // The page's notice and the title hear the outcomes as well.
     if (progress.written) takeRecoveryOutcomes();
     return progress;

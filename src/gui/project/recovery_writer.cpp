@@ -1,5 +1,6 @@
 #include "gui/project/recovery_writer.h"
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -41,6 +42,15 @@ struct RecoveryWriter::Work {
     std::optional<juce::String> stateFile;            // the project file "state.json" names, when known
     std::mutex outcomesMutex;
     std::vector<Outcome> outcomes;
+    // The newest snapshot whose work the copy in place holds (written, or
+    // held already): read by the message thread.
+    std::atomic<std::uint64_t> held{0};
+    // The snapshot taken last to be written (guarded by outcomesMutex).
+    struct Taken {
+        std::uint64_t number = 0;
+        std::shared_ptr<const std::string> text;
+        juce::String projectPath;
+    } taken;
 
     // On the writer's thread: the snapshot's text made, compared and written.
     std::optional<std::string> keep(Snapshot& snapshot, std::uint64_t number) {
@@ -48,12 +58,17 @@ struct RecoveryWriter::Work {
             // Older work than the copy holds: neither file goes back to it,
             // whichever caller handed it (a guard: the hand-overs come in
             // the order their work was counted).
+            held = number;
             const std::lock_guard<std::mutex> guard(outcomesMutex);
             outcomes.push_back({number, Outcome::Kind::Older, nullptr, {}, {}});
             return std::nullopt;
         }
         Outcome outcome{number, Outcome::Kind::Same, snapshot.takeText(), {}, {}};
         const std::string& text = *outcome.text;
+        {
+            const std::lock_guard<std::mutex> guard(outcomesMutex);
+            taken = {number, outcome.text, snapshot.projectPath};
+        }
         const bool same = lastWritten != nullptr && *lastWritten == text;
         // The copy names its project in the same write as the work: a copy of
         // the same work under another project is written anew. The work
@@ -76,11 +91,13 @@ struct RecoveryWriter::Work {
         // The note names the copy's project file: without a copy it names nothing.
         const bool stateChanged =
             (copyChanged || (copyHeld && !endedAsNamed)) && stateFile != snapshot.projectPath;
+        if (copyHeld && !copyChanged) held = number;
         if (snapshot.onDisk) {
             lastWritten = outcome.text;
             countInPlace = snapshot.count;
             lastProject = project;
             rememberWhatTheDiskHolds();
+            if (copyHeld) held = number;
         } else if (folder == juce::File()) {
             if (!same) outcome.kind = Outcome::Kind::Unkept;
             lastWritten = outcome.text;
@@ -91,7 +108,7 @@ struct RecoveryWriter::Work {
                 outcome.reason = "the work is " + files::projectSizeLimitText() + ", too large to be restored";
                 outcome.file = folder.getChildFile(kRecoveryProjectName);
             } else {
-                writeFiles(outcome, copyChanged, stateChanged, snapshot, project);
+                writeFiles(outcome, copyChanged, stateChanged, snapshot, project, number);
             }
         }
         std::optional<std::string> trouble;
@@ -110,8 +127,12 @@ struct RecoveryWriter::Work {
     // slow step on a slow disk. A failed write leaves the file as it was, and
     // what it holds remembered, so the next snapshot that differs from that
     // is written again.
+    // The note ("state.json") is no part of the work: the copy names its
+    // project in the same write as the work, and the note is read only for a
+    // copy of an older version. A note not written is tried again with the
+    // next snapshot, and leaves the work kept.
     void writeFiles(Outcome& outcome, bool copyChanged, bool stateChanged, const Snapshot& snapshot,
-                    const model::ProjectOfWork& project) {
+                    const model::ProjectOfWork& project, std::uint64_t number) {
         if (copyChanged) {
             if (!writeFile(kRecoveryProjectName, countedRecoveryText(*outcome.text, snapshot.count, project), outcome))
                 return;
@@ -119,12 +140,14 @@ struct RecoveryWriter::Work {
             lastProject = project;
             copyHeld = true;
             countInPlace = snapshot.count;
+            held = number;
+            outcome.kind = Outcome::Kind::Written;
         }
         if (stateChanged) {
-            if (!writeFile(kRecoveryStateName, recoveryStateText(snapshot.projectPath), outcome)) return;
-            stateFile = snapshot.projectPath;
+            Outcome note{number, outcome.kind, nullptr, {}, {}};
+            if (writeFile(kRecoveryStateName, recoveryStateText(snapshot.projectPath), note))
+                stateFile = snapshot.projectPath;
         }
-        outcome.kind = Outcome::Kind::Written;
     }
 
     // One file of the folder; on failure the outcome says which, and why.
@@ -187,6 +210,17 @@ std::optional<std::string> RecoveryWriter::keepNow(std::chrono::milliseconds bou
 
 bool RecoveryWriter::stop(std::chrono::milliseconds bound, app::HandOverThread::Clock::time_point until) {
     return thread.stop(bound, until);
+}
+
+std::uint64_t RecoveryWriter::takenWithTheSameWork(const std::string& text, const juce::String& projectPath) const {
+    const std::lock_guard<std::mutex> guard(work->outcomesMutex);
+    const Work::Taken& taken = work->taken;
+    if (taken.text == nullptr || taken.projectPath != projectPath || *taken.text != text) return 0;
+    return taken.number;
+}
+
+bool RecoveryWriter::holdsWorkOf(std::uint64_t snapshot) const {
+    return snapshot != 0 && work->held.load() >= snapshot;
 }
 
 juce::File RecoveryWriter::copyFile() const { return work->folder.getChildFile(kRecoveryProjectName); }

@@ -127,9 +127,22 @@ public:
     // Any thread, never waits on the disk: how long the write under way has
     // run; nothing while none runs.
     std::optional<app::HandOverThread::Clock::duration> writingFor() const { return thread.roundUnderWayFor(); }
+    // The same, with which write it is.
+    std::optional<app::HandOverThread::RoundUnderWay> writing() const { return thread.roundUnderWay(); }
     // Message thread, once. False when it was left behind.
     bool stop(std::chrono::milliseconds bound,
               app::HandOverThread::Clock::time_point until = app::HandOverThread::Clock::time_point::max());
+
+    // Any thread, never waits on the disk: whether the copy in place holds
+    // the work of the snapshot numbered `snapshot` or of a later one
+    // (written, or held already), however the write of the note beside it
+    // went. Its owner, which knows which snapshots hold the same work, asks
+    // for the first of those.
+    bool holdsWorkOf(std::uint64_t snapshot) const;
+    // Any thread, never waits on the disk: the number of the snapshot taken
+    // last to be written (under way, or written) when it holds this work of
+    // this project, else 0.
+    std::uint64_t takenWithTheSameWork(const std::string& text, const juce::String& projectPath) const;
 
     // "current.lyrane" in the folder, where the work is kept.
     juce::File copyFile() const;

@@ -31,6 +31,12 @@ bool supersedes(const StoredCopy& by, const StoredCopy& copy) {
 KeyValueStorage::KeyValueStorage(std::string path, std::uintmax_t maxFileBytes, std::vector<std::string> settingsKeys)
     : path_(std::move(path)), maxFileBytes_(maxFileBytes), settingsKeys_(std::move(settingsKeys)) {
     if (!path_.empty()) load();
+    changesOnDisk_ = changeCount_;
+}
+
+std::uint64_t KeyValueStorage::changes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return changeCount_;
 }
 
 bool KeyValueStorage::sameWork(const StoredCopy& a, const StoredCopy& b) const {
@@ -252,7 +258,10 @@ bool KeyValueStorage::save(std::string* why) {
     std::uint64_t savedChangeCount = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (path_.empty() || !dirty_) return true;
+        if (path_.empty() || !dirty_) {
+            if (!path_.empty()) changesOnDisk_ = changeCount_;
+            return true;
+        }
         snapshot = entries_;
         savedChangeCount = changeCount_;
     }
@@ -289,6 +298,7 @@ bool KeyValueStorage::save(std::string* why) {
     }
     if (!writeFileDurably(temporary, text)) return failedRemoving(temporary, why);
     saves_ = saves;
+    changesOnDisk_.store(savedChangeCount, std::memory_order_release);
     // Written whole, the temporary is the one copy of the newest settings and
     // session on the disk: a failure from here on keeps it, and the next save
     // writes over it.

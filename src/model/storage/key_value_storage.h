@@ -3,6 +3,7 @@
 #include "model/storage/stored_copy.h"
 #include "model/storage/temporary_path.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -97,6 +98,13 @@ public:
     // never waits for the disk.
     bool save(std::string* why = nullptr);
 
+    // Any thread: how many changes the store has had, and how many of them a
+    // whole copy on the disk holds: the file, or the temporary a save wrote
+    // whole and has not (yet) moved into place, which the next start takes
+    // as the newer copy. A quit judges by it whether the work is kept.
+    std::uint64_t changes() const;
+    std::uint64_t changesOnDisk() const { return changesOnDisk_.load(std::memory_order_acquire); }
+
     // Set by the constructor when a file at the path did not load; the
     // store itself says nothing, its owner tells the user. Any thread.
     const std::optional<LoadTrouble>& loadTrouble() const { return loadTrouble_; }
@@ -134,6 +142,7 @@ private:
     mutable std::mutex mutex_;
     bool dirty_ = false;
     std::uint64_t changeCount_ = 0;
+    std::atomic<std::uint64_t> changesOnDisk_{0};
     // Where the bytes at the path go before the first move onto it: empty
     // when the store loaded them, else "<path>.unreadable" (they did not
     // load) or "<path>.older" (newer work was taken in their place), or the

@@ -110,9 +110,14 @@ HandOverThread::Progress HandOverThread::progressWithin(std::chrono::millisecond
 }
 
 std::optional<HandOverThread::Clock::duration> HandOverThread::roundUnderWayFor() const {
+    if (const std::optional<RoundUnderWay> round = roundUnderWay()) return round->runFor;
+    return std::nullopt;
+}
+
+std::optional<HandOverThread::RoundUnderWay> HandOverThread::roundUnderWay() const {
     const std::lock_guard<std::mutex> guard(shared->mutex);
     if (shared->roundsStarted == shared->roundsDone || shared->ended) return std::nullopt;
-    return Clock::now() - shared->roundBegan;
+    return RoundUnderWay{shared->roundsStarted, Clock::now() - shared->roundBegan};
 }
 
 bool HandOverThread::stop(std::chrono::milliseconds bound, Clock::time_point until) {

@@ -84,6 +84,13 @@ public:
     // run; nothing between rounds. A round that writes takes milliseconds on
     // a disk that answers.
     std::optional<Clock::duration> roundUnderWayFor() const;
+    // The same, with which round it is (counting from 1): one write, however
+    // long it runs.
+    struct RoundUnderWay {
+        std::uint64_t round = 0;
+        Clock::duration runFor{};
+    };
+    std::optional<RoundUnderWay> roundUnderWay() const;
 
     // The thread makes one more round, begun after this call, so that what
     // was handed over before it is written, and ends. False when it did not

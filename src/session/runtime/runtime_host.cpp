@@ -74,6 +74,13 @@ RuntimeHost::~RuntimeHost() {
     // a round with nothing new to write needs and a stuck disk cannot stretch.
     const bool saverEnded = saver->stop(
         quit_budget::kWrites, std::max(*quitStopsWaiting, SessionSaver::Clock::now() + quit_budget::kLastRoundGrace));
+    const std::optional<std::string> notEnded =
+        saverEnded ? std::nullopt : std::optional<std::string>(SessionSaver::stuckReason(quit_budget::kWrites));
+    const std::optional<std::string> trouble = saverEnded ? saver->progress().trouble : notEnded;
+    const bool kept = saver->holdsTheWork();
+    if (trouble && kept)
+        tellStandardError("the work is kept in " + storagePath + ".tmp, which the next start takes: the storage file " +
+                          storagePath + " was not put in place (" + *trouble + ")");
     writeLastStandardErrorLines();
     {
         std::lock_guard<ModelLock> model(app->lock);
@@ -82,7 +89,12 @@ RuntimeHost::~RuntimeHost() {
         timers.runPosted();
         // The store is still the stuck thread's: a save here would write its
         // temporary file beside it, or get stuck the same way.
-        if (!saverEnded) app->hooks->storageSaveFailed(storagePath, SessionSaver::stuckReason(quit_budget::kWrites));
+        // What the disk holds judges: a temporary holding the work keeps it.
+        if (kept) {
+            app->hooks->storageSaveRecovered(storagePath);
+        } else if (notEnded) {
+            app->hooks->storageSaveFailed(storagePath, *notEnded);
+        }
     }
     saver.reset();
     app.reset();
@@ -136,7 +148,12 @@ void RuntimeHost::keepSoon() {
 }
 
 HandOverThread::Progress RuntimeHost::keeping() const {
-    return saver->progressWithin(quit_budget::kWrites, quitEnds());
+    HandOverThread::Progress progress = saver->progressWithin(quit_budget::kWrites, quitEnds());
+    // The work is kept where the copy the next start takes holds it: the
+    // temporary a round wrote whole keeps it though its move into place
+    // failed or did not end.
+    if (progress.written && progress.trouble && saver->holdsTheWork()) progress.trouble.reset();
+    return progress;
 }
 
 void RuntimeHost::quitBegins(std::optional<SessionSaver::Clock::time_point> began) {

@@ -79,6 +79,8 @@ public:
     // Any thread, never waits on the disk: how long the storage file's
     // write under way has run; nothing while none runs.
     std::optional<SessionSaver::Clock::duration> storageWritingFor() const { return saver->writingFor(); }
+    // The same, with which write it is.
+    std::optional<HandOverThread::RoundUnderWay> storageWriting() const { return saver->writing(); }
 
     // Message thread: a quit begins now (or at `began`, when a signal's
     // handler saw it first), unless one is under way. From here on the saver

@@ -1,8 +1,10 @@
 #include "session/runtime/session_saver.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
+#include "json/digest.h"
 #include "model/storage/work_count.h"
 #include "session/lyrane.h"
 
@@ -36,6 +38,28 @@ HandOverThread::Report tellChanges(SessionSaver::Report report) {
     };
 }
 
+// A print of the work a hand-over carries: the session and its project,
+// with the save under way it names. Two hand-overs with the same print carry
+// the same work, so the disk holds the later's once it holds the earlier's
+// (a 64-bit digest: it only ever judges what a quit says, never what is
+// written).
+std::uint64_t printOf(const json::Value& session, const std::optional<model::ProjectOfWork>& project) {
+    json::Digest print;
+    print.value(session);
+    print.plain(project.has_value());
+    if (project) {
+        print.text(project->file);
+        print.plain(project->saved);
+        print.plain(project->saving.has_value());
+        if (project->saving) {
+            print.text(project->saving->file);
+            print.word(project->saving->digest);
+            print.plain(project->saving->saved);
+        }
+    }
+    return print.result();
+}
+
 }  // namespace
 
 SessionSaver::SessionSaver(std::shared_ptr<model::KeyValueStorage> store, Report report, WriteNotes notes,
@@ -46,9 +70,25 @@ SessionSaver::SessionSaver(std::shared_ptr<model::KeyValueStorage> store, Report
 SessionSaver::~SessionSaver() { stop(quit_budget::kWrites); }
 
 void SessionSaver::handOver(json::Value session, std::uint64_t count, std::optional<model::ProjectOfWork> project) {
+    // The same work as the last hand-over keeps its number: the disk holds
+    // it as soon as it holds that one's, whether or not this one's job ran.
+    const std::uint64_t print = printOf(session, project);
+    const bool sameWork = handed->last != 0 && handed->lastPrint.exchange(print) == print;
+    if (!sameWork) handed->lastPrint = print;
+    const std::uint64_t number = sameWork ? handed->last.load() : ++handed->last;
     // Spent as it is written: its pattern texts go as the session's grows.
-    thread.handOver([storage = storage, session = std::move(session), count,
+    thread.handOver([storage = storage, handed = handed, number, session = std::move(session), count,
                      project = std::move(project)]() mutable -> std::optional<std::string> {
+        // What the store holds once this ran is what the disk must hold.
+        struct Ran {
+            model::KeyValueStorage& storage;
+            Handed& handed;
+            std::uint64_t number;
+            ~Ran() {
+                handed.changesOfRun = storage.changes();
+                handed.ran = std::max(handed.ran.load(), number);
+            }
+        } ran{*storage, *handed, number};
         // Older work never goes over newer: a session counted below the one
         // stored is not written.
         const std::optional<std::string> storedCount = storage->get(model::kSessionCountKey);
@@ -75,6 +115,12 @@ void SessionSaver::handOver(json::Value session, std::uint64_t count, std::optio
         if (sessionChanged || fileChanged) storage->set(model::kSessionCountKey, model::countText(count));
         return std::nullopt;
     });
+}
+
+bool SessionSaver::holdsTheWork() const {
+    const std::uint64_t last = handed->last.load();
+    if (handed->ran.load() != last) return last == 0 && storage->changesOnDisk() >= storage->changes();
+    return storage->changesOnDisk() >= handed->changesOfRun.load();
 }
 
 bool SessionSaver::stop(std::chrono::milliseconds bound, Clock::time_point until) { return thread.stop(bound, until); }

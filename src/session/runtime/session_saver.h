@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -52,14 +53,22 @@ public:
     // work, and is not written over it.
     void handOver(json::Value session, std::uint64_t count, std::optional<model::ProjectOfWork> project);
 
-    // Any thread, never waits on the disk: HandOverThread::progressWithin.
+    // Any thread, never waits on the disk: HandOverThread::progress and progressWithin.
+    HandOverThread::Progress progress() const { return thread.progress(); }
     HandOverThread::Progress progressWithin(std::chrono::milliseconds bound, Clock::time_point until) const {
         return thread.progressWithin(bound, until);
     }
 
+    // Any thread, never waits on the disk: whether a whole copy on the disk
+    // that the next start takes (the file, or the temporary a round wrote
+    // whole and has not moved into place) holds the session handed over last,
+    // however its round ended: the work is kept though the write did not end.
+    bool holdsTheWork() const;
+
     // Any thread, never waits on the disk: how long the round under way has
     // run (HandOverThread::roundUnderWayFor).
     std::optional<Clock::duration> writingFor() const { return thread.roundUnderWayFor(); }
+    std::optional<HandOverThread::RoundUnderWay> writing() const { return thread.roundUnderWay(); }
 
     // Message thread, once: the thread makes one more round, begun after
     // this call, so that what was handed over before it is written, and
@@ -73,6 +82,15 @@ public:
 
 private:
     const std::shared_ptr<model::KeyValueStorage> storage;
+    // Which session was handed last, which one's job has run, and the
+    // store's changes once it ran: what the disk must hold for it.
+    struct Handed {
+        std::atomic<std::uint64_t> last{0};
+        std::atomic<std::uint64_t> ran{0};
+        std::atomic<std::uint64_t> changesOfRun{0};
+        std::atomic<std::uint64_t> lastPrint{0};  // of the work handed last
+    };
+    const std::shared_ptr<Handed> handed = std::make_shared<Handed>();
     HandOverThread thread;
 };
 

@@ -62,7 +62,7 @@ TEST(FileActions, AWriteEndsForTheQuitOnlyOnceItsOutcomeIsHeard) {
     EXPECT_EQ(stuck.stuck.joinIntoString("; "),
               "/songs/hung.lyrane (" + juce::String(app::HandOverThread::stuckReason(5ms)) + ")");
     diskAnswers = true;
-    EXPECT_TRUE(actions.stop(1min).isEmpty());
+    EXPECT_TRUE(actions.stop(1min).empty());
     EXPECT_TRUE(stuckHeard);
 }
 

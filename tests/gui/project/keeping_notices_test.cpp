@@ -107,6 +107,39 @@ TEST(KeepingNotices, AWriteTheDiskHasNotAnsweredIsSaidWhileItRuns) {
     EXPECT_EQ(notices.line(), "Your work is kept again in /w/s.json");
 }
 
+// Two writes the disk has not answered, the storage file's and the recovery
+// copy's, each running longest in turn: each write is said once on standard
+// error (the same write was said again each time the other had run longest
+// between), and a later write of a place is said anew.
+TEST(KeepingNotices, EachWriteTheDiskHasNotAnsweredIsSaidOnce) {
+    using Place = WorkKeeping::Place;
+    std::optional<KeepingNotices::Write> writing;
+    WorkKeeping keeping;
+    juce::StringArray said;
+    KeepingNotices notices(
+        keeping, "/w/s.json", [&said](const juce::String& line) { said.add(line); },
+        [](const juce::String&, const juce::String&) {}, {}, [&writing] { return writing; });
+    const KeepingNotices::Write storage{Place::Storage, "/w/s.json", 0, 7};
+    const KeepingNotices::Write copy{Place::Recovery, "/w/s.recovery/current.lyrane", 0, 3};
+    const struct Look {
+        KeepingNotices::Write write;
+        double runMs;
+    } looks[] = {{storage, 3000}, {copy, 4000}, {storage, 5000}, {copy, 6000}, {storage, 7000}};
+    double now = 0;
+    for (const Look& look : looks) {
+        writing = look.write;
+        writing->runMs = look.runMs;
+        notices.poll(now += 1000);
+    }
+    EXPECT_EQ(said, juce::StringArray({"the work is not kept yet: the disk has not answered for 3 s writing the "
+                                       "storage file /w/s.json",
+                                       "the work is not kept yet: the disk has not answered for 4 s writing the "
+                                       "recovery copy /w/s.recovery/current.lyrane"}));
+    writing = KeepingNotices::Write{Place::Storage, "/w/s.json", 3000, 8};
+    notices.poll(now += 1000);
+    EXPECT_EQ(said.size(), 3) << "the storage file's next write is another";
+}
+
 // A session set aside at start says so, and where its bytes are, in a box
 // and on standard error.
 TEST(KeepingNotices, ASessionSetAsideSaysWhereItIsKept) {

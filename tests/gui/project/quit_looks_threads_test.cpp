@@ -68,7 +68,7 @@ struct BusyWriters {
     void stopAndCheck(int rounds) {
         EXPECT_TRUE(storage.stop(1min));
         EXPECT_TRUE(recovery.stop(1min));
-        EXPECT_TRUE(actions.stop(1min).isEmpty());
+        EXPECT_TRUE(actions.stop(1min).empty());
         EXPECT_EQ(heard, rounds) << "a file action not heard, or heard twice";
         EXPECT_EQ(failed, 0);
         EXPECT_GT(kept.load(), 0);

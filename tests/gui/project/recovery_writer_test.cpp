@@ -103,7 +103,7 @@ TEST(RecoveryWriter, ThePageGoesAtTheQuitsBoundWhileTheWriteIsStuck) {
 // the work) or a forced write, "state.json" for a new project file,
 // as far as the writer knows what the disk holds, including at a start over
 // files an earlier run left. A file whose write failed is written again by
-// the next snapshot, alone.
+// the next snapshot, alone; a note refused is no failure of the work.
 TEST(RecoveryWriter, EachFileIsWrittenOnlyWhenWhatItHoldsChanges) {
     lr8::test::TempFolder temp;
     const juce::File folder(juce::String(temp.path().string()));
@@ -170,13 +170,15 @@ TEST(RecoveryWriter, EachFileIsWrittenOnlyWhenWhatItHoldsChanges) {
             snapshot.onDisk = step.how == How::Restored;
             writer.hand(std::move(snapshot));
             const std::optional<std::string> trouble = writer.keepNow(10s);
-            if (refused.isNotEmpty()) {
+            const std::vector<RecoveryWriter::Outcome> outcomes = writer.takeOutcomes();
+            ASSERT_FALSE(outcomes.empty());
+            if (step.how == How::CopyRefused) {
                 EXPECT_EQ(trouble, "No space left on device");
-                const std::vector<RecoveryWriter::Outcome> outcomes = writer.takeOutcomes();
-                ASSERT_FALSE(outcomes.empty());
                 EXPECT_EQ(outcomes.back().file.getFileName(), refused) << "the file not written is named";
             } else {
+                // A note not written leaves the work kept: the copy names its project itself.
                 EXPECT_EQ(trouble, std::nullopt);
+                EXPECT_NE(outcomes.back().kind, RecoveryWriter::Outcome::Kind::Failed);
             }
             EXPECT_EQ(written, step.files);
             if (std::find(step.files.begin(), step.files.end(), copy) != step.files.end()) {

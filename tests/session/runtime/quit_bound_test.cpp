@@ -193,7 +193,9 @@ TEST(QuitBound, EveryQuitPathEndsWithinTheBoundOnASlowOrHungDisk) {
                 host->app->bpm = 133;
             }
             // The store stays dirty: every round from here on tries again.
-            ASSERT_EQ(test::keptAsAQuitLooks(*host), "Operation not permitted");
+            // Its temporary, written whole, holds the work the next start
+            // takes: a quit looking now finds it kept.
+            ASSERT_EQ(test::keptAsAQuitLooks(*host), std::nullopt);
             slow.change([disk] {
                 if (disk == Disk::SlowAndNotReplaceable) flushTakes = 6s;
                 flushesHang = disk == Disk::HangsAfterAFailedRound;
@@ -207,7 +209,9 @@ TEST(QuitBound, EveryQuitPathEndsWithinTheBoundOnASlowOrHungDisk) {
             if (path == QuitPath::WindowClose) {
                 HandOverThread::Progress kept;
                 while (!(kept = host->keeping()).written) std::this_thread::sleep_for(50ms);
-                EXPECT_NE(kept.trouble, std::nullopt);
+                // The work is the one a failed round left whole in the
+                // temporary, which the next start takes: kept there.
+                EXPECT_EQ(kept.trouble, std::nullopt);
             }
             host.reset();
             const double took = std::chrono::duration<double>(Clock::now() - began).count();

@@ -289,7 +289,8 @@ TEST(RuntimeHost, StorageThatWorksAgainIsToldOnce) {
 
 // A folder where the storage file should be: every round writes the
 // temporary file whole and fails to move it. The temporary keeps the newest
-// session, one file however many rounds fail, the user hears of it once, and
+// session (a quit finds the work kept there), one file however many rounds
+// fail, the user hears of it once, and
 // once the move works the file takes the session and nothing is left beside.
 TEST(RuntimeHost, AStorageFileThatCannotBeReplacedLeavesTheNewestSessionInTheTemporary) {
     TempDir dir;
@@ -309,7 +310,8 @@ TEST(RuntimeHost, AStorageFileThatCannotBeReplacedLeavesTheNewestSessionInTheTem
             std::lock_guard<ModelLock> model(host.app->lock);
             host.app->bpm = bpm;
         }
-        EXPECT_EQ(test::keptAsAQuitLooks(host), "Is a directory");
+        // The move failed, but the temporary the next start takes holds the work.
+        EXPECT_EQ(test::keptAsAQuitLooks(host), std::nullopt);
         EXPECT_EQ(storedBpm(path + ".tmp"), bpm);
         EXPECT_EQ(entries(), (std::vector<std::string>{"store.json", "store.json.tmp"}));
     }

@@ -1,4 +1,5 @@
-# Front door: every target installs what is missing first.
+# Front door: every target installs what is missing first; plain make lists them.
+.DEFAULT_GOAL := help
 BUILD       ?= build
 BUILD_ASAN  ?= build-asan
 BUILD_TSAN  ?= build-tsan

@@ -4,9 +4,10 @@ BUILD       ?= build
 BUILD_ASAN  ?= build-asan
 BUILD_TSAN  ?= build-tsan
 JOBS        ?= $(shell nproc)
-# A test on a virtual display mostly waits on it: ctest runs two tests more
-# than there are cores, so that the cores stay busy meanwhile.
-TEST_JOBS   ?= $(shell echo $$(( $(JOBS) + 2 )))
+# ctest runs the tests that compute one a core (JOBS at once), and beside them
+# the tests that start the program on a virtual display and mostly wait on
+# it, DISPLAYS at once (tests/CMakeLists.txt gives each test its kind).
+DISPLAYS    ?= $(shell echo $$(( $(JOBS) + 2 )))
 CONFIGURE    = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # A tree's tests keep their home (the application-data folder), runtime folder
 # (both hold the program's one-copy lock, which the self-test takes) and
@@ -14,7 +15,12 @@ CONFIGURE    = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # machine never meet there. $(call TESTS_IN,<tree>) makes them.
 TESTS_IN     = mkdir -p $(1)/test-home $(1)/test-tmp && mkdir -p -m 700 $(1)/test-runtime && \
 	HOME=$(abspath $(1))/test-home TMPDIR=$(abspath $(1))/test-tmp XDG_RUNTIME_DIR=$(abspath $(1))/test-runtime
-CTEST        = ctest --output-on-failure -j $(TEST_JOBS) --test-dir
+# $(call CTEST,<tree>): ctest on a tree, with the cores and displays it may
+# take, which $(call RESOURCES,<tree>) writes in the tree's ctest-resources.json.
+RESOURCES    = printf '{"version":{"major":1,"minor":0},"local":[{"cores":[{"id":"0","slots":%s}],"displays":[{"id":"0","slots":%s}]}]}\n' \
+	$(JOBS) $(DISPLAYS) >$(1)/ctest-resources.json
+CTEST        = ctest --output-on-failure -j $$(( $(JOBS) + $(DISPLAYS) )) \
+	--resource-spec-file $(abspath $(1))/ctest-resources.json --test-dir $(1)
 # The thread stress tests, whose threads' interplay is what they test, one a core.
 CTEST_THREADS = ctest --output-on-failure -j $(JOBS) --test-dir
 PROGRAM      = $(BUILD)/src/app/lyrane8
@@ -30,7 +36,7 @@ build: deps ## builds everything in build/: the program, tests, tools, benchmark
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build ## builds everything and runs every test with ctest
-	@$(call TESTS_IN,$(BUILD)) $(CTEST) $(BUILD)
+	@$(call RESOURCES,$(BUILD)) && $(call TESTS_IN,$(BUILD)) $(call CTEST,$(BUILD))
 
 # Builds only the program (not the tests) and starts it; ARGS are passed on,
 # e.g. make run ARGS="--storage /tmp/s.json --null-audio".
@@ -128,7 +134,7 @@ ASAN_UBSAN = -DLR8_SANITIZE=address,undefined,float-cast-overflow -DLR8_BUILD_BE
 test-sanitize: deps ## every layer's tests and the self-test under ASan and UBSan
 	@$(CONFIGURE) -B $(BUILD_ASAN) $(ASAN_UBSAN) >/dev/null
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
-	@$(call TESTS_IN,$(BUILD_ASAN)) $(SANITIZE_ENV) $(CTEST) $(BUILD_ASAN)
+	@$(call RESOURCES,$(BUILD_ASAN)) && $(call TESTS_IN,$(BUILD_ASAN)) $(SANITIZE_ENV) $(call CTEST,$(BUILD_ASAN))
 
 # The thread stress tests (tests/CMakeLists.txt lists their files) under ThreadSanitizer;
 # only their two programs are built: the headless layers' and the writers' of

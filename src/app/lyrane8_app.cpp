@@ -27,14 +27,6 @@ constexpr const char* kInjectMidiOption = "--inject-midi";
 // at quit (tools/key_presses reads it).
 constexpr const char* kNoteProbeOption = "--note-probe";
 constexpr const char* kSelftestOption = "--selftest";
-constexpr const char* kSelftestFolder = "selftest";
-
-// The self-test's output folder: the argument after "--selftest" (quotes
-// removed) when there is a non-empty one, else "selftest", both in the working folder.
-juce::File selfTestFolder(const juce::StringArray& arguments, int optionAt, const juce::File& working) {
-    const juce::String named = optionAt + 1 < arguments.size() ? arguments[optionAt + 1].unquoted() : juce::String();
-    return working.getChildFile(named.isNotEmpty() ? named : juce::String(kSelftestFolder));
-}
 }  // namespace
 
 Lyrane8App::Lyrane8App() = default;
@@ -162,7 +154,7 @@ void Lyrane8App::initialise(const juce::String& commandLine) {
             readMidiScript(arguments[injectAt + 1].unquoted()),
             [this](const std::uint8_t* bytes, int count) { engineHost.injectMidi(bytes, count); });
 
-    if (selftestAt >= 0 && startSelfTest) startSelfTest(hosted, selfTestFolder(arguments, selftestAt, working));
+    if (selftestAt >= 0 && startSelfTest) startSelfTest(hosted, selfTestReportFolder(arguments, selftestAt, working));
 }
 
 void Lyrane8App::shutdown() {

@@ -11,6 +11,7 @@ constexpr const char* kSelftestOption = "--selftest";
 constexpr const char* kStorageName = "storage.json";
 constexpr const char* kSelftestStorageName = "lr8_selftest_storage.json";
 constexpr const char* kSelftestFolderPattern = "lr8_selftest_XXXXXX";
+constexpr const char* kSelftestReportFolder = "selftest";
 }  // namespace
 
 juce::StringArray splitCommandLine(const juce::String& commandLine) {
@@ -52,6 +53,12 @@ juce::File enterSelfTestFolder() {
     const juce::File folder = makeSelfTestFolder(juce::File::getSpecialLocation(juce::File::tempDirectory));
     if (folder != juce::File()) ::setenv("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
     return folder;
+}
+
+juce::File selfTestReportFolder(const juce::StringArray& arguments, int optionAt, const juce::File& working) {
+    const juce::String named = optionAt + 1 < arguments.size() ? arguments[optionAt + 1].unquoted() : juce::String();
+    const bool folderNamed = named.isNotEmpty() && !named.startsWith("--");
+    return working.getChildFile(folderNamed ? named : juce::String(kSelftestReportFolder));
 }
 
 bool severalInstancesAllowed(const juce::String& commandLine) { return commandLine.contains(kSelftestOption); }

@@ -55,6 +55,11 @@ juce::File makeSelfTestFolder(const juce::File& temporary);
 // when it could not be made and the run shares the temporary folder.
 juce::File enterSelfTestFolder();
 
+// The self-test's report folder: the argument after "--selftest" at
+// `optionAt` (quotes removed) when there is a non-empty one that is no option
+// ("--..."), else "selftest", both in the working folder.
+juce::File selfTestReportFolder(const juce::StringArray& arguments, int optionAt, const juce::File& working);
+
 // Several instances may run at once only for self-test runs; a plain
 // substring test, so "--selftest" inside a longer argument counts too.
 bool severalInstancesAllowed(const juce::String& commandLine);

@@ -37,6 +37,23 @@ TEST(StorageChoice, TheCommandLinePicksTheFile) {
     }
 }
 
+TEST(StorageChoice, TheSelftestReportFolderIsTheWordAfterTheOptionUnlessItIsAnOption) {
+    const juce::File working("/home/u/songs");
+    const std::pair<const char*, const char*> cases[] = {
+        {"--selftest", "/home/u/songs/selftest"},
+        {"--selftest out", "/home/u/songs/out"},
+        {"--selftest /tmp/run", "/tmp/run"},
+        {"--selftest \"my run\" --null-audio", "/home/u/songs/my run"},
+        {"--selftest --null-audio", "/home/u/songs/selftest"},
+        {"--selftest \"\" --null-audio", "/home/u/songs/selftest"},
+    };
+    for (const auto& [commandLine, folder] : cases) {
+        const juce::StringArray arguments = splitCommandLine(commandLine);
+        EXPECT_EQ(selfTestReportFolder(arguments, arguments.indexOf("--selftest"), working).getFullPathName(), folder)
+            << commandLine;
+    }
+}
+
 TEST(StorageChoice, SeveralInstancesOnlyForSelftestRunsBySubstring) {
     EXPECT_FALSE(severalInstancesAllowed("--storage s.json"));
     EXPECT_TRUE(severalInstancesAllowed("--selftest"));

@@ -1,19 +1,31 @@
-# Front door: every target installs what is missing first.
+# Front door: every target installs what is missing first; plain make lists them.
+.DEFAULT_GOAL := help
 BUILD       ?= build
 BUILD_ASAN  ?= build-asan
 BUILD_TSAN  ?= build-tsan
 JOBS        ?= $(shell nproc)
-# A test on a virtual display mostly waits on it: ctest runs two tests more
-# than there are cores, so that the cores stay busy meanwhile.
-TEST_JOBS   ?= $(shell echo $$(( $(JOBS) + 2 )))
-CONFIGURE    = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# ctest runs the tests that compute one a core (JOBS at once), and beside them
+# the tests that start the program on a virtual display and mostly wait on
+# it, DISPLAYS at once (tests/CMakeLists.txt gives each test its kind).
+DISPLAYS    ?= $(shell echo $$(( $(JOBS) + 2 )))
+# $(call CONFIGURE,<tree>[,<options>]) configures a tree, unless it was configured
+# with the same command already: a build re-runs CMake itself when a CMake file
+# changed, so a second make run starts the program at once.
+CONFIGURE    = line='cmake -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(2)'; \
+	if [ ! -f $(1)/build.ninja ] || [ "$$(cat $(1)/configured-with 2>/dev/null)" != "$$line" ]; then \
+		$$line >/dev/null && echo "$$line" >$(1)/configured-with; fi
 # A tree's tests keep their home (the application-data folder), runtime folder
 # (both hold the program's one-copy lock, which the self-test takes) and
 # temporary files inside the tree: test runs of several clones at once on one
 # machine never meet there. $(call TESTS_IN,<tree>) makes them.
 TESTS_IN     = mkdir -p $(1)/test-home $(1)/test-tmp && mkdir -p -m 700 $(1)/test-runtime && \
 	HOME=$(abspath $(1))/test-home TMPDIR=$(abspath $(1))/test-tmp XDG_RUNTIME_DIR=$(abspath $(1))/test-runtime
-CTEST        = ctest --output-on-failure -j $(TEST_JOBS) --test-dir
+# $(call CTEST,<tree>): ctest on a tree, with the cores and displays it may
+# take, which $(call RESOURCES,<tree>) writes in the tree's ctest-resources.json.
+RESOURCES    = printf '{"version":{"major":1,"minor":0},"local":[{"cores":[{"id":"0","slots":%s}],"displays":[{"id":"0","slots":%s}]}]}\n' \
+	$(JOBS) $(DISPLAYS) >$(1)/ctest-resources.json
+CTEST        = ctest --output-on-failure -j $$(( $(JOBS) + $(DISPLAYS) )) \
+	--resource-spec-file $(abspath $(1))/ctest-resources.json --test-dir $(1)
 # The thread stress tests, whose threads' interplay is what they test, one a core.
 CTEST_THREADS = ctest --output-on-failure -j $(JOBS) --test-dir
 PROGRAM      = $(BUILD)/src/app/lyrane8
@@ -25,16 +37,16 @@ deps: ## installs what building and testing need (only what is missing)
 	@./scripts/install-deps.sh
 
 build: deps ## builds everything in build/: the program, tests, tools, benchmarks
-	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@$(call CONFIGURE,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build ## builds everything and runs every test with ctest
-	@$(call TESTS_IN,$(BUILD)) $(CTEST) $(BUILD)
+	@$(call RESOURCES,$(BUILD)) && $(call TESTS_IN,$(BUILD)) $(call CTEST,$(BUILD))
 
 # Builds only the program (not the tests) and starts it; ARGS are passed on,
 # e.g. make run ARGS="--storage /tmp/s.json --null-audio".
 run: deps ## builds only the program and starts it; ARGS="..." passes options on
-	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@$(call CONFIGURE,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8
 	@exec $(PROGRAM) $(ARGS)
 
@@ -53,7 +65,7 @@ SOAK_BLOCK   ?= 480
 SOAK_DEVICE  ?= null
 SOAK_CPUS    ?=
 soak: deps ## ten minutes of all slots and the drums beside a control (not in CI)
-	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@$(call CONFIGURE,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8_soak lyrane8_callback_control
 	@$(if $(SOAK_CPUS),taskset -c $(SOAK_CPUS)) $(BUILD)/tools/lyrane8_soak --block $(SOAK_BLOCK) \
 		--device $(SOAK_DEVICE) $(SOAK_SECONDS)
@@ -64,7 +76,7 @@ soak: deps ## ten minutes of all slots and the drums beside a control (not in CI
 # moments. Measured, never failed. OPEN_SOAK_BLOCK sets the block in frames.
 OPEN_SOAK_BLOCK ?= 480
 open-soak: deps ## the callback through 20 project opens and 20 MIDI imports (not in CI)
-	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@$(call CONFIGURE,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8_open_soak lyrane8_callback_control
 	@$(BUILD)/tools/lyrane8_open_soak --block $(OPEN_SOAK_BLOCK)
 
@@ -74,7 +86,7 @@ open-soak: deps ## the callback through 20 project opens and 20 MIDI imports (no
 # or "--device ordinary".
 PAGE_SOAK_ARGS ?=
 page-soak: deps ## the whole program under Xvfb for ten minutes, a script pressing (not in CI)
-	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@$(call CONFIGURE,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8
 	@tools/soak/page_soak.py --program $(PROGRAM) $(PAGE_SOAK_ARGS)
 
@@ -83,7 +95,7 @@ page-soak: deps ## the whole program under Xvfb for ten minutes, a script pressi
 # sixteen ORIGINAL patterns of 1,024 notes with CAPTURED P1 in view, each held
 # to 3 ms in every second (not in CI).
 page-soak-bound: deps ## the page's lock hold with patterns full to the bound (not in CI)
-	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@$(call CONFIGURE,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8 lyrane8_full_session
 	@tools/soak/page_soak.py --program $(PROGRAM) --idle --minutes 0.5 --limit-ms 3 $(PAGE_SOAK_ARGS); a=$$?; \
 	tools/soak/page_soak.py --program $(PROGRAM) --session full --full-session-tool $(BUILD)/tools/lyrane8_full_session \
@@ -95,7 +107,7 @@ page-soak-bound: deps ## the page's lock hold with patterns full to the bound (n
 # e.g. "--presses 200 --sender xtest" for the stage times from the key's arrival.
 KEY_PRESSES_ARGS ?=
 key-presses: deps ## 500 computer key presses followed to the sound (not in CI)
-	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@$(call CONFIGURE,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8
 	@tools/key_presses/key_presses.py --program $(PROGRAM) $(KEY_PRESSES_ARGS)
 
@@ -105,7 +117,7 @@ key-presses: deps ## 500 computer key presses followed to the sound (not in CI)
 # options, e.g. "--rate 96000 --block 128".
 DRUM_ONSETS_ARGS ?=
 drum-onsets: deps ## a slot note and a kick of one step heard within 1 ms (not in CI)
-	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@$(call CONFIGURE,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8 lyrane8_onset_session
 	@tools/drum_onsets/drum_onsets.py --program $(PROGRAM) --session-tool $(BUILD)/tools/lyrane8_onset_session \
 		$(DRUM_ONSETS_ARGS)
@@ -125,9 +137,9 @@ ASAN_UBSAN = -DLR8_SANITIZE=address,undefined,float-cast-overflow -DLR8_BUILD_BE
 # overflow check, which catches a NaN turned into an index). The window tests
 # run in make test only (tests/CMakeLists.txt says why).
 test-sanitize: deps ## every layer's tests and the self-test under ASan and UBSan
-	@$(CONFIGURE) -B $(BUILD_ASAN) $(ASAN_UBSAN) >/dev/null
+	@$(call CONFIGURE,$(BUILD_ASAN),$(ASAN_UBSAN))
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
-	@$(call TESTS_IN,$(BUILD_ASAN)) $(SANITIZE_ENV) $(CTEST) $(BUILD_ASAN)
+	@$(call RESOURCES,$(BUILD_ASAN)) && $(call TESTS_IN,$(BUILD_ASAN)) $(SANITIZE_ENV) $(call CTEST,$(BUILD_ASAN))
 
 # The thread stress tests (tests/CMakeLists.txt lists their files) under ThreadSanitizer;
 # only their two programs are built: the headless layers' and the writers' of
@@ -137,7 +149,7 @@ TSAN_TESTS = RenderPool|ModelLock|CallbackPriority|RealtimeGrant|PriorityNotice|
 TSAN_ENV = TSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/tsan.supp
 
 test-tsan: deps ## the multi-threaded tests under ThreadSanitizer
-	@$(CONFIGURE) -B $(BUILD_TSAN) -DLR8_SANITIZE=thread -DLR8_HEADLESS_ONLY=OFF -DLR8_BUILD_BENCH=OFF >/dev/null
+	@$(call CONFIGURE,$(BUILD_TSAN),-DLR8_SANITIZE=thread -DLR8_HEADLESS_ONLY=OFF -DLR8_BUILD_BENCH=OFF)
 	@cmake --build $(BUILD_TSAN) -j $(JOBS) --target thread_tests writer_thread_tests
 	@$(call TESTS_IN,$(BUILD_TSAN)) $(TSAN_ENV) $(CTEST_THREADS) $(BUILD_TSAN) -R '$(TSAN_TESTS)'
 
@@ -146,7 +158,7 @@ test-tsan: deps ## the multi-threaded tests under ThreadSanitizer
 # its own (about a minute; not in CI). The picture is left as it was when the
 # run fails.
 docs-picture: deps ## makes docs/page.png again: the whole page, as the self-test draws it
-	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	@$(call CONFIGURE,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS) --target lyrane8
 	@out=$$(mktemp -d) && trap 'rm -rf "$$out"' EXIT && \
 	$(call TESTS_IN,$(BUILD)) tests/selftest/run_program_selftest.sh $(PROGRAM) "$$out/selftest" >"$$out/run.txt" 2>&1 || \

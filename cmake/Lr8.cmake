@@ -64,3 +64,16 @@ function(lr8_existing_layers out)
 endfunction()
 
 include(Lr8Embed)
+
+# lr8_test_resources(): every test of the calling folder that takes no ctest
+# resource (RESOURCE_GROUPS) takes a core; tests/CMakeLists.txt says why a
+# test takes one or the other. Called at the end of each folder with tests.
+function(lr8_test_resources)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    get_test_property(${test} RESOURCE_GROUPS groups)
+    if(NOT groups)
+      set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS cores:1)
+    endif()
+  endforeach()
+endfunction()

@@ -18,9 +18,13 @@ packages=(
   fonts-dejavu-core  # the fallback face for the few characters Nunito lacks
 )
 
+# One look at the package database for all of them: every make target runs
+# this first, make run too.
+installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '/ install ok installed$/ {printf "%s ", $1}') " || true
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [[ "$installed" == *" $p "* ]] || missing+=("$p")
 done
 # npm fetches the PFFFT sources; some machines carry it inside another nodejs build.
 command -v npm >/dev/null || missing+=(nodejs npm)

@@ -2,8 +2,9 @@
 """The README and its reference stay whole: every relative link of README.md
 and docs/*.md (markdown links and images, HTML src and href) names a file
 that is there, and a link to a heading of a markdown file names a heading it
-has; and `make help` lists every target of the Makefile's .PHONY list, and no
-other. Usage: docs_test.py <source folder>."""
+has; `make help` lists every target of the Makefile's .PHONY list, and no
+other; and plain `make` prints that list (it ran the installer silently).
+Usage: docs_test.py <source folder>."""
 
 import glob
 import os
@@ -54,10 +55,13 @@ def phony_targets(root):
     return set(line.group(1).split()) if line else set()
 
 
+def make_says(root, *targets):
+    return subprocess.run(["make", "-s", "--no-print-directory", "-C", root, *targets], capture_output=True,
+                          text=True, check=True).stdout
+
+
 def help_targets(root):
-    out = subprocess.run(["make", "-s", "--no-print-directory", "-C", root, "help"], capture_output=True,
-                         text=True, check=True).stdout
-    return set(re.findall(r"^\s*make (\S+)\s", out, re.M))
+    return set(re.findall(r"^\s*make (\S+)\s", make_says(root, "help"), re.M))
 
 
 def main():
@@ -68,6 +72,8 @@ def main():
     failures += ["make help lists " + t + ", which .PHONY does not" for t in sorted(listed - phony)]
     if not phony:
         failures.append("no .PHONY list in the Makefile")
+    if make_says(root) != make_says(root, "help"):
+        failures.append("plain make does not print what make help prints")
     for failure in failures:
         print("FAIL: " + failure, file=sys.stderr)
     if failures:

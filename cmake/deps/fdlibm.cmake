@@ -42,8 +42,10 @@ foreach(name IN LISTS fdlibm_public)
     string(APPEND prelude "double fdlibm_${name}(double);\n")
   endif()
 endforeach()
-file(WRITE ${fdlibm_gen_dir}/fdlibm_prelude.h "${prelude}")
-file(WRITE ${fdlibm_gen_dir}/machine/ieeefp.h "#define __IEEE_LITTLE_ENDIAN\n")
+# Written only when their text changes: a configure that changes nothing leaves
+# the objects that include them built.
+file(CONFIGURE OUTPUT ${fdlibm_gen_dir}/fdlibm_prelude.h CONTENT "${prelude}" @ONLY)
+file(CONFIGURE OUTPUT ${fdlibm_gen_dir}/machine/ieeefp.h CONTENT "#define __IEEE_LITTLE_ENDIAN\n" @ONLY)
 
 add_library(fdlibm STATIC ${fdlibm_sources})
 target_include_directories(fdlibm PRIVATE ${fdlibm_gen_dir} ${fdlibm_dir}/common)

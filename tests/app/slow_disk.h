@@ -43,8 +43,10 @@ using test::xdotool;
 inline constexpr int kShownMs = 60000;
 // A quit that does not end in a minute never will; the bound is checked apart.
 inline constexpr int kEndedMs = 60000;
-// The quit's bound, and the half second past it a quit may take to be over.
-inline constexpr auto kQuitEnds = quit_budget::kBound + std::chrono::milliseconds(500);
+// The quit's bound, and the time past it a quit may take to be over: its
+// process ends after the bound, which on two loaded cores took 0.6 to 1.3 s
+// (a quit that waited for its writes instead would end at the disk's pace).
+inline constexpr auto kQuitEnds = quit_budget::kBound + std::chrono::seconds(2);
 // A click the page takes at once shows in a frame or two, on a loaded
 // machine well within this; one that waits for a flush to end shows seconds
 // later.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "files/project/project_file.h"
@@ -35,7 +36,10 @@ TEST(LargestProject, WhatIsSavedAndAutosavedOpensAgainWhole) {
     const std::string saved = song.loadFileAsString().toStdString();
     EXPECT_GT(saved.size(), 16u * 1024u * 1024u);
     first.files->autosaveNow();
-    ASSERT_EQ(first.files->keepRecoveryNow(), std::nullopt);
+    // Waited for as long as the write takes: a loaded machine takes more
+    // than a quit's bound to write 16 MB, and that bound is not what is
+    // tested here.
+    ASSERT_EQ(first.files->keepRecoveryNow(std::chrono::minutes(5)), std::nullopt);
     const juce::File work = first.files->recoveryFolder.getChildFile(kRecoveryProjectName);
     const std::string autosaved = work.loadFileAsString().toStdString();
     ASSERT_EQ(musicOf(autosaved), musicOf(saved));

@@ -209,10 +209,16 @@ TEST(SlotEventRingTest, NoReleaseIsLostWhileTheReaderStalls) {
     std::atomic<int> writing{kWriters};
     std::atomic<int> refusedNoteOns{0};
     std::atomic<int> refusedReleases{0};
+    // The reader's stalls ended so far: halfway, the writers wait for the
+    // first, so that the reader stalls at least twice however late a loaded
+    // machine runs it (it could see only the writers' end).
+    std::atomic<int> stallsEnded{0};
     std::vector<std::thread> writers;
     for (int w = 0; w < kWriters; ++w) {
         writers.emplace_back([&, w] {
             for (int i = 0; i < kEach; ++i) {
+                if (i == kEach / 2)
+                    while (stallsEnded.load() == 0) std::this_thread::yield();
                 const int key = w * kKeysEach + i % kKeysEach;
                 if (!ring.push({NoteOn, key, 0.5, 0.0})) refusedNoteOns.fetch_add(1);
                 const double time = i % 2 == 0 ? 0.0 : 1.0 + i;
@@ -259,6 +265,7 @@ TEST(SlotEventRingTest, NoReleaseIsLostWhileTheReaderStalls) {
                 stoppedAt = marker;
             }
         }
+        stallsEnded.fetch_add(1);
         if (last) break;
     }
     for (std::thread& writer : writers) writer.join();

@@ -109,11 +109,6 @@ struct FileActionsOnASlowDisk : OnASlowDisk {
                waitFor([&] { return !samePixels(windows->grab(tempo), before); }, kChooserShownMs);
     }
 
-    // The tempo a project file (or the recovery copy) holds; -1 without one.
-    static double tempoIn(const juce::File& project) {
-        return juce::JSON::parse(project).getProperty("music", {}).getProperty("tempo", -1);
-    }
-
     // The height of the Styles submenu, opened from the File menu (and shot
     // as `shot`) and closed again; 0 when it did not show.
     int stylesMenuHeight(const juce::String& shot) const {
@@ -317,11 +312,13 @@ TEST_F(FileActionsOnASlowDisk, SaveAsFromTheQuitsQuestionEndsWithinTheBoundWhate
         // newest work the storage file and the recovery copy hold: on the 6 s
         // disk the click, written while the question waited; on the 300 s
         // disk, where neither was ever written, the work before it, the
-        // click being in the project named.
+        // click being in the project named. Either title is unmarked: on the
+        // 6 s disk the copies name the save, whose file now holds their work
+        // (and is named "Untitled" too); on the 300 s disk the fresh work is
+        // untitled.
         const juce::File song = folder.getChildFile("disk/Untitled.lyrane");
         const juce::File temporary = song.getSiblingFile("Untitled.lyrane.tmp");
-        start("quit_save_as_" + std::to_string(flushMs), {0, false}, flushMs < 10000 ? kMainTitle + " *" : kMainTitle,
-              true);
+        start("quit_save_as_" + std::to_string(flushMs), {0, false}, kMainTitle, true);
         ASSERT_FALSE(HasFatalFailure()) << said.loadFileAsString();
         EXPECT_TRUE(saysUnfinishedSavePutInPlace(song)) << said.loadFileAsString();
         EXPECT_EQ(projectActiveSlot(song), 2) << "the newest work";
@@ -621,7 +618,11 @@ TEST_F(FileActionsOnASlowDisk, ASaveThatEndsLateTakesNothingBack) {
         if (copies.isEmpty() || copies[copies.size() - 1] != held) copies.add(held);
     })) << "the disk never came to rest";
     screenshot("late_save");
-    EXPECT_FALSE(copies.contains("late 0"))
+    // The copy may hold the saved work before the click's (a copy written at
+    // the choice, or a tick between the choice and the click), never after.
+    const int clickHeld = copies.indexOf("late 2");
+    EXPECT_TRUE(clickHeld < 0 || !juce::StringArray(copies.begin() + clickHeld, copies.size() - clickHeld)
+                                      .contains("late 0"))
         << "the recovery copy went back to the saved work: " << copies.joinIntoString(", ");
     EXPECT_EQ(copies[copies.size() - 1], "late 2");
     EXPECT_EQ(windows->title(page), "Lyrane 8 - late *");

@@ -16,13 +16,6 @@ namespace {
 using namespace std::chrono_literals;
 
 struct ProjectChoice : OnASlowDisk {
-    juce::File projectFile(const juce::String& name) const {
-        return folder.getChildFile("disk").getChildFile(name + ".lyrane");
-    }
-    // The tempo a project file holds; 0 where it does not read.
-    static double savedTempo(const juce::File& file) {
-        return juce::JSON::parse(file).getProperty("music", {}).getProperty("tempo", 0);
-    }
     // Two wheel steps on the tempo knob: the tempo changes.
     void turnTheTempo() const {
         const juce::Point<int> knob = onScreen(spots.tempoKnob);
@@ -34,12 +27,12 @@ struct ProjectChoice : OnASlowDisk {
     // shows once turned again, and leaves `left` as it was.
     void ctrlSWritesOnly(const juce::String& name, const juce::String& left) {
         const juce::String leftBytes = projectFile(left).loadFileAsString();
-        const double before = savedTempo(projectFile(name));
+        const double before = tempoIn(projectFile(name));
         focusThePage();
         turnTheTempo();
         ASSERT_TRUE(xdotool("key ctrl+s"));
-        EXPECT_TRUE(waitFor([&] { return savedTempo(projectFile(name)) != before; }, kShownMs))
-            << name << " holds " << savedTempo(projectFile(name));
+        EXPECT_TRUE(waitFor([&] { return tempoIn(projectFile(name)) != before; }, kShownMs))
+            << name << " holds " << tempoIn(projectFile(name));
         if (name != left) {
             EXPECT_EQ(projectFile(left).loadFileAsString(), leftBytes) << "Ctrl+S wrote " << left.toStdString();
         }
@@ -57,7 +50,7 @@ TEST_F(ProjectChoice, ASaveAsEndingBehindTheQuitsQuestionIsTheProjectAtTheNextSt
     focusThePage();
     turnTheTempo();
     saveAs("a");
-    const double inA = savedTempo(projectFile("a"));
+    const double inA = tempoIn(projectFile("a"));
     ASSERT_GT(inA, 0);
     // Both copies hold the turn before the disk slows: the choice is what
     // they hear next.
@@ -70,11 +63,11 @@ TEST_F(ProjectChoice, ASaveAsEndingBehindTheQuitsQuestionIsTheProjectAtTheNextSt
     closeWithKeys();
     ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs));
     ASSERT_FALSE(program->exited(0)) << "ended without asking: " << said.loadFileAsString();
-    ASSERT_TRUE(waitFor([&] { return savedTempo(projectFile("b")) != 0; }, kEndedMs)) << "b was never written";
+    ASSERT_TRUE(waitFor([&] { return tempoIn(projectFile("b")) > 0; }, kEndedMs)) << "b was never written";
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(answerQuestion(2));  // Quit Anyway
     ASSERT_TRUE(waitFor([&] { return program->exited(0); }, kEndedMs)) << said.loadFileAsString();
-    const double inB = savedTempo(projectFile("b"));
+    const double inB = tempoIn(projectFile("b"));
     diskTakes(0);
     ended();
 
@@ -86,7 +79,7 @@ TEST_F(ProjectChoice, ASaveAsEndingBehindTheQuitsQuestionIsTheProjectAtTheNextSt
         juce::JSON::parse(juce::JSON::parse(storage).getProperty("v3-bench:lyrane8.session", {}).toString());
     EXPECT_NE(static_cast<double>(session.getProperty("bpm", 0)), inB) << "the newest tempo was not restored";
     ctrlSWritesOnly("b", "a");
-    EXPECT_EQ(savedTempo(projectFile("a")), inA);
+    EXPECT_EQ(tempoIn(projectFile("a")), inA);
 }
 
 // A Save As (or a plain Save) on a 3 s disk, killed as soon as its file is in
@@ -109,16 +102,16 @@ TEST_F(ProjectChoice, AKillRightAfterASaveLeavesTheWorkUnderTheFileItWrote) {
         ASSERT_TRUE(diskAtRest()) << "the disk never came to rest";
         diskTakes(3000);
         const juce::File saved = projectFile(c.saves);
-        const double before = savedTempo(saved);
+        const double before = tempoIn(saved);
         if (juce::String(c.saves) == "first") {
             ASSERT_TRUE(xdotool("key ctrl+s"));
         } else {
             saveAs(c.saves, false);
         }
-        ASSERT_TRUE(waitFor([&] { return saved.existsAsFile() && savedTempo(saved) != before; }, kEndedMs))
+        ASSERT_TRUE(waitFor([&] { return saved.existsAsFile() && tempoIn(saved) != before; }, kEndedMs))
             << c.saves << " was never written";
         program->signal(SIGKILL);
-        const double inSaved = savedTempo(saved);
+        const double inSaved = tempoIn(saved);
         endedAfter(Clock::now());
         diskTakes(0);
         ended();
@@ -127,7 +120,7 @@ TEST_F(ProjectChoice, AKillRightAfterASaveLeavesTheWorkUnderTheFileItWrote) {
         ASSERT_FALSE(HasFatalFailure()) << "the next start shows no window titled \"Lyrane 8 - " << c.saves
                                         << "\": " << said.loadFileAsString();
         answerStartBoxes();
-        EXPECT_EQ(savedTempo(saved), inSaved);
+        EXPECT_EQ(tempoIn(saved), inSaved);
         ctrlSWritesOnly(c.saves, "first");
         ended();
     }

@@ -333,6 +333,16 @@ struct OnASlowDisk : ::testing::Test {
     // The active slot the recovery copy holds, or -1.
     int recoveredActiveSlot() const { return projectActiveSlot(folder.getChildFile("disk/s.recovery/current.lyrane")); }
 
+    // The project file `name` (without extension) on the disk.
+    juce::File projectFile(const juce::String& name) const {
+        return folder.getChildFile("disk").getChildFile(name + ".lyrane");
+    }
+
+    // The tempo a project file (or the recovery copy) holds; -1 without one.
+    static double tempoIn(const juce::File& project) {
+        return juce::JSON::parse(project).getProperty("music", {}).getProperty("tempo", -1);
+    }
+
     // The active slot a project file on the disk holds, or -1.
     int savedActiveSlot(const juce::String& name) const {
         const juce::var saved = juce::JSON::parse(folder.getChildFile("disk").getChildFile(name));

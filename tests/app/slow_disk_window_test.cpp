@@ -400,7 +400,8 @@ TEST_F(OnASlowDisk, AFailedRecoveryWriteIsClearedWhenTheCopyOnTheDiskHoldsTheWor
 // (6 s a flush and a rename): the storage file keeps the click, the recovery
 // copy cannot within the quit's bound (its temporary holds the click, whole).
 // The next start shows the click, whichever copy holds it, and says in one
-// box which it took; its quit keeps the click. (It used to restore the older
+// box which it took where the recovery side did not hold it too (only newer
+// work is news); its quit keeps the click. (It used to restore the older
 // recovery copy without a word, and its quit wrote that over the click.)
 TEST_F(OnASlowDisk, TheNextStartShowsTheNewestWorkEitherCopyKept) {
     slowOnly = "s.recovery";
@@ -420,12 +421,18 @@ TEST_F(OnASlowDisk, TheNextStartShowsTheNewestWorkEitherCopyKept) {
                 recovery.getChildFile("current.lyrane.tmp").existsAsFile() ? ", beside its temporary" : "");
     ASSERT_EQ(storedActiveSlot(), 2) << "the storage file was to keep the click";
     ASSERT_NE(recoveredActiveSlot(), 2) << "the recovery copy was not to keep it in time";
+    // Where the quit's write of the copy left its temporary whole with the
+    // click, the recovery side holds the newest work too: nothing is news.
+    const bool temporaryHoldsIt = projectActiveSlot(recovery.getChildFile("current.lyrane.tmp")) == 2;
     ended();
 
     start("newest_work", {0, false}, "Lyrane 8 - Untitled *", true);
     const juce::String restored = "The newest work was restored";
-    const bool told = waitFor([&] { return windows->titled(restored).has_value(); }, kShownMs);
-    EXPECT_TRUE(told) << "no box";
+    // A box comes a tick after the window shows; where none is to come, a
+    // few seconds stand for "none".
+    const bool told = waitFor([&] { return windows->titled(restored).has_value(); },
+                              temporaryHoldsIt ? 5000 : kShownMs);
+    EXPECT_EQ(told, !temporaryHoldsIt) << (told ? "a box for work the recovery side held" : "no box");
     if (told) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it paint
         screenshot("newest_work_box");
@@ -433,6 +440,7 @@ TEST_F(OnASlowDisk, TheNextStartShowsTheNewestWorkEitherCopyKept) {
         ASSERT_TRUE(clickMiddleButton(restored)) << "OK";
         ASSERT_TRUE(waitFor([&] { return !windows->titled(restored).has_value(); }, kShownMs)) << "the box stays";
     }
+    focusThePage();  // without a box to answer, the page has no focus yet
     const auto closed = Clock::now();
     closeWithKeys();
     endedAfter(closed);

@@ -19,10 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 
 struct WorkRoundTrip : OnASlowDisk {
-    juce::File projectFile(const juce::String& name) const {
-        return folder.getChildFile("disk").getChildFile(name + ".lyrane");
-    }
-
     // The active slot the file (a storage file, or its temporary) holds in its session, or -1.
     static int sessionActiveSlot(const juce::File& file) {
         const juce::var stored = juce::JSON::parse(file);

@@ -38,11 +38,11 @@ HandOverThread::Report tellChanges(SessionSaver::Report report) {
     };
 }
 
-// A print of the work a hand-over carries: the session and its project,
-// with the save under way it names. Two hand-overs with the same print carry
-// the same work, so the disk holds the later's once it holds the earlier's
-// (a 64-bit digest: it only ever judges what a quit says, never what is
-// written).
+// A print of the work a hand-over carries: the session and its project (a
+// save under way it names is no part of the work). Two hand-overs with the
+// same print carry the same work, so the disk holds the later's once it
+// holds the earlier's (a 64-bit digest: it only ever judges what a quit
+// says, never what is written).
 std::uint64_t printOf(const json::Value& session, const std::optional<model::ProjectOfWork>& project) {
     json::Digest print;
     print.value(session);
@@ -50,12 +50,6 @@ std::uint64_t printOf(const json::Value& session, const std::optional<model::Pro
     if (project) {
         print.text(project->file);
         print.plain(project->saved);
-        print.plain(project->saving.has_value());
-        if (project->saving) {
-            print.text(project->saving->file);
-            print.word(project->saving->digest);
-            print.plain(project->saving->saved);
-        }
     }
     return print.result();
 }

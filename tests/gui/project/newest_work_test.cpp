@@ -25,14 +25,6 @@ namespace {
 
 constexpr std::uint64_t kNone = 0;
 
-// The tempo a project file holds; -1 when it does not read.
-double savedTempo(const juce::File& file) {
-    std::string text, error;
-    files::ProjectDocument defaults, document;
-    if (!files::readProjectFileText(file.getFullPathName().toStdString(), text, error)) return -1;
-    return files::readProjectText(text, defaults, document).ok ? document.music.tempo : -1;
-}
-
 std::string bytesOf(const std::string& path) { return juce::File(juce::String(path)).loadFileAsString().toStdString(); }
 void putBytes(const std::string& path, const std::string& bytes) {
     juce::File(juce::String(path))

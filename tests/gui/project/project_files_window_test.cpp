@@ -48,15 +48,16 @@ struct ProjectFilesWindowTest : ::testing::Test {
         window.setLookAndFeel(nullptr);
     }
 
-    // The work saved as `song` at 120, then changed to 100, with a write
-    // ahead on `disk` that holds the next file action until its gate opens.
+    // The work saved as `song` at 120, then changed to 100, with a write of
+    // `song` ahead on `disk` that holds the next save of it until its gate
+    // opens (a write of another file would not: each file has its writer).
     void savedThenChangedBehindAWrite(const juce::File& song, lr8::test::HeldDisk<int>& disk) {
         stage.scriptChooser(song);
         stage.files->saveAs();
         ASSERT_TRUE(runMessageLoopUntil([&] { return stage.title == "Lyrane 8 - song"; })) << stage.files->status;
         stage.files->quiet = false;
         stage.setTempo(100);
-        stage.files->fileActionWriter().write(stage.folder("ahead"), disk.write(0), {});
+        stage.files->fileActionWriter().write(song, disk.write(0), {});
     }
 
     // Answers "Unsaved changes" with `button` once it opens.

@@ -16,13 +16,6 @@
 namespace lr8::gui {
 namespace {
 
-double savedTempo(const juce::File& file) {
-    std::string text, error;
-    files::ProjectDocument defaults, document;
-    if (!files::readProjectFileText(file.getFullPathName().toStdString(), text, error)) return -1;
-    return files::readProjectText(text, defaults, document).ok ? document.music.tempo : -1;
-}
-
 struct RecoveryCopyOpened : testing::Test {
     // The recovery copy holding the work at 130, and the page moved on to 100.
     void SetUp() override {

@@ -3,12 +3,22 @@
 #include <memory>
 #include <string>
 
+#include "files/project/project_file.h"
+#include "files/project/project_json.h"
 #include "gui/project/project_files.h"
 #include "gui/support/message_loop.h"
 #include "gui/support/view_fixture.h"
 #include "support/temp_folder.h"
 
 namespace lr8::gui {
+
+// The tempo a project file holds; -1 when it does not read.
+inline double savedTempo(const juce::File& file) {
+    std::string text, error;
+    files::ProjectDocument defaults, document;
+    if (!files::readProjectFileText(file.getFullPathName().toStdString(), text, error)) return -1;
+    return files::readProjectText(text, defaults, document).ok ? document.music.tempo : -1;
+}
 
 // A quiet ProjectFiles on a headless model, its recovery folder in a fresh
 // temporary folder, the titles it sends kept in `title`. The model's store

@@ -312,13 +312,15 @@ TEST_F(FileActionsOnASlowDisk, SaveAsFromTheQuitsQuestionEndsWithinTheBoundWhate
         // newest work the storage file and the recovery copy hold: on the 6 s
         // disk the click, written while the question waited; on the 300 s
         // disk, where neither was ever written, the work before it, the
-        // click being in the project named. Either title is unmarked: on the
-        // 6 s disk the copies name the save, whose file now holds their work
-        // (and is named "Untitled" too); on the 300 s disk the fresh work is
-        // untitled.
+        // click being in the project named. On the 300 s disk the fresh work
+        // is untitled, unmarked. On the 6 s disk the title is unmarked where
+        // the copy taken names the save, whose file (named "Untitled" too)
+        // holds its work, and marked where the copy taken was written before
+        // the choice: which copy the quit's bound let the disk finish decides.
         const juce::File song = folder.getChildFile("disk/Untitled.lyrane");
         const juce::File temporary = song.getSiblingFile("Untitled.lyrane.tmp");
-        start("quit_save_as_" + std::to_string(flushMs), {0, false}, kMainTitle, true);
+        start("quit_save_as_" + std::to_string(flushMs), {0, false}, kMainTitle, true,
+              flushMs < 10000 ? kMainTitle + " *" : juce::String());
         ASSERT_FALSE(HasFatalFailure()) << said.loadFileAsString();
         EXPECT_TRUE(saysUnfinishedSavePutInPlace(song)) << said.loadFileAsString();
         EXPECT_EQ(projectActiveSlot(song), 2) << "the newest work";

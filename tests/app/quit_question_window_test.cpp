@@ -126,7 +126,17 @@ TEST_F(QuitQuestion, TheWorkIsKeptOnceTheCopiesHoldItWhateverTheNoteBesideThem) 
         << "the question never said the work is kept";
     std::printf("the question said the work is kept %.1f s after it asked; the note was %s\n",
                 secondsOf(Clock::now() - asked), noteUnderWay ? "still being written" : "written");
-    EXPECT_TRUE(noteUnderWay) << "it waited for the note";
+    // Where the storage file's last rename came after the note's, the work
+    // was kept only after the note was written: the order of the two writes,
+    // which the load decides, tells nothing then.
+    const juce::StringArray steps = linesOf(folder.getChildFile("slow_steps.txt"));
+    const auto lastRename = [&steps](const juce::String& ending) {
+        for (int i = steps.size(); --i >= 0;)
+            if (steps[i].startsWith("rename ") && steps[i].endsWith(ending)) return i;
+        return -1;
+    };
+    const bool storageLast = lastRename("/s.json.tmp") > lastRename("/state.json.tmp");
+    EXPECT_TRUE(noteUnderWay || storageLast) << "it waited for the note";
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     screenshot("question_kept_beside_the_note");
     ASSERT_TRUE(clickMiddleButton(kept)) << "Quit Anyway";

@@ -128,10 +128,15 @@ public:
 
     // The top-level window with this title, once it is mapped.
     std::optional<Window> waitForWindow(const std::string& title, int timeoutMs = kWindowShownMs) {
+        return waitForWindow(std::vector<std::string>{title}, timeoutMs);
+    }
+    // The same for a window with any of `titles`.
+    std::optional<Window> waitForWindow(const std::vector<std::string>& titles, int timeoutMs = kWindowShownMs) {
         if (!started()) return std::nullopt;
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < until) {
-            if (auto window = findWindow(DefaultRootWindow(display), title)) return window;
+            for (const std::string& title : titles)
+                if (auto window = findWindow(DefaultRootWindow(display), title)) return window;
             if (exited(0)) return std::nullopt;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }

@@ -126,7 +126,10 @@ struct OnASlowDisk : ::testing::Test {
     // Starts the program with its storage file on the disk, under a window
     // manager, with the page's window shown (as `title`) and still; `again`
     // starts it on what the last run left.
-    void start(const std::string& name, Disk disk, const juce::String& title = kMainTitle, bool again = false) {
+    // `orTitled`: another title the window may show instead, where what the
+    // disk was left holding decides between the two.
+    void start(const std::string& name, Disk disk, const juce::String& title = kMainTitle, bool again = false,
+               const juce::String& orTitled = {}) {
         const juce::File made = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile("slow_disk_" + name);
         if (!again) made.deleteRecursively();
         ASSERT_TRUE(made.getChildFile("disk").createDirectory());
@@ -154,7 +157,9 @@ struct OnASlowDisk : ::testing::Test {
         ASSERT_TRUE(userDirs.replaceWithText("XDG_DOCUMENTS_DIR=\"" + diskFolder.getFullPathName() + "\"\n"));
         program = startAnother(said);
         ASSERT_TRUE(program->started());
-        const auto window = program->waitForWindow(title.toStdString(), kShownMs);
+        std::vector<std::string> titles{title.toStdString()};
+        if (orTitled.isNotEmpty()) titles.push_back(orTitled.toStdString());
+        const auto window = program->waitForWindow(titles, kShownMs);
         ASSERT_TRUE(window) << program->state() << ": " << said.loadFileAsString();
         page = *window;
         windows = std::make_unique<test::ManagedWindows>(program->xDisplay());

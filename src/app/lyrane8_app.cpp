@@ -16,7 +16,7 @@
 #include "gui/page/lyrane_view.h"
 #include "gui/page/x_waiting_events.h"
 #include "gui/project/file_writes.h"
-#include "gui/project/keeping_notices.h"
+#include "gui/project/keeping/keeping_notices.h"
 #include "model/storage/temporary_path.h"
 #include "session/runtime/standard_error.h"
 #include "synths/slot/note_stage_probe.h"

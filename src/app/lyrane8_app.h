@@ -16,7 +16,7 @@
 #include "app/timing/timing_monitor.h"
 #include "app/window/main_window.h"
 #include "gui/dirty_hooks.h"
-#include "gui/project/quit_steps.h"
+#include "gui/project/keeping/quit_steps.h"
 #include "session/runtime/hand_over_thread.h"
 #include "session/runtime/priority_notice.h"
 #include "session/runtime/quit_budget.h"

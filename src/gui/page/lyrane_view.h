@@ -31,7 +31,7 @@
 #include "gui/sequencer/sets/sets_host.h"
 #include "gui/sequencer/twist/twist_host.h"
 #include "gui/panels/top_bar/clear_menu.h"
-#include "gui/project/keeping_notices.h"
+#include "gui/project/keeping/keeping_notices.h"
 #include "gui/project/project_files.h"
 #include "gui/view_context.h"
 #include "synths/bend_range.h"

@@ -3,7 +3,7 @@
 #include "gui/kit/box_owner.h"
 #include "gui/kit/desktop_chooser.h"
 #include "gui/look/lyrane_light.h"
-#include "gui/project/notice_place.h"
+#include "gui/project/keeping/notice_place.h"
 
 namespace lr8::gui {
 

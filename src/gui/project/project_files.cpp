@@ -10,7 +10,7 @@
 #include "gui/project/file_report_texts.h"
 #include "gui/project/file_writes.h"
 #include "gui/project/recent_projects.h"
-#include "gui/project/recovery_files.h"
+#include "gui/project/keeping/recovery_files.h"
 #include "session/runtime/quit_budget.h"
 #include "session/runtime/runtime_host.h"
 

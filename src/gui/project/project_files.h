@@ -17,13 +17,13 @@
 #include "gui/project/file_actions.h"
 #include "gui/project/file_dialogs.h"
 #include "gui/project/folder_opener.h"
-#include "gui/project/keeping_notices.h"
-#include "gui/project/newest_work.h"
-#include "gui/project/quit_keeping.h"
-#include "gui/project/quit_steps.h"
-#include "gui/project/recovery_files.h"
-#include "gui/project/recovery_writer.h"
-#include "gui/project/unfinished_writes.h"
+#include "gui/project/keeping/keeping_notices.h"
+#include "gui/project/keeping/newest_work.h"
+#include "gui/project/keeping/quit_keeping.h"
+#include "gui/project/keeping/quit_steps.h"
+#include "gui/project/keeping/recovery_files.h"
+#include "gui/project/keeping/recovery_writer.h"
+#include "gui/project/keeping/unfinished_writes.h"
 #include "gui/view_context.h"
 #include "session/lyrane.h"
 #include "session/runtime/session_saver.h"
@@ -290,7 +290,7 @@ private:
     // ---- the restore at start (project_files_restore.cpp)
     struct LeftAtStart;  // what the last run left of the work, as read
     LeftAtStart readWhatWasLeft();
-    // Decides which copy the page shows (gui/project/newest_work.h) and loads
+    // Decides which copy the page shows (gui/project/keeping/newest_work.h) and loads
     // it; a copy that does not load is passed over and the rule asked again.
     // The recovery copy's report, when it does not restore, goes to `unrestored`.
     StartDecision takeNewestWork(LeftAtStart& left, files::LoadReport& unrestored);

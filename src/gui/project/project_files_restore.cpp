@@ -6,10 +6,10 @@
 #include "files/project/project_json.h"
 #include "gui/kit/model_access.h"
 #include "gui/kit/utf8.h"
-#include "gui/project/newest_work.h"
+#include "gui/project/keeping/newest_work.h"
 #include "gui/project/project_files.h"
-#include "gui/project/recovery_files.h"
-#include "gui/project/unfinished_writes.h"
+#include "gui/project/keeping/recovery_files.h"
+#include "gui/project/keeping/unfinished_writes.h"
 #include "model/storage/project_of_work.h"
 #include "model/storage/stored_copy.h"
 #include "model/storage/temporary_path.h"
@@ -19,7 +19,7 @@
 
 // The start: what the last run left of the work is read, one rule decides
 // which copy the page shows and which project it belongs to
-// (gui/project/newest_work.h), and the start acts on it: loads that copy,
+// (gui/project/keeping/newest_work.h), and the start acts on it: loads that copy,
 // names its project, keeps what a write left unfinished, and says in one box
 // what the musician would not expect.
 namespace lr8::gui {
@@ -329,7 +329,7 @@ void ProjectFiles::takeCarriedParts(const files::ProjectDocument& document) {
 }
 
 // What the last run left is taken at the start: the newest copy of the work,
-// under the project that copy names (gui/project/newest_work.h). What the
+// under the project that copy names (gui/project/keeping/newest_work.h). What the
 // start took, where it is not the recovery copy as always, and what it kept
 // of writes left unfinished, is said in the start's one box.
 void ProjectFiles::restoreLastWork() {

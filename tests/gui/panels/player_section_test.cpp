@@ -142,7 +142,11 @@ TEST_F(PlayerSectionTest, TwoKeepsBehindASlowWriteKeepTwoPresets) {
     EXPECT_TRUE(runMessageLoopUntil([&] { return !actions.underWay(); }));
     stage.ctx.fileActions = nullptr;
 
-    EXPECT_EQ(player.keepNote.getText(), "Kept as \"" + juce::String(second) + "\"");
+    // Each file has its own writer: the two keeps are written side by side,
+    // and the note names the one whose write ended last.
+    const juce::String note = player.keepNote.getText();
+    EXPECT_TRUE(note == "Kept as \"" + juce::String(second) + "\"" || note == "Kept as \"" + juce::String(first) + "\"")
+        << note;
     files::Sound firstKept, secondKept;
     EXPECT_TRUE(files::readPresetFile(presets.path() / files::presetFileName(first), firstKept)) << first;
     EXPECT_TRUE(files::readPresetFile(presets.path() / files::presetFileName(second), secondKept)) << second;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "files/project/project_file.h"
-#include "gui/project/recovery_files.h"
+#include "gui/project/keeping/recovery_files.h"
 #include "gui/support/project_files_stage.h"
 #include "json/value.h"
 #include "support/largest_project.h"

@@ -6,7 +6,7 @@
 
 #include "files/project/project_file.h"
 #include "files/project/project_json.h"
-#include "gui/project/recovery_files.h"
+#include "gui/project/keeping/recovery_files.h"
 #include "gui/support/message_loop.h"
 #include "gui/support/project_files_stage.h"
 #include "json/value.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "files/project/project_document.h"
-#include "gui/project/unfinished_writes.h"
+#include "gui/project/keeping/unfinished_writes.h"
 #include "gui/support/project_files_stage.h"
 #include "support/locked_folder.h"
 #include "support/temp_folder.h"
@@ -17,11 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void putBytes(const fs::path& file, const std::string& bytes) {
+void placeBytes(const fs::path& file, const std::string& bytes) {
     juce::File(juce::String(file.string())).replaceWithText(juce::String::fromUTF8(bytes.c_str()));
 }
 
-std::string projectOf(double tempo) {
+std::string projectTextAt(double tempo) {
     files::ProjectDocument project;
     project.music.tempo = tempo;
     return std::move(project).toText();
@@ -47,8 +47,8 @@ TEST(StartLooksAtUnfinishedWrites, ATargetIsForgottenOnceLookedAtKeptOrNot) {
     const fs::path locked = temp.path() / "locked";
     fs::create_directories(locked);
     const fs::path song = locked / "song.lyrane";
-    putBytes(song, projectOf(120));
-    putBytes(song.string() + ".tmp", projectOf(130));
+    placeBytes(song, projectTextAt(120));
+    placeBytes(song.string() + ".tmp", projectTextAt(130));
     BegunWrites(recovery.getFullPathName().toStdString()).before(song.string());
     const lr8::test::LockedFolder held(locked);
     if (!held.holds()) GTEST_SKIP() << "this system lets the test lock no folder";

@@ -4,7 +4,7 @@
 
 #include "files/project/project_json.h"
 #include "files/sound/pad_params.h"
-#include "gui/project/recovery_files.h"
+#include "gui/project/keeping/recovery_files.h"
 #include "gui/support/message_loop.h"
 #include "gui/support/project_files_stage.h"
 #include "json/value.h"

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "gui/project/file_actions.h"
-#include "gui/project/quit_keeping.h"
-#include "gui/project/recovery_writer.h"
+#include "gui/project/keeping/quit_keeping.h"
+#include "gui/project/keeping/recovery_writer.h"
 #include "gui/support/message_loop.h"
 #include "session/runtime/hand_over_thread.h"
 #include "support/temp_folder.h"

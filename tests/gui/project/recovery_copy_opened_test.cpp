@@ -5,7 +5,7 @@
 #include "files/project/project_file.h"
 #include "files/project/project_json.h"
 #include "gui/project/recent_projects.h"
-#include "gui/project/recovery_files.h"
+#include "gui/project/keeping/recovery_files.h"
 #include "gui/support/project_files_stage.h"
 #include "session/runtime/runtime_host.h"
 

@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "gui/project/recovery_files.h"
+#include "gui/project/keeping/recovery_files.h"
 #include "gui/support/project_files_stage.h"
 #include "json/value.h"
 #include "support/busy_patterns.h"

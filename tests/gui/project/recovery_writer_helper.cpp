@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "gui/project/file_writes.h"
-#include "gui/project/recovery_files.h"
+#include "gui/project/keeping/recovery_files.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "files/project/project_document.h"
 #include "gui/project/file_writes.h"
-#include "gui/project/recovery_files.h"
-#include "gui/project/recovery_writer.h"
+#include "gui/project/keeping/recovery_files.h"
+#include "gui/project/keeping/recovery_writer.h"
 #include "support/temp_folder.h"
 
 namespace lr8::gui {

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "gui/project/unfinished_writes.h"
+#include "gui/project/keeping/unfinished_writes.h"
 #include "support/temp_folder.h"
 
 // The note of the files written is written by the file actions' writer and,

@@ -6,7 +6,7 @@
 #include "files/project/project_file.h"
 #include "files/project/project_json.h"
 #include "gui/page/lyrane_view.h"
-#include "gui/project/recovery_files.h"
+#include "gui/project/keeping/recovery_files.h"
 #include "selftest/steps/step_support.h"
 #include "session/runtime/runtime_host.h"
 

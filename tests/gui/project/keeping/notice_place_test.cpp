@@ -1,4 +1,4 @@
-#include "gui/project/notice_place.h"
+#include "gui/project/keeping/notice_place.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "gui/project/quit_keeping.h"
+#include "gui/project/keeping/quit_keeping.h"
 
 #include "gui/kit/utf8.h"
-#include "gui/project/keeping_notices.h"
+#include "gui/project/keeping/keeping_notices.h"
 
 namespace lr8::gui {
 

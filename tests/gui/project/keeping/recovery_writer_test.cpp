@@ -1,4 +1,4 @@
-#include "gui/project/recovery_writer.h"
+#include "gui/project/keeping/recovery_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "files/project/project_file.h"
 #include "gui/project/file_writes.h"
-#include "gui/project/recovery_files.h"
+#include "gui/project/keeping/recovery_files.h"
 #include "gui/support/message_loop.h"
 #include "gui/support/project_files_stage.h"
 #include "model/storage/durable_file.h"

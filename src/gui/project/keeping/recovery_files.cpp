@@ -1,4 +1,4 @@
-#include "gui/project/recovery_files.h"
+#include "gui/project/keeping/recovery_files.h"
 
 #include <filesystem>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "gui/project/quit_steps.h"
+#include "gui/project/keeping/quit_steps.h"
 
 #include "session/runtime/runtime_host.h"
 

@@ -1,4 +1,4 @@
-#include "gui/project/unfinished_writes.h"
+#include "gui/project/keeping/unfinished_writes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gui/project/recovery_writer.h"
+#include "gui/project/keeping/recovery_writer.h"
 
 #include <atomic>
 #include <mutex>
@@ -6,7 +6,7 @@
 
 #include "files/project/project_as_loaded.h"
 #include "gui/project/file_writes.h"
-#include "gui/project/recovery_files.h"
+#include "gui/project/keeping/recovery_files.h"
 #include "session/runtime/session_saver.h"
 
 namespace lr8::gui {

@@ -1,4 +1,4 @@
-#include "gui/project/quit_keeping.h"
+#include "gui/project/keeping/quit_keeping.h"
 
 #include <gtest/gtest.h>
 

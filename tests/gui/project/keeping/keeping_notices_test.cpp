@@ -1,4 +1,4 @@
-#include "gui/project/keeping_notices.h"
+#include "gui/project/keeping/keeping_notices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gui/project/newest_work.h"
+#include "gui/project/keeping/newest_work.h"
 
 namespace lr8::gui {
 

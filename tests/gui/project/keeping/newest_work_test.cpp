@@ -1,4 +1,4 @@
-#include "gui/project/newest_work.h"
+#include "gui/project/keeping/newest_work.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "files/project/project_file.h"
 #include "files/project/project_json.h"
-#include "gui/project/recovery_files.h"
-#include "gui/project/unfinished_writes.h"
+#include "gui/project/keeping/recovery_files.h"
+#include "gui/project/keeping/unfinished_writes.h"
 #include "gui/support/project_files_stage.h"
 #include "model/storage/key_value_storage.h"
 #include "model/storage/work_count.h"

@@ -120,8 +120,9 @@ TEST_F(PlayerSectionTest, KeepOnThePageWritesOffTheWindowAndNamesThePresetOnceWr
     stage.ctx.fileActions = nullptr;
 }
 
-// Two KEEPs, the sound changed between them, while a write ahead of them
-// holds the disk (a Save on a slow one): each keeps the sound of its press
+// Two KEEPs, the sound changed between them, while a write of another file
+// hangs (a Save on a slow one), which holds neither of them, each file having
+// its own writer: each keeps the sound of its press
 // under a name and in a file of its own, where the second took the first's
 // name, and its write the first's place, leaving one preset.
 TEST_F(PlayerSectionTest, TwoKeepsBehindASlowWriteKeepTwoPresets) {

@@ -167,6 +167,9 @@ struct FileActionsOnASlowDisk : OnASlowDisk {
         return h;
     }
 
+    // A close on a disk taking `flushMs` a flush, answered Save As... (below).
+    void saveAsFromTheQuitsQuestionEndsWithinTheBound(int flushMs);
+
     std::vector<std::int64_t> pressed;
 };
 
@@ -275,58 +278,63 @@ TEST_F(FileActionsOnASlowDisk, TheNotKeptBoxTakesNoKeyFromAMusicianHoldingOne) {
 // and the program ends within the bound begun at that Save, naming on
 // standard error what it could not write, on a 6 s disk as on one that
 // takes 300 s (where it used to wait for the write, or for ever).
-TEST_F(FileActionsOnASlowDisk, SaveAsFromTheQuitsQuestionEndsWithinTheBoundWhateverTheDisk) {
-    for (const int flushMs : {6000, 300000}) {
-        SCOPED_TRACE(flushMs);
-        start("quit_save_as_" + std::to_string(flushMs), {flushMs, false});
-        ASSERT_LT(clickPill(2), kClickShows);
-        std::this_thread::sleep_for(kCloseAfter);
-        closeWithKeys();
-        ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs))
-            << "neither asked nor ended: " << program->state();
-        ASSERT_FALSE(program->exited(0)) << "ended without asking: " << said.loadFileAsString();
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        screenshot("quit_save_as_question");
-        ASSERT_TRUE(clickFirstButton(kQuestion)) << "Save As...";
-        ASSERT_TRUE(waitFor([&] { return windows->titled("Save the project as").has_value(); }, kChooserShownMs));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        const auto answered = Clock::now();
-        ASSERT_TRUE(xdotool("key Return")) << "the chooser's Save";
-        const Clock::duration ended = endedAfter(answered);
-        std::printf("Save As... from the question on a %d s disk: ended %.1f s after the chooser's Save, %s\n",
-                    flushMs / 1000, secondsOf(ended), program->state().c_str());
-        EXPECT_LT(ended, kQuitEnds);
-        // The status follows the work: on the 6 s disk the storage file and
-        // the recovery copy hold the click, written while the question
-        // waited; on the 300 s disk no copy the next start takes does.
-        EXPECT_EQ(program->exitCode(), flushMs < 10000 ? 0 : 1) << program->state();
-        EXPECT_TRUE(saysNotWrittenAtTheEnd("Lyrane 8 ended",
-                                           "the file " + folder.getChildFile("disk/Untitled.lyrane").getFullPathName()))
-            << said.loadFileAsString();
-        EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
-        OnASlowDisk::ended();
+void FileActionsOnASlowDisk::saveAsFromTheQuitsQuestionEndsWithinTheBound(int flushMs) {
+    start("quit_save_as_" + std::to_string(flushMs), {flushMs, false});
+    ASSERT_LT(clickPill(2), kClickShows);
+    std::this_thread::sleep_for(kCloseAfter);
+    closeWithKeys();
+    ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs))
+        << "neither asked nor ended: " << program->state();
+    ASSERT_FALSE(program->exited(0)) << "ended without asking: " << said.loadFileAsString();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    screenshot("quit_save_as_question_" + juce::String(flushMs));
+    ASSERT_TRUE(clickFirstButton(kQuestion)) << "Save As...";
+    ASSERT_TRUE(waitFor([&] { return windows->titled("Save the project as").has_value(); }, kChooserShownMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto answered = Clock::now();
+    ASSERT_TRUE(xdotool("key Return")) << "the chooser's Save";
+    const Clock::duration ended = endedAfter(answered);
+    std::printf("Save As... from the question on a %d s disk: ended %.1f s after the chooser's Save, %s\n",
+                flushMs / 1000, secondsOf(ended), program->state().c_str());
+    EXPECT_LT(ended, kQuitEnds);
+    // The status follows the work: on the 6 s disk the storage file and
+    // the recovery copy hold the click, written while the question
+    // waited; on the 300 s disk no copy the next start takes does.
+    EXPECT_EQ(program->exitCode(), flushMs < 10000 ? 0 : 1) << program->state();
+    EXPECT_TRUE(saysNotWrittenAtTheEnd("Lyrane 8 ended",
+                                       "the file " + folder.getChildFile("disk/Untitled.lyrane").getFullPathName()))
+        << said.loadFileAsString();
+    EXPECT_TRUE(locksLeft().isEmpty()) << "left after the end: " << locksLeft().joinIntoString(", ");
+    OnASlowDisk::ended();
 
-        // The next start, on a quick disk, finds the save's temporary whole,
-        // puts it in place as the project (there was none) and names it; it
-        // was found by nothing, and Open did not list it. The page shows the
-        // newest work the storage file and the recovery copy hold: on the 6 s
-        // disk the click, written while the question waited; on the 300 s
-        // disk, where neither was ever written, the work before it, the
-        // click being in the project named. On the 300 s disk the fresh work
-        // is untitled, unmarked. On the 6 s disk the title is unmarked where
-        // the copy taken names the save, whose file (named "Untitled" too)
-        // holds its work, and marked where the copy taken was written before
-        // the choice: which copy the quit's bound let the disk finish decides.
-        const juce::File song = folder.getChildFile("disk/Untitled.lyrane");
-        const juce::File temporary = song.getSiblingFile("Untitled.lyrane.tmp");
-        start("quit_save_as_" + std::to_string(flushMs), {0, false}, kMainTitle, true,
-              flushMs < 10000 ? kMainTitle + " *" : juce::String());
-        ASSERT_FALSE(HasFatalFailure()) << said.loadFileAsString();
-        EXPECT_TRUE(saysUnfinishedSavePutInPlace(song)) << said.loadFileAsString();
-        EXPECT_EQ(projectActiveSlot(song), 2) << "the newest work";
-        EXPECT_FALSE(temporary.exists());
-        OnASlowDisk::ended();
-    }
+    // The next start, on a quick disk, finds the save's temporary whole,
+    // puts it in place as the project (there was none) and names it; it
+    // was found by nothing, and Open did not list it. The page shows the
+    // newest work the storage file and the recovery copy hold: on the 6 s
+    // disk the click, written while the question waited; on the 300 s
+    // disk, where neither was ever written, the work before it, the
+    // click being in the project named. On the 300 s disk the fresh work
+    // is untitled, unmarked. On the 6 s disk the title is unmarked where
+    // the copy taken names the save, whose file (named "Untitled" too)
+    // holds its work, and marked where the copy taken was written before
+    // the choice: which copy the quit's bound let the disk finish decides.
+    const juce::File song = folder.getChildFile("disk/Untitled.lyrane");
+    const juce::File temporary = song.getSiblingFile("Untitled.lyrane.tmp");
+    start("quit_save_as_" + std::to_string(flushMs), {0, false}, kMainTitle, true,
+          flushMs < 10000 ? kMainTitle + " *" : juce::String());
+    ASSERT_FALSE(HasFatalFailure()) << said.loadFileAsString();
+    EXPECT_TRUE(saysUnfinishedSavePutInPlace(song)) << said.loadFileAsString();
+    EXPECT_EQ(projectActiveSlot(song), 2) << "the newest work";
+    EXPECT_FALSE(temporary.exists());
+    OnASlowDisk::ended();
+}
+
+TEST_F(FileActionsOnASlowDisk, SaveAsFromTheQuitsQuestionEndsWithinTheBoundOnA6sDisk) {
+    saveAsFromTheQuitsQuestionEndsWithinTheBound(6000);
+}
+
+TEST_F(FileActionsOnASlowDisk, SaveAsFromTheQuitsQuestionEndsWithinTheBoundOnA300sDisk) {
+    saveAsFromTheQuitsQuestionEndsWithinTheBound(300000);
 }
 
 // "Unsaved changes" before New, answered Save, on a disk that takes 2 s a

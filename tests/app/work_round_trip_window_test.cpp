@@ -33,6 +33,7 @@ struct WorkRoundTrip : OnASlowDisk {
                projectActiveSlot(recovery) == slot ||
                projectActiveSlot(recovery.getSiblingFile("current.lyrane.tmp")) == slot;
     }
+    void endInTurn(const std::string& name, int first, int last);
 };
 
 enum class End { Close, SaveAsInTheQuestion, QuitAnyway, CancelThenClose, Signal, Kill };
@@ -45,40 +46,49 @@ struct Row {
     bool saveAsOnTheSlowDisk = false;  // the Save As too is written on it
 };
 
-TEST_F(WorkRoundTrip, EveryEndLeavesTheNewestWorkUnderItsOwnProject) {
-    const Row rows[] = {
-        {"close", 0, End::Close},
-        {"SIGTERM", 0, End::Signal, SIGTERM},
-        {"SIGINT", 0, End::Signal, SIGINT},
-        {"SIGHUP", 0, End::Signal, SIGHUP},
-        {"kill -9", 0, End::Kill},
-        {"close, Save As... in the question", 6000, End::SaveAsInTheQuestion},
-        {"close, Quit Anyway", 6000, End::QuitAnyway},
-        {"close, Cancel, close", 6000, End::CancelThenClose},
-        {"Save As on the slow disk, SIGTERM", 6000, End::Signal, SIGTERM, true},
-        {"SIGINT", 6000, End::Signal, SIGINT},
-        {"SIGHUP", 6000, End::Signal, SIGHUP},
-        {"kill -9", 6000, End::Kill},
-    };
-    constexpr int kRows = static_cast<int>(std::size(rows));
-    // Each project holds the slot before its row's change; the row's change
-    // is the next slot, which the next start must show.
-    const auto slotOf = [](int row) { return row < 0 ? 0 : row % 3 + 1; };
-    const auto nameOf = [](int row) { return juce::String("p") + juce::String(row); };
-    for (int row = 0; row <= kRows; ++row) {
-        SCOPED_TRACE(row < kRows ? juce::String(row) + ": " + rows[row].what + " on a " +
-                                       juce::String(rows[row].diskMs / 1000) + " s disk"
-                                 : juce::String("the last start"));
+// Every end a run can have, in turn. A row's number names its project and
+// picks the slot its change clicks (the next after the slot before it).
+const Row kRows[] = {
+    {"close", 0, End::Close},
+    {"SIGTERM", 0, End::Signal, SIGTERM},
+    {"SIGINT", 0, End::Signal, SIGINT},
+    {"SIGHUP", 0, End::Signal, SIGHUP},
+    {"kill -9", 0, End::Kill},
+    {"close, Save As... in the question", 6000, End::SaveAsInTheQuestion},
+    {"close, Quit Anyway", 6000, End::QuitAnyway},
+    {"close, Cancel, close", 6000, End::CancelThenClose},
+    {"Save As on the slow disk, SIGTERM", 6000, End::Signal, SIGTERM, true},
+    {"SIGINT", 6000, End::Signal, SIGINT},
+    {"SIGHUP", 6000, End::Signal, SIGHUP},
+    {"kill -9", 6000, End::Kill},
+};
+
+int slotOf(int row) { return row % 3 + 1; }
+juce::String nameOf(int row) { return juce::String("p") + juce::String(row); }
+
+// The rows [first, last) one after another on a folder of their own, from a
+// first start on nothing: each start after the first checks the end before
+// it and a Save of its work. A run of rows leaves two projects or more, so
+// that each Save is seen to write its own and no other. The runs are cases
+// of their own, which run beside each other.
+void WorkRoundTrip::endInTurn(const std::string& name, int first, int last) {
+    for (int row = first; row <= last; ++row) {
+        SCOPED_TRACE(row < last ? juce::String(row) + ": " + kRows[row].what + " on a " +
+                                      juce::String(kRows[row].diskMs / 1000) + " s disk"
+                                : juce::String("the last start"));
         const auto began = Clock::now();
-        start("round_trip", {0, false}, row == 0 ? kMainTitle : titleOf(nameOf(row - 1), true), row > 0);
-        ASSERT_FALSE(HasFatalFailure()) << "the start after " << rows[row - 1].what << " shows no window titled "
-                                        << titleOf(nameOf(row - 1), true) << ": " << said.loadFileAsString();
+        const bool again = row > first;
+        const juce::String title = again ? titleOf(nameOf(row - 1), true) : kMainTitle;
+        start(name, {0, false}, title, again);
+        ASSERT_FALSE(HasFatalFailure()) << "the start after " << (again ? kRows[row - 1].what : "nothing")
+                                        << " shows no window titled " << title << ": " << said.loadFileAsString();
         answerStartBoxes();
         focusThePage();
-        if (row > 0) {
+        if (again) {
             // A Save writes the newest work into its own project and no other.
             std::map<int, juce::String> before;
-            for (int other = 0; other < row - 1; ++other) before[other] = projectFile(nameOf(other)).loadFileAsString();
+            for (int other = first; other < row - 1; ++other)
+                before[other] = projectFile(nameOf(other)).loadFileAsString();
             ASSERT_TRUE(xdotool("key ctrl+s"));
             EXPECT_TRUE(
                 waitFor([&] { return projectActiveSlot(projectFile(nameOf(row - 1))) == slotOf(row - 1); }, kShownMs))
@@ -87,8 +97,8 @@ TEST_F(WorkRoundTrip, EveryEndLeavesTheNewestWorkUnderItsOwnProject) {
                 EXPECT_EQ(projectFile(nameOf(other)).loadFileAsString(), bytes)
                     << "a Save wrote " << nameOf(other).toStdString();
         }
-        if (row == kRows) break;
-        const Row& r = rows[row];
+        if (row == last) break;
+        const Row& r = kRows[row];
         if (r.saveAsOnTheSlowDisk) diskTakes(r.diskMs);
         saveAs(nameOf(row));
         ASSERT_LT(clickPill(slotOf(row)), kClickShows);
@@ -127,7 +137,7 @@ TEST_F(WorkRoundTrip, EveryEndLeavesTheNewestWorkUnderItsOwnProject) {
             }
         }
         if (!waitFor(gone, kEndedMs)) {
-            screenshot("round_trip_still_running");
+            screenshot(name + "_still_running");
             FAIL() << "still running: " << said.loadFileAsString();
         }
         std::printf("%s on a %d s disk: %s, the run took %.1f s\n", r.what, r.diskMs / 1000, program->state().c_str(),
@@ -136,6 +146,16 @@ TEST_F(WorkRoundTrip, EveryEndLeavesTheNewestWorkUnderItsOwnProject) {
         ended();
     }
 }
+
+TEST_F(WorkRoundTrip, ACloseAndSignalsOnAQuickDisk) { endInTurn("round_trip_quick_close", 0, 3); }
+
+TEST_F(WorkRoundTrip, AHangupAndAKillOnAQuickDisk) { endInTurn("round_trip_quick_kill", 3, 5); }
+
+TEST_F(WorkRoundTrip, EachAnswerToTheQuitsQuestionOnASlowDisk) { endInTurn("round_trip_question", 5, 8); }
+
+TEST_F(WorkRoundTrip, ASaveAsOnTheSlowDiskThenATerminateAndAnInterrupt) { endInTurn("round_trip_slow_signals", 8, 10); }
+
+TEST_F(WorkRoundTrip, AHangupAndAKillOnASlowDisk) { endInTurn("round_trip_slow_kill", 10, 12); }
 
 }  // namespace
 }  // namespace lr8::app

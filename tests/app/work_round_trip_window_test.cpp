@@ -151,9 +151,12 @@ TEST_F(WorkRoundTrip, ACloseAndSignalsOnAQuickDisk) { endInTurn("round_trip_quic
 
 TEST_F(WorkRoundTrip, AHangupAndAKillOnAQuickDisk) { endInTurn("round_trip_quick_kill", 3, 5); }
 
-TEST_F(WorkRoundTrip, EachAnswerToTheQuitsQuestionOnASlowDisk) { endInTurn("round_trip_question", 5, 8); }
+TEST_F(WorkRoundTrip, SaveAsAndQuitAnywayInTheQuitsQuestionOnASlowDisk) { endInTurn("round_trip_question", 5, 7); }
 
-TEST_F(WorkRoundTrip, ASaveAsOnTheSlowDiskThenATerminateAndAnInterrupt) { endInTurn("round_trip_slow_signals", 8, 10); }
+// The Save As on the slow disk follows a project the question's Cancel left.
+TEST_F(WorkRoundTrip, CancelInTheQuestionThenASaveAsOnTheSlowDiskAndSignals) {
+    endInTurn("round_trip_slow_signals", 7, 10);
+}
 
 TEST_F(WorkRoundTrip, AHangupAndAKillOnASlowDisk) { endInTurn("round_trip_slow_kill", 10, 12); }
 

@@ -38,9 +38,12 @@ deps: ## installs what building and testing need (only what is missing)
 
 build: deps ## builds everything in build/: the program, tests, tools, benchmarks
 	@$(call CONFIGURE,$(BUILD))
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS) --target all benchmarks
 
-test: build ## builds everything and runs every test with ctest
+# The benchmarks are measured, not tested: make test leaves them to make bench.
+test: deps ## builds the program, tests and tools and runs every test with ctest
+	@$(call CONFIGURE,$(BUILD))
+	@cmake --build $(BUILD) -j $(JOBS)
 	@$(call RESOURCES,$(BUILD)) && $(call TESTS_IN,$(BUILD)) $(call CTEST,$(BUILD))
 
 # Builds only the program (not the tests) and starts it; ARGS are passed on,
@@ -122,7 +125,9 @@ drum-onsets: deps ## a slot note and a kick of one step heard within 1 ms (not i
 	@tools/drum_onsets/drum_onsets.py --program $(PROGRAM) --session-tool $(BUILD)/tools/lyrane8_onset_session \
 		$(DRUM_ONSETS_ARGS)
 
-bench: build ## runs the benchmarks
+bench: deps ## builds and runs the benchmarks
+	@$(call CONFIGURE,$(BUILD))
+	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/*_bench; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
 # Any report ends a sanitizer run: a leak in our own frames too (tests/sanitizers holds

@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   cmake ninja-build g++ make pkg-config xz-utils
+  lld                # links in under half the default linker's time (the build falls back without it)
   libgtest-dev libgmock-dev libbenchmark-dev
   newlib-source      # carries the fdlibm sources
   # JUCE's module sources and what its audio, MIDI and window code build on

@@ -122,7 +122,8 @@ std::optional<KeepingNotices::Write> ProjectFiles::longestWriteUnderWay(bool unk
     std::optional<KeepingNotices::Write> longest;
     if (const auto storage = context->core->storageWriting();
         storage && !(unkeptOnly && context->core->storageHoldsTheWork()))
-        longest = KeepingNotices::Write{Place::Storage, context->core->storagePath, ms(storage->runFor), storage->round};
+        longest =
+            KeepingNotices::Write{Place::Storage, context->core->storagePath, ms(storage->runFor), storage->round};
     if (const auto copy = recovery->writing();
         copy && !(unkeptOnly && recoveryHoldsTheWork()) && (!longest || ms(copy->runFor) > longest->runMs))
         longest = KeepingNotices::Write{Place::Recovery, recovery->copyFile().getFullPathName().toStdString(),

@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "gui/page/keyboard_texts.h"
-#include "gui/sequencer/editors/energy_editor.h"
 #include "gui/project/keeping/recovery_files.h"
+#include "gui/sequencer/editors/energy_editor.h"
 #include "gui/support/message_loop.h"
 #include "gui/support/page_fixture.h"
 #include "gui/support/project_files_stage.h"
@@ -108,8 +108,8 @@ TEST(LyraneViewRefresh, TheNoticeLineSaysTheWorkIsNotKeptOnlyWhereNoCopyHoldsIt)
     const TopSection& top = f.view->getTopSection();
     const juce::File copy = files.recoveryFolder.getChildFile(kRecoveryProjectName);
     ASSERT_TRUE(files.recoveryFolder.createDirectory());
-    const std::string note = files.recoveryFolder.getChildFile(kRecoveryStateName).getFullPathName().toStdString() +
-                             ".tmp";
+    const std::string note =
+        files.recoveryFolder.getChildFile(kRecoveryStateName).getFullPathName().toStdString() + ".tmp";
     ASSERT_TRUE(test::makeFifo(note));
     const auto setTempo = [&f](double bpm) {
         const std::lock_guard<app::ModelLock> lock(f.model().lock);
@@ -122,8 +122,7 @@ TEST(LyraneViewRefresh, TheNoticeLineSaysTheWorkIsNotKeptOnlyWhereNoCopyHoldsIt)
     ASSERT_TRUE(runMessageLoopUntil(
         [&] {
             const std::optional<KeepingNotices::Write> writing = files.writeUnderWay();
-            return savedTempo(copy) == 131 && writing &&
-                   writing->runMs >= KeepingNotices::kUnansweredSaidAfterMs + 100;
+            return savedTempo(copy) == 131 && writing && writing->runMs >= KeepingNotices::kUnansweredSaidAfterMs + 100;
         },
         20000))
         << "the copy never held the work while its note was being written";

@@ -28,8 +28,8 @@ struct CountingHooks : DirtyHooks {
 struct PageFixture {
     explicit PageFixture(std::optional<std::string> storedOctave = std::nullopt, const std::string& storagePath = {}) {
         initialiseJuceForTests();
-        host = std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(48000.0, 120.0), storagePath,
-                                                  &hooks);
+        host =
+            std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(48000.0, 120.0), storagePath, &hooks);
         if (storedOctave) host->storage->set(octaveKey(), *storedOctave);
         view = std::make_unique<LyraneView>(
             host.get(), &hooks, nullptr, [] { return 0.0; }, [] { return 0.0f; }, [] { return juce::String(); });

@@ -95,6 +95,56 @@ TEST_F(QuitQuestion, ItsSaveAsBeginsAtOnceBesideAWriteThatHangs) {
     EXPECT_FALSE(q.getSiblingFile("q.lyrane.tmp").exists());
 }
 
+// A disk that takes 6 s a flush and a rename, the start's writes over: slot
+// 2, and the window closed 3 s later, as the musician closed it. The
+// question comes at the quit's bound, where the storage file's write has
+// its temporary whole (flushed) with slot 2 and its move into place is
+// under way: a copy the next start takes holds the work, so the question
+// names only what is not written and says where the work is kept, and
+// Quit Anyway ends with status 0 (the question said "the work since it was
+// last kept is lost", and the quit ended with status 1). The next start,
+// on a quick disk, shows slot 2, which its storage file then holds.
+TEST_F(QuitQuestion, ItCountsTheWorkTheStorageFilesTemporaryHoldsAsKept) {
+    start("kept_in_the_temporary", {0, false});
+    ASSERT_TRUE(diskAtRest()) << "the disk never came to rest";
+    diskTakes(6000);
+    ASSERT_LT(clickPill(2), kClickShows);
+    std::this_thread::sleep_for(kCloseAfter);
+    closeWithKeys();
+    const juce::File temporary = storage.getSiblingFile("s.json.tmp");
+    ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs))
+        << program->state();
+    ASSERT_FALSE(program->exited(0)) << "the writes under way ended within the bound: " << said.loadFileAsString();
+    // What the disk holds as the question comes: a whole copy the next start takes.
+    const int inTheFile = storedActiveSlot();
+    const int inTheTemporary = activeSlotStoredIn(temporary);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it paint
+    screenshot("question_kept_in_the_temporary");
+    std::printf("as the question came, the storage file held slot %d, its temporary slot %d, the recovery copy %d\n",
+                inTheFile, inTheTemporary, recoveredActiveSlot());
+    EXPECT_TRUE(inTheFile == 2 || inTheTemporary == 2) << "the storage file's write of the click never got that far";
+
+    // Quit Anyway, whether or not the question has said meanwhile that all is written.
+    ASSERT_TRUE(clickMiddleButton(windows->titled(kQuestion) ? kQuestion : juce::String("Your work is kept")));
+    const Clock::duration took = endedAfter(Clock::now());
+    std::printf("Quit Anyway: %s %.1f s later\nstandard error:\n%s\n", program->state().c_str(), secondsOf(took),
+                said.loadFileAsString().toRawUTF8());
+    EXPECT_LT(took, kQuitEnds);
+    EXPECT_EQ(program->exitCode(), 0) << said.loadFileAsString();
+    EXPECT_FALSE(said.loadFileAsString().contains("without keeping the work")) << said.loadFileAsString();
+    std::printf("after the quit the storage file held slot %d, its temporary slot %d, the recovery copy %d\n",
+                storedActiveSlot(), activeSlotStoredIn(temporary), recoveredActiveSlot());
+    ended();
+
+    const juce::String shown = startAgainAndEnd({kMainTitle + " *", kMainTitle});
+    std::printf("the next start showed \"%s\"; its storage file holds slot %d; the recovery copy %d\n",
+                shown.toRawUTF8(), storedActiveSlot(), recoveredActiveSlot());
+    EXPECT_EQ(shown, kMainTitle + " *") << said.loadFileAsString();
+    EXPECT_EQ(storedActiveSlot(), 2) << "the next start did not show the newest work";
+    EXPECT_FALSE(temporary.exists()) << "taken, the temporary is the storage file now";
+    EXPECT_EQ(program->exitCode(), 0) << said.loadFileAsString();
+}
+
 // A disk that takes 6 s a flush and a rename: slot 2, Save As s, close. The
 // question follows the disk: once the recovery copy is in place and the
 // storage file holds the work it says "Your work is kept", while the note

@@ -329,8 +329,12 @@ struct OnASlowDisk : ::testing::Test {
     }
 
     // The active slot the storage file's session holds, or -1.
-    int storedActiveSlot() const {
-        const juce::var stored = juce::JSON::parse(storage);
+    int storedActiveSlot() const { return activeSlotStoredIn(storage); }
+
+    // The active slot the session in a copy of the storage file (the file,
+    // or its temporary) holds; -1 where it is not whole.
+    static int activeSlotStoredIn(const juce::File& copy) {
+        const juce::var stored = juce::JSON::parse(copy);
         const juce::var session = juce::JSON::parse(stored.getProperty("v3-bench:lyrane8.session", {}).toString());
         return session.getProperty("activeSlot", -1);
     }

@@ -159,7 +159,9 @@ void LyraneView::buildProjectFiles() {
             // from the page, ends no held note and eats no click.
             if (!projectFiles->quiet) showNotice(juce::MessageBoxIconType::WarningIcon, heading, message);
         },
-        [files = projectFiles.get()] { return files->writeUnderWay(); });
+        // The line says the work is not kept only where the quit's question
+        // would: a write still under way whose copy holds the work keeps it.
+        [files = projectFiles.get()] { return files->unkeptWriteUnderWay(); });
 }
 
 void LyraneView::pushTitle() {

@@ -153,6 +153,12 @@ public:
     // Any thread, never waits on the disk: the write of the work (the
     // storage file's, the recovery copy's) that has run longest now.
     std::optional<KeepingNotices::Write> writeUnderWay() const;
+    // Message thread: the same, of the places whose copy on the disk does not
+    // hold the work yet. A place whose copy holds it keeps it, however long
+    // the rest of its write runs (the note beside the recovery copy, the
+    // storage file's temporary moved into place): the quit's question judges
+    // so, and the page's notice line says no other.
+    std::optional<KeepingNotices::Write> unkeptWriteUnderWay() const;
     // Message thread: judges the title from the work as it is now, without
     // the writer (a write of it is stuck on the disk).
     void judgeTitleNow();
@@ -329,6 +335,9 @@ private:
     std::uint64_t firstSnapshotOfTheWork = 0;
     // Whether the recovery copy in place holds the work handed last.
     bool recoveryHoldsTheWork() const;
+    // The write of the work that has run longest now, leaving out, with
+    // `unkeptOnly`, a place whose copy holds the work.
+    std::optional<KeepingNotices::Write> longestWriteUnderWay(bool unkeptOnly) const;
     std::uint64_t titleSnapshot = 0;     // the snapshot the title was judged by
     std::uint64_t lastCaptureCount = 0;  // the work count of the last capture made here
     // Gone with this object, so that an outcome posted after it finds it gone.

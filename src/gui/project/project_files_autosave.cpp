@@ -110,15 +110,22 @@ void ProjectFiles::judgeTitleNow() {
     titleFor(text);
 }
 
-std::optional<KeepingNotices::Write> ProjectFiles::writeUnderWay() const {
+std::optional<KeepingNotices::Write> ProjectFiles::writeUnderWay() const { return longestWriteUnderWay(false); }
+
+std::optional<KeepingNotices::Write> ProjectFiles::unkeptWriteUnderWay() const { return longestWriteUnderWay(true); }
+
+std::optional<KeepingNotices::Write> ProjectFiles::longestWriteUnderWay(bool unkeptOnly) const {
     using Place = WorkKeeping::Place;
     const auto ms = [](app::HandOverThread::Clock::duration d) {
         return std::chrono::duration<double, std::milli>(d).count();
     };
     std::optional<KeepingNotices::Write> longest;
-    if (const auto storage = context->core->storageWriting())
-        longest = KeepingNotices::Write{Place::Storage, context->core->storagePath, ms(storage->runFor), storage->round};
-    if (const auto copy = recovery->writing(); copy && (!longest || ms(copy->runFor) > longest->runMs))
+    if (const auto storage = context->core->storageWriting();
+        storage && !(unkeptOnly && context->core->storageHoldsTheWork()))
+        longest =
+            KeepingNotices::Write{Place::Storage, context->core->storagePath, ms(storage->runFor), storage->round};
+    if (const auto copy = recovery->writing();
+        copy && !(unkeptOnly && recoveryHoldsTheWork()) && (!longest || ms(copy->runFor) > longest->runMs))
         longest = KeepingNotices::Write{Place::Recovery, recovery->copyFile().getFullPathName().toStdString(),
                                         ms(copy->runFor), copy->round};
     return longest;

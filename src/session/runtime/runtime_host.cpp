@@ -152,7 +152,7 @@ HandOverThread::Progress RuntimeHost::keeping() const {
     // The work is kept where the copy the next start takes holds it: the
     // temporary a round wrote whole keeps it though its move into place
     // failed or did not end.
-    if (progress.written && progress.trouble && saver->holdsTheWork()) progress.trouble.reset();
+    if (progress.written && progress.trouble && storageHoldsTheWork()) progress.trouble.reset();
     return progress;
 }
 

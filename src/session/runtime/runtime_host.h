@@ -75,6 +75,10 @@ public:
     // quit under way stops waiting, or past quit_budget::kWrites,
     // counts as done and not written: it did not finish in time.
     HandOverThread::Progress keeping() const;
+    // Any thread, never waits on the disk: whether a whole copy the next
+    // start takes (the storage file, or the temporary its write left)
+    // holds the session handed over last (SessionSaver::holdsTheWork).
+    bool storageHoldsTheWork() const { return saver->holdsTheWork(); }
 
     // Any thread, never waits on the disk: how long the storage file's
     // write under way has run; nothing while none runs.

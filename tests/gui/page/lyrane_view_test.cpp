@@ -7,10 +7,15 @@
 #include <functional>
 
 #include "gui/page/keyboard_texts.h"
+#include "gui/project/keeping/recovery_files.h"
 #include "gui/sequencer/editors/energy_editor.h"
+#include "gui/support/message_loop.h"
 #include "gui/support/page_fixture.h"
+#include "gui/support/project_files_stage.h"
 #include "gui/support/view_fixture.h"
 #include "selftest/tools/snapshot.h"
+#include "support/fifo.h"
+#include "support/temp_folder.h"
 
 namespace lr8::gui {
 namespace {
@@ -87,6 +92,54 @@ TEST(LyraneViewRefresh, TheNoticeLineSaysWhatPlaysAndWhatIsNotKept) {
     f.view->takeKeepingNews();
     EXPECT_EQ(top.notice(), "Your work is kept again in /w/s.json");
     EXPECT_FALSE(top.noticeIsTrouble());
+}
+
+// The line judges the work as the quit's question does: while the recovery
+// copy in place holds the work, the note written beside it, which the disk
+// does not answer (a FIFO nobody reads), leaves the line quiet (it said "Your
+// work is not kept yet" while the question said "Your work is kept"); once
+// the work moves on past what the copy holds, the line says it is not kept.
+TEST(LyraneViewRefresh, TheNoticeLineSaysTheWorkIsNotKeptOnlyWhereNoCopyHoldsIt) {
+    const test::TempFolder temp;
+    const juce::File folder(juce::String(temp.path().string()));
+    PageFixture f(std::nullopt, folder.getChildFile("s.json").getFullPathName().toStdString());
+    ProjectFiles& files = f.view->getProjectFiles();
+    files.quiet = true;  // no box in a headless test
+    const TopSection& top = f.view->getTopSection();
+    const juce::File copy = files.recoveryFolder.getChildFile(kRecoveryProjectName);
+    ASSERT_TRUE(files.recoveryFolder.createDirectory());
+    const std::string note =
+        files.recoveryFolder.getChildFile(kRecoveryStateName).getFullPathName().toStdString() + ".tmp";
+    ASSERT_TRUE(test::makeFifo(note));
+    const auto setTempo = [&f](double bpm) {
+        const std::lock_guard<app::ModelLock> lock(f.model().lock);
+        f.model().setTempo(bpm);
+    };
+
+    // A save names the project: the copy is written, then the note naming it hangs.
+    setTempo(131);
+    ASSERT_TRUE(files.saveProject(folder.getChildFile("song.lyrane"))) << files.status;
+    ASSERT_TRUE(runMessageLoopUntil(
+        [&] {
+            const std::optional<KeepingNotices::Write> writing = files.writeUnderWay();
+            return savedTempo(copy) == 131 && writing && writing->runMs >= KeepingNotices::kUnansweredSaidAfterMs + 100;
+        },
+        20000))
+        << "the copy never held the work while its note was being written";
+    f.view->takeKeepingNews();
+    EXPECT_FALSE(top.noticeIsTrouble()) << top.notice();
+    EXPECT_FALSE(top.notice().contains("not kept")) << top.notice();
+
+    // The work moves on; the copy's writer still waits on the note.
+    setTempo(132);
+    files.judgeTitleNow();
+    f.view->takeKeepingNews();
+    EXPECT_TRUE(top.notice().startsWith("Your work is not kept yet: the disk has not answered for ")) << top.notice();
+    EXPECT_TRUE(top.notice().endsWith("(the recovery copy " + copy.getFullPathName() + ")")) << top.notice();
+    EXPECT_TRUE(top.noticeIsTrouble());
+
+    ASSERT_TRUE(test::drainUntil(note, [&] { return !files.writeUnderWay() && savedTempo(copy) == 132; }))
+        << "the disk answered, and the newest work was never written";
 }
 
 TEST(LyraneViewLayout, ThePageFollowsTheFoldOutsAndTheAutomationPanel) {

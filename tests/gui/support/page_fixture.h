@@ -23,11 +23,13 @@ struct CountingHooks : DirtyHooks {
 };
 
 // The page on a runtime host that is never started (no timers, no audio, no
-// storage file) with computer keys that are down while the test says so.
+// storage file unless `storagePath` names one) with computer keys that are
+// down while the test says so.
 struct PageFixture {
-    explicit PageFixture(std::optional<std::string> storedOctave = std::nullopt) {
+    explicit PageFixture(std::optional<std::string> storedOctave = std::nullopt, const std::string& storagePath = {}) {
         initialiseJuceForTests();
-        host = std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(48000.0, 120.0), "", &hooks);
+        host =
+            std::make_unique<app::RuntimeHost>(std::make_shared<mix::AudioEngine>(48000.0, 120.0), storagePath, &hooks);
         if (storedOctave) host->storage->set(octaveKey(), *storedOctave);
         view = std::make_unique<LyraneView>(
             host.get(), &hooks, nullptr, [] { return 0.0; }, [] { return 0.0f; }, [] { return juce::String(); });

@@ -30,7 +30,8 @@ public:
     using Say = std::function<void(const juce::String& line)>;
     using Tell = std::function<void(const juce::String& title, const juce::String& message)>;
 
-    // The write of the work that has run longest now, if one runs.
+    // The write that has run longest now of a place whose copy does not
+    // hold the work yet, if one runs.
     struct Write {
         WorkKeeping::Place place = WorkKeeping::Place::Storage;
         std::string path;

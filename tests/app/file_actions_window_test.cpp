@@ -283,12 +283,12 @@ void FileActionsOnASlowDisk::saveAsFromTheQuitsQuestionEndsWithinTheBound(int fl
     ASSERT_LT(clickPill(2), kClickShows);
     std::this_thread::sleep_for(kCloseAfter);
     closeWithKeys();
-    ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs))
+    ASSERT_TRUE(waitFor([&] { return !shownQuestion().isEmpty() || program->exited(0); }, kEndedMs))
         << "neither asked nor ended: " << program->state();
     ASSERT_FALSE(program->exited(0)) << "ended without asking: " << said.loadFileAsString();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     screenshot("quit_save_as_question_" + juce::String(flushMs));
-    ASSERT_TRUE(clickFirstButton(kQuestion)) << "Save As...";
+    ASSERT_TRUE(clickFirstButton(shownQuestion())) << "Save As...";
     ASSERT_TRUE(waitFor([&] { return windows->titled("Save the project as").has_value(); }, kChooserShownMs));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto answered = Clock::now();
@@ -650,21 +650,21 @@ TEST_F(FileActionsOnASlowDisk, AFailedSaveAsFromTheQuitsQuestionIsSaidAndAskedAg
     ASSERT_TRUE(clickMiddleButton(kNotKept)) << "OK";
     ASSERT_TRUE(waitFor([this] { return !windows->titled(kNotKept).has_value(); }, kShownMs)) << "the notice stays";
     closeWithKeys();
-    ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs))
+    ASSERT_TRUE(waitFor([&] { return !shownQuestion().isEmpty() || program->exited(0); }, kEndedMs))
         << "neither asked nor ended: " << program->state();
     ASSERT_FALSE(program->exited(0)) << "ended without asking: " << said.loadFileAsString();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(clickFirstButton(kQuestion)) << "Save As...";
+    ASSERT_TRUE(clickFirstButton(shownQuestion())) << "Save As...";
     ASSERT_TRUE(choose("Save the project as"));
     const juce::String line = "the work is not kept: could not write the file " +
                               folder.getChildFile("disk/Untitled.lyrane").getFullPathName() + " (";
     ASSERT_TRUE(waitFor([&] { return hasLineStarting(said, line, "; the quit asks again"); }, kEndedMs))
         << said.loadFileAsString();
-    ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs));
+    ASSERT_TRUE(waitFor([&] { return !shownQuestion().isEmpty() || program->exited(0); }, kEndedMs));
     ASSERT_FALSE(program->exited(0)) << "the failed Save As passed for written: " << said.loadFileAsString();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     screenshot("quit_save_as_refused_asked_again");
-    ASSERT_TRUE(clickMiddleButton(kQuestion)) << "Quit Anyway";
+    ASSERT_TRUE(clickMiddleButton(shownQuestion())) << "Quit Anyway";
     endedAfter(Clock::now());
     // The storage file's temporary, written whole before its refused move,
     // holds the work the next start takes: it is kept.

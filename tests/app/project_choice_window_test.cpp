@@ -61,7 +61,7 @@ TEST_F(ProjectChoice, ASaveAsEndingBehindTheQuitsQuestionIsTheProjectAtTheNextSt
     turnTheTempo();
     std::this_thread::sleep_for(3500ms);
     closeWithKeys();
-    ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs));
+    ASSERT_TRUE(waitFor([&] { return !shownQuestion().isEmpty() || program->exited(0); }, kEndedMs));
     ASSERT_FALSE(program->exited(0)) << "ended without asking: " << said.loadFileAsString();
     ASSERT_TRUE(waitFor([&] { return tempoIn(projectFile("b")) > 0; }, kEndedMs)) << "b was never written";
     std::this_thread::sleep_for(500ms);

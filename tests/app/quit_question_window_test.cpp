@@ -12,7 +12,7 @@ struct QuitQuestion : OnASlowDisk {
     // Clicks the question's first button (Save As...) once it shows, types
     // `name` into the chooser and takes it; the moment it was taken.
     std::optional<Clock::time_point> saveAsFromTheQuestion(const juce::String& name) const {
-        if (!waitFor([&] { return windows->titled(kQuestion).has_value(); }, kEndedMs)) return std::nullopt;
+        if (!waitFor([&] { return !shownQuestion().isEmpty(); }, kEndedMs)) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(500));  // shown, it takes clicks
         screenshot("question_" + name);
         if (!answerQuestion(1)) return std::nullopt;
@@ -112,7 +112,7 @@ TEST_F(QuitQuestion, ItCountsTheWorkTheStorageFilesTemporaryHoldsAsKept) {
     std::this_thread::sleep_for(kCloseAfter);
     closeWithKeys();
     const juce::File temporary = storage.getSiblingFile("s.json.tmp");
-    ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs))
+    ASSERT_TRUE(waitFor([&] { return !shownQuestion().isEmpty() || program->exited(0); }, kEndedMs))
         << program->state();
     ASSERT_FALSE(program->exited(0)) << "the writes under way ended within the bound: " << said.loadFileAsString();
     // What the disk holds as the question comes: a whole copy the next start takes.
@@ -123,9 +123,11 @@ TEST_F(QuitQuestion, ItCountsTheWorkTheStorageFilesTemporaryHoldsAsKept) {
     std::printf("as the question came, the storage file held slot %d, its temporary slot %d, the recovery copy %d\n",
                 inTheFile, inTheTemporary, recoveredActiveSlot());
     EXPECT_TRUE(inTheFile == 2 || inTheTemporary == 2) << "the storage file's write of the click never got that far";
+    // Its title says so too, once it has looked at the disk again.
+    EXPECT_TRUE(waitFor([&] { return shownQuestion() != kQuestion; }, kShownMs)) << "titled: " << kQuestion;
 
     // Quit Anyway, whether or not the question has said meanwhile that all is written.
-    ASSERT_TRUE(clickMiddleButton(windows->titled(kQuestion) ? kQuestion : juce::String("Your work is kept")));
+    ASSERT_TRUE(clickMiddleButton(shownQuestion().isEmpty() ? juce::String("Your work is kept") : shownQuestion()));
     const Clock::duration took = endedAfter(Clock::now());
     std::printf("Quit Anyway: %s %.1f s later\nstandard error:\n%s\n", program->state().c_str(), secondsOf(took),
                 said.loadFileAsString().toRawUTF8());
@@ -161,7 +163,7 @@ TEST_F(QuitQuestion, TheWorkIsKeptOnceTheCopiesHoldItWhateverTheNoteBesideThem) 
     ASSERT_LT(clickPill(2), kClickShows);
     ASSERT_NO_FATAL_FAILURE(saveAs("s"));
     closeWithKeys();
-    ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs))
+    ASSERT_TRUE(waitFor([&] { return !shownQuestion().isEmpty() || program->exited(0); }, kEndedMs))
         << program->state();
     ASSERT_FALSE(program->exited(0)) << "the writes under way ended within the bound: " << said.loadFileAsString();
     const auto asked = Clock::now();

@@ -71,6 +71,8 @@ inline constexpr double kButtonRowBottom = 0.95;
 inline constexpr int kButtonHalfHeight = 14;
 inline const juce::String kMainTitle = "Lyrane 8 - Untitled";
 inline const juce::String kQuestion = "Your work could not be kept";
+// Its title where a copy holds the work though another file was not written.
+inline const juce::String kQuestionKeptElsewhere = "Your work is kept, but not every file was written";
 inline const juce::String kNotKept = "Your work is not being kept";
 
 // The boxes a start may show, each answered by its one button.
@@ -244,6 +246,14 @@ struct OnASlowDisk : ::testing::Test {
             kRestWithinMs);
     }
 
+    // The title of the quit's question shown now, whichever copy holds the
+    // work; empty while none is shown.
+    juce::String shownQuestion() const {
+        for (const juce::String& title : {kQuestion, kQuestionKeptElsewhere})
+            if (windows->titled(title)) return title;
+        return {};
+    }
+
     // Clicks the middle button of the box with this title (of one, its only
     // button; of three, the second).
     bool clickMiddleButton(const juce::String& title) const {
@@ -292,7 +302,7 @@ struct OnASlowDisk : ::testing::Test {
 
     // Clicks the question's button: 1, 2 or 3 from the left.
     bool answerQuestion(int button) const {
-        const auto box = windows->titled(kQuestion);
+        const auto box = windows->titled(shownQuestion());
         if (!box) return false;
         const juce::Rectangle<int> bounds = windows->bounds(*box);
         const int row = bounds.getY() + static_cast<int>(bounds.getHeight() * kButtonRowBottom) - kButtonHalfHeight;

@@ -124,7 +124,7 @@ TEST_F(OnASlowDisk, AClickClosedAtOnceIsKeptWithoutAskingOnADiskThatTakesTwoSeco
     ASSERT_LT(clickPill(2), kClickShows);
     const auto closed = Clock::now();
     closeWithKeys();
-    ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs))
+    ASSERT_TRUE(waitFor([&] { return !shownQuestion().isEmpty() || program->exited(0); }, kEndedMs))
         << "neither asked nor ended: " << program->state();
     const Clock::duration ended = Clock::now() - closed;
     juce::StringArray steps = recoverySteps();
@@ -161,7 +161,7 @@ TEST_F(OnASlowDisk, AClosedWindowAsksWithinTheBoundAndAStartMeanwhileWaitsForThe
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const juce::File secondSaid = folder.getChildFile("second-stderr.txt");
     const std::unique_ptr<test::RunningProgram> second = startAnother(secondSaid);
-    ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs))
+    ASSERT_TRUE(waitFor([&] { return !shownQuestion().isEmpty() || program->exited(0); }, kEndedMs))
         << "neither asked nor ended: " << program->state();
     const Clock::duration asked = Clock::now() - closed;
     std::printf("closed on a disk taking 6 s a flush and a rename: %s after %.1f s\n",
@@ -173,8 +173,8 @@ TEST_F(OnASlowDisk, AClosedWindowAsksWithinTheBoundAndAStartMeanwhileWaitsForThe
     screenshot("question");
 
     const auto answered = Clock::now();
-    ASSERT_TRUE(clickMiddleButton(kQuestion)) << "Quit Anyway";
-    ASSERT_TRUE(waitFor([&] { return !windows->titled(kQuestion).has_value(); }, kEndedMs)) << "the question stays";
+    ASSERT_TRUE(clickMiddleButton(shownQuestion())) << "Quit Anyway";
+    ASSERT_TRUE(waitFor([&] { return shownQuestion().isEmpty(); }, kEndedMs)) << "the question stays";
     const Clock::duration gone = Clock::now() - answered;
     // While the quit waits for the writes under way, the page answers; a
     // quit that finds them stuck already (they ran past the bound before the
@@ -212,7 +212,7 @@ TEST_F(OnASlowDisk, TheQuestionSaysWhatTheDiskHoldsWhileItIsOpen) {
     std::this_thread::sleep_for(kCloseAfter);
     const auto closed = Clock::now();
     closeWithKeys();
-    ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || program->exited(0); }, kEndedMs))
+    ASSERT_TRUE(waitFor([&] { return !shownQuestion().isEmpty() || program->exited(0); }, kEndedMs))
         << "neither asked nor ended: " << program->state();
     ASSERT_FALSE(program->exited(0)) << "ended without asking: " << said.loadFileAsString();
     const Clock::duration asked = Clock::now() - closed;
@@ -226,7 +226,7 @@ TEST_F(OnASlowDisk, TheQuestionSaysWhatTheDiskHoldsWhileItIsOpen) {
                 secondsOf(asked), followed ? "the question said the work is kept" : "it never said so",
                 secondsOf(kept));
     ASSERT_TRUE(followed) << "the question still says the work could not be kept";
-    EXPECT_FALSE(windows->titled(kQuestion).has_value());
+    EXPECT_TRUE(shownQuestion().isEmpty());
     EXPECT_EQ(storedActiveSlot(), 2);
     EXPECT_EQ(recoveredActiveSlot(), 2);
 

@@ -115,7 +115,7 @@ void WorkRoundTrip::endInTurn(const std::string& name, int first, int last) {
             case End::QuitAnyway:
             case End::CancelThenClose: {
                 closeWithKeys();
-                ASSERT_TRUE(waitFor([&] { return windows->titled(kQuestion).has_value() || gone(); }, kEndedMs));
+                ASSERT_TRUE(waitFor([&] { return !shownQuestion().isEmpty() || gone(); }, kEndedMs));
                 ASSERT_FALSE(gone()) << "ended without asking: " << said.loadFileAsString();
                 std::this_thread::sleep_for(500ms);
                 const int button = r.end == End::SaveAsInTheQuestion ? 1 : r.end == End::QuitAnyway ? 2 : 3;
@@ -128,7 +128,7 @@ void WorkRoundTrip::endInTurn(const std::string& name, int first, int last) {
                     std::this_thread::sleep_for(500ms);
                     ASSERT_TRUE(xdotool("key Return sleep 0.7 key Return"));
                 } else if (r.end == End::CancelThenClose) {
-                    ASSERT_TRUE(waitFor([&] { return !windows->titled(kQuestion).has_value(); }, kShownMs));
+                    ASSERT_TRUE(waitFor([&] { return shownQuestion().isEmpty(); }, kShownMs));
                     diskTakes(0);
                     ASSERT_TRUE(diskAtRest()) << "the disk never came to rest";
                     closeWithKeys();

@@ -49,8 +49,11 @@ void QuitKeeping::timerCallback() {
     then(*kept);
 }
 
+// The title says what the text says: where a copy holds the work though
+// another file was not written, the work is kept.
 juce::String quitQuestionTitle(const QuitKeeping::Kept& kept) {
-    return kept.notKept.isEmpty() ? "Your work is kept" : "Your work could not be kept";
+    if (kept.notKept.isEmpty()) return "Your work is kept";
+    return kept.keptIn.isNotEmpty() ? "Your work is kept, but not every file was written" : "Your work could not be kept";
 }
 
 juce::String quitQuestionText(const QuitKeeping::Kept& kept) {

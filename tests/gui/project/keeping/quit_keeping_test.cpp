@@ -34,6 +34,7 @@ TEST(QuitKeeping, TheQuestionSaysTheWorkIsLostOnlyWhenNoFileHoldsIt) {
     };
     for (const Case& c : cases) EXPECT_EQ(quitQuestionText(c.kept), c.expected);
     EXPECT_EQ(quitQuestionTitle(cases[0].kept), "Your work could not be kept");
+    EXPECT_EQ(quitQuestionTitle(cases[1].kept), "Your work is kept, but not every file was written");
     EXPECT_EQ(quitQuestionTitle(cases[2].kept), "Your work is kept");
 }
 

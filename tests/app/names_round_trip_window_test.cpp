@@ -221,9 +221,10 @@ struct NamesRoundTrip : OnASlowDisk {
         ASSERT_TRUE(waitFor([&] { return program->exited(0); }, kEndedMs)) << said.loadFileAsString();
         const double endedIn = secondsOf(Clock::now() - ending);
         const int status = program->exitCode();
-        const juce::String words = said.loadFileAsString();
-        const bool saidNotKept = status == 1 && words.contains("without keeping the work");
+        const bool saidNotKept = status == 1 && said.loadFileAsString().contains("without keeping the work");
         const bool killed = row.end == End::Kill;
+        const juce::String firstRunSaid = said.loadFileAsString();
+        ASSERT_TRUE(said.copyFileTo(folder.getChildFile("stderr_first_run.txt")));
         diskTakes(0);
         ended();
 
@@ -270,15 +271,13 @@ struct NamesRoundTrip : OnASlowDisk {
         // The last turn is shown, or its loss was said (a kill says nothing).
         EXPECT_TRUE(tempo == t.last || saidNotKept || killed)
             << "the last turn (" << t.last << ") was lost without a word: " << tempo << ", status " << status << "\n"
-            << words;
+            << firstRunSaid;
         // The name: the last file chosen that the disk holds; the project left
         // only where the choice reached no copy, which a kill or a quit that
         // said so leaves.
         const auto holds = [&held](const char* project) { return held.count(project) != 0; };
         juce::String expected;
-        if (row.end == End::QuestionsSaveAs && holds("q")) {
-            expected = "q";
-        } else if (row.action == Action::SaveAs) {
+        if (row.action == Action::SaveAs) {
             expected = holds("b") ? "b" : "a";
         } else if (row.action == Action::Save) {
             expected = "a";
@@ -289,7 +288,19 @@ struct NamesRoundTrip : OnASlowDisk {
                 EXPECT_TRUE(killed || saidNotKept) << "the work of a came back without a word";
             }
         }
-        EXPECT_EQ(named, expected) << shown;
+        if (row.end == End::QuestionsSaveAs && holds("q")) {
+            // q is the last choice. Where the copies' writes begun before it
+            // held the disk past the quit's bound, no copy heard of it and
+            // the next start names the project they name: then the first run
+            // said q was not written, and the next start that it put q in
+            // place, which holds the same music.
+            const juce::File q = projectFile("q");
+            const bool qUnheard =
+                firstRunSaid.contains("could not write the file " + q.getFullPathName() + " (the write did not finish") &&
+                saysUnfinishedSavePutInPlace(q);
+            if (!(qUnheard && named == expected)) expected = "q";
+        }
+        EXPECT_EQ(named, expected) << shown << "\n" << firstRunSaid;
         // "*" only where the work moved on from what the named file holds.
         const auto heldNamed = held.find(named);
         const double inNamed = named == kUntitled ? t.fresh

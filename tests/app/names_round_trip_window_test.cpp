@@ -289,11 +289,12 @@ struct NamesRoundTrip : OnASlowDisk {
             }
         }
         if (row.end == End::QuestionsSaveAs && holds("q")) {
-            // q is the last choice. Where the copies' writes begun before it
-            // held the disk past the quit's bound, no copy heard of it and
-            // the next start names the project they name: then the first run
-            // said q was not written, and the next start that it put q in
-            // place, which holds the same music.
+            // q is the last choice, which every copy the quit hands over
+            // names. Where a copy's write begun before it (at the close)
+            // held the disk past the quit's bound, no copy written names it
+            // and the next start names the project that copy names: then the
+            // first run said q was not written, and the next start that it
+            // put q in place, which holds the same music.
             const juce::File q = projectFile("q");
             const bool qUnheard =
                 firstRunSaid.contains("could not write the file " + q.getFullPathName() + " (the write did not finish") &&

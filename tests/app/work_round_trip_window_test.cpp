@@ -65,12 +65,18 @@ TEST_F(WorkRoundTrip, EveryEndLeavesTheNewestWorkUnderItsOwnProject) {
     // is the next slot, which the next start must show.
     const auto slotOf = [](int row) { return row < 0 ? 0 : row % 3 + 1; };
     const auto nameOf = [](int row) { return juce::String("p") + juce::String(row); };
+    // Whether the last row's run ended saying the work was not kept (status
+    // 1): on the 6 s disk the quit's write may wait behind one under way,
+    // and the click may then be lost, said. The next start then shows the
+    // work its Save As wrote, without a mark.
+    bool lastLossSaid = false;
     for (int row = 0; row <= kRows; ++row) {
         SCOPED_TRACE(row < kRows ? juce::String(row) + ": " + rows[row].what + " on a " +
                                        juce::String(rows[row].diskMs / 1000) + " s disk"
                                  : juce::String("the last start"));
         const auto began = Clock::now();
-        start("round_trip", {0, false}, row == 0 ? kMainTitle : titleOf(nameOf(row - 1), true), row > 0);
+        start("round_trip", {0, false}, row == 0 ? kMainTitle : titleOf(nameOf(row - 1), true), row > 0,
+              lastLossSaid ? std::vector<juce::String>{titleOf(nameOf(row - 1), false)} : std::vector<juce::String>{});
         ASSERT_FALSE(HasFatalFailure()) << "the start after " << rows[row - 1].what << " shows no window titled "
                                         << titleOf(nameOf(row - 1), true) << ": " << said.loadFileAsString();
         answerStartBoxes();
@@ -80,8 +86,11 @@ TEST_F(WorkRoundTrip, EveryEndLeavesTheNewestWorkUnderItsOwnProject) {
             std::map<int, juce::String> before;
             for (int other = 0; other < row - 1; ++other) before[other] = projectFile(nameOf(other)).loadFileAsString();
             ASSERT_TRUE(xdotool("key ctrl+s"));
-            EXPECT_TRUE(
-                waitFor([&] { return projectActiveSlot(projectFile(nameOf(row - 1))) == slotOf(row - 1); }, kShownMs))
+            const auto holdsTheWork = [&] {
+                const int slot = projectActiveSlot(projectFile(nameOf(row - 1)));
+                return slot == slotOf(row - 1) || (lastLossSaid && slot == slotOf(row - 2));
+            };
+            EXPECT_TRUE(waitFor(holdsTheWork, kShownMs))
                 << nameOf(row - 1) << " holds slot " << projectActiveSlot(projectFile(nameOf(row - 1)));
             for (const auto& [other, bytes] : before)
                 EXPECT_EQ(projectFile(nameOf(other)).loadFileAsString(), bytes)
@@ -132,6 +141,7 @@ TEST_F(WorkRoundTrip, EveryEndLeavesTheNewestWorkUnderItsOwnProject) {
         }
         std::printf("%s on a %d s disk: %s, the run took %.1f s\n", r.what, r.diskMs / 1000, program->state().c_str(),
                     secondsOf(Clock::now() - began));
+        lastLossSaid = program->exitCode() == 1 && said.loadFileAsString().contains("without keeping the work");
         diskTakes(0);
         ended();
     }

@@ -221,7 +221,9 @@ struct NamesRoundTrip : OnASlowDisk {
         ASSERT_TRUE(waitFor([&] { return program->exited(0); }, kEndedMs)) << said.loadFileAsString();
         const double endedIn = secondsOf(Clock::now() - ending);
         const int status = program->exitCode();
-        const bool saidNotKept = status == 1 && said.loadFileAsString().contains("without keeping the work");
+        // In the quit's own words, or its last guard's.
+        const bool saidNotKept = status == 1 && (said.loadFileAsString().contains("without keeping the work") ||
+                                                 said.loadFileAsString().contains("without making sure the work was kept"));
         const bool killed = row.end == End::Kill;
         const juce::String firstRunSaid = said.loadFileAsString();
         ASSERT_TRUE(said.copyFileTo(folder.getChildFile("stderr_first_run.txt")));

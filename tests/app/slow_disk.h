@@ -273,17 +273,27 @@ struct OnASlowDisk : ::testing::Test {
 
     // Waits for the chooser with this title, types `fileName` into its field
     // over the name it suggests and takes it with Return, until it is gone.
+    // A screenshot shows what stood in the way when it could not.
     bool chooseNamed(const juce::String& chooser, const juce::String& fileName) const {
-        if (!waitFor([&] { return windows->titled(chooser).has_value(); }, kChooserShownMs)) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the box takes the keys once shown
-        const auto shown = windows->titled(chooser);
-        if (!shown) return false;
-        const juce::Rectangle<int> box = windows->bounds(*shown);
-        const juce::Point<int> field(box.getCentreX(), box.getY() + static_cast<int>(box.getHeight() * kFileNameFieldAt));
-        return xdotool("mousemove " + std::to_string(field.x) + " " + std::to_string(field.y) +
-                       " click 1 key ctrl+a type --delay 30 " + fileName.toStdString()) &&
-               xdotool("key Return") &&
-               waitFor([&] { return !windows->titled(chooser).has_value(); }, kChooserShownMs);
+        const auto shown = [&] { return windows->titled(chooser); };
+        if (!waitFor([&] { return shown().has_value(); }, kChooserShownMs)) {
+            screenshot("no_" + chooser.replaceCharacter(' ', '_'));
+            return false;
+        }
+        // The box takes the keys once shown and focused; a loaded machine
+        // gives it the focus late.
+        waitFor([&] { return shown() && windows->keyboardFocus() == *shown(); }, kChooserShownMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const auto box = shown();
+        if (!box) return false;
+        const juce::Rectangle<int> bounds = windows->bounds(*box);
+        const juce::Point<int> field(bounds.getCentreX(),
+                                     bounds.getY() + static_cast<int>(bounds.getHeight() * kFileNameFieldAt));
+        const bool chosen = xdotool("mousemove " + std::to_string(field.x) + " " + std::to_string(field.y) +
+                                    " click 1 key ctrl+a type --delay 30 " + fileName.toStdString()) &&
+                            xdotool("key Return") && waitFor([&] { return !shown().has_value(); }, kChooserShownMs);
+        if (!chosen) screenshot("stuck_" + chooser.replaceCharacter(' ', '_'));
+        return chosen;
     }
 
     // FILE > Save As... (Ctrl+Shift+S) with `name` typed into the chooser's

@@ -3,6 +3,7 @@
 // questions, the title.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,20 @@ T* newestDesktopWindow(const juce::Component* except) {
     }
     return nullptr;
 }
+
+// A stage whose storage file and recovery copy cannot be written (a file
+// stands where their folder should be), so that every quit asks; not quiet.
+struct UnwritableStage {
+    UnwritableStage() {
+        blocked.write("blocker", "a file where a folder should be");
+        stage = std::make_unique<ProjectFilesStage>(blocker.getChildFile("s.recovery"),
+                                                    blocker.getChildFile("s.json").getFullPathName().toStdString());
+        stage->files->quiet = false;
+    }
+    const lr8::test::TempFolder blocked;
+    const juce::File blocker = juce::File(juce::String(blocked.path().string())).getChildFile("blocker");
+    std::unique_ptr<ProjectFilesStage> stage;
+};
 
 struct ProjectFilesWindowTest : ::testing::Test {
     ProjectFilesWindowTest() {
@@ -213,12 +228,9 @@ TEST_F(ProjectFilesWindowTest, AQuitWhoseWorkCannotBeWrittenAsksFirst) {
                           {"Save As...", false, Then::AsksAgain}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.answer) + (c.chosenWritable ? "" : " to a file that cannot be written"));
-        const lr8::test::TempFolder blocked;
-        blocked.write("blocker", "a file where a folder should be");
-        const juce::File blocker = juce::File(juce::String(blocked.path().string())).getChildFile("blocker");
-        ProjectFilesStage failing(blocker.getChildFile("s.recovery"),
-                                  blocker.getChildFile("s.json").getFullPathName().toStdString());
-        failing.files->quiet = false;
+        const UnwritableStage unwritable;
+        ProjectFilesStage& failing = *unwritable.stage;
+        const juce::File& blocker = unwritable.blocker;
         const juce::File chosen = c.chosenWritable ? stage.folder("kept.lyrane") : blocker.getChildFile("kept.lyrane");
         failing.scriptChooser(chosen);
         bool quit = false, stayed = false;
@@ -276,12 +288,8 @@ TEST_F(ProjectFilesWindowTest, AQuitWhoseWorkCannotBeWrittenAsksFirst) {
 // behind it past the quit's bound, so the next start named the project left.
 TEST_F(ProjectFilesWindowTest, EveryHandOverOfTheQuitAfterItsSaveAsNamesTheSaveChosen) {
     std::vector<model::ProjectOfWork> handed;  // outlives the stage, whose model hands over to the end
-    const lr8::test::TempFolder blocked;
-    blocked.write("blocker", "a file where a folder should be");
-    const juce::File blocker = juce::File(juce::String(blocked.path().string())).getChildFile("blocker");
-    ProjectFilesStage failing(blocker.getChildFile("s.recovery"),
-                              blocker.getChildFile("s.json").getFullPathName().toStdString());
-    failing.files->quiet = false;
+    const UnwritableStage unwritable;
+    ProjectFilesStage& failing = *unwritable.stage;
     const juce::File chosen = stage.folder("chosen.lyrane");
     failing.scriptChooser(chosen);
     bool quit = false;

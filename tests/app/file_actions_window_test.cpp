@@ -321,7 +321,7 @@ void FileActionsOnASlowDisk::saveAsFromTheQuitsQuestionEndsWithinTheBound(int fl
     const juce::File song = folder.getChildFile("disk/Untitled.lyrane");
     const juce::File temporary = song.getSiblingFile("Untitled.lyrane.tmp");
     start("quit_save_as_" + std::to_string(flushMs), {0, false}, kMainTitle, true,
-          flushMs < 10000 ? kMainTitle + " *" : juce::String());
+          flushMs < 10000 ? std::vector<juce::String>{kMainTitle + " *"} : std::vector<juce::String>{});
     ASSERT_FALSE(HasFatalFailure()) << said.loadFileAsString();
     EXPECT_TRUE(saysUnfinishedSavePutInPlace(song)) << said.loadFileAsString();
     EXPECT_EQ(projectActiveSlot(song), 2) << "the newest work";

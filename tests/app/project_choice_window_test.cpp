@@ -16,13 +16,6 @@ namespace {
 using namespace std::chrono_literals;
 
 struct ProjectChoice : OnASlowDisk {
-    // Two wheel steps on the tempo knob: the tempo changes.
-    void turnTheTempo() const {
-        const juce::Point<int> knob = onScreen(spots.tempoKnob);
-        ASSERT_TRUE(xdotool("mousemove " + std::to_string(knob.x) + " " + std::to_string(knob.y) +
-                            " click --repeat 2 --delay 150 4"));
-        std::this_thread::sleep_for(500ms);  // the page takes them within a frame or two
-    }
     // Ctrl+S at the next start writes `name`, holding the tempo the page
     // shows once turned again, and leaves `left` as it was.
     void ctrlSWritesOnly(const juce::String& name, const juce::String& left) {
@@ -75,9 +68,7 @@ TEST_F(ProjectChoice, ASaveAsEndingBehindTheQuitsQuestionIsTheProjectAtTheNextSt
     ASSERT_FALSE(HasFatalFailure()) << "the next start shows no window titled \"Lyrane 8 - b *\": "
                                     << said.loadFileAsString();
     answerStartBoxes();
-    const juce::var session =
-        juce::JSON::parse(juce::JSON::parse(storage).getProperty("v3-bench:lyrane8.session", {}).toString());
-    EXPECT_NE(static_cast<double>(session.getProperty("bpm", 0)), inB) << "the newest tempo was not restored";
+    EXPECT_NE(storedTempo(), inB) << "the newest tempo was not restored";
     ctrlSWritesOnly("b", "a");
     EXPECT_EQ(tempoIn(projectFile("a")), inA);
 }

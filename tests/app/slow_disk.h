@@ -128,10 +128,10 @@ struct OnASlowDisk : ::testing::Test {
     // Starts the program with its storage file on the disk, under a window
     // manager, with the page's window shown (as `title`) and still; `again`
     // starts it on what the last run left.
-    // `orTitled`: another title the window may show instead, where what the
-    // disk was left holding decides between the two.
+    // `orTitled`: other titles the window may show instead, where what the
+    // disk was left holding decides between them.
     void start(const std::string& name, Disk disk, const juce::String& title = kMainTitle, bool again = false,
-               const juce::String& orTitled = {}) {
+               const std::vector<juce::String>& orTitled = {}) {
         const juce::File made = juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app").getChildFile("slow_disk_" + name);
         if (!again) made.deleteRecursively();
         ASSERT_TRUE(made.getChildFile("disk").createDirectory());
@@ -160,7 +160,7 @@ struct OnASlowDisk : ::testing::Test {
         program = startAnother(said);
         ASSERT_TRUE(program->started());
         std::vector<std::string> titles{title.toStdString()};
-        if (orTitled.isNotEmpty()) titles.push_back(orTitled.toStdString());
+        for (const juce::String& other : orTitled) titles.push_back(other.toStdString());
         const auto window = program->waitForWindow(titles, kShownMs);
         ASSERT_TRUE(window) << program->state() << ": " << said.loadFileAsString();
         page = *window;
@@ -281,19 +281,36 @@ struct OnASlowDisk : ::testing::Test {
         ASSERT_TRUE(xdotool("mousemove " + std::to_string(plain.x) + " " + std::to_string(plain.y) + " click 1"));
     }
 
+    // Waits for the chooser with this title, types `fileName` into its field
+    // over the name it suggests and takes it with Return, until it is gone.
+    // A screenshot shows what stood in the way when it could not.
+    bool chooseNamed(const juce::String& chooser, const juce::String& fileName) const {
+        const auto shown = [&] { return windows->titled(chooser); };
+        if (!waitFor([&] { return shown().has_value(); }, kChooserShownMs)) {
+            screenshot("no_" + chooser.replaceCharacter(' ', '_'));
+            return false;
+        }
+        // The box takes the keys once shown and focused; a loaded machine
+        // gives it the focus late.
+        waitFor([&] { return shown() && windows->keyboardFocus() == *shown(); }, kChooserShownMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const auto box = shown();
+        if (!box) return false;
+        const juce::Rectangle<int> bounds = windows->bounds(*box);
+        const juce::Point<int> field(bounds.getCentreX(),
+                                     bounds.getY() + static_cast<int>(bounds.getHeight() * kFileNameFieldAt));
+        const bool chosen = xdotool("mousemove " + std::to_string(field.x) + " " + std::to_string(field.y) +
+                                    " click 1 key ctrl+a type --delay 30 " + fileName.toStdString()) &&
+                            xdotool("key Return") && waitFor([&] { return !shown().has_value(); }, kChooserShownMs);
+        if (!chosen) screenshot("stuck_" + chooser.replaceCharacter(' ', '_'));
+        return chosen;
+    }
+
     // FILE > Save As... (Ctrl+Shift+S) with `name` typed into the chooser's
     // field and its Save; with `untilTitled`, until the title names it.
     void saveAs(const juce::String& name, bool untilTitled = true) const {
         ASSERT_TRUE(xdotool("key ctrl+shift+s"));
-        ASSERT_TRUE(waitFor([&] { return windows->titled(kSaveAsChooser).has_value(); }, kChooserShownMs));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the box takes the keys once shown
-        const juce::Rectangle<int> box = windows->bounds(*windows->titled(kSaveAsChooser));
-        const juce::Point<int> field(box.getX() + box.getWidth() / 2,
-                                     box.getY() + static_cast<int>(box.getHeight() * kFileNameFieldAt));
-        ASSERT_TRUE(xdotool("mousemove " + std::to_string(field.x) + " " + std::to_string(field.y) +
-                            " click 1 key ctrl+a type --delay 30 " + name.toStdString() + ".lyrane"));
-        ASSERT_TRUE(xdotool("key Return"));
-        ASSERT_TRUE(waitFor([&] { return !windows->titled(kSaveAsChooser).has_value(); }, kChooserShownMs));
+        ASSERT_TRUE(chooseNamed(kSaveAsChooser, name + ".lyrane")) << "Save As " << name;
         if (untilTitled) {
             ASSERT_TRUE(waitFor([&] { return windows->titled(titleOf(name, false)).has_value(); }, kRestWithinMs))
                 << "never saved as " << name;
@@ -301,8 +318,11 @@ struct OnASlowDisk : ::testing::Test {
     }
 
     // Clicks the question's button: 1, 2 or 3 from the left.
-    bool answerQuestion(int button) const {
-        const auto box = windows->titled(shownQuestion());
+    bool answerQuestion(int button) const { return clickButton(shownQuestion(), button); }
+
+    // Clicks a button of the three of the box with this title: 1, 2 or 3 from the left.
+    bool clickButton(const juce::String& title, int button) const {
+        const auto box = windows->titled(title);
         if (!box) return false;
         const juce::Rectangle<int> bounds = windows->bounds(*box);
         const int row = bounds.getY() + static_cast<int>(bounds.getHeight() * kButtonRowBottom) - kButtonHalfHeight;
@@ -347,6 +367,21 @@ struct OnASlowDisk : ::testing::Test {
         const juce::var stored = juce::JSON::parse(copy);
         const juce::var session = juce::JSON::parse(stored.getProperty("v3-bench:lyrane8.session", {}).toString());
         return session.getProperty("activeSlot", -1);
+    }
+
+    // The tempo the storage file's session holds, or -1.
+    double storedTempo() const {
+        const juce::var stored = juce::JSON::parse(storage);
+        const juce::var session = juce::JSON::parse(stored.getProperty("v3-bench:lyrane8.session", {}).toString());
+        return session.getProperty("bpm", -1);
+    }
+
+    // Two wheel steps on the tempo knob, up or down: the tempo changes.
+    void turnTheTempo(bool up = true) const {
+        const juce::Point<int> knob = onScreen(spots.tempoKnob);
+        ASSERT_TRUE(xdotool("mousemove " + std::to_string(knob.x) + " " + std::to_string(knob.y) +
+                            " click --repeat 2 --delay 150 " + (up ? "4" : "5")));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the page takes them within a frame or two
     }
 
     // The active slot the recovery copy holds, or -1.

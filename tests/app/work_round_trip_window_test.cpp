@@ -72,6 +72,13 @@ juce::String nameOf(int row) { return juce::String("p") + juce::String(row); }
 // that each Save is seen to write its own and no other. The runs are cases
 // of their own, which run beside each other.
 void WorkRoundTrip::endInTurn(const std::string& name, int first, int last) {
+    // The slot a row's project holds: the one before the row's change.
+    const auto slotBefore = [first](int row) { return row == first ? 0 : slotOf(row - 1); };
+    // Whether the last row's run ended saying the work was not kept (status
+    // 1): on the 6 s disk the quit's write may wait behind one under way,
+    // and the click may then be lost, said. The next start then shows the
+    // work its Save As wrote, without a mark.
+    bool lastLossSaid = false;
     for (int row = first; row <= last; ++row) {
         SCOPED_TRACE(row < last ? juce::String(row) + ": " + kRows[row].what + " on a " +
                                       juce::String(kRows[row].diskMs / 1000) + " s disk"
@@ -79,7 +86,8 @@ void WorkRoundTrip::endInTurn(const std::string& name, int first, int last) {
         const auto began = Clock::now();
         const bool again = row > first;
         const juce::String title = again ? titleOf(nameOf(row - 1), true) : kMainTitle;
-        start(name, {0, false}, title, again);
+        start(name, {0, false}, title, again,
+              lastLossSaid ? std::vector<juce::String>{titleOf(nameOf(row - 1), false)} : std::vector<juce::String>{});
         ASSERT_FALSE(HasFatalFailure()) << "the start after " << (again ? kRows[row - 1].what : "nothing")
                                         << " shows no window titled " << title << ": " << said.loadFileAsString();
         answerStartBoxes();
@@ -90,8 +98,11 @@ void WorkRoundTrip::endInTurn(const std::string& name, int first, int last) {
             for (int other = first; other < row - 1; ++other)
                 before[other] = projectFile(nameOf(other)).loadFileAsString();
             ASSERT_TRUE(xdotool("key ctrl+s"));
-            EXPECT_TRUE(
-                waitFor([&] { return projectActiveSlot(projectFile(nameOf(row - 1))) == slotOf(row - 1); }, kShownMs))
+            const auto holdsTheWork = [&] {
+                const int slot = projectActiveSlot(projectFile(nameOf(row - 1)));
+                return slot == slotOf(row - 1) || (lastLossSaid && slot == slotBefore(row - 1));
+            };
+            EXPECT_TRUE(waitFor(holdsTheWork, kShownMs))
                 << nameOf(row - 1) << " holds slot " << projectActiveSlot(projectFile(nameOf(row - 1)));
             for (const auto& [other, bytes] : before)
                 EXPECT_EQ(projectFile(nameOf(other)).loadFileAsString(), bytes)
@@ -142,6 +153,7 @@ void WorkRoundTrip::endInTurn(const std::string& name, int first, int last) {
         }
         std::printf("%s on a %d s disk: %s, the run took %.1f s\n", r.what, r.diskMs / 1000, program->state().c_str(),
                     secondsOf(Clock::now() - began));
+        lastLossSaid = program->exitCode() == 1 && said.loadFileAsString().contains("without keeping the work");
         diskTakes(0);
         ended();
     }

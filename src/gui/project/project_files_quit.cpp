@@ -123,10 +123,11 @@ void ProjectFiles::saveAsThenQuit() {
         "Save the project as",
         [this](const juce::File& file) {
             if (quitStage != QuitStage::Choosing) return;
-            // The bound runs from the name chosen: the program ends within it
-            // whatever the disk does, or asks again when the save failed.
-            beginQuit();
-            quitStage = QuitStage::Keeping;
+            // The save is chosen before the quit hands the work over, so
+            // that every copy the quit writes names it: a copy naming the
+            // project left, begun at once by a writer that was idle, would
+            // hold the one naming the save behind it past the bound on a
+            // slow disk, and the next start would name the project left.
             auto failed = std::make_shared<juce::StringArray>();
             saveProjectSoon(file, [this, file, failed](bool written) {
                 if (written) return;
@@ -138,6 +139,10 @@ void ProjectFiles::saveAsThenQuit() {
                 app::tellStandardError(("the work is not kept: could not write " + line + "; the quit asks again")
                                            .toStdString());
             });
+            // The bound runs from the name chosen: the program ends within it
+            // whatever the disk does, or asks again when the save failed.
+            beginQuit();
+            quitStage = QuitStage::Keeping;
             // Heard before the keep ends (its look takes the file actions'
             // outcomes first): a failed save is asked about again, one that
             // did not finish in time is named on standard error at the end.

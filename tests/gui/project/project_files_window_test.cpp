@@ -3,7 +3,9 @@
 // questions, the title.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "gui/kit/buttons/btn.h"
 #include "gui/look/lyrane_look.h"
@@ -12,6 +14,7 @@
 #include "gui/support/program_look.h"
 #include "gui/support/project_files_stage.h"
 #include "gui/support/x_errors.h"
+#include "model/storage/project_of_work.h"
 #include "support/busy_patterns.h"
 #include "support/held_disk.h"
 
@@ -29,6 +32,20 @@ T* newestDesktopWindow(const juce::Component* except) {
     }
     return nullptr;
 }
+
+// A stage whose storage file and recovery copy cannot be written (a file
+// stands where their folder should be), so that every quit asks; not quiet.
+struct UnwritableStage {
+    UnwritableStage() {
+        blocked.write("blocker", "a file where a folder should be");
+        stage = std::make_unique<ProjectFilesStage>(blocker.getChildFile("s.recovery"),
+                                                    blocker.getChildFile("s.json").getFullPathName().toStdString());
+        stage->files->quiet = false;
+    }
+    const lr8::test::TempFolder blocked;
+    const juce::File blocker = juce::File(juce::String(blocked.path().string())).getChildFile("blocker");
+    std::unique_ptr<ProjectFilesStage> stage;
+};
 
 struct ProjectFilesWindowTest : ::testing::Test {
     ProjectFilesWindowTest() {
@@ -211,12 +228,9 @@ TEST_F(ProjectFilesWindowTest, AQuitWhoseWorkCannotBeWrittenAsksFirst) {
                           {"Save As...", false, Then::AsksAgain}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.answer) + (c.chosenWritable ? "" : " to a file that cannot be written"));
-        const lr8::test::TempFolder blocked;
-        blocked.write("blocker", "a file where a folder should be");
-        const juce::File blocker = juce::File(juce::String(blocked.path().string())).getChildFile("blocker");
-        ProjectFilesStage failing(blocker.getChildFile("s.recovery"),
-                                  blocker.getChildFile("s.json").getFullPathName().toStdString());
-        failing.files->quiet = false;
+        const UnwritableStage unwritable;
+        ProjectFilesStage& failing = *unwritable.stage;
+        const juce::File& blocker = unwritable.blocker;
         const juce::File chosen = c.chosenWritable ? stage.folder("kept.lyrane") : blocker.getChildFile("kept.lyrane");
         failing.scriptChooser(chosen);
         bool quit = false, stayed = false;
@@ -264,6 +278,41 @@ TEST_F(ProjectFilesWindowTest, AQuitWhoseWorkCannotBeWrittenAsksFirst) {
         EXPECT_EQ(chosen.existsAsFile(), c.answer == std::string("Save As...") && c.chosenWritable);
         runMessageLoop(50);
     }
+}
+
+// The question's Save As... is the musician's last choice, and the quit's
+// copies name it: every session the quit hands over from the answer on
+// names the save chosen (or, once it ended, its file). The quit used to hand
+// the work over first, naming the project left: a writer idle at that moment
+// began that copy at once, and on a slow disk the one naming the save waited
+// behind it past the quit's bound, so the next start named the project left.
+TEST_F(ProjectFilesWindowTest, EveryHandOverOfTheQuitAfterItsSaveAsNamesTheSaveChosen) {
+    std::vector<model::ProjectOfWork> handed;  // outlives the stage, whose model hands over to the end
+    const UnwritableStage unwritable;
+    ProjectFilesStage& failing = *unwritable.stage;
+    const juce::File chosen = stage.folder("chosen.lyrane");
+    failing.scriptChooser(chosen);
+    bool quit = false;
+    failing.files->quitSteps = {{}, {}, [&quit] { quit = true; }};
+    failing.files->confirmQuit();
+    juce::AlertWindow* question = nullptr;
+    ASSERT_TRUE(
+        runMessageLoopUntil([&] { return (question = newestDesktopWindow<juce::AlertWindow>(&window)) != nullptr; }));
+    ASSERT_EQ(question->getName(), "Your work could not be kept");
+    failing.view.act([&handed](app::Lyrane& model) {
+        model.sessionSink = [&handed, &model, sink = std::move(model.sessionSink)](json::Value session) {
+            handed.push_back(model.projectOfWork.value_or(model::ProjectOfWork{}));
+            if (sink) sink(std::move(session));
+        };
+    });
+    question->triggerButtonClick("Save As...");
+    ASSERT_TRUE(runMessageLoopUntil([&] { return quit; }));
+    ASSERT_FALSE(handed.empty()) << "the quit handed nothing over";
+    const std::string path = chosen.getFullPathName().toStdString();
+    for (const model::ProjectOfWork& project : handed)
+        EXPECT_TRUE(project.file == path || (project.saving && project.saving->file == path))
+            << "a hand-over named " << (project.file.empty() ? std::string("no project") : project.file);
+    runMessageLoop(50);
 }
 
 // A signal while the quit's question, or the chooser of its Save As..., is

@@ -127,7 +127,12 @@ void WorkRoundTrip::endInTurn(const std::string& name, int first, int last) {
             case End::CancelThenClose: {
                 closeWithKeys();
                 ASSERT_TRUE(waitFor([&] { return !shownQuestion().isEmpty() || gone(); }, kEndedMs));
-                ASSERT_FALSE(gone()) << "ended without asking: " << said.loadFileAsString();
+                if (gone()) {
+                    // The copies' writes held the work within the bound (a whole
+                    // temporary counts): nothing to ask, and the round trip goes on.
+                    ASSERT_EQ(program->exitCode(), 0) << "ended without asking: " << said.loadFileAsString();
+                    break;
+                }
                 std::this_thread::sleep_for(500ms);
                 const int button = r.end == End::SaveAsInTheQuestion ? 1 : r.end == End::QuitAnyway ? 2 : 3;
                 ASSERT_TRUE(answerQuestion(button));

@@ -118,10 +118,10 @@ struct NamesRoundTrip : OnASlowDisk {
         return renamed;
     }
 
-    // The quit's question, under either of its titles, once it shows.
+    // The quit's question, under any of its titles, once it shows.
     std::optional<juce::String> questionShown() const {
-        for (const juce::String& title : {kQuestion, kKept})
-            if (windows->titled(title)) return title;
+        if (const juce::String asking = shownQuestion(); asking.isNotEmpty()) return asking;
+        if (windows->titled(kKept)) return kKept;
         return std::nullopt;
     }
 

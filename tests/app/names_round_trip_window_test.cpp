@@ -222,8 +222,9 @@ struct NamesRoundTrip : OnASlowDisk {
         const double endedIn = secondsOf(Clock::now() - ending);
         const int status = program->exitCode();
         // In the quit's own words, or its last guard's.
-        const bool saidNotKept = status == 1 && (said.loadFileAsString().contains("without keeping the work") ||
-                                                 said.loadFileAsString().contains("without making sure the work was kept"));
+        const bool saidNotKept =
+            status == 1 && (said.loadFileAsString().contains("without keeping the work") ||
+                            said.loadFileAsString().contains("without making sure the work was kept"));
         const bool killed = row.end == End::Kill;
         const juce::String firstRunSaid = said.loadFileAsString();
         ASSERT_TRUE(said.copyFileTo(folder.getChildFile("stderr_first_run.txt")));
@@ -237,8 +238,8 @@ struct NamesRoundTrip : OnASlowDisk {
         start("names_" + name, {0, false}, titles[0], true, {titles.begin() + 1, titles.end()});
         ASSERT_FALSE(HasFatalFailure()) << "the next start showed no page: " << said.loadFileAsString();
         const juce::String shown = windows->title(page);
-        const juce::String named = shown.fromFirstOccurrenceOf("Lyrane 8 - ", false, false).upToLastOccurrenceOf(
-            " *", false, false);
+        const juce::String named =
+            shown.fromFirstOccurrenceOf("Lyrane 8 - ", false, false).upToLastOccurrenceOf(" *", false, false);
         const bool marked = shown.endsWith(" *");
         answerStartBoxes();
         const std::map<juce::String, juce::String> held = projectFiles();
@@ -298,20 +299,20 @@ struct NamesRoundTrip : OnASlowDisk {
             // first run said q was not written, and the next start that it
             // put q in place, which holds the same music.
             const juce::File q = projectFile("q");
-            const bool qUnheard =
-                firstRunSaid.contains("could not write the file " + q.getFullPathName() + " (the write did not finish") &&
-                saysUnfinishedSavePutInPlace(q);
+            const bool qUnheard = firstRunSaid.contains("could not write the file " + q.getFullPathName() +
+                                                        " (the write did not finish") &&
+                                  saysUnfinishedSavePutInPlace(q);
             if (!(qUnheard && named == expected)) expected = "q";
         }
         EXPECT_EQ(named, expected) << shown << "\n" << firstRunSaid;
         // "*" only where the work moved on from what the named file holds.
         const auto heldNamed = held.find(named);
-        const double inNamed = named == kUntitled ? t.fresh
-                               : heldNamed == held.end()
-                                   ? -1
-                                   : static_cast<double>(
-                                         juce::JSON::parse(heldNamed->second).getProperty("music", {}).getProperty(
-                                             "tempo", -1));
+        const double inNamed =
+            named == kUntitled ? t.fresh
+            : heldNamed == held.end()
+                ? -1
+                : static_cast<double>(
+                      juce::JSON::parse(heldNamed->second).getProperty("music", {}).getProperty("tempo", -1));
         EXPECT_EQ(marked, tempo != inNamed) << shown << " with tempo " << tempo << ", the file holds " << inNamed;
         // What the musician saved elsewhere is as it was.
         if (row.action == Action::SaveAs) {
@@ -349,9 +350,7 @@ TEST_F(NamesRoundTrip, SaveAsKillMidWrite) { roundTrip({Action::SaveAs, End::Kil
 TEST_F(NamesRoundTrip, SaveAsKillInPlace) { roundTrip({Action::SaveAs, End::Kill, Moment::InPlace}); }
 
 TEST_F(NamesRoundTrip, SaveQuitAnywayMidWrite) { roundTrip({Action::Save, End::QuitAnyway, Moment::MidWrite}); }
-TEST_F(NamesRoundTrip, SaveQuestionsSaveAsInPlace) {
-    roundTrip({Action::Save, End::QuestionsSaveAs, Moment::InPlace});
-}
+TEST_F(NamesRoundTrip, SaveQuestionsSaveAsInPlace) { roundTrip({Action::Save, End::QuestionsSaveAs, Moment::InPlace}); }
 TEST_F(NamesRoundTrip, SaveUntilKeptJustAfterTheChoice) {
     roundTrip({Action::Save, End::UntilKept, Moment::JustAfterTheChoice});
 }
@@ -360,9 +359,7 @@ TEST_F(NamesRoundTrip, SaveSigintMidWrite) { roundTrip({Action::Save, End::Sigin
 TEST_F(NamesRoundTrip, SaveSighupJustAfterTheChoice) {
     roundTrip({Action::Save, End::Sighup, Moment::JustAfterTheChoice});
 }
-TEST_F(NamesRoundTrip, SaveKillJustAfterTheChoice) {
-    roundTrip({Action::Save, End::Kill, Moment::JustAfterTheChoice});
-}
+TEST_F(NamesRoundTrip, SaveKillJustAfterTheChoice) { roundTrip({Action::Save, End::Kill, Moment::JustAfterTheChoice}); }
 TEST_F(NamesRoundTrip, SaveKillMidWrite) { roundTrip({Action::Save, End::Kill, Moment::MidWrite}); }
 TEST_F(NamesRoundTrip, SaveKillInPlace) { roundTrip({Action::Save, End::Kill, Moment::InPlace}); }
 
@@ -376,9 +373,7 @@ TEST_F(NamesRoundTrip, NewSigtermJustAfterTheChoice) {
 }
 TEST_F(NamesRoundTrip, NewSigintInPlace) { roundTrip({Action::New, End::Sigint, Moment::InPlace}); }
 TEST_F(NamesRoundTrip, NewSighupMidWrite) { roundTrip({Action::New, End::Sighup, Moment::MidWrite}); }
-TEST_F(NamesRoundTrip, NewKillJustAfterTheChoice) {
-    roundTrip({Action::New, End::Kill, Moment::JustAfterTheChoice});
-}
+TEST_F(NamesRoundTrip, NewKillJustAfterTheChoice) { roundTrip({Action::New, End::Kill, Moment::JustAfterTheChoice}); }
 TEST_F(NamesRoundTrip, NewKillMidWrite) { roundTrip({Action::New, End::Kill, Moment::MidWrite}); }
 TEST_F(NamesRoundTrip, NewKillInPlace) { roundTrip({Action::New, End::Kill, Moment::InPlace}); }
 
@@ -394,9 +389,7 @@ TEST_F(NamesRoundTrip, OpenSigintJustAfterTheChoice) {
     roundTrip({Action::Open, End::Sigint, Moment::JustAfterTheChoice});
 }
 TEST_F(NamesRoundTrip, OpenSighupInPlace) { roundTrip({Action::Open, End::Sighup, Moment::InPlace}); }
-TEST_F(NamesRoundTrip, OpenKillJustAfterTheChoice) {
-    roundTrip({Action::Open, End::Kill, Moment::JustAfterTheChoice});
-}
+TEST_F(NamesRoundTrip, OpenKillJustAfterTheChoice) { roundTrip({Action::Open, End::Kill, Moment::JustAfterTheChoice}); }
 TEST_F(NamesRoundTrip, OpenKillMidWrite) { roundTrip({Action::Open, End::Kill, Moment::MidWrite}); }
 TEST_F(NamesRoundTrip, OpenKillInPlace) { roundTrip({Action::Open, End::Kill, Moment::InPlace}); }
 

@@ -244,8 +244,9 @@ TEST(ProgramStart, StorageThatCannotBeWrittenIsSaidAndAQuitAsksFirst) {
     const juce::File secondSaid = folder.getChildFile("second-stderr.txt");
     test::RunningProgram second({"--storage", fullPath(storage), "--null-audio"}, fullPath(secondSaid));
     int waiting = 0;
-    const bool asked = unread >= 0 && test::waitFor([&] { return ::ioctl(unread, FIONREAD, &waiting) == 0 && waiting > 0; },
-                                                    test::RunningProgram::kWindowShownMs);
+    const bool asked =
+        unread >= 0 && test::waitFor([&] { return ::ioctl(unread, FIONREAD, &waiting) == 0 && waiting > 0; },
+                                     test::RunningProgram::kWindowShownMs);
     if (unread >= 0) ::close(unread);
     ASSERT_TRUE(asked) << second.state() << ": " << secondSaid.loadFileAsString();
 
@@ -265,8 +266,8 @@ TEST(ProgramStart, StorageThatCannotBeWrittenIsSaidAndAQuitAsksFirst) {
 
 // A write of the storage file that never ends (a FIFO where its temporary
 // file goes, which nobody reads, as a hung mount would hold it): closing the
-// window waits for it no longer than its bound, then asks as for a storage
-// that cannot be written; a kill then ends the program, which says what it
+// window waits for it no longer than its bound, then asks, saying the
+// recovery copy keeps the work; a kill then ends the program, which says what it
 // could not write, with status 0: the recovery copy keeps the work.
 TEST(ProgramStart, AStorageWriteThatNeverEndsHoldsTheQuitNoLongerThanItsBound) {
     constexpr int kBoundAndSomeMs = 10000 + kStartQuitMs;
@@ -279,7 +280,8 @@ TEST(ProgramStart, AStorageWriteThatNeverEndsHoldsTheQuitNoLongerThanItsBound) {
     ASSERT_TRUE(window) << program.state();
 
     program.closeWindow(*window);
-    EXPECT_TRUE(program.waitForWindow("Your work could not be kept", kBoundAndSomeMs)) << "the quit waits on";
+    EXPECT_TRUE(program.waitForWindow("Your work is kept, but not every file was written", kBoundAndSomeMs))
+        << "the quit waits on";
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it paint
     EXPECT_TRUE(program.screenshot(juce::File(LR8_TEST_OUTPUT_DIR).getChildFile("app/storage_stuck.png")));
     EXPECT_FALSE(program.exited(0)) << "quit without asking";
@@ -349,7 +351,8 @@ TEST(ProgramStart, AQuitEndsWithinItsBoundWhileTheRecoveryCopysWriteNeverEnds) {
                 << said.loadFileAsString();
         } else {
             program.closeWindow(*window);
-            EXPECT_TRUE(program.waitForWindow("Your work could not be kept", kStartQuitMs)) << program.state();
+            EXPECT_TRUE(program.waitForWindow("Your work is kept, but not every file was written", kStartQuitMs))
+                << program.state();
             std::printf("the window's close on a recovery copy that never ends: asked after %.1f s\n", took());
             EXPECT_LT(took(), bound);
         }

@@ -53,7 +53,8 @@ void QuitKeeping::timerCallback() {
 // another file was not written, the work is kept.
 juce::String quitQuestionTitle(const QuitKeeping::Kept& kept) {
     if (kept.notKept.isEmpty()) return "Your work is kept";
-    return kept.keptIn.isNotEmpty() ? "Your work is kept, but not every file was written" : "Your work could not be kept";
+    return kept.keptIn.isNotEmpty() ? "Your work is kept, but not every file was written"
+                                    : "Your work could not be kept";
 }
 
 juce::String quitQuestionText(const QuitKeeping::Kept& kept) {

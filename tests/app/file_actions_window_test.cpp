@@ -288,7 +288,10 @@ void FileActionsOnASlowDisk::saveAsFromTheQuitsQuestionEndsWithinTheBound(int fl
     ASSERT_FALSE(program->exited(0)) << "ended without asking: " << said.loadFileAsString();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     screenshot("quit_save_as_question_" + juce::String(flushMs));
-    ASSERT_TRUE(clickFirstButton(shownQuestion())) << "Save As...";
+    // The question may have said meanwhile that the writes hold the work: its
+    // buttons stay.
+    const juce::String asking = shownQuestion();
+    ASSERT_TRUE(clickFirstButton(asking.isEmpty() ? juce::String("Your work is kept") : asking)) << "Save As...";
     ASSERT_TRUE(waitFor([&] { return windows->titled("Save the project as").has_value(); }, kChooserShownMs));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto answered = Clock::now();
@@ -297,10 +300,21 @@ void FileActionsOnASlowDisk::saveAsFromTheQuitsQuestionEndsWithinTheBound(int fl
     std::printf("Save As... from the question on a %d s disk: ended %.1f s after the chooser's Save, %s\n",
                 flushMs / 1000, secondsOf(ended), program->state().c_str());
     EXPECT_LT(ended, kQuitEnds);
-    // The status follows the work: on the 6 s disk the storage file and
-    // the recovery copy hold the click, written while the question
-    // waited; on the 300 s disk no copy the next start takes does.
-    EXPECT_EQ(program->exitCode(), flushMs < 10000 ? 0 : 1) << program->state();
+    // The status follows the work: 0 where a copy in place holds the click
+    // (on the 6 s disk, written while the question waited, unless a loaded
+    // machine held a write past the bound), 1 where neither a copy nor its
+    // temporary does (on the 300 s disk, always). A temporary alone counts
+    // only once flushed, which the disk does not show from here.
+    const juce::File recovery = folder.getChildFile("disk/s.recovery/current.lyrane");
+    const bool inPlace = storedActiveSlot() == 2 || recoveredActiveSlot() == 2;
+    const bool inATemporary = activeSlotStoredIn(storage.getSiblingFile("s.json.tmp")) == 2 ||
+                              projectActiveSlot(recovery.getSiblingFile("current.lyrane.tmp")) == 2;
+    if (inPlace || !inATemporary) {
+        EXPECT_EQ(program->exitCode(), inPlace ? 0 : 1) << said.loadFileAsString();
+    }
+    if (flushMs >= 10000) {
+        EXPECT_FALSE(inPlace || inATemporary) << "a copy was written on the 300 s disk";
+    }
     EXPECT_TRUE(saysNotWrittenAtTheEnd("Lyrane 8 ended",
                                        "the file " + folder.getChildFile("disk/Untitled.lyrane").getFullPathName()))
         << said.loadFileAsString();

@@ -19,9 +19,10 @@ namespace {
 // quit without a page could end without its bound.)
 TEST(QuitSteps, AQuitAtOnceRunsItsBoundThenBeginsAndEndsAsThePagesQuitDoes) {
     test::TempFolder folder;
+    // Made before the core, which tells of its bound again as it goes.
+    std::vector<std::string> taken;
     app::RuntimeHost core(std::make_shared<mix::AudioEngine>(48000.0, 120.0), (folder.path() / "s.json").string(),
                           nullptr);
-    std::vector<std::string> taken;
     core.quitBoundRuns = [&taken](bool runs) { taken.push_back(runs ? "bound runs" : "bound stops"); };
     const QuitSteps steps{[&] { taken.push_back("begins"); }, [&] { taken.push_back("stays"); },
                           [&] { taken.push_back("ends"); }};

@@ -334,9 +334,9 @@ TEST(ProjectFilesAutosave, TheNamedProjectIsNotReadPastItsBound) {
     std::filesystem::resize_file(song.getFullPathName().toStdString(), files::kMaxProjectFileBytes + 1);
 
     ProjectFilesStage second(first.files->recoveryFolder);
-    const long before = test::peakMemoryMb();
+    const test::PeakMemory peak;
     second.files->restoreLastWork();
-    EXPECT_LT(test::peakMemoryMb() - before, 64) << "the named file was read whole";
+    EXPECT_LT(peak.grownMb(), 64) << "the named file was read whole";
     EXPECT_EQ(second.files->currentFile, song);
     EXPECT_EQ(second.title, "Lyrane 8 - song *");
 }

@@ -144,9 +144,9 @@ TEST(ProjectFilesMidi, AnImportOverTheBoundIsRefusedUnread) {
     ASSERT_TRUE(huge.replaceWithText("MThd"));
     std::filesystem::resize_file(huge.getFullPathName().toStdString(), 128u * 1024u * 1024u);  // sparse
     const std::string before = stage.files->snapshotProject();
-    const long peak = test::peakMemoryMb();
+    const test::PeakMemory peak;
     EXPECT_FALSE(stage.files->importMidi(huge));
-    EXPECT_LT(test::peakMemoryMb() - peak, 32) << "the file was read into memory";
+    EXPECT_LT(peak.grownMb(), 32) << "the file was read into memory";
     EXPECT_EQ(stage.files->status, "MIDI not imported: the file is larger than 16 MB, too large to be a MIDI file");
     EXPECT_EQ(stage.files->snapshotProject(), before);
 }

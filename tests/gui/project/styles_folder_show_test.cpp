@@ -16,9 +16,11 @@
 namespace lr8::gui {
 namespace {
 
-// The processes whose parent is this one, as "pid state" words ("Z" is a
-// defunct one that nobody has reaped).
-std::string childrenOfThisProcess() {
+// The processes whose parent is this one and that `before` does not name, as
+// "pid state; " words ("Z" is a defunct one that nobody has reaped): those a
+// step started. A case before this one in the same test process may have left
+// one of its own, which a thread of its own reaps.
+std::string childrenOfThisProcess(const std::string& before = "") {
     std::string found;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         std::ifstream stat(entry.path() / "stat");
@@ -31,7 +33,10 @@ std::string childrenOfThisProcess() {
         std::string state;
         long parent = 0;
         rest >> state >> parent;
-        if (parent == static_cast<long>(getpid())) found += entry.path().filename().string() + " " + state + "; ";
+        const std::string pid = entry.path().filename().string();
+        if (parent == static_cast<long>(getpid()) && (" " + before).find(" " + pid + " ") == std::string::npos) {
+            found += pid + " " + state + "; ";
+        }
     }
     return found;
 }
@@ -72,10 +77,11 @@ TEST(StylesFolderShow, EveryOpenerIsReapedAndAFolderNotShownIsNamed) {
         ProjectFiles& files = *stage.files;
         const juce::String folder = files.stylesFolder().getFullPathName();
 
+        const std::string before = childrenOfThisProcess();
         files.handleFileMenu(file_menu::kShowStyles);
         EXPECT_TRUE(files.stylesFolder().isDirectory());
-        EXPECT_TRUE(runMessageLoopUntil([] { return childrenOfThisProcess().empty(); }))
-            << "left behind: " << childrenOfThisProcess();
+        EXPECT_TRUE(runMessageLoopUntil([&] { return childrenOfThisProcess(before).empty(); }))
+            << "left behind: " << childrenOfThisProcess(before);
         // The outcome is told as the opener is reaped.
         if (c.shown) {
             EXPECT_EQ(files.status, "") << "a folder shown says nothing";

@@ -431,9 +431,9 @@ TEST_F(KeyValueStorageTest, AFileThatDoesNotLoadSaysWhyAndWhereItsBytesGo) {
 TEST_F(KeyValueStorageTest, AFileOverTheBoundIsRefusedUnread) {
     writeFile(path, "");
     fs::resize_file(path, KeyValueStorage::kMaxFileBytes + 1);  // sparse: nothing on the disk
-    const long before = lr8::test::peakMemoryMb();
+    const lr8::test::PeakMemory peak;
     const KeyValueStorage over(path);
-    EXPECT_LT(lr8::test::peakMemoryMb() - before, 32) << "read into memory";
+    EXPECT_LT(peak.grownMb(), 32) << "read into memory";
     ASSERT_TRUE(over.loadTrouble().has_value());
     EXPECT_EQ(over.loadTrouble()->reason, "it is larger than 256 MB");
     EXPECT_EQ(over.loadTrouble()->keptAs, path + ".unreadable");

@@ -227,28 +227,17 @@ bool ProjectFiles::sessionHoldsWorkOf(const RecoveryCopy& copy, const CopyOnDisk
 bool ProjectFiles::fileHoldsWorkTaken(const LeftAtStart& left, StartTakes takes, const std::string& path) {
     std::string text, unreadable;
     if (!juce::File::isAbsolutePath(utf8(path)) || !files::readProjectFileText(path, text, unreadable)) return false;
-    switch (takes) {
-        case StartTakes::Copy:
-        case StartTakes::CopyNewerStill:
-        case StartTakes::Temporary: {
-            files::ProjectDocument defaults, saved, copied;
-            read(*context, [&defaults](const app::Lyrane& lyrane) { lyrane.defaultProject(defaults); });
-            const RecoveryCopy& copy = takes == StartTakes::Temporary ? left.temporary : left.copy;
-            if (!files::readProjectText(text, defaults, saved).ok || !files::readProjectText(copy.text, defaults, copied).ok)
-                return false;
-            // What each save stamps (the name, the time) is no work: a copy
-            // made before a Save As holds the work its file holds.
-            saved.meta = copied.meta;
-            return files::sameProjectAsLoaded(std::move(copied).toText(), std::move(saved).toText());
-        }
-        case StartTakes::Session:
-        case StartTakes::SessionNewer:
-        case StartTakes::SessionAlike:
-        case StartTakes::CopyUnreadable:
-        case StartTakes::Saved:
-        case StartTakes::SavedAlike: break;
-    }
-    return sessionHoldsWorkIn(text);
+    const std::optional<RecoverySide> side = recoverySideWeighed(takes);
+    if (!side) return sessionHoldsWorkIn(text);
+    files::ProjectDocument defaults, saved, copied;
+    read(*context, [&defaults](const app::Lyrane& lyrane) { lyrane.defaultProject(defaults); });
+    const RecoveryCopy& copy = *side == RecoverySide::Temporary ? left.temporary : left.copy;
+    if (!files::readProjectText(text, defaults, saved).ok || !files::readProjectText(copy.text, defaults, copied).ok)
+        return false;
+    // What each save stamps (the name, the time) is no work: a copy made
+    // before a Save As holds the work its file holds.
+    saved.meta = copied.meta;
+    return files::sameProjectAsLoaded(std::move(copied).toText(), std::move(saved).toText());
 }
 
 bool ProjectFiles::sessionHoldsWorkIn(const std::string& text) {

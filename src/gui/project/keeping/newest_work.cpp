@@ -34,20 +34,11 @@ StartDecision belonging(StartTakes takes, const CopyOnDisk& copy, const std::str
     return {takes, project.file, inFile(project.saved, project.file)};
 }
 
-// The count of the copy whose work the page shows.
+// The count of the copy whose work the copies' decision weighs.
 std::uint64_t countShown(const CopiesLeft& left, StartTakes takes) {
-    switch (takes) {
-        case StartTakes::Copy:
-        case StartTakes::CopyNewerStill: return left.copy.count;
-        case StartTakes::Temporary: return left.temporary.count;
-        case StartTakes::Session:
-        case StartTakes::SessionNewer:
-        case StartTakes::SessionAlike:
-        case StartTakes::CopyUnreadable:
-        case StartTakes::Saved:
-        case StartTakes::SavedAlike: break;
-    }
-    return left.session.count;
+    const std::optional<RecoverySide> side = recoverySideWeighed(takes);
+    if (!side) return left.session.count;
+    return *side == RecoverySide::Temporary ? left.temporary.count : left.copy.count;
 }
 
 // What the copies alone decide.
@@ -106,6 +97,21 @@ StartDecision decideStart(const CopiesLeft& left, const SessionHolds& sessionHol
 
 bool loadsRecoveryWork(StartTakes takes) {
     return takes == StartTakes::Copy || takes == StartTakes::CopyNewerStill || takes == StartTakes::Temporary;
+}
+
+std::optional<RecoverySide> recoverySideWeighed(StartTakes takes) {
+    switch (takes) {
+        case StartTakes::Copy:
+        case StartTakes::CopyNewerStill: return RecoverySide::Copy;
+        case StartTakes::Temporary: return RecoverySide::Temporary;
+        case StartTakes::Session:
+        case StartTakes::SessionNewer:
+        case StartTakes::SessionAlike:
+        case StartTakes::CopyUnreadable:
+        case StartTakes::Saved:
+        case StartTakes::SavedAlike: break;
+    }
+    return std::nullopt;
 }
 
 bool loadsSavedFile(StartTakes takes) { return takes == StartTakes::Saved || takes == StartTakes::SavedAlike; }

@@ -107,6 +107,9 @@ StartDecision decideStart(const CopiesLeft& left, const SessionHolds& sessionHol
 // Whether the start shows the recovery copy's work (or its temporary's):
 // the page's work is loaded from it.
 bool loadsRecoveryWork(StartTakes takes);
+// Which copy of the recovery side the decision of `takes` weighs the work
+// of: none where it weighs the session's.
+std::optional<RecoverySide> recoverySideWeighed(StartTakes takes);
 // Whether the start shows the work of the project file it names.
 bool loadsSavedFile(StartTakes takes);
 

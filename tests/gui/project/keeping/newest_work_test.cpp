@@ -622,7 +622,7 @@ TEST_F(NewestWorkAtStart, TheWorkBelongsToTheLastSaveNotedWhereNoCopyWrittenAfte
         EXPECT_EQ(savedTempo(writes), 150);
         for (const auto& [other, held] : {std::pair(a, aHeld), std::pair(q, qHeld)})
             if (other != writes) {
-                EXPECT_EQ(bytesOf(other.getFullPathName().toStdString()), held) << "Ctrl+S wrote " << other.getFileName();
+                EXPECT_TRUE(bytesOf(other.getFullPathName().toStdString()) == held) << "Ctrl+S wrote " << other.getFileName();
             }
     }
 }

@@ -291,19 +291,11 @@ struct NamesRoundTrip : OnASlowDisk {
                 EXPECT_TRUE(killed || saidNotKept) << "the work of a came back without a word";
             }
         }
-        if (row.end == End::QuestionsSaveAs && holds("q")) {
-            // q is the last choice, which every copy the quit hands over
-            // names. Where a copy's write begun before it (at the close)
-            // held the disk past the quit's bound, no copy written names it
-            // and the next start names the project that copy names: then the
-            // first run said q was not written, and the next start that it
-            // put q in place, which holds the same music.
-            const juce::File q = projectFile("q");
-            const bool qUnheard = firstRunSaid.contains("could not write the file " + q.getFullPathName() +
-                                                        " (the write did not finish") &&
-                                  saysUnfinishedSavePutInPlace(q);
-            if (!(qUnheard && named == expected)) expected = "q";
-        }
+        // q is the last choice, wherever its write ended: the copies name it,
+        // or, where a copy's write begun at the close held the disk past the
+        // quit's bound and none written after the choice did, the note of
+        // the save with what it wrote.
+        if (row.end == End::QuestionsSaveAs && holds("q")) expected = "q";
         EXPECT_EQ(named, expected) << shown << "\n" << firstRunSaid;
         // "*" only where the work moved on from what the named file holds.
         const auto heldNamed = held.find(named);

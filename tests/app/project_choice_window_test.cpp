@@ -117,5 +117,35 @@ TEST_F(ProjectChoice, AKillRightAfterASaveLeavesTheWorkUnderTheFileItWrote) {
     }
 }
 
+// The first Save of new work (Ctrl+S, a name chosen) and a close, on a quick
+// disk: the next start shows the project, clean, with the work, and no box.
+// The recovery copy was written at the save's choice and names the save
+// under way, the storage file after its end names the file, and the start
+// took that for newer work ("The newest work was restored").
+TEST_F(ProjectChoice, AFirstSaveAndACloseStartAgainWithoutABox) {
+    start("first_save_then_close", {0, false});
+    focusThePage();
+    turnTheTempo();
+    ASSERT_TRUE(xdotool("key ctrl+s"));
+    ASSERT_TRUE(chooseNamed(kSaveAsChooser, "first.lyrane")) << "the first Save asks where";
+    ASSERT_TRUE(waitFor([&] { return windows->titled(titleOf("first", false)).has_value(); }, kRestWithinMs))
+        << "never saved as first";
+    const double saved = tempoIn(projectFile("first"));
+    closeWithKeys();
+    ASSERT_TRUE(waitFor([&] { return program->exited(0); }, kEndedMs)) << said.loadFileAsString();
+    EXPECT_EQ(program->exitCode(), 0) << said.loadFileAsString();
+    ended();
+
+    start("first_save_then_close", {0, false}, titleOf("first", false), true);
+    ASSERT_FALSE(HasFatalFailure()) << "the next start shows no window titled \"Lyrane 8 - first\": "
+                                    << said.loadFileAsString();
+    std::this_thread::sleep_for(1500ms);  // a box comes with the page or within a frame or two of it
+    for (const juce::String& box : kStartBoxes) EXPECT_FALSE(windows->titled(box).has_value()) << box;
+    EXPECT_FALSE(said.loadFileAsString().contains("newer than the recovery copy")) << said.loadFileAsString();
+    answerStartBoxes();
+    EXPECT_EQ(storedTempo(), saved);
+    ended();
+}
+
 }  // namespace
 }  // namespace lr8::app

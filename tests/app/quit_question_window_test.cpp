@@ -58,7 +58,10 @@ struct QuitQuestion : OnASlowDisk {
 // behind them on the file actions' one thread and never began: q is noted
 // before its write, its whole temporary holds slot 3 when the quit ends at
 // its bound, standard error says q's write did not finish (not that it could
-// not begin), and the next start puts q.lyrane in place.
+// not begin), and the next start puts q.lyrane in place and shows its work
+// under its name: q is the musician's last choice, though no copy of the
+// work written after it reached the disk (the start named the work the
+// copies held, slot 1, untitled, and a Save asked where).
 TEST_F(QuitQuestion, ItsSaveAsBeginsAtOnceBesideAWriteThatHangs) {
     start("question_save_as", {30000, false});
     focusThePage();
@@ -77,7 +80,8 @@ TEST_F(QuitQuestion, ItsSaveAsBeginsAtOnceBesideAWriteThatHangs) {
     EXPECT_LT(took, kQuitEnds);
     EXPECT_EQ(program->exitCode(), 1) << "no copy the next start takes holds slot 3";
     const juce::File q = onDisk("q.lyrane");
-    EXPECT_TRUE(hasLineStarting(folder.getChildFile("disk/s.recovery/writes.txt"), "\"" + q.getFullPathName()))
+    EXPECT_TRUE(hasLineStarting(folder.getChildFile("disk/s.recovery/writes.txt"),
+                                "{\"save\":\"" + q.getFullPathName() + "\""))
         << "q is noted before its write begins";
     EXPECT_EQ(projectActiveSlot(q.getSiblingFile("q.lyrane.tmp")), 3) << "its whole temporary holds the newest work";
     EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 ended without keeping the work: could not write the file ",
@@ -86,11 +90,15 @@ TEST_F(QuitQuestion, ItsSaveAsBeginsAtOnceBesideAWriteThatHangs) {
     EXPECT_FALSE(said.loadFileAsString().contains("could not begin")) << "every write began";
     ended();
 
-    const juce::String shown = startAgainAndEnd({kMainTitle, kMainTitle + " *"});
+    const juce::String shown = startAgainAndEnd({titleOf("q", false), titleOf("q", true), kMainTitle, kMainTitle + " *"});
     std::printf("the next start showed \"%s\"; the work it showed: active slot %d; q.lyrane: active slot %d\n",
                 shown.toRawUTF8(), storedActiveSlot(), projectActiveSlot(q));
-    EXPECT_TRUE(shown.isNotEmpty()) << said.loadFileAsString();
+    EXPECT_EQ(shown, titleOf("q", false)) << said.loadFileAsString();
+    EXPECT_EQ(storedActiveSlot(), 3) << "the work q holds, newer than every copy";
     EXPECT_TRUE(saysUnfinishedSavePutInPlace(q)) << said.loadFileAsString();
+    EXPECT_TRUE(said.loadFileAsString().contains("Lyrane 8 started with the work in " + q.getFullPathName() +
+                                                 ", saved last"))
+        << said.loadFileAsString();
     EXPECT_EQ(projectActiveSlot(q), 3) << "q.lyrane holds the newest work";
     EXPECT_FALSE(q.getSiblingFile("q.lyrane.tmp").exists());
 }

@@ -276,11 +276,17 @@ std::chrono::milliseconds ProjectFiles::turnWait(bool offTheWindow) {
 }
 
 bool ProjectFiles::writeFile(bool offTheWindow, const juce::File& target, app::FileActionWriter::Write write,
-                             FileActions::Done done) {
+                             FileActions::Done done, std::optional<NotedSave> save) {
     // Noted before the write begins, where the next start looks for a
-    // temporary the write may leave unfinished.
-    write = [writes = begunWrites, noted = target.getFullPathName().toStdString(), write = std::move(write)] {
-        writes->before(noted);
+    // temporary the write may leave unfinished; a project save with what it
+    // writes, which tells the next start of the save where no copy did.
+    write = [writes = begunWrites, noted = target.getFullPathName().toStdString(), save = std::move(save),
+             write = std::move(write)] {
+        if (save) {
+            writes->beforeSave(*save);
+        } else {
+            writes->before(noted);
+        }
         return write();
     };
     if (offTheWindow) {
@@ -321,6 +327,7 @@ bool ProjectFiles::writeProject(const juce::File& file, bool offTheWindow, std::
     });
     // Made here, where the copies of the work are told what the save writes.
     const auto text = std::make_shared<const std::string>(std::move(document).toText());
+    const std::uint64_t digest = model::bytesDigest(*text);
     const std::uint64_t stamp = ++saveStamps;
     const std::uint64_t project = projectsPutInPlace;
     if (offTheWindow && currentFile == juce::File()) fileBeingSaved = file;
@@ -329,7 +336,7 @@ bool ProjectFiles::writeProject(const juce::File& file, bool offTheWindow, std::
         // this save beside the project it leaves, and both copies are
         // written now, so that the next start finds the work where the
         // musician put it whenever the run ends.
-        saveChosen = SaveChosen{file, model::bytesDigest(*text), text};
+        saveChosen = SaveChosen{file, digest, text};
         writeAutosave(*text, true, count);
         const model::ProjectOfWork belongs = projectOfWork(*text, shownModified);
         act(*context, [&belongs](app::Lyrane& model) { model.belongsTo(belongs); });
@@ -382,7 +389,8 @@ bool ProjectFiles::writeProject(const juce::File& file, bool offTheWindow, std::
         }
         if (saved && !closing) saved(!trouble);
     };
-    return writeFile(offTheWindow, file, std::move(write), std::move(done));
+    return writeFile(offTheWindow, file, std::move(write), std::move(done),
+                     NotedSave{file.getFullPathName().toStdString(), digest, count});
 }
 
 // ---- state, title, reports, recent list

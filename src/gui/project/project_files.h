@@ -283,8 +283,9 @@ private:
     static std::chrono::milliseconds turnWait(bool offTheWindow);
     // The write at once (a script's) or handed to the file actions (the
     // musician's); `done` says its outcome. True when written at once.
+    // A project save is noted with what it writes (`save`).
     bool writeFile(bool offTheWindow, const juce::File& target, app::FileActionWriter::Write write,
-                   FileActions::Done done);
+                   FileActions::Done done, std::optional<NotedSave> save = std::nullopt);
     bool writeProject(const juce::File& file, bool offTheWindow, std::function<void(bool written)> saved);
     // A save refused or failed, in the status and a notice.
     void sayNotSaved(const juce::File& file, const juce::String& why);
@@ -315,10 +316,14 @@ private:
     std::string nameTheWork(const StartDecision& decision, const LeftAtStart& left);
     juce::String keepTakenTemporary(LeftAtStart& left);
     static bool keepUnreadableCopy(const juce::File& copy, files::LoadReport& report);
-    // The temporaries writes left beside the files `named` (the projects and
-    // saves the copies name, the note's) and the files noted as written,
-    // kept or removed, and said.
-    void keepUnfinishedWrites(const std::vector<std::string>& named, juce::StringArray& said);
+    // The temporaries writes left beside the files noted as written
+    // (`targets`) and the files `named` (the projects and saves the copies
+    // name, the note's), kept or removed, and said; then the note goes.
+    void keepUnfinishedWrites(std::vector<std::string> targets, const std::vector<std::string>& named,
+                              juce::StringArray& said);
+    // Loads the work of the project file a save noted last wrote, as the
+    // work of that file; false where it does not load.
+    bool loadSavedFile(const std::string& path);
     // The project file read over the defaults; false when it is not whole.
     bool readProjectFile(const juce::File& file, files::ProjectDocument& document);
     // The meta and the parts a project carries unread, which the session does not keep.

@@ -70,6 +70,14 @@ bool fileHoldsBytes(const std::string& path, std::uint64_t digest) {
     return files::readProjectFileText(path, text, unreadable) && model::bytesDigest(text) == digest;
 }
 
+// The project file a copy's work belongs to: the file of the save under way
+// it names where that file holds what the save wrote (a copy is not written
+// again only for its save's end), else the project it names.
+std::string fileOfWork(const model::ProjectOfWork& project) {
+    if (project.saving && fileHoldsBytes(project.saving->file, project.saving->digest)) return project.saving->file;
+    return project.file;
+}
+
 // The project files the copies name: a save of any of them cut off may have
 // left its temporary, which the start keeps before it decides.
 std::vector<std::string> filesNamedBy(const CopiesLeft& copies) {
@@ -129,6 +137,7 @@ juce::String unfinishedWords(const std::string& target, const UnfinishedWrite& f
 }  // namespace
 
 struct ProjectFiles::LeftAtStart {
+    std::vector<std::string> notedTargets;  // the files the last run's writes noted, looked at once
     juce::File copyFile, temporaryFile;
     RecoveryCopy copy, temporary;
     CopiesLeft copies;
@@ -142,6 +151,9 @@ ProjectFiles::LeftAtStart ProjectFiles::readWhatWasLeft() {
     app::RuntimeHost& core = *context->core;
     left.copies.session =
         read(*context, [&core](const app::Lyrane& lyrane) { return storedSession(lyrane, *core.storage); });
+    BegunWrites::Noted noted = begunWrites->read();
+    left.notedTargets = std::move(noted.targets);
+    left.copies.saves = std::move(noted.saves);
     if (recoveryFolder == juce::File()) return left;
     settleStateTemporary(recoveryFolder);
     left.copyFile = recoveryFolder.getChildFile(kRecoveryProjectName);
@@ -168,6 +180,12 @@ StartDecision ProjectFiles::takeNewestWork(LeftAtStart& left, files::LoadReport&
                            }};
     for (;;) {
         const StartDecision decision = decideStart(left.copies, holds, named);
+        if (loadsSavedFile(decision.takes)) {
+            if (loadSavedFile(decision.project)) return decision;
+            // It reads, but no longer loads: no save of it decides again.
+            std::erase_if(left.copies.saves, [&decision](const NotedSave& save) { return save.file == decision.project; });
+            continue;
+        }
         if (!loadsRecoveryWork(decision.takes)) {
             if (decision.takes == StartTakes::CopyUnreadable && unrestored.errors.empty())
                 unrestored.addError(left.copy.unreadable);
@@ -192,30 +210,34 @@ StartDecision ProjectFiles::takeNewestWork(LeftAtStart& left, files::LoadReport&
     }
 }
 
+bool ProjectFiles::loadSavedFile(const std::string& path) {
+    std::string text, unreadable;
+    if (!files::readProjectFileText(path, text, unreadable)) return false;
+    const model::ProjectOfWork project{path, true};
+    return actUnlocked(*context, [&text, &project](app::Lyrane& lyrane) {
+               return lyrane.loadProjectText(text, project);
+           }).ok;
+}
+
 bool ProjectFiles::sessionHoldsWorkOf(const RecoveryCopy& copy, const CopyOnDisk& session) {
-    if (!sameProject(copy.project, session.project) && copy.project && session.project) return false;
+    if (copy.project && session.project && fileOfWork(*copy.project) != fileOfWork(*session.project)) return false;
     return sessionHoldsWorkIn(copy.text);
 }
 
 bool ProjectFiles::fileHoldsWorkTaken(const LeftAtStart& left, StartTakes takes, const std::string& path) {
     std::string text, unreadable;
     if (!juce::File::isAbsolutePath(utf8(path)) || !files::readProjectFileText(path, text, unreadable)) return false;
-    switch (takes) {
-        case StartTakes::Copy:
-        case StartTakes::CopyNewerStill:
-        case StartTakes::Temporary: {
-            files::ProjectDocument defaults, saved;
-            read(*context, [&defaults](const app::Lyrane& lyrane) { lyrane.defaultProject(defaults); });
-            if (!files::readProjectText(text, defaults, saved).ok) return false;
-            const RecoveryCopy& copy = takes == StartTakes::Temporary ? left.temporary : left.copy;
-            return files::sameProjectAsLoaded(copy.text, std::move(saved).toText());
-        }
-        case StartTakes::Session:
-        case StartTakes::SessionNewer:
-        case StartTakes::SessionAlike:
-        case StartTakes::CopyUnreadable: break;
-    }
-    return sessionHoldsWorkIn(text);
+    const std::optional<RecoverySide> side = recoverySideWeighed(takes);
+    if (!side) return sessionHoldsWorkIn(text);
+    files::ProjectDocument defaults, saved, copied;
+    read(*context, [&defaults](const app::Lyrane& lyrane) { lyrane.defaultProject(defaults); });
+    const RecoveryCopy& copy = *side == RecoverySide::Temporary ? left.temporary : left.copy;
+    if (!files::readProjectText(text, defaults, saved).ok || !files::readProjectText(copy.text, defaults, copied).ok)
+        return false;
+    // What each save stamps (the name, the time) is no work: a copy made
+    // before a Save As holds the work its file holds.
+    saved.meta = copied.meta;
+    return files::sameProjectAsLoaded(std::move(copied).toText(), std::move(saved).toText());
 }
 
 bool ProjectFiles::sessionHoldsWorkIn(const std::string& text) {
@@ -297,8 +319,8 @@ bool ProjectFiles::keepUnreadableCopy(const juce::File& copy, files::LoadReport&
 // temporary anew, and said. Each target is looked at once: the note of the
 // files written goes, whatever was found, so it never grows across runs; a
 // temporary that could not be kept is said now and left where it is.
-void ProjectFiles::keepUnfinishedWrites(const std::vector<std::string>& named, juce::StringArray& said) {
-    std::vector<std::string> targets = begunWrites->noted();
+void ProjectFiles::keepUnfinishedWrites(std::vector<std::string> targets, const std::vector<std::string>& named,
+                                        juce::StringArray& said) {
     for (const std::string& more : named) {
         if (!more.empty() && juce::File::isAbsolutePath(utf8(more)) &&
             std::find(targets.begin(), targets.end(), more) == targets.end())
@@ -337,7 +359,7 @@ void ProjectFiles::restoreLastWork() {
     juce::StringArray said;
     // Before the decision: a save the copies name that did not finish may
     // be its file now, which decides the project the work belongs to.
-    keepUnfinishedWrites(filesNamedBy(left.copies), said);
+    keepUnfinishedWrites(left.notedTargets, filesNamedBy(left.copies), said);
     files::LoadReport unrestored;
     const StartDecision decision = takeNewestWork(left, unrestored);
     switch (decision.takes) {
@@ -355,8 +377,16 @@ void ProjectFiles::restoreLastWork() {
             said.add("Lyrane 8 started with the recovery copy " + left.copyFile.getFullPathName() +
                      ", which holds newer work than that.");
             break;
+        case StartTakes::Saved:
+            said.add("Lyrane 8 started with the work in " + utf8(decision.project) +
+                     ", saved last, which is newer than the " +
+                     (left.copy.read ? "recovery copy " + left.copyFile.getFullPathName()
+                                     : "work in its storage file " + utf8(context->core->storagePath)) +
+                     ".");
+            break;
         case StartTakes::Session:
         case StartTakes::SessionAlike:
+        case StartTakes::SavedAlike:
         case StartTakes::Copy: break;
     }
     // A temporary holding the copy's own work is no newer copy of anything.

@@ -10,19 +10,6 @@ namespace lr8::model {
 
 namespace {
 
-std::string hexText(std::uint64_t n) {
-    char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(n));
-    return digits;
-}
-
-std::optional<std::uint64_t> hexFrom(const std::string& text) {
-    if (text.size() != 16) return std::nullopt;
-    for (const char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
-    return std::strtoull(text.c_str(), nullptr, 16);
-}
-
 const json::Value* member(const json::Value& object, const char* key, json::Value::Kind kind) {
     const json::Value* found = object.find(key);
     return found != nullptr && found->kind == kind ? found : nullptr;
@@ -36,7 +23,7 @@ std::string projectOfWorkText(const ProjectOfWork& project) {
     object.set("saved", project.saved);
     if (project.saving) {
         object.set("savingFile", project.saving->file);
-        object.set("savingDigest", hexText(project.saving->digest));
+        object.set("savingDigest", digestText(project.saving->digest));
         object.set("savingSaved", project.saving->saved);
     }
     return json::stringifyJson(object, 0);
@@ -53,10 +40,23 @@ std::optional<ProjectOfWork> projectOfWorkFrom(const std::string& text) {
     const json::Value* savingFile = member(object, "savingFile", json::Value::String);
     const json::Value* digest = member(object, "savingDigest", json::Value::String);
     const json::Value* savingSaved = member(object, "savingSaved", json::Value::Bool);
-    const std::optional<std::uint64_t> digestValue = digest ? hexFrom(digest->text) : std::nullopt;
+    const std::optional<std::uint64_t> digestValue = digest ? digestFrom(digest->text) : std::nullopt;
     if (savingFile == nullptr || !digestValue || savingSaved == nullptr) return std::nullopt;
     project.saving = SaveUnderWay{savingFile->text, *digestValue, savingSaved->boolean};
     return project;
+}
+
+std::string digestText(std::uint64_t digest) {
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(digest));
+    return digits;
+}
+
+std::optional<std::uint64_t> digestFrom(const std::string& text) {
+    if (text.size() != 16) return std::nullopt;
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+    return std::strtoull(text.c_str(), nullptr, 16);
 }
 
 std::uint64_t bytesDigest(const std::string& bytes) {

@@ -46,5 +46,9 @@ std::optional<ProjectOfWork> projectOfWorkFrom(const std::string& text);
 
 // The digest of a file's bytes, as a save under way names what it writes.
 std::uint64_t bytesDigest(const std::string& bytes);
+// A digest as it is written beside the work: 16 lowercase hexadecimal digits.
+std::string digestText(std::uint64_t digest);
+// Read back: nothing unless the text is such digits.
+std::optional<std::uint64_t> digestFrom(const std::string& text);
 
 }  // namespace lr8::model

@@ -7,6 +7,7 @@
 #include "files/project/project_file.h"
 #include "files/project/project_json.h"
 #include "gui/project/keeping/recovery_files.h"
+#include "gui/project/keeping/unfinished_writes.h"
 #include "gui/support/message_loop.h"
 #include "gui/support/project_files_stage.h"
 #include "json/value.h"
@@ -21,8 +22,12 @@ juce::String stateText(const juce::File& recovery) {
 }
 
 // The copy as a version that wrote neither a count nor a project wrote it.
+// The copy as an older version wrote it: no count, no project. Nor did that
+// version note its saves with what they wrote, so the note of the run's
+// writes goes too: this version's notes would say the saves counted later.
 void asAnOlderVersionWroteIt(const juce::File& copy) {
     ASSERT_TRUE(copy.replaceWithText(juce::String::fromUTF8(readRecoveryCopy(copy).text.c_str())));
+    copy.getSiblingFile(BegunWrites::kNoteName).deleteFile();
 }
 
 TEST(ProjectFilesAutosave, ATickWritesTheChangedWorkAndAnIdleTickWritesNothing) {

@@ -7,9 +7,9 @@
 #include "gui/project/keeping/unfinished_writes.h"
 #include "support/temp_folder.h"
 
-// The note of the files written is written by the file actions' writer and,
-// for a script's save, by the message thread: four threads noting at once
-// leave every target once, each line whole (make test-tsan runs it under
+// The note of the files written is written by the file actions' writers and,
+// for a script's save, by the message thread: four threads noting targets
+// and saves at once leave every target once, each line whole (make test-tsan runs it under
 // ThreadSanitizer).
 namespace lr8::gui {
 namespace {
@@ -20,16 +20,22 @@ TEST(BegunWritesThreads, TargetsNotedAtOnceFromSeveralThreadsAreEachNotedOnceWho
     constexpr int kThreads = 4, kTargets = 200;
     std::vector<std::thread> writers;
     for (int t = 0; t < kThreads; ++t) {
-        writers.emplace_back([&writes] {
-            // Every thread notes every target.
-            for (int k = 0; k < kTargets; ++k) writes.before("/songs/\"take\" " + std::to_string(k) + ".lyrane");
+        writers.emplace_back([&writes, t] {
+            // Every thread notes every target, and a save of each.
+            for (int k = 0; k < kTargets; ++k) {
+                const std::string target = "/songs/\"take\" " + std::to_string(k) + ".lyrane";
+                writes.beforeSave({target, static_cast<std::uint64_t>(t), static_cast<std::uint64_t>(k)});
+                writes.before(target);
+            }
         });
     }
     for (std::thread& writer : writers) writer.join();
-    const std::vector<std::string> noted = BegunWrites(temp.path() / "s.recovery").noted();
-    ASSERT_EQ(noted.size(), static_cast<std::size_t>(kTargets));
+    const BegunWrites::Noted noted = BegunWrites(temp.path() / "s.recovery").read();
+    ASSERT_EQ(noted.targets.size(), static_cast<std::size_t>(kTargets));
     for (int k = 0; k < kTargets; ++k)
-        EXPECT_EQ(noted[static_cast<std::size_t>(k)], "/songs/\"take\" " + std::to_string(k) + ".lyrane");
+        EXPECT_EQ(noted.targets[static_cast<std::size_t>(k)], "/songs/\"take\" " + std::to_string(k) + ".lyrane");
+    // Each save's line whole: every one reads back.
+    EXPECT_EQ(noted.saves.size(), static_cast<std::size_t>(kThreads * kTargets));
 }
 
 }  // namespace

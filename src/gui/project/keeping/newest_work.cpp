@@ -1,5 +1,7 @@
 #include "gui/project/keeping/newest_work.h"
 
+#include <algorithm>
+
 namespace lr8::gui {
 
 namespace {
@@ -32,9 +34,15 @@ StartDecision belonging(StartTakes takes, const CopyOnDisk& copy, const std::str
     return {takes, project.file, inFile(project.saved, project.file)};
 }
 
-}  // namespace
+// The count of the copy whose work the copies' decision weighs.
+std::uint64_t countShown(const CopiesLeft& left, StartTakes takes) {
+    const std::optional<RecoverySide> side = recoverySideWeighed(takes);
+    if (!side) return left.session.count;
+    return *side == RecoverySide::Temporary ? left.temporary.count : left.copy.count;
+}
 
-StartDecision decideStart(const CopiesLeft& left, const SessionHolds& sessionHolds, const FilesNamed& files) {
+// What the copies alone decide.
+StartDecision decideByCopies(const CopiesLeft& left, const SessionHolds& sessionHolds, const FilesNamed& files) {
     const bool temporaryNewer = temporaryIsNewer(left);
     const CopyOnDisk& recovery = temporaryNewer ? left.temporary : left.copy;
     const CopyOnDisk& session = left.session;
@@ -57,8 +65,55 @@ StartDecision decideStart(const CopiesLeft& left, const SessionHolds& sessionHol
     return belonging(newerStill ? StartTakes::CopyNewerStill : StartTakes::Copy, left.copy, left.noteNames, files);
 }
 
+// The last save noted that is no older than the copy shown and whose file
+// holds what it wrote: the musician's last choice, where no copy knew of it.
+std::optional<StartDecision> lastSaveNoted(const CopiesLeft& left, const StartDecision& byCopies,
+                                           const FilesNamed& files) {
+    if (!files.holdsBytes) return std::nullopt;
+    const std::uint64_t shown = countShown(left, byCopies.takes);
+    std::vector<const NotedSave*> newer;
+    for (const NotedSave& save : left.saves)
+        if (save.count >= shown) newer.push_back(&save);
+    std::sort(newer.begin(), newer.end(), [](const NotedSave* x, const NotedSave* y) { return x->count > y->count; });
+    for (const NotedSave* save : newer) {
+        if (!files.holdsBytes(save->file, save->digest)) continue;
+        if (save->count == shown) return StartDecision{byCopies.takes, save->file, true};
+        const bool alike = files.holdsWork && files.holdsWork(byCopies.takes, save->file);
+        // A copy that does not read is kept and said: the page keeps the
+        // session's work, named by the file only where it holds that work.
+        if (byCopies.takes == StartTakes::CopyUnreadable)
+            return alike ? std::optional(StartDecision{byCopies.takes, save->file, true}) : std::nullopt;
+        return StartDecision{alike ? StartTakes::SavedAlike : StartTakes::Saved, save->file, true};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+StartDecision decideStart(const CopiesLeft& left, const SessionHolds& sessionHolds, const FilesNamed& files) {
+    const StartDecision byCopies = decideByCopies(left, sessionHolds, files);
+    return lastSaveNoted(left, byCopies, files).value_or(byCopies);
+}
+
 bool loadsRecoveryWork(StartTakes takes) {
     return takes == StartTakes::Copy || takes == StartTakes::CopyNewerStill || takes == StartTakes::Temporary;
 }
+
+std::optional<RecoverySide> recoverySideWeighed(StartTakes takes) {
+    switch (takes) {
+        case StartTakes::Copy:
+        case StartTakes::CopyNewerStill: return RecoverySide::Copy;
+        case StartTakes::Temporary: return RecoverySide::Temporary;
+        case StartTakes::Session:
+        case StartTakes::SessionNewer:
+        case StartTakes::SessionAlike:
+        case StartTakes::CopyUnreadable:
+        case StartTakes::Saved:
+        case StartTakes::SavedAlike: break;
+    }
+    return std::nullopt;
+}
+
+bool loadsSavedFile(StartTakes takes) { return takes == StartTakes::Saved || takes == StartTakes::SavedAlike; }
 
 }  // namespace lr8::gui

@@ -4,7 +4,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "gui/project/keeping/noted_save.h"
 #include "model/storage/project_of_work.h"
 
 namespace lr8::gui {
@@ -26,6 +28,20 @@ namespace lr8::gui {
 // (it ended, or its temporary was put in place), else to the project the
 // save left, as a failed save leaves it. Whether the work equals its file
 // is the copy's word, where the file holds that work as loaded.
+// A save chosen after the copy taken was captured, whose write ended or was
+// cut off after its temporary was whole, is in no copy when every copy
+// written after the choice waited on a slow disk past the run's end (the
+// quit's question answered Save As while a copy's write begun at the close
+// held the disk, a kill). The note of begun writes holds each project save
+// with the digest of what it writes and the count of its capture: the last
+// noted save (the largest count) whose file holds exactly those bytes,
+// counted no lower than the copy taken, is the musician's last choice, and
+// the work belongs to it. Where its count is the copy's, the copy holds that
+// very capture: the work equals the file. Where it counts more, the file
+// holds the newest capture on the disk: the start takes the work from it,
+// and says so where it differs from the copy's (StartTakes::Saved).
+// A save counted lower than the copy taken was followed by work the copy
+// holds, and the copy names the project that work belongs to.
 // Pure: the caller reads the copies and the files they name, and acts on
 // the decision.
 
@@ -46,6 +62,7 @@ struct CopiesLeft {
     bool temporaryHoldsCopysWork = false;  // the same work and project as the copy
     bool storageTookItsTemporary = false;  // the storage file took newer work from its own temporary, and says so
     std::string noteNames;                 // the project file "state.json" names; empty: none
+    std::vector<NotedSave> saves;          // the project saves the last run noted before writing
 };
 
 // A copy of the recovery side, which the session may hold the work of.
@@ -60,6 +77,8 @@ enum class StartTakes {
     CopyNewerStill,  // the recovery copy, newer than what the storage file took from its temporary: said
     Temporary,       // the temporary of the recovery copy, newer than it: it becomes the copy, said
     CopyUnreadable,  // a recovery copy that does not read: the session stays, the report says why
+    Saved,           // the file of the last save noted, newer work than every copy: loaded from it, said
+    SavedAlike,      // the same, holding the work of the copy it was counted after: loaded from it, not said
 };
 
 struct StartDecision {
@@ -88,5 +107,10 @@ StartDecision decideStart(const CopiesLeft& left, const SessionHolds& sessionHol
 // Whether the start shows the recovery copy's work (or its temporary's):
 // the page's work is loaded from it.
 bool loadsRecoveryWork(StartTakes takes);
+// Which copy of the recovery side the decision of `takes` weighs the work
+// of: none where it weighs the session's.
+std::optional<RecoverySide> recoverySideWeighed(StartTakes takes);
+// Whether the start shows the work of the project file it names.
+bool loadsSavedFile(StartTakes takes);
 
 }  // namespace lr8::gui

@@ -19,8 +19,10 @@
 #include "files/sound/preset_folder_walk.h"
 #include "files/style/style_file.h"
 #include "json/value.h"
+#include "model/storage/project_of_work.h"
 #include "model/storage/stored_copy.h"
 #include "model/storage/temporary_path.h"
+#include "model/storage/work_count.h"
 
 namespace lr8::gui {
 
@@ -28,43 +30,97 @@ namespace fs = std::filesystem;
 
 BegunWrites::BegunWrites(fs::path folder) : note(folder.empty() ? fs::path() : folder / kNoteName) {}
 
-void BegunWrites::before(const std::string& target) {
-    if (note.empty()) return;
-    const std::lock_guard<std::mutex> guard(mutex);
-    if (!notedThisRun.insert(target).second) return;
+namespace {
+
+constexpr const char* kSaveKey = "save";
+constexpr const char* kDigestKey = "digest";
+constexpr const char* kCountKey = "count";
+
+std::string saveLine(const NotedSave& save) {
+    json::Value object = json::Value::object();
+    object.set(kSaveKey, save.file);
+    object.set(kDigestKey, model::digestText(save.digest));
+    object.set(kCountKey, model::countText(save.count));
+    return json::stringifyJson(object, 0);
+}
+
+const std::string* textMember(const json::Value& object, const char* key) {
+    const json::Value* found = object.find(key);
+    return found != nullptr && found->kind == json::Value::String ? &found->text : nullptr;
+}
+
+// A save's line read back: nothing unless every member is there and reads.
+std::optional<NotedSave> saveFrom(const json::Value& line) {
+    if (line.kind != json::Value::Object) return std::nullopt;
+    const std::string* file = textMember(line, kSaveKey);
+    const std::string* digest = textMember(line, kDigestKey);
+    const std::string* count = textMember(line, kCountKey);
+    if (file == nullptr || file->empty() || digest == nullptr || count == nullptr) return std::nullopt;
+    const std::optional<std::uint64_t> digestValue = model::digestFrom(*digest);
+    const std::optional<std::uint64_t> countValue = model::countFrom(*count);
+    if (!digestValue || !countValue) return std::nullopt;
+    return NotedSave{*file, *digestValue, *countValue};
+}
+
+}  // namespace
+
+bool BegunWrites::append(const std::string& line) {
     std::error_code error;
     fs::create_directories(note.parent_path(), error);
     // One write of one line, so that no other line comes between its parts.
-    const std::string line = json::stringifyJson(json::Value(target), 0) + "\n";
+    const std::string whole = line + "\n";
     const int fd = ::open(note.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     ssize_t written = -1;
     if (fd >= 0) {
         do {
-            written = ::write(fd, line.data(), line.size());
+            written = ::write(fd, whole.data(), whole.size());
         } while (written < 0 && errno == EINTR);
         ::close(fd);
     }
-    // Not noted: the next write of it tries again.
-    if (written != static_cast<ssize_t>(line.size())) notedThisRun.erase(target);
+    return written == static_cast<ssize_t>(whole.size());
 }
 
-std::vector<std::string> BegunWrites::noted() const {
-    std::vector<std::string> targets;
-    if (note.empty()) return targets;
+void BegunWrites::before(const std::string& target) {
+    if (note.empty()) return;
+    const std::lock_guard<std::mutex> guard(mutex);
+    if (!notedThisRun.insert(target).second) return;
+    // Not noted: the next write of it tries again.
+    if (!append(json::stringifyJson(json::Value(target), 0))) notedThisRun.erase(target);
+}
+
+void BegunWrites::beforeSave(const NotedSave& save) {
+    if (note.empty()) return;
+    const std::lock_guard<std::mutex> guard(mutex);
+    // Its target is noted with it: a later write of the file notes only its own save.
+    if (append(saveLine(save))) notedThisRun.insert(save.file);
+}
+
+BegunWrites::Noted BegunWrites::read() const {
+    Noted found;
+    if (note.empty()) return found;
     std::ifstream in(note, std::ios::binary);
     std::string text(kMaxNoteBytes, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
+    const auto addTarget = [&found](const std::string& target) {
+        if (std::find(found.targets.begin(), found.targets.end(), target) == found.targets.end())
+            found.targets.push_back(target);
+    };
     std::size_t begin = 0;
     while (begin < text.size()) {
         const std::size_t end = std::min(text.find('\n', begin), text.size());
-        json::Value target;
-        if (json::parseJson(text.substr(begin, end - begin), target) && target.kind == json::Value::String &&
-            !target.text.empty() && std::find(targets.begin(), targets.end(), target.text) == targets.end())
-            targets.push_back(std::move(target.text));
+        json::Value line;
+        if (json::parseJson(text.substr(begin, end - begin), line)) {
+            if (line.kind == json::Value::String && !line.text.empty()) {
+                addTarget(line.text);
+            } else if (std::optional<NotedSave> save = saveFrom(line)) {
+                addTarget(save->file);
+                found.saves.push_back(std::move(*save));
+            }
+        }
         begin = end + 1;
     }
-    return targets;
+    return found;
 }
 
 void BegunWrites::forget() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/project/keeping/noted_save.h"
+
 namespace lr8::gui {
 
 // A write of a file that did not finish is never lost without a word. Every
@@ -18,7 +20,10 @@ namespace lr8::gui {
 // target noted for a temporary left behind (keepUnfinishedWrite).
 //
 // The note, "writes.txt": one target a line, as a JSON string, appended
-// once a run for each target. The start looks at every target it holds and
+// once a run for each target; a project save appends a line of its own each
+// time, a JSON object with its target, digest and count (NotedSave), which
+// tells the next start the musician's last save where no copy of the work
+// written after it reached the disk. The start looks at every target it holds and
 // then forgets them all, kept or not (what it could not keep it says), so
 // the note holds no more than one run's targets. Appended in one write and not flushed: a
 // flush of it would hold the write it notes behind it on a slow disk, where
@@ -41,15 +46,27 @@ public:
     // thread): notes `target` before its write begins, once a run. A note
     // that cannot be written does not hold the write back.
     void before(const std::string& target);
+    // The same for a project save: noted every time, with what it writes.
+    void beforeSave(const NotedSave& save);
 
-    // Message thread, at the start, before any write: the targets the note
-    // holds, each once, in the order noted.
-    std::vector<std::string> noted() const;
+    // What the note holds: every target, each once, in the order noted, and
+    // the project saves in the order noted.
+    struct Noted {
+        std::vector<std::string> targets;
+        std::vector<NotedSave> saves;
+    };
+    // Message thread, at the start, before any write.
+    Noted read() const;
+    // The targets alone.
+    std::vector<std::string> noted() const { return read().targets; }
     // Message thread, at the start, once every target noted was looked at:
     // the note goes.
     void forget();
 
 private:
+    // Appends one line in one write; false where it was not written whole.
+    bool append(const std::string& line);
+
     const std::filesystem::path note;
     std::mutex mutex;
     std::set<std::string> notedThisRun;  // guarded by mutex

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -223,7 +224,7 @@ TEST(NewestWork, TheStartTakesTheNewestCopyOfOtherWorkUnderTheProjectItNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const CopiesLeft left{c.session, c.copy, c.temporary, c.temporaryHoldsCopysWork, c.storageTookItsTemporary,
-                              note};
+                              note, {}};
         const StartDecision decided =
             decideStart(left, [&c](RecoverySide side) { return c.sessionHolds.count(side) != 0; }, {});
         EXPECT_EQ(decided.takes, c.decided.takes);
@@ -288,12 +289,85 @@ TEST(NewestWork, TheWorkBelongsToTheSaveItsCopyNamesWhereTheDiskHoldsWhatThatSav
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const CopiesLeft left{c.session, c.recovery, c.temporary, false, false, "/songs/noted.lyrane"};
+        const CopiesLeft left{c.session, c.recovery, c.temporary, false, false, "/songs/noted.lyrane", {}};
         const FilesNamed files{
             [&c](const std::string& file, std::uint64_t digest) {
                 return digest == (file == c.disk.file ? kWritten : kOther);
             },
             [&c](StartTakes, const std::string&) { return c.disk.holdsWork; }};
+        EXPECT_EQ(decideStart(left, [](RecoverySide) { return false; }, files), c.decided);
+    }
+}
+
+// The musician's last choice where no copy knew of it: a save chosen after
+// the copy taken was captured (the quit's question answered Save As q while
+// a copy's write begun at the close held a slow disk past the run's end).
+// The note of begun writes holds each save with its digest and count: the
+// last one counted (whatever the order of its line) no lower than the copy
+// taken, whose file holds exactly its bytes, names the work, equal to it:
+// the copy holds that very capture where it counts the same, else the start
+// takes the work from the file, the newest capture on the disk, and says so
+// only where it differs from the copy's.
+TEST(NewestWork, TheWorkBelongsToTheLastSaveNotedWhereItsFileHoldsWhatItWrote) {
+    const std::string a = "/songs/a.lyrane", b = "/songs/b.lyrane", q = "/songs/q.lyrane";
+    const auto copy = [](std::uint64_t count, std::string file, bool saved) {
+        return CopyOnDisk{true, true, count, model::ProjectOfWork{std::move(file), saved}, 1000};
+    };
+    const auto save = [](std::string file, std::uint64_t count) { return NotedSave{std::move(file), count * 16, count}; };
+    const CopyOnDisk none{}, cutOff{true, false, kNone, std::nullopt, 0};
+    using T = StartTakes;
+    struct Case {
+        const char* what;
+        CopyOnDisk session, recovery, temporary;
+        std::vector<NotedSave> saves;
+        std::map<std::string, std::uint64_t> disk;  // the digest each file holds; absent: no file
+        std::set<std::string> holdWork;            // the files that hold the work the copies decided on
+        StartDecision decided;
+    };
+    const Case cases[] = {
+        {"q saved after the copy, holds its bytes and the copy's work: q, clean, not said",
+         copy(5, b, true), copy(8, b, true), none, {save(b, 7), save(q, 10)}, {{b, 7 * 16}, {q, 10 * 16}}, {b, q},
+         {T::SavedAlike, q, true}},
+        {"q holds its bytes, newer work than the copy: taken from q",
+         copy(5, b, true), copy(8, b, false), none, {save(q, 10)}, {{b, 7 * 16}, {q, 10 * 16}}, {},
+         {T::Saved, q, true}},
+        {"q holds other bytes (another program's file): the copy's project",
+         copy(5, b, true), copy(8, b, true), none, {save(q, 10)}, {{b, 7 * 16}, {q, 3}}, {b, q}, {T::Copy, b, true}},
+        {"q missing: the copy's project", copy(5, b, true), copy(8, b, true), none, {save(q, 10)}, {{b, 7 * 16}}, {b},
+         {T::Copy, b, true}},
+        {"the copy written from q's own capture: equal by the count, whatever the files compare",
+         copy(5, b, true), copy(10, a, false), none, {save(q, 10)}, {{q, 10 * 16}}, {}, {T::Copy, q, true}},
+        {"the copy newer than q's save: the copy names the work (New or Open came after)",
+         copy(5, b, true), copy(11, "", false), none, {save(q, 10)}, {{q, 10 * 16}}, {q}, {T::Copy, "", false}},
+        {"q noted before b, b counted later: b", copy(5, a, true), copy(8, a, false), none,
+         {save(q, 9), save(b, 10)}, {{b, 10 * 16}, {q, 9 * 16}}, {b, q}, {T::SavedAlike, b, true}},
+        {"q noted after b, b counted later (its write began later): b", copy(5, a, true), copy(8, a, false), none,
+         {save(b, 10), save(q, 9)}, {{b, 10 * 16}, {q, 9 * 16}}, {b, q}, {T::SavedAlike, b, true}},
+        {"q noted after b and counted later: q", copy(5, a, true), copy(8, a, false), none, {save(b, 9), save(q, 10)},
+         {{b, 9 * 16}, {q, 10 * 16}}, {b, q}, {T::SavedAlike, q, true}},
+        {"the last save's file never held its bytes, the one before did: that one", copy(5, a, true),
+         copy(8, a, false), none, {save(b, 9), save(q, 10)}, {{b, 9 * 16}}, {b}, {T::SavedAlike, b, true}},
+        {"the session taken, newer than a save noted before it: the session's project", copy(12, b, false),
+         copy(8, a, true), none, {save(q, 11)}, {{q, 11 * 16}}, {q}, {T::SessionNewer, b, false}},
+        {"the session taken, a save after it with newer work: taken from it", copy(12, b, false), copy(8, a, true),
+         none, {save(q, 13)}, {{q, 13 * 16}}, {}, {T::Saved, q, true}},
+        {"the session alone, a save after it holding its work: q, clean", copy(12, b, false), none, none,
+         {save(q, 13)}, {{q, 13 * 16}}, {q}, {T::SavedAlike, q, true}},
+        {"the copy's whole temporary taken, q saved from the same capture", copy(5, b, true), copy(8, b, true),
+         copy(9, b, false), {save(q, 9)}, {{q, 9 * 16}}, {}, {T::Temporary, q, true}},
+        {"a copy that does not read: named q only where q holds the session's work", copy(5, b, true), cutOff, none,
+         {save(q, 10)}, {{q, 10 * 16}}, {q}, {T::CopyUnreadable, q, true}},
+        {"a copy that does not read, q newer work: the session under its own project, the copy kept and said",
+         copy(5, b, true), cutOff, none, {save(q, 10)}, {{q, 10 * 16}}, {}, {T::CopyUnreadable, b, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CopiesLeft left{c.session, c.recovery, c.temporary, false, false, "", c.saves};
+        const FilesNamed files{[&c](const std::string& file, std::uint64_t digest) {
+                                   const auto held = c.disk.find(file);
+                                   return held != c.disk.end() && held->second == digest;
+                               },
+                               [&c](StartTakes, const std::string& file) { return c.holdWork.count(file) != 0; }};
         EXPECT_EQ(decideStart(left, [](RecoverySide) { return false; }, files), c.decided);
     }
 }
@@ -486,6 +560,105 @@ TEST_F(NewestWorkAtStart, TheWorkBelongsToTheLastSaveChosenWhereItsFileHoldsWhat
         if (writes != a && c.titled) {
             EXPECT_EQ(savedTempo(a), before) << "a Save wrote over the project left";
         }
+    }
+}
+
+// The save of q ended, but no copy written after it reached the disk (the
+// copies on the disk are those from before the choice, naming a *): the
+// note's line for q, bound to its bytes, names the work q, clean; where q
+// holds newer work than the copies, the start takes it from q and says so;
+// where q holds other bytes, the copies' project stays. Ctrl+S then writes
+// the project named and no other.
+TEST_F(NewestWorkAtStart, TheWorkBelongsToTheLastSaveNotedWhereNoCopyWrittenAfterItReachedTheDisk) {
+    struct Case {
+        const char* what;
+        double before;         // the tempo set after the copies were kept, before q was chosen (0: none)
+        bool qWrittenOver;     // another program wrote q since
+        const char* title;
+        double tempo;
+        const char* saveWrites;
+        bool said;             // the start says it took newer work from q
+    };
+    const Case cases[] = {
+        {"q holds the copies' work", 0, false, "Lyrane 8 - q", 130, "q", false},
+        {"q holds newer work than the copies", 140, false, "Lyrane 8 - q", 140, "q", true},
+        {"q holds other bytes: the copies' project", 0, true, "Lyrane 8 - a *", 130, "a", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        recovery.deleteRecursively();
+        juce::File(juce::String(storage)).deleteFile();
+        const juce::File a = file("a.lyrane"), q = file("q.lyrane");
+        a.deleteFile();
+        q.deleteFile();
+        RecoveryFiles copies;
+        std::string session;
+        {
+            StartedRun first(recovery, storage);
+            first.stage.setTempo(125);
+            ASSERT_TRUE(first.stage.files->saveProject(a));
+            first.stage.setTempo(130);
+            first.keepRecoveryCopy();
+            first.keepSession();
+            copies = recoveryFiles();
+            session = bytesOf(storage);
+            if (c.before != 0) first.stage.setTempo(c.before);
+            first.stage.files->saveProjectSoon(q);
+            ASSERT_TRUE(first.stage.written());
+        }
+        putBack(copies);
+        putBytes(storage, session);
+        if (c.qWrittenOver) putBytes(q.getFullPathName().toStdString(), bytesOf(a.getFullPathName().toStdString()));
+        const std::string aHeld = bytesOf(a.getFullPathName().toStdString());
+        const std::string qHeld = bytesOf(q.getFullPathName().toStdString());
+        StartedRun second(recovery, storage);
+        EXPECT_EQ(second.stage.tempo(), c.tempo);
+        EXPECT_EQ(second.stage.title, juce::String(c.title));
+        EXPECT_EQ(second.restoredSaid().contains("saved last, which is newer than the recovery copy"), c.said);
+        second.stage.setTempo(150);
+        second.stage.files->save();
+        ASSERT_TRUE(second.stage.written());
+        const juce::File writes = file(std::string(c.saveWrites) + ".lyrane");
+        EXPECT_EQ(savedTempo(writes), 150);
+        for (const auto& [other, held] : {std::pair(a, aHeld), std::pair(q, qHeld)})
+            if (other != writes) {
+                EXPECT_TRUE(bytesOf(other.getFullPathName().toStdString()) == held) << "Ctrl+S wrote " << other.getFileName();
+            }
+    }
+}
+
+// A first Save As of untitled work (or a Save As from a project), ended, and
+// the quit as it runs on a quick disk: the storage file's session is written
+// anew and names the file, while the recovery copy, written at the save's
+// choice with the same work, is not written again and names the project the
+// save left with the save under way. The next start takes the session,
+// counted later, without a word: it holds the copy's work, of the project
+// the copy's save made it (the start said "newer" work was found).
+TEST_F(NewestWorkAtStart, ASaveThenAQuitLeavesNoNewerWorkToSay) {
+    for (const bool fromAProject : {false, true}) {
+        SCOPED_TRACE(fromAProject ? "Save As b from a" : "the first Save As");
+        recovery.deleteRecursively();
+        juce::File(juce::String(storage)).deleteFile();
+        const juce::File a = file("a.lyrane"), b = file("b.lyrane");
+        a.deleteFile();
+        b.deleteFile();
+        {
+            StartedRun first(recovery, storage);
+            first.stage.setTempo(125);
+            if (fromAProject) {
+                ASSERT_TRUE(first.stage.files->saveProject(a));
+                first.stage.setTempo(130);
+            }
+            first.stage.files->saveProjectSoon(b);
+            ASSERT_TRUE(first.stage.written());
+            first.keepSession();
+            first.stage.files->autosaveAtTheEnd();
+            ASSERT_EQ(first.stage.files->keepRecoveryNow(), std::nullopt);
+        }
+        StartedRun second(recovery, storage);
+        EXPECT_EQ(second.restoredSaid(), "");
+        EXPECT_EQ(second.stage.title, "Lyrane 8 - b");
+        EXPECT_EQ(second.stage.tempo(), fromAProject ? 130 : 125);
     }
 }
 

@@ -200,6 +200,31 @@ TEST(UnfinishedWrites, TheNoteListsEveryTargetWrittenOnce) {
     EXPECT_TRUE(nowhere.noted().empty());
 }
 
+// Each project save is noted every time, with what it writes, in the order
+// noted, its file a target once; a save's line cut off, or with a member
+// that does not read, is no save.
+TEST(UnfinishedWrites, TheNoteHoldsEveryProjectSaveWithWhatItWrites) {
+    lr8::test::TempFolder temp;
+    const fs::path folder = temp.path() / "s.recovery";
+    const NotedSave b1{"/songs/b.lyrane", 0xfeedfacecafebeefull, 7}, q{"/songs/\"q\".lyrane", 1, 12},
+        b2{"/songs/b.lyrane", 0x42, 13};
+    {
+        BegunWrites run(folder);
+        run.beforeSave(b1);
+        run.before("/songs/b.lyrane");  // its save noted it already
+        run.before("/songs/c.mid");
+        run.beforeSave(q);
+        run.beforeSave(b2);
+    }
+    const fs::path note = folder / BegunWrites::kNoteName;
+    putBytes(note, bytesOf(note) + "{\"save\":\"/songs/x.lyrane\",\"digest\":\"zz\",\"count\":\"3\"}\n" +
+                       "{\"save\":\"/songs/y.lyrane\",\"digest\":\"0000000000000001\"}\n" +
+                       "{\"save\":\"/songs/cut.lyrane\",\"dig");
+    const BegunWrites::Noted noted = BegunWrites(folder).read();
+    EXPECT_EQ(noted.targets, (std::vector<std::string>{"/songs/b.lyrane", "/songs/c.mid", q.file}));
+    EXPECT_EQ(noted.saves, (std::vector<NotedSave>{b1, q, b2}));
+}
+
 // A note past its bound is read up to it: the targets there are looked for
 // (the whole note used to be dropped unread, and their temporaries with it).
 TEST(UnfinishedWrites, ANoteLargerThanItsBoundIsReadUpToIt) {

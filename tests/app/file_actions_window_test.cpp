@@ -309,7 +309,12 @@ void FileActionsOnASlowDisk::saveAsFromTheQuitsQuestionEndsWithinTheBound(int fl
     const bool inPlace = storedActiveSlot() == 2 || recoveredActiveSlot() == 2;
     const bool inATemporary = activeSlotStoredIn(storage.getSiblingFile("s.json.tmp")) == 2 ||
                               projectActiveSlot(recovery.getSiblingFile("current.lyrane.tmp")) == 2;
-    if (inPlace || !inATemporary) {
+    if (inPlace && program->exitCode() == 1) {
+        // A copy's move into place under way as the quit judged it ends as
+        // the process ends: the quit said what was so when it judged.
+        EXPECT_TRUE(said.loadFileAsString().contains("(the write did not finish within 9 s)"))
+            << said.loadFileAsString();
+    } else if (inPlace || !inATemporary) {
         EXPECT_EQ(program->exitCode(), inPlace ? 0 : 1) << said.loadFileAsString();
     }
     if (flushMs >= 10000) {

@@ -84,8 +84,12 @@ TEST_F(QuitQuestion, ItsSaveAsBeginsAtOnceBesideAWriteThatHangs) {
                                 "{\"save\":\"" + q.getFullPathName() + "\""))
         << "q is noted before its write begins";
     EXPECT_EQ(projectActiveSlot(q.getSiblingFile("q.lyrane.tmp")), 3) << "its whole temporary holds the newest work";
+    // The quit names the files it could not write on one line; where its
+    // last guard ended the process at the bound first (a loaded machine),
+    // the guard's lines name each.
     EXPECT_TRUE(hasLineStarting(said, "Lyrane 8 ended without keeping the work: could not write the file ",
-                                q.getFullPathName() + " (the write did not finish within 9 s)"))
+                                q.getFullPathName() + " (the write did not finish within 9 s)") ||
+                saysNotWrittenAtTheEnd("Lyrane 8 ended", "the file " + q.getFullPathName()))
         << said.loadFileAsString();
     EXPECT_FALSE(said.loadFileAsString().contains("could not begin")) << "every write began";
     ended();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/audio/wav_tape.h"
+#include "app/quit_deadline.h"
 #include "app/program_output.h"
 #include "app/window/page_spots.h"
 #include "gui/project/project_files.h"
@@ -417,11 +418,16 @@ struct OnASlowDisk : ::testing::Test {
     // its start) as not written, in the words the exit status says: "with
     // the work kept, but" at status 0, where a copy the next start takes
     // holds the work, "without keeping the work:" at status 1. `ended` is
-    // "Lyrane 8 ended", or "Lyrane 8 ended on SIGTERM".
+    // "Lyrane 8 ended", or "Lyrane 8 ended on SIGTERM". On a loaded machine
+    // the quit's last guard may end the process at the bound first: then its
+    // own lines, at status 1, name each write under way.
     bool saysNotWrittenAtTheEnd(const juce::String& ended, const juce::String& what) const {
         const bool kept = program->exitCode() == 0;
-        return hasLineStarting(said, ended + (kept ? " with the work kept, but" : " without keeping the work:") +
-                                         " could not write " + what);
+        if (hasLineStarting(said, ended + (kept ? " with the work kept, but" : " without keeping the work:") +
+                                      " could not write " + what))
+            return true;
+        return !kept && said.loadFileAsString().contains(quit_deadline::kEndedLine) &&
+               hasLineStarting(said, juce::String(quit_deadline::kNotKnownWritten) + what);
     }
 
     void screenshot(const juce::String& name) const {

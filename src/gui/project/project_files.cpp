@@ -279,15 +279,19 @@ bool ProjectFiles::writeFile(bool offTheWindow, const juce::File& target, app::F
                              FileActions::Done done, std::optional<NotedSave> save) {
     // Noted before the write begins, where the next start looks for a
     // temporary the write may leave unfinished; a project save with what it
-    // writes, which tells the next start of the save where no copy did.
-    write = [writes = begunWrites, noted = target.getFullPathName().toStdString(), save = std::move(save),
-             write = std::move(write)] {
+    // writes, which tells the next start of the save where no copy did. And
+    // noted while it writes, so that a hard end at the quit's bound names it.
+    write = [writes = begunWrites, notes = context->core->writeNotes, noted = target.getFullPathName().toStdString(),
+             save = std::move(save), write = std::move(write)] {
         if (save) {
             writes->beforeSave(*save);
         } else {
             writes->before(noted);
         }
-        return write();
+        const int note = notes.begin("the file " + noted);
+        std::optional<std::string> trouble = write();
+        notes.end(note);
+        return trouble;
     };
     if (offTheWindow) {
         fileActions->write(target, std::move(write), std::move(done));

@@ -147,5 +147,59 @@ TEST_F(ProjectChoice, AFirstSaveAndACloseStartAgainWithoutABox) {
     ended();
 }
 
+// A run ended while the storage file's write of settings alone was under
+// way (a Save As changes the recent list and the count of saves, not the
+// work): its temporary holds the same work and project as the file. The
+// next start takes the newer settings without a word, and the file it
+// passes over goes: no box, no copy set aside. (It said "Newer work was
+// found" and kept "s.json.older" for good.)
+TEST_F(ProjectChoice, ATemporaryOfNewerSettingsAloneIsTakenWithoutABox) {
+    start("settings_alone", {0, false});
+    focusThePage();
+    turnTheTempo();
+    saveAs("a");
+    closeWithKeys();
+    ASSERT_TRUE(waitFor([&] { return program->exited(0); }, kEndedMs)) << said.loadFileAsString();
+    EXPECT_EQ(program->exitCode(), 0) << said.loadFileAsString();
+    ended();
+    // What the write cut off left beside the file: one more project in the
+    // recent list, one more save counted.
+    const juce::var stored = juce::JSON::parse(storage);
+    juce::DynamicObject* object = stored.getDynamicObject();
+    ASSERT_NE(object, nullptr) << storage.loadFileAsString();
+    int changed = 0;
+    for (const juce::Identifier& key : [&] {
+             juce::Array<juce::Identifier> keys;
+             for (const auto& property : object->getProperties()) keys.add(property.name);
+             return keys;
+         }()) {
+        const juce::String name = key.toString();
+        if (name.endsWith("recentProjects")) {
+            juce::var list = juce::JSON::parse(object->getProperty(key).toString());
+            ASSERT_TRUE(list.isArray()) << object->getProperty(key).toString();
+            list.getArray()->insert(0, projectFile("b").getFullPathName());
+            object->setProperty(key, juce::JSON::toString(list, true));
+            ++changed;
+        } else if (name.endsWith("storageSaves")) {
+            object->setProperty(key, juce::String(object->getProperty(key).toString().getLargeIntValue() + 1));
+            ++changed;
+        }
+    }
+    ASSERT_EQ(changed, 2) << "no recent list or count of saves in " << storage.loadFileAsString();
+    ASSERT_TRUE(storage.getSiblingFile("s.json.tmp").replaceWithText(juce::JSON::toString(stored)));
+    const double saved = storedTempo();
+
+    start("settings_alone", {0, false}, titleOf("a", false), true);
+    ASSERT_FALSE(HasFatalFailure()) << "the next start shows no window titled \"Lyrane 8 - a\": "
+                                    << said.loadFileAsString();
+    std::this_thread::sleep_for(1500ms);  // a box comes with the page or within a frame or two of it
+    for (const juce::String& box : kStartBoxes) EXPECT_FALSE(windows->titled(box).has_value()) << box;
+    EXPECT_FALSE(storage.getSiblingFile("s.json.older").exists()) << "the file passed over was set aside";
+    EXPECT_FALSE(storage.getSiblingFile("s.json.tmp").exists());
+    answerStartBoxes();
+    EXPECT_EQ(storedTempo(), saved);
+    ended();
+}
+
 }  // namespace
 }  // namespace lr8::app

@@ -46,11 +46,15 @@ export DISPLAY=":$display"
 # kill) as it would unwrapped, and the shell's own background rules (SIGINT
 # ignored) never reach it; a watcher ends the server once it has gone, or
 # when a hang-up or termination meant for the whole run reaches the watcher
-# itself (a hang-up only resets an X server).
+# itself (a hang-up only resets an X server). The watcher is one tail, which
+# looks for the command once a second without starting a process each time.
 command=$$
 (
-    trap 'kill "$server" 2>/dev/null; exit' HUP INT TERM
-    while kill -0 "$command" 2>/dev/null; do sleep 0.2; done
+    watching=
+    trap 'kill "$server" $watching 2>/dev/null; exit' HUP INT TERM
+    tail --pid="$command" -f /dev/null &
+    watching=$!
+    wait "$watching"
     kill "$server"
 ) &
 rm -f "$ready"

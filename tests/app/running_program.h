@@ -24,6 +24,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "app/poll_pace.h"
 #include "app/x_image.h"
 #include "gui/support/test_display.h"
 
@@ -133,12 +134,13 @@ public:
     // The same for a window with any of `titles`.
     std::optional<Window> waitForWindow(const std::vector<std::string>& titles, int timeoutMs = kWindowShownMs) {
         if (!started()) return std::nullopt;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < until) {
+        const auto from = std::chrono::steady_clock::now();
+        const auto until = from + std::chrono::milliseconds(timeoutMs);
+        for (auto now = from; now < until; now = std::chrono::steady_clock::now()) {
             for (const std::string& title : titles)
                 if (auto window = findWindow(DefaultRootWindow(display), title)) return window;
             if (exited(0)) return std::nullopt;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(pollPause(now - from));
         }
         return std::nullopt;
     }

@@ -19,6 +19,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "app/poll_pace.h"
 #include "app/x_image.h"
 
 namespace lr8::test {
@@ -44,12 +45,14 @@ inline Action inTurn(std::vector<Action> actions) {
 // The framework's name for a popup menu's window.
 inline const juce::String kMenuWindow = "menu";
 
-// Whether `done` came true within `limitMs`, asked every 50 ms.
+// Whether `done` came true within `limitMs`, asked at the pace of pollPause.
 inline bool waitFor(const std::function<bool()>& done, int limitMs) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    const auto from = std::chrono::steady_clock::now();
+    const auto until = from + std::chrono::milliseconds(limitMs);
     while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto now = std::chrono::steady_clock::now();
+        if (now > until) return false;
+        std::this_thread::sleep_for(pollPause(now - from));
     }
     return true;
 }

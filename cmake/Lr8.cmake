@@ -3,23 +3,29 @@
 # Layers in dependency order, lowest first; only app, gui and selftest use JUCE.
 # resources holds the data files compiled in (Lr8Embed.cmake).
 set(LR8_HEADLESS_LAYERS resources json model wa synths mix session chaos files generator)
-set(LR8_GUI_LAYERS app gui selftest)
+set(LR8_GUI_LAYERS gui selftest app)
 
 function(lr8_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-# A layer compiles its sources eight at a time, one file including them: most of
-# a small file's compile time is the parsing of the headers it shares with its
-# neighbours. Names private to a source (anonymous namespaces) must therefore be
-# unique within its layer.
+# A layer compiles its sources sixteen at a time, one file including them: most
+# of a small file's compile time is the parsing of the headers it shares with
+# its neighbours, or the loading of the precompiled ones (hundreds of
+# megabytes for the JUCE layers). Names private to a source (anonymous
+# namespaces) must therefore be unique within its layer.
 option(LR8_UNITY_BUILD "Compile each layer's sources in batches" ON)
+set(LR8_UNITY_BATCH 16 CACHE STRING "How many of a layer's sources one batch compiles")
 
-# lr8_add_layer(<layer> [DEPS lib...] [EXCLUDE file...]): static library
-# lr8_<layer> from every .cpp below src/<layer>/ but the excluded ones (paths
-# relative to the layer's folder), with includes relative to src/.
+# lr8_add_layer(<layer> [DEPS lib...] [EXCLUDE file...] [BATCH n]): static
+# library lr8_<layer> from every .cpp below src/<layer>/ but the excluded ones
+# (paths relative to the layer's folder), with includes relative to src/,
+# compiled in batches of LR8_UNITY_BATCH sources or of n.
 function(lr8_add_layer layer)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH" "DEPS;EXCLUDE" ${ARGN})
+  if(NOT ARG_BATCH)
+    set(ARG_BATCH ${LR8_UNITY_BATCH})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(excluded IN LISTS ARG_EXCLUDE)
@@ -34,7 +40,7 @@ function(lr8_add_layer layer)
   endif()
   add_library(lr8_${layer} STATIC ${sources})
   if(LR8_UNITY_BUILD)
-    set_target_properties(lr8_${layer} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(lr8_${layer} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
   endif()
   target_include_directories(lr8_${layer} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(lr8_${layer} PUBLIC ${ARG_DEPS})
@@ -49,6 +55,16 @@ option(LR8_PRECOMPILED_HEADERS "Precompile the heaviest headers of the session a
 function(lr8_precompile layer)
   if(LR8_PRECOMPILED_HEADERS)
     target_precompile_headers(lr8_${layer} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# lr8_precompile_like(<layer> <other>): the layer's sources use the header
+# <other> precompiled, one build serving both (they compile with the same
+# flags, or the compiler passes the header over and reads the sources' own
+# includes).
+function(lr8_precompile_like layer other)
+  if(LR8_PRECOMPILED_HEADERS)
+    target_precompile_headers(lr8_${layer} REUSE_FROM lr8_${other})
   endif()
 endfunction()
 

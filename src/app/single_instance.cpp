@@ -1,5 +1,6 @@
 #include "app/single_instance.h"
 
+#include "app/path_of.h"
 #include "app/storage_choice.h"
 
 #include <algorithm>
@@ -22,8 +23,6 @@ namespace lr8::app {
 namespace {
 constexpr const char* kLockEnding = ".lock";
 constexpr const char* kPipeEnding = "-to-front.pipe";
-
-std::string pathOf(const juce::File& file) { return file.getFullPathName().toStdString(); }
 
 // The same folder, whatever links its paths go through.
 bool sameFolder(const juce::File& a, const juce::File& b) {

@@ -9,14 +9,13 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "app/path_of.h"
 #include "session/runtime/standard_error.h"
 
 namespace lr8::app {
 
 namespace {
 constexpr int kWavBits = 32;  // float samples, as the engine renders them
-
-std::string pathOf(const juce::File& file) { return file.getFullPathName().toStdString(); }
 }  // namespace
 
 struct WavTape::Reel {

@@ -15,7 +15,7 @@ namespace lr8::chaos {
 namespace {
 
 constexpr std::array<bool, 4> kNoKeep{};
-constexpr std::array<bool, 4> kEnds{false, false, false, true};
+constexpr std::array<bool, 4> kEndsKept{false, false, false, true};
 constexpr double kEpsilon = 0.000001;
 
 bool isRecipeCode(const std::string& code) { return code.size() > 2 && code[1] == ':'; }
@@ -143,18 +143,18 @@ std::vector<CauldronIngredient> buildIngredients() {
                                std::array<bool, 4> keep) { return CauldronIngredient{name, sentence, moves, keep}; };
     return {
         ingredient("Honey", "Notes held longer and shorter, a few step to a neighbour. The ends stay.",
-                   {{{"t:stretch", 70}, {"m:neighbour", 50}, {}}}, kEnds),
+                   {{{"t:stretch", 70}, {"m:neighbour", 50}, {}}}, kEndsKept),
         ingredient("Chili", "Every note cut in two, and some come early.", {{{"cut", 2}, {"r:push", 60}, {}}}, kNoKeep),
         ingredient("Moonwater", "The line and its rhythm played backwards, the melody turned upside down.",
                    {{{"r:retro", 100}, {"t:reverse", 100}, {"m:mirror", 100}}}, kNoKeep),
         ingredient("Pepper", "Some notes jump an octave up while the rhythm slides.",
                    {{{"lift", 40}, {"r:displace", 50}, {}}}, kNoKeep),
         ingredient("Smoke", "Other colours in the notes, the lengths change.",
-                   {{{"m:colour", 80}, {"t:stretch", 60}, {}}}, kEnds),
+                   {{{"m:colour", 80}, {"t:stretch", 60}, {}}}, kEndsKept),
         ingredient("Thunder", "Every note answered by a softer echo, the rhythm evened out.",
                    {{{"echo", 0}, {"r:even", 80}, {}}}, kNoKeep),
         ingredient("Dew", "The intervals open up and a few notes come early.",
-                   {{{"m:widen", 70}, {"r:push", 40}, {}}}, kEnds),
+                   {{{"m:widen", 70}, {"r:push", 40}, {}}}, kEndsKept),
         ingredient("Ember", "The rhythm turns round the bar and some notes jump up.",
                    {{{"r:rotate", 80}, {"lift", 30}, {}}}, kNoKeep),
         ingredient("Fog", "Your rhythm values trade places, a few notes step aside.",

@@ -5,6 +5,7 @@
 #include "gui/kit/model_access.h"
 #include "gui/kit/rec_hint.h"
 #include "gui/look/palette.h"
+#include "gui/sequencer/refresh_setters.h"
 #include "gui/sequencer/seq_section_layout.h"
 #include "gui/sequencer/seq_section_rules.h"
 #include "gui/sequencer/set_colours.h"
@@ -24,15 +25,6 @@ constexpr float kRingGrowth = 2.5f;
 constexpr float kRingBrighter = 0.2f;
 constexpr float kRecOnCopyAlpha = 0.45f;
 
-void setText(juce::Button& button, const juce::String& text) {
-    if (button.getButtonText() != text) button.setButtonText(text);
-}
-void setText(juce::Label& label, const juce::String& text) {
-    if (label.getText() != text) label.setText(text, juce::dontSendNotification);
-}
-void setTooltip(juce::SettableTooltipClient& client, const juce::String& text) {
-    if (client.getTooltip() != text) client.setTooltip(text);
-}
 void setOn(juce::Button& button, bool on) { button.setToggleState(on, juce::dontSendNotification); }
 
 SetRow rowOfName(const std::string& name) {

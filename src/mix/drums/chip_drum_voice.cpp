@@ -10,7 +10,7 @@ namespace lr8::mix {
 namespace {
 
 constexpr double kControlRate = 240.0;  // envelope and pitch steps per second
-constexpr double kChokeSeconds = 0.005;
+constexpr double kChipChokeSeconds = 0.005;
 // Register clocks per sample are capped: far above any useful noise rate the
 // noise is white anyway, and an absurd tone setting (the rate follows it
 // unbounded, up to infinity) cannot stall the audio thread.
@@ -128,7 +128,7 @@ float ChipDrumVoice::sample() {
     }
 
     if (choking_) {
-        fade_ -= 1.0 / (sampleRate_ * kChokeSeconds);
+        fade_ -= 1.0 / (sampleRate_ * kChipChokeSeconds);
         if (fade_ <= 0.0) {
             active_ = false;
             return 0.0f;

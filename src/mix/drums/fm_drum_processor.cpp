@@ -10,7 +10,7 @@
 namespace lr8::mix {
 namespace {
 
-constexpr double kChokeSeconds = 0.008;
+constexpr double kFmChokeSeconds = 0.008;
 constexpr double kRetriggerSeconds = 0.004;
 
 // Fixed-seed xorshift64 giving [0, 1): the processor's own random source.
@@ -62,7 +62,7 @@ void FmDrumProcessor::apply(const FmDrumHit& hit) {
 }
 
 void FmDrumProcessor::choke() {
-    const double mul = wa::fdlibm::exp(-kLn1000 / (sampleRate_ * kChokeSeconds));
+    const double mul = wa::fdlibm::exp(-kLn1000 / (sampleRate_ * kFmChokeSeconds));
     for (FmDrumVoice& v : voices_) {
         if (v.active()) v.release(mul);
     }

@@ -2,6 +2,7 @@
 
 #include "chaos/recipes/recipe_tables.h"
 #include "chaos/twist/twist_presets.h"
+#include "gui/sequencer/refresh_setters.h"
 #include "gui/sequencer/twist/twist_fold_out.h"
 #include "model/chaos_state.h"
 #include "model/pattern.h"
@@ -20,14 +21,6 @@ const char* const kCannotTwist =
 const char* const kSurpriseTooltip = "SURPRISE ME: a new twist of the pattern";
 
 juce::String percentText(double value) { return juce::String(static_cast<int>(std::floor(value + 0.5))) + " %"; }
-
-void setText(juce::Label& label, const juce::String& text) {
-    if (label.getText() != text) label.setText(text, juce::dontSendNotification);
-}
-
-void setTooltip(juce::SettableTooltipClient& client, const juce::String& text) {
-    if (client.getTooltip() != text) client.setTooltip(text);
-}
 
 void setToggle(juce::Button& button, bool on) { button.setToggleState(on, juce::dontSendNotification); }
 

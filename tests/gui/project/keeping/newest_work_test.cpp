@@ -412,12 +412,43 @@ struct NewestWorkAtStart : testing::Test {
         putBytes(state.getFullPathName().toStdString(), files.state);
     }
 
+    // A run that saved a at 125, kept both copies at 130, set the tempo
+    // `before` (0: none), made `captures` more captures and saved q, its
+    // copies since lost: the disk holds them as they were before q was
+    // chosen, and q as its save wrote it.
+    void saveQPastTheCopies(double before, int captures) {
+        recovery.deleteRecursively();
+        juce::File(juce::String(storage)).deleteFile();
+        for (const char* name : {"a.lyrane", "q.lyrane"}) file(name).deleteFile();
+        {
+            StartedRun first(recovery, storage);
+            first.stage.setTempo(125);
+            ASSERT_TRUE(first.stage.files->saveProject(file("a.lyrane")));
+            first.stage.setTempo(130);
+            first.keepRecoveryCopy();
+            first.keepSession();
+            copiesBeforeQ = recoveryFiles();
+            sessionBeforeQ = bytesOf(storage);
+            if (before != 0) first.stage.setTempo(before);
+            for (int capture = 0; capture < captures; ++capture) first.stage.files->snapshotProject();
+            first.stage.files->saveProjectSoon(file("q.lyrane"));
+            ASSERT_TRUE(first.stage.written());
+        }
+        putBackBeforeQ();
+    }
+    void putBackBeforeQ() const {
+        putBack(copiesBeforeQ);
+        putBytes(storage, sessionBeforeQ);
+    }
+
     lr8::test::TempFolder temp;
     const juce::File recovery = file("s.recovery");
     const juce::File copy = recovery.getChildFile(kRecoveryProjectName);
     const juce::File state = recovery.getChildFile(kRecoveryStateName);
     const std::string storage = (temp.path() / "s.json").string();
     const juce::File song = file("song.lyrane");
+    RecoveryFiles copiesBeforeQ;
+    std::string sessionBeforeQ;
 };
 
 // The work saved as proj, then as proj2 and changed; the recovery copy's
@@ -589,28 +620,8 @@ TEST_F(NewestWorkAtStart, TheWorkBelongsToTheLastSaveNotedWhereNoCopyWrittenAfte
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        recovery.deleteRecursively();
-        juce::File(juce::String(storage)).deleteFile();
         const juce::File a = file("a.lyrane"), q = file("q.lyrane");
-        a.deleteFile();
-        q.deleteFile();
-        RecoveryFiles copies;
-        std::string session;
-        {
-            StartedRun first(recovery, storage);
-            first.stage.setTempo(125);
-            ASSERT_TRUE(first.stage.files->saveProject(a));
-            first.stage.setTempo(130);
-            first.keepRecoveryCopy();
-            first.keepSession();
-            copies = recoveryFiles();
-            session = bytesOf(storage);
-            if (c.before != 0) first.stage.setTempo(c.before);
-            first.stage.files->saveProjectSoon(q);
-            ASSERT_TRUE(first.stage.written());
-        }
-        putBack(copies);
-        putBytes(storage, session);
+        ASSERT_NO_FATAL_FAILURE(saveQPastTheCopies(c.before, 0));
         if (c.qWrittenOver) putBytes(q.getFullPathName().toStdString(), bytesOf(a.getFullPathName().toStdString()));
         const std::string aHeld = bytesOf(a.getFullPathName().toStdString());
         const std::string qHeld = bytesOf(q.getFullPathName().toStdString());
@@ -658,30 +669,9 @@ TEST_F(NewestWorkAtStart, TheSaveThatNamedTheWorkOutlivesAStartWhoseCopiesNeverR
     const juce::File note = recovery.getChildFile(BegunWrites::kNoteName);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        recovery.deleteRecursively();
-        juce::File(juce::String(storage)).deleteFile();
-        const juce::File a = file("a.lyrane"), q = file("q.lyrane");
-        a.deleteFile();
-        q.deleteFile();
-        RecoveryFiles copies;
-        std::string session;
-        {
-            StartedRun first(recovery, storage);
-            first.stage.setTempo(125);
-            ASSERT_TRUE(first.stage.files->saveProject(a));
-            first.stage.setTempo(130);
-            first.keepRecoveryCopy();
-            first.keepSession();
-            copies = recoveryFiles();
-            session = bytesOf(storage);
-            if (c.before != 0) first.stage.setTempo(c.before);
-            // Captures whose copies never reached the disk either: q's save counts well past the copies.
-            for (int capture = 0; capture < 20; ++capture) first.stage.files->snapshotProject();
-            first.stage.files->saveProjectSoon(q);
-            ASSERT_TRUE(first.stage.written());
-        }
-        putBack(copies);
-        putBytes(storage, session);
+        const juce::File q = file("q.lyrane");
+        // Captures whose copies never reached the disk either: q's save counts well past the copies.
+        ASSERT_NO_FATAL_FAILURE(saveQPastTheCopies(c.before, 20));
         {
             StartedRun second(recovery, storage);
             ASSERT_EQ(second.stage.title, "Lyrane 8 - q");
@@ -694,10 +684,7 @@ TEST_F(NewestWorkAtStart, TheSaveThatNamedTheWorkOutlivesAStartWhoseCopiesNeverR
                 second.keepSession();
             }
         }
-        if (c.then == Then::CopiesLost) {
-            putBack(copies);
-            putBytes(storage, session);
-        }
+        if (c.then == Then::CopiesLost) putBackBeforeQ();
         const std::string qHeld = bytesOf(q.getFullPathName().toStdString());
         StartedRun third(recovery, storage);
         EXPECT_EQ(third.stage.title, juce::String(c.title));

@@ -152,6 +152,7 @@ TEST_F(ProjectChoice, ASaveOverItsFileKilledBeforeTheMoveIsFinishedAtTheNextStar
     EXPECT_EQ(tempoIn(q), saved);
     EXPECT_FALSE(temporary.exists());
     EXPECT_FALSE(q.getSiblingFile("q.unfinished.lyrane").exists()) << "the save was kept aside";
+    screenshot("save_finished_at_the_start");
     answerStartBoxes();
     ctrlSWritesOnly("q", "q");
     ended();

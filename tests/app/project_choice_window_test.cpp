@@ -117,6 +117,47 @@ TEST_F(ProjectChoice, AKillRightAfterASaveLeavesTheWorkUnderTheFileItWrote) {
     }
 }
 
+// A Save over q on a 6 s disk, killed as its temporary, written whole, is
+// being moved over q: the next start finishes the save, since the note says
+// it wrote exactly those bytes, and says so; it names q, without a mark, and
+// Ctrl+S writes q. (The temporary was kept aside as "q.unfinished.lyrane",
+// q held the work before the save, and the title read "q *".)
+TEST_F(ProjectChoice, ASaveOverItsFileKilledBeforeTheMoveIsFinishedAtTheNextStart) {
+    start("save_killed_before_the_move", {0, false});
+    focusThePage();
+    saveAs("q");
+    turnTheTempo();
+    ASSERT_TRUE(diskAtRest()) << "the disk never came to rest";
+    const juce::File q = projectFile("q"), temporary = q.getSiblingFile("q.lyrane.tmp");
+    const double before = tempoIn(q);
+    diskTakes(6000);
+    ASSERT_TRUE(xdotool("key ctrl+s"));
+    const juce::String moving = "rename " + temporary.getFullPathName();
+    ASSERT_TRUE(waitFor([&] { return hasLineStarting(folder.getChildFile("slow_steps.txt"), moving); }, kEndedMs))
+        << "the save's move never began";
+    program->signal(SIGKILL);
+    endedAfter(Clock::now());
+    diskTakes(0);
+    ended();
+    const double saved = tempoIn(temporary);
+    ASSERT_NE(saved, before) << "the temporary holds no newer work";
+    ASSERT_EQ(tempoIn(q), before) << "q was replaced before the kill";
+
+    start("save_killed_before_the_move", {0, false}, titleOf("q", false), true);
+    ASSERT_FALSE(HasFatalFailure()) << "the next start shows no window titled \"Lyrane 8 - q\": "
+                                    << said.loadFileAsString();
+    const juce::String words = "An unfinished save of " + q.getFullPathName() + " was found in " +
+                               temporary.getFullPathName() + "; it holds all that save wrote, and it is that file now.";
+    EXPECT_TRUE(waitFor([&] { return hasLineStarting(said, "", words); }, kShownMs)) << said.loadFileAsString();
+    EXPECT_EQ(tempoIn(q), saved);
+    EXPECT_FALSE(temporary.exists());
+    EXPECT_FALSE(q.getSiblingFile("q.unfinished.lyrane").exists()) << "the save was kept aside";
+    screenshot("save_finished_at_the_start");
+    answerStartBoxes();
+    ctrlSWritesOnly("q", "q");
+    ended();
+}
+
 // The first Save of new work (Ctrl+S, a name chosen) and a close, on a quick
 // disk: the next start shows the project, clean, with the work, and no box.
 // The recovery copy was written at the save's choice and names the save

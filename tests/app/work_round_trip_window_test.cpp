@@ -86,8 +86,13 @@ void WorkRoundTrip::endInTurn(const std::string& name, int first, int last) {
         const auto began = Clock::now();
         const bool again = row > first;
         const juce::String title = again ? titleOf(nameOf(row - 1), true) : kMainTitle;
+        // Without a mark where the work is the file's: the click lost and
+        // said, or the question's Save As in place, put there by the run or,
+        // where its temporary holds what the save wrote, finished by this start.
+        const bool savedInTheQuestion = again && kRows[row - 1].end == End::SaveAsInTheQuestion;
         start(name, {0, false}, title, again,
-              lastLossSaid ? std::vector<juce::String>{titleOf(nameOf(row - 1), false)} : std::vector<juce::String>{});
+              lastLossSaid || savedInTheQuestion ? std::vector<juce::String>{titleOf(nameOf(row - 1), false)}
+                                                 : std::vector<juce::String>{});
         ASSERT_FALSE(HasFatalFailure()) << "the start after " << (again ? kRows[row - 1].what : "nothing")
                                         << " shows no window titled " << title << ": " << said.loadFileAsString();
         answerStartBoxes();

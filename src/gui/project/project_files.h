@@ -316,11 +316,10 @@ private:
     std::string nameTheWork(const StartDecision& decision, const LeftAtStart& left);
     juce::String keepTakenTemporary(LeftAtStart& left);
     static bool keepUnreadableCopy(const juce::File& copy, files::LoadReport& report);
-    // The temporaries writes left beside the files noted as written
-    // (`targets`) and the files `named` (the projects and saves the copies
-    // name, the note's), kept or removed, and said; then the note goes.
-    void keepUnfinishedWrites(std::vector<std::string> targets, const std::vector<std::string>& named,
-                              juce::StringArray& said);
+    // The temporaries writes left beside the files noted as written and the
+    // files the copies name (their projects and saves, the note's), kept,
+    // finished or removed, and said.
+    void keepUnfinishedWrites(const LeftAtStart& left, juce::StringArray& said);
     // Loads the work of the project file a save noted last wrote, as the
     // work of that file; false where it does not load.
     bool loadSavedFile(const std::string& path);

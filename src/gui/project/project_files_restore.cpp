@@ -119,6 +119,8 @@ juce::String unfinishedWords(const std::string& target, const UnfinishedWrite& f
     switch (found.kind) {
         case UnfinishedWrite::Kind::MovedIntoPlace:
             return start + "; " + file + " was not there, and it is that file now.";
+        case UnfinishedWrite::Kind::SaveFinished:
+            return start + "; it holds all that save wrote, and it is that file now.";
         case UnfinishedWrite::Kind::KeptAside:
             return start + "; it is kept as " + utf8(found.keptAs) +
                    (found.what == "save" ? ", to open with FILE > Open...." : ".");
@@ -154,6 +156,10 @@ ProjectFiles::LeftAtStart ProjectFiles::readWhatWasLeft() {
     BegunWrites::Noted noted = begunWrites->read();
     left.notedTargets = std::move(noted.targets);
     left.copies.saves = std::move(noted.saves);
+    // A save noted may name the work, and its line may stay for the next
+    // start: every capture from now on counts more, so that it never wins
+    // over work this run makes.
+    for (const NotedSave& save : left.copies.saves) core.workCount.atLeast(save.count);
     if (recoveryFolder == juce::File()) return left;
     settleStateTemporary(recoveryFolder);
     left.copyFile = recoveryFolder.getChildFile(kRecoveryProjectName);
@@ -316,21 +322,21 @@ bool ProjectFiles::keepUnreadableCopy(const juce::File& copy, files::LoadReport&
 // A save, an export or a style cut off after it wrote its temporary whole (a
 // kill, a quit's bound run out on a slow disk) left work beside its file that
 // no file holds: it is kept, before a later write of that file writes the
-// temporary anew, and said. Each target is looked at once: the note of the
-// files written goes, whatever was found, so it never grows across runs; a
+// temporary anew, and said; a project save's that holds exactly what the
+// note says it wrote is finished, as the musician chose. Each target is
+// looked at once (the start then forgets the note, restoreLastWork); a
 // temporary that could not be kept is said now and left where it is.
-void ProjectFiles::keepUnfinishedWrites(std::vector<std::string> targets, const std::vector<std::string>& named,
-                                        juce::StringArray& said) {
-    for (const std::string& more : named) {
+void ProjectFiles::keepUnfinishedWrites(const LeftAtStart& left, juce::StringArray& said) {
+    std::vector<std::string> targets = left.notedTargets;
+    for (const std::string& more : filesNamedBy(left.copies)) {
         if (!more.empty() && juce::File::isAbsolutePath(utf8(more)) &&
             std::find(targets.begin(), targets.end(), more) == targets.end())
             targets.push_back(more);
     }
     for (const std::string& target : targets) {
-        const UnfinishedWrite found = keepUnfinishedWrite(std::filesystem::path(target));
+        const UnfinishedWrite found = keepUnfinishedWrite(std::filesystem::path(target), left.copies.saves);
         if (const juce::String words = unfinishedWords(target, found); words.isNotEmpty()) said.add(words);
     }
-    begunWrites->forget();
 }
 
 bool ProjectFiles::readProjectFile(const juce::File& file, files::ProjectDocument& document) {
@@ -359,9 +365,13 @@ void ProjectFiles::restoreLastWork() {
     juce::StringArray said;
     // Before the decision: a save the copies name that did not finish may
     // be its file now, which decides the project the work belongs to.
-    keepUnfinishedWrites(left.notedTargets, filesNamedBy(left.copies), said);
+    keepUnfinishedWrites(left, said);
     files::LoadReport unrestored;
     const StartDecision decision = takeNewestWork(left, unrestored);
+    // Each target was looked at once: the note goes, so it never grows
+    // across runs; but for a save that named the work where no copy did,
+    // kept until a copy written after this start names it.
+    begunWrites->forgetAllBut(decision.noted);
     switch (decision.takes) {
         case StartTakes::CopyUnreadable:
             left.unreadableKept = keepUnreadableCopy(left.copyFile, unrestored);

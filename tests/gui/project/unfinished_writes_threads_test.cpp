@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +39,33 @@ TEST(BegunWritesThreads, TargetsNotedAtOnceFromSeveralThreadsAreEachNotedOnceWho
         EXPECT_EQ(noted.targets[static_cast<std::size_t>(k)], "/songs/\"take\" " + std::to_string(k) + ".lyrane");
     // Each save's line whole: every one reads back.
     EXPECT_EQ(noted.saves.size(), static_cast<std::size_t>(kThreads * kTargets));
+}
+
+// The start puts the note in place anew, keeping one save, under the note's
+// own lock: beside writers noting saves, every line stays whole and the save
+// kept is never lost.
+TEST(BegunWritesThreads, ANoteKeptAnewBesideWritersLeavesEveryLineWhole) {
+    lr8::test::TempFolder temp;
+    const std::filesystem::path folder = temp.path() / "s.recovery";
+    BegunWrites writes(folder);
+    const NotedSave kept{"/songs/q.lyrane", 0x51, 9};
+    constexpr int kThreads = 3, kSaves = 200;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([&writes, t] {
+            for (int k = 0; k < kSaves; ++k)
+                writes.beforeSave({"/songs/take " + std::to_string(k) + ".lyrane", static_cast<std::uint64_t>(t),
+                                   static_cast<std::uint64_t>(k)});
+        });
+    }
+    for (int again = 0; again < 20; ++again) writes.forgetAllBut(kept);
+    for (std::thread& writer : writers) writer.join();
+    std::ifstream in(folder / BegunWrites::kNoteName, std::ios::binary);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    const BegunWrites::Noted noted = BegunWrites(folder).read();
+    EXPECT_EQ(noted.saves.size(), lines) << "a line was not whole";
+    EXPECT_EQ(std::count(noted.saves.begin(), noted.saves.end(), kept), 1);
 }
 
 }  // namespace

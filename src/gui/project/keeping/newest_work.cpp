@@ -77,13 +77,13 @@ std::optional<StartDecision> lastSaveNoted(const CopiesLeft& left, const StartDe
     std::sort(newer.begin(), newer.end(), [](const NotedSave* x, const NotedSave* y) { return x->count > y->count; });
     for (const NotedSave* save : newer) {
         if (!files.holdsBytes(save->file, save->digest)) continue;
-        if (save->count == shown) return StartDecision{byCopies.takes, save->file, true};
+        if (save->count == shown) return StartDecision{byCopies.takes, save->file, true, *save};
         const bool alike = files.holdsWork && files.holdsWork(byCopies.takes, save->file);
         // A copy that does not read is kept and said: the page keeps the
         // session's work, named by the file only where it holds that work.
         if (byCopies.takes == StartTakes::CopyUnreadable)
-            return alike ? std::optional(StartDecision{byCopies.takes, save->file, true}) : std::nullopt;
-        return StartDecision{alike ? StartTakes::SavedAlike : StartTakes::Saved, save->file, true};
+            return alike ? std::optional(StartDecision{byCopies.takes, save->file, true, *save}) : std::nullopt;
+        return StartDecision{alike ? StartTakes::SavedAlike : StartTakes::Saved, save->file, true, *save};
     }
     return std::nullopt;
 }
@@ -92,7 +92,13 @@ std::optional<StartDecision> lastSaveNoted(const CopiesLeft& left, const StartDe
 
 StartDecision decideStart(const CopiesLeft& left, const SessionHolds& sessionHolds, const FilesNamed& files) {
     const StartDecision byCopies = decideByCopies(left, sessionHolds, files);
-    return lastSaveNoted(left, byCopies, files).value_or(byCopies);
+    const std::optional<StartDecision> bySave = lastSaveNoted(left, byCopies, files);
+    if (!bySave) return byCopies;
+    // The copies decide the same: they name the save's file already, and
+    // will until newer work is written over them.
+    const bool copiesDecideTheSame =
+        bySave->takes == byCopies.takes && bySave->project == byCopies.project && bySave->equals == byCopies.equals;
+    return copiesDecideTheSame ? byCopies : *bySave;
 }
 
 bool loadsRecoveryWork(StartTakes takes) {

@@ -41,7 +41,12 @@ namespace lr8::gui {
 // holds the newest capture on the disk: the start takes the work from it,
 // and says so where it differs from the copy's (StartTakes::Saved).
 // A save counted lower than the copy taken was followed by work the copy
-// holds, and the copy names the project that work belongs to.
+// holds, and the copy names the project that work belongs to. A save that
+// decides what the copies do not is kept in the note (StartDecision::noted)
+// until a start finds a copy that counts as much and names its file, or one
+// that counts more: the copies are never written over with a lower count,
+// and the start counts on from the largest count noted, so it then decides
+// nothing again.
 // Pure: the caller reads the copies and the files they name, and acts on
 // the decision.
 
@@ -85,6 +90,10 @@ struct StartDecision {
     StartTakes takes = StartTakes::Session;
     std::string project;  // the project file the work shown belongs to; empty: untitled
     bool equals = false;  // the work shown equals what that file holds: the title has no mark
+    // The noted save that decided where the copies alone decide otherwise:
+    // the note keeps it for the next start, since until a copy written after
+    // this start reaches the disk, the copies there still do.
+    std::optional<NotedSave> noted = std::nullopt;
 
     bool operator==(const StartDecision&) const = default;
 };

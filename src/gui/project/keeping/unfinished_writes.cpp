@@ -64,20 +64,28 @@ std::optional<NotedSave> saveFrom(const json::Value& line) {
 
 }  // namespace
 
-bool BegunWrites::append(const std::string& line) {
-    std::error_code error;
-    fs::create_directories(note.parent_path(), error);
-    // One write of one line, so that no other line comes between its parts.
-    const std::string whole = line + "\n";
-    const int fd = ::open(note.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+namespace {
+
+// The bytes written to `file` (opened with `flags`) in one write, so that no
+// other line comes between their parts; false where they were not written whole.
+bool writeAtOnce(const fs::path& file, const std::string& bytes, int flags) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
     ssize_t written = -1;
     if (fd >= 0) {
         do {
-            written = ::write(fd, whole.data(), whole.size());
+            written = ::write(fd, bytes.data(), bytes.size());
         } while (written < 0 && errno == EINTR);
-        ::close(fd);
+        if (::close(fd) != 0) written = -1;
     }
-    return written == static_cast<ssize_t>(whole.size());
+    return written == static_cast<ssize_t>(bytes.size());
+}
+
+}  // namespace
+
+bool BegunWrites::append(const std::string& line) const {
+    std::error_code error;
+    fs::create_directories(note.parent_path(), error);
+    return writeAtOnce(note, line + "\n", O_APPEND);
 }
 
 void BegunWrites::before(const std::string& target) {
@@ -123,9 +131,20 @@ BegunWrites::Noted BegunWrites::read() const {
     return found;
 }
 
-void BegunWrites::forget() {
+void BegunWrites::forgetAllBut(const std::optional<NotedSave>& kept) {
+    if (note.empty()) return;
+    const std::lock_guard<std::mutex> guard(mutex);
+    const fs::path temporary = model::temporaryPathOf(note.string());
     std::error_code error;
-    if (!note.empty()) fs::remove(note, error);
+    if (!kept) {
+        fs::remove(note, error);
+    } else if (writeAtOnce(temporary, saveLine(*kept) + "\n", O_TRUNC)) {
+        fs::rename(temporary, note, error);
+    }
+    // Where the save could not be kept alone, the whole note stays: the next
+    // start looks at its targets again rather than lose the save. What a run
+    // ended while the note was written again left goes.
+    fs::remove(temporary, error);
 }
 
 namespace {
@@ -242,9 +261,17 @@ std::optional<std::string> keepAside(WrittenKind kind, const fs::path& temporary
     return model::moveUnderFreeName(temporary.string(), (folder / target.stem()).string(), extension, &why);
 }
 
+// Whether `bytes` are exactly what a save of `target` among `saves` wrote.
+bool writtenBySave(const fs::path& target, const std::string& bytes, const std::vector<NotedSave>& saves) {
+    const std::uint64_t digest = model::bytesDigest(bytes);
+    return std::any_of(saves.begin(), saves.end(), [&target, digest](const NotedSave& save) {
+        return save.digest == digest && save.file == target.string();
+    });
+}
+
 }  // namespace
 
-UnfinishedWrite keepUnfinishedWrite(const fs::path& target) {
+UnfinishedWrite keepUnfinishedWrite(const fs::path& target, const std::vector<NotedSave>& saves) {
     UnfinishedWrite found;
     const fs::path temporary = model::temporaryPathOf(target.string());
     const WrittenKind kind = kindOf(target);
@@ -267,6 +294,15 @@ UnfinishedWrite keepUnfinishedWrite(const fs::path& target) {
             found.kind = UnfinishedWrite::Kind::NotRemoved;
             found.reason = error.message();
         }
+        return found;
+    }
+    // The save the musician chose, cut off before its last step: finished
+    // as it would have finished. Where the move fails it is kept aside, as
+    // other work.
+    if (targetThere && kind == WrittenKind::Project && writtenBySave(target, *bytes, saves) &&
+        (fs::rename(temporary, target, error), !error)) {
+        found.kind = UnfinishedWrite::Kind::SaveFinished;
+        found.keptAs = target.string();
         return found;
     }
     const std::optional<std::string> kept =

@@ -307,7 +307,8 @@ TEST(NewestWork, TheWorkBelongsToTheSaveItsCopyNamesWhereTheDiskHoldsWhatThatSav
 // taken, whose file holds exactly its bytes, names the work, equal to it:
 // the copy holds that very capture where it counts the same, else the start
 // takes the work from the file, the newest capture on the disk, and says so
-// only where it differs from the copy's.
+// only where it differs from the copy's. The save that decided is the one
+// the note keeps for the next start, where the copies do not decide the same.
 TEST(NewestWork, TheWorkBelongsToTheLastSaveNotedWhereItsFileHoldsWhatItWrote) {
     const std::string a = "/songs/a.lyrane", b = "/songs/b.lyrane", q = "/songs/q.lyrane";
     const auto copy = [](std::uint64_t count, std::string file, bool saved) {
@@ -327,36 +328,38 @@ TEST(NewestWork, TheWorkBelongsToTheLastSaveNotedWhereItsFileHoldsWhatItWrote) {
     const Case cases[] = {
         {"q saved after the copy, holds its bytes and the copy's work: q, clean, not said",
          copy(5, b, true), copy(8, b, true), none, {save(b, 7), save(q, 10)}, {{b, 7 * 16}, {q, 10 * 16}}, {b, q},
-         {T::SavedAlike, q, true}},
+         {T::SavedAlike, q, true, save(q, 10)}},
         {"q holds its bytes, newer work than the copy: taken from q",
          copy(5, b, true), copy(8, b, false), none, {save(q, 10)}, {{b, 7 * 16}, {q, 10 * 16}}, {},
-         {T::Saved, q, true}},
+         {T::Saved, q, true, save(q, 10)}},
         {"q holds other bytes (another program's file): the copy's project",
          copy(5, b, true), copy(8, b, true), none, {save(q, 10)}, {{b, 7 * 16}, {q, 3}}, {b, q}, {T::Copy, b, true}},
         {"q missing: the copy's project", copy(5, b, true), copy(8, b, true), none, {save(q, 10)}, {{b, 7 * 16}}, {b},
          {T::Copy, b, true}},
         {"the copy written from q's own capture: equal by the count, whatever the files compare",
-         copy(5, b, true), copy(10, a, false), none, {save(q, 10)}, {{q, 10 * 16}}, {}, {T::Copy, q, true}},
+         copy(5, b, true), copy(10, a, false), none, {save(q, 10)}, {{q, 10 * 16}}, {}, {T::Copy, q, true, save(q, 10)}},
+        {"the copy written from q's own capture names q: the copies decide, the line need not stay",
+         copy(5, b, true), copy(10, q, true), none, {save(q, 10)}, {{q, 10 * 16}}, {q}, {T::Copy, q, true}},
         {"the copy newer than q's save: the copy names the work (New or Open came after)",
          copy(5, b, true), copy(11, "", false), none, {save(q, 10)}, {{q, 10 * 16}}, {q}, {T::Copy, "", false}},
         {"q noted before b, b counted later: b", copy(5, a, true), copy(8, a, false), none,
-         {save(q, 9), save(b, 10)}, {{b, 10 * 16}, {q, 9 * 16}}, {b, q}, {T::SavedAlike, b, true}},
+         {save(q, 9), save(b, 10)}, {{b, 10 * 16}, {q, 9 * 16}}, {b, q}, {T::SavedAlike, b, true, save(b, 10)}},
         {"q noted after b, b counted later (its write began later): b", copy(5, a, true), copy(8, a, false), none,
-         {save(b, 10), save(q, 9)}, {{b, 10 * 16}, {q, 9 * 16}}, {b, q}, {T::SavedAlike, b, true}},
+         {save(b, 10), save(q, 9)}, {{b, 10 * 16}, {q, 9 * 16}}, {b, q}, {T::SavedAlike, b, true, save(b, 10)}},
         {"q noted after b and counted later: q", copy(5, a, true), copy(8, a, false), none, {save(b, 9), save(q, 10)},
-         {{b, 9 * 16}, {q, 10 * 16}}, {b, q}, {T::SavedAlike, q, true}},
+         {{b, 9 * 16}, {q, 10 * 16}}, {b, q}, {T::SavedAlike, q, true, save(q, 10)}},
         {"the last save's file never held its bytes, the one before did: that one", copy(5, a, true),
-         copy(8, a, false), none, {save(b, 9), save(q, 10)}, {{b, 9 * 16}}, {b}, {T::SavedAlike, b, true}},
+         copy(8, a, false), none, {save(b, 9), save(q, 10)}, {{b, 9 * 16}}, {b}, {T::SavedAlike, b, true, save(b, 9)}},
         {"the session taken, newer than a save noted before it: the session's project", copy(12, b, false),
          copy(8, a, true), none, {save(q, 11)}, {{q, 11 * 16}}, {q}, {T::SessionNewer, b, false}},
         {"the session taken, a save after it with newer work: taken from it", copy(12, b, false), copy(8, a, true),
-         none, {save(q, 13)}, {{q, 13 * 16}}, {}, {T::Saved, q, true}},
+         none, {save(q, 13)}, {{q, 13 * 16}}, {}, {T::Saved, q, true, save(q, 13)}},
         {"the session alone, a save after it holding its work: q, clean", copy(12, b, false), none, none,
-         {save(q, 13)}, {{q, 13 * 16}}, {q}, {T::SavedAlike, q, true}},
+         {save(q, 13)}, {{q, 13 * 16}}, {q}, {T::SavedAlike, q, true, save(q, 13)}},
         {"the copy's whole temporary taken, q saved from the same capture", copy(5, b, true), copy(8, b, true),
-         copy(9, b, false), {save(q, 9)}, {{q, 9 * 16}}, {}, {T::Temporary, q, true}},
+         copy(9, b, false), {save(q, 9)}, {{q, 9 * 16}}, {}, {T::Temporary, q, true, save(q, 9)}},
         {"a copy that does not read: named q only where q holds the session's work", copy(5, b, true), cutOff, none,
-         {save(q, 10)}, {{q, 10 * 16}}, {q}, {T::CopyUnreadable, q, true}},
+         {save(q, 10)}, {{q, 10 * 16}}, {q}, {T::CopyUnreadable, q, true, save(q, 10)}},
         {"a copy that does not read, q newer work: the session under its own project, the copy kept and said",
          copy(5, b, true), cutOff, none, {save(q, 10)}, {{q, 10 * 16}}, {}, {T::CopyUnreadable, b, false}},
     };
@@ -409,12 +412,43 @@ struct NewestWorkAtStart : testing::Test {
         putBytes(state.getFullPathName().toStdString(), files.state);
     }
 
+    // A run that saved a at 125, kept both copies at 130, set the tempo
+    // `before` (0: none), made `captures` more captures and saved q, its
+    // copies since lost: the disk holds them as they were before q was
+    // chosen, and q as its save wrote it.
+    void saveQPastTheCopies(double before, int captures) {
+        recovery.deleteRecursively();
+        juce::File(juce::String(storage)).deleteFile();
+        for (const char* name : {"a.lyrane", "q.lyrane"}) file(name).deleteFile();
+        {
+            StartedRun first(recovery, storage);
+            first.stage.setTempo(125);
+            ASSERT_TRUE(first.stage.files->saveProject(file("a.lyrane")));
+            first.stage.setTempo(130);
+            first.keepRecoveryCopy();
+            first.keepSession();
+            copiesBeforeQ = recoveryFiles();
+            sessionBeforeQ = bytesOf(storage);
+            if (before != 0) first.stage.setTempo(before);
+            for (int capture = 0; capture < captures; ++capture) first.stage.files->snapshotProject();
+            first.stage.files->saveProjectSoon(file("q.lyrane"));
+            ASSERT_TRUE(first.stage.written());
+        }
+        putBackBeforeQ();
+    }
+    void putBackBeforeQ() const {
+        putBack(copiesBeforeQ);
+        putBytes(storage, sessionBeforeQ);
+    }
+
     lr8::test::TempFolder temp;
     const juce::File recovery = file("s.recovery");
     const juce::File copy = recovery.getChildFile(kRecoveryProjectName);
     const juce::File state = recovery.getChildFile(kRecoveryStateName);
     const std::string storage = (temp.path() / "s.json").string();
     const juce::File song = file("song.lyrane");
+    RecoveryFiles copiesBeforeQ;
+    std::string sessionBeforeQ;
 };
 
 // The work saved as proj, then as proj2 and changed; the recovery copy's
@@ -586,28 +620,8 @@ TEST_F(NewestWorkAtStart, TheWorkBelongsToTheLastSaveNotedWhereNoCopyWrittenAfte
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        recovery.deleteRecursively();
-        juce::File(juce::String(storage)).deleteFile();
         const juce::File a = file("a.lyrane"), q = file("q.lyrane");
-        a.deleteFile();
-        q.deleteFile();
-        RecoveryFiles copies;
-        std::string session;
-        {
-            StartedRun first(recovery, storage);
-            first.stage.setTempo(125);
-            ASSERT_TRUE(first.stage.files->saveProject(a));
-            first.stage.setTempo(130);
-            first.keepRecoveryCopy();
-            first.keepSession();
-            copies = recoveryFiles();
-            session = bytesOf(storage);
-            if (c.before != 0) first.stage.setTempo(c.before);
-            first.stage.files->saveProjectSoon(q);
-            ASSERT_TRUE(first.stage.written());
-        }
-        putBack(copies);
-        putBytes(storage, session);
+        ASSERT_NO_FATAL_FAILURE(saveQPastTheCopies(c.before, 0));
         if (c.qWrittenOver) putBytes(q.getFullPathName().toStdString(), bytesOf(a.getFullPathName().toStdString()));
         const std::string aHeld = bytesOf(a.getFullPathName().toStdString());
         const std::string qHeld = bytesOf(q.getFullPathName().toStdString());
@@ -624,6 +638,59 @@ TEST_F(NewestWorkAtStart, TheWorkBelongsToTheLastSaveNotedWhereNoCopyWrittenAfte
             if (other != writes) {
                 EXPECT_TRUE(bytesOf(other.getFullPathName().toStdString()) == held) << "Ctrl+S wrote " << other.getFileName();
             }
+    }
+}
+
+// The save of q named the work at a start where no copy did; that start's
+// own copies never reached the disk (a kill during their first write on a
+// slow disk): the start after it still names q, from the save's line the
+// note kept. Once a copy written after the first start names q, or holds
+// newer work (New, here), the copies decide and the line is gone. The
+// second run counts on from the save it kept, so that line never wins over
+// its work. (The note went at the first start, and the next one named the
+// project the old copies name; a run counting below the save's line lost its
+// New to q.)
+TEST_F(NewestWorkAtStart, TheSaveThatNamedTheWorkOutlivesAStartWhoseCopiesNeverReachedTheDisk) {
+    enum class Then { CopiesLost, CopiesKept, NewKept };
+    struct Case {
+        const char* what;
+        double before;  // the tempo set after the copies were kept, before q was chosen (0: none)
+        Then then;      // what the second run left
+        const char* title;
+        double tempo;
+        bool noteLeft;  // the save's line is still noted after the third start
+    };
+    const Case cases[] = {
+        {"q holds the copies' work, the second start's copies lost", 0, Then::CopiesLost, "Lyrane 8 - q", 130, true},
+        {"q holds newer work, the second start's copies lost", 140, Then::CopiesLost, "Lyrane 8 - q", 140, true},
+        {"q holds newer work, the second start's copies kept", 140, Then::CopiesKept, "Lyrane 8 - q", 140, false},
+        {"New in the second run, its copies kept", 140, Then::NewKept, "Lyrane 8 - Untitled *", 150, false},
+    };
+    const juce::File note = recovery.getChildFile(BegunWrites::kNoteName);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const juce::File q = file("q.lyrane");
+        // Captures whose copies never reached the disk either: q's save counts well past the copies.
+        ASSERT_NO_FATAL_FAILURE(saveQPastTheCopies(c.before, 20));
+        {
+            StartedRun second(recovery, storage);
+            ASSERT_EQ(second.stage.title, "Lyrane 8 - q");
+            if (c.then == Then::NewKept) {
+                second.stage.files->newProject();
+                second.stage.setTempo(150);
+            }
+            if (c.then != Then::CopiesLost) {
+                second.keepRecoveryCopy();
+                second.keepSession();
+            }
+        }
+        if (c.then == Then::CopiesLost) putBackBeforeQ();
+        const std::string qHeld = bytesOf(q.getFullPathName().toStdString());
+        StartedRun third(recovery, storage);
+        EXPECT_EQ(third.stage.title, juce::String(c.title));
+        EXPECT_EQ(third.stage.tempo(), c.tempo);
+        EXPECT_EQ(note.loadFileAsString().contains("\"save\":"), c.noteLeft) << note.loadFileAsString();
+        EXPECT_EQ(bytesOf(q.getFullPathName().toStdString()), qHeld);
     }
 }
 
@@ -861,36 +928,63 @@ TEST_F(NewestWorkAtStart, AWholeTemporaryOfTheRecoveryCopyThatIsNewestIsTaken) {
     }
 }
 
-// A save of the project cut off after its temporary was whole: that work is
-// kept beside the file under a name of its own, and said, before any later
-// Save writes the temporary anew. The note of the project a recovery write
-// left half done goes too.
-TEST_F(NewestWorkAtStart, AnUnfinishedSaveIsKeptBesideTheFileAndNoTemporaryNoteIsLeft) {
+// A save over the project's file cut off after its temporary was whole,
+// before the temporary replaced the file (a kill, the quit's bound on a slow
+// disk). Where the temporary holds exactly what the note says that save
+// wrote, the start finishes it as the save would have: the file holds the
+// work the musician saved, the start names it, and says so. Other work in
+// the temporary (no save noted wrote it) is kept beside the file under a name
+// of its own, and said. Either way no temporary, nor the note of the project
+// a recovery write left half done, is left. (The saved work was kept aside
+// as "song.unfinished.lyrane", and the file held the work before the save.)
+TEST_F(NewestWorkAtStart, AnUnfinishedSaveIsFinishedWhereItHoldsWhatItWroteElseKeptBesideTheFile) {
     const juce::File unfinished = song.getSiblingFile("song.lyrane.tmp");
-    {
-        StartedRun first(recovery, storage);
-        first.stage.setTempo(120);
-        ASSERT_TRUE(first.stage.files->saveProject(song));
-        first.keepSession();
-        first.stage.files->keepRecoveryNow();
-        const juce::String older = song.loadFileAsString();
-        first.stage.setTempo(130);
-        ASSERT_TRUE(first.stage.files->saveProject(song));
-        ASSERT_TRUE(song.moveFileTo(unfinished));
-        ASSERT_TRUE(song.replaceWithText(older));
-        unfinished.setLastModificationTime(song.getLastModificationTime() + juce::RelativeTime::seconds(1));
-        ASSERT_TRUE(
-            recovery.getChildFile("state.json.tmp").replaceWithText("{\"file\":\"" + song.getFullPathName() + "\""));
-    }
-    StartedRun second(recovery, storage);
-    ASSERT_EQ(second.stage.files->keepRecoveryNow(), std::nullopt);  // its writes leave no temporary
     const juce::File kept = song.getSiblingFile("song.unfinished.lyrane");
-    EXPECT_FALSE(unfinished.exists());
-    EXPECT_EQ(savedTempo(kept), 130);
-    EXPECT_TRUE(second.restoredSaid().contains("An unfinished save of " + song.getFullPathName() + " was found in " +
-                                               unfinished.getFullPathName() + "; it is kept as " +
-                                               kept.getFullPathName() + ", to open with FILE > Open...."));
-    EXPECT_FALSE(recovery.getChildFile("state.json.tmp").exists()) << "a note cut off is no note";
+    for (const bool noted : {true, false}) {
+        SCOPED_TRACE(noted ? "what the save noted wrote" : "other work");
+        recovery.deleteRecursively();
+        juce::File(juce::String(storage)).deleteFile();
+        kept.deleteFile();
+        {
+            StartedRun first(recovery, storage);
+            first.stage.setTempo(120);
+            ASSERT_TRUE(first.stage.files->saveProject(song));
+            first.keepSession();
+            first.stage.files->keepRecoveryNow();
+            const juce::String older = song.loadFileAsString();
+            first.stage.setTempo(130);
+            ASSERT_TRUE(first.stage.files->saveProject(song));
+            ASSERT_TRUE(song.moveFileTo(unfinished));
+            ASSERT_TRUE(song.replaceWithText(older));
+            if (!noted) {
+                const juce::String other = unfinished.loadFileAsString().replace("\"tempo\":130", "\"tempo\":135");
+                ASSERT_TRUE(unfinished.replaceWithText(other));
+            }
+            unfinished.setLastModificationTime(song.getLastModificationTime() + juce::RelativeTime::seconds(1));
+            ASSERT_TRUE(recovery.getChildFile("state.json.tmp")
+                            .replaceWithText("{\"file\":\"" + song.getFullPathName() + "\""));
+        }
+        StartedRun second(recovery, storage);
+        ASSERT_EQ(second.stage.files->keepRecoveryNow(), std::nullopt);  // its writes leave no temporary
+        EXPECT_FALSE(unfinished.exists());
+        const juce::String said = second.restoredSaid();
+        const juce::String found =
+            "An unfinished save of " + song.getFullPathName() + " was found in " + unfinished.getFullPathName() + "; ";
+        if (noted) {
+            EXPECT_EQ(savedTempo(song), 130);
+            EXPECT_FALSE(kept.exists());
+            EXPECT_TRUE(said.contains(found + "it holds all that save wrote, and it is that file now.")) << said;
+            EXPECT_EQ(second.stage.tempo(), 130);
+            EXPECT_EQ(second.stage.title, "Lyrane 8 - song");
+        } else {
+            EXPECT_EQ(savedTempo(song), 120) << "a temporary no save noted wrote replaced the file";
+            EXPECT_EQ(savedTempo(kept), 135);
+            EXPECT_TRUE(said.contains(found + "it is kept as " + kept.getFullPathName() +
+                                      ", to open with FILE > Open...."))
+                << said;
+        }
+        EXPECT_FALSE(recovery.getChildFile("state.json.tmp").exists()) << "a note cut off is no note";
+    }
 }
 
 // Writes cut off by a kill after their temporary was whole, none of them of

@@ -12,6 +12,7 @@
 #include "files/midi/midi_file_writer.h"
 #include "files/project/project_document.h"
 #include "files/style/style_file.h"
+#include "model/storage/project_of_work.h"
 #include "support/locked_folder.h"
 #include "support/temp_folder.h"
 
@@ -105,6 +106,47 @@ TEST(UnfinishedWrites, AWholeTemporaryIsKeptAndOnlyOneCutOffOrAlikeGoes) {
                 EXPECT_EQ(bytesOf(found.keptAs), left);
                 EXPECT_EQ(bytesOf(target), written.other) << "the file was written over";
             }
+        }
+    }
+}
+
+// A project's whole temporary holding exactly the bytes a save of that file
+// noted it wrote is that save, cut off before its last step: it replaces the
+// file, as the save would have. A line of another file, or of other bytes,
+// proves nothing: the temporary is kept aside as other work.
+TEST(UnfinishedWrites, AProjectTemporaryHoldingWhatANotedSaveWroteFinishesThatSave) {
+    using Kind = UnfinishedWrite::Kind;
+    const std::string saved = projectOf(130), held = projectOf(120);
+    struct Case {
+        const char* what;
+        bool targetThere;
+        std::vector<NotedSave> saves;  // "T" stands for the target
+        Kind kind;
+        std::string targetHolds;
+    };
+    const std::uint64_t digest = model::bytesDigest(saved);
+    const Case cases[] = {
+        {"its save noted, the file there: finished", true, {{"T", 1, 3}, {"T", digest, 4}}, Kind::SaveFinished, saved},
+        {"its save noted, no file there", false, {{"T", digest, 4}}, Kind::MovedIntoPlace, saved},
+        {"no save noted", true, {}, Kind::KeptAside, held},
+        {"the save of other bytes", true, {{"T", digest + 1, 4}}, Kind::KeptAside, held},
+        {"those bytes noted of another file", true, {{"/songs/other.lyrane", digest, 4}}, Kind::KeptAside, held},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lr8::test::TempFolder temp;
+        const fs::path target = temp.path() / "song.lyrane";
+        putBytes(target.string() + ".tmp", saved);
+        if (c.targetThere) putBytes(target, held);
+        std::vector<NotedSave> saves = c.saves;
+        for (NotedSave& save : saves)
+            if (save.file == "T") save.file = target.string();
+        const UnfinishedWrite found = keepUnfinishedWrite(target, saves);
+        EXPECT_EQ(found.kind, c.kind);
+        EXPECT_EQ(bytesOf(target), c.targetHolds);
+        EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
+        if (c.kind == Kind::KeptAside) {
+            EXPECT_EQ(bytesOf(found.keptAs), saved);
         }
     }
 }
@@ -223,6 +265,35 @@ TEST(UnfinishedWrites, TheNoteHoldsEveryProjectSaveWithWhatItWrites) {
     const BegunWrites::Noted noted = BegunWrites(folder).read();
     EXPECT_EQ(noted.targets, (std::vector<std::string>{"/songs/b.lyrane", "/songs/c.mid", q.file}));
     EXPECT_EQ(noted.saves, (std::vector<NotedSave>{b1, q, b2}));
+}
+
+// The start forgets the note but for the save that named the work: the note
+// then holds that save alone, read back whole, and takes the next run's
+// lines after it; a temporary a run ended while it was written left goes.
+TEST(UnfinishedWrites, TheNoteForgetsAllButTheSaveKept) {
+    lr8::test::TempFolder temp;
+    const fs::path folder = temp.path() / "s.recovery";
+    const fs::path note = folder / BegunWrites::kNoteName;
+    const NotedSave b{"/songs/b.lyrane", 0x42, 7}, q{"/songs/q.lyrane", 0x43, 9};
+    {
+        BegunWrites run(folder);
+        run.before("/songs/c.mid");
+        run.beforeSave(b);
+        run.beforeSave(q);
+    }
+    putBytes(note.string() + ".tmp", "{\"save\":\"/songs/cut");
+    BegunWrites start(folder);
+    start.forgetAllBut(q);
+    EXPECT_FALSE(fs::exists(note.string() + ".tmp"));
+    BegunWrites::Noted noted = start.read();
+    EXPECT_EQ(noted.targets, (std::vector<std::string>{q.file}));
+    EXPECT_EQ(noted.saves, (std::vector<NotedSave>{q}));
+    start.before("/songs/d.mid");
+    noted = BegunWrites(folder).read();
+    EXPECT_EQ(noted.targets, (std::vector<std::string>{q.file, "/songs/d.mid"}));
+    EXPECT_EQ(noted.saves, (std::vector<NotedSave>{q}));
+    BegunWrites(folder).forgetAllBut(std::nullopt);
+    EXPECT_FALSE(fs::exists(note));
 }
 
 // A note past its bound is read up to it: the targets there are looked for

@@ -259,7 +259,9 @@ struct OnASlowDisk : ::testing::Test {
     // button; of three, the second).
     bool clickMiddleButton(const juce::String& title) const {
         const auto shown = windows->titled(title);
-        if (!shown) return false;
+        // A box is found once it is mapped; the window manager may place it
+        // after that, and a click at once can land where it was.
+        if (!shown || !windows->staysPut(*shown, kShownMs)) return false;
         const juce::Rectangle<int> box = windows->bounds(*shown);
         const int row = box.getY() + static_cast<int>(box.getHeight() * kButtonRowBottom) - kButtonHalfHeight;
         return xdotool("mousemove " + std::to_string(box.getCentreX()) + " " + std::to_string(row) + " click 1");

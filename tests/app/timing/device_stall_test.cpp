@@ -152,11 +152,15 @@ TEST_F(DeviceStallSeen, AStallIsSaidWhileItRunsAndWithItsLengthOnceItEnds) {
     EXPECT_TRUE(worthATimingLine(during)) << "an idle, stopped program stalled says nothing";
     EXPECT_NE(lineOf(during).find("  | device stalled, no callback for "), std::string::npos) << lineOf(during);
 
+    const auto began = std::chrono::steady_clock::now();
     callback();
+    // A loaded machine may hold the test's thread inside the callback: that
+    // callback then runs long, an overrun of its own.
+    const bool ranLong = std::chrono::steady_clock::now() - began >= std::chrono::duration<double>(kBlock / kRate);
     const TimingFigures after = look();
     EXPECT_EQ(after.deviceStalls, 1);
     EXPECT_GE(after.longestDeviceStallMs, kStallMs);
-    EXPECT_EQ(after.overruns, 0) << "no callback ran long: it is the gap between them";
+    EXPECT_LE(after.overruns, ranLong ? 1 : 0) << "the gap between callbacks is no overrun";
     EXPECT_TRUE(worthATimingLine(after));
     EXPECT_NE(lineOf(after).find("  | device stalls 1, longest "), std::string::npos) << lineOf(after);
 

@@ -47,6 +47,10 @@ TEST(BegunWritesThreads, TargetsNotedAtOnceFromSeveralThreadsAreEachNotedOnceWho
 TEST(BegunWritesThreads, ANoteKeptAnewBesideWritersLeavesEveryLineWhole) {
     lr8::test::TempFolder temp;
     const std::filesystem::path folder = temp.path() / "s.recovery";
+    // The start keeps a save it read from the note, so the note's folder is
+    // there (else the threads' first line would make it, and the keeping
+    // could all come before that, under load).
+    std::filesystem::create_directories(folder);
     BegunWrites writes(folder);
     const NotedSave kept{"/songs/q.lyrane", 0x51, 9};
     constexpr int kThreads = 3, kSaves = 200;

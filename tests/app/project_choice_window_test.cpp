@@ -185,6 +185,7 @@ TEST_F(ProjectChoice, AFirstSaveAndACloseStartAgainWithoutABox) {
     EXPECT_FALSE(said.loadFileAsString().contains("newer than the recovery copy")) << said.loadFileAsString();
     answerStartBoxes();
     EXPECT_EQ(storedTempo(), saved);
+    ctrlSWritesOnly("a", "a");
     ended();
 }
 

@@ -185,7 +185,7 @@ TEST_F(ProjectChoice, AFirstSaveAndACloseStartAgainWithoutABox) {
     EXPECT_FALSE(said.loadFileAsString().contains("newer than the recovery copy")) << said.loadFileAsString();
     answerStartBoxes();
     EXPECT_EQ(storedTempo(), saved);
-    ctrlSWritesOnly("a", "a");
+    ctrlSWritesOnly("first", "first");
     ended();
 }
 
@@ -240,6 +240,7 @@ TEST_F(ProjectChoice, ATemporaryOfNewerSettingsAloneIsTakenWithoutABox) {
     EXPECT_FALSE(storage.getSiblingFile("s.json.tmp").exists());
     answerStartBoxes();
     EXPECT_EQ(storedTempo(), saved);
+    ctrlSWritesOnly("a", "a");
     ended();
 }
 
